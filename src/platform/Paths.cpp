@@ -1,0 +1,117 @@
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Platform {
+namespace {
+
+QMutex g_lock;
+bool g_rootKnown = false;
+QString g_root;
+QString g_resources;
+
+QString defaultRoot()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/VelmoraKestrinInDesignRepair/root");
+}
+
+} // namespace
+
+bool isMac()
+{
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return false;
+#endif
+}
+
+QString root()
+{
+    if (isMac())
+        return QString();
+    QMutexLocker lock(&g_lock);
+    if (!g_rootKnown) {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope,
+                    QStringLiteral("Velmora"), QStringLiteral("KestrinInDesignRepair.platform"));
+        g_root = QDir::cleanPath(s.value(QStringLiteral("root"), defaultRoot()).toString());
+        g_rootKnown = true;
+    }
+    return g_root;
+}
+
+void setRoot(const QString &folder, bool persist)
+{
+    QMutexLocker lock(&g_lock);
+    g_root = QDir::cleanPath(QDir(folder).absolutePath());
+    g_rootKnown = true;
+    if (persist) {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope,
+                    QStringLiteral("Velmora"), QStringLiteral("KestrinInDesignRepair.platform"));
+        s.setValue(QStringLiteral("root"), g_root);
+    }
+}
+
+QString path(const QString &mac)
+{
+    if (isMac())
+        return mac;
+    QString p = mac;
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    return root() + p;
+}
+
+QString macPath(const QString &local)
+{
+    if (isMac())
+        return local;
+    const QString r = root();
+    const QString clean = QDir::cleanPath(local);
+    if (clean == r)
+        return QStringLiteral("/");
+    if (clean.startsWith(r + QLatin1Char('/')))
+        return clean.mid(r.size());
+    return QString();
+}
+
+QString workFolder() { return path(QStringLiteral("/Applications/Inddtmp")); }
+QString applicationsFolder() { return path(QStringLiteral("/Applications")); }
+QString scriptFolder() { return path(QStringLiteral("/private/var/root/Documents/Adobe Scripts")); }
+QString scriptFile() { return scriptFolder() + QStringLiteral("/tmp.jsx"); }
+QString agreementFile() { return path(QStringLiteral("/var/tmp/.VelmoraTemp/.VelmoraKestrinInDesign/.AgreementFile")); }
+QString varTmp(const QString &name) { return path(QStringLiteral("/var/tmp/") + name); }
+QString workFile(const QString &name) { return workFolder() + QLatin1Char('/') + name; }
+QString volumesFolder() { return path(QStringLiteral("/Volumes")); }
+QString updateFolder() { return path(QStringLiteral("/var/tmp/Velmora/")); }
+
+QString resourcesFolder()
+{
+    {
+        QMutexLocker lock(&g_lock);
+        if (!g_resources.isEmpty())
+            return g_resources;
+    }
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString bundle = QDir::cleanPath(dir + QStringLiteral("/../Resources"));
+#ifdef VK_RESOURCES_DIR
+    if (!isMac() && !QDir(bundle).exists())
+        return QStringLiteral(VK_RESOURCES_DIR);
+#endif
+    return bundle;
+}
+
+void setResourcesFolder(const QString &folder)
+{
+    QMutexLocker lock(&g_lock);
+    g_resources = folder;
+}
+
+} // namespace Platform

@@ -1,0 +1,39 @@
+#pragma once
+// Every fixed path of the program comes from here. On macOS a path is exactly
+// the one the program was designed with ("/Applications/Inddtmp", ...). On
+// other systems the same tree is laid out beneath one root folder (a setting;
+// tests set a fresh temporary root), so "/Applications/Inddtmp" becomes
+// "<root>/Applications/Inddtmp".
+#include <QString>
+
+namespace Platform {
+
+// The folder beneath which the Mac tree is laid out ("" on macOS).
+QString root();
+// Changes the root for this process (tests, the headless harness) and keeps
+// it as the setting when persist is true.
+void setRoot(const QString &folder, bool persist = false);
+
+// Maps an absolute path of the Mac tree onto this machine.
+QString path(const QString &macPath);
+// The reverse: a path of this machine back to the Mac tree ("" if it lies
+// outside the root).
+QString macPath(const QString &localPath);
+
+QString workFolder();          // "/Applications/Inddtmp"
+QString applicationsFolder();  // "/Applications"
+QString scriptFolder();        // "/private/var/root/Documents/Adobe Scripts"
+QString scriptFile();          // scriptFolder() + "/tmp.jsx"
+QString agreementFile();       // "/var/tmp/.VelmoraTemp/.VelmoraKestrinInDesign/.AgreementFile"
+QString varTmp(const QString &name = QString()); // "/var/tmp/" + name
+QString workFile(const QString &name);           // workFolder() + "/" + name
+QString volumesFolder();       // "/Volumes"
+QString updateFolder();        // "/var/tmp/Velmora/"
+// The application bundle's resources: the executable's folder, one up, then
+// "Resources". Elsewhere the build points it at the project's resources.
+QString resourcesFolder();
+void setResourcesFolder(const QString &folder);
+
+bool isMac();
+
+} // namespace Platform
