@@ -1,0 +1,29 @@
+#pragma once
+// Every outside program is started here, with an argument list and a
+// timeout: never a shell string built from a name or a path. On macOS the
+// real tool runs; elsewhere the stand-ins answer in the Mac tool's own text
+// format (standins/).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+struct ProgramResult {
+    bool started = false;   // the program (or its stand-in) could be started
+    bool timedOut = false;  // it was still running at the timeout and was ended
+    int exitCode = -1;
+    QByteArray out;         // standard output
+    QByteArray err;         // standard error
+};
+
+ProgramResult runProgram(const QString &program, const QStringList &arguments,
+                         int timeoutMs = 30000, const QByteArray &standardInput = QByteArray());
+
+// The one place through which every AppleScript text passes. On macOS:
+// "/usr/bin/osascript" "-l" "AppleScript", the text in UTF-8 on standard
+// input, at most timeoutMs, a process still running then is ended.
+// Elsewhere the InDesign stand-in answers.
+ProgramResult runAppleScript(const QString &text, int timeoutMs = 30000);
+
+} // namespace Platform

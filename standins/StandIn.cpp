@@ -1,0 +1,20 @@
+#include "StandIn.h"
+
+// Placeholder until the stand-ins land: everything is refused.
+namespace StandIn {
+
+Reply runAppleScript(const QString &)
+{
+    Reply r;
+    r.err = "stand-in not built";
+    return r;
+}
+
+Reply runProgram(const QString &, const QStringList &, const QByteArray &)
+{
+    Reply r;
+    r.err = "stand-in not built";
+    return r;
+}
+
+} // namespace StandIn
