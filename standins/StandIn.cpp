@@ -10,11 +10,4 @@ Reply runAppleScript(const QString &)
     return r;
 }
 
-Reply runProgram(const QString &, const QStringList &, const QByteArray &)
-{
-    Reply r;
-    r.err = "stand-in not built";
-    return r;
-}
-
 } // namespace StandIn

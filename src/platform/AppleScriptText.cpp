@@ -1,0 +1,17 @@
+#include "platform/AppleScriptText.h"
+
+namespace Platform {
+
+QString escapeAppleScriptString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+} // namespace Platform
