@@ -1,8 +1,6 @@
 #include "platform/ProgramRunner.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QRecursiveMutex>
 #include <QProcess>
 
 #ifndef Q_OS_MACOS
@@ -63,12 +61,6 @@ ProgramResult runProcess(const QString &program, const QStringList &arguments,
 #ifndef Q_OS_MACOS
 namespace {
 
-// The InDesign stand-in holds one running InDesign: like the real one it
-// takes one AppleScript at a time, even when the repair thread and the
-// hiding thread send theirs at once. Recursive, so that a stand-in which
-// itself runs an AppleScript cannot lock itself out.
-QRecursiveMutex g_inDesignLock;
-
 ProgramResult fromReply(const StandIn::Reply &reply)
 {
     ProgramResult r;
@@ -101,8 +93,9 @@ ProgramResult runAppleScript(const QString &text, int timeoutMs)
                       {QStringLiteral("-l"), QStringLiteral("AppleScript")},
                       timeoutMs, text.toUtf8());
 #else
+    // The stand-in bounds each script's run itself and takes the texts of
+    // several threads one at a time, as InDesign does.
     Q_UNUSED(timeoutMs);
-    QMutexLocker lock(&g_inDesignLock);
     return fromReply(StandIn::runAppleScript(text));
 #endif
 }
