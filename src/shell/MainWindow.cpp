@@ -84,6 +84,9 @@ MainWindow::MainWindow(QWidget *parent)
 {
     initShellResources();
     ui->setupUi(this);
+    // Top-to-bottom flow with wrapping (the designer cannot set it on the
+    // strip's own class).
+    ui->listWidget->setWrapping(true);
 
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowIcon(QIcon(QStringLiteral(":/Resource/indesign-icon.png")));

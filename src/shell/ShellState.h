@@ -1,3 +1,3 @@
 #pragma once
 // The process-wide run state the shell reads and writes.
-#include "PendingRunState.h"
+#include "records/RunState.h"
