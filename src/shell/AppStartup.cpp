@@ -43,6 +43,20 @@ bool writeAgreementMarker()
     return ok && marker.error() == QFileDevice::NoError;
 }
 
+void applyDesktopLook()
+{
+    if (Platform::isMac())
+        return;
+    const QStringList nearLucida = {QStringLiteral("Lucida Grande"), QStringLiteral("Helvetica Neue"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")};
+    QFont::insertSubstitutions(QStringLiteral("Lucida Grande"), nearLucida);
+    QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg 2"), nearLucida);
+    QFont font = QApplication::font();
+    font.setPointSize(13);
+    QApplication::setFont(font);
+}
+
 namespace {
 
 // Claims the instance segment; false when another instance holds it.
@@ -73,11 +87,7 @@ int runApplication(int &argc, char **argv, const StartupSeams &seams)
             qputenv("QT_FONT_DPI", "72");
         }
         ownApp.reset(new QApplication(argc, argv));
-        if (!Platform::isMac()) {
-            QFont font = QApplication::font();
-            font.setPointSize(13);
-            QApplication::setFont(font);
-        }
+        applyDesktopLook();
     }
 #ifndef Q_OS_MACOS
     StandIn::setDesktopLaunch(seams.desktopLaunch);

@@ -27,6 +27,10 @@ struct StartupSeams {
 // runs or the agreement is declined, else the event loop's).
 int runApplication(int &argc, char **argv, const StartupSeams &seams = StartupSeams());
 
+// On systems other than the Mac: the Mac's 13-point body text, and the
+// Mac fonts the forms name mapped onto fonts this machine may have.
+void applyDesktopLook();
+
 // The agreement marker's first line is exactly "Agree".
 bool agreementAccepted();
 // Records the acceptance: the marker's folders, then "Agree\r\n". False when

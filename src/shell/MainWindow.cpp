@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -226,15 +227,22 @@ QMenuBar *MainWindow::windowMenuBar()
     // title bar, right of the close and minimise buttons, instead of a bar
     // of their own that would cover it.
     if (!m_menuBar) {
-        m_menuBar = new QMenuBar(this);
+        // Held by a small box in the title bar: a menu bar that is a plain
+        // child stretches itself to its parent's width.
+        auto *holder = new QWidget(ui->lbl_Titel);
+        holder->setObjectName(QStringLiteral("menuHolder"));
+        holder->setGeometry(60, 6, 150, 27);
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_menuBar = new QMenuBar(holder);
         m_menuBar->setObjectName(QStringLiteral("menuBar"));
         m_menuBar->setNativeMenuBar(false);
-        m_menuBar->setGeometry(58, 7, 150, 26);
         m_menuBar->setStyleSheet(QStringLiteral(
             "QMenuBar{background:transparent;color:#E6ECF2;}"
             "QMenuBar::item{background:transparent;padding:3px 9px;border-radius:3px;}"
             "QMenuBar::item:selected{background:#3E7FA8;color:white;}"));
-        m_menuBar->show();
+        layout->addWidget(m_menuBar);
+        holder->show();
     }
     return m_menuBar;
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -179,9 +180,13 @@ QImage wideButton(int w, int h, const QString &label, const Glyph &glyph, bool h
     const QRectF gr(plate.left() + 10, plate.center().y() - gs / 2, gs, gs);
     glyph(p, gr, ink);
     p.setPen(ink);
-    p.setFont(sans(label.size() > 8 ? 12.5 : 15, QFont::DemiBold));
-    p.drawText(QRectF(gr.right() + 4, plate.top(), plate.right() - gr.right() - 8, plate.height()),
-               Qt::AlignCenter, label);
+    // The largest size up to 15 px at which the label fits beside the glyph.
+    const QRectF room(gr.right() + 4, plate.top(), plate.right() - gr.right() - 9, plate.height());
+    double px = 15;
+    while (px > 9 && QFontMetricsF(sans(px, QFont::DemiBold)).horizontalAdvance(label) > room.width())
+        px -= 0.5;
+    p.setFont(sans(px, QFont::DemiBold));
+    p.drawText(room, Qt::AlignCenter, label);
     return img;
 }
 
@@ -415,13 +420,25 @@ int main(int argc, char **argv)
         QImage img = canvas(580, 261);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        pageStack(p, QPointF(40, 78), 92, 124, 2);
-        check(p, QPointF(132, 196), 20);
+        // The product badge: the window icon's slate square with its band.
+        const QRectF badge(44, 72, 118, 118);
+        QLinearGradient bg(badge.topLeft(), badge.bottomLeft());
+        bg.setColorAt(0, SlateLight);
+        bg.setColorAt(1, SlateDark);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(badge, 24, 24);
+        p.setPen(Paper);
+        p.setFont(sans(58, QFont::Bold));
+        p.drawText(badge.adjusted(0, -8, 0, -8), Qt::AlignCenter, "Id");
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        p.drawRoundedRect(QRectF(badge.left() + 22, badge.bottom() - 28, badge.width() - 44, 11), 5.5, 5.5);
         p.setPen(SlateLight);
         p.setFont(sans(20, QFont::DemiBold));
         p.drawText(QRectF(190, 62, 380, 30), Qt::AlignLeft | Qt::AlignVCenter, "VELMORA KESTRIN");
         p.setPen(Slate);
-        p.setFont(sans(42, QFont::Bold));
+        p.setFont(sans(38, QFont::Bold));
         p.drawText(QRectF(188, 92, 390, 56), Qt::AlignLeft | Qt::AlignVCenter, "InDesign Repair");
         p.fillRect(QRectF(192, 156, 120, 4), Accent);
         p.setPen(SlateLight);
