@@ -68,7 +68,6 @@ std::vector<ResetCase> resetCases()
         "currentMergeCell.firstRow", "currentMergeCell.columnSpan", "currentColumn.width",
         "currentColumn.repeatCount", "currentRow.height",          "currentRow.repeatCount",
         "currentRow.keepWithNextRow", "currentRow.startRow",       "spareMergeCells",
-        "readMergeCells",
     };
     const std::set<std::string> pageKept = {
         "currentColor.colorValue1", "currentColor.colorValue2", "currentColor.colorValue3",
@@ -130,6 +129,21 @@ TEST(WorkObjectReset, FormattingResetForgetsLanguageAndGridAlignment)
     reader.RefreshFormatingVariable();
     EXPECT_TRUE(ParaFormating.appliedLanguage.isEmpty());
     EXPECT_TRUE(ParaFormating.gridAlignFirstLineOnly.isEmpty());
+}
+
+// Merges of one table must not reach the next: the column grouping pairs
+// this table's multi-row merges with keys read for this table only.
+TEST(WorkObjectReset, TableResetForgetsThePreviousTablesMerges)
+{
+    tableinfo = tableRowColumn();
+    tableRowColumn::mergecell merge;
+    merge.rowSpan = 2;
+    tableinfo.readMergeCells.append(merge);
+    tableinfo.columnMergeCells.append(merge);
+    ReadRecords reader;
+    reader.RefreashTableInfoStructure();
+    EXPECT_TRUE(tableinfo.readMergeCells.isEmpty());
+    EXPECT_TRUE(tableinfo.columnMergeCells.isEmpty());
 }
 
 // The colours of a page add up over the pages of a spread until someone
