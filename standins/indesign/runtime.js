@@ -1115,10 +1115,15 @@ var __vk = (function (global) {
         var path = a[0] !== undefined ? V.filePath(a[0], 'to') : n.path;
         if (!path)
             throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.');
-        if (!__host.writeText(path, JSON.stringify(__vk.serialize(n), null, 1)))
-            throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        // The document takes the file's name, and is written under it.
+        var before = [n.path, n.props.__name];
         n.path = path;
         n.props.__name = path.slice(path.lastIndexOf('/') + 1);
+        if (!__host.writeText(path, JSON.stringify(__vk.serialize(n), null, 1))) {
+            n.path = before[0];
+            n.props.__name = before[1];
+            throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        }
         n.modified = false;
         return px(n);
     });
@@ -2426,7 +2431,10 @@ var __vk = (function (global) {
     }
     function propsOf(n) {
         var out = {};
-        Object.keys(n.props).sort().forEach(function (k) { out[k] = ser(n.props[k]); });
+        Object.keys(n.props).sort().forEach(function (k) {
+            if (k !== '__name')
+                out[k] = ser(n.props[k]);
+        });
         return out;
     }
     // Preferences and the members of plain collections (hyperlinks, tables of contents, ...).
