@@ -88,6 +88,8 @@ MainWindow::MainWindow(QWidget *parent)
     // Top-to-bottom flow with wrapping (the designer cannot set it on the
     // strip's own class).
     ui->listWidget->setWrapping(true);
+    ui->treeWidget->viewport()->setCursor(Qt::PointingHandCursor);
+    ui->treeWidget_2->viewport()->setCursor(Qt::PointingHandCursor);
 
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowIcon(QIcon(QStringLiteral(":/Resource/indesign-icon.png")));

@@ -4,6 +4,7 @@
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
+#include "InDesignStandIn.h"
 #include "records/RunState.h"
 
 #include <QAction>
@@ -518,6 +519,46 @@ TEST_F(Window, NoInDesignFoundShowsTheInstallMessageOnce)
     EXPECT_EQ(InDesignVersionName, "Adobe InDesign CS5.5");
     EXPECT_FALSE(bInDesignPresent);
     EXPECT_FALSE(QFile::exists(Platform::workFile("tmpversion")));
+}
+
+TEST_F(Window, TheInstalledInDesignIsFoundThroughTheFinder)
+{
+    const struct { const char *installed; const char *name; } cases[] = {
+        {"Adobe InDesign CS6.0", "Adobe InDesign CS6.0"},
+        {"Adobe InDesign CS5.5", "Adobe InDesign CS5.5"},
+        {"Adobe InDesign CC", "Adobe InDesign CC"},
+        {"Adobe InDesign CC 2014", ""}, // a year as the last word: present, but no known name
+    };
+    for (const auto &c : cases) {
+        QDir(Platform::applicationsFolder()).removeRecursively();
+        QDir().mkpath(Platform::applicationsFolder() + "/" + c.installed);
+        QDir().mkpath(Platform::workFolder());
+        dialogs.shown.clear();
+        bInDesignPresent = false;
+        window->GetInDesignVersion();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << c.installed;
+        EXPECT_TRUE(bInDesignPresent) << c.installed;
+        EXPECT_EQ(InDesignVersionName, c.name) << c.installed;
+        EXPECT_FALSE(QFile::exists(Platform::workFile("tmpversion")));
+    }
+}
+
+TEST_F(Window, StartingInDesignMakesADocumentAndEmptiesTheWorkFolder)
+{
+    StandIn::resetAll();
+    InDesignVersionName = "Adobe InDesign CS6.0";
+    touch(Platform::workFile("1.jpg"));
+    QDir().mkpath(Platform::workFile("sub"));
+    window->StartInDesign();
+    const QList<StandIn::JournalEntry> journal = StandIn::journal();
+    ASSERT_FALSE(journal.isEmpty());
+    EXPECT_EQ(journal.last().kind, StandIn::JournalEntry::MakeDocument);
+    EXPECT_EQ(journal.last().appleScript,
+              "tell application \"Adobe InDesign CS6.0\"\nset myDocument to make document\nend tell\n");
+    EXPECT_TRUE(journal.last().ok);
+    EXPECT_FALSE(QFile::exists(Platform::workFile("1.jpg")));
+    EXPECT_TRUE(QDir(Platform::workFile("sub")).exists());
+    StandIn::resetAll();
 }
 
 TEST_F(Window, DefaultBrowserComesFromTheDesktop)
