@@ -170,8 +170,13 @@ MainWindow::MainWindow(QWidget *parent)
     TempFilePath = Platform::workFolder();
     openToAll(TempFilePath);
 
-    // The script folder, where each generated script is written for InDesign.
+    // The script folder, where each generated script is written for InDesign:
+    // the program writes there, InDesign (another user, perhaps) reads.
     QDir().mkpath(Platform::scriptFolder());
+    QFile::setPermissions(Platform::scriptFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
 
     strTempPath = TempFilePath;
     strPlistPath = Platform::resourcesFolder() + QStringLiteral("/VelmoraInDesignRepairLink.plist");

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,9 @@ TEST_F(Window, ConstructionPreparesTheWindowAndItsFolders)
     EXPECT_EQ(strTempPath, TempFilePath);
     EXPECT_TRUE(QDir(Platform::workFolder()).exists());
     EXPECT_TRUE(QDir(Platform::scriptFolder()).exists());
+    EXPECT_TRUE(QFileInfo(Platform::workFolder()).permissions() & QFileDevice::WriteOther);
+    EXPECT_TRUE(QFileInfo(Platform::scriptFolder()).permissions() & QFileDevice::ReadOther);
+    EXPECT_FALSE(QFileInfo(Platform::scriptFolder()).permissions() & QFileDevice::WriteOther);
     EXPECT_EQ(strPlistPath, Platform::resourcesFolder() + "/VelmoraInDesignRepairLink.plist");
     EXPECT_FALSE(QFile::exists(Platform::workFile("tmpversion")));
     // The form: all 35 widgets under their names.
