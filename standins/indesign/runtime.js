@@ -2956,19 +2956,54 @@ var __vk = (function (global) {
                 renderItem(c, x0, d, out, depth + 1);
         });
     }
+    // InDesign's JPEG export: one image a page, or a spread when the
+    // application's JPEG preferences ask for spreads.
     function renderModel(d) {
+        var prefs = nodeOf(getProp(V.app(), 'jpegExportPreferences'));
+        if (prefs && getProp(prefs, 'exportingSpread') === true)
+            return renderSpreads(d);
+        return renderPages(d);
+    }
+    function masterItemsFor(p, offset, items) {
+        var m = nodeOf(getProp(p, 'appliedMaster'));
+        if (m && m.cls === 'MasterSpread' && m.pageList.length) {
+            // Facing pages: a left-hand page takes the master's first page,
+            // a right-hand page its last.
+            var side = String(getProp(p, 'side'));
+            var mp = side === 'LEFT_HAND' ? m.pageList[0]
+                   : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
+                   : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
+            var mx = V.pageX(mp);
+            m.items.slice().reverse().forEach(function (it) {
+                if (V.pageOfItem(it) === mp)
+                    renderItem(it, mx - offset, d0(p), items, 0);
+            });
+        }
+    }
+    function d0(p) {
+        return docOf(p);
+    }
+    function renderSpreads(d) {
+        return {
+            pages: d.spreadList.map(function (s) {
+                var w = 0, h = 0;
+                var items = [];
+                s.pageList.forEach(function (p) {
+                    var size = V.pageSize(p);
+                    masterItemsFor(p, V.pageX(p), items);
+                    w += size[0];
+                    h = Math.max(h, size[1]);
+                });
+                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                return { width: w || 612, height: h || 792, items: items };
+            })
+        };
+    }
+    function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
             var size = V.pageSize(p);
             var items = [];
-            var m = nodeOf(getProp(p, 'appliedMaster'));
-            if (m && m.cls === 'MasterSpread' && m.pageList.length) {
-                var mp = m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
-                var mx = V.pageX(mp);
-                m.items.slice().reverse().forEach(function (it) {
-                    if (V.pageOfItem(it) === mp)
-                        renderItem(it, mx, d, items, 0);
-                });
-            }
+            masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
             p.owner.items.slice().reverse().forEach(function (it) {
                 if (V.pageOfItem(it) === p)
