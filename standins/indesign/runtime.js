@@ -412,6 +412,9 @@ var __vk = (function (global) {
                     return function () { return '[object ' + n.cls + ']'; };
                 if (key === 'toJSON' || key === 'then')
                     return undefined;
+                // Naming a method does not resolve the object; calling it does.
+                if (info(n.cls).methods[key])
+                    return function () { throw fail('Object is invalid.'); };
                 throw fail('Object is invalid.');
             }
             if (n.isColl)

@@ -213,6 +213,51 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
     EXPECT_LT(c.green(), 60);
 }
 
+TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
+{
+    QImage salvaged(30, 30, QImage::Format_RGB32);
+    salvaged.fill(Qt::green);
+    ASSERT_TRUE(salvaged.save(root(QStringLiteral("/Applications/Inddtmp/temp.jpg"))));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                              "myDocument.documentPreferences.facingPages =false;"));
+    // The place gun's reset, on an empty gun.
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                              "var myPlaceGun=myDocument.placeGuns;\nvar myImage =myPlaceGun.images.lastItem();\n"
+                              "myImage.remove;\nmyPlaceGun.abortPlaceGun();\n"));
+    // A salvaged story and a salvaged image, each on a page of its own.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "myDocument.documentPreferences.facingPages = false;\n"
+        "myDocument.documentPreferences.allowPageShuffle = false;\n"
+        "var pages= myDocument.pages.add();\n"
+        "var myTextFrame = myDocument.pages.item(1).textFrames.add();\n"
+        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+        "myTextFrame.contents = \"Salvaged \\u00e9\\rtext\";\n"
+        "var myTextObject =myTextFrame.texts.everyItem();\n"
+        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+        "myTextObject.fontStyle = \"Regular\";\n"
+        "myTextObject.justification = Justification.leftAlign;\n"
+        "myTextObject.pointSize = 30;\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
+        "var myTextFrame = myDocument.pages.item(2).textFrames.add();"
+        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+        "myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
+    const QJsonObject doc = activeDocument();
+    const QJsonArray spreads = doc.value("spreads").toArray();
+    ASSERT_EQ(spreads.size(), 3);
+    const QJsonObject story = spreads[1].toObject().value("items").toArray()[0].toObject();
+    EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
+    const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
+    EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
+    EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
+              QStringLiteral("Minion Pro\tRegular"));
+    const QJsonObject image = spreads[2].toObject().value("items").toArray()[0].toObject();
+    EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
+    EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
+              QStringLiteral("/Applications/Inddtmp/temp.jpg"));
+}
+
 TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
 {
     expectRuns(QStringLiteral(
