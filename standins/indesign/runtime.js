@@ -1008,8 +1008,11 @@ var __vk = (function (global) {
     }
     // Measurements: numbers are points; strings may carry a unit.
     function toPoints(v) {
-        if (typeof v === 'number')
+        if (typeof v === 'number') {
+            if (!isFinite(v))
+                throw fail('Invalid measurement: ' + v + '.');
             return v;
+        }
         if (v instanceof Enumerator)
             return v.__value;
         var s = String(v).trim();
@@ -1027,7 +1030,12 @@ var __vk = (function (global) {
     function bounds4(v, key) {
         if (!Array.isArray(v) || v.length !== 4)
             throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units.");
-        return v.map(toPoints);
+        try {
+            return v.map(toPoints);
+        } catch (e) {
+            throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                       v.join(', ') + '.');
+        }
     }
     function moveInList(list, n, where, ref) {
         var refNode = nodeOf(ref);
@@ -2851,6 +2859,15 @@ var __vk = (function (global) {
             }
             return v;
         }
+        // Names first: references are resolved by name.
+        todo.forEach(function (t) {
+            if (t[2] === 'args')
+                return;
+            ['name', 'namePrefix', 'baseName', 'fontFamily', 'fontStyleName'].forEach(function (k) {
+                if (typeof t[1][k] === 'string')
+                    t[0].props[k] = t[1][k];
+            });
+        });
         todo.forEach(function (t) {
             var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
             Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });

@@ -145,7 +145,11 @@ TEST_F(InDesignScripts, MakesSavesAndExportsADocument)
 TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
 {
     ASSERT_TRUE(run(QString::fromLatin1(kDocumentScript)));
+    // A master based on one that comes after it: references resolve by name.
     ASSERT_TRUE(run(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\n"
+                                   "var b = myDocument.masterSpreads.add(1);\n"
+                                   "myDocument.masterSpreads.item('A-Master').appliedMaster = b;\n"
+                                   "myDocument.pages.item(1).appliedMaster = b;\n"
                                    "myDocument.save();\nmyDocument.close()")));
     EXPECT_TRUE(StandIn::documentNames().isEmpty());
     ASSERT_TRUE(run(QStringLiteral(
@@ -159,7 +163,10 @@ TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
         "if (f.parentStory.paragraphs.item(1).pointSize != 12) throw new Error('second paragraph');\n"
         "if (f.fillColor.name != 'Brick') throw new Error('fill');\n"
         "if (myDocument.pages.length != 2) throw new Error('pages');\n"
-        "if (myDocument.masterSpreads.item('A-Master').namePrefix != 'A') throw new Error('master');\n")))
+        "if (myDocument.masterSpreads.item('A-Master').namePrefix != 'A') throw new Error('master');\n"
+        "if (myDocument.masterSpreads.item(0).appliedMaster.name != 'B-Master') throw new Error('master parent');\n"
+        "if (myDocument.pages.item(1).appliedMaster.name != 'B-Master') throw new Error('page master');\n"
+        "if (myDocument.pages.item(0).appliedMaster.name != 'A-Master') throw new Error('first page master');\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
     EXPECT_EQ(StandIn::documentNames(), QStringList{QStringLiteral("Harbour.indd")});
 }
@@ -192,6 +199,9 @@ TEST_F(InDesignScripts, FailingScriptsRecordTheirLineAndTheNextOneStillRuns)
         {"invalid object", "#target indesign\nvar d = app.documents.add();\nvar f = d.textFrames.item('none');\n"
                            "f.contents = 'x';\n", 4, "invalid"},
         {"no document", "#target indesign\napp.activeDocument.close(SaveOptions.no);\n", 2, "No documents"},
+        {"bounds that are no number",
+         "#target indesign\nvar d = app.documents.add();\nvar r = d.rectangles.add();\nr.geometricBounds = [0, 0, NaN, 10];\n",
+         4, "geometricBounds"},
         {"thrown error", "#target indesign\n\n\nthrow new Error('stop here');\n", 4, "stop here"},
     };
     int expectedRuns = 0;
