@@ -258,6 +258,69 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
               QStringLiteral("/Applications/Inddtmp/temp.jpg"));
 }
 
+TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\n"
+        "var myDocument = app.documents.add();\n"
+        "var myTextFrame=myDocument.spreads.item(0).textFrames.add(); myTextFrame.name = \"T\"; myTextFrame.contents = \"before after\";\n"
+        "var insertionPoint=myTextFrame.insertionPoints.item(6);\n"
+        "var table =myTextFrame.parentStory.tables.add(1433299822);\n"
+        "table.name=\"Table1\";\n"
+        "table.bodyRowCount=3;\n"
+        "table.columnCount=2;\n"
+        "table.headerRowCount=1;\n"
+        "table.footerRowCount=0;\n"
+        "try{\n"
+        "table.leftBorderStrokeWeight= table.rightBorderStrokeWeight= table.topBorderStrokeWeight= table.bottomBorderStrokeWeight = 1;\n"
+        "table.cells.everyItem().fillColor=myDocument.swatches.itemByName(\"Paper\")\n"
+        ";\n"
+        "var myCell = table.rows.item(0);\n"
+        "myCell.height = 20;\n"
+        "var myCell = table.columns.item(1);\n"
+        "myCell.width = 100;\n"
+        "}\n"
+        "catch(e)\n"
+        "{\n"
+        "throw e;\n"
+        "}\n"
+        "var table =myTextFrame.parentStory.tables.itemByName(\"Table1\");\n"
+        "var cell=table.cells.item(5);\n"
+        "cell.contents=\"B3\";\n"
+        "var targFrame = createFrame(table.cells.item(2))\n"
+        "function createFrame(cell)\n"
+        "{\n"
+        "var rect = cell.insertionPoints[0].textFrames.add();\n"
+        "rect.contentType = ContentType.unassigned;\n"
+        "var gbs = rect.geometricBounds;\n"
+        "gbs[0] = gbs[2] - cell.height;\n"
+        "gbs[3] = gbs[1] + cell.width;\n"
+        "rect.geometricBounds = gbs;\n"
+        "rect.anchoredObjectSettings.anchoredPosition = AnchorPosition.inlinePosition;\n"
+        "rect.anchoredObjectSettings.anchorYoffset = cell.topInset - cell.height\n"
+        "return rect\n"
+        "}\n"
+        "var myTextObject =myTextFrame.texts.everyItem();\n"
+        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+        "myTextObject.fontStyle = \"Regular\";\n"
+        "try{\n"
+        "table.rows[1].cells[0].merge(table.rows[2].cells[1])\n"
+        "}\n"
+        "catch(e)\n"
+        "{\n"
+        "throw e;\n"
+        "}\n"
+        "if (table.cells.length != 8) throw new Error('cells ' + table.cells.length);\n"
+        "if (table.rows[2].cells[1].contents != 'B3') throw new Error('cell text');\n"
+        "if (table.cells.item(5).name != '1:2') throw new Error('name');\n"));
+    const QJsonArray tables = activeDocument().value("stories").toArray()[0].toObject().value("tables").toArray();
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonObject t = tables[0].toObject();
+    EXPECT_EQ(t.value("props").toObject().value("name").toString(), QStringLiteral("Table1"));
+    EXPECT_EQ(t.value("cells").toArray(),
+              (QJsonArray{"", "", "", "", "", "B3", "", ""}));
+}
+
 TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
 {
     expectRuns(QStringLiteral(
