@@ -412,6 +412,9 @@ var __vk = (function (global) {
                     return function () { return '[object ' + n.cls + ']'; };
                 if (key === 'toJSON' || key === 'then')
                     return undefined;
+                // Naming a method does not resolve the object; calling it does.
+                if (info(n.cls).methods[key])
+                    return function () { throw fail('Object is invalid.'); };
                 throw fail('Object is invalid.');
             }
             if (n.isColl)
@@ -743,6 +746,16 @@ var __vk = (function (global) {
             l.props.name = name;
             insertInto(app.languageList, l);
         });
+        // Some of the motion presets InDesign ships with.
+        app.presetList = [];
+        ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
+         'Fly-in from Right', 'Fly-in from Top', 'Fly-out to Bottom', 'Fly-out to Left', 'Fly-out to Right',
+         'Fly-out to Top', 'Grow', 'Grow Large', 'Grow Small', 'Move Left', 'Move Right', 'Pulse', 'Shrink',
+         'Spin', 'Zoom In 2D', 'Zoom Out 2D'].forEach(function (name) {
+            var m = mk('MotionPreset', app);
+            m.props.name = name;
+            insertInto(app.presetList, m);
+        });
         global.app = px(app);
     }
 
@@ -1005,8 +1018,11 @@ var __vk = (function (global) {
     }
     // Measurements: numbers are points; strings may carry a unit.
     function toPoints(v) {
-        if (typeof v === 'number')
+        if (typeof v === 'number') {
+            if (!isFinite(v))
+                throw fail('Invalid measurement: ' + v + '.');
             return v;
+        }
         if (v instanceof Enumerator)
             return v.__value;
         var s = String(v).trim();
@@ -1024,7 +1040,12 @@ var __vk = (function (global) {
     function bounds4(v, key) {
         if (!Array.isArray(v) || v.length !== 4)
             throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units.");
-        return v.map(toPoints);
+        try {
+            return v.map(toPoints);
+        } catch (e) {
+            throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                       v.join(', ') + '.');
+        }
     }
     function moveInList(list, n, where, ref) {
         var refNode = nodeOf(ref);
@@ -1098,6 +1119,9 @@ var __vk = (function (global) {
                     return px(list[i]);
         return V.itemOf(c, a[0]);
     });
+    COLLECTIONS.motionPresets = function (owner) {
+        return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
+    };
     COLLECTIONS.languagesWithVendors = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
     };
@@ -2602,6 +2626,10 @@ var __vk = (function (global) {
             o.kids = k;
         if (n.args)
             o.args = ser(n.args);
+        if (n.cls === 'Table') {
+            // the cells' text, row by row
+            o.cells = V.tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        }
         return o;
     }
     function itemJson(it) {
@@ -2646,6 +2674,8 @@ var __vk = (function (global) {
         var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
         if (k)
             o.kids = k;
+        if (s.tableList && s.tableList.length)
+            o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
         return o;
     }
     function serialize(d) {
@@ -2848,6 +2878,15 @@ var __vk = (function (global) {
             }
             return v;
         }
+        // Names first: references are resolved by name.
+        todo.forEach(function (t) {
+            if (t[2] === 'args')
+                return;
+            ['name', 'namePrefix', 'baseName', 'fontFamily', 'fontStyleName'].forEach(function (k) {
+                if (typeof t[1][k] === 'string')
+                    t[0].props[k] = t[1][k];
+            });
+        });
         todo.forEach(function (t) {
             var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
             Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });
@@ -2956,19 +2995,54 @@ var __vk = (function (global) {
                 renderItem(c, x0, d, out, depth + 1);
         });
     }
+    // InDesign's JPEG export: one image a page, or a spread when the
+    // application's JPEG preferences ask for spreads.
     function renderModel(d) {
+        var prefs = nodeOf(getProp(V.app(), 'jpegExportPreferences'));
+        if (prefs && getProp(prefs, 'exportingSpread') === true)
+            return renderSpreads(d);
+        return renderPages(d);
+    }
+    function masterItemsFor(p, offset, items) {
+        var m = nodeOf(getProp(p, 'appliedMaster'));
+        if (m && m.cls === 'MasterSpread' && m.pageList.length) {
+            // Facing pages: a left-hand page takes the master's first page,
+            // a right-hand page its last.
+            var side = String(getProp(p, 'side'));
+            var mp = side === 'LEFT_HAND' ? m.pageList[0]
+                   : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
+                   : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
+            var mx = V.pageX(mp);
+            m.items.slice().reverse().forEach(function (it) {
+                if (V.pageOfItem(it) === mp)
+                    renderItem(it, mx - offset, d0(p), items, 0);
+            });
+        }
+    }
+    function d0(p) {
+        return docOf(p);
+    }
+    function renderSpreads(d) {
+        return {
+            pages: d.spreadList.map(function (s) {
+                var w = 0, h = 0;
+                var items = [];
+                s.pageList.forEach(function (p) {
+                    var size = V.pageSize(p);
+                    masterItemsFor(p, V.pageX(p), items);
+                    w += size[0];
+                    h = Math.max(h, size[1]);
+                });
+                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                return { width: w || 612, height: h || 792, items: items };
+            })
+        };
+    }
+    function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
             var size = V.pageSize(p);
             var items = [];
-            var m = nodeOf(getProp(p, 'appliedMaster'));
-            if (m && m.cls === 'MasterSpread' && m.pageList.length) {
-                var mp = m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
-                var mx = V.pageX(mp);
-                m.items.slice().reverse().forEach(function (it) {
-                    if (V.pageOfItem(it) === mp)
-                        renderItem(it, mx, d, items, 0);
-                });
-            }
+            masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
             p.owner.items.slice().reverse().forEach(function (it) {
                 if (V.pageOfItem(it) === p)
@@ -2984,3 +3058,136 @@ var __vk = (function (global) {
     V.renderModel = renderModel;
     V.reset();
 })(__vk, this);
+
+// ======================================================================
+// Tables: rows of header, body and footer rows, columns, and their cells.
+(function (V) {
+    'use strict';
+    var beh = V.beh, dflt = V.dflt, px = V.px, mk = V.mk, nodeOf = V.nodeOf, fail = V.fail;
+    var insertInto = V.insertInto, COLLECTIONS = V.COLLECTIONS, getProp = V.getProp;
+    var MAX_ROWS = 10000, MAX_COLUMNS = 200;
+
+    function rowCount(t) {
+        return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
+    }
+    function columnCount(t) {
+        return t.props.columnCount || 0;
+    }
+    function cellAt(t, r, c) {
+        var map = t.cellMap || (t.cellMap = Object.create(null));
+        var key = r + ',' + c;
+        var cell = map[key];
+        if (!cell) {
+            cell = mk('Cell', t);
+            cell.row = r;
+            cell.column = c;
+            map[key] = cell;
+        }
+        return cell;
+    }
+    function lineAt(t, kind, i) {
+        var map = t[kind] || (t[kind] = Object.create(null));
+        if (!map[i]) {
+            map[i] = mk(kind === 'rowMap' ? 'Row' : 'Column', t);
+            map[i].line = i;
+        }
+        return map[i];
+    }
+    function cellsOf(t, r, c) {
+        var out = [];
+        for (var i = 0; i < rowCount(t); ++i)
+            for (var j = 0; j < columnCount(t); ++j)
+                if ((r === undefined || r === i) && (c === undefined || c === j))
+                    out.push(cellAt(t, i, j));
+        return out;
+    }
+    V.tableCells = function (t) { return cellsOf(t); };
+
+    dflt('Table', 'bodyRowCount', 1);
+    dflt('Table', 'columnCount', 1);
+    dflt('Table', 'headerRowCount', 0);
+    dflt('Table', 'footerRowCount', 0);
+    function counter(key, min, max) {
+        beh('Table', 'set', key, function (n, v) {
+            var k = Math.floor(Number(v));
+            if (!(k >= min && k <= max))
+                throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+            n.props[key] = k;
+        });
+    }
+    counter('bodyRowCount', 1, MAX_ROWS);
+    counter('headerRowCount', 0, 25);
+    counter('footerRowCount', 0, 25);
+    counter('columnCount', 1, MAX_COLUMNS);
+    COLLECTIONS.tables = function (owner) {
+        if (owner.cls !== 'Story')
+            return null;
+        var list = owner.tableList || (owner.tableList = []);
+        return {
+            list: function () { return list; },
+            add: function (args) {
+                return V.genericAdd({ cls: 'Tables', elem: 'Table', owner: owner }, args, function (t) {
+                    t.props.bodyRowCount = 1;
+                    t.props.columnCount = 1;
+                    insertInto(list, t);
+                });
+            }
+        };
+    };
+    COLLECTIONS.cells = function (owner) {
+        if (owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner); } };
+        if (owner.cls === 'Row' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, owner.line); } };
+        if (owner.cls === 'Column' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, undefined, owner.line); } };
+        return null;
+    };
+    COLLECTIONS.rows = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < rowCount(owner); ++i)
+                    out.push(lineAt(owner, 'rowMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.bodyRowCount = (owner.props.bodyRowCount || 0) + 1;
+                return px(lineAt(owner, 'rowMap', rowCount(owner) - 1));
+            }
+        };
+    };
+    COLLECTIONS.columns = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < columnCount(owner); ++i)
+                    out.push(lineAt(owner, 'columnMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.columnCount = (owner.props.columnCount || 0) + 1;
+                return px(lineAt(owner, 'columnMap', columnCount(owner) - 1));
+            }
+        };
+    };
+    beh('Cell', 'get', 'index', function (n) { return n.row * columnCount(n.owner) + n.column; });
+    beh('Cell', 'get', 'name', function (n) { return n.column + ':' + n.row; });
+    beh('Row Column', 'get', 'index', function (n) { return n.line; });
+    beh('Row Column', 'get', 'name', function (n) { return String(n.line); });
+    beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
+    beh('Cell', 'call', 'merge', function (n, a) {
+        var other = nodeOf(a[0]);
+        if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
+            throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.");
+        n.mergedTo = [other.row, other.column];
+        return px(n);
+    });
+    beh('Table', 'get', 'contents', function (n) {
+        return cellsOf(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+    });
+})(__vk);
