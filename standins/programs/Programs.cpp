@@ -434,7 +434,10 @@ QList<Volume> volumes()
             v.name = s.isRoot() ? QStringLiteral("Root") : QFileInfo(s.rootPath()).fileName();
         if (v.name.isEmpty())
             v.name = QStringLiteral("Volume %1").arg(index);
+        // It becomes a folder name under /Volumes: no separators, no "." or "..".
         v.name.replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (v.name == QLatin1String(".") || v.name == QLatin1String(".."))
+            v.name = QStringLiteral("Volume %1").arg(index);
         v.identifier = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : QStringLiteral("disk0s%1").arg(index);
         v.identifier.replace(QLatin1Char('/'), QLatin1Char('-'));
         v.mountPoint = s.rootPath();
