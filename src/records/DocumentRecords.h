@@ -1,0 +1,114 @@
+#pragma once
+// Document-wide settings and links: table-of-contents styles, footnote
+// options, hyperlinks and cross-references. Plain values; a new record is all
+// zero, false and empty, and a copy never changes with its source.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// One table-of-contents style with its entries (work object TocProp).
+struct tocproperty {
+    // One table-of-contents entry.
+    struct paragraphstyle {
+        QString name;               // paragraph style the entry collects
+        QString formatStyle;        // paragraph style of the entry's lines
+        QString pageNumberStyle;    // character style of the page number
+        QString separatorStyle;     // character style of the separator
+        bool sortAlphabet = false;  // entries sorted alphabetically
+        QList<QString> separators;  // separator texts read; the last one is written
+        QString pageNumberPosition; // script value of the page-number position
+        quint16 level = 0;          // level of the entry
+        bool runIn = false;         // run-in entry
+    };
+
+    qint32 spreadIndex = 0;     // Sp when the style's record was read
+    qint32 frameNumber = 0;     // tf when the style's record was read
+    QString name;               // name of the table-of-contents style
+    bool includeHidden = false; // include hidden layers
+    QString title;              // title text
+    bool createBookmarks = false; // create PDF bookmarks
+    QString numberedParagraphs; // script value of numberedParagraphs
+    QString titleStyle;         // paragraph style of the title
+    paragraphstyle currentEntry; // the entry being read or written
+    QList<paragraphstyle> entries; // the style's entries, in reading order
+};
+
+// The document's footnote options.
+struct footnoteoptions {
+    // One colour of the footnote rule.
+    struct colour {
+        bool ruleColor = false;    // written as ruleColor
+        bool ruleGapColor = false; // written as ruleGapColor
+        double colorValue1 = 0;    // components as the colour reader returned them
+        double colorValue2 = 0;
+        double colorValue3 = 0;
+        double colorValue4 = 0;
+    };
+
+    QString footnoteNumberingStyle; // numbering style script value
+    quint16 startAt = 0;            // first footnote number; 0 = not set
+    bool eosPlacementOff = false;   // the document's value was 1: eosPlacement=false
+    bool noSplitting = false;       // noSplitting=true
+    bool ruleOn = false;            // ruleOn=true
+    float spaceBetween = 0;         // length (document value / 2.834)
+    bool ruleOverprint = false;     // ruleOverprint=true
+    double ruleGapTint = 0;         // rule gap tint
+    double ruleTint = 0;            // rule tint
+    double ruleLineWeight = 0;      // rule line weight
+    float ruleLeftIndent = 0;       // length
+    float ruleWidth = 0;            // length
+    float ruleOffset = 0;           // length
+    bool ruleGapOverprint = false;  // ruleGapOverprint=true
+    QString footnoteFirstBaselineOffset; // script value
+    QString restartNumbering;       // script value
+    QString showPrefixSuffix;       // script value
+    QString ruleType;               // stroke type name of the rule
+    float spacer = 0;               // length
+    QString footnoteMarkerStyle;    // first style name resolved: the marker style
+    QString secondStyle;            // second style name resolved; not written
+    QString markerPositioning;      // script value
+    QList<QString> prefixes;        // the first is written as prefix
+    QList<QString> suffixes;        // the first is written as suffix
+    QList<QString> separatorTexts;  // the first is written as separatorText
+    colour currentColor;            // the rule colour being read or written
+    QList<colour> colorEntries;     // the rule colours, one per colour read
+    bool restartNumberingSet = false; // the restart value read was not 0
+    bool showPrefixSuffixSet = false; // the prefix and suffix mode read was not 0
+    float spareLength = 0;          // a length the reader stores; not written
+    QString spareText;              // filled and read by nothing
+};
+
+// One hyperlink or cross-reference.
+struct hyperlink {
+    quint16 spreadIndex = 0;      // Sp when a text hyperlink was read; not written
+    quint32 width = 0;            // border width code; written when not 0
+    quint32 highlight = 0;        // highlight code; written when not 0
+    quint32 borderStyle = 0;      // border style code; written when not 0
+    quint32 textSourceValue1 = 0; // first word before textSourceStart; not written
+    quint32 textSourceValue2 = 0; // second word before textSourceStart; not written
+    qint32 textSourceStart = 0;   // first character of a text source
+    qint32 textSourceLength = 0;  // characters of a text source
+    qint32 computedPosition = 0;  // a position computed from the source range; not written
+    quint32 nameCount = 0;        // 16-bit count read before the name; not written
+    quint32 nameRunCount = 0;     // character count of the name's text run; not written
+    quint32 viewSetting = 0;      // view setting code of a page destination
+    bool sourceRecordSeen = false; // the record held its source sub-record (tag 79264)
+    bool visible = false;         // written as visible = true
+    bool textDestination = false; // destination kind 2003: text anchor in a document found by path
+    QString destination;          // URL, or "Page:" + page number
+    QString destinationName;      // name of the text anchor
+    QString sourceText;           // stored by the frame hyperlink reader; not written
+    QString destinationDocumentPath; // document of a text or external page destination
+    QString crossReferenceFormat; // name of the cross-reference format
+    QString name;                 // name of the hyperlink
+    bool urlDestination = false;  // destination kind 2002; not tested
+    bool noDestination = false;   // destination kind 2000: source only
+    bool externalPageDestination = false; // destination kind 2004
+    bool pageDestination = false; // destination kind 2001
+    bool crossReference = false;  // the entry is a cross-reference
+    QString urlHidden;            // "true"/"false"; empty is written as "true"
+    QString borderColor1;         // first border colour component
+    QString borderColor2;         // second border colour component
+    QString borderColor3;         // third border colour component
+};

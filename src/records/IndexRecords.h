@@ -1,0 +1,25 @@
+#pragma once
+// The page index of a document: typed pages, record-id table entries and
+// block-info entries. Plain values, copied whole into the reader's lists.
+#include <QtGlobal>
+
+// One typed database page (page number and the key of its page trailer).
+struct PageTypeInfo {
+    qint32 pageNumber = 0; // number of the database page (first byte at pageNumber * 4096)
+    quint32 key = 0;       // key word of the page trailer; block infos refer to data pages by it
+};
+
+// One entry of a record-id table page.
+struct RecordIdInfo {
+    quint32 recordId = 0; // record id
+    quint32 classId = 0;  // the record's class (image 0x129, story 0xCA18, master spread 0x1401, ...)
+};
+
+// Where one block (or one piece of a record stored in several blocks) lies.
+struct BlockInfo {
+    quint32 reserved = 0; // first word of the table entry; copied, never used
+    quint32 recordId = 0; // record id the block belongs to
+    quint16 length = 0;   // block length including its 4-byte header; 1..2500 slotted, 2501..3952 whole page
+    quint16 slot = 0;     // slot number in the data page's slot table
+    quint32 pageKey = 0;  // trailer key of the data page; for a whole-page block the page number itself
+};

@@ -1,0 +1,78 @@
+#pragma once
+// Interactive and inline content: options of placed movies and sounds,
+// animation settings, bookmarks and objects anchored in a story's text.
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Options of one placed movie or sound (list mediaOptions).
+struct media {
+    // One navigation point of a movie.
+    struct Navigationpoint {
+        QString name;     // the point's name
+        quint32 time = 0; // the 32-bit value stored after the name
+    };
+
+    bool playOnPageTurn = false;      // option record 0x14006 present
+    bool loop = false;                // option record 0x1400E present (movieLoop or soundLoop)
+    bool showController = false;      // option record 0x1400C present
+    bool embedInPDF = false;          // option record 0x14803 present
+    bool hasNavigationPoints = false; // option record 0x140FF present: navigation points follow
+    bool stopOnPageTurn = false;      // option record 0x1400D present
+    QString controllerSkin;           // text of option record 0x14008
+    QString optionText;               // text of option record 0x14002; not written
+    QString pointName;                // name of the navigation point being read
+    quint32 pointTime = 0;            // the value stored after that name
+    QList<Navigationpoint> navigationPoints; // every navigation point read, in order
+};
+
+// Animation settings of one page item (list animations).
+struct animation {
+    double duration = 0;         // written when not 0
+    QString preset;              // motion preset name
+    quint32 spareValue = 0;      // stored by the reader; no script uses it
+    quint32 plays = 0;           // number of plays; written when not 0
+    QString easeType;            // "AnimationEaseOptions.NO_EASE", ...
+    bool initiallyHidden = false;
+    bool hiddenAfter = false;
+    bool playsLoop = false;
+    double scaleXSecond = 0;     // second number of the scaleXArray pair
+    double scaleXFirst = 0;      // first number of the scaleXArray pair
+    double scaleYSecond = 0;     // second number of the scaleYArray pair
+    double scaleYFirst = 0;      // first number of the scaleYArray pair
+    double rotationFirst = 0;    // first number of the rotationArray pair
+    double rotationSecond = 0;   // second number of the rotationArray pair
+};
+
+// One bookmark of the document's bookmark list (list bookmarkNames).
+struct bookmarkname {
+    quint32 destinationId = 0; // destination id stored with the name
+    QString name;              // the bookmark's name
+};
+
+// One object anchored in the text of the story being read (list anchoredObjects).
+struct objectapplypos {
+    // One cell item of an anchored table.
+    struct table {
+        qint32 textLength = 0; // byte length of the cell's text
+        qint32 cellIndex = 0;  // number of the cell item within its table, from 0
+        qint32 tableId = 0;    // record id of the table object
+        QString text;          // the cell's text
+    };
+
+    quint32 objectId = 0;         // record id of the anchored object
+    quint32 textLength = 0;       // byte length of the object's text, from the text-length index
+    quint32 textPosition = 0;     // story text position at which the object is anchored
+    bool isNote = false;          // kind 42025
+    bool isFootnote = false;      // kind 591
+    bool isTable = false;         // kind 46673
+    bool isBookmark = false;      // kind 79164
+    bool isType51812 = false;     // kind 51812
+    bool isInlineGraphic = false; // kind 610 holding a placed graphic
+    bool isInlineMedia = false;   // kind 610 holding a movie or sound
+    bool isMovie = false;         // the inline media is a movie
+    bool isSound = false;         // the inline media is a sound
+    QString text;                 // the object's own text (note or footnote), 8-bit characters
+    table currentCell;            // the cell item being built for a table object
+    QList<table> cells;           // the cell items of a table object, in story order
+};

@@ -1,0 +1,57 @@
+#include "records/RunState.h"
+
+// Values at process start; the header says what each one holds.
+QString selectedFileName{};
+QString TempFilePath{};
+QString strTempPath{};
+QString tempPath{};
+QString fileName{};
+QString Repairfilename{};
+QString RepairedFilePath{};
+QString SaveUserFilePath{};
+QString VolumeName{};
+QString InDesignVersionName{};
+QString strPlistPath{};
+QString strDefaultBrowser{};
+QString StrUserName{};
+QString StrUserPath{};
+QString messagetext{};
+QDir currentDir{QString()}; // an empty path: the process's current directory
+QStringList SpreadAsImgList{};
+QString VersionTxtPath{QStringLiteral("/var/tmp/Velmora/VelmoraKestrinInDesignRepair.txt")};
+std::atomic<bool> bFilePreview{false};
+std::atomic<bool> bRepair{false};
+std::atomic<bool> bRawRecovery{false};
+std::atomic<bool> bthreadStart{false};
+std::atomic<bool> bsearchThredStart{false};
+std::atomic<bool> bProsStop{false};
+std::atomic<bool> bYes{false};
+std::atomic<bool> bDlgFalse{false};
+std::atomic<bool> bInDesignPresent{false};
+std::atomic<bool> bSearchFileFound{false};
+bool bSelectFile{false};
+std::atomic<bool> bBackBtnStageOne{false};
+std::atomic<bool> bBackbtnStagetwo{false};
+bool mMoving{true};
+QPoint mLastMousePosition{0, 0};
+bool LicenceOkBtn{false};
+std::atomic<bool> bFileOpenSucess{false};
+std::atomic<bool> bCorrectSig{false};
+std::atomic<bool> bWrongFileFormat{false};
+std::atomic<bool> FileVersionNotSupport{false};
+std::atomic<bool> bTryRawRecovery{false};
+std::atomic<bool> bRecovered{false};
+std::atomic<bool> bRawDataNotFound{false};
+std::atomic<bool> bRepairSucessfully{false};
+int nTotalMasterPage{0};
+int nTotalSpread{0};
+int nTotalImage{0};
+qint64 qFileSize{0};
+QObject *mndWnd{nullptr};
+QWidget *pMainWnd{nullptr};
+QTimer *timer{nullptr};
+QThread *m_SearchThread{nullptr};
+QThread *m_RecoveryThread{nullptr};
+SoftwareUpdateInfo softwareUpdate{};
+bool UpdateVersionAvailable{false};
+int nCheck{0};

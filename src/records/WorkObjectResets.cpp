@@ -1,0 +1,66 @@
+// Resets of the work objects between two records. Each returns at once when a
+// stop is requested: the run is ending and nothing will be read into them.
+#include "records/ReadRecords.h"
+
+void ReadRecords::RefreshFormatingVariable()
+{
+    if (bProsStop)
+        return;
+    // The current colour's values (space, model, components, name and its two
+    // colour flags) stay: the decoder overwrites them before every append and
+    // the writers copy an entry in before formatting it. Its use flags go, so
+    // no property of the previous record is fed by accident.
+    const Paragraphformating::color keptColour = ParaFormating.currentColor;
+    ParaFormating = Paragraphformating();
+    Paragraphformating::color &c = ParaFormating.currentColor;
+    c.space = keptColour.space;
+    c.model = keptColour.model;
+    c.colorValue1 = keptColour.colorValue1;
+    c.colorValue2 = keptColour.colorValue2;
+    c.colorValue3 = keptColour.colorValue3;
+    c.colorValue4 = keptColour.colorValue4;
+    c.name = keptColour.name;
+    c.named = keptColour.named;
+    c.fourComponents = keptColour.fourComponents;
+}
+
+void ReadRecords::RefreashTableInfoStructure()
+{
+    if (bProsStop)
+        return;
+    // The current entries are overwritten by the reader before each use; the
+    // spare and read merge lists are left to the table reader.
+    tableRowColumn fresh;
+    fresh.currentColor = tableinfo.currentColor;
+    fresh.currentMergeCell = tableinfo.currentMergeCell;
+    fresh.currentColumn = tableinfo.currentColumn;
+    fresh.currentRow = tableinfo.currentRow;
+    fresh.spareMergeCells = tableinfo.spareMergeCells;
+    fresh.readMergeCells = tableinfo.readMergeCells;
+    tableinfo = fresh;
+}
+
+void ReadRecords::RefreashTextFrameEffect()
+{
+    if (bProsStop)
+        return;
+    objTextFrameEffect = TextFrameEffectinfo();
+}
+
+void ReadRecords::RefreashTextFrameInfo()
+{
+    if (bProsStop)
+        return;
+    frameInfo = textframeinfo();
+}
+
+void ReadRecords::PageBlockCoordRefresh()
+{
+    if (bProsStop)
+        return;
+    // The colours of a page are added to what the work object already holds.
+    pageproblockcord fresh;
+    fresh.currentColor = PageBlockCoord.currentColor;
+    fresh.colorEntries = PageBlockCoord.colorEntries;
+    PageBlockCoord = fresh;
+}
