@@ -124,6 +124,18 @@ TEST_F(ProgramRunner, ExitStatusIsReportedAndIsNotSuccess)
     EXPECT_FALSE(r.succeeded());
 }
 
+TEST_F(ProgramRunner, AProgramThatReadsNoInputDoesNotBreakTheCaller)
+{
+    // The write end then meets a closed pipe: neither a hang nor a signal
+    // that ends this process.
+    const QByteArray input(8 * 1024 * 1024, 'q');
+    const Platform::ProgramResult r =
+        Platform::runProcess(recorderProgram(), {"--no-read", "--exit", "0"}, 10000, input);
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST_F(ProgramRunner, TimeoutEndsAProgramThatStillRuns)
 {
     QElapsedTimer clock;

@@ -3,7 +3,10 @@
 // bytes) to a record file, echoes its standard input to standard output and
 // can sleep or exit with a chosen status.
 //
-//   record-stdin [--out FILE] [--sleep MS] [--exit N] [anything ...]
+//   record-stdin [--out FILE] [--sleep MS] [--exit N] [--no-read] [anything ...]
+//
+// --no-read: exit at once without reading standard input (a program that
+// closes its end of the pipe early).
 //
 // The record file is FILE, or the value of RECORD_STDIN_OUT. Its content is
 // JSON: {"args": [base64 of each argument after the program name],
@@ -25,9 +28,12 @@ int main(int argc, char **argv)
     QByteArray outPath = qgetenv("RECORD_STDIN_OUT");
     long sleepMs = 0;
     int exitCode = 0;
+    bool read = true;
     QJsonArray args;
     for (int i = 1; i < argc; ++i) {
         args.append(QString::fromLatin1(QByteArray(argv[i]).toBase64()));
+        if (std::strcmp(argv[i], "--no-read") == 0)
+            read = false;
         if (i + 1 < argc && std::strcmp(argv[i], "--out") == 0)
             outPath = argv[i + 1];
         else if (i + 1 < argc && std::strcmp(argv[i], "--sleep") == 0)
@@ -35,6 +41,9 @@ int main(int argc, char **argv)
         else if (i + 1 < argc && std::strcmp(argv[i], "--exit") == 0)
             exitCode = int(std::strtol(argv[i + 1], nullptr, 10));
     }
+
+    if (!read)
+        return exitCode;
 
     QByteArray input;
     char buffer[4096];
