@@ -173,13 +173,21 @@ void ReadRecords::RawRecovery()
             const auto found = piecesOf.constFind(quint32(id));
             if (found == piecesOf.constEnd() || found->isEmpty())
                 continue;
-            // The story's first piece only.
-            blockinfo = blockInfoTable.at(found->first());
-            if (!ReadDataBlocks())
-                continue;
+            // Every piece of the story, joined in table order (a story longer
+            // than one block is stored as several pieces, a whole-page block
+            // or a split block): its text is what raw recovery is for.
+            recordPieces.clear();
+            for (const int index : *found)
+                recordPieces.append(blockInfoTable.at(index));
+            const QString joinedPath = ReadMultiplePageData();
             QByteArray content;
-            if (!RawSlotBlockContent(device->pos(), blockinfo.slot, -1, &content))
-                continue;
+            {
+                QFile joined(joinedPath);
+                if (!joinedPath.isEmpty() && joined.open(QIODevice::ReadOnly))
+                    content = joined.read(qMax<qint64>(FileSize, 0));
+            }
+            if (!joinedPath.isEmpty())
+                QFile::remove(joinedPath);
             TotalTextString = RawRecoveryText::storyText(content, bBigEndian);
             if (!RawRecoveryText::worthAPage(TotalTextString))
                 continue;

@@ -132,15 +132,18 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
     }
 }
 
-TEST_F(RawRecoveryTest, StoriesThatCannotBeReachedAreSkipped)
+TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
 {
     DocumentBuilder b;
+    const QByteArray across = storyContent(b, {"joined ", "across pieces"});
     b.record(0x20, ClassStory, storyContent(b, {"kept"}));
     b.splitRecord(0x21, ClassStory, storyContent(b, {"split"}), QByteArray(8, '\0'));
     b.wholePageRecord(0x22, ClassStory, storyContent(b, {"whole"}) + QByteArray(2600, '\0'));
-    b.classOnly(0x23, ClassStory);
+    b.multiPieceRecord(0x23, ClassStory, {across.left(15), across.mid(15)});
+    b.classOnly(0x24, ClassStory); // no block at all
     const Salvage s = recover(b.build());
-    EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(contentsOf(s), (QStringList{QStringLiteral("kept"), QStringLiteral("split"), QStringLiteral("whole"),
+                                          QStringLiteral("joined across pieces")}));
 }
 
 TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
