@@ -259,3 +259,22 @@ TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
     EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
     EXPECT_EQ(scripts.last(), RawRecoveryText::previewExportScript(QStringLiteral("Applications/Inddtmp")));
 }
+
+TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"once"}));
+    b.multiPieceRecord(0x30, ClassImage, {QByteArray(100, 'a'), QByteArray(2400, 'b')});
+    QByteArray doc = b.build();
+    // Older copies of both tables further on in the file, as an edited
+    // document keeps them: the trailer scan finds them as well.
+    const QList<int> tables = b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+    for (const int page : tables)
+        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+
+    const Salvage s = recover(doc);
+    EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("once")});
+    ASSERT_EQ(s.placedFiles.size(), 1);
+    EXPECT_EQ(s.placedFiles.at(0), QByteArray(100, 'a') + QByteArray(2400, 'b'));
+}
