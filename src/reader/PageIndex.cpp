@@ -39,7 +39,7 @@ void ReadRecords::ReadDataPageOffset()
         } else if (OffsetCount == 2) {
             // The first entry word of the run's first page-offset page is 0
             // in real documents, and counted in V.
-            --NewValue;
+            NewValue = qint32(quint32(NewValue) - 1u); // wraps like the unsigned count it is
         }
     }
     seekTo(device, base + 128 + 4 * i);
