@@ -319,7 +319,11 @@ var __vk = (function (global) {
         return p ? genericDefault(n, key, p[0]) : undefined;
     }
 
-    function setProp(n, key, value) {
+    // Read-only properties that stay so even when an object is made: the
+    // others (hidden, ...) may be given in add()'s withProperties.
+    var FIXED = { id: 1, index: 1, isValid: 1, parent: 1, length: 1, name: 0 };
+
+    function setProp(n, key, value, creating) {
         var I = info(n.cls);
         var p = I.props[key];
         if (!p) {
@@ -327,8 +331,14 @@ var __vk = (function (global) {
                 throw fail("Cannot set the method '" + key + "'.");
             throw fail("Object does not support the property '" + key + "'.");
         }
-        if (p[1])
-            throw fail("Cannot set property '" + key + "': the property is read-only.");
+        if (p[1]) {
+            var t = parseType(p[0]);
+            var plain = !t.classes.length && !t.prims.array && !t.prims.object && !t.prims.any;
+            if (!creating || FIXED[key] || !plain)
+                throw fail("Cannot set property '" + key + "': the property is read-only.");
+            n.props[key] = coerce(p[0], value, key);
+            return;
+        }
         var v = coerce(p[0], value, key);
         var s = findBeh(n, 'set', key);
         if (s)
@@ -339,7 +349,7 @@ var __vk = (function (global) {
             n.props[key] = v;
     }
 
-    function applyProperties(n, obj) {
+    function applyProperties(n, obj, creating) {
         if (!obj || typeof obj !== 'object')
             return;
         Object.keys(obj).forEach(function (k) {
@@ -350,7 +360,7 @@ var __vk = (function (global) {
                 applyProperties(nodeOf(getProp(n, k)), v);
                 return;
             }
-            setProp(n, k, v);
+            setProp(n, k, v, creating);
         });
     }
 
@@ -524,9 +534,11 @@ var __vk = (function (global) {
                 continue;
             }
             var p = params[i] ? params[i][0] : null;
+            if (p && !I.props[p])
+                p = propOfParameter(I, p);
             if (p === 'layer' && nodeOf(a)) {
                 n.props.itemLayer = coerce('Layer', a, 'layer');
-            } else if (p && I.props[p] && !I.props[p][1]) {
+            } else if (p && I.props[p]) {
                 n.props[p] = coerce(I.props[p][0], a, p);
             } else if (p) {
                 (n.args || (n.args = {}))[p] = a;
@@ -535,13 +547,26 @@ var __vk = (function (global) {
         insert(n);
         if (withProps) {
             try {
-                applyProperties(n, withProps);
+                applyProperties(n, withProps, true);
             } catch (e) {
                 removeNode(n);
                 throw e;
             }
         }
         return px(n);
+    }
+
+    // The property an argument of add() fills: hyperlinks.add(hyperlinkSource)
+    // sets source, hyperlinkTextSources.add(source) sets sourceText.
+    function propOfParameter(I, p) {
+        if (p === 'styleName' && I.props.name)
+            return 'name';
+        var tail = p.replace(/^[a-z]+(?=[A-Z])/, '');
+        tail = tail.charAt(0).toLowerCase() + tail.slice(1);
+        if (tail !== p && I.props[tail])
+            return tail;
+        var starts = Object.keys(I.props).filter(function (k) { return k.indexOf(p) === 0 && k !== p; });
+        return starts.length === 1 ? starts[0] : p;
     }
 
     function nameOf(n) {
@@ -1524,6 +1549,54 @@ var __vk = (function (global) {
             } : null
         };
     }
+    // A new gradient has two stops, from white to black.
+    COLLECTIONS.gradientStops = function (owner) {
+        if (owner.cls !== 'Gradient')
+            return null;
+        if (!owner.stops) {
+            owner.stops = [];
+            var d = docOf(owner);
+            [[0, 'Paper'], [100, 'Black']].forEach(function (st) {
+                var g = mk('GradientStop', owner);
+                g.props.location = st[0];
+                for (var i = 0; d && i < d.swatchList.length; ++i)
+                    if (d.swatchList[i].props.name === st[1])
+                        g.props.stopColor = px(d.swatchList[i]);
+                insertInto(owner.stops, g);
+            });
+        }
+        return {
+            list: listOf(owner.stops),
+            add: function (args) {
+                return V.genericAdd({ cls: 'GradientStops', elem: 'GradientStop', owner: owner }, args, function (g) {
+                    g.props.location = 100;
+                    insertInto(owner.stops, g);
+                });
+            }
+        };
+    };
+    // A new document's cross-reference formats.
+    COLLECTIONS.crossReferenceFormats = function (owner) {
+        if (owner.cls !== 'Document')
+            return null;
+        if (!owner.xrefFormats) {
+            owner.xrefFormats = [];
+            ['Full Paragraph & Page Number', 'Full Paragraph', 'Paragraph Text & Page Number', 'Paragraph Text',
+             'Paragraph Number & Page Number', 'Paragraph Number', 'Text Anchor Name & Page Number',
+             'Text Anchor Name', 'Page Number'].forEach(function (name) {
+                var f = mk('CrossReferenceFormat', owner);
+                f.props.name = name;
+                insertInto(owner.xrefFormats, f);
+            });
+        }
+        return {
+            list: listOf(owner.xrefFormats),
+            add: function (args) {
+                return V.genericAdd({ cls: 'CrossReferenceFormats', elem: 'CrossReferenceFormat', owner: owner }, args,
+                                    function (f) { insertInto(owner.xrefFormats, f); });
+            }
+        };
+    };
     COLLECTIONS.swatches = function (owner) { return swatchView(owner, null, null); };
     COLLECTIONS.colors = function (owner) { return swatchView(owner, 'Color', 'Color'); };
     COLLECTIONS.gradients = function (owner) { return swatchView(owner, 'Gradient', 'Gradient'); };
@@ -2822,6 +2895,12 @@ var __vk = (function (global) {
                 rgb = [255 * (1 - (cv[0] || 0) / 100) * k, 255 * (1 - (cv[1] || 0) / 100) * k,
                        255 * (1 - (cv[2] || 0) / 100) * k];
             }
+        } else if (n.cls === 'Gradient') {
+            var stops = nodeOf(getProp(n, 'gradientStops'));
+            var first = stops && stops.list().length ? stops.list()[0] : null;
+            var fc = first ? rgbOf(first.props.stopColor, -1, d, (depth || 0) + 1) : null;
+            if (fc)
+                rgb = fc;
         } else if (n.cls === 'Tint') {
             var base = rgbOf(n.props.baseColor, n.props.tintValue, d, (depth || 0) + 1);
             if (base)

@@ -159,6 +159,60 @@ TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
     EXPECT_EQ(QImage(work + QStringLiteral("/1.jpg")).size(), QSize(612, 792));
 }
 
+TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument = app.documents.add();\n"
+        "var myTextFrame=myDocument.spreads.item(0).textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+        "myTextFrame.name=\"F\";\nmyTextFrame.geometricBounds =[\"100\",\"100\",\"300\",\"400\"];\n"
+        "myTextFrame.contents = \"Go to the harbour\";\n"
+        "var myGrdient=myDocument.gradients.add();\nmyGrdient.type= 1635282023;\n"
+        "var myGrdientStop = myGrdient.gradientStops.firstItem();\nmyGrdientStop.location= 0;\n"
+        "myGrdientStop.stopColor = myDocument.colors.add({space:1129142603.000000,model:1886548851.000000,colorValue:[0.000000,100.000000,0.000000,0.000000]});\n"
+        "var myGrdientStop = myGrdient.gradientStops.lastItem();\nmyGrdientStop.location= 100;\n"
+        "var myGrdientStop=myGrdient.gradientStops.add();\nmyGrdientStop.location= 50;\nmyGrdientStop.midpoint= 40;\n"
+        "myTextFrame.fillColor = myGrdient;\n"
+        "myTextFrame.transparencySettings.blendingSettings.opacity = 80;\n"
+        "with(myTextFrame.transparencySettings)\n{\ndropShadowSettings.mode = 2020623440;\n"
+        "outerGlowSettings.applied = true;\ndropShadowSettings.xOffset = 7;\n}\n"
+        "var myTextWrapPreference =myTextFrame.textWrapPreferences;\n"
+        "myTextWrapPreference.textWrapMode = 1651729523;\nmyTextWrapPreference.inverse = false;\n"
+        "myTextWrapPreference.textWrapOffset = [1,2,3,4];\n"
+        "with(myTextFrame.textFramePreferences)\n{\ntextColumnCount = 2;\ntextColumnGutter = 12;\n}\n"
+        "myTextFrame.textFramePreferences.ignoreWrap = true;\n"
+        "myTextFrame.convertShape(ConvertShapeOptions.convertToRoundedRectangle);\nmyTextFrame.rotationAngle=0;\n"
+        "var character=myTextFrame.parentStory.characters.itemByRange(6,16);\n"
+        "var hyperlinkTextSource=myDocument.hyperlinkTextSources.add(character);\n"
+        "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"http://example.org\",{hidden:true});\n"
+        "var HyperLink=myDocument.hyperlinks.add(hyperlinkTextSource, hyperlinkURLDestination);\n"
+        "HyperLink.name = \"harbour\";\nHyperLink.borderColor=[255,0,0];\nHyperLink.visible=true;\n"
+        "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+        "var hyperlinkExternalPageDestination =myDocument.hyperlinkExternalPageDestinations.add();\n "
+        "hyperlinkExternalPageDestination.destinationPageIndex = 1;\n"
+        "var HyperLink = myDocument.hyperlinks.add(hyperlinkpageSource, hyperlinkExternalPageDestination);\n"
+        "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
+        "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
+        "var CrossRefLink = myDocument.hyperlinks.add(source);\n"
+        "var myTOCStyle = myDocument.tocStyles.add();\nvar myTOCStyleEntry = myTOCStyle.tocStyleEntries.add();\n"
+        "myTOCStyle.name = \"Contents\";\nmyTOCStyle.title = \"Contents\";\n"
+        "try\n{\nmyTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n catch(e)\n{\n"
+        "var myTextObject = myDocument.paragraphStyles.add({name: \"TOC title\"})\n"
+        "myTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n"
+        "myDocument.createTOC(myTOCStyle, undefined, undefined, [10,10]);\n"
+        "myTextFrame.select(1919250519);\n"
+        "if (myDocument.hyperlinks.length != 3) throw new Error('hyperlinks');\n"
+        "if (myDocument.hyperlinks.item('harbour').source.sourceText.contents != 'the harbour') throw new Error('source');\n"
+        "if (myGrdient.gradientStops.length != 3) throw new Error('stops');\n"
+        "if (app.selection[0] != myTextFrame) throw new Error('selection');\n"));
+    // The gradient's first stop colour fills the frame in the preview.
+    expectRuns(QStringLiteral("#target indesign\n"
+                              "app.activeDocument.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n"));
+    const QImage page(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
+    const QColor c = page.pixelColor(380, 280);
+    EXPECT_GT(c.red(), 200);
+    EXPECT_LT(c.green(), 60);
+}
+
 TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
 {
     expectRuns(QStringLiteral(
