@@ -1,5 +1,6 @@
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
+#include "MainWindow.h"
 #include "reader/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
@@ -381,4 +382,16 @@ TEST_F(RecoveryThreadTest, StopFromTheWindowWhileTheRunIsBusy)
     EXPECT_TRUE(o.results.isEmpty());
     EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Process aborted, user intervention.")));
     EXPECT_FALSE(bProsStop);
+}
+
+// The run connects its signals by the window's slot signatures: the window
+// must have every one of them, or the connection fails at run time.
+TEST(RecoveryThreadWindow, WindowHasEverySlotTheRunReaches)
+{
+    for (const char *slot : {"OnUpdateLog(quint16,QString)", "ShowPreview()", "TryRawRecoveryMsg()", "FileNotOpenMsg()",
+                             "VersionNotSupportMsg()", "NoDataFoundMsg()", "MessageDlgCall(QString)"})
+        EXPECT_GE(MainWindow::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot).constData()), 0) << slot;
+    for (const char *signal : {"UpdateLog(quint16,QString)", "FilePreview()", "TryRawRecovery()", "FileNotOpen()",
+                               "VersionNotSupport()", "NoDataFound()"})
+        EXPECT_GE(RecoveryThread::staticMetaObject.indexOfSignal(QMetaObject::normalizedSignature(signal).constData()), 0) << signal;
 }
