@@ -305,7 +305,9 @@ TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)
     const int close = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd').close(SaveOptions.no);"));
     EXPECT_GE(close, 0);
     EXPECT_EQ(inDesign.indexOf(QStringLiteral("save(File(\"\"))")), -1);
-    EXPECT_FALSE(o.timerDiscarded); // the window's result slot hides the bar
+    // The run started the ticking and left it to the window's result slot.
+    EXPECT_FALSE(o.timerDiscarded);
+    EXPECT_EQ(o.timerInterval, 20);
 }
 
 TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)

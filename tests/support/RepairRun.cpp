@@ -187,6 +187,8 @@ Outcome run(const Settings &s)
     bthreadStart = false;
     out.hidingFinished = thread->hideThread()->wait(5000);
     out.timerDiscarded = runTimer.isNull() && timer == nullptr;
+    if (runTimer && runTimer->isActive())
+        out.timerInterval = runTimer->interval();
     if (out.finished) {
         delete thread;
     } else {

@@ -63,6 +63,7 @@ struct Outcome {
     bool finished = false;          // run() returned within the timeout
     bool hidingFinished = false;    // the hiding thread ended with the run
     bool timerDiscarded = false;    // the run had the progress timer stopped and deleted
+    int timerInterval = -1;         // the running timer's interval when the run left it ticking
     QList<Receiver::Line> log;
     QStringList results;
     QStringList events;
