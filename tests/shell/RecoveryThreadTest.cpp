@@ -275,6 +275,24 @@ TEST_F(RecoveryThreadTest, RawRecoveryRunSalvagesAndPreviews)
     EXPECT_EQ(rawPage, 1);
 }
 
+TEST_F(RecoveryThreadTest, SaveAfterRawRecoverySalvagesAgainAndSaves)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"), /*withMaster*/ false);
+    const QString out = root.path() + QStringLiteral("/out");
+    settings.saveAfterRawRecovery = true;
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, out);
+    settings.saveAfterRawRecovery = false;
+
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+    EXPECT_FALSE(bRawRecovery); // the reader hands a save run over to raw recovery once
+    const int page = inDesign.indexOf(QStringLiteral("myTextFrame.contents"));
+    const int save = inDesign.indexOf(QStringLiteral("myDocument.save(File(\"") + out + QStringLiteral("/Repaired_book.indd\"));"));
+    EXPECT_GE(page, 0);
+    EXPECT_GT(save, page);
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully.")));
+}
+
 TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
 {
     FakeInDesign inDesign;

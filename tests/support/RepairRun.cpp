@@ -147,6 +147,7 @@ Outcome run(const Settings &s)
         }
         bRepair = true;
         bFilePreview = false;
+        bRawRecovery = s.saveAfterRawRecovery;
         SaveUserFilePath = s.destination;
         break;
     case Mode::Raw:
