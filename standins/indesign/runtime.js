@@ -958,8 +958,37 @@ var __vk = (function (global) {
     global.alert = function () {};
     global.confirm = function () { return true; };
     global.prompt = function () { return ''; };
-    global.__vkBeginScript = function () {};
-    global.__vkEndScript = function () {};
+    // Each script starts in a clean engine, as InDesign's main engine does:
+    // what a script left in the global object (implicit globals, replaced
+    // bindings) is taken away when it ends.
+    var BASELINE = null;
+    global.__vkBeginScript = function () {
+        if (BASELINE)
+            return;
+        BASELINE = Object.create(null);
+        Object.getOwnPropertyNames(global).forEach(function (k) { BASELINE[k] = global[k]; });
+    };
+    global.__vkEndScript = function () {
+        if (!BASELINE)
+            return;
+        Object.getOwnPropertyNames(global).forEach(function (k) {
+            if (!(k in BASELINE)) {
+                try {
+                    if (!delete global[k])
+                        global[k] = undefined;
+                } catch (e) {
+                    // a binding the engine keeps
+                }
+            } else if (k !== 'app' && global[k] !== BASELINE[k]) {
+                try {
+                    global[k] = BASELINE[k];
+                } catch (e) {
+                    // read-only binding
+                }
+            }
+        });
+        global.app = px(app);
+    };
 
     return {
         // Internals shared with the behaviours below.

@@ -384,6 +384,18 @@ TEST_F(InDesignScripts, ExportShowsMasterItemsAndSpreadsWhenAskedFor)
     EXPECT_EQ(QImage(work + QStringLiteral("/2.jpg")).size(), QSize(1224, 792));
 }
 
+TEST_F(InDesignScripts, NothingOfOneScriptsVariablesIsLeftForTheNext)
+{
+    ASSERT_TRUE(run(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                                   "leaked = 1;\nFile = null;\nfunction helper() {}\n")));
+    EXPECT_FALSE(run(QStringLiteral("#target indesign\nmyDocument.pages.add();\n")));
+    EXPECT_EQ(lastEntry().line, 2);
+    EXPECT_TRUE(run(QStringLiteral("#target indesign\n"
+                                   "if (typeof leaked != 'undefined' || typeof helper != 'undefined') throw new Error('left over');\n"
+                                   "if (!File('/x').name) throw new Error('File replaced');\n")))
+        << lastEntry().error.toStdString();
+}
+
 TEST_F(InDesignScripts, ARunawayScriptIsCutOffAndTheNextRuns)
 {
     StandIn::setScriptTimeoutMs(300);
