@@ -2106,8 +2106,6 @@ var __vk = (function (global) {
     });
     beh('PageItem', 'call', 'resize', function () {});
     beh('PageItem', 'call', 'duplicate', function (n) {
-        var copy = JSON.parse(JSON.stringify(V.serializeItem ? {} : {}));
-        void copy;
         var c = mk(n.cls, n.owner);
         Object.keys(n.props).forEach(function (k) { c.props[k] = n.props[k]; });
         insertInto(containerItems(n.owner), c, true);
@@ -2134,7 +2132,6 @@ var __vk = (function (global) {
             n.cls = to;
         }
     });
-    var FIT = {};
     beh('PageItem', 'call', 'fit', function (n, a) {
         var opt = V.coerce('FitOptions', a[0], 'given').__key;
         var fb = itemBounds(n);
@@ -2162,7 +2159,6 @@ var __vk = (function (global) {
                 n.props.geometricBounds = gb.slice();
             }
         });
-        void FIT;
     });
 
     // ---------------- placed files
@@ -2582,10 +2578,8 @@ var __vk = (function (global) {
             return;
         if (a.frames[a.frames.length - 1] !== prev)
             throw fail('The text frame is already threaded to another frame.');
-        var offset = a.text.length;
         a.text += b.text;
         a.attrs = a.attrs.concat(b.attrs);
-        void offset;
         b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
         b.frames = [];
         removeNode(b);
@@ -2864,11 +2858,20 @@ var __vk = (function (global) {
             });
             st.frames = [];
             st.frameIds = s.frames || [];
-            if (s.kids) {
-                st.textKids = {};
-                var holder = { cls: 'Story', kids: st.textKids };
-                void holder;
-            }
+            // Tables come back with their sizes and cell text.
+            (s.tables || []).forEach(function (t) {
+                var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+                (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
+                    var cols = (t.props && t.props.columnCount) | 0;
+                    if (!cols || typeof text !== 'string' || !text.length)
+                        return;
+                    var cellStory = mk('Story', tn);
+                    cellStory.text = text;
+                    cellStory.attrs = text.split('').map(function () { return {}; });
+                    cellStory.frames = [];
+                    (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
+                });
+            });
             stories[s.id] = st;
             insertInto(d.storyList, st);
         });
@@ -3154,6 +3157,13 @@ var __vk = (function (global) {
             cell.row = r;
             cell.column = c;
             map[key] = cell;
+            // text of a reopened document's cell
+            (t.pendingCells || []).forEach(function (p) {
+                if (p[0] === r && p[1] === c) {
+                    cell.ownStory = p[2];
+                    p[2].owner = cell;
+                }
+            });
         }
         return cell;
     }
