@@ -412,6 +412,9 @@ var __vk = (function (global) {
                     return function () { return '[object ' + n.cls + ']'; };
                 if (key === 'toJSON' || key === 'then')
                     return undefined;
+                // Naming a method does not resolve the object; calling it does.
+                if (info(n.cls).methods[key])
+                    return function () { throw fail('Object is invalid.'); };
                 throw fail('Object is invalid.');
             }
             if (n.isColl)
@@ -602,6 +605,13 @@ var __vk = (function (global) {
     }
 
     function itemOf(c, x) {
+        if (c.fastAt && typeof x === 'number') {
+            var count = c.count();
+            var k = Math.floor(x);
+            if (k < 0)
+                k += count;
+            return k >= 0 && k < count ? px(c.fastAt(k)) : invalidRef(c.elem, String(x));
+        }
         var list = c.list();
         var i = indexIn(list, x);
         if (i >= 0 && i < list.length)
@@ -648,7 +658,7 @@ var __vk = (function (global) {
         if (typeof key === 'string' && /^-?\d+$/.test(key))
             return itemOf(c, Number(key));
         if (key === 'length')
-            return c.list().length;
+            return c.count ? c.count() : c.list().length;
         if (key === 'isValid')
             return true;
         var b = BEHAVIOURS[c.cls];
@@ -679,6 +689,17 @@ var __vk = (function (global) {
             return invalidRef(c.elem, 'id ' + a[0]);
         },
         itemByRange: function (c, a) {
+            if (c.fastAt && c.textRange && typeof a[0] === 'number' && typeof a[1] === 'number') {
+                var n = c.count();
+                var f = Math.floor(a[0]), t = Math.floor(a[1]);
+                if (f < 0) f += n;
+                if (t < 0) t += n;
+                if (f < 0 || t < 0 || f >= n || t >= n)
+                    return invalidRef(c.elem, 'range');
+                if (f > t) { var sw = f; f = t; t = sw; }
+                var first = c.fastAt(f), last = c.fastAt(t);
+                return px(textNode('Text', first.story, first.start, last.end));
+            }
             var list = c.list();
             var from = indexIn(list, a[0]), to = indexIn(list, a[1]);
             if (from < 0 || to < 0 || from >= list.length || to >= list.length)
@@ -698,7 +719,7 @@ var __vk = (function (global) {
         lastItem: function (c) { return itemOf(c, -1); },
         middleItem: function (c) { return itemOf(c, Math.floor((c.list().length - 1) / 2)); },
         anyItem: function (c) { return itemOf(c, Math.floor(Math.random() * c.list().length)); },
-        count: function (c) { return c.list().length; },
+        count: function (c) { return c.count ? c.count() : c.list().length; },
         nextItem: function (c, a) {
             var list = c.list(), i = indexIn(list, a[0]);
             return i >= 0 && i + 1 < list.length ? px(list[i + 1]) : invalidRef(c.elem, 'next');
@@ -742,6 +763,16 @@ var __vk = (function (global) {
             var l = mk('LanguageWithVendors', app);
             l.props.name = name;
             insertInto(app.languageList, l);
+        });
+        // Some of the motion presets InDesign ships with.
+        app.presetList = [];
+        ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
+         'Fly-in from Right', 'Fly-in from Top', 'Fly-out to Bottom', 'Fly-out to Left', 'Fly-out to Right',
+         'Fly-out to Top', 'Grow', 'Grow Large', 'Grow Small', 'Move Left', 'Move Right', 'Pulse', 'Shrink',
+         'Spin', 'Zoom In 2D', 'Zoom Out 2D'].forEach(function (name) {
+            var m = mk('MotionPreset', app);
+            m.props.name = name;
+            insertInto(app.presetList, m);
         });
         global.app = px(app);
     }
@@ -945,8 +976,37 @@ var __vk = (function (global) {
     global.alert = function () {};
     global.confirm = function () { return true; };
     global.prompt = function () { return ''; };
-    global.__vkBeginScript = function () {};
-    global.__vkEndScript = function () {};
+    // Each script starts in a clean engine, as InDesign's main engine does:
+    // what a script left in the global object (implicit globals, replaced
+    // bindings) is taken away when it ends.
+    var BASELINE = null;
+    global.__vkBeginScript = function () {
+        if (BASELINE)
+            return;
+        BASELINE = Object.create(null);
+        Object.getOwnPropertyNames(global).forEach(function (k) { BASELINE[k] = global[k]; });
+    };
+    global.__vkEndScript = function () {
+        if (!BASELINE)
+            return;
+        Object.getOwnPropertyNames(global).forEach(function (k) {
+            if (!(k in BASELINE)) {
+                try {
+                    if (!delete global[k])
+                        global[k] = undefined;
+                } catch (e) {
+                    // a binding the engine keeps
+                }
+            } else if (k !== 'app' && global[k] !== BASELINE[k]) {
+                try {
+                    global[k] = BASELINE[k];
+                } catch (e) {
+                    // read-only binding
+                }
+            }
+        });
+        global.app = px(app);
+    };
 
     return {
         // Internals shared with the behaviours below.
@@ -1005,8 +1065,11 @@ var __vk = (function (global) {
     }
     // Measurements: numbers are points; strings may carry a unit.
     function toPoints(v) {
-        if (typeof v === 'number')
+        if (typeof v === 'number') {
+            if (!isFinite(v))
+                throw fail('Invalid measurement: ' + v + '.');
             return v;
+        }
         if (v instanceof Enumerator)
             return v.__value;
         var s = String(v).trim();
@@ -1024,7 +1087,12 @@ var __vk = (function (global) {
     function bounds4(v, key) {
         if (!Array.isArray(v) || v.length !== 4)
             throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units.");
-        return v.map(toPoints);
+        try {
+            return v.map(toPoints);
+        } catch (e) {
+            throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                       v.join(', ') + '.');
+        }
     }
     function moveInList(list, n, where, ref) {
         var refNode = nodeOf(ref);
@@ -1098,6 +1166,9 @@ var __vk = (function (global) {
                     return px(list[i]);
         return V.itemOf(c, a[0]);
     });
+    COLLECTIONS.motionPresets = function (owner) {
+        return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
+    };
     COLLECTIONS.languagesWithVendors = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
     };
@@ -2035,8 +2106,6 @@ var __vk = (function (global) {
     });
     beh('PageItem', 'call', 'resize', function () {});
     beh('PageItem', 'call', 'duplicate', function (n) {
-        var copy = JSON.parse(JSON.stringify(V.serializeItem ? {} : {}));
-        void copy;
         var c = mk(n.cls, n.owner);
         Object.keys(n.props).forEach(function (k) { c.props[k] = n.props[k]; });
         insertInto(containerItems(n.owner), c, true);
@@ -2063,7 +2132,6 @@ var __vk = (function (global) {
             n.cls = to;
         }
     });
-    var FIT = {};
     beh('PageItem', 'call', 'fit', function (n, a) {
         var opt = V.coerce('FitOptions', a[0], 'given').__key;
         var fb = itemBounds(n);
@@ -2091,7 +2159,6 @@ var __vk = (function (global) {
                 n.props.geometricBounds = gb.slice();
             }
         });
-        void FIT;
     });
 
     // ---------------- placed files
@@ -2207,17 +2274,38 @@ var __vk = (function (global) {
 
     var PARAGRAPH_LEVEL = /^(appliedParagraphStyle|justification|leftIndent|rightIndent|firstLineIndent|lastLineIndent|spaceBefore|spaceAfter|alignToBaseline|keep\w*|bullet\w*|numbering\w*|dropCap\w*|ruleAbove\w*|ruleBelow\w*|paragraphDirection|tabStops|hyphenat\w*|composer|startParagraph|spanColumn\w*|splitColumn\w*|balanceRaggedLines|appliedNumberingList|gridAlignment|singleWordJustification|desired\w*Spacing|maximum\w*Spacing|minimum\w*Spacing|autoLeading|paragraph\w*)$/;
 
+    // The paragraphs of a text, [start, end) with their return; kept until
+    // the text changes.
+    var spanCache = { text: null, spans: null };
     function paragraphSpans(text) {
+        if (spanCache.text === text)
+            return spanCache.spans;
         var spans = [];
         var start = 0;
-        for (var i = 0; i < text.length; ++i)
-            if (text.charAt(i) === '\r') {
-                spans.push([start, i + 1]);
-                start = i + 1;
-            }
+        for (;;) {
+            var i = text.indexOf('\r', start);
+            if (i < 0)
+                break;
+            spans.push([start, i + 1]);
+            start = i + 1;
+        }
         if (start < text.length)
             spans.push([start, text.length]);
+        spanCache = { text: text, spans: spans };
         return spans;
+    }
+    // The paragraphs that meet [from, to), found by bisection.
+    function spansMeeting(text, from, to) {
+        var spans = paragraphSpans(text);
+        var lo = 0, hi = spans.length;
+        while (lo < hi) {
+            var mid = (lo + hi) >> 1;
+            if (spans[mid][1] <= from) lo = mid + 1; else hi = mid;
+        }
+        var out = [];
+        for (var k = lo; k < spans.length && spans[k][0] < Math.max(to, from + 1); ++k)
+            out.push(spans[k]);
+        return out;
     }
     // Formatting set on a range: character attributes stay on the range,
     // paragraph attributes reach the whole paragraphs it touches.
@@ -2233,11 +2321,9 @@ var __vk = (function (global) {
             v = px(st);
         }
         if (PARAGRAPH_LEVEL.test(key)) {
-            paragraphSpans(s.text).forEach(function (sp) {
-                if (sp[1] > from && sp[0] < Math.max(to, from + 1)) {
-                    from = Math.min(from, sp[0]);
-                    to = Math.max(to, sp[1]);
-                }
+            spansMeeting(s.text, from, to).forEach(function (sp) {
+                from = Math.min(from, sp[0]);
+                to = Math.max(to, sp[1]);
             });
         }
         if (from === to) {
@@ -2326,7 +2412,7 @@ var __vk = (function (global) {
         for (var i = 0; i < str.length; ++i)
             fill.push(base);
         s.text = s.text.slice(0, from) + str + s.text.slice(to);
-        Array.prototype.splice.apply(s.attrs, [from, to - from].concat(fill));
+        s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
         var d = docOf(s);
         if (d)
             d.modified = true;
@@ -2388,10 +2474,7 @@ var __vk = (function (global) {
         else if (kind === 'insertionPoints')
             for (i = from; i <= to; ++i) out.push(textNode(cls, s, i, i));
         else if (kind === 'paragraphs' || kind === 'lines') {
-            paragraphSpans(s.text).forEach(function (sp) {
-                if (sp[1] > from && sp[0] < Math.max(to, from + 1))
-                    out.push(textNode(cls, s, sp[0], kind === 'lines' && s.text.charAt(sp[1] - 1) === '\r' ? sp[1] : sp[1]));
-            });
+            spansMeeting(s.text, from, to).forEach(function (sp) { out.push(textNode(cls, s, sp[0], sp[1])); });
         } else if (kind === 'words') {
             var re = /[^\s\r]+/g, m;
             var part = s.text.slice(from, to);
@@ -2415,7 +2498,16 @@ var __vk = (function (global) {
         c.textRange = true;
         c.elem = TEXT_KINDS[kind][1];
         c.key = kind;
-        c.list = function () { return textMembers(kind, s, from, Math.min(to === Infinity ? s.text.length : to, s.text.length)); };
+        var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+        c.list = function () { return textMembers(kind, s, from, end()); };
+        // Characters and insertion points are reached by index without the whole list.
+        if (kind === 'characters') {
+            c.count = function () { return Math.max(0, end() - from); };
+            c.fastAt = function (i) { return textNode('Character', s, from + i, from + i + 1); };
+        } else if (kind === 'insertionPoints') {
+            c.count = function () { return Math.max(0, end() - from) + 1; };
+            c.fastAt = function (i) { return textNode('InsertionPoint', s, from + i, from + i); };
+        }
         c.addTo = function (args) {
             if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
                 throw fail('Cannot add to this collection.');
@@ -2486,10 +2578,8 @@ var __vk = (function (global) {
             return;
         if (a.frames[a.frames.length - 1] !== prev)
             throw fail('The text frame is already threaded to another frame.');
-        var offset = a.text.length;
         a.text += b.text;
         a.attrs = a.attrs.concat(b.attrs);
-        void offset;
         b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
         b.frames = [];
         removeNode(b);
@@ -2602,6 +2692,10 @@ var __vk = (function (global) {
             o.kids = k;
         if (n.args)
             o.args = ser(n.args);
+        if (n.cls === 'Table') {
+            // the cells' text, row by row
+            o.cells = V.tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        }
         return o;
     }
     function itemJson(it) {
@@ -2646,6 +2740,8 @@ var __vk = (function (global) {
         var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
         if (k)
             o.kids = k;
+        if (s.tableList && s.tableList.length)
+            o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
         return o;
     }
     function serialize(d) {
@@ -2762,11 +2858,20 @@ var __vk = (function (global) {
             });
             st.frames = [];
             st.frameIds = s.frames || [];
-            if (s.kids) {
-                st.textKids = {};
-                var holder = { cls: 'Story', kids: st.textKids };
-                void holder;
-            }
+            // Tables come back with their sizes and cell text.
+            (s.tables || []).forEach(function (t) {
+                var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+                (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
+                    var cols = (t.props && t.props.columnCount) | 0;
+                    if (!cols || typeof text !== 'string' || !text.length)
+                        return;
+                    var cellStory = mk('Story', tn);
+                    cellStory.text = text;
+                    cellStory.attrs = text.split('').map(function () { return {}; });
+                    cellStory.frames = [];
+                    (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
+                });
+            });
             stories[s.id] = st;
             insertInto(d.storyList, st);
         });
@@ -2848,6 +2953,15 @@ var __vk = (function (global) {
             }
             return v;
         }
+        // Names first: references are resolved by name.
+        todo.forEach(function (t) {
+            if (t[2] === 'args')
+                return;
+            ['name', 'namePrefix', 'baseName', 'fontFamily', 'fontStyleName'].forEach(function (k) {
+                if (typeof t[1][k] === 'string')
+                    t[0].props[k] = t[1][k];
+            });
+        });
         todo.forEach(function (t) {
             var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
             Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });
@@ -2956,19 +3070,54 @@ var __vk = (function (global) {
                 renderItem(c, x0, d, out, depth + 1);
         });
     }
+    // InDesign's JPEG export: one image a page, or a spread when the
+    // application's JPEG preferences ask for spreads.
     function renderModel(d) {
+        var prefs = nodeOf(getProp(V.app(), 'jpegExportPreferences'));
+        if (prefs && getProp(prefs, 'exportingSpread') === true)
+            return renderSpreads(d);
+        return renderPages(d);
+    }
+    function masterItemsFor(p, offset, items) {
+        var m = nodeOf(getProp(p, 'appliedMaster'));
+        if (m && m.cls === 'MasterSpread' && m.pageList.length) {
+            // Facing pages: a left-hand page takes the master's first page,
+            // a right-hand page its last.
+            var side = String(getProp(p, 'side'));
+            var mp = side === 'LEFT_HAND' ? m.pageList[0]
+                   : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
+                   : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
+            var mx = V.pageX(mp);
+            m.items.slice().reverse().forEach(function (it) {
+                if (V.pageOfItem(it) === mp)
+                    renderItem(it, mx - offset, d0(p), items, 0);
+            });
+        }
+    }
+    function d0(p) {
+        return docOf(p);
+    }
+    function renderSpreads(d) {
+        return {
+            pages: d.spreadList.map(function (s) {
+                var w = 0, h = 0;
+                var items = [];
+                s.pageList.forEach(function (p) {
+                    var size = V.pageSize(p);
+                    masterItemsFor(p, V.pageX(p), items);
+                    w += size[0];
+                    h = Math.max(h, size[1]);
+                });
+                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                return { width: w || 612, height: h || 792, items: items };
+            })
+        };
+    }
+    function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
             var size = V.pageSize(p);
             var items = [];
-            var m = nodeOf(getProp(p, 'appliedMaster'));
-            if (m && m.cls === 'MasterSpread' && m.pageList.length) {
-                var mp = m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
-                var mx = V.pageX(mp);
-                m.items.slice().reverse().forEach(function (it) {
-                    if (V.pageOfItem(it) === mp)
-                        renderItem(it, mx, d, items, 0);
-                });
-            }
+            masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
             p.owner.items.slice().reverse().forEach(function (it) {
                 if (V.pageOfItem(it) === p)
@@ -2984,3 +3133,143 @@ var __vk = (function (global) {
     V.renderModel = renderModel;
     V.reset();
 })(__vk, this);
+
+// ======================================================================
+// Tables: rows of header, body and footer rows, columns, and their cells.
+(function (V) {
+    'use strict';
+    var beh = V.beh, dflt = V.dflt, px = V.px, mk = V.mk, nodeOf = V.nodeOf, fail = V.fail;
+    var insertInto = V.insertInto, COLLECTIONS = V.COLLECTIONS, getProp = V.getProp;
+    var MAX_ROWS = 10000, MAX_COLUMNS = 200;
+
+    function rowCount(t) {
+        return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
+    }
+    function columnCount(t) {
+        return t.props.columnCount || 0;
+    }
+    function cellAt(t, r, c) {
+        var map = t.cellMap || (t.cellMap = Object.create(null));
+        var key = r + ',' + c;
+        var cell = map[key];
+        if (!cell) {
+            cell = mk('Cell', t);
+            cell.row = r;
+            cell.column = c;
+            map[key] = cell;
+            // text of a reopened document's cell
+            (t.pendingCells || []).forEach(function (p) {
+                if (p[0] === r && p[1] === c) {
+                    cell.ownStory = p[2];
+                    p[2].owner = cell;
+                }
+            });
+        }
+        return cell;
+    }
+    function lineAt(t, kind, i) {
+        var map = t[kind] || (t[kind] = Object.create(null));
+        if (!map[i]) {
+            map[i] = mk(kind === 'rowMap' ? 'Row' : 'Column', t);
+            map[i].line = i;
+        }
+        return map[i];
+    }
+    function cellsOf(t, r, c) {
+        var out = [];
+        for (var i = 0; i < rowCount(t); ++i)
+            for (var j = 0; j < columnCount(t); ++j)
+                if ((r === undefined || r === i) && (c === undefined || c === j))
+                    out.push(cellAt(t, i, j));
+        return out;
+    }
+    V.tableCells = function (t) { return cellsOf(t); };
+
+    dflt('Table', 'bodyRowCount', 1);
+    dflt('Table', 'columnCount', 1);
+    dflt('Table', 'headerRowCount', 0);
+    dflt('Table', 'footerRowCount', 0);
+    function counter(key, min, max) {
+        beh('Table', 'set', key, function (n, v) {
+            var k = Math.floor(Number(v));
+            if (!(k >= min && k <= max))
+                throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+            n.props[key] = k;
+        });
+    }
+    counter('bodyRowCount', 1, MAX_ROWS);
+    counter('headerRowCount', 0, 25);
+    counter('footerRowCount', 0, 25);
+    counter('columnCount', 1, MAX_COLUMNS);
+    COLLECTIONS.tables = function (owner) {
+        if (owner.cls !== 'Story')
+            return null;
+        var list = owner.tableList || (owner.tableList = []);
+        return {
+            list: function () { return list; },
+            add: function (args) {
+                return V.genericAdd({ cls: 'Tables', elem: 'Table', owner: owner }, args, function (t) {
+                    t.props.bodyRowCount = 1;
+                    t.props.columnCount = 1;
+                    insertInto(list, t);
+                });
+            }
+        };
+    };
+    COLLECTIONS.cells = function (owner) {
+        if (owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner); } };
+        if (owner.cls === 'Row' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, owner.line); } };
+        if (owner.cls === 'Column' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, undefined, owner.line); } };
+        return null;
+    };
+    COLLECTIONS.rows = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < rowCount(owner); ++i)
+                    out.push(lineAt(owner, 'rowMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.bodyRowCount = (owner.props.bodyRowCount || 0) + 1;
+                return px(lineAt(owner, 'rowMap', rowCount(owner) - 1));
+            }
+        };
+    };
+    COLLECTIONS.columns = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < columnCount(owner); ++i)
+                    out.push(lineAt(owner, 'columnMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.columnCount = (owner.props.columnCount || 0) + 1;
+                return px(lineAt(owner, 'columnMap', columnCount(owner) - 1));
+            }
+        };
+    };
+    beh('Cell', 'get', 'index', function (n) { return n.row * columnCount(n.owner) + n.column; });
+    beh('Cell', 'get', 'name', function (n) { return n.column + ':' + n.row; });
+    beh('Row Column', 'get', 'index', function (n) { return n.line; });
+    beh('Row Column', 'get', 'name', function (n) { return String(n.line); });
+    beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
+    beh('Cell', 'call', 'merge', function (n, a) {
+        var other = nodeOf(a[0]);
+        if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
+            throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.");
+        n.mergedTo = [other.row, other.column];
+        return px(n);
+    });
+    beh('Table', 'get', 'contents', function (n) {
+        return cellsOf(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+    });
+})(__vk);
