@@ -81,12 +81,18 @@ int runApplication(int &argc, char **argv, const StartupSeams &seams)
 {
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance()) {
+        bool forcedDpi = false;
         if (!Platform::isMac() && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
             // The form's point sizes were laid out for the Mac, where a
             // point is a pixel.
             qputenv("QT_FONT_DPI", "72");
+            forcedDpi = true;
         }
         ownApp.reset(new QApplication(argc, argv));
+        // Read while the screens were set up; programs started later (a
+        // browser for the help page) must not inherit it.
+        if (forcedDpi)
+            qunsetenv("QT_FONT_DPI");
         applyDesktopLook();
     }
 #ifndef Q_OS_MACOS

@@ -88,6 +88,8 @@ MainWindow::MainWindow(QWidget *parent)
     // Top-to-bottom flow with wrapping (the designer cannot set it on the
     // strip's own class).
     ui->listWidget->setWrapping(true);
+    ui->treeWidget->viewport()->setCursor(Qt::PointingHandCursor);
+    ui->treeWidget_2->viewport()->setCursor(Qt::PointingHandCursor);
 
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowIcon(QIcon(QStringLiteral(":/Resource/indesign-icon.png")));
@@ -168,8 +170,13 @@ MainWindow::MainWindow(QWidget *parent)
     TempFilePath = Platform::workFolder();
     openToAll(TempFilePath);
 
-    // The script folder, where each generated script is written for InDesign.
+    // The script folder, where each generated script is written for InDesign:
+    // the program writes there, InDesign (another user, perhaps) reads.
     QDir().mkpath(Platform::scriptFolder());
+    QFile::setPermissions(Platform::scriptFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
 
     strTempPath = TempFilePath;
     strPlistPath = Platform::resourcesFolder() + QStringLiteral("/VelmoraInDesignRepairLink.plist");

@@ -21,6 +21,7 @@ namespace {
 
 QMutex g_lock;
 bool g_launch = false;
+ProgramHook g_hook;
 QList<QStringList> g_opened;
 
 Reply ok(const QByteArray &out)
@@ -371,6 +372,12 @@ Reply diskutil(const QStringList &args)
 
 } // namespace
 
+void setProgramHook(ProgramHook hook)
+{
+    QMutexLocker lock(&g_lock);
+    g_hook = std::move(hook);
+}
+
 void setDesktopLaunch(bool on)
 {
     QMutexLocker lock(&g_lock);
@@ -434,7 +441,10 @@ QList<Volume> volumes()
             v.name = s.isRoot() ? QStringLiteral("Root") : QFileInfo(s.rootPath()).fileName();
         if (v.name.isEmpty())
             v.name = QStringLiteral("Volume %1").arg(index);
+        // It becomes a folder name under /Volumes: no separators, no "." or "..".
         v.name.replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (v.name == QLatin1String(".") || v.name == QLatin1String(".."))
+            v.name = QStringLiteral("Volume %1").arg(index);
         v.identifier = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : QStringLiteral("disk0s%1").arg(index);
         v.identifier.replace(QLatin1Char('/'), QLatin1Char('-'));
         v.mountPoint = s.rootPath();
@@ -450,6 +460,14 @@ QList<Volume> volumes()
 Reply runProgram(const QString &program, const QStringList &arguments, const QByteArray &)
 {
     const QString tool = QFileInfo(program).fileName();
+    ProgramHook hook;
+    {
+        QMutexLocker lock(&g_lock);
+        hook = g_hook;
+    }
+    Reply hooked;
+    if (hook && hook(tool, arguments, &hooked))
+        return hooked;
     if (tool == QLatin1String("sw_vers"))
         return swVers(arguments);
     if (tool == QLatin1String("users"))

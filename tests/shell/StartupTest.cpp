@@ -16,6 +16,11 @@
 #include <QTextEdit>
 #include <QUuid>
 
+#ifdef Q_OS_LINUX
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
+
 namespace {
 
 class Startup : public ShellTest {
@@ -104,6 +109,30 @@ TEST_F(Startup, HeldSegmentFromAnotherHolderBlocksTheStart)
     EXPECT_EQ(run(s), 0);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
+
+#ifdef Q_OS_LINUX
+// A segment left behind by an instance that crashed (nobody attached) must
+// not lock the program out for good.
+TEST_F(Startup, ASegmentLeftByACrashedInstanceDoesNotBlockTheStart)
+{
+    writeMarker("Agree\r\n");
+    StartupSeams s = seams();
+    QSharedMemory probe(s.instanceKey);
+    const QString keyFile = probe.nativeKey();
+    {
+        QFile f(keyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    ASSERT_NE(key, key_t(-1));
+    const int id = shmget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
+    ASSERT_GE(id, 0);
+    s.eventLoop = [](MainWindow &) { return 8; };
+    EXPECT_EQ(run(s), 8);
+    shmctl(id, IPC_RMID, nullptr); // in case it is still there
+    QFile::remove(keyFile);
+}
+#endif
 
 TEST_F(Startup, DecliningEndsWithZeroWritesNoMarkerAndShowsNoWindow)
 {
