@@ -284,7 +284,11 @@ QString withoutDirectives(const QString &text)
 Outcome runScript(const QString &scriptText, const QString &fileName)
 {
     Outcome o;
-    const QString program = withoutDirectives(scriptText);
+    // The script runs as the body of a function: its variables are its own,
+    // as in InDesign, where nothing of one script is left for the next. The
+    // wrapper shares the first line, so line numbers stay those of the file.
+    const QString program = QStringLiteral("(function () {") + withoutDirectives(scriptText) +
+                            QStringLiteral("\n}).call(this);");
     thread().submitAndWait([&](QJSEngine &engine) {
         o.ran = true;
         engine.globalObject().property(QStringLiteral("__vkBeginScript")).call();
