@@ -5,6 +5,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "reader/ScriptBridge.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -171,8 +172,11 @@ MainWindow::MainWindow(QWidget *parent)
     // The work folder: InDesign saves the rebuilt document and exports the
     // preview images here, so every user may read and write it.
     QDir().mkpath(Platform::workFolder());
-    TempFilePath = Platform::workFolder();
-    openToAll(TempFilePath);
+    openToAll(Platform::workFolder());
+    // Named as InDesign sees it: the scripts of a run carry this path. On
+    // the Mac both forms are one; elsewhere the InDesign stand-in finds the
+    // Mac tree beneath the root.
+    TempFilePath = Platform::isMac() ? Platform::workFolder() : Platform::macPath(Platform::workFolder());
 
     // The script folder, where each generated script is written for InDesign:
     // the program writes there, InDesign (another user, perhaps) reads.
@@ -407,7 +411,7 @@ void MainWindow::emptyWorkFolder()
 {
     if (QString(TempFilePath).isEmpty())
         return;
-    QDir dir(TempFilePath);
+    QDir dir(ScriptBridge::localFolder(TempFilePath));
     const QFileInfoList entries = dir.entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &e : entries) {

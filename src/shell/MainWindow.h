@@ -4,12 +4,14 @@
 // (start, selection, preview) made by showing and hiding the widgets of one
 // designer form.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QAction;
 class QListWidgetItem;
 class QMenu;
 class QMenuBar;
+class QTimer;
 class QTreeWidgetItem;
 class Ui_MainWindow;
 class logDialog;
@@ -97,6 +99,10 @@ public slots:
     void ShowPreview();
     void FileNotOpenMsg();
 
+private slots:
+    // The current repair thread has ended, with or without a result signal.
+    void onRecoveryThreadFinished();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -111,4 +117,23 @@ private:
     void openLinkFromList(const QString &key, const QString &prefix = QString());
     void runProductDialog(int kind, QWidget *parent);
     QMenuBar *m_menuBar = nullptr;
+
+    // Run control.
+    void waitForWorkers();
+    void discardProgressTimer();
+    void newProgressTimer();
+    void discardRecoveryThread();
+    void discardSearchThread();
+    void launchRecoveryThread();
+    void showSelectionPageWidgets();
+    void releaseLists();
+    void lockLists();
+    void endWithoutPreview(const QString &message);
+    QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
+    bool m_runResultSeen = false;  // a result slot has handled the current run
+    bool m_runWasSave = false;     // the current run is a save run
+    bool m_runWasRaw = false;      // the current run is a raw-recovery run
+
+    // Preview.
+    void showImage(QListWidgetItem *item);
 };

@@ -176,23 +176,3 @@ void MainWindow::showProgressBar()
         ++progressValue;
     ui->progressBar->setValue(progressValue);
 }
-
-// The run-control, search and preview slots below belong to the workflow
-// that is still being built; until then they do nothing.
-void MainWindow::VersionNotSupportMsg() {}
-void MainWindow::onDriveSelect(QTreeWidgetItem *, int) {}
-void MainWindow::onStop() {}
-void MainWindow::AddInDesignFile(QString) {}
-void MainWindow::onTreeItemSelect() {}
-void MainWindow::onStartScan() {}
-void MainWindow::onSelectFile() {}
-void MainWindow::onClearList() {}
-void MainWindow::onRawRecovery() {}
-void MainWindow::onRepaired() {}
-void MainWindow::SearchFileMsg() {}
-void MainWindow::TryRawRecoveryMsg() {}
-void MainWindow::onRemoveAllFile() {}
-void MainWindow::NoDataFoundMsg() {}
-void MainWindow::onItemSelect(QListWidgetItem *) {}
-void MainWindow::ShowPreview() {}
-void MainWindow::FileNotOpenMsg() {}

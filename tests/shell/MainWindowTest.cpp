@@ -98,7 +98,8 @@ TEST_F(Window, ConstructionPreparesTheWindowAndItsFolders)
     EXPECT_EQ(mndWnd, window.get());
     EXPECT_EQ(pMainWnd, window.get());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(TempFilePath, root("/Applications/Inddtmp"));
+    // Named as InDesign sees it: the scripts carry it.
+    EXPECT_EQ(TempFilePath, QStringLiteral("/Applications/Inddtmp"));
     EXPECT_FALSE(TempFilePath.endsWith('/'));
     EXPECT_EQ(strTempPath, TempFilePath);
     EXPECT_TRUE(QDir(Platform::workFolder()).exists());

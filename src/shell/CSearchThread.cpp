@@ -1,0 +1,130 @@
+#include "CSearchThread.h"
+
+#include "MainWindow.h"
+#include "ShellState.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Deeper than any real folder tree; a bound on the recursion whatever the
+// file system reports.
+constexpr int MaxDepth = 256;
+
+bool skippedName(const QString &name)
+{
+    return name.endsWith(QLatin1String("RECYCLER")) || name.endsWith(QLatin1String("$RECYCLE.BIN"))
+        || name.endsWith(QLatin1String("Volumes"));
+}
+
+} // namespace
+
+CSearchThread::CSearchThread(QObject *parent) : QThread(parent) {}
+
+CSearchThread::~CSearchThread()
+{
+    // Never destroyed while walking: the window waits for the walk first.
+    wait();
+}
+
+// The timer belongs to the GUI thread: the walk only asks for it to be
+// started and stopped there (this object lives on the window's thread). The
+// stop discards only the timer that this walk started.
+void CSearchThread::startProgress()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!timer)
+            return;
+        m_progressTimer = timer;
+        timer->start(20);
+    }, Qt::QueuedConnection);
+}
+
+void CSearchThread::stopProgress()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_progressTimer || m_progressTimer.data() != timer)
+            return;
+        timer->stop();
+        delete timer;
+        timer = nullptr;
+    }, Qt::QueuedConnection);
+}
+
+bool CSearchThread::firstVisit(const QString &folder)
+{
+    // By device and inode: the same folder under another path (a bind mount,
+    // a firmlink) is recognised too.
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return true; // cannot be looked at: listing it will find nothing
+    const QString key = QString::number(quint64(st.st_dev)) + QLatin1Char(':') + QString::number(quint64(st.st_ino));
+    if (m_visited.contains(key))
+        return false;
+    m_visited.insert(key);
+    return true;
+}
+
+void CSearchThread::run()
+{
+    startProgress();
+    m_visited.clear();
+    m_depth = 0;
+    // The volume as this machine has it ("/Volumes/<name>" on the Mac).
+    const QString root = window ? Platform::path(window->searchRoot) : QString();
+    if (!root.isEmpty()) {
+        firstVisit(root);
+        FindFolders(root);
+        FindInDesignFiles(root);
+    }
+    stopProgress();
+    if (!bProsStop)
+        emit FileSearchMsg();
+    bProsStop = false;
+    bsearchThredStart = false;
+}
+
+void CSearchThread::FindFolders(QString folder)
+{
+    if (m_depth >= MaxDepth)
+        return;
+    dir = QDir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (!skippedName(entry.fileName()) && entry.isDir() && !entry.isSymLink()) {
+            const QString path = entry.absoluteFilePath();
+            if (firstVisit(path)) {
+                ++m_depth;
+                FindInDesignFiles(path);
+                FindFolders(path);
+                --m_depth;
+            }
+        }
+        if (bProsStop)
+            break;
+    }
+}
+
+void CSearchThread::FindInDesignFiles(QString folder)
+{
+    if (bProsStop)
+        return;
+    dir = QDir(folder);
+    // Name filters compare letters without regard to case: ".INDD" counts.
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.indd")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString &name : names) {
+        const QString path = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+        if (!name.startsWith(QLatin1Char('.')) && window)
+            QMetaObject::invokeMethod(window, "AddInDesignFile", Qt::QueuedConnection, Q_ARG(QString, path));
+        if (bProsStop)
+            break;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Walks one mounted volume for InDesign documents on a worker thread and hands
+// every path it finds to the main window, in the order found: the documents of
+// each folder before those of its sub-folders, those directly in the volume's
+// root folder last. The end of a walk that was not stopped is announced with
+// FileSearchMsg().
+#include <QDir>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+class MainWindow;
+class QTimer;
+
+class CSearchThread : public QThread {
+    Q_OBJECT
+public:
+    explicit CSearchThread(QObject *parent = nullptr);
+    ~CSearchThread() override;
+
+    QDir dir;                      // the folder being listed
+    MainWindow *window = nullptr;  // receives the found paths and the end notice
+
+    // The sub-folders of folder, depth first, each folder's documents before
+    // those of its sub-folders. Symbolic links are never followed.
+    void FindFolders(QString folder);
+    // The ".indd" documents directly inside folder.
+    void FindInDesignFiles(QString folder);
+
+signals:
+    void FileSearchMsg();
+
+protected:
+    void run() override;
+
+private:
+    void startProgress();
+    void stopProgress();
+    // Folders already walked: a folder reached a second time (a bind mount
+    // of its own parent, say) is not walked again.
+    bool firstVisit(const QString &folder);
+
+    QSet<QString> m_visited;
+    QPointer<QTimer> m_progressTimer; // the timer this walk started (GUI thread only)
+    int m_depth = 0;
+};

@@ -1,0 +1,209 @@
+// The end of a repair run as the user sees it: the preview page with its
+// thumbnail strip and large view, the end of a save run, the end of a raw
+// recovery that salvaged nothing, and the proposal of raw recovery.
+#include "MainWindow.h"
+
+#include "ShellState.h"
+#include "WorkflowDialogs.h"
+#include "reader/ScriptBridge.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+// The largest picture the large view is given.
+const QSize LargeViewImage(713, 481);
+}
+
+void MainWindow::ShowPreview()
+{
+    m_runResultSeen = true;
+    ui->treeWidget->setEnabled(false);
+    ui->treeWidget_2->setEnabled(false);
+    ui->lineEdit->setEnabled(false);
+    SpreadAsImgList.clear();
+
+    QString folder = TempFilePath;
+    folder.replace(QLatin1Char(':'), QLatin1Char('/'));
+    // The folder as this machine has it (the same path on the Mac).
+    currentDir = QDir(ScriptBridge::localFolder(folder));
+    const QStringList images =
+        currentDir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+
+    if (!images.isEmpty() && !bProsStop) {
+        ui->btn_StartScan->hide();
+        ui->btn_Repaire->show();
+        ui->btn_Return->show();
+        if (bRepair) {
+            // A1: the save run's end; back to the selection page.
+            bRepair = false;
+            bthreadStart = false;
+            bRawRecovery = false;
+            bBackBtnStageOne = true;
+            bBackbtnStagetwo = false;
+            ui->progressBar->hide();
+            if (showMessage(this, QStringLiteral("File saved sucessfully.")) == QDialog::Accepted) {
+                rawRecoveryAction->setEnabled(true);
+                ui->btn_StartScan->show();
+                ui->btn_StartScan->setEnabled(true);
+                ui->lineEdit->show();
+                ui->lbl_SelectFilePath->show();
+                ui->treeWidget->setEnabled(true);
+                ui->treeWidget_2->setEnabled(true);
+                ui->groupBox->setEnabled(true);
+                ui->btn_RemoveAllFile->show();
+                ui->btn_RemoveAllFile->setEnabled(true);
+            }
+            ui->groupBox->show();
+            ui->groupBox->setEnabled(true);
+            ui->graphicsView->hide();
+            ui->listWidget->clear();
+            ui->listWidget->hide();
+            ui->btn_RemoveAllFile->show();
+            ui->btn_RemoveAllFile->setEnabled(true);
+            ui->btn_Repaire->hide();
+            ui->btn_SelectFile->setEnabled(true);
+            ui->treeWidget->show();
+            ui->treeWidget_2->show();
+            ui->btn_Stop->hide();
+            ui->lbl_SelectFilePath->show();
+            ui->lineEdit->show();
+            ui->treeWidget_2->clearSelection();
+            ui->btn_StartScan->show();
+            ui->btn_StartScan->setEnabled(true);
+            emptyWorkFolder();
+            return;
+        }
+
+        // A2: the preview page.
+        bBackbtnStagetwo = true;
+        bBackBtnStageOne = false;
+        ui->btn_Repaire->show();
+        ui->progressBar->hide();
+        ui->btn_Stop->hide();
+        ui->lbl_StartImg->clear();
+        ui->groupBox->hide();
+        ui->lineEdit->hide();
+        ui->lbl_SelectFilePath->hide();
+
+        const QString base = currentDir.path();
+        for (const QString &name : images) {
+            if (bProsStop)
+                break;
+            SpreadAsImgList.append(base.endsWith(QLatin1Char('/')) ? base + name : base + QLatin1Char('/') + name);
+        }
+
+        QListWidget *strip = ui->listWidget;
+        strip->clear();
+        strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        strip->setFixedWidth(125);
+        strip->setFixedHeight(481);
+        strip->setGridSize(QSize(150, 150));
+        strip->setIconSize(QSize(150, 150));
+        strip->setFlow(QListView::TopToBottom);
+        strip->setViewMode(QListView::IconMode);
+        for (const QString &path : qAsConst(SpreadAsImgList)) {
+            auto *item = new QListWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled);
+            QFont font = item->font();
+            font.setPointSize(1);
+            item->setFont(font);
+            item->setIcon(QIcon(QPixmap(path)));
+            strip->addItem(item);
+            strip->setWrapping(false);
+        }
+        if (strip->count() > 0)
+            showImage(strip->item(0));
+
+        ui->graphicsView->show();
+        ui->listWidget->show();
+        ui->btn_StartScan->hide();
+        bthreadStart = false;
+        return;
+    }
+
+    if (bRepair && bRepairSucessfully) {
+        // B: the save run's end without page images; the preview page stays.
+        bRepair = false;
+        bthreadStart = false;
+        bRawRecovery = false;
+        bRepairSucessfully = false;
+        ui->progressBar->hide();
+        ui->btn_Stop->hide();
+        if (showMessage(this, QStringLiteral("File saved sucessfully.")) == QDialog::Accepted) {
+            rawRecoveryAction->setEnabled(true);
+            ui->btn_Repaire->show();
+        }
+        ui->progressBar->hide();
+        bBackBtnStageOne = false;
+        bBackbtnStagetwo = true;
+        emptyWorkFolder();
+        return;
+    }
+
+    if (bRawRecovery) {
+        // C: raw recovery that salvaged nothing.
+        bRawRecovery = false;
+        if (bRawDataNotFound) {
+            bRawDataNotFound = false;
+            if (showMessage(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
+                ui->progressBar->hide();
+                ui->btn_Stop->hide();
+                ui->btn_StartScan->show();
+                ui->btn_ClearList->setEnabled(true);
+                ui->btn_SelectFile->setEnabled(true);
+                bsearchThredStart = false;
+                bthreadStart = false;
+                bRawRecovery = false;
+                if (ui->treeWidget_2->topLevelItemCount() > 0) {
+                    ui->btn_RemoveAllFile->show();
+                    ui->btn_RemoveAllFile->setEnabled(true);
+                }
+            }
+            releaseLists();
+            rawRecoveryAction->setEnabled(true);
+        }
+        return;
+    }
+
+    if (bProsStop || bRepair || bTryRawRecovery)
+        return; // D
+
+    // E: a preview run that produced no page image.
+    showMessage(this, QStringLiteral("Try Raw Recovery option under Tools menu\nif you are not satisfied with the output."));
+    rawRecoveryAction->setEnabled(true);
+    ui->progressBar->hide();
+    ui->btn_Stop->hide();
+    ui->btn_StartScan->show();
+    ui->btn_SelectFile->setEnabled(true);
+    ui->btn_ClearList->setEnabled(true);
+    bsearchThredStart = false;
+    bthreadStart = false;
+}
+
+void MainWindow::onItemSelect(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    showImage(item);
+}
+
+void MainWindow::showImage(QListWidgetItem *item)
+{
+    const QPixmap pixmap = item->icon().pixmap(LargeViewImage);
+    // Only the scene of the page shown last is kept: the mouse passes over
+    // the strip often, and each pass would otherwise leave a scene behind.
+    QGraphicsScene *previous = ui->graphicsView->scene();
+    auto *scene = new QGraphicsScene(ui->graphicsView);
+    QGraphicsPixmapItem *shown = scene->addPixmap(pixmap);
+    ui->graphicsView->setScene(scene);
+    if (previous && previous->parent() == ui->graphicsView)
+        delete previous;
+    ui->graphicsView->fitInView(shown, Qt::IgnoreAspectRatio);
+    ui->graphicsView->centerOn(shown);
+    ui->graphicsView->show();
+}

@@ -1,0 +1,471 @@
+// Run control of the main window: Repair (a preview run), Save (a save run),
+// Tools > Raw Recovery, Stop, and the slots that the repair thread's result
+// signals reach.
+#include "MainWindow.h"
+
+#include "CSearchThread.h"
+#include "DialogSeam.h"
+#include "RecoveryThread.h"
+#include "ShellState.h"
+#include "WorkflowDialogs.h"
+#include "platform/Paths.h"
+#include "records/ReadRecords.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
+const char *const InstallText = "Install Adobe InDesign CS5.5\n or later version";
+const char *const ProposalText = "Try Raw Recovery option under Tools menu\nif you are not satisfied with the output.";
+
+// Waits for a worker thread to end while the window keeps painting and the
+// thread's last queued signals (its closing log lines) arrive. Input is held
+// back meanwhile, so no slot of the window is re-entered by the user.
+void waitFor(QThread *thread)
+{
+    if (!thread || thread->isFinished() || !thread->isRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    while (!thread->wait(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QApplication::restoreOverrideCursor();
+}
+
+// A folder the user chose, as InDesign must be told it: on the Mac the path
+// itself; elsewhere the stand-in's Mac tree lies beneath the root, so a folder
+// there is named by its path in that tree.
+QString inDesignFolder(const QString &chosen)
+{
+    if (chosen.isEmpty() || Platform::isMac())
+        return chosen;
+    const QString mac = Platform::macPath(chosen);
+    return mac.isEmpty() ? chosen : mac;
+}
+
+} // namespace
+
+// --------------------------------------------------------------- shared blocks
+
+void MainWindow::waitForWorkers()
+{
+    // A thread told to stop winds up on its own (closing documents in
+    // InDesign, clearing the stop request when done). Nothing new may start
+    // before it has ended: a new start clears the stop request, which would
+    // let the old run carry on beside the new one.
+    waitFor(m_SearchThread);
+    waitFor(m_RecoveryThread);
+}
+
+void MainWindow::discardProgressTimer()
+{
+    if (timer) {
+        timer->stop();
+        delete timer;
+        timer = nullptr;
+    }
+}
+
+void MainWindow::newProgressTimer()
+{
+    discardProgressTimer();
+    timer = new QTimer(this);
+    connect(timer, SIGNAL(timeout()), this, SLOT(showProgressBar()));
+    m_runTimer = timer;
+}
+
+void MainWindow::discardRecoveryThread()
+{
+    if (!m_RecoveryThread)
+        return;
+    waitFor(m_RecoveryThread);
+    // The destructor also waits for the hiding thread.
+    delete m_RecoveryThread;
+    m_RecoveryThread = nullptr;
+}
+
+void MainWindow::discardSearchThread()
+{
+    if (!m_SearchThread)
+        return;
+    waitFor(m_SearchThread);
+    delete m_SearchThread;
+    m_SearchThread = nullptr;
+}
+
+void MainWindow::launchRecoveryThread()
+{
+    // Set before the thread exists: its constructor starts the hiding loop,
+    // which runs only while the flag is set.
+    bthreadStart = true;
+    m_runResultSeen = false;
+    m_runWasSave = bRepair;
+    m_runWasRaw = bRawRecovery;
+    auto *thread = new RecoveryThread(this);
+    thread->ownerWindow = this;
+    m_RecoveryThread = thread;
+    // A run may end without any result signal (a save that wrote nothing, an
+    // export that made no image): the window learns of the end all the same.
+    connect(thread, SIGNAL(finished()), this, SLOT(onRecoveryThreadFinished()));
+    thread->start(QThread::InheritPriority);
+}
+
+void MainWindow::showSelectionPageWidgets()
+{
+    ui->graphicsView->hide();
+    ui->listWidget->hide();
+    ui->btn_Repaire->hide();
+    ui->progressBar->hide();
+    ui->lbl_SelectFilePath->show();
+    ui->lineEdit->show();
+    ui->btn_Stop->hide();
+    ui->btn_Back->show();
+    ui->groupBox->show();
+    ui->btn_SelectFile->setEnabled(true);
+    ui->btn_ClearList->setEnabled(true);
+    ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
+}
+
+void MainWindow::releaseLists()
+{
+    ui->treeWidget_2->setEnabled(true);
+    ui->treeWidget->setEnabled(true);
+    ui->treeWidget_2->viewport()->setCursor(Qt::ArrowCursor);
+    ui->treeWidget->viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::lockLists()
+{
+    ui->treeWidget_2->setEnabled(false);
+    ui->treeWidget->setEnabled(false);
+    ui->treeWidget_2->viewport()->setCursor(Qt::ArrowCursor);
+    ui->treeWidget->viewport()->setCursor(Qt::ArrowCursor);
+}
+
+// ------------------------------------------------------------------ start slots
+
+void MainWindow::onStartScan()
+{
+    if (ui->lineEdit->text().isEmpty()) {
+        showMessage(this, QStringLiteral("\nFirst Select InDesign document file."));
+        return;
+    }
+    waitForWorkers();
+    ui->lineEdit->setEnabled(false);
+    bProsStop = false;
+    bthreadStart = false;
+    bTryRawRecovery = false;
+
+    StartInDesign();
+
+    rawRecoveryAction->setEnabled(false);
+    ui->listWidget->clear();
+    ui->btn_RemoveAllFile->setEnabled(false);
+    bRepair = false;
+    bRawRecovery = false;
+    ui->treeWidget->clearSelection();
+    ui->btn_ClearList->setEnabled(false);
+    ui->btn_SelectFile->setEnabled(false);
+    selectedFileName = ui->lineEdit->text();
+
+    newProgressTimer();
+    ui->progressBar->show();
+    discardRecoveryThread();
+    bFilePreview = true;
+    ui->btn_StartScan->hide();
+    ui->btn_Stop->show();
+    launchRecoveryThread();
+
+    lockLists();
+}
+
+void MainWindow::onRepaired()
+{
+    waitForWorkers();
+    StartInDesign();
+    if (InDesignVersionName == QLatin1String("Adobe InDesign CC")) {
+        // InDesign CC keeps the preview's document open: close it before the
+        // save run makes its own.
+        ReadRecords closer;
+        closer.CreateJSXFile(RecoveryThread::closeWithoutSavingScript(RecoveryThread::repairedName(selectedFileName)));
+    }
+    bRepair = true;
+    bFilePreview = false;
+    ui->btn_Return->show();
+    rawRecoveryAction->setEnabled(false);
+    ui->lineEdit->setEnabled(false);
+    SaveUserFilePath.clear();
+
+    {
+        SaveDialog dialog(this);
+        dialog.setWindowTitle(QString::fromLatin1(ProductTitle));
+        // Cancelled unless the dialog's OK says otherwise (closing it with
+        // Escape counts as cancelling too).
+        bDlgFalse = true;
+        const int result = DialogSeam::runModal(&dialog);
+        if (bDlgFalse || result != QDialog::Accepted) {
+            SaveUserFilePath.clear();
+            return;
+        }
+    }
+    SaveUserFilePath = inDesignFolder(SaveUserFilePath);
+
+    ui->btn_Repaire->hide();
+    discardRecoveryThread();
+    newProgressTimer();
+    ui->progressBar->show();
+    ui->btn_Stop->show();
+    ui->btn_Stop->setEnabled(true);
+    launchRecoveryThread();
+}
+
+void MainWindow::onRawRecovery()
+{
+    ui->btn_RemoveAllFile->show();
+    ui->btn_RemoveAllFile->setEnabled(true);
+    if (bthreadStart || bsearchThredStart) {
+        showMessage(this, QString::fromLatin1(BusyText));
+        return;
+    }
+    waitForWorkers();
+    ui->btn_RemoveAllFile->setEnabled(false);
+    rawRecoveryAction->setEnabled(false);
+    ui->listWidget->clear();
+    ui->lineEdit->setEnabled(false);
+    emptyWorkFolder();
+
+    if (bBackbtnStagetwo) {
+        bBackBtnStageOne = true;
+        bBackbtnStagetwo = false;
+        if (ui->treeWidget_2->topLevelItemCount() > 0) {
+            ui->btn_RemoveAllFile->show();
+            ui->btn_RemoveAllFile->setEnabled(true);
+        }
+        ui->treeWidget->setEnabled(true);
+        ui->treeWidget_2->setEnabled(true);
+        ui->listWidget->clear();
+        showSelectionPageWidgets();
+    }
+
+    if (!bInDesignPresent) {
+        ui->btn_StartScan->setEnabled(false);
+        showMessage(this, QString::fromLatin1(InstallText));
+        return;
+    }
+
+    selectedFileName = ui->lineEdit->text();
+    if (QString(selectedFileName).isEmpty()) {
+        ui->btn_RemoveAllFile->hide();
+        ui->btn_RemoveAllFile->setEnabled(false);
+        showMessage(this, QStringLiteral("Select Indesign document file."));
+        rawRecoveryAction->setEnabled(true);
+        return;
+    }
+
+    bRawRecovery = true;
+    bRecovered = false;
+    bRepair = false;
+    bProsStop = false;
+
+    newProgressTimer();
+    ui->progressBar->show();
+    discardRecoveryThread();
+    bFilePreview = true;
+    ui->btn_StartScan->hide();
+    ui->btn_Stop->show();
+    launchRecoveryThread();
+
+    lockLists();
+}
+
+// ------------------------------------------------------------------------ Stop
+
+void MainWindow::onStop()
+{
+    if (!askYesNo(this, QStringLiteral("\nDo you want to stop the process ?")))
+        return;
+    rawRecoveryAction->setEnabled(true);
+    ui->lineEdit->setEnabled(false);
+    ui->lbl_FileSearchMsg->hide();
+
+    bYes = false;
+    bProsStop = true;
+
+    ui->btn_SelectFile->setEnabled(true);
+    ui->btn_ClearList->setEnabled(true);
+    progressValue = 0;
+    ui->treeWidget->clearSelection();
+
+    if (!bBackbtnStagetwo && bthreadStart) {
+        ui->btn_StartScan->show();
+        ui->btn_StartScan->setEnabled(true);
+    } else if (bBackBtnStageOne && bthreadStart) {
+        ui->btn_Repaire->show();
+        ui->btn_Repaire->setEnabled(true);
+    }
+
+    ui->btn_Stop->hide();
+    ui->progressBar->hide();
+    ui->progressBar->setValue(0);
+
+    const bool rows = ui->treeWidget_2->topLevelItemCount() > 0;
+    if (rows) {
+        ui->btn_RemoveAllFile->show();
+        ui->btn_RemoveAllFile->setEnabled(true);
+    }
+    if (rows && bsearchThredStart) {
+        QTreeWidgetItem *first = ui->treeWidget_2->topLevelItem(0);
+        ui->treeWidget_2->setCurrentItem(first);
+        first->setSelected(true);
+        ui->lineEdit->setText(first->text(0));
+        ui->lineEdit->show();
+        ui->lbl_SelectFilePath->show();
+        ui->btn_StartScan->show();
+    }
+
+    if (bBackbtnStagetwo) {
+        ui->graphicsView->hide();
+        ui->listWidget->clear();
+        ui->listWidget->hide();
+        ui->btn_ClearList->setEnabled(true);
+        ui->btn_Repaire->hide();
+        ui->progressBar->hide();
+        ui->btn_StartScan->show();
+        ui->btn_StartScan->setEnabled(true);
+        ui->btn_SelectFile->setEnabled(true);
+        ui->groupBox->show();
+        ui->treeWidget->show();
+        ui->treeWidget_2->show();
+        ui->btn_Stop->hide();
+        ui->lbl_SelectFilePath->show();
+        ui->lineEdit->show();
+    } else {
+        bBackBtnStageOne = true;
+    }
+
+    if (!bthreadStart && bsearchThredStart) {
+        ui->btn_Stop->hide();
+        ui->btn_StartScan->show();
+        ui->btn_StartScan->setEnabled(true);
+    }
+
+    bthreadStart = false;
+    bsearchThredStart = false;
+    bRawRecovery = false;
+    releaseLists();
+}
+
+// ---------------------------------------------------------------- result slots
+
+void MainWindow::VersionNotSupportMsg()
+{
+    m_runResultSeen = true;
+    bthreadStart = false;
+    discardProgressTimer();
+    discardSearchThread();
+    ui->btn_Stop->hide();
+    ui->progressBar->hide();
+    ui->progressBar->setValue(0);
+    ui->btn_SelectFile->setEnabled(true);
+    ui->btn_RemoveAllFile->show();
+    ui->btn_RemoveAllFile->setEnabled(true);
+    ui->btn_StartScan->show();
+    ui->btn_StartScan->setEnabled(true);
+    // The refused document can be taken off the list again.
+    ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
+    releaseLists();
+}
+
+void MainWindow::FileNotOpenMsg()
+{
+    m_runResultSeen = true;
+    if (bthreadStart) {
+        if (!bBackbtnStagetwo) {
+            ui->btn_StartScan->show();
+            ui->btn_StartScan->setEnabled(true);
+        } else if (bBackBtnStageOne) {
+            ui->btn_Repaire->show();
+            ui->btn_Repaire->setEnabled(true);
+        }
+    }
+    bthreadStart = false;
+    ui->progressBar->hide();
+    ui->progressBar->setValue(0);
+    // Stop has nothing left to stop; another document can be chosen.
+    ui->btn_Stop->hide();
+    ui->btn_SelectFile->setEnabled(true);
+    ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
+    if (showMessage(this, QStringLiteral("File not found at selected path.")) == QDialog::Accepted) {
+        ui->btn_StartScan->show();
+        ui->btn_StartScan->setEnabled(true);
+        ui->lineEdit->show();
+        ui->lbl_SelectFilePath->show();
+        ui->treeWidget_2->setEnabled(true);
+        ui->treeWidget->setEnabled(true);
+        ui->groupBox->setEnabled(true);
+        ui->btn_RemoveAllFile->show();
+        ui->btn_RemoveAllFile->setEnabled(true);
+    }
+}
+
+void MainWindow::endWithoutPreview(const QString &message)
+{
+    ui->progressBar->hide();
+    if (!message.isEmpty())
+        showMessage(this, message);
+    ui->btn_Stop->hide();
+    ui->btn_StartScan->show();
+    ui->btn_ClearList->setEnabled(true);
+    ui->btn_SelectFile->setEnabled(true);
+    bsearchThredStart = false;
+    bthreadStart = false;
+    bRawRecovery = false;
+    if (ui->treeWidget_2->topLevelItemCount() > 0) {
+        ui->btn_RemoveAllFile->show();
+        ui->btn_RemoveAllFile->setEnabled(true);
+    }
+    releaseLists();
+    rawRecoveryAction->setEnabled(true);
+}
+
+void MainWindow::TryRawRecoveryMsg()
+{
+    m_runResultSeen = true;
+    endWithoutPreview(QStringLiteral("File severely corrupted.\nTry Raw Recovery option from Tools menu."));
+}
+
+void MainWindow::NoDataFoundMsg()
+{
+    m_runResultSeen = true;
+    endWithoutPreview(QStringLiteral("No data found."));
+}
+
+void MainWindow::onRecoveryThreadFinished()
+{
+    // Only the current run's end counts; one of its result slots, or Stop,
+    // has already brought the window back otherwise.
+    if (sender() != m_RecoveryThread || m_runResultSeen || !bthreadStart)
+        return;
+    // The run ended without telling the window how: leave the busy state
+    // instead of waiting for a Stop that has nothing left to stop.
+    if (timer && timer == m_runTimer)
+        discardProgressTimer();
+    ui->progressBar->setValue(0);
+    if (m_runWasSave) {
+        // The save wrote nothing; the preview stays, and Save can be tried again.
+        bthreadStart = false;
+        bRepair = false;
+        ui->progressBar->hide();
+        ui->btn_Stop->hide();
+        ui->btn_Repaire->show();
+        ui->btn_Repaire->setEnabled(true);
+        rawRecoveryAction->setEnabled(true);
+        showMessage(this, QStringLiteral("File could not be saved."));
+        return;
+    }
+    // A preview or raw-recovery run whose export left no page image.
+    endWithoutPreview(QString::fromLatin1(ProposalText));
+}
