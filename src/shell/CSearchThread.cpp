@@ -17,6 +17,8 @@ namespace {
 // file system reports.
 constexpr int MaxDepth = 256;
 
+CSearchThread::FoundHook g_foundHook;
+
 bool skippedName(const QString &name)
 {
     return name.endsWith(QLatin1String("RECYCLER")) || name.endsWith(QLatin1String("$RECYCLE.BIN"))
@@ -26,6 +28,8 @@ bool skippedName(const QString &name)
 } // namespace
 
 CSearchThread::CSearchThread(QObject *parent) : QThread(parent) {}
+
+void CSearchThread::setFoundHook(FoundHook hook) { g_foundHook = std::move(hook); }
 
 CSearchThread::~CSearchThread()
 {
@@ -122,8 +126,11 @@ void CSearchThread::FindInDesignFiles(QString folder)
         dir.entryList({QStringLiteral("*.indd")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString &name : names) {
         const QString path = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-        if (!name.startsWith(QLatin1Char('.')) && window)
+        if (!name.startsWith(QLatin1Char('.')) && window) {
             QMetaObject::invokeMethod(window, "AddInDesignFile", Qt::QueuedConnection, Q_ARG(QString, path));
+            if (g_foundHook)
+                g_foundHook(path);
+        }
         if (bProsStop)
             break;
     }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QThread>
+#include <functional>
 
 class MainWindow;
 class QTimer;
@@ -27,6 +28,11 @@ public:
     void FindFolders(QString folder);
     // The ".indd" documents directly inside folder.
     void FindInDesignFiles(QString folder);
+
+    // Test seam: while set, called on the worker thread with every path the
+    // walk has just handed to the window.
+    using FoundHook = std::function<void(const QString &path)>;
+    static void setFoundHook(FoundHook hook);
 
 signals:
     void FileSearchMsg();

@@ -1,0 +1,319 @@
+// The whole workflow in the real window against the InDesign stand-in: a
+// corpus document chosen with the file dialog, repaired into a preview,
+// saved into a chosen folder; refused documents; a stop in the middle of a
+// run; runs that end without telling the window how.
+#include "WorkflowFixture.h"
+
+#include "support/DocumentBuilder.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+
+namespace {
+
+const char *const FourPages = "Starou-SimpleIDML/4-pages.indd";
+
+class Workflow : public WorkflowWindow {
+protected:
+    // Answers the destination dialog with "New Location", Browse (the folder
+    // chooser gives folder) and OK.
+    void saveInto(const QString &folder)
+    {
+        dialogs.answerWith([](QDialog *d) {
+            d->findChild<QRadioButton *>("selectUserSaveLocBtn")->click();
+            d->findChild<QPushButton *>("saveBrowserBtn")->click();
+            d->findChild<QPushButton *>("okBtn")->click();
+            return d->result();
+        });
+        dialogs.chooseName(folder);
+    }
+
+    // The selection page as a finished or refused run leaves it: nothing
+    // runs, Repair is offered again and everything can be used.
+    void expectUsable(const std::string &what)
+    {
+        EXPECT_FALSE(bthreadStart) << what;
+        EXPECT_FALSE(shown("btn_Stop")) << what;
+        EXPECT_FALSE(shown("progressBar")) << what;
+        EXPECT_TRUE(shown("btn_StartScan")) << what;
+        EXPECT_TRUE(enabled("btn_StartScan")) << what;
+        EXPECT_TRUE(enabled("btn_SelectFile")) << what;
+        EXPECT_TRUE(enabled("treeWidget")) << what;
+        EXPECT_TRUE(enabled("treeWidget_2")) << what;
+    }
+};
+
+} // namespace
+
+TEST_F(Workflow, RepairShowsThePagesAndSaveWritesTheRepairedDocumentIntoTheChosenFolder)
+{
+    const QString doc = corpus(FourPages);
+    if (!QFile::exists(doc))
+        GTEST_SKIP() << "corpus not present";
+
+    chooseDocument(doc);
+    EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), doc);
+    ASSERT_EQ(w<QTreeWidget>("treeWidget_2")->topLevelItemCount(), 1);
+    EXPECT_TRUE(w<QTreeWidget>("treeWidget_2")->topLevelItem(0)->isSelected());
+
+    click("btn_StartScan");
+    EXPECT_TRUE(shown("btn_Stop"));
+    EXPECT_FALSE(shown("btn_StartScan"));
+    ASSERT_TRUE(waitIdle());
+
+    // The preview page: one thumbnail per page image the stand-in exported.
+    const QStringList images = workFolderImages();
+    ASSERT_GE(images.size(), 1);
+    auto *strip = w<QListWidget>("listWidget");
+    EXPECT_EQ(strip->count(), images.size());
+    for (int i = 0; i < strip->count(); ++i) {
+        EXPECT_EQ(strip->item(i)->flags(), Qt::ItemIsEnabled);
+        EXPECT_FALSE(strip->item(i)->icon().isNull());
+    }
+    EXPECT_TRUE(shown("listWidget"));
+    EXPECT_TRUE(shown("graphicsView"));
+    EXPECT_TRUE(shown("btn_Repaire"));
+    EXPECT_TRUE(shown("btn_Return"));
+    EXPECT_FALSE(shown("groupBox"));
+    EXPECT_FALSE(shown("btn_Stop"));
+    EXPECT_TRUE(bBackbtnStagetwo);
+    const QList<QGraphicsItem *> items = w<QGraphicsView>("graphicsView")->scene()->items();
+    ASSERT_EQ(items.size(), 1);
+    auto *page = qgraphicsitem_cast<QGraphicsPixmapItem *>(items.first());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->pixmap().isNull());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << messages().join('|').toStdString();
+    EXPECT_TRUE(log().contains("File selected for repair: " + doc));
+    EXPECT_TRUE(log().contains("Status: Preview generated successfully."));
+    EXPECT_TRUE(log().contains("Repairing finished on "));
+
+    // Save into a folder of the user's choice.
+    const QString out = Platform::path(QStringLiteral("/Users/Shared/Out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    saveInto(out);
+    click("btn_Repaire");
+    EXPECT_TRUE(shown("btn_Stop"));
+    ASSERT_TRUE(waitIdle());
+
+    const QString saved = out + QStringLiteral("/Repaired_4-pages.indd");
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_GT(QFileInfo(saved).size(), 0);
+    EXPECT_EQ(messages(), QStringList({"File saved sucessfully."}));
+    EXPECT_TRUE(log().contains("File saved at: /Users/Shared/Out/Repaired_4-pages.indd"));
+    // The work folder is emptied of files at the end of a save.
+    EXPECT_TRUE(QDir(Platform::workFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(bthreadStart);
+    EXPECT_FALSE(shown("btn_Stop"));
+    EXPECT_TRUE(shown("btn_Repaire"));
+}
+
+TEST_F(Workflow, RefusedDocumentsShowTheirMessageAndLeaveTheWindowUsable)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.path() + QStringLiteral("/notes.indd");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 4096, 'x'));
+    }
+    const QString newer = corpus("Starou-SimpleIDML/2articles-0photo.indd"); // InDesign CC 2014
+    const QString gone = dir.path() + QStringLiteral("/gone.indd");
+    QFile(gone).open(QIODevice::WriteOnly);
+
+    const struct {
+        QString document;
+        bool remove;
+        QString message;
+    } cases[] = {
+        {junk, false, QStringLiteral("Wrong File Format.")},
+        {newer, false, QStringLiteral("Selected File Version is not supported.")},
+        {gone, true, QStringLiteral("File not found at selected path.")},
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.message.toStdString();
+        if (!QFile::exists(c.document))
+            continue; // corpus not present
+        chooseDocument(c.document);
+        if (c.remove)
+            QFile::remove(c.document);
+        dialogs.shown.clear();
+        click("btn_StartScan");
+        ASSERT_TRUE(waitIdle()) << what;
+        EXPECT_EQ(messages(), QStringList({c.message})) << what;
+        expectUsable(what);
+        EXPECT_EQ(w<QListWidget>("listWidget")->count(), 0) << what;
+        EXPECT_FALSE(shown("graphicsView")) << what;
+    }
+}
+
+TEST_F(Workflow, StopDuringARunLogsTheAbortAndLeavesTheWindowUsable)
+{
+    const QString doc = corpus(FourPages);
+    if (!QFile::exists(doc))
+        GTEST_SKIP() << "corpus not present";
+
+    // The run is held inside the rebuild (its target document just made)
+    // until the test has pressed Stop.
+    std::atomic<int> scripts{0};
+    std::atomic<bool> reached{false};
+    std::atomic<bool> release{false};
+    ScriptBridge::setRecorder([&](const QString &script) {
+        const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+        if (++scripts == 2) {
+            reached = true;
+            QElapsedTimer held;
+            held.start();
+            while (!release && held.elapsed() < 120000)
+                QThread::msleep(5);
+        }
+        return ok;
+    });
+
+    chooseDocument(doc);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitUntil([&] { return reached.load(); }));
+    dialogs.answer("yes");
+    click("btn_Stop");
+    EXPECT_EQ(messages(), QStringList({"\nDo you want to stop the process ?"}));
+    // At once, while the run is still winding up.
+    EXPECT_TRUE(bProsStop);
+    expectUsable("right after Stop");
+    release = true;
+    ASSERT_TRUE(waitIdle());
+
+    EXPECT_TRUE(log().contains("Status: Process aborted, user intervention."));
+    EXPECT_TRUE(log().contains("Repairing stopped on "));
+    EXPECT_FALSE(log().contains("Status: Preview generated successfully."));
+    EXPECT_FALSE(bProsStop);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(w<QListWidget>("listWidget")->count(), 0);
+    EXPECT_FALSE(QFile::exists(Platform::workFile("Repaired_4-pages.indd")));
+    expectUsable("after the run wound up");
+
+    // The window works as before: the same document repaired again.
+    ScriptBridge::setRecorder(nullptr);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_GE(w<QListWidget>("listWidget")->count(), 1);
+    EXPECT_TRUE(log().contains("Status: Preview generated successfully."));
+}
+
+// Repair pressed again while the stopped run is still winding up: the new
+// run starts only once the old one has ended, and the old one ends as a
+// stopped run (the new start must not withdraw its stop request).
+TEST_F(Workflow, RepairRightAfterStopWaitsForTheStoppedRunToEnd)
+{
+    const QString doc = corpus(FourPages);
+    if (!QFile::exists(doc))
+        GTEST_SKIP() << "corpus not present";
+    std::atomic<int> scripts{0};
+    std::atomic<bool> reached{false};
+    std::atomic<bool> release{false};
+    ScriptBridge::setRecorder([&](const QString &script) {
+        const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+        if (++scripts == 2) {
+            reached = true;
+            QElapsedTimer held;
+            held.start();
+            while (!release && held.elapsed() < 120000)
+                QThread::msleep(5);
+        }
+        return ok;
+    });
+
+    chooseDocument(doc);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitUntil([&] { return reached.load(); }));
+    QPointer<QThread> first = m_RecoveryThread;
+    dialogs.answer("yes");
+    click("btn_Stop");
+    // The held run goes on once the window waits for it.
+    QTimer::singleShot(300, [&] { release = true; });
+    click("btn_StartScan");
+    EXPECT_TRUE(release);
+    EXPECT_TRUE(first.isNull()); // discarded, after it had ended
+    ASSERT_TRUE(waitIdle());
+
+    const QString text = log();
+    EXPECT_EQ(text.count("Status: Process aborted, user intervention."), 1);
+    EXPECT_EQ(text.count("Status: Preview generated successfully."), 1);
+    EXPECT_EQ(text.count("File selected for repair: "), 2);
+    EXPECT_LT(text.indexOf("Repairing stopped on "), text.lastIndexOf("File selected for repair: "));
+    EXPECT_GE(w<QListWidget>("listWidget")->count(), 1);
+}
+
+TEST_F(Workflow, ARunThatEndsWithoutAResultLeavesTheWindowReady)
+{
+    const QString doc = corpus(FourPages);
+    if (!QFile::exists(doc))
+        GTEST_SKIP() << "corpus not present";
+
+    // InDesign exports no page image: the run ends without a result signal.
+    ScriptBridge::setRecorder([](const QString &script) {
+        if (script.contains(QLatin1String("exportFile(ExportFormat.JPG")))
+            return true;
+        return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+    });
+    chooseDocument(doc);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitIdle(120000)) << "the window stayed busy after the run had ended";
+    EXPECT_EQ(messages(),
+              QStringList({"Try Raw Recovery option under Tools menu\nif you are not satisfied with the output."}));
+    expectUsable("preview without images");
+    EXPECT_TRUE(window->rawRecoveryAction->isEnabled());
+    EXPECT_EQ(timer, nullptr);
+
+    // A preview, then a save that InDesign does not carry out.
+    ScriptBridge::setRecorder(nullptr);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(shown("btn_Repaire"));
+    ScriptBridge::setRecorder([](const QString &script) {
+        if (script.contains(QLatin1String("/Users/Shared/Out/")))
+            return true;
+        return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+    });
+    const QString out = Platform::path(QStringLiteral("/Users/Shared/Out"));
+    QDir().mkpath(out);
+    dialogs.shown.clear();
+    saveInto(out);
+    click("btn_Repaire");
+    ASSERT_TRUE(waitIdle(120000)) << "the window stayed busy after the save run had ended";
+    EXPECT_EQ(messages(), QStringList({"File could not be saved."}));
+    EXPECT_FALSE(QFile::exists(out + "/Repaired_4-pages.indd"));
+    EXPECT_TRUE(shown("btn_Repaire"));
+    EXPECT_TRUE(enabled("btn_Repaire"));
+    EXPECT_FALSE(shown("btn_Stop"));
+    EXPECT_FALSE(shown("progressBar"));
+    EXPECT_TRUE(log().contains("Status: File could not be saved."));
+}
+
+// A document whose index holds nothing usable: raw recovery is proposed,
+// and raw recovery from the Tools menu then finds nothing either.
+TEST_F(Workflow, AnEmptyIndexProposesRawRecoveryWhichFindsNothing)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.path() + QStringLiteral("/empty.indd");
+    ASSERT_TRUE(DocumentBuilder().writeTo(doc));
+
+    chooseDocument(doc);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(messages(), QStringList({"File severely corrupted.\nTry Raw Recovery option from Tools menu."}));
+    expectUsable("raw recovery proposed");
+    ASSERT_TRUE(window->rawRecoveryAction->isEnabled());
+
+    dialogs.shown.clear();
+    window->rawRecoveryAction->trigger();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(messages(), QStringList({"No data found."}));
+    EXPECT_FALSE(bRawRecovery);
+    expectUsable("raw recovery found nothing");
+}
