@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -211,7 +212,17 @@ void MainWindow::onRepaired()
             return;
         }
     }
-    SaveUserFilePath = inDesignFolder(SaveUserFilePath);
+    if (QString(SaveUserFilePath).isEmpty() && !Platform::isMac()) {
+        // Beside the damaged document. The run names that folder by the
+        // document's own path, which is right on the Mac; here InDesign's
+        // tree lies beneath the root, so a document there (one found on a
+        // volume, say) is given its folder's path in that tree.
+        const QString beside = Platform::macPath(QFileInfo(selectedFileName).absolutePath());
+        if (!beside.isEmpty())
+            SaveUserFilePath = beside;
+    } else {
+        SaveUserFilePath = inDesignFolder(SaveUserFilePath);
+    }
 
     ui->btn_Repaire->hide();
     discardRecoveryThread();
