@@ -132,7 +132,18 @@ private:
     QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
     bool m_runResultSeen = false;  // a result slot has handled the current run
     bool m_runWasSave = false;     // the current run is a save run
-    bool m_runWasRaw = false;      // the current run is a raw-recovery run
+    // The run's thread has ended; what the window still has to do about it.
+    void settleEndedRun();
+    int m_resultSlots = 0;         // result slots running (one may wait in a message)
+    bool m_runEndPending = false;  // the thread ended while a result slot ran
+    // Marks a result slot: the current run has been answered, and the end of
+    // its thread is settled only after the slot has returned.
+    struct ResultScope {
+        explicit ResultScope(MainWindow *w);
+        ~ResultScope();
+        MainWindow *window;
+    };
+    friend struct ResultScope;
 
     // Preview.
     void showImage(QListWidgetItem *item);

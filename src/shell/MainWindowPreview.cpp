@@ -21,7 +21,7 @@ const QSize LargeViewImage(713, 481);
 
 void MainWindow::ShowPreview()
 {
-    m_runResultSeen = true;
+    ResultScope scope(this);
     ui->treeWidget->setEnabled(false);
     ui->treeWidget_2->setEnabled(false);
     ui->lineEdit->setEnabled(false);

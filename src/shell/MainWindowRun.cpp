@@ -103,8 +103,8 @@ void MainWindow::launchRecoveryThread()
     // which runs only while the flag is set.
     bthreadStart = true;
     m_runResultSeen = false;
+    m_runEndPending = false;
     m_runWasSave = bRepair;
-    m_runWasRaw = bRawRecovery;
     auto *thread = new RecoveryThread(this);
     thread->ownerWindow = this;
     m_RecoveryThread = thread;
@@ -373,7 +373,7 @@ void MainWindow::onStop()
 
 void MainWindow::VersionNotSupportMsg()
 {
-    m_runResultSeen = true;
+    ResultScope scope(this);
     bthreadStart = false;
     discardProgressTimer();
     discardSearchThread();
@@ -392,7 +392,7 @@ void MainWindow::VersionNotSupportMsg()
 
 void MainWindow::FileNotOpenMsg()
 {
-    m_runResultSeen = true;
+    ResultScope scope(this);
     if (bthreadStart) {
         if (!bBackbtnStagetwo) {
             ui->btn_StartScan->show();
@@ -444,27 +444,57 @@ void MainWindow::endWithoutPreview(const QString &message)
 
 void MainWindow::TryRawRecoveryMsg()
 {
-    m_runResultSeen = true;
+    ResultScope scope(this);
     endWithoutPreview(QStringLiteral("File severely corrupted.\nTry Raw Recovery option from Tools menu."));
 }
 
 void MainWindow::NoDataFoundMsg()
 {
-    m_runResultSeen = true;
+    ResultScope scope(this);
     endWithoutPreview(QStringLiteral("No data found."));
 }
 
 void MainWindow::onRecoveryThreadFinished()
 {
-    // Only the current run's end counts; one of its result slots, or Stop,
-    // has already brought the window back otherwise.
-    if (sender() != m_RecoveryThread || m_runResultSeen || !bthreadStart)
+    if (sender() != m_RecoveryThread)
+        return; // an earlier run's thread
+    if (m_resultSlots > 0) {
+        // A result slot is still showing its message: it finishes first.
+        m_runEndPending = true;
         return;
-    // The run ended without telling the window how: leave the busy state
-    // instead of waiting for a Stop that has nothing left to stop.
+    }
+    settleEndedRun();
+}
+
+MainWindow::ResultScope::ResultScope(MainWindow *w) : window(w)
+{
+    ++window->m_resultSlots;
+    window->m_runResultSeen = true;
+}
+
+MainWindow::ResultScope::~ResultScope()
+{
+    if (--window->m_resultSlots == 0 && window->m_runEndPending)
+        window->settleEndedRun();
+}
+
+void MainWindow::settleEndedRun()
+{
+    m_runEndPending = false;
+    // Stop, or the run's result slot, has brought the window back already.
+    if (!bthreadStart)
+        return;
+    // The run has ended, but the window is still busy: nothing would ever
+    // leave that state but a Stop with nothing left to stop.
     if (timer && timer == m_runTimer)
         discardProgressTimer();
     ui->progressBar->setValue(0);
+    if (m_runResultSeen) {
+        // Its result left nothing to show (a raw recovery whose images are
+        // gone, say): only the busy state ends.
+        endWithoutPreview(QString());
+        return;
+    }
     if (m_runWasSave) {
         // The save wrote nothing; the preview stays, and Save can be tried again.
         bthreadStart = false;
