@@ -1,0 +1,88 @@
+// Finding the installed InDesign through the Finder query, as the InDesign
+// stand-in answers it from <root>/Applications.
+#include "WorkflowFixture.h"
+
+namespace {
+
+class Detection : public WorkflowWindow {
+protected:
+    QString installedInDesign() const override { return QString(); }
+
+    QString finderQuery()
+    {
+        for (const StandIn::JournalEntry &e : StandIn::journal())
+            if (e.kind == StandIn::JournalEntry::FinderQuery)
+                return e.appleScript;
+        return QString();
+    }
+};
+
+QString block(const char *version)
+{
+    return QStringLiteral("try\n"
+                          "tell application \"Finder\"\n"
+                          "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
+        + QLatin1String(version)
+        + QStringLiteral("\"\n"
+                         "set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n"
+                         "write AppNAme to Apname\n"
+                         "close access Apname\n"
+                         "end tell\n");
+}
+
+} // namespace
+
+TEST_F(Detection, TheFinderQueryTriesEachVersionInTurnAndTheFirstFoundWins)
+{
+    const QString expected = block("InDesign CS5.5") + "on error\n" + block("InDesign CS6.0") + "on error\n"
+        + block("InDesign CC") + "end try\nend try\nend try\n";
+
+    const struct {
+        QStringList installed;
+        QString name;
+        bool present;
+    } cases[] = {
+        {{"Adobe InDesign CC", "Adobe InDesign CS5.5"}, "Adobe InDesign CS5.5", true},
+        {{"Adobe InDesign CC", "Adobe InDesign CS6.0"}, "Adobe InDesign CS6.0", true},
+        {{"Adobe InDesign CC"}, "Adobe InDesign CC", true},
+        {{"Adobe Photoshop CS6"}, "Adobe InDesign CS5.5", false},
+    };
+    for (const auto &c : cases) {
+        QDir(Platform::applicationsFolder()).removeRecursively();
+        for (const QString &app : c.installed)
+            QDir().mkpath(Platform::applicationsFolder() + "/" + app);
+        QDir().mkpath(Platform::workFolder());
+        // A scratch file left by an earlier start is not taken for an answer.
+        {
+            QFile stale(Platform::workFile("tmpversion"));
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("Adobe InDesign CC\n");
+        }
+        StandIn::resetAll();
+        dialogs.shown.clear();
+        bInDesignPresent = false;
+        window->GetInDesignVersion();
+        const std::string what = c.installed.join(',').toStdString();
+        EXPECT_EQ(finderQuery(), expected) << what;
+        EXPECT_EQ(InDesignVersionName, c.name) << what;
+        EXPECT_EQ(bool(bInDesignPresent), c.present) << what;
+        EXPECT_EQ(messages().size(), c.present ? 0 : 1) << what;
+        EXPECT_FALSE(QFile::exists(Platform::workFile("tmpversion"))) << what;
+    }
+}
+
+// The start script addresses InDesign by the found name and then empties the
+// work folder; without InDesign, Repair on a listed document is refused.
+TEST_F(Detection, WithoutInDesignAListedDocumentCannotBeRepaired)
+{
+    EXPECT_FALSE(bInDesignPresent);
+    click("btn_Next");
+    window->AddInDesignFile(QStringLiteral("/x/a.indd"));
+    auto *docs = w<QTreeWidget>("treeWidget_2");
+    docs->topLevelItem(0)->setSelected(true);
+    dialogs.shown.clear();
+    window->onTreeItemSelect();
+    EXPECT_EQ(messages(), QStringList({"Install Adobe InDesign CS5.5\n or later version"}));
+    EXPECT_FALSE(enabled("btn_StartScan"));
+    EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), "/x/a.indd");
+}
