@@ -106,6 +106,13 @@ void MainWindow::ShowPreview()
         strip->setIconSize(QSize(150, 150));
         strip->setFlow(QListView::TopToBottom);
         strip->setViewMode(QListView::IconMode);
+        // A dark ground, as in the large view: a page is mostly white, and
+        // on the list's white ground its thumbnail could not be told apart.
+        // (The strip's style sheet decides its colours, so the ground is
+        // added there.)
+        static const QString Ground = QStringLiteral("QListWidget{background-color:#3a3f45;}");
+        if (!strip->styleSheet().contains(Ground))
+            strip->setStyleSheet(strip->styleSheet() + Ground);
         for (const QString &path : qAsConst(SpreadAsImgList)) {
             auto *item = new QListWidgetItem;
             item->setFlags(Qt::ItemIsEnabled);
@@ -123,6 +130,9 @@ void MainWindow::ShowPreview()
         ui->listWidget->show();
         ui->btn_StartScan->hide();
         bthreadStart = false;
+        // Raw recovery stays at hand for a preview that does not satisfy
+        // (it starts from the preview page by returning to the selection).
+        rawRecoveryAction->setEnabled(true);
         return;
     }
 
@@ -203,7 +213,9 @@ void MainWindow::showImage(QListWidgetItem *item)
     ui->graphicsView->setScene(scene);
     if (previous && previous->parent() == ui->graphicsView)
         delete previous;
+    // Shown before it is fitted: a view that has never been shown has no
+    // final viewport size yet, and the page would be fitted to a wrong one.
+    ui->graphicsView->show();
     ui->graphicsView->fitInView(shown, Qt::IgnoreAspectRatio);
     ui->graphicsView->centerOn(shown);
-    ui->graphicsView->show();
 }

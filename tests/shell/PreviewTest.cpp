@@ -95,6 +95,13 @@ TEST_F(Preview, EveryPageImageBecomesAThumbnailInTheFoldersOrder)
     else
         EXPECT_NEAR(double(taken.width()) / taken.height(), double(first.width()) / first.height(), 0.02);
 
+    // Stretched over the whole large view.
+    auto *view = w<QGraphicsView>("graphicsView");
+    const QRect covered = view->mapFromScene(page->sceneBoundingRect()).boundingRect();
+    const QRect viewport = view->viewport()->rect();
+    EXPECT_LE(qAbs(covered.width() - viewport.width()), 3) << covered.width() << " " << viewport.width();
+    EXPECT_LE(qAbs(covered.height() - viewport.height()), 3) << covered.height() << " " << viewport.height();
+
     // The preview page, nothing else; the work folder untouched.
     EXPECT_TRUE(shown("graphicsView"));
     EXPECT_TRUE(shown("listWidget"));

@@ -84,6 +84,7 @@ TEST_F(Workflow, RepairShowsThePagesAndSaveWritesTheRepairedDocumentIntoTheChose
     EXPECT_FALSE(shown("groupBox"));
     EXPECT_FALSE(shown("btn_Stop"));
     EXPECT_TRUE(bBackbtnStagetwo);
+    EXPECT_TRUE(window->rawRecoveryAction->isEnabled());
     const QList<QGraphicsItem *> items = w<QGraphicsView>("graphicsView")->scene()->items();
     ASSERT_EQ(items.size(), 1);
     auto *page = qgraphicsitem_cast<QGraphicsPixmapItem *>(items.first());
