@@ -1381,7 +1381,7 @@ var __vk = (function (global) {
         return {
             list: listOf(owner.spreadList),
             add: function (args) {
-                var s = V.newSpread(owner, false, 1);
+                var s = V.newSpread(owner, false, facing(owner) ? 2 : 1);
                 var where = args[0];
                 if (where instanceof Enumerator && where.__key !== 'AT_END')
                     moveInList(owner.spreadList, s, where, args[1]);
@@ -1472,6 +1472,14 @@ var __vk = (function (global) {
                 list: function () { return docPages(owner); },
                 add: function (args) {
                     var p = addDocumentPage(owner);
+                    // A page asked for elsewhere than at the end: its spread moves there.
+                    var where = args[0] instanceof Enumerator ? args[0].__key : 'AT_END';
+                    var ref = nodeOf(args[1]);
+                    if (where !== 'AT_END' && p.owner.pageList.length === 1) {
+                        var refSpread = ref && ref.cls === 'Page' ? ref.owner : ref;
+                        if (where === 'AT_BEGINNING' || refSpread && refSpread.cls === 'Spread')
+                            moveInList(owner.spreadList, p.owner, args[0], refSpread ? px(refSpread) : undefined);
+                    }
                     var props = lastPlainObject(args);
                     if (props)
                         V.applyProperties(p, props);

@@ -327,6 +327,21 @@ TEST_F(InDesignScripts, NewDocumentsAndCollectionsBehaveAsInInDesign)
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
 }
 
+TEST_F(InDesignScripts, PagesGoWhereTheyAreAskedFor)
+{
+    EXPECT_TRUE(run(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "d.documentPreferences.facingPages = false;\n"
+        "var p2 = d.pages.add();\n"
+        "var p0 = d.pages.add(LocationOptions.AT_BEGINNING);\n"
+        "var pm = d.pages.add(LocationOptions.AFTER, p0);\n"
+        "if (d.pages.length != 4) throw new Error('n');\n"
+        "if (d.pages.item(0) != p0 || d.pages.item(1) != pm || d.pages.item(3) != p2) throw new Error('order ' + d.pages.item(0).name);\n"
+        "if (p0.name != '1' || p2.name != '4') throw new Error('names');\n"
+        "var s = d.spreads.add(); if (s.pages.length != 1) throw new Error('spread pages');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
+
 TEST_F(InDesignScripts, StateLivesFromOneScriptToTheNextAndMakeDocumentStartsAnother)
 {
     ASSERT_TRUE(run(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
