@@ -3148,7 +3148,7 @@ var __vk = (function (global) {
     'use strict';
     var beh = V.beh, dflt = V.dflt, px = V.px, mk = V.mk, nodeOf = V.nodeOf, fail = V.fail;
     var insertInto = V.insertInto, COLLECTIONS = V.COLLECTIONS, getProp = V.getProp;
-    var MAX_ROWS = 10000, MAX_COLUMNS = 200;
+    var MAX_ROWS = 10000, MAX_COLUMNS = 200, MAX_CELLS = 100000;
 
     function rowCount(t) {
         return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
@@ -3202,7 +3202,14 @@ var __vk = (function (global) {
             var k = Math.floor(Number(v));
             if (!(k >= min && k <= max))
                 throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+            var before = n.props[key];
             n.props[key] = k;
+            // Cells are made as they are asked for; a table of millions of
+            // them would only exhaust memory.
+            if (rowCount(n) * Math.max(1, columnCount(n)) > MAX_CELLS) {
+                n.props[key] = before;
+                throw fail('The table would have more than ' + MAX_CELLS + ' cells.');
+            }
         });
     }
     counter('bodyRowCount', 1, MAX_ROWS);

@@ -202,6 +202,9 @@ TEST_F(InDesignScripts, FailingScriptsRecordTheirLineAndTheNextOneStillRuns)
         {"bounds that are no number",
          "#target indesign\nvar d = app.documents.add();\nvar r = d.rectangles.add();\nr.geometricBounds = [0, 0, NaN, 10];\n",
          4, "geometricBounds"},
+        {"a table of millions of cells",
+         "#target indesign\nvar d = app.documents.add();\nvar t = d.textFrames.add().parentStory.tables.add();\n"
+         "t.bodyRowCount = 10000;\nt.columnCount = 200;\n", 5, "cells"},
         {"thrown error", "#target indesign\n\n\nthrow new Error('stop here');\n", 4, "stop here"},
     };
     int expectedRuns = 0;
