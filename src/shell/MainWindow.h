@@ -99,10 +99,6 @@ public slots:
     void ShowPreview();
     void FileNotOpenMsg();
 
-private slots:
-    // The current repair thread has ended, with or without a result signal.
-    void onRecoveryThreadFinished();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -119,6 +115,8 @@ private:
     QMenuBar *m_menuBar = nullptr;
 
     // Run control.
+    // The current repair thread has ended, with or without a result signal.
+    void onRecoveryThreadFinished();
     void waitForWorkers();
     void discardProgressTimer();
     void newProgressTimer();

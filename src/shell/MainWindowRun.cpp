@@ -110,7 +110,13 @@ void MainWindow::launchRecoveryThread()
     m_RecoveryThread = thread;
     // A run may end without any result signal (a save that wrote nothing, an
     // export that made no image): the window learns of the end all the same.
-    connect(thread, SIGNAL(finished()), this, SLOT(onRecoveryThreadFinished()));
+    // The end is matched by the thread object itself, never by its address:
+    // a discarded thread's late notice must not be taken for the next run's.
+    QPointer<QThread> ended(thread);
+    connect(thread, &QThread::finished, this, [this, ended] {
+        if (ended && ended.data() == m_RecoveryThread)
+            onRecoveryThreadFinished();
+    }, Qt::QueuedConnection);
     thread->start(QThread::InheritPriority);
 }
 
@@ -456,8 +462,6 @@ void MainWindow::NoDataFoundMsg()
 
 void MainWindow::onRecoveryThreadFinished()
 {
-    if (sender() != m_RecoveryThread)
-        return; // an earlier run's thread
     if (m_resultSlots > 0) {
         // A result slot is still showing its message: it finishes first.
         m_runEndPending = true;
