@@ -56,20 +56,22 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
     while (c < contentLength && !bProsStop) {
         const qint64 recordStart = block.start() + c;
         BlockAccess::seekTo(device, recordStart);
+        // Kept locally: nested reads reuse the process-wide scratch values.
         record = IdChains::u32(device);
         Size = IdChains::u32(device);
+        const quint32 size = Size;
         const quint32 tag = record;
         // Bytes that look like a known record but would reach past the
         // content are no record: the scan moves on by one byte.
-        if (!knownTag(tag) || qint64(Size) > contentLength - c - 8) {
+        if (!knownTag(tag) || qint64(size) > contentLength - c - 8) {
             ++c;
             continue;
         }
 
         BlockWalk walk(*this, quint32(contentLength));
         walk.tag = tag;
-        walk.size = Size;
-        walk.remaining = Size;
+        walk.size = size;
+        walk.remaining = size;
         walk.payloadStart = recordStart + 8;
 
         switch (tag) {
@@ -140,7 +142,7 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
         default:
             break; // consumed whole; its values are not kept
         }
-        c += 8 + qint64(Size);
+        c += 8 + qint64(size);
     }
 
     block.finish();

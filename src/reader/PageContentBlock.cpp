@@ -60,17 +60,19 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
     while (!endOfBlock && !bProsStop) {
         const qint64 recordStart = block.start() + consumed;
         BlockAccess::seekTo(device, recordStart);
+        // Kept locally: nested reads reuse the process-wide scratch values.
         record = IdChains::u32(device);
         Size = IdChains::u32(device);
+        const quint32 size = Size;
         // A record that does not fit in what is left of the block would make
         // its handler read the neighbouring data: it ends the block.
-        if (qint64(Size) > contentLength - consumed - 8)
+        if (qint64(size) > contentLength - consumed - 8)
             break;
 
         BlockWalk walk(*this, quint32(contentLength));
         walk.tag = record;
-        walk.size = Size;
-        walk.remaining = Size;
+        walk.size = size;
+        walk.remaining = size;
         walk.payloadStart = recordStart + 8;
         const quint32 tag = record;
 
@@ -233,9 +235,9 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             break;
         }
 
-        consumed += 8 + qint64(Size);
+        consumed += 8 + qint64(size);
         // Go on at the end of the record, whatever its handler read.
-        BlockAccess::seekTo(device, recordStart + 8 + qint64(Size));
+        BlockAccess::seekTo(device, recordStart + 8 + qint64(size));
         if (consumed > contentLength - 8)
             break;
     }
