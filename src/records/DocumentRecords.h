@@ -85,20 +85,20 @@ struct hyperlink {
     quint32 width = 0;            // border width code; written when not 0
     quint32 highlight = 0;        // highlight code; written when not 0
     quint32 borderStyle = 0;      // border style code; written when not 0
-    quint32 textSourceValue1 = 0; // first word before textSourceStart; not written
-    quint32 textSourceValue2 = 0; // second word before textSourceStart; not written
+    quint32 textSourceValue1 = 0; // chain start of a text source (selection keeps those starting at 0); not written
+    quint32 textSourceValue2 = 0; // chain end of a text source (selection orders by it); not written
     qint32 textSourceStart = 0;   // first character of a text source
     qint32 textSourceLength = 0;  // characters of a text source
     qint32 computedPosition = 0;  // a position computed from the source range; not written
     quint32 nameCount = 0;        // 16-bit count read before the name; not written
     quint32 nameRunCount = 0;     // character count of the name's text run; not written
     quint32 viewSetting = 0;      // view setting code of a page destination
-    bool sourceRecordSeen = false; // the record held its source sub-record (tag 79264)
+    bool sourceRecordSeen = false; // the source record held tag 79264: the entry is a cross-reference source
     bool visible = false;         // written as visible = true
     bool textDestination = false; // destination kind 2003: text anchor in a document found by path
     QString destination;          // URL, or "Page:" + page number
     QString destinationName;      // name of the text anchor
-    QString sourceText;           // stored by the frame hyperlink reader; not written
+    QString sourceText;           // destination text of a cross-reference; kept, not written
     QString destinationDocumentPath; // document of a text or external page destination
     QString crossReferenceFormat; // name of the cross-reference format
     QString name;                 // name of the hyperlink
@@ -106,7 +106,9 @@ struct hyperlink {
     bool noDestination = false;   // destination kind 2000: source only
     bool externalPageDestination = false; // destination kind 2004
     bool pageDestination = false; // destination kind 2001
-    bool crossReference = false;  // the entry is a cross-reference
+    // A cross-reference whose destination id is 0 (set only together with
+    // sourceRecordSeen); the cross-reference writer picks its form by it.
+    bool crossReference = false;
     QString urlHidden;            // "true"/"false"; empty is written as "true"
     QString borderColor1;         // first border colour component
     QString borderColor2;         // second border colour component

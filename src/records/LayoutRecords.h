@@ -124,8 +124,11 @@ struct pageproblockcord {
     bool spreadPageFlag = false; // the page lies on a spread (false for a master page)
     double originX = 0;          // page position x, coordinate factor applied
     double originY = 0;          // page position y, coordinate factor applied
-    double boundsX2 = 0;         // x2 bound of the page (its right edge), coordinate factor applied
-    double boundsY2 = 0;         // y2 bound of the page (its bottom edge), coordinate factor applied
+    // x2 and y2 of the page's own bounds, coordinate factor applied. A page's
+    // bounds start at (0, 0), so these are its width and height, and the
+    // page framing uses them as such.
+    double boundsX2 = 0;
+    double boundsY2 = 0;
     double columnGutter = 0;     // column gutter of the margin settings
     QString appliedMaster;       // name of the applied master (prefix-base)
     qint32 spreadPageIndex = 0;  // number of the page within its spread
@@ -189,7 +192,11 @@ struct LayerInformation {
     quint32 layerId = 0;    // record id of the layer record
     quint16 nameLength = 0; // byte length of the stored name
     char name[255] = {};    // 8-bit name, zero-filled behind it
-    bool unlocked = false;  // the first stored flag was 1
+    // The first stored flag was 1. Despite the name, InDesign stores 1 there
+    // for a LOCKED layer (its internal pages layer and every layer locked in
+    // the user interface carry 1, ordinary layers 0), so the layer writers
+    // lock the layer when this is set.
+    bool unlocked = false;
     bool visible = false;   // the second stored flag was 1
     bool printable = false; // the third stored flag was 1
     bool lockGuides = false; // the fourth stored flag was 1

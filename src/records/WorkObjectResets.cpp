@@ -28,15 +28,17 @@ void ReadRecords::RefreashTableInfoStructure()
 {
     if (bProsStop)
         return;
-    // The current entries are overwritten by the reader before each use; the
-    // spare and read merge lists are left to the table reader.
+    // The current entries are overwritten by the reader before each use, so
+    // they stay, as does the spare merge list nothing uses. The merges read
+    // for the previous table go: the column grouping expects exactly this
+    // table's multi-row merges, and would otherwise skip them or repeat the
+    // previous table's.
     tableRowColumn fresh;
     fresh.currentColor = tableinfo.currentColor;
     fresh.currentMergeCell = tableinfo.currentMergeCell;
     fresh.currentColumn = tableinfo.currentColumn;
     fresh.currentRow = tableinfo.currentRow;
     fresh.spareMergeCells = tableinfo.spareMergeCells;
-    fresh.readMergeCells = tableinfo.readMergeCells;
     tableinfo = fresh;
 }
 

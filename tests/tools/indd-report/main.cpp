@@ -4,6 +4,7 @@
 // in the blocks of every record.
 #include "DispatcherReport.h"
 #include "IndexReport.h"
+#include "SpreadsReport.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -17,7 +18,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: indd-report <document.indd>\n");
         return 2;
     }
-    const QJsonObject report = IndexReport::reportDocument(args.at(1), nullptr, {DispatcherReport::section()});
+    // The spreads walk runs first, on the index as OpenFile left it.
+    const QJsonObject report = IndexReport::reportDocument(
+        args.at(1), nullptr, {SpreadsReport::section, DispatcherReport::section()});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);

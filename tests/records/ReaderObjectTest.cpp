@@ -1,0 +1,187 @@
+// The reader object of a run: what its construction resets, what it leaves,
+// how its message reaches the window, and what it releases.
+#include "MessageReceiver.h"
+#include "records/ReadRecords.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+struct FlagRef {
+    const char *name;
+    std::function<void(bool)> set;
+    std::function<bool()> get;
+};
+
+#define FLAG_REF(f) FlagRef{#f, [](bool v) { f = v; }, [] { return bool(f); }}
+
+// Every flag that the construction of a reader clears.
+std::vector<FlagRef> flagsClearedByConstruction()
+{
+    return {
+        FLAG_REF(bHideFrameEdge), FLAG_REF(bRemoveDefaultLayer), FLAG_REF(bLayerRemoved),
+        FLAG_REF(bWrongFileFormat), FLAG_REF(FileVersionNotSupport), FLAG_REF(bFrameHypLink),
+        FLAG_REF(bGradient), FLAG_REF(bHideTxtFrame), FLAG_REF(bChangePatern),
+        FLAG_REF(bImageInTableCell), FLAG_REF(bStyleBased), FLAG_REF(bTextBlock),
+        FLAG_REF(bMediaPlaceFalse), FLAG_REF(bGroupFrameCount), FLAG_REF(bBlankTxtFrame),
+        FLAG_REF(bTableCellOnMultiplePage), FLAG_REF(b80Case), FLAG_REF(bRedMasBlk80Case),
+        FLAG_REF(bImageInBox), FLAG_REF(bPageProBlock), FLAG_REF(bTxtFrameBookMark),
+        FLAG_REF(charStyle), FLAG_REF(btempFileOpen), FLAG_REF(bImgWithButton),
+        FLAG_REF(bTempShape), FLAG_REF(bCorrectSig), FLAG_REF(bLittleEndian),
+        FLAG_REF(bBigEndian), FLAG_REF(bIdPresent), FLAG_REF(bImageData), FLAG_REF(bVedioFile),
+        FLAG_REF(bAudioFile), FLAG_REF(bImage), FLAG_REF(bFileVersionIs5_5),
+        FLAG_REF(bFileVersionIsCS6_0), FLAG_REF(bFileVersionIsCS7_0), FLAG_REF(bForMasterPage),
+        FLAG_REF(bSucess), FLAG_REF(bTotalPageOnSpread), FLAG_REF(bDoneCountPageOnSpread),
+        FLAG_REF(bMasterPage), FLAG_REF(bMasterFlag), FLAG_REF(bMediaInTxt), FLAG_REF(bEllipse),
+        FLAG_REF(bPolygon), FLAG_REF(bTriangle), FLAG_REF(bLine), FLAG_REF(bRounded),
+        FLAG_REF(bInverseRounded), FLAG_REF(bBevel), FLAG_REF(bFileOpenSucess),
+    };
+}
+
+// Flags that belong to the window or to other readers: construction leaves them.
+std::vector<FlagRef> flagsLeftByConstruction()
+{
+    return {
+        FLAG_REF(bRawDataNotFound), FLAG_REF(bRecovered), FLAG_REF(bTryRawRecovery),
+        FLAG_REF(bFilePreview), FLAG_REF(bRepair), FLAG_REF(bRawRecovery),
+        FLAG_REF(bthreadStart), FLAG_REF(bProsStop), FLAG_REF(bsearchThredStart),
+        FLAG_REF(bRepairSucessfully), FLAG_REF(bBothImgAndTxt), FLAG_REF(bObjectRelatedTxt),
+    };
+}
+
+// Every member list, by name, so a test can fill or inspect them all.
+#define VK_READER_LISTS(X) \
+    X(hyperlinkRecordIds) X(pageOffsetPages) X(typedPages) X(recordIdTablePages) \
+    X(blockInfoTablePages) X(masterSpreads) X(spreadIdsFromMasters) X(createdSpreads) \
+    X(spreadIds) X(spreadPageIds) X(pageObjectIds) X(groupMemberIds) X(placedGraphicIds) \
+    X(imageInBoxIds) X(colorList) X(tablePages) X(dataPages) X(recordIdTable) \
+    X(currentLayers) X(allLayers) X(blockInfoTable) X(textFrameSizes) X(lastFrameBounds) \
+    X(tocFrameBounds) X(graphicFrameBounds) X(recordPieces) X(imageOffsets) X(imageSizes) \
+    X(bookmarkNames) X(storyIdLists) X(anchoredObjects) X(tocStyles) X(footnoteOptionList) \
+    X(characterRuns) X(frameHyperlinks) X(textHyperlinks) X(paragraphRuns) X(animations) \
+    X(pageCoordsForLeft) X(pageCoordsForTop) X(spreadPageCoords) X(mediaOptions) \
+    X(framingPageCoords) X(spreadOrigin) X(tableList) X(pathBounds) X(innerPathBounds) \
+    X(frameBounds) X(transforms) X(innerTransforms) X(innerChildIds) X(imageIds) \
+    X(frameRects) X(mediaIds) X(mediaLinks) X(shapeBounds) X(imageTransforms) \
+    X(buttonOffsets) X(groupOffsets) X(buttonGroupOffsets) X(inlineShapeKinds) \
+    X(storyRecordIds) X(imageRecordIds) X(threadFrames) X(seenTextFrameRefs) X(pageLefts) \
+    X(pageTops) X(frameInsets) X(frameColumns) X(frameFirstBaselines) X(frameBaselineGrids) \
+    X(frameWraps) X(frameEffects) X(orderedTablePages) X(gradientStopLocations) \
+    X(gradientStopMidpoints) X(spreadOrder) X(textThreads) X(textFrameIds) X(layerOrder) \
+    X(idListPages)
+
+void fillEveryList(ReadRecords &r)
+{
+#define VK_FILL(list) r.list.append(decltype(r.list)::value_type());
+    VK_READER_LISTS(VK_FILL)
+#undef VK_FILL
+}
+
+QStringList nonEmptyLists(const ReadRecords &r)
+{
+    QStringList names;
+#define VK_CHECK(list) if (!r.list.isEmpty()) names << QStringLiteral(#list);
+    VK_READER_LISTS(VK_CHECK)
+#undef VK_CHECK
+    return names;
+}
+
+} // namespace
+
+// A save run follows a preview run in the same process: the second reader
+// starts with empty lists and cleared working flags, while counters, strings
+// and the window's flags carry over until their owners reset them.
+TEST(ReaderObject, SecondReaderStartsCleanButKeepsCountersAndStrings)
+{
+    {
+        ReadRecords preview;
+        fillEveryList(preview);
+        ASSERT_TRUE(nonEmptyLists(preview).size() > 80);
+        preview.opened = true;
+        for (const auto &f : flagsClearedByConstruction())
+            f.set(true);
+        for (const auto &f : flagsLeftByConstruction())
+            f.set(true);
+        TextFrameCounter = 17;
+        Sp = 3;
+        Mp = 2;
+        PageCunt = 5;
+        FixedCunt = 4;
+        TotalPage = 99;
+        TotalAfterLen = 40;
+        CurrentPos = 8192;
+        TextFrameName = QStringLiteral("Spread0TxtFrame17");
+        ActiveLayerName = QStringLiteral("Layer 2");
+        TocTxtFrmName = QStringLiteral("Spread0TxtFrame3");
+        fileName = QStringLiteral("/Volumes/Data/broken.indd");
+        Repairfilename = QStringLiteral("Repaired_broken.indd");
+        IdtempFilePath = QStringLiteral("\\IdTemp");
+        ParaFormating.appliedLanguage = QStringLiteral("\"English: UK\"");
+        ParaFormating.gridAlignFirstLineOnly = QStringLiteral("true");
+        tableinfo.tableId = 46673;
+    }
+
+    ReadRecords save;
+    EXPECT_TRUE(nonEmptyLists(save).isEmpty()) << nonEmptyLists(save).join(' ').toStdString();
+    EXPECT_EQ(save.device, nullptr);
+    EXPECT_FALSE(save.opened);
+    for (const auto &f : flagsClearedByConstruction())
+        EXPECT_FALSE(f.get()) << f.name << " survived the construction";
+    for (const auto &f : flagsLeftByConstruction())
+        EXPECT_TRUE(f.get()) << f.name << " was cleared by the construction";
+
+    EXPECT_EQ(TextFrameCounter, 17);
+    EXPECT_EQ(Sp, 3);
+    EXPECT_EQ(Mp, 2);
+    EXPECT_EQ(PageCunt, 5);
+    EXPECT_EQ(FixedCunt, 4);
+    EXPECT_EQ(TotalPage, 99u);
+    EXPECT_EQ(TotalAfterLen, 40);
+    EXPECT_EQ(CurrentPos, 8192);
+    EXPECT_EQ(TextFrameName, QStringLiteral("Spread0TxtFrame17"));
+    EXPECT_EQ(ActiveLayerName, QStringLiteral("Layer 2"));
+    EXPECT_EQ(TocTxtFrmName, QStringLiteral("Spread0TxtFrame3"));
+    EXPECT_EQ(fileName, QStringLiteral("/Volumes/Data/broken.indd"));
+    EXPECT_EQ(Repairfilename, QStringLiteral("Repaired_broken.indd"));
+    EXPECT_EQ(IdtempFilePath, QStringLiteral("\\IdTemp"));
+    // Of the work objects only the grid alignment text is emptied.
+    EXPECT_TRUE(ParaFormating.gridAlignFirstLineOnly.isEmpty());
+    EXPECT_EQ(ParaFormating.appliedLanguage, QStringLiteral("\"English: UK\""));
+    EXPECT_EQ(tableinfo.tableId, 46673u);
+}
+
+TEST(ReaderObject, MessageReachesTheWindowWhenThereIsOne)
+{
+    MessageReceiver window;
+    mndWnd = &window;
+    {
+        ReadRecords reader;
+        emit reader.MessagePrompt(QStringLiteral("Wrong File Format."));
+    }
+    mndWnd = nullptr;
+    EXPECT_EQ(window.received, QStringList{QStringLiteral("Wrong File Format.")});
+
+    // Without a window (the headless harness, tests) nothing is connected.
+    ReadRecords alone;
+    emit alone.MessagePrompt(QStringLiteral("Selected File Version is not supported."));
+    EXPECT_EQ(window.received.size(), 1);
+}
+
+TEST(ReaderObject, DestructionClosesAndReleasesTheDevice)
+{
+    QPointer<QBuffer> buffer = new QBuffer;
+    ASSERT_TRUE(buffer->open(QIODevice::ReadOnly));
+    {
+        ReadRecords reader;
+        reader.device = buffer;
+    }
+    EXPECT_TRUE(buffer.isNull());
+
+    // A reader that never opened a document has nothing but empty lists.
+    ReadRecords never;
+    EXPECT_EQ(never.device, nullptr);
+}
