@@ -53,6 +53,8 @@ inline void resetObjectFlags()
     bLine = bTriangle = bEllipse = bPolygon = bTempShape = false;
     bRounded = bInverseRounded = bBevel = false;
     bPageProBlock = false;
+    bImage = false;
+    bVedioFile = bAudioFile = false;
     SpreadPageIndex = 0;
 }
 
