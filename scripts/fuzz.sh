@@ -43,3 +43,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$build/fuzz_container" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=2200000 -artifact_prefix="$build/" "$work" "$seeds"
+
+# The id-following readers over the same seeds, with a working corpus of
+# their own; the same bounds.
+work_ids="$build/work-idreaders"
+rm -rf "$work_ids"
+mkdir -p "$work_ids"
+"$build/fuzz_idreaders" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=2200000 -artifact_prefix="$build/idreaders-" "$work_ids" "$seeds"
