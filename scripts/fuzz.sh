@@ -55,7 +55,7 @@ mkdir -p "$dispatcher_seeds" "$dispatcher_work"
   -timeout=10 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$build/dispatcher-" \
   "$dispatcher_work" "$dispatcher_seeds"
 
-# The id-following readers over the same seeds, with a working corpus of
+# The id-following readers over the document seeds of the first run, with a working corpus of
 # their own; the same bounds.
 work_ids="$build/work-idreaders"
 rm -rf "$work_ids"
