@@ -202,6 +202,9 @@ TEST_F(InDesignScripts, FailingScriptsRecordTheirLineAndTheNextOneStillRuns)
         {"bounds that are no number",
          "#target indesign\nvar d = app.documents.add();\nvar r = d.rectangles.add();\nr.geometricBounds = [0, 0, NaN, 10];\n",
          4, "geometricBounds"},
+        {"a table of millions of cells",
+         "#target indesign\nvar d = app.documents.add();\nvar t = d.textFrames.add().parentStory.tables.add();\n"
+         "t.bodyRowCount = 10000;\nt.columnCount = 200;\n", 5, "cells"},
         {"thrown error", "#target indesign\n\n\nthrow new Error('stop here');\n", 4, "stop here"},
     };
     int expectedRuns = 0;
@@ -241,6 +244,35 @@ TEST_F(InDesignScripts, EnumerationsAcceptEnumeratorsTheirNumbersAndAppleScriptN
         "if (app.scriptPreferences.userInteractionLevel != UserInteractionLevels.NEVER_INTERACT) throw new Error('uil');\n"
         "with(d.viewPreferences)\n{\nhorizontalMeasurementUnits = MeasurementUnits.POINTS;\n}\n"
         "if (d.viewPreferences.horizontalMeasurementUnits != MeasurementUnits.POINTS) throw new Error('with');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
+
+TEST_F(InDesignScripts, AnyClassOfTheSchemaKeepsWhatWasSetAndAnswersItsDefaults)
+{
+    EXPECT_TRUE(run(QStringLiteral(
+        "#target indesign\n"
+        "function check(c, m) { if (!c) throw new Error(m); }\n"
+        "var d = app.documents.add();\n"
+        "var fo = d.footnoteOptions;\n"
+        "check(fo.ruleOn === false && fo.ruleLineWeight === 0 && fo.prefix === '', 'defaults');\n"
+        "fo.ruleOn = true; fo.ruleLineWeight = 0.5; fo.prefix = '[';\n"
+        "check(d.footnoteOptions.ruleOn === true && d.footnoteOptions.ruleLineWeight == 0.5 && fo.prefix == '[', 'kept');\n"
+        "check(d.viewPreferences.rulerOrigin instanceof Object, 'enumerator default');\n"
+        "var toc = d.tocStyles.add({name: 'Contents'});\n"
+        "var e1 = toc.tocStyleEntries.add('Heading 1'); var e2 = toc.tocStyleEntries.add('Heading 2');\n"
+        "check(toc.tocStyleEntries.length == 2 && toc.tocStyleEntries.item('Heading 2') == e2, 'collection');\n"
+        "check(toc.tocStyleEntries.itemByRange(0, 1).getElements().length == 2, 'range');\n"
+        "check(toc.tocStyleEntries[1].name == 'Heading 2' && toc.tocStyleEntries.lastItem() == e2, 'index');\n"
+        "e1.level = 2; check(toc.tocStyleEntries.firstItem().level == 2, 'entry property');\n"
+        "var dup = d.layers.item(0).duplicate();\n"
+        "check(dup.toString() == '[object Layer]', 'method result type');\n"
+        "check(d.createTOC(toc) instanceof Array, 'array result');\n"
+        "try { fo.noSuchOption = 1; check(false, 'unknown accepted'); } catch (e) { check(/noSuchOption/.test(e.message), e.message); }\n"
+        "try { toc.tocStyleEntries.frobnicate(); check(false, 'unknown method'); } catch (e) { check(/frobnicate/.test(e.message), e.message); }\n"
+        "try { d.documentPreferences.pageOrientation = PageOrientation.SIDEWAYS; check(false, 'bad enum'); }\n"
+        "catch (e) { check(/pageOrientation/.test(e.message), e.message); }\n"
+        "d.documentPreferences.pageOrientation = PageOrientation.LANDSCAPE;\n"
+        "check(d.documentPreferences.pageOrientation == PageOrientation.LANDSCAPE, 'enum kept');\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
 }
 
@@ -295,6 +327,21 @@ TEST_F(InDesignScripts, NewDocumentsAndCollectionsBehaveAsInInDesign)
         "check(t.contents == 'abc def!' && t.parentStory.words.length == 2, 'insertion ' + t.contents);\n"
         "var x = d.colors.add(); check(d.colors.lastItem() == x, 'colors.add');\n"
         "check(app.fonts.item('Minion Pro\\tRegular').isValid, 'font');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
+
+TEST_F(InDesignScripts, PagesGoWhereTheyAreAskedFor)
+{
+    EXPECT_TRUE(run(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "d.documentPreferences.facingPages = false;\n"
+        "var p2 = d.pages.add();\n"
+        "var p0 = d.pages.add(LocationOptions.AT_BEGINNING);\n"
+        "var pm = d.pages.add(LocationOptions.AFTER, p0);\n"
+        "if (d.pages.length != 4) throw new Error('n');\n"
+        "if (d.pages.item(0) != p0 || d.pages.item(1) != pm || d.pages.item(3) != p2) throw new Error('order ' + d.pages.item(0).name);\n"
+        "if (p0.name != '1' || p2.name != '4') throw new Error('names');\n"
+        "var s = d.spreads.add(); if (s.pages.length != 1) throw new Error('spread pages');\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
 }
 
