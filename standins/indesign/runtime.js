@@ -12,8 +12,8 @@ var __vk = (function (global) {
     'use strict';
 
     var SCHEMA = JSON.parse(__host.schema());
-    var CL = SCHEMA.classes;
-    var EN = SCHEMA.enums;
+    var CL = Object.assign(Object.create(null), SCHEMA.classes);
+    var EN = Object.assign(Object.create(null), SCHEMA.enums);
     var NODE = Symbol('vkNode');
 
     function fail(message) {
@@ -38,8 +38,8 @@ var __vk = (function (global) {
         return parts.join('');
     }
 
-    var ENUMS = {};
-    var ENUM_BY_VALUE = {};
+    var ENUMS = Object.create(null);
+    var ENUM_BY_VALUE = Object.create(null);
     Object.keys(EN).forEach(function (name) {
         var obj = {};
         var byValue = {};
@@ -65,7 +65,7 @@ var __vk = (function (global) {
 
     // ------------------------------------------------------------------
     // Types of the schema ("Swatch | string", "Justification", "number[]").
-    var TYPE_CACHE = {};
+    var TYPE_CACHE = Object.create(null);
     function parseType(text) {
         var t = TYPE_CACHE[text];
         if (t)
@@ -161,18 +161,20 @@ var __vk = (function (global) {
 
     // ------------------------------------------------------------------
     // Classes: properties and methods with those of the base classes.
-    var INFO = {};
+    // Maps keyed by names that scripts choose have no prototype, so that
+    // "toString" or "constructor" is never mistaken for a member.
+    var INFO = Object.create(null);
     function info(cls) {
         var i = INFO[cls];
         if (i)
             return i;
         var c = CL[cls];
         if (!c)
-            return (INFO[cls] = { props: {}, methods: {}, elem: null, chain: [cls] });
+            return (INFO[cls] = { props: Object.create(null), methods: Object.create(null), elem: null, chain: [cls] });
         var base = c.base ? info(c.base) : null;
         i = {
-            props: Object.assign({}, base ? base.props : {}, c.props),
-            methods: Object.assign({}, base ? base.methods : {}, c.methods),
+            props: Object.assign(Object.create(null), base ? base.props : {}, c.props),
+            methods: Object.assign(Object.create(null), base ? base.methods : {}, c.methods),
             elem: c.elem || null,
             chain: [cls].concat(base ? base.chain : [])
         };
@@ -184,7 +186,8 @@ var __vk = (function (global) {
     // Model nodes and their proxies.
     var nextId = 1;
     function mk(cls, owner) {
-        return { cls: cls, id: nextId++, props: {}, kids: {}, owner: owner || null, fns: {} };
+        return { cls: cls, id: nextId++, props: Object.create(null), kids: Object.create(null), owner: owner || null,
+                 fns: Object.create(null) };
     }
     function nodeOf(v) {
         if (v === null || typeof v !== 'object' && typeof v !== 'function')
@@ -198,7 +201,7 @@ var __vk = (function (global) {
     function px(n) {
         if (!n)
             return n;
-        if (n.text)
+        if (n.isText)
             return new Proxy(n, HANDLER);
         return n.proxy || (n.proxy = new Proxy(n, HANDLER));
     }
@@ -219,7 +222,7 @@ var __vk = (function (global) {
 
     // Behaviours on top of the generic model, by class (the most derived
     // class that has one wins): get[prop](n), set[prop](n, v), call[m](n, args).
-    var BEHAVIOURS = {};
+    var BEHAVIOURS = Object.create(null);
     function beh(classes, kind, name, fn) {
         classes.split(' ').forEach(function (cls) {
             var b = BEHAVIOURS[cls] || (BEHAVIOURS[cls] = { get: {}, set: {}, call: {} });
@@ -227,7 +230,7 @@ var __vk = (function (global) {
         });
     }
     function findBeh(n, kind, name) {
-        var chain = n.text ? [n.cls, 'Text*', '*'] : info(n.cls).chain.concat(['*']);
+        var chain = n.isText ? [n.cls, 'Text*', '*'] : info(n.cls).chain.concat(['*']);
         for (var i = 0; i < chain.length; ++i) {
             var b = BEHAVIOURS[chain[i]];
             if (b && Object.prototype.hasOwnProperty.call(b[kind], name))
@@ -237,7 +240,7 @@ var __vk = (function (global) {
     }
 
     // Default values of properties, by class and name (value or function of the node).
-    var DEFAULTS = {};
+    var DEFAULTS = Object.create(null);
     function dflt(classes, name, value) {
         classes.split(' ').forEach(function (cls) {
             (DEFAULTS[cls] || (DEFAULTS[cls] = {}))[name] = value;
@@ -259,8 +262,8 @@ var __vk = (function (global) {
             var cls = t.classes[0];
             // What hangs off a text range (anchored frames, tables, notes)
             // belongs to its story.
-            var holder = n.text ? n.story : n;
-            var kids = n.text ? (n.story.textKids || (n.story.textKids = {})) : n.kids;
+            var holder = n.isText ? n.story : n;
+            var kids = n.isText ? (n.story.textKids || (n.story.textKids = Object.create(null))) : n.kids;
             var kid = kids[key];
             if (!kid) {
                 kid = CL[cls].elem ? makeCollection(holder, key, cls) : mk(cls, holder);
@@ -287,7 +290,7 @@ var __vk = (function (global) {
     // The value of property key of node n as a script reads it.
     function wildcard(n, key) {
         // Text ranges (and stories) keep their formatting in the story.
-        if (!(n.text || n.cls === 'Story') || STRUCTURAL[key])
+        if (!(n.isText || n.cls === 'Story') || STRUCTURAL[key])
             return false;
         var p = info('Text').props[key];
         if (!p || p[1])
@@ -316,7 +319,11 @@ var __vk = (function (global) {
         return p ? genericDefault(n, key, p[0]) : undefined;
     }
 
-    function setProp(n, key, value) {
+    // Read-only properties that stay so even when an object is made: the
+    // others (hidden, ...) may be given in add()'s withProperties.
+    var FIXED = { id: 1, index: 1, isValid: 1, parent: 1, length: 1, name: 0 };
+
+    function setProp(n, key, value, creating) {
         var I = info(n.cls);
         var p = I.props[key];
         if (!p) {
@@ -324,8 +331,14 @@ var __vk = (function (global) {
                 throw fail("Cannot set the method '" + key + "'.");
             throw fail("Object does not support the property '" + key + "'.");
         }
-        if (p[1])
-            throw fail("Cannot set property '" + key + "': the property is read-only.");
+        if (p[1]) {
+            var t = parseType(p[0]);
+            var plain = !t.classes.length && !t.prims.array && !t.prims.object && !t.prims.any;
+            if (!creating || FIXED[key] || !plain)
+                throw fail("Cannot set property '" + key + "': the property is read-only.");
+            n.props[key] = coerce(p[0], value, key);
+            return;
+        }
         var v = coerce(p[0], value, key);
         var s = findBeh(n, 'set', key);
         if (s)
@@ -336,7 +349,7 @@ var __vk = (function (global) {
             n.props[key] = v;
     }
 
-    function applyProperties(n, obj) {
+    function applyProperties(n, obj, creating) {
         if (!obj || typeof obj !== 'object')
             return;
         Object.keys(obj).forEach(function (k) {
@@ -347,7 +360,7 @@ var __vk = (function (global) {
                 applyProperties(nodeOf(getProp(n, k)), v);
                 return;
             }
-            setProp(n, k, v);
+            setProp(n, k, v, creating);
         });
     }
 
@@ -366,7 +379,7 @@ var __vk = (function (global) {
     }
 
     function methodFn(n, key) {
-        if (n.text)
+        if (n.isText)
             return function () { return callMethod(n, key, Array.prototype.slice.call(arguments)); };
         return n.fns[key] || (n.fns[key] = function () {
             if (n.removed)
@@ -399,6 +412,9 @@ var __vk = (function (global) {
                     return function () { return '[object ' + n.cls + ']'; };
                 if (key === 'toJSON' || key === 'then')
                     return undefined;
+                // Naming a method does not resolve the object; calling it does.
+                if (info(n.cls).methods[key])
+                    return function () { throw fail('Object is invalid.'); };
                 throw fail('Object is invalid.');
             }
             if (n.isColl)
@@ -521,9 +537,11 @@ var __vk = (function (global) {
                 continue;
             }
             var p = params[i] ? params[i][0] : null;
+            if (p && !I.props[p])
+                p = propOfParameter(I, p);
             if (p === 'layer' && nodeOf(a)) {
                 n.props.itemLayer = coerce('Layer', a, 'layer');
-            } else if (p && I.props[p] && !I.props[p][1]) {
+            } else if (p && I.props[p]) {
                 n.props[p] = coerce(I.props[p][0], a, p);
             } else if (p) {
                 (n.args || (n.args = {}))[p] = a;
@@ -532,13 +550,26 @@ var __vk = (function (global) {
         insert(n);
         if (withProps) {
             try {
-                applyProperties(n, withProps);
+                applyProperties(n, withProps, true);
             } catch (e) {
                 removeNode(n);
                 throw e;
             }
         }
         return px(n);
+    }
+
+    // The property an argument of add() fills: hyperlinks.add(hyperlinkSource)
+    // sets source, hyperlinkTextSources.add(source) sets sourceText.
+    function propOfParameter(I, p) {
+        if (p === 'styleName' && I.props.name)
+            return 'name';
+        var tail = p.replace(/^[a-z]+(?=[A-Z])/, '');
+        tail = tail.charAt(0).toLowerCase() + tail.slice(1);
+        if (tail !== p && I.props[tail])
+            return tail;
+        var starts = Object.keys(I.props).filter(function (k) { return k.indexOf(p) === 0 && k !== p; });
+        return starts.length === 1 ? starts[0] : p;
     }
 
     function nameOf(n) {
@@ -562,7 +593,7 @@ var __vk = (function (global) {
         }
         var n = nodeOf(x);
         if (n) {
-            if (n.text) {
+            if (n.isText) {
                 for (var j = 0; j < list.length; ++j)
                     if (list[j].start === n.start && list[j].end === n.end)
                         return j;
@@ -574,6 +605,13 @@ var __vk = (function (global) {
     }
 
     function itemOf(c, x) {
+        if (c.fastAt && typeof x === 'number') {
+            var count = c.count();
+            var k = Math.floor(x);
+            if (k < 0)
+                k += count;
+            return k >= 0 && k < count ? px(c.fastAt(k)) : invalidRef(c.elem, String(x));
+        }
         var list = c.list();
         var i = indexIn(list, x);
         if (i >= 0 && i < list.length)
@@ -620,15 +658,21 @@ var __vk = (function (global) {
         if (typeof key === 'string' && /^-?\d+$/.test(key))
             return itemOf(c, Number(key));
         if (key === 'length')
-            return c.list().length;
+            return c.count ? c.count() : c.list().length;
         if (key === 'isValid')
             return true;
-        var fn = COLLECTION_METHODS[key];
+        var b = BEHAVIOURS[c.cls];
+        var own = b && Object.prototype.hasOwnProperty.call(b.call, key) ? b.call[key] : null;
+        if (own)
+            return function () { return own(c, Array.prototype.slice.call(arguments)); };
+        var fn = Object.prototype.hasOwnProperty.call(COLLECTION_METHODS, key) ? COLLECTION_METHODS[key] : null;
         if (fn && (info(c.cls).methods[key] || key === 'toString' || key === 'toSource'))
             return function () { return fn(c, Array.prototype.slice.call(arguments)); };
         if (info(c.cls).methods[key])
             return function () { return callMethod(c, key, Array.prototype.slice.call(arguments)); };
-        if (key === 'toJSON' || key === 'then' || key === 'valueOf')
+        if (key === 'valueOf')
+            return function () { return px(c); };
+        if (key === 'toJSON' || key === 'then')
             return undefined;
         throw fail("Object does not support the property or method '" + String(key) + "'.");
     }
@@ -645,6 +689,17 @@ var __vk = (function (global) {
             return invalidRef(c.elem, 'id ' + a[0]);
         },
         itemByRange: function (c, a) {
+            if (c.fastAt && c.textRange && typeof a[0] === 'number' && typeof a[1] === 'number') {
+                var n = c.count();
+                var f = Math.floor(a[0]), t = Math.floor(a[1]);
+                if (f < 0) f += n;
+                if (t < 0) t += n;
+                if (f < 0 || t < 0 || f >= n || t >= n)
+                    return invalidRef(c.elem, 'range');
+                if (f > t) { var sw = f; f = t; t = sw; }
+                var first = c.fastAt(f), last = c.fastAt(t);
+                return px(textNode('Text', first.story, first.start, last.end));
+            }
             var list = c.list();
             var from = indexIn(list, a[0]), to = indexIn(list, a[1]);
             if (from < 0 || to < 0 || from >= list.length || to >= list.length)
@@ -664,7 +719,7 @@ var __vk = (function (global) {
         lastItem: function (c) { return itemOf(c, -1); },
         middleItem: function (c) { return itemOf(c, Math.floor((c.list().length - 1) / 2)); },
         anyItem: function (c) { return itemOf(c, Math.floor(Math.random() * c.list().length)); },
-        count: function (c) { return c.list().length; },
+        count: function (c) { return c.count ? c.count() : c.list().length; },
         nextItem: function (c, a) {
             var list = c.list(), i = indexIn(list, a[0]);
             return i >= 0 && i + 1 < list.length ? px(list[i + 1]) : invalidRef(c.elem, 'next');
@@ -678,7 +733,7 @@ var __vk = (function (global) {
     };
 
     // Collections whose members live elsewhere, by property name.
-    var COLLECTIONS = {};
+    var COLLECTIONS = Object.create(null);
 
     // ------------------------------------------------------------------
     // Application and documents.
@@ -708,6 +763,16 @@ var __vk = (function (global) {
             var l = mk('LanguageWithVendors', app);
             l.props.name = name;
             insertInto(app.languageList, l);
+        });
+        // Some of the motion presets InDesign ships with.
+        app.presetList = [];
+        ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
+         'Fly-in from Right', 'Fly-in from Top', 'Fly-out to Bottom', 'Fly-out to Left', 'Fly-out to Right',
+         'Fly-out to Top', 'Grow', 'Grow Large', 'Grow Small', 'Move Left', 'Move Right', 'Pulse', 'Shrink',
+         'Spin', 'Zoom In 2D', 'Zoom Out 2D'].forEach(function (name) {
+            var m = mk('MotionPreset', app);
+            m.props.name = name;
+            insertInto(app.presetList, m);
         });
         global.app = px(app);
     }
@@ -911,8 +976,37 @@ var __vk = (function (global) {
     global.alert = function () {};
     global.confirm = function () { return true; };
     global.prompt = function () { return ''; };
-    global.__vkBeginScript = function () {};
-    global.__vkEndScript = function () {};
+    // Each script starts in a clean engine, as InDesign's main engine does:
+    // what a script left in the global object (implicit globals, replaced
+    // bindings) is taken away when it ends.
+    var BASELINE = null;
+    global.__vkBeginScript = function () {
+        if (BASELINE)
+            return;
+        BASELINE = Object.create(null);
+        Object.getOwnPropertyNames(global).forEach(function (k) { BASELINE[k] = global[k]; });
+    };
+    global.__vkEndScript = function () {
+        if (!BASELINE)
+            return;
+        Object.getOwnPropertyNames(global).forEach(function (k) {
+            if (!(k in BASELINE)) {
+                try {
+                    if (!delete global[k])
+                        global[k] = undefined;
+                } catch (e) {
+                    // a binding the engine keeps
+                }
+            } else if (k !== 'app' && global[k] !== BASELINE[k]) {
+                try {
+                    global[k] = BASELINE[k];
+                } catch (e) {
+                    // read-only binding
+                }
+            }
+        });
+        global.app = px(app);
+    };
 
     return {
         // Internals shared with the behaviours below.
@@ -921,7 +1015,7 @@ var __vk = (function (global) {
         beh: beh, dflt: dflt, getProp: getProp, setProp: setProp, coerce: coerce, parseType: parseType,
         applyProperties: applyProperties, genericAdd: genericAdd, insertInto: insertInto, removeNode: removeNode,
         makeCollection: makeCollection, COLLECTIONS: COLLECTIONS, nameOf: nameOf, indexIn: indexIn,
-        isPlainObject: isPlainObject, enumValue: enumValue, VkFile: VkFile, filePath: filePath,
+        isPlainObject: isPlainObject, enumValue: enumValue, itemOf: itemOf, VkFile: VkFile, filePath: filePath,
         app: function () { return app; }, activeDoc: activeDoc, makeDocumentNode: makeDocument,
         addDocument: addDocument, newSpread: newSpread, newPage: newPage, swatch: swatch,
         textNode: function () { return textNode.apply(null, arguments); },
@@ -971,8 +1065,11 @@ var __vk = (function (global) {
     }
     // Measurements: numbers are points; strings may carry a unit.
     function toPoints(v) {
-        if (typeof v === 'number')
+        if (typeof v === 'number') {
+            if (!isFinite(v))
+                throw fail('Invalid measurement: ' + v + '.');
             return v;
+        }
         if (v instanceof Enumerator)
             return v.__value;
         var s = String(v).trim();
@@ -990,7 +1087,12 @@ var __vk = (function (global) {
     function bounds4(v, key) {
         if (!Array.isArray(v) || v.length !== 4)
             throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units.");
-        return v.map(toPoints);
+        try {
+            return v.map(toPoints);
+        } catch (e) {
+            throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                       v.join(', ') + '.');
+        }
     }
     function moveInList(list, n, where, ref) {
         var refNode = nodeOf(ref);
@@ -1022,6 +1124,8 @@ var __vk = (function (global) {
         return n.owner ? px(n.owner) : null;
     });
     beh('*', 'call', 'remove', function (n) { removeNode(n); });
+    beh('*', 'call', 'toString', function (n) { return '[object ' + n.cls + ']'; });
+    beh('*', 'call', 'toSource', function (n) { return '[object ' + n.cls + ']'; });
     beh('*', 'call', 'getElements', function (n) { return [px(n)]; });
     beh('*', 'call', 'extractLabel', function (n, a) { return (n.labels || {})[a[0]] || ''; });
     beh('*', 'call', 'insertLabel', function (n, a) { (n.labels || (n.labels = {}))[a[0]] = String(a[1]); });
@@ -1051,6 +1155,19 @@ var __vk = (function (global) {
     };
     COLLECTIONS.fonts = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.fontList) } : null;
+    };
+    // A font asked for by its family alone is the family's first style
+    // (scripts write app.fonts.item("Minion Pro")).
+    beh('Fonts', 'call', 'item', function (c, a) {
+        var list = c.list();
+        if (typeof a[0] === 'string' && a[0].indexOf('\t') < 0)
+            for (var i = 0; i < list.length; ++i)
+                if (list[i].props.fontFamily === a[0])
+                    return px(list[i]);
+        return V.itemOf(c, a[0]);
+    });
+    COLLECTIONS.motionPresets = function (owner) {
+        return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
     };
     COLLECTIONS.languagesWithVendors = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
@@ -1115,10 +1232,15 @@ var __vk = (function (global) {
         var path = a[0] !== undefined ? V.filePath(a[0], 'to') : n.path;
         if (!path)
             throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.');
-        if (!__host.writeText(path, JSON.stringify(__vk.serialize(n), null, 1)))
-            throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        // The document takes the file's name, and is written under it.
+        var before = [n.path, n.props.__name];
         n.path = path;
         n.props.__name = path.slice(path.lastIndexOf('/') + 1);
+        if (!__host.writeText(path, JSON.stringify(__vk.serialize(n), null, 1))) {
+            n.path = before[0];
+            n.props.__name = before[1];
+            throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        }
         n.modified = false;
         return px(n);
     });
@@ -1259,7 +1381,7 @@ var __vk = (function (global) {
         return {
             list: listOf(owner.spreadList),
             add: function (args) {
-                var s = V.newSpread(owner, false, 1);
+                var s = V.newSpread(owner, false, facing(owner) ? 2 : 1);
                 var where = args[0];
                 if (where instanceof Enumerator && where.__key !== 'AT_END')
                     moveInList(owner.spreadList, s, where, args[1]);
@@ -1350,6 +1472,14 @@ var __vk = (function (global) {
                 list: function () { return docPages(owner); },
                 add: function (args) {
                     var p = addDocumentPage(owner);
+                    // A page asked for elsewhere than at the end: its spread moves there.
+                    var where = args[0] instanceof Enumerator ? args[0].__key : 'AT_END';
+                    var ref = nodeOf(args[1]);
+                    if (where !== 'AT_END' && p.owner.pageList.length === 1) {
+                        var refSpread = ref && ref.cls === 'Page' ? ref.owner : ref;
+                        if (where === 'AT_BEGINNING' || refSpread && refSpread.cls === 'Spread')
+                            moveInList(owner.spreadList, p.owner, args[0], refSpread ? px(refSpread) : undefined);
+                    }
                     var props = lastPlainObject(args);
                     if (props)
                         V.applyProperties(p, props);
@@ -1404,6 +1534,17 @@ var __vk = (function (global) {
         return d.masterList.length ? px(d.masterList[0]) : NOTHING;
     });
     beh('Page', 'call', 'remove', function (n) { removePage(n); });
+    beh('Page', 'call', 'reframe', function (n, a) {
+        var b = a[1];
+        if (!Array.isArray(b) || b.length !== 2 || !Array.isArray(b[0]) || !Array.isArray(b[1]))
+            throw fail("Invalid value for parameter 'opposingCorners'. Expected Array of 2 points.");
+        var w = Math.abs(toPoints(b[1][0]) - toPoints(b[0][0]));
+        var h = Math.abs(toPoints(b[1][1]) - toPoints(b[0][1]));
+        if (!(w >= 1 && h >= 1 && w <= 15552 && h <= 15552))
+            throw fail('The page size is out of range (1 to 15552 points).');
+        n.props.__width = w;
+        n.props.__height = h;
+    });
     beh('Page', 'call', 'resize', function (n, a) {
         var v = a[a.length - 1];
         if (Array.isArray(v) && v.length === 2) {
@@ -1487,6 +1628,54 @@ var __vk = (function (global) {
             } : null
         };
     }
+    // A new gradient has two stops, from white to black.
+    COLLECTIONS.gradientStops = function (owner) {
+        if (owner.cls !== 'Gradient')
+            return null;
+        if (!owner.stops) {
+            owner.stops = [];
+            var d = docOf(owner);
+            [[0, 'Paper'], [100, 'Black']].forEach(function (st) {
+                var g = mk('GradientStop', owner);
+                g.props.location = st[0];
+                for (var i = 0; d && i < d.swatchList.length; ++i)
+                    if (d.swatchList[i].props.name === st[1])
+                        g.props.stopColor = px(d.swatchList[i]);
+                insertInto(owner.stops, g);
+            });
+        }
+        return {
+            list: listOf(owner.stops),
+            add: function (args) {
+                return V.genericAdd({ cls: 'GradientStops', elem: 'GradientStop', owner: owner }, args, function (g) {
+                    g.props.location = 100;
+                    insertInto(owner.stops, g);
+                });
+            }
+        };
+    };
+    // A new document's cross-reference formats.
+    COLLECTIONS.crossReferenceFormats = function (owner) {
+        if (owner.cls !== 'Document')
+            return null;
+        if (!owner.xrefFormats) {
+            owner.xrefFormats = [];
+            ['Full Paragraph & Page Number', 'Full Paragraph', 'Paragraph Text & Page Number', 'Paragraph Text',
+             'Paragraph Number & Page Number', 'Paragraph Number', 'Text Anchor Name & Page Number',
+             'Text Anchor Name', 'Page Number'].forEach(function (name) {
+                var f = mk('CrossReferenceFormat', owner);
+                f.props.name = name;
+                insertInto(owner.xrefFormats, f);
+            });
+        }
+        return {
+            list: listOf(owner.xrefFormats),
+            add: function (args) {
+                return V.genericAdd({ cls: 'CrossReferenceFormats', elem: 'CrossReferenceFormat', owner: owner }, args,
+                                    function (f) { insertInto(owner.xrefFormats, f); });
+            }
+        };
+    };
     COLLECTIONS.swatches = function (owner) { return swatchView(owner, null, null); };
     COLLECTIONS.colors = function (owner) { return swatchView(owner, 'Color', 'Color'); };
     COLLECTIONS.gradients = function (owner) { return swatchView(owner, 'Gradient', 'Gradient'); };
@@ -1525,7 +1714,7 @@ var __vk = (function (global) {
             var s = nodeOf(v);
             if (!s || !isA(s, 'Swatch'))
                 throw fail("Invalid value for set property '" + key + "'. Expected Swatch or String.");
-            if (n.text)
+            if (n.isText)
                 V.textSet(n, v, key);
             else if (n.cls === 'Story')
                 V.textSet(V.textNode('Text', n, 0, n.text.length), v, key);
@@ -1555,7 +1744,7 @@ var __vk = (function (global) {
         var setter = swatchSetter(k);
         beh('ParagraphStyle CharacterStyle Text* Story', 'set', k, function (n, v) {
             if (isNothing(v) || v instanceof Enumerator) {
-                if (n.text) V.textSet(n, v, k); else n.props[k] = v;
+                if (n.isText) V.textSet(n, v, k); else n.props[k] = v;
                 return;
             }
             setter(n, v);
@@ -1850,7 +2039,16 @@ var __vk = (function (global) {
         var p = pageOfItem(n);
         return p ? px(p) : null;
     });
-    beh('PageItem', 'get', 'parent', function (n) { return n.owner ? px(n.owner) : null; });
+    beh('PageItem', 'get', 'parent', function (n) {
+        if (n.owner && n.owner.cls === 'Story') {
+            // An anchored item's parent is the character that holds it.
+            var at = Math.min(n.anchorAt || 0, n.owner.text.length);
+            var ch = V.textNode('Character', n.owner, at, at);
+            ch.anchor = n;
+            return px(ch);
+        }
+        return n.owner ? px(n.owner) : null;
+    });
     beh('PageItem', 'get', 'allGraphics', function (n) {
         var out = [];
         (function walk(x) {
@@ -1916,8 +2114,6 @@ var __vk = (function (global) {
     });
     beh('PageItem', 'call', 'resize', function () {});
     beh('PageItem', 'call', 'duplicate', function (n) {
-        var copy = JSON.parse(JSON.stringify(V.serializeItem ? {} : {}));
-        void copy;
         var c = mk(n.cls, n.owner);
         Object.keys(n.props).forEach(function (k) { c.props[k] = n.props[k]; });
         insertInto(containerItems(n.owner), c, true);
@@ -1944,7 +2140,6 @@ var __vk = (function (global) {
             n.cls = to;
         }
     });
-    var FIT = {};
     beh('PageItem', 'call', 'fit', function (n, a) {
         var opt = V.coerce('FitOptions', a[0], 'given').__key;
         var fb = itemBounds(n);
@@ -1972,7 +2167,6 @@ var __vk = (function (global) {
                 n.props.geometricBounds = gb.slice();
             }
         });
-        void FIT;
     });
 
     // ---------------- placed files
@@ -2081,23 +2275,45 @@ var __vk = (function (global) {
     };
 
     function textNode(cls, story, start, end) {
-        return { text: true, cls: cls, story: story, start: start, end: end, props: {}, kids: {}, fns: {}, owner: story };
+        return { isText: true, cls: cls, story: story, start: start, end: end, props: Object.create(null),
+                 kids: Object.create(null), fns: Object.create(null), owner: story };
     }
     V.setTextNode(textNode);
 
     var PARAGRAPH_LEVEL = /^(appliedParagraphStyle|justification|leftIndent|rightIndent|firstLineIndent|lastLineIndent|spaceBefore|spaceAfter|alignToBaseline|keep\w*|bullet\w*|numbering\w*|dropCap\w*|ruleAbove\w*|ruleBelow\w*|paragraphDirection|tabStops|hyphenat\w*|composer|startParagraph|spanColumn\w*|splitColumn\w*|balanceRaggedLines|appliedNumberingList|gridAlignment|singleWordJustification|desired\w*Spacing|maximum\w*Spacing|minimum\w*Spacing|autoLeading|paragraph\w*)$/;
 
+    // The paragraphs of a text, [start, end) with their return; kept until
+    // the text changes.
+    var spanCache = { text: null, spans: null };
     function paragraphSpans(text) {
+        if (spanCache.text === text)
+            return spanCache.spans;
         var spans = [];
         var start = 0;
-        for (var i = 0; i < text.length; ++i)
-            if (text.charAt(i) === '\r') {
-                spans.push([start, i + 1]);
-                start = i + 1;
-            }
+        for (;;) {
+            var i = text.indexOf('\r', start);
+            if (i < 0)
+                break;
+            spans.push([start, i + 1]);
+            start = i + 1;
+        }
         if (start < text.length)
             spans.push([start, text.length]);
+        spanCache = { text: text, spans: spans };
         return spans;
+    }
+    // The paragraphs that meet [from, to), found by bisection.
+    function spansMeeting(text, from, to) {
+        var spans = paragraphSpans(text);
+        var lo = 0, hi = spans.length;
+        while (lo < hi) {
+            var mid = (lo + hi) >> 1;
+            if (spans[mid][1] <= from) lo = mid + 1; else hi = mid;
+        }
+        var out = [];
+        for (var k = lo; k < spans.length && spans[k][0] < Math.max(to, from + 1); ++k)
+            out.push(spans[k]);
+        return out;
     }
     // Formatting set on a range: character attributes stay on the range,
     // paragraph attributes reach the whole paragraphs it touches.
@@ -2113,11 +2329,9 @@ var __vk = (function (global) {
             v = px(st);
         }
         if (PARAGRAPH_LEVEL.test(key)) {
-            paragraphSpans(s.text).forEach(function (sp) {
-                if (sp[1] > from && sp[0] < Math.max(to, from + 1)) {
-                    from = Math.min(from, sp[0]);
-                    to = Math.max(to, sp[1]);
-                }
+            spansMeeting(s.text, from, to).forEach(function (sp) {
+                from = Math.min(from, sp[0]);
+                to = Math.max(to, sp[1]);
             });
         }
         if (from === to) {
@@ -2206,7 +2420,7 @@ var __vk = (function (global) {
         for (var i = 0; i < str.length; ++i)
             fill.push(base);
         s.text = s.text.slice(0, from) + str + s.text.slice(to);
-        Array.prototype.splice.apply(s.attrs, [from, to - from].concat(fill));
+        s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
         var d = docOf(s);
         if (d)
             d.modified = true;
@@ -2227,9 +2441,16 @@ var __vk = (function (global) {
     beh('Text*', 'call', 'select', function (n) { V.app().selectionList = [n]; });
     beh('Text*', 'call', 'getElements', function (n) { return [px(n)]; });
     beh('Text*', 'call', 'move', function (n, a) {
+        if (n.anchor) {
+            // The anchor of an inline item: only the item's place changes.
+            var r = nodeOf(a[1]);
+            if (r && r.isText && r.story === n.story)
+                n.anchor.anchorAt = a[0] && (a[0].__key === 'BEFORE' || a[0].__key === 'AT_BEGINNING') ? r.start : r.end;
+            return px(n);
+        }
         // Moves the text to a place given by LocationOptions and a text.
         var ref = nodeOf(a[1]);
-        if (!ref || !ref.text || ref.story !== n.story)
+        if (!ref || !ref.isText || ref.story !== n.story)
             return px(n);
         var s = n.story, str = s.text.slice(n.start, n.end);
         var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
@@ -2261,10 +2482,7 @@ var __vk = (function (global) {
         else if (kind === 'insertionPoints')
             for (i = from; i <= to; ++i) out.push(textNode(cls, s, i, i));
         else if (kind === 'paragraphs' || kind === 'lines') {
-            paragraphSpans(s.text).forEach(function (sp) {
-                if (sp[1] > from && sp[0] < Math.max(to, from + 1))
-                    out.push(textNode(cls, s, sp[0], kind === 'lines' && s.text.charAt(sp[1] - 1) === '\r' ? sp[1] : sp[1]));
-            });
+            spansMeeting(s.text, from, to).forEach(function (sp) { out.push(textNode(cls, s, sp[0], sp[1])); });
         } else if (kind === 'words') {
             var re = /[^\s\r]+/g, m;
             var part = s.text.slice(from, to);
@@ -2288,7 +2506,16 @@ var __vk = (function (global) {
         c.textRange = true;
         c.elem = TEXT_KINDS[kind][1];
         c.key = kind;
-        c.list = function () { return textMembers(kind, s, from, Math.min(to === Infinity ? s.text.length : to, s.text.length)); };
+        var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+        c.list = function () { return textMembers(kind, s, from, end()); };
+        // Characters and insertion points are reached by index without the whole list.
+        if (kind === 'characters') {
+            c.count = function () { return Math.max(0, end() - from); };
+            c.fastAt = function (i) { return textNode('Character', s, from + i, from + i + 1); };
+        } else if (kind === 'insertionPoints') {
+            c.count = function () { return Math.max(0, end() - from) + 1; };
+            c.fastAt = function (i) { return textNode('InsertionPoint', s, from + i, from + i); };
+        }
         c.addTo = function (args) {
             if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
                 throw fail('Cannot add to this collection.');
@@ -2306,6 +2533,26 @@ var __vk = (function (global) {
             if (!n.story) newStory(n);
             return textCollection(kind, n.story, 0, Infinity);
         });
+    });
+
+    // Cells, footnotes and notes hold text of their own.
+    function ownStory(n) {
+        if (!n.ownStory) {
+            n.ownStory = mk('Story', n);
+            n.ownStory.text = '';
+            n.ownStory.attrs = [];
+            n.ownStory.frames = [];
+        }
+        return n.ownStory;
+    }
+    var TEXT_CONTAINERS = 'Cell Footnote Note';
+    Object.keys(TEXT_KINDS).forEach(function (kind) {
+        beh(TEXT_CONTAINERS, 'get', kind, function (n) { return textCollection(kind, ownStory(n), 0, Infinity); });
+    });
+    beh(TEXT_CONTAINERS, 'get', 'contents', function (n) { return ownStory(n).text; });
+    beh(TEXT_CONTAINERS, 'set', 'contents', function (n, v) {
+        var s = ownStory(n);
+        replaceText(s, 0, s.text.length, normaliseText(v));
     });
 
     // ---------------- text frames
@@ -2339,10 +2586,8 @@ var __vk = (function (global) {
             return;
         if (a.frames[a.frames.length - 1] !== prev)
             throw fail('The text frame is already threaded to another frame.');
-        var offset = a.text.length;
         a.text += b.text;
         a.attrs = a.attrs.concat(b.attrs);
-        void offset;
         b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
         b.frames = [];
         removeNode(b);
@@ -2388,7 +2633,7 @@ var __vk = (function (global) {
     var FORMAT = 'InDesign stand-in document';
 
     function refOf(n) {
-        if (n.text)
+        if (n.isText)
             return { $text: [n.story.id, n.start, n.end] };
         if (isA(n, 'Swatch'))
             return { $swatch: n.props.name };
@@ -2426,7 +2671,10 @@ var __vk = (function (global) {
     }
     function propsOf(n) {
         var out = {};
-        Object.keys(n.props).sort().forEach(function (k) { out[k] = ser(n.props[k]); });
+        Object.keys(n.props).sort().forEach(function (k) {
+            if (k !== '__name')
+                out[k] = ser(n.props[k]);
+        });
         return out;
     }
     // Preferences and the members of plain collections (hyperlinks, tables of contents, ...).
@@ -2452,6 +2700,10 @@ var __vk = (function (global) {
             o.kids = k;
         if (n.args)
             o.args = ser(n.args);
+        if (n.cls === 'Table') {
+            // the cells' text, row by row
+            o.cells = V.tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        }
         return o;
     }
     function itemJson(it) {
@@ -2496,6 +2748,8 @@ var __vk = (function (global) {
         var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
         if (k)
             o.kids = k;
+        if (s.tableList && s.tableList.length)
+            o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
         return o;
     }
     function serialize(d) {
@@ -2612,11 +2866,20 @@ var __vk = (function (global) {
             });
             st.frames = [];
             st.frameIds = s.frames || [];
-            if (s.kids) {
-                st.textKids = {};
-                var holder = { cls: 'Story', kids: st.textKids };
-                void holder;
-            }
+            // Tables come back with their sizes and cell text.
+            (s.tables || []).forEach(function (t) {
+                var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+                (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
+                    var cols = (t.props && t.props.columnCount) | 0;
+                    if (!cols || typeof text !== 'string' || !text.length)
+                        return;
+                    var cellStory = mk('Story', tn);
+                    cellStory.text = text;
+                    cellStory.attrs = text.split('').map(function () { return {}; });
+                    cellStory.frames = [];
+                    (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
+                });
+            });
             stories[s.id] = st;
             insertInto(d.storyList, st);
         });
@@ -2698,6 +2961,15 @@ var __vk = (function (global) {
             }
             return v;
         }
+        // Names first: references are resolved by name.
+        todo.forEach(function (t) {
+            if (t[2] === 'args')
+                return;
+            ['name', 'namePrefix', 'baseName', 'fontFamily', 'fontStyleName'].forEach(function (k) {
+                if (typeof t[1][k] === 'string')
+                    t[0].props[k] = t[1][k];
+            });
+        });
         todo.forEach(function (t) {
             var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
             Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });
@@ -2745,6 +3017,12 @@ var __vk = (function (global) {
                 rgb = [255 * (1 - (cv[0] || 0) / 100) * k, 255 * (1 - (cv[1] || 0) / 100) * k,
                        255 * (1 - (cv[2] || 0) / 100) * k];
             }
+        } else if (n.cls === 'Gradient') {
+            var stops = nodeOf(getProp(n, 'gradientStops'));
+            var first = stops && stops.list().length ? stops.list()[0] : null;
+            var fc = first ? rgbOf(first.props.stopColor, -1, d, (depth || 0) + 1) : null;
+            if (fc)
+                rgb = fc;
         } else if (n.cls === 'Tint') {
             var base = rgbOf(n.props.baseColor, n.props.tintValue, d, (depth || 0) + 1);
             if (base)
@@ -2800,19 +3078,54 @@ var __vk = (function (global) {
                 renderItem(c, x0, d, out, depth + 1);
         });
     }
+    // InDesign's JPEG export: one image a page, or a spread when the
+    // application's JPEG preferences ask for spreads.
     function renderModel(d) {
+        var prefs = nodeOf(getProp(V.app(), 'jpegExportPreferences'));
+        if (prefs && getProp(prefs, 'exportingSpread') === true)
+            return renderSpreads(d);
+        return renderPages(d);
+    }
+    function masterItemsFor(p, offset, items) {
+        var m = nodeOf(getProp(p, 'appliedMaster'));
+        if (m && m.cls === 'MasterSpread' && m.pageList.length) {
+            // Facing pages: a left-hand page takes the master's first page,
+            // a right-hand page its last.
+            var side = String(getProp(p, 'side'));
+            var mp = side === 'LEFT_HAND' ? m.pageList[0]
+                   : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
+                   : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
+            var mx = V.pageX(mp);
+            m.items.slice().reverse().forEach(function (it) {
+                if (V.pageOfItem(it) === mp)
+                    renderItem(it, mx - offset, d0(p), items, 0);
+            });
+        }
+    }
+    function d0(p) {
+        return docOf(p);
+    }
+    function renderSpreads(d) {
+        return {
+            pages: d.spreadList.map(function (s) {
+                var w = 0, h = 0;
+                var items = [];
+                s.pageList.forEach(function (p) {
+                    var size = V.pageSize(p);
+                    masterItemsFor(p, V.pageX(p), items);
+                    w += size[0];
+                    h = Math.max(h, size[1]);
+                });
+                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                return { width: w || 612, height: h || 792, items: items };
+            })
+        };
+    }
+    function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
             var size = V.pageSize(p);
             var items = [];
-            var m = nodeOf(getProp(p, 'appliedMaster'));
-            if (m && m.cls === 'MasterSpread' && m.pageList.length) {
-                var mp = m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
-                var mx = V.pageX(mp);
-                m.items.slice().reverse().forEach(function (it) {
-                    if (V.pageOfItem(it) === mp)
-                        renderItem(it, mx, d, items, 0);
-                });
-            }
+            masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
             p.owner.items.slice().reverse().forEach(function (it) {
                 if (V.pageOfItem(it) === p)
@@ -2828,3 +3141,150 @@ var __vk = (function (global) {
     V.renderModel = renderModel;
     V.reset();
 })(__vk, this);
+
+// ======================================================================
+// Tables: rows of header, body and footer rows, columns, and their cells.
+(function (V) {
+    'use strict';
+    var beh = V.beh, dflt = V.dflt, px = V.px, mk = V.mk, nodeOf = V.nodeOf, fail = V.fail;
+    var insertInto = V.insertInto, COLLECTIONS = V.COLLECTIONS, getProp = V.getProp;
+    var MAX_ROWS = 10000, MAX_COLUMNS = 200, MAX_CELLS = 100000;
+
+    function rowCount(t) {
+        return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
+    }
+    function columnCount(t) {
+        return t.props.columnCount || 0;
+    }
+    function cellAt(t, r, c) {
+        var map = t.cellMap || (t.cellMap = Object.create(null));
+        var key = r + ',' + c;
+        var cell = map[key];
+        if (!cell) {
+            cell = mk('Cell', t);
+            cell.row = r;
+            cell.column = c;
+            map[key] = cell;
+            // text of a reopened document's cell
+            (t.pendingCells || []).forEach(function (p) {
+                if (p[0] === r && p[1] === c) {
+                    cell.ownStory = p[2];
+                    p[2].owner = cell;
+                }
+            });
+        }
+        return cell;
+    }
+    function lineAt(t, kind, i) {
+        var map = t[kind] || (t[kind] = Object.create(null));
+        if (!map[i]) {
+            map[i] = mk(kind === 'rowMap' ? 'Row' : 'Column', t);
+            map[i].line = i;
+        }
+        return map[i];
+    }
+    function cellsOf(t, r, c) {
+        var out = [];
+        for (var i = 0; i < rowCount(t); ++i)
+            for (var j = 0; j < columnCount(t); ++j)
+                if ((r === undefined || r === i) && (c === undefined || c === j))
+                    out.push(cellAt(t, i, j));
+        return out;
+    }
+    V.tableCells = function (t) { return cellsOf(t); };
+
+    dflt('Table', 'bodyRowCount', 1);
+    dflt('Table', 'columnCount', 1);
+    dflt('Table', 'headerRowCount', 0);
+    dflt('Table', 'footerRowCount', 0);
+    function counter(key, min, max) {
+        beh('Table', 'set', key, function (n, v) {
+            var k = Math.floor(Number(v));
+            if (!(k >= min && k <= max))
+                throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+            var before = n.props[key];
+            n.props[key] = k;
+            // Cells are made as they are asked for; a table of millions of
+            // them would only exhaust memory.
+            if (rowCount(n) * Math.max(1, columnCount(n)) > MAX_CELLS) {
+                n.props[key] = before;
+                throw fail('The table would have more than ' + MAX_CELLS + ' cells.');
+            }
+        });
+    }
+    counter('bodyRowCount', 1, MAX_ROWS);
+    counter('headerRowCount', 0, 25);
+    counter('footerRowCount', 0, 25);
+    counter('columnCount', 1, MAX_COLUMNS);
+    COLLECTIONS.tables = function (owner) {
+        if (owner.cls !== 'Story')
+            return null;
+        var list = owner.tableList || (owner.tableList = []);
+        return {
+            list: function () { return list; },
+            add: function (args) {
+                return V.genericAdd({ cls: 'Tables', elem: 'Table', owner: owner }, args, function (t) {
+                    t.props.bodyRowCount = 1;
+                    t.props.columnCount = 1;
+                    insertInto(list, t);
+                });
+            }
+        };
+    };
+    COLLECTIONS.cells = function (owner) {
+        if (owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner); } };
+        if (owner.cls === 'Row' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, owner.line); } };
+        if (owner.cls === 'Column' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, undefined, owner.line); } };
+        return null;
+    };
+    COLLECTIONS.rows = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < rowCount(owner); ++i)
+                    out.push(lineAt(owner, 'rowMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.bodyRowCount = (owner.props.bodyRowCount || 0) + 1;
+                return px(lineAt(owner, 'rowMap', rowCount(owner) - 1));
+            }
+        };
+    };
+    COLLECTIONS.columns = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < columnCount(owner); ++i)
+                    out.push(lineAt(owner, 'columnMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.columnCount = (owner.props.columnCount || 0) + 1;
+                return px(lineAt(owner, 'columnMap', columnCount(owner) - 1));
+            }
+        };
+    };
+    beh('Cell', 'get', 'index', function (n) { return n.row * columnCount(n.owner) + n.column; });
+    beh('Cell', 'get', 'name', function (n) { return n.column + ':' + n.row; });
+    beh('Row Column', 'get', 'index', function (n) { return n.line; });
+    beh('Row Column', 'get', 'name', function (n) { return String(n.line); });
+    beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
+    beh('Cell', 'call', 'merge', function (n, a) {
+        var other = nodeOf(a[0]);
+        if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
+            throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.");
+        n.mergedTo = [other.row, other.column];
+        return px(n);
+    });
+    beh('Table', 'get', 'contents', function (n) {
+        return cellsOf(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+    });
+})(__vk);

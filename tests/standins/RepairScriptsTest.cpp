@@ -1,0 +1,351 @@
+// Scripts in the forms the repair writes them, one after the other against
+// one document, as a repair run sends them: none may fail in the stand-in,
+// and the preview export leaves "1.jpg" in the work folder.
+#include "StandInTestSupport.h"
+#include "support/TempRoot.h"
+
+#include <QImage>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace StandInTest;
+
+namespace {
+
+class RepairScripts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        StandIn::resetAll();
+    }
+    void expectRuns(const QString &script)
+    {
+        const StandIn::Reply r = runScript(script);
+        const StandIn::JournalEntry e = lastEntry();
+        EXPECT_TRUE(r.ok) << e.error.toStdString() << " at line " << e.line << " of\n" << script.toStdString();
+    }
+    TempRoot root;
+};
+
+TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
+{
+    // The window's start script, then the target document and its first save.
+    ASSERT_TRUE(StandIn::runAppleScript(QStringLiteral(
+        "tell application \"Adobe InDesign CS6.0\"\nset myDocument to make document\nend tell\n")).ok);
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                              "myDocument.documentPreferences.facingPages =false;"));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                              "myDocument.save(File(\"/Applications/Inddtmp/Brochure_Recovered.indd\"));\n"));
+    // The first master spread brought to one page, named.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var masterspread =myDocument.masterSpreads.item(\"A-Master\");\n"
+        "var masterpage=masterspread.pages;\nvar t=masterpage.length;\nif(t==2)\n{"
+        "var page= masterpage.item(1);\npage.remove();\n};\n"
+        "masterspread.baseName =\"Master\";\nmasterspread.namePrefix =\"A\";\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var masterspread = myDocument.masterSpreads.add(2);\n"
+        "masterspread.namePrefix =\"B\";\nmasterspread.baseName =\"Master\";\n"
+        "masterspread.appliedMaster =myDocument.masterSpreads.item(\"A-Master\");\n"));
+    // A layer, guarded.
+    expectRuns(QStringLiteral(
+        "#target indesign\ntry{\n\nvar myDocument = app.activeDocument;\nvar myLayer= myDocument.layers.add();\n"
+        "myLayer.name=\"Text\";\nmyLayer.layerColor=[255.000000,0.000000,0.000000];\nmyLayer.visible=true;\n"
+        "myLayer.locked=false;\n}\ncatch (myError){\n}\n"));
+    // Pages: a second page, reframed, with margins and a page colour.
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nmyDocument.pages.add();\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument =app.activeDocument;\n"
+        "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
+        " verticalMeasurementUnits = MeasurementUnits.POINTS; \n}\n"
+        "var page=myDocument.spreads.item(1).pages.item(0);\n"
+        "var myY1 = 0;\nvar myX1 = 0;\nvar myY2 = 648;\nvar myX2 = 432;\n"
+        "page.reframe(CoordinateSpaces.INNER_COORDINATES, [[myX1 , myY1], [myX2 ,myY2]]);\n"
+        "with (page.marginPreferences)\n{\n columnCount =2;\n columnGutter =14.17\n"
+        "top =36;\nbottom =36;\nleft =28.34;\nright =28.34;\n\n}\n"
+        "var swatchclr =   app.activeDocument.swatches.itemByName(\"Paper\");\n"
+        "swatchclr.properties ={space: 1129142603.000000,model:ColorModel.PROCESS,colorValue:[0,0,0,0]};\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument =app.activeDocument;\n"
+        "var page=myDocument.spreads.item(1).pages.item(0);\n"
+        "page.appliedMaster=app.activeDocument.masterSpreads.itemByName(\"B-Master\");\n"));
+    // A style, added or taken.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "try\n{\nvar myTextObject = myDocument.paragraphStyles.add({name: \"[Basic Paragraph]\"});\n}\n catch(e)\n{\n"
+        "var myTextObject = myDocument.paragraphStyles.itemByName(\"[Basic Paragraph]\")\n}\n"
+        "myTextObject.pointSize=12.100000;\n"
+        "try{\nmyTextObject.appliedFont = app.fonts.item(fontFamily =\"Minion Pro\");\n}\n catch(myError)\n {\n }\n"
+        "myTextObject.fillColor = myDocument.colors.add({space:1666336578.000000,colorValue:[255.000000,127.500000,0.000000]});\n"
+        "try{\nmyTextObject.appliedLanguage=app.languagesWithVendors.item(name =\"Klingon\");\n}\n catch(myError)\n {\n"
+        "myTextObject.appliedLanguage=app.languagesWithVendors.item(name =\"English: UK\");\n}\n"));
+    // A text frame with its text, a paragraph and a character run.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "with(myDocument.viewPreferences)\n{\nhorizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n"
+        "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.add((myDocument.layers.item(\"Text\")));\n"
+        "myTextFrame.name=\"TextFrame_1_1\";\n"
+        "myTextFrame.geometricBounds =[\"40.000000\",\"40.000000\",\"200.000000\",\"380.000000\"];\n"
+        "myTextFrame.strokeWeight =1;\n"
+        "myTextFrame.fillColor = myDocument.swatches.itemByName(\"None\")\n;"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\");\n"
+        "myTextFrame.contents =\"Harbour \\u00e9t\\u00e9\\rSecond paragraph\"\n;"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\");\n"
+        "var myTextObject = myTextFrame.parentStory.paragraphs.item(1);\n"
+        "myTextObject.justification=1667591796;\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\");\n"
+        "var myTextObject=myTextFrame.parentStory.characters.itemByRange(0,6);\n"
+        "myTextObject.pointSize=18;\n"
+        "myTextObject.fillColor = myDocument.swatches.itemByName(\"None\")\n;"));
+    // An anchored frame moved to its place in the story, a table, a footnote.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var mStory = myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\").parentStory;\n"
+        "var mIP = mStory.insertionPoints.item(4);\n"
+        "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(\"Text\")));\n"
+        "myTextFrame.geometricBounds =[\"0\",\"0\",\"20\",\"20\"];\n"
+        "myTextFrame.parent.move(LocationOptions.AFTER, mIP.texts[0]);\n"
+        "var table =mStory.tables.add(1433299822);\n"
+        "var insertionPoint=mStory.insertionPoints.item(3);\n"
+        "var footnote=insertionPoint.footnotes.add(1701733408);\n"
+        "footnote.insertionPoints.item(-1).contents = \"A note\";\n"
+        "var myTextObject =footnote.characters.itemByRange(0,1);\nmyTextObject.pointSize=8;\n"));
+    EXPECT_EQ(StandIn::scriptsFailed(), 0);
+
+    // The run's closing scripts of a preview run.
+    expectRuns(QStringLiteral("#target indesign\napp.activeWindow.zoomPercentage=100;\n"));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\nmyDocument.save();\nmyDocument.close()"));
+    expectRuns(QStringLiteral(
+        "#target indesign\napp.scriptPreferences.userInteractionLevel=1699640946;\n"
+        "var myDocument =app.open(File('/Applications/Inddtmp/Brochure_Recovered.indd'));\n"
+        "myDocument.exportFile(ExportFormat.JPG,File(\"/Applications/Inddtmp/1.jpg\"),false);\n"
+        "with(app.jpegExportPreferences)\n{\nexportingSpread=true;\n}\n"
+        "app.scriptPreferences.userInteractionLevel=1699311169;\n"));
+    const QJsonObject doc = activeDocument();
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.item('Brochure_Recovered.indd');\n"
+                              "myDocument.save();\nmyDocument.close()"));
+    EXPECT_EQ(StandIn::scriptsFailed(), 0);
+    EXPECT_EQ(StandIn::documentNames(), QStringList{QStringLiteral("Untitled-1")}); // the start script's document
+
+    // What was rebuilt: two pages, the second 432 x 648 with the frame and its text.
+    const QJsonArray spreads = doc.value("spreads").toArray();
+    ASSERT_EQ(spreads.size(), 2);
+    const QJsonArray masters = doc.value("masterSpreads").toArray();
+    ASSERT_EQ(masters.size(), 2);
+    EXPECT_EQ(masters[0].toObject().value("pages").toArray().size(), 1);
+    EXPECT_EQ(masters[1].toObject().value("pages").toArray().size(), 2);
+    const QJsonArray items = spreads[1].toObject().value("items").toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].toObject().value("contents").toString(),
+              QString::fromUtf8("Harbour \u00e9t\u00e9\rSecond paragraph"));
+    EXPECT_EQ(items[0].toObject().value("props").toObject().value("itemLayer").toObject().value("$layer").toString(),
+              QStringLiteral("Text"));
+    const QString work = root(QStringLiteral("/Applications/Inddtmp"));
+    EXPECT_EQ(QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+    EXPECT_EQ(QImage(work + QStringLiteral("/2.jpg")).size(), QSize(432, 648));
+    EXPECT_EQ(QImage(work + QStringLiteral("/1.jpg")).size(), QSize(612, 792));
+}
+
+TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument = app.documents.add();\n"
+        "var myTextFrame=myDocument.spreads.item(0).textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+        "myTextFrame.name=\"F\";\nmyTextFrame.geometricBounds =[\"100\",\"100\",\"300\",\"400\"];\n"
+        "myTextFrame.contents = \"Go to the harbour\";\n"
+        "var myGrdient=myDocument.gradients.add();\nmyGrdient.type= 1635282023;\n"
+        "var myGrdientStop = myGrdient.gradientStops.firstItem();\nmyGrdientStop.location= 0;\n"
+        "myGrdientStop.stopColor = myDocument.colors.add({space:1129142603.000000,model:1886548851.000000,colorValue:[0.000000,100.000000,0.000000,0.000000]});\n"
+        "var myGrdientStop = myGrdient.gradientStops.lastItem();\nmyGrdientStop.location= 100;\n"
+        "var myGrdientStop=myGrdient.gradientStops.add();\nmyGrdientStop.location= 50;\nmyGrdientStop.midpoint= 40;\n"
+        "myTextFrame.fillColor = myGrdient;\n"
+        "myTextFrame.transparencySettings.blendingSettings.opacity = 80;\n"
+        "with(myTextFrame.transparencySettings)\n{\ndropShadowSettings.mode = 2020623440;\n"
+        "outerGlowSettings.applied = true;\ndropShadowSettings.xOffset = 7;\n}\n"
+        "var myTextWrapPreference =myTextFrame.textWrapPreferences;\n"
+        "myTextWrapPreference.textWrapMode = 1651729523;\nmyTextWrapPreference.inverse = false;\n"
+        "myTextWrapPreference.textWrapOffset = [1,2,3,4];\n"
+        "with(myTextFrame.textFramePreferences)\n{\ntextColumnCount = 2;\ntextColumnGutter = 12;\n}\n"
+        "myTextFrame.textFramePreferences.ignoreWrap = true;\n"
+        "myTextFrame.convertShape(ConvertShapeOptions.convertToRoundedRectangle);\nmyTextFrame.rotationAngle=0;\n"
+        "var character=myTextFrame.parentStory.characters.itemByRange(6,16);\n"
+        "var hyperlinkTextSource=myDocument.hyperlinkTextSources.add(character);\n"
+        "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"http://example.org\",{hidden:true});\n"
+        "var HyperLink=myDocument.hyperlinks.add(hyperlinkTextSource, hyperlinkURLDestination);\n"
+        "HyperLink.name = \"harbour\";\nHyperLink.borderColor=[255,0,0];\nHyperLink.visible=true;\n"
+        "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+        "var hyperlinkExternalPageDestination =myDocument.hyperlinkExternalPageDestinations.add();\n "
+        "hyperlinkExternalPageDestination.destinationPageIndex = 1;\n"
+        "var HyperLink = myDocument.hyperlinks.add(hyperlinkpageSource, hyperlinkExternalPageDestination);\n"
+        "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
+        "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
+        "var CrossRefLink = myDocument.hyperlinks.add(source);\n"
+        "var myTOCStyle = myDocument.tocStyles.add();\nvar myTOCStyleEntry = myTOCStyle.tocStyleEntries.add();\n"
+        "myTOCStyle.name = \"Contents\";\nmyTOCStyle.title = \"Contents\";\n"
+        "try\n{\nmyTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n catch(e)\n{\n"
+        "var myTextObject = myDocument.paragraphStyles.add({name: \"TOC title\"})\n"
+        "myTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n"
+        "myDocument.createTOC(myTOCStyle, undefined, undefined, [10,10]);\n"
+        "myTextFrame.select(1919250519);\n"
+        "if (myDocument.hyperlinks.length != 3) throw new Error('hyperlinks');\n"
+        "if (myDocument.hyperlinks.item('harbour').source.sourceText.contents != 'the harbour') throw new Error('source');\n"
+        "if (myGrdient.gradientStops.length != 3) throw new Error('stops');\n"
+        "if (app.selection[0] != myTextFrame) throw new Error('selection');\n"));
+    // The gradient's first stop colour fills the frame in the preview.
+    expectRuns(QStringLiteral("#target indesign\n"
+                              "app.activeDocument.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n"));
+    const QImage page(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
+    const QColor c = page.pixelColor(380, 280);
+    EXPECT_GT(c.red(), 200);
+    EXPECT_LT(c.green(), 60);
+}
+
+TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
+{
+    QImage salvaged(30, 30, QImage::Format_RGB32);
+    salvaged.fill(Qt::green);
+    ASSERT_TRUE(salvaged.save(root(QStringLiteral("/Applications/Inddtmp/temp.jpg"))));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                              "myDocument.documentPreferences.facingPages =false;"));
+    // The place gun's reset, on an empty gun.
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                              "var myPlaceGun=myDocument.placeGuns;\nvar myImage =myPlaceGun.images.lastItem();\n"
+                              "myImage.remove;\nmyPlaceGun.abortPlaceGun();\n"));
+    // A salvaged story and a salvaged image, each on a page of its own.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "myDocument.documentPreferences.facingPages = false;\n"
+        "myDocument.documentPreferences.allowPageShuffle = false;\n"
+        "var pages= myDocument.pages.add();\n"
+        "var myTextFrame = myDocument.pages.item(1).textFrames.add();\n"
+        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+        "myTextFrame.contents = \"Salvaged \\u00e9\\rtext\";\n"
+        "var myTextObject =myTextFrame.texts.everyItem();\n"
+        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+        "myTextObject.fontStyle = \"Regular\";\n"
+        "myTextObject.justification = Justification.leftAlign;\n"
+        "myTextObject.pointSize = 30;\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
+        "var myTextFrame = myDocument.pages.item(2).textFrames.add();"
+        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+        "myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
+    const QJsonObject doc = activeDocument();
+    const QJsonArray spreads = doc.value("spreads").toArray();
+    ASSERT_EQ(spreads.size(), 3);
+    const QJsonObject story = spreads[1].toObject().value("items").toArray()[0].toObject();
+    EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
+    const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
+    EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
+    EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
+              QStringLiteral("Minion Pro\tRegular"));
+    const QJsonObject image = spreads[2].toObject().value("items").toArray()[0].toObject();
+    EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
+    EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
+              QStringLiteral("/Applications/Inddtmp/temp.jpg"));
+}
+
+TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\n"
+        "var myDocument = app.documents.add();\n"
+        "var myTextFrame=myDocument.spreads.item(0).textFrames.add(); myTextFrame.name = \"T\"; myTextFrame.contents = \"before after\";\n"
+        "var insertionPoint=myTextFrame.insertionPoints.item(6);\n"
+        "var table =myTextFrame.parentStory.tables.add(1433299822);\n"
+        "table.name=\"Table1\";\n"
+        "table.bodyRowCount=3;\n"
+        "table.columnCount=2;\n"
+        "table.headerRowCount=1;\n"
+        "table.footerRowCount=0;\n"
+        "try{\n"
+        "table.leftBorderStrokeWeight= table.rightBorderStrokeWeight= table.topBorderStrokeWeight= table.bottomBorderStrokeWeight = 1;\n"
+        "table.cells.everyItem().fillColor=myDocument.swatches.itemByName(\"Paper\")\n"
+        ";\n"
+        "var myCell = table.rows.item(0);\n"
+        "myCell.height = 20;\n"
+        "var myCell = table.columns.item(1);\n"
+        "myCell.width = 100;\n"
+        "}\n"
+        "catch(e)\n"
+        "{\n"
+        "throw e;\n"
+        "}\n"
+        "var table =myTextFrame.parentStory.tables.itemByName(\"Table1\");\n"
+        "var cell=table.cells.item(5);\n"
+        "cell.contents=\"B3\";\n"
+        "var targFrame = createFrame(table.cells.item(2))\n"
+        "function createFrame(cell)\n"
+        "{\n"
+        "var rect = cell.insertionPoints[0].textFrames.add();\n"
+        "rect.contentType = ContentType.unassigned;\n"
+        "var gbs = rect.geometricBounds;\n"
+        "gbs[0] = gbs[2] - cell.height;\n"
+        "gbs[3] = gbs[1] + cell.width;\n"
+        "rect.geometricBounds = gbs;\n"
+        "rect.anchoredObjectSettings.anchoredPosition = AnchorPosition.inlinePosition;\n"
+        "rect.anchoredObjectSettings.anchorYoffset = cell.topInset - cell.height\n"
+        "return rect\n"
+        "}\n"
+        "var myTextObject =myTextFrame.texts.everyItem();\n"
+        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+        "myTextObject.fontStyle = \"Regular\";\n"
+        "try{\n"
+        "table.rows[1].cells[0].merge(table.rows[2].cells[1])\n"
+        "}\n"
+        "catch(e)\n"
+        "{\n"
+        "throw e;\n"
+        "}\n"
+        "if (table.cells.length != 8) throw new Error('cells ' + table.cells.length);\n"
+        "if (table.rows[2].cells[1].contents != 'B3') throw new Error('cell text');\n"
+        "if (table.cells.item(5).name != '1:2') throw new Error('name');\n"));
+    const QJsonArray tables = activeDocument().value("stories").toArray()[0].toObject().value("tables").toArray();
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonObject t = tables[0].toObject();
+    EXPECT_EQ(t.value("props").toObject().value("name").toString(), QStringLiteral("Table1"));
+    EXPECT_EQ(t.value("cells").toArray(),
+              (QJsonArray{"", "", "", "", "", "B3", "", ""}));
+
+    // Saved and reopened, the table keeps its size and its cells' text.
+    expectRuns(QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"
+                              "d.save(File('/Applications/Inddtmp/t.indd'));\nd.close();\n"
+                              "var e = app.open(File('/Applications/Inddtmp/t.indd'));\n"
+                              "var t = e.textFrames.item('T').parentStory.tables.itemByName('Table1');\n"
+                              "if (t.rows.length != 4 || t.columns.length != 2) throw new Error('size');\n"
+                              "if (t.cells.item(5).contents != 'B3') throw new Error('text ' + t.cells.item(5).contents);\n"));
+}
+
+TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument = app.documents.add();\n"
+        "var b = myDocument.paragraphStyles.add({name: 'Body'});\nb.pointSize = 9;\n"
+        "var c = myDocument.characterStyles.add({name: 'Strong'});\nc.fontStyle = 'Bold';\n"
+        "var f = myDocument.pages.item(0).textFrames.add();\nf.contents = 'one two\\rthree';\n"
+        "f.parentStory.paragraphs.item(0).appliedParagraphStyle = 'Body';\n"
+        "f.parentStory.characters.itemByRange(4, 6).appliedCharacterStyle = c;\n"
+        "b.pointSize = 10;\n"
+        "var s = f.parentStory;\n"
+        "if (s.characters.item(0).pointSize != 10) throw new Error('style change not seen');\n"
+        "if (s.characters.item(5).fontStyle != 'Bold') throw new Error('character style');\n"
+        "if (s.characters.item(0).fontStyle != 'Regular') throw new Error('outside the range');\n"
+        "if (s.paragraphs.item(1).pointSize != 12) throw new Error('second paragraph');\n"
+        "if (s.paragraphs.item(1).appliedParagraphStyle.name != '[Basic Paragraph]') throw new Error('basic');\n"
+        "try { b.basedOn = b; throw new Error('cycle accepted'); } catch (e) { if (e.message == 'cycle accepted') throw e; }\n"));
+}
+
+} // namespace
