@@ -15,6 +15,9 @@ struct ProgramResult {
     int exitCode = -1;
     QByteArray out;         // standard output
     QByteArray err;         // standard error
+
+    // Started, finished within the time and exited with status 0.
+    bool succeeded() const { return started && !timedOut && exitCode == 0; }
 };
 
 ProgramResult runProgram(const QString &program, const QStringList &arguments,
@@ -25,5 +28,13 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments,
 // input, at most timeoutMs, a process still running then is ended.
 // Elsewhere the InDesign stand-in answers.
 ProgramResult runAppleScript(const QString &text, int timeoutMs = 30000);
+
+// The real process path behind both of the above on macOS, built on every
+// system: starts program directly (no shell) with arguments, writes
+// standardInput and closes it, waits at most timeoutMs in all and ends
+// (kills) a process that still runs then. A crash counts as a failure
+// (exitCode -1 unless the program set one).
+ProgramResult runProcess(const QString &program, const QStringList &arguments,
+                         int timeoutMs, const QByteArray &standardInput = QByteArray());
 
 } // namespace Platform

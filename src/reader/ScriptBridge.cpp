@@ -1,5 +1,12 @@
 #include "reader/ScriptBridge.h"
 
+#include "platform/AppleScriptText.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace ScriptBridge {
 namespace {
 Recorder g_recorder;
@@ -7,5 +14,127 @@ Recorder g_recorder;
 
 void setRecorder(Recorder r) { g_recorder = std::move(r); }
 const Recorder &recorder() { return g_recorder; }
+
+QByteArray encodeScript(const QString &script)
+{
+    QByteArray bytes;
+    bytes.resize(script.size() * 2);
+    char *out = bytes.data();
+    for (const QChar c : script) {
+        const ushort u = c.unicode();
+        *out++ = char(u & 0xff);
+        *out++ = char(u >> 8);
+    }
+    return bytes;
+}
+
+QString hfsPath(const QString &volumeName, const QString &macPath)
+{
+    QString colon = macPath;
+    colon.replace(QLatin1Char('/'), QLatin1Char(':'));
+    return volumeName + colon;
+}
+
+QString scriptMacPath()
+{
+    const QString mac = Platform::macPath(Platform::scriptFile());
+    return mac.isEmpty() ? QStringLiteral("/private/var/root/Documents/Adobe Scripts/tmp.jsx") : mac;
+}
+
+QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath)
+{
+    QString text;
+    text += QStringLiteral("tell application \"");
+    text += Platform::escapeAppleScriptString(inDesignName);
+    text += QStringLiteral("\"\n");
+    text += QStringLiteral("do script \"");
+    text += Platform::escapeAppleScriptString(scriptHfsPath);
+    text += QStringLiteral("\"");
+    text += QStringLiteral("language javascript\n");
+    text += QStringLiteral("end tell\n");
+    return text;
+}
+
+bool writeScriptFile(const QString &localPath, const QString &script)
+{
+    const QFileInfo info(localPath);
+    QDir().mkpath(info.absolutePath());
+    // Replace, never write through: whatever stands at the name (an earlier
+    // script, or a link planted there) is removed and the file is created
+    // anew, exclusively.
+    if (info.exists() || info.isSymLink())
+        QFile::remove(localPath);
+    QFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray bytes = encodeScript(script);
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+bool runAppleScriptText(const QString &text, const AppleScriptRunner &run)
+{
+    const Platform::ProgramResult result =
+        run ? run(text, kScriptWaitMs) : Platform::runAppleScript(text, kScriptWaitMs);
+    return result.succeeded();
+}
+
+bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
+               const AppleScriptRunner &run)
+{
+    const QString local = Platform::scriptFile();
+    const bool written = writeScriptFile(local, script);
+    const QString text = doScriptText(inDesignName, hfsPath(volumeName, scriptMacPath()));
+    const bool ran = runAppleScriptText(text, run);
+    QFile::remove(local);
+    return written && ran;
+}
+
+QString createFileScript()
+{
+    return QStringLiteral("#target indesign")
+        + QStringLiteral("\n")
+        + QStringLiteral("var myDocument = app.documents.add();\n")
+        + QStringLiteral("myDocument.documentPreferences.facingPages =false;");
+}
+
+QString abortPlaceGunScript()
+{
+    return QStringLiteral("#target indesign")
+        + QStringLiteral("\n")
+        + QStringLiteral("var myDocument=app.activeDocument;\n")
+        + QStringLiteral("var myPlaceGun=myDocument.placeGuns;\n")
+        + QStringLiteral("var myImage =myPlaceGun.images.lastItem();\n")
+        + QStringLiteral("myImage.remove;\n")
+        + QStringLiteral("myPlaceGun.abortPlaceGun();\n");
+}
+
+QString localFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return Platform::workFolder();
+    if (Platform::isMac() || !QDir::isAbsolutePath(folder))
+        return folder;
+    // Already beneath the root: a local path. Otherwise a path of the Mac tree.
+    if (!Platform::macPath(folder).isEmpty())
+        return folder;
+    return Platform::path(folder);
+}
+
+bool removeJpegFiles(const QString &folder, const std::atomic<bool> *stop)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.jpg")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    bool all = true;
+    for (const QString &name : names) {
+        if (stop && stop->load())
+            return false;
+        if (!QFile::remove(dir.filePath(name)))
+            all = false;
+    }
+    return all;
+}
 
 } // namespace ScriptBridge

@@ -1,12 +1,79 @@
 #pragma once
-// Test seam of the script bridge: while a recorder is set, every script that
+// The script bridge: every ExtendScript program the repair writes is put into
+// the fixed script file and run by InDesign through AppleScript's
+// "do script", one at a time, each waited for up to 30 seconds.
+//
+// The ReadRecords methods (CreateJSXFile, RunScriptCommand, CreateFile,
+// AbortPlaceGun) are thin wrappers over the functions here, which take
+// everything they depend on as arguments so that they can be tested alone.
+//
+// Test seam: while a recorder is set, every script that
 // ReadRecords::CreateJSXFile would write and have InDesign run is handed to
 // the recorder instead, and the recorder's answer is the run's outcome.
+#include "platform/ProgramRunner.h"
+
+#include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace ScriptBridge {
+
 using Recorder = std::function<bool(const QString &script)>;
 void setRecorder(Recorder recorder);
 const Recorder &recorder();
-}
+
+// How long one AppleScript (and so one script) may run.
+constexpr int kScriptWaitMs = 30000;
+
+// Runs one AppleScript text; Platform::runAppleScript unless a test or a
+// benchmark passes another.
+using AppleScriptRunner = std::function<Platform::ProgramResult(const QString &text, int timeoutMs)>;
+
+// The script file's content: the UTF-16 code units, little-endian, no
+// byte-order mark, no terminator.
+QByteArray encodeScript(const QString &script);
+
+// The colon (HFS) form of a Mac path on the named volume:
+// "Macintosh HD" + "/private/x.jsx" -> "Macintosh HD:private:x.jsx".
+QString hfsPath(const QString &volumeName, const QString &macPath);
+
+// The Mac path of the script file (the same on every system).
+QString scriptMacPath();
+
+// The AppleScript that has InDesign run the script file, three lines:
+//   tell application "<InDesign>"
+//   do script "<hfs path>"language javascript
+//   end tell
+// Both names go through the AppleScript escaper, so a quote in a volume
+// name cannot end the literal.
+QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath);
+
+// Writes the script file (an earlier one is replaced, never followed through
+// a link) and says whether every byte reached it.
+bool writeScriptFile(const QString &localPath, const QString &script);
+
+// RunScriptCommand: the text through the runner with the 30-second wait.
+// True when the AppleScript ran to its end without an error.
+bool runAppleScriptText(const QString &text, const AppleScriptRunner &run = AppleScriptRunner());
+
+// CreateJSXFile without the recorder: write the script file, have InDesign
+// run it, delete the file. The AppleScript runs even when the file could not
+// be written. True only when the file was written and the AppleScript ran
+// without an error or a timeout.
+bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
+               const AppleScriptRunner &run = AppleScriptRunner());
+
+// The scripts of CreateFile and AbortPlaceGun.
+QString createFileScript();
+QString abortPlaceGunScript();
+
+// The local folder of a work-folder path that may be given in its Mac form
+// ("/Applications/Inddtmp") or already mapped beneath the root.
+QString localFolder(const QString &folder);
+
+// Deletes every "*.jpg" file directly inside folder, stopping early when stop
+// becomes set. Returns false when it stopped early or a file stayed.
+bool removeJpegFiles(const QString &folder, const std::atomic<bool> *stop);
+
+} // namespace ScriptBridge

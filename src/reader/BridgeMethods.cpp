@@ -1,0 +1,34 @@
+// ReadRecords' script bridge methods: thin wrappers over ScriptBridge that
+// bring in the run state (start-up volume, InDesign's name, work folder, stop).
+#include "records/ReadRecords.h"
+
+#include "reader/ScriptBridge.h"
+#include "records/RunState.h"
+
+bool ReadRecords::CreateJSXFile(const QString &script)
+{
+    if (const ScriptBridge::Recorder &record = ScriptBridge::recorder())
+        return record(script);
+    return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+}
+
+bool ReadRecords::RunScriptCommand(const QString &appleScript)
+{
+    return ScriptBridge::runAppleScriptText(appleScript);
+}
+
+bool ReadRecords::CreateFile()
+{
+    return CreateJSXFile(ScriptBridge::createFileScript());
+}
+
+bool ReadRecords::AbortPlaceGun()
+{
+    if (bProsStop)
+        return false;
+    // The extracted images have been placed: none may be left for the next
+    // placement or the preview to pick up.
+    const bool cleared = ScriptBridge::removeJpegFiles(ScriptBridge::localFolder(strTempPath), &bProsStop);
+    const bool ran = CreateJSXFile(ScriptBridge::abortPlaceGunScript());
+    return cleared && ran;
+}
