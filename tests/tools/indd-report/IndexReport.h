@@ -142,13 +142,17 @@ inline void preparePreviewRun()
 
 // Opens the document once and returns its report. Needs a Qt application
 // object (QCoreApplication) for the reader's QObject.
+// prepare runs after the preview run state is set (tests change the mode).
 inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
-                                  const std::vector<Section> &extra = {})
+                                  const std::vector<Section> &extra = {},
+                                  const std::function<void()> &prepare = {})
 {
     QTemporaryDir root;
     const QString previousRoot = Platform::root();
     Platform::setRoot(root.path());
     preparePreviewRun();
+    if (prepare)
+        prepare();
 
     Run run;
     run.path = path;
