@@ -1,0 +1,59 @@
+#pragma once
+// The InDesign stand-in: what answers the AppleScript texts on systems other
+// than macOS (see StandIn::runAppleScript). It runs every ExtendScript file
+// that a "do script" names in Qt's JavaScript engine against a model of
+// InDesign's scripting objects, and keeps a journal that tests and the
+// headless repair harness read.
+//
+// Every function here may be called from any thread: the scripts themselves
+// all run on one thread that the stand-in owns.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace StandIn {
+
+struct JournalEntry {
+    enum Kind {
+        Script,        // a "do script" of an ExtendScript file
+        MakeDocument,  // the start script: "make document"
+        FinderQuery,   // the Finder's query for the installed InDesign
+        Refused        // an AppleScript text the stand-in does not understand
+    };
+    Kind kind = Script;
+    int sequence = 0;        // 1, 2, ... in the order the texts arrived
+    QString appleScript;     // the AppleScript text as received
+    QString scriptPath;      // Script: the Mac path of the script file
+    QString script;          // Script: the file's text, as run
+    bool ran = false;        // Script: the file was found and handed to the engine
+    bool ok = false;         // the text or script completed without an error
+    QString error;           // the error message when not ok
+    int line = 0;            // Script: line of the error in the file (1 = the #target line), 0 if unknown
+};
+
+// Every record so far, oldest first.
+QList<JournalEntry> journal();
+// Number of scripts handed to the engine, and of those that failed.
+int scriptsRun();
+int scriptsFailed();
+
+// A new session, as after quitting and starting InDesign: no documents, an
+// empty journal, counters at zero. The Finder's and the hide answers need no state.
+void resetAll();
+
+// The active document's model as JSON (the same form save() writes), or an
+// empty array when no document is open.
+QByteArray documentJson();
+// Names of the open documents, the active one first.
+QStringList documentNames();
+
+// A script still running after this many milliseconds is interrupted and
+// recorded as failed (InDesign's own run is cut off by osascript's wait).
+void setScriptTimeoutMs(int ms);
+
+// Runs ExtendScript text directly (no file, no AppleScript): development
+// and tests. Recorded in the journal like a "do script".
+bool runExtendScript(const QString &script, QString *error = nullptr, int *line = nullptr);
+
+} // namespace StandIn

@@ -1,0 +1,314 @@
+#include "indesign/InDesignEngine.h"
+
+#include "indesign/PageRenderer.h"
+#include "indesign/Schema.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <climits>
+#include <deque>
+#include <functional>
+#include <memory>
+
+// The runtime lives in a resource of this static library: register it.
+static void initRuntimeResource()
+{
+    Q_INIT_RESOURCE(indesign);
+}
+
+namespace StandIn {
+namespace InDesign {
+
+QString Host::localPath(const QString &macPath) const
+{
+    QString p = macPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.startsWith(QLatin1String("~")))
+        p = QStringLiteral("/private/var/root") + p.mid(1);
+    // cleanPath of an absolute path drops ".." at the top, so the result
+    // always stays beneath the root.
+    p = QDir::cleanPath(QLatin1Char('/') + p);
+    return Platform::path(p);
+}
+
+bool Host::exists(const QString &macPath) const
+{
+    return QFileInfo::exists(localPath(macPath));
+}
+
+bool Host::writeText(const QString &macPath, const QString &text) const
+{
+    QSaveFile f(localPath(macPath));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+QVariant Host::readText(const QString &macPath) const
+{
+    QFile f(localPath(macPath));
+    if (!f.open(QIODevice::ReadOnly))
+        return QVariant();
+    // A saved model is small; anything much larger is not one of ours.
+    if (f.size() > 256 * 1024 * 1024)
+        return QVariant();
+    return QString::fromUtf8(f.readAll());
+}
+
+QVariantList Host::imageSize(const QString &macPath) const
+{
+    QImageReader r(localPath(macPath));
+    const QSize s = r.size();
+    if (!s.isValid())
+        return {};
+    return {s.width(), s.height()};
+}
+
+bool Host::removeFile(const QString &macPath) const
+{
+    return QFile::remove(localPath(macPath));
+}
+
+int Host::renderPages(const QString &pagesJson, const QString &macFolder) const
+{
+    return PageRenderer::renderJpegs(pagesJson.toUtf8(), localPath(macFolder),
+                                     [this](const QString &mac) { return localPath(mac); });
+}
+
+QString Host::schema() const
+{
+    return QString::fromUtf8(inDesignSchemaJson());
+}
+
+namespace {
+
+// One dedicated thread for every script: the engine is made and used there.
+class EngineThread : public QThread {
+public:
+    using Job = std::function<void(QJSEngine &)>;
+
+    void submitAndWait(Job job, int timeoutMs)
+    {
+        auto done = std::make_shared<bool>(false);
+        {
+            QMutexLocker lock(&m_lock);
+            if (!isRunning() && !m_stopping)
+                start();
+            m_jobs.push_back([job, done, this](QJSEngine &e) {
+                job(e);
+                QMutexLocker l(&m_lock);
+                *done = true;
+                m_done.wakeAll();
+            });
+            m_wake.wakeAll();
+            bool interrupted = false;
+            while (!*done) {
+                const bool woke = m_done.wait(&m_lock, timeoutMs > 0 && !interrupted ? unsigned(timeoutMs) : ULONG_MAX);
+                if (!woke && !*done && !interrupted && m_engine) {
+                    // Runaway script: cut it off as osascript's wait would.
+                    m_engine->setInterrupted(true);
+                    interrupted = true;
+                }
+            }
+        }
+    }
+
+    void stop()
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_stopping = true;
+            if (m_engine)
+                m_engine->setInterrupted(true);
+            m_wake.wakeAll();
+        }
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        initRuntimeResource();
+        QJSEngine engine;
+        Host host;
+        engine.installExtensions(QJSEngine::ConsoleExtension);
+        engine.globalObject().setProperty(QStringLiteral("__host"), engine.newQObject(&host));
+        QQmlEngine::setObjectOwnership(&host, QQmlEngine::CppOwnership);
+        {
+            QFile rt(QStringLiteral(":/standins/indesign/runtime.js"));
+            rt.open(QIODevice::ReadOnly);
+            const QJSValue r = engine.evaluate(QString::fromUtf8(rt.readAll()), QStringLiteral("runtime.js"));
+            if (r.isError())
+                qWarning("InDesign stand-in: runtime failed: %s (line %d)", qPrintable(r.toString()),
+                         r.property(QStringLiteral("lineNumber")).toInt());
+        }
+        {
+            QMutexLocker lock(&m_lock);
+            m_engine = &engine;
+        }
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&m_lock);
+                while (m_jobs.empty() && !m_stopping)
+                    m_wake.wait(&m_lock);
+                if (m_stopping && m_jobs.empty())
+                    break;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            engine.setInterrupted(false);
+            job(engine);
+            engine.setInterrupted(false);
+        }
+        QMutexLocker lock(&m_lock);
+        m_engine = nullptr;
+    }
+
+private:
+    QMutex m_lock;
+    QWaitCondition m_wake;
+    QWaitCondition m_done;
+    std::deque<Job> m_jobs;
+    QJSEngine *m_engine = nullptr;
+    bool m_stopping = false;
+};
+
+QMutex g_threadLock;
+EngineThread *g_thread = nullptr;
+int g_timeoutMs = 30000;
+
+void stopThread()
+{
+    QMutexLocker lock(&g_threadLock);
+    if (g_thread) {
+        g_thread->stop();
+        delete g_thread;
+        g_thread = nullptr;
+    }
+}
+
+struct ThreadEnd {
+    ~ThreadEnd() { stopThread(); }
+} g_threadEnd;
+
+EngineThread &thread()
+{
+    QMutexLocker lock(&g_threadLock);
+    if (!g_thread) {
+        g_thread = new EngineThread;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(stopThread);
+    }
+    return *g_thread;
+}
+
+int timeoutMs()
+{
+    QMutexLocker lock(&g_threadLock);
+    return g_timeoutMs;
+}
+
+// The line of the error inside the script file: the engine's stack names
+// every frame "function@file:line"; the first frame of the file is the one.
+int errorLine(const QJSValue &error, const QString &fileName)
+{
+    const QString stack = error.property(QStringLiteral("stack")).toString();
+    for (const QString &frame : stack.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int colon = frame.lastIndexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        if (frame.left(colon).endsWith(fileName)) {
+            bool ok = false;
+            const int line = frame.mid(colon + 1).toInt(&ok);
+            if (ok && line > 0)
+                return line;
+        }
+    }
+    const QJSValue ln = error.property(QStringLiteral("lineNumber"));
+    if (ln.isNumber() && error.property(QStringLiteral("fileName")).toString().endsWith(fileName))
+        return ln.toInt();
+    if (ln.isNumber() && stack.isEmpty())
+        return ln.toInt();
+    return 0;
+}
+
+// ExtendScript's preprocessor lines (#target, #targetengine, #include ...)
+// are not JavaScript: blank them so that line numbers stay those of the file.
+QString withoutDirectives(const QString &text)
+{
+    static const QRegularExpression directive(QStringLiteral("^[ \\t]*#[A-Za-z][^\\r\\n]*"),
+                                              QRegularExpression::MultilineOption);
+    QString out = text;
+    out.replace(directive, QString());
+    return out;
+}
+
+} // namespace
+
+Outcome runScript(const QString &scriptText, const QString &fileName)
+{
+    Outcome o;
+    const QString program = withoutDirectives(scriptText);
+    thread().submitAndWait([&](QJSEngine &engine) {
+        o.ran = true;
+        engine.globalObject().property(QStringLiteral("__vkBeginScript")).call();
+        const QJSValue r = engine.evaluate(program, fileName, 1);
+        engine.globalObject().property(QStringLiteral("__vkEndScript")).call();
+        if (r.isError()) {
+            o.ok = false;
+            o.error = r.property(QStringLiteral("message")).toString();
+            if (o.error.isEmpty())
+                o.error = r.toString();
+            o.line = errorLine(r, fileName);
+        } else if (engine.isInterrupted()) {
+            o.ok = false;
+            o.error = QStringLiteral("The script was cut off after the wait ended.");
+        } else {
+            o.ok = true;
+        }
+        if (engine.isInterrupted() && o.error.isEmpty())
+            o.error = QStringLiteral("The script was cut off after the wait ended.");
+    }, timeoutMs());
+    return o;
+}
+
+QString evaluateInRuntime(const QString &expression)
+{
+    QString result;
+    thread().submitAndWait([&](QJSEngine &engine) {
+        const QJSValue r = engine.evaluate(expression, QStringLiteral("stand-in"));
+        if (r.isError())
+            qWarning("InDesign stand-in: %s: %s", qPrintable(expression), qPrintable(r.toString()));
+        else
+            result = r.toString();
+    }, 0);
+    return result;
+}
+
+void resetEngine()
+{
+    evaluateInRuntime(QStringLiteral("__vk.reset(), ''"));
+}
+
+void setTimeoutMs(int ms)
+{
+    QMutexLocker lock(&g_threadLock);
+    g_timeoutMs = ms;
+}
+
+} // namespace InDesign
+} // namespace StandIn

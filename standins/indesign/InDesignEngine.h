@@ -1,0 +1,49 @@
+#pragma once
+// The thread on which every ExtendScript of the InDesign stand-in runs, its
+// JavaScript engine and the journal. A QJSEngine may only be used on the
+// thread that made it, so callers hand jobs over and wait for them.
+#include "InDesignStandIn.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace StandIn {
+namespace InDesign {
+
+// What the scripts' runtime asks of the machine: files, paths, images and
+// the rendering of pages. Lives on the engine thread.
+class Host : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // A Mac path (or a path of the script's File objects) mapped beneath the
+    // root, with "." and ".." resolved so that it cannot leave the root.
+    Q_INVOKABLE QString localPath(const QString &macPath) const;
+    Q_INVOKABLE bool exists(const QString &macPath) const;
+    Q_INVOKABLE bool writeText(const QString &macPath, const QString &text) const;
+    // The file's text, or a null value when it cannot be read.
+    Q_INVOKABLE QVariant readText(const QString &macPath) const;
+    // [width, height] in pixels, or [] when the file is no readable image.
+    Q_INVOKABLE QVariantList imageSize(const QString &macPath) const;
+    Q_INVOKABLE bool removeFile(const QString &macPath) const;
+    // Renders the pages described (see PageRenderer.h) as JPEG files
+    // "<folder>/1.jpg", "2.jpg", ...; returns the number written.
+    Q_INVOKABLE int renderPages(const QString &pagesJson, const QString &macFolder) const;
+    Q_INVOKABLE QString schema() const;
+};
+
+// Runs fn on the engine thread and waits for it.
+struct Outcome {
+    bool ran = false;
+    bool ok = false;
+    QString error;
+    int line = 0;
+};
+Outcome runScript(const QString &scriptText, const QString &fileNameForErrors);
+QString evaluateInRuntime(const QString &expression); // a runtime call whose result is a string
+void resetEngine();
+void setTimeoutMs(int ms);
+
+} // namespace InDesign
+} // namespace StandIn

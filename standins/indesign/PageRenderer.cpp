@@ -1,0 +1,154 @@
+#include "indesign/PageRenderer.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace StandIn {
+namespace PageRenderer {
+namespace {
+
+// Pages larger than this are drawn scaled down: a damaged document may ask
+// for any page size.
+constexpr double kMaxSide = 4000.0;
+
+bool color(const QJsonValue &v, QColor *out)
+{
+    const QJsonArray a = v.toArray();
+    if (a.size() < 3)
+        return false;
+    *out = QColor(qBound(0, a.at(0).toInt(), 255), qBound(0, a.at(1).toInt(), 255), qBound(0, a.at(2).toInt(), 255));
+    return true;
+}
+
+QRectF rectOf(const QJsonValue &bounds)
+{
+    const QJsonArray b = bounds.toArray();
+    if (b.size() < 4)
+        return QRectF();
+    const double y1 = b.at(0).toDouble(), x1 = b.at(1).toDouble(), y2 = b.at(2).toDouble(), x2 = b.at(3).toDouble();
+    if (!std::isfinite(y1) || !std::isfinite(x1) || !std::isfinite(y2) || !std::isfinite(x2))
+        return QRectF();
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
+void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(const QString &)> &local)
+{
+    const QRectF r = rectOf(item.value(QStringLiteral("bounds")));
+    if (!r.isValid() && item.value(QStringLiteral("kind")).toString() != QLatin1String("line"))
+        return;
+    p.save();
+    const double rot = item.value(QStringLiteral("rotation")).toDouble();
+    if (std::isfinite(rot) && rot != 0.0) {
+        p.translate(r.center());
+        p.rotate(-rot); // InDesign turns counter-clockwise for positive angles
+        p.translate(-r.center());
+    }
+    const QString kind = item.value(QStringLiteral("kind")).toString();
+    QColor fill, stroke;
+    const bool hasFill = color(item.value(QStringLiteral("fill")), &fill);
+    const bool hasStroke = color(item.value(QStringLiteral("stroke")), &stroke);
+    const double weight = qBound(0.0, item.value(QStringLiteral("strokeWeight")).toDouble(), 1000.0);
+    QPainterPath shape;
+    if (kind == QLatin1String("oval"))
+        shape.addEllipse(r);
+    else if (kind == QLatin1String("line")) {
+        const QJsonArray b = item.value(QStringLiteral("bounds")).toArray();
+        if (b.size() >= 4) {
+            shape.moveTo(b.at(1).toDouble(), b.at(0).toDouble());
+            shape.lineTo(b.at(3).toDouble(), b.at(2).toDouble());
+        }
+    } else
+        shape.addRect(r);
+    if (hasFill && kind != QLatin1String("line"))
+        p.fillPath(shape, fill);
+    // Placed images, clipped by their frame.
+    const QJsonArray images = item.value(QStringLiteral("images")).toArray();
+    for (const QJsonValue &iv : images) {
+        const QJsonObject img = iv.toObject();
+        QImageReader reader(local(img.value(QStringLiteral("path")).toString()));
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > 100LL * 1000 * 1000)
+            continue;
+        const QImage pic = reader.read();
+        const QRectF ir = rectOf(img.value(QStringLiteral("bounds")));
+        if (pic.isNull() || !ir.isValid())
+            continue;
+        p.save();
+        p.setClipPath(shape, Qt::IntersectClip);
+        p.drawImage(ir, pic);
+        p.restore();
+    }
+    const QString text = item.value(QStringLiteral("text")).toString();
+    // Text needs the font database, which only a GUI application has.
+    if (!text.isEmpty() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QColor tc(Qt::black);
+        color(item.value(QStringLiteral("textColor")), &tc);
+        QFont f = p.font();
+        const double ps = item.value(QStringLiteral("pointSize")).toDouble();
+        f.setPointSizeF(std::isfinite(ps) && ps > 0.1 && ps < 1296 ? ps : 12.0);
+        p.setFont(f);
+        p.setPen(tc);
+        const QString align = item.value(QStringLiteral("align")).toString();
+        QTextOption opt(align == QLatin1String("center") ? Qt::AlignHCenter
+                        : align == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft);
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const double inset = qBound(0.0, item.value(QStringLiteral("inset")).toDouble(), r.width() / 2);
+        p.save();
+        p.setClipRect(r);
+        QString shown = text;
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        p.drawText(r.adjusted(inset, inset, -inset, -inset), shown, opt);
+        p.restore();
+    }
+    if (hasStroke && weight > 0.0) {
+        p.setPen(QPen(stroke, weight));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+    }
+    p.restore();
+}
+
+} // namespace
+
+int renderJpegs(const QByteArray &pagesJson, const QString &localFolder,
+                const std::function<QString(const QString &)> &localPathOfMac)
+{
+    const QJsonArray pages = QJsonDocument::fromJson(pagesJson).object().value(QStringLiteral("pages")).toArray();
+    if (!QDir(localFolder).exists())
+        return 0;
+    int written = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QJsonObject page = pages.at(i).toObject();
+        double w = page.value(QStringLiteral("width")).toDouble();
+        double h = page.value(QStringLiteral("height")).toDouble();
+        if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
+            w = 612, h = 792;
+        const double scale = std::min(1.0, kMaxSide / std::max(w, h));
+        QImage img(qMax(1, int(std::lround(w * scale))), qMax(1, int(std::lround(h * scale))), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(scale, scale);
+        p.setClipRect(QRectF(0, 0, w, h));
+        for (const QJsonValue &item : page.value(QStringLiteral("items")).toArray())
+            drawItem(p, item.toObject(), localPathOfMac);
+        p.end();
+        if (img.save(localFolder + QLatin1Char('/') + QString::number(i + 1) + QStringLiteral(".jpg"), "JPG", 85))
+            ++written;
+    }
+    return written;
+}
+
+} // namespace PageRenderer
+} // namespace StandIn
