@@ -2,6 +2,7 @@
 // on a private temporary root, without InDesign, and prints one JSON object
 // describing its header and page index.
 #include "IndexReport.h"
+#include "SpreadsReport.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -15,7 +16,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: indd-report <document.indd>\n");
         return 2;
     }
-    const QJsonObject report = IndexReport::reportDocument(args.at(1));
+    const QJsonObject report = IndexReport::reportDocument(args.at(1), nullptr, {SpreadsReport::section});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);
