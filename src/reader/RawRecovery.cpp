@@ -159,9 +159,22 @@ void ReadRecords::RawRecovery()
     ReadImageAndTextBlockId();
 
     // Where each record's pieces lie in the block-info table, in table order.
+    // The trailer scan also finds stale copies of the tables, which list the
+    // same block again: a piece at a place already listed for the record is
+    // that block once more, and joining it twice would double a story's text
+    // or corrupt an image.
     QHash<quint32, QList<int>> piecesOf;
-    for (int i = 0; i < blockInfoTable.size(); ++i)
-        piecesOf[blockInfoTable.at(i).recordId].append(i);
+    QSet<QPair<quint32, quint64>> listed;
+    for (int i = 0; i < blockInfoTable.size(); ++i) {
+        const BlockInfo &info = blockInfoTable.at(i);
+        const quint64 place = (quint64(info.slot) << 32) | info.pageKey;
+        if (listed.contains(qMakePair(info.recordId, place)))
+            continue;
+        listed.insert(qMakePair(info.recordId, place));
+        piecesOf[info.recordId].append(i);
+    }
+    // Stale table copies list record ids again too: each record once.
+    QSet<int> done;
 
     if (!storyRecordIds.isEmpty()) {
         salvaged = true;
@@ -169,17 +182,28 @@ void ReadRecords::RawRecovery()
         for (const int id : qAsConst(storyRecordIds)) {
             if (bProsStop)
                 break;
+            if (done.contains(id))
+                continue;
+            done.insert(id);
             recId = quint32(id);
             const auto found = piecesOf.constFind(quint32(id));
             if (found == piecesOf.constEnd() || found->isEmpty())
                 continue;
-            // The story's first piece only.
-            blockinfo = blockInfoTable.at(found->first());
-            if (!ReadDataBlocks())
-                continue;
+            // Every piece of the story, joined in table order (a story longer
+            // than one block is stored as several pieces, a whole-page block
+            // or a split block): its text is what raw recovery is for.
+            recordPieces.clear();
+            for (const int index : *found)
+                recordPieces.append(blockInfoTable.at(index));
+            const QString joinedPath = ReadMultiplePageData();
             QByteArray content;
-            if (!RawSlotBlockContent(device->pos(), blockinfo.slot, -1, &content))
-                continue;
+            {
+                QFile joined(joinedPath);
+                if (!joinedPath.isEmpty() && joined.open(QIODevice::ReadOnly))
+                    content = joined.read(qMax<qint64>(FileSize, 0));
+            }
+            if (!joinedPath.isEmpty())
+                QFile::remove(joinedPath);
             TotalTextString = RawRecoveryText::storyText(content, bBigEndian);
             if (!RawRecoveryText::worthAPage(TotalTextString))
                 continue;
@@ -194,6 +218,9 @@ void ReadRecords::RawRecovery()
         for (const int id : qAsConst(imageRecordIds)) {
             if (bProsStop)
                 break;
+            if (done.contains(id))
+                continue;
+            done.insert(id);
             recId = quint32(id);
             recordPieces.clear();
             for (const int index : piecesOf.value(quint32(id)))

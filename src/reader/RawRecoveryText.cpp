@@ -141,8 +141,11 @@ QString storyPageScript(const QString &text, int page)
         + QStringLiteral("myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n")
         + QStringLiteral("myTextFrame.contents = \"") + escapeScriptString(text) + QStringLiteral("\";\n")
         + QStringLiteral("var myTextObject =myTextFrame.texts.everyItem();\n")
+        // A Mac without the font must not cost the rest of the formatting.
+        + QStringLiteral("try\n{\n")
         + QStringLiteral("myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n")
         + QStringLiteral("myTextObject.fontStyle = \"Regular\";\n")
+        + QStringLiteral("}\ncatch(myError)\n{\n}\n")
         + QStringLiteral("myTextObject.justification = Justification.leftAlign;\n")
         + QStringLiteral("myTextObject.pointSize = 30;\n");
 }

@@ -20,7 +20,7 @@ void runPass(const QString &script)
     if (runner)
         runner(script);
     else
-        runPass(script);
+        Platform::runAppleScript(script, 30000);
 }
 } // namespace
 

@@ -132,15 +132,18 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
     }
 }
 
-TEST_F(RawRecoveryTest, StoriesThatCannotBeReachedAreSkipped)
+TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
 {
     DocumentBuilder b;
+    const QByteArray across = storyContent(b, {"joined ", "across pieces"});
     b.record(0x20, ClassStory, storyContent(b, {"kept"}));
     b.splitRecord(0x21, ClassStory, storyContent(b, {"split"}), QByteArray(8, '\0'));
     b.wholePageRecord(0x22, ClassStory, storyContent(b, {"whole"}) + QByteArray(2600, '\0'));
-    b.classOnly(0x23, ClassStory);
+    b.multiPieceRecord(0x23, ClassStory, {across.left(15), across.mid(15)});
+    b.classOnly(0x24, ClassStory); // no block at all
     const Salvage s = recover(b.build());
-    EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(contentsOf(s), (QStringList{QStringLiteral("kept"), QStringLiteral("split"), QStringLiteral("whole"),
+                                          QStringLiteral("joined across pieces")}));
 }
 
 TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
@@ -255,4 +258,23 @@ TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
     bProsStop = false;
     EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
     EXPECT_EQ(scripts.last(), RawRecoveryText::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+}
+
+TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"once"}));
+    b.multiPieceRecord(0x30, ClassImage, {QByteArray(100, 'a'), QByteArray(2400, 'b')});
+    QByteArray doc = b.build();
+    // Older copies of both tables further on in the file, as an edited
+    // document keeps them: the trailer scan finds them as well.
+    const QList<int> tables = b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+    for (const int page : tables)
+        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+
+    const Salvage s = recover(doc);
+    EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("once")});
+    ASSERT_EQ(s.placedFiles.size(), 1);
+    EXPECT_EQ(s.placedFiles.at(0), QByteArray(100, 'a') + QByteArray(2400, 'b'));
 }

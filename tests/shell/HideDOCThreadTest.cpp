@@ -84,3 +84,17 @@ TEST(HideDOCThread, ApplicationNameCannotEndTheLiteral)
     EXPECT_EQ(HideDOCThread::hideScript(QStringLiteral("In\"Design")),
               QStringLiteral("tell application \"System Events\" to tell process \"In\\\"Design\" to set visible to false"));
 }
+
+TEST(HideDOCThread, PassesGoThroughTheAppleScriptSeam)
+{
+    HideDOCThread::setPassRunner(nullptr);
+    InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
+    bthreadStart = true;
+    bProsStop = false;
+    HideDOCThread thread;
+    thread.start();
+    QThread::msleep(HideDOCThread::PassPauseMs + 100);
+    thread.runEnded();
+    EXPECT_TRUE(thread.wait(35000));
+    bthreadStart = false;
+}

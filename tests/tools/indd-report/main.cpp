@@ -2,14 +2,18 @@
 // on a private temporary root, without InDesign, and prints one JSON object
 // describing its header and page index.
 #include "IndexReport.h"
+#include "RepairMode.h"
 #include "SpreadsReport.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--repair") == 0)
+        return RepairMode::main(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {
