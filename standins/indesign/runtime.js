@@ -12,8 +12,8 @@ var __vk = (function (global) {
     'use strict';
 
     var SCHEMA = JSON.parse(__host.schema());
-    var CL = SCHEMA.classes;
-    var EN = SCHEMA.enums;
+    var CL = Object.assign(Object.create(null), SCHEMA.classes);
+    var EN = Object.assign(Object.create(null), SCHEMA.enums);
     var NODE = Symbol('vkNode');
 
     function fail(message) {
@@ -38,8 +38,8 @@ var __vk = (function (global) {
         return parts.join('');
     }
 
-    var ENUMS = {};
-    var ENUM_BY_VALUE = {};
+    var ENUMS = Object.create(null);
+    var ENUM_BY_VALUE = Object.create(null);
     Object.keys(EN).forEach(function (name) {
         var obj = {};
         var byValue = {};
@@ -65,7 +65,7 @@ var __vk = (function (global) {
 
     // ------------------------------------------------------------------
     // Types of the schema ("Swatch | string", "Justification", "number[]").
-    var TYPE_CACHE = {};
+    var TYPE_CACHE = Object.create(null);
     function parseType(text) {
         var t = TYPE_CACHE[text];
         if (t)
@@ -161,18 +161,20 @@ var __vk = (function (global) {
 
     // ------------------------------------------------------------------
     // Classes: properties and methods with those of the base classes.
-    var INFO = {};
+    // Maps keyed by names that scripts choose have no prototype, so that
+    // "toString" or "constructor" is never mistaken for a member.
+    var INFO = Object.create(null);
     function info(cls) {
         var i = INFO[cls];
         if (i)
             return i;
         var c = CL[cls];
         if (!c)
-            return (INFO[cls] = { props: {}, methods: {}, elem: null, chain: [cls] });
+            return (INFO[cls] = { props: Object.create(null), methods: Object.create(null), elem: null, chain: [cls] });
         var base = c.base ? info(c.base) : null;
         i = {
-            props: Object.assign({}, base ? base.props : {}, c.props),
-            methods: Object.assign({}, base ? base.methods : {}, c.methods),
+            props: Object.assign(Object.create(null), base ? base.props : {}, c.props),
+            methods: Object.assign(Object.create(null), base ? base.methods : {}, c.methods),
             elem: c.elem || null,
             chain: [cls].concat(base ? base.chain : [])
         };
@@ -184,7 +186,8 @@ var __vk = (function (global) {
     // Model nodes and their proxies.
     var nextId = 1;
     function mk(cls, owner) {
-        return { cls: cls, id: nextId++, props: {}, kids: {}, owner: owner || null, fns: {} };
+        return { cls: cls, id: nextId++, props: Object.create(null), kids: Object.create(null), owner: owner || null,
+                 fns: Object.create(null) };
     }
     function nodeOf(v) {
         if (v === null || typeof v !== 'object' && typeof v !== 'function')
@@ -198,7 +201,7 @@ var __vk = (function (global) {
     function px(n) {
         if (!n)
             return n;
-        if (n.text)
+        if (n.isText)
             return new Proxy(n, HANDLER);
         return n.proxy || (n.proxy = new Proxy(n, HANDLER));
     }
@@ -219,7 +222,7 @@ var __vk = (function (global) {
 
     // Behaviours on top of the generic model, by class (the most derived
     // class that has one wins): get[prop](n), set[prop](n, v), call[m](n, args).
-    var BEHAVIOURS = {};
+    var BEHAVIOURS = Object.create(null);
     function beh(classes, kind, name, fn) {
         classes.split(' ').forEach(function (cls) {
             var b = BEHAVIOURS[cls] || (BEHAVIOURS[cls] = { get: {}, set: {}, call: {} });
@@ -227,7 +230,7 @@ var __vk = (function (global) {
         });
     }
     function findBeh(n, kind, name) {
-        var chain = n.text ? [n.cls, 'Text*', '*'] : info(n.cls).chain.concat(['*']);
+        var chain = n.isText ? [n.cls, 'Text*', '*'] : info(n.cls).chain.concat(['*']);
         for (var i = 0; i < chain.length; ++i) {
             var b = BEHAVIOURS[chain[i]];
             if (b && Object.prototype.hasOwnProperty.call(b[kind], name))
@@ -237,7 +240,7 @@ var __vk = (function (global) {
     }
 
     // Default values of properties, by class and name (value or function of the node).
-    var DEFAULTS = {};
+    var DEFAULTS = Object.create(null);
     function dflt(classes, name, value) {
         classes.split(' ').forEach(function (cls) {
             (DEFAULTS[cls] || (DEFAULTS[cls] = {}))[name] = value;
@@ -259,8 +262,8 @@ var __vk = (function (global) {
             var cls = t.classes[0];
             // What hangs off a text range (anchored frames, tables, notes)
             // belongs to its story.
-            var holder = n.text ? n.story : n;
-            var kids = n.text ? (n.story.textKids || (n.story.textKids = {})) : n.kids;
+            var holder = n.isText ? n.story : n;
+            var kids = n.isText ? (n.story.textKids || (n.story.textKids = Object.create(null))) : n.kids;
             var kid = kids[key];
             if (!kid) {
                 kid = CL[cls].elem ? makeCollection(holder, key, cls) : mk(cls, holder);
@@ -287,7 +290,7 @@ var __vk = (function (global) {
     // The value of property key of node n as a script reads it.
     function wildcard(n, key) {
         // Text ranges (and stories) keep their formatting in the story.
-        if (!(n.text || n.cls === 'Story') || STRUCTURAL[key])
+        if (!(n.isText || n.cls === 'Story') || STRUCTURAL[key])
             return false;
         var p = info('Text').props[key];
         if (!p || p[1])
@@ -366,7 +369,7 @@ var __vk = (function (global) {
     }
 
     function methodFn(n, key) {
-        if (n.text)
+        if (n.isText)
             return function () { return callMethod(n, key, Array.prototype.slice.call(arguments)); };
         return n.fns[key] || (n.fns[key] = function () {
             if (n.removed)
@@ -562,7 +565,7 @@ var __vk = (function (global) {
         }
         var n = nodeOf(x);
         if (n) {
-            if (n.text) {
+            if (n.isText) {
                 for (var j = 0; j < list.length; ++j)
                     if (list[j].start === n.start && list[j].end === n.end)
                         return j;
@@ -623,12 +626,18 @@ var __vk = (function (global) {
             return c.list().length;
         if (key === 'isValid')
             return true;
-        var fn = COLLECTION_METHODS[key];
+        var b = BEHAVIOURS[c.cls];
+        var own = b && Object.prototype.hasOwnProperty.call(b.call, key) ? b.call[key] : null;
+        if (own)
+            return function () { return own(c, Array.prototype.slice.call(arguments)); };
+        var fn = Object.prototype.hasOwnProperty.call(COLLECTION_METHODS, key) ? COLLECTION_METHODS[key] : null;
         if (fn && (info(c.cls).methods[key] || key === 'toString' || key === 'toSource'))
             return function () { return fn(c, Array.prototype.slice.call(arguments)); };
         if (info(c.cls).methods[key])
             return function () { return callMethod(c, key, Array.prototype.slice.call(arguments)); };
-        if (key === 'toJSON' || key === 'then' || key === 'valueOf')
+        if (key === 'valueOf')
+            return function () { return px(c); };
+        if (key === 'toJSON' || key === 'then')
             return undefined;
         throw fail("Object does not support the property or method '" + String(key) + "'.");
     }
@@ -678,7 +687,7 @@ var __vk = (function (global) {
     };
 
     // Collections whose members live elsewhere, by property name.
-    var COLLECTIONS = {};
+    var COLLECTIONS = Object.create(null);
 
     // ------------------------------------------------------------------
     // Application and documents.
@@ -921,7 +930,7 @@ var __vk = (function (global) {
         beh: beh, dflt: dflt, getProp: getProp, setProp: setProp, coerce: coerce, parseType: parseType,
         applyProperties: applyProperties, genericAdd: genericAdd, insertInto: insertInto, removeNode: removeNode,
         makeCollection: makeCollection, COLLECTIONS: COLLECTIONS, nameOf: nameOf, indexIn: indexIn,
-        isPlainObject: isPlainObject, enumValue: enumValue, VkFile: VkFile, filePath: filePath,
+        isPlainObject: isPlainObject, enumValue: enumValue, itemOf: itemOf, VkFile: VkFile, filePath: filePath,
         app: function () { return app; }, activeDoc: activeDoc, makeDocumentNode: makeDocument,
         addDocument: addDocument, newSpread: newSpread, newPage: newPage, swatch: swatch,
         textNode: function () { return textNode.apply(null, arguments); },
@@ -1022,6 +1031,8 @@ var __vk = (function (global) {
         return n.owner ? px(n.owner) : null;
     });
     beh('*', 'call', 'remove', function (n) { removeNode(n); });
+    beh('*', 'call', 'toString', function (n) { return '[object ' + n.cls + ']'; });
+    beh('*', 'call', 'toSource', function (n) { return '[object ' + n.cls + ']'; });
     beh('*', 'call', 'getElements', function (n) { return [px(n)]; });
     beh('*', 'call', 'extractLabel', function (n, a) { return (n.labels || {})[a[0]] || ''; });
     beh('*', 'call', 'insertLabel', function (n, a) { (n.labels || (n.labels = {}))[a[0]] = String(a[1]); });
@@ -1052,6 +1063,16 @@ var __vk = (function (global) {
     COLLECTIONS.fonts = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.fontList) } : null;
     };
+    // A font asked for by its family alone is the family's first style
+    // (scripts write app.fonts.item("Minion Pro")).
+    beh('Fonts', 'call', 'item', function (c, a) {
+        var list = c.list();
+        if (typeof a[0] === 'string' && a[0].indexOf('\t') < 0)
+            for (var i = 0; i < list.length; ++i)
+                if (list[i].props.fontFamily === a[0])
+                    return px(list[i]);
+        return V.itemOf(c, a[0]);
+    });
     COLLECTIONS.languagesWithVendors = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
     };
@@ -1115,10 +1136,15 @@ var __vk = (function (global) {
         var path = a[0] !== undefined ? V.filePath(a[0], 'to') : n.path;
         if (!path)
             throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.');
-        if (!__host.writeText(path, JSON.stringify(__vk.serialize(n), null, 1)))
-            throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        // The document takes the file's name, and is written under it.
+        var before = [n.path, n.props.__name];
         n.path = path;
         n.props.__name = path.slice(path.lastIndexOf('/') + 1);
+        if (!__host.writeText(path, JSON.stringify(__vk.serialize(n), null, 1))) {
+            n.path = before[0];
+            n.props.__name = before[1];
+            throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        }
         n.modified = false;
         return px(n);
     });
@@ -1404,6 +1430,17 @@ var __vk = (function (global) {
         return d.masterList.length ? px(d.masterList[0]) : NOTHING;
     });
     beh('Page', 'call', 'remove', function (n) { removePage(n); });
+    beh('Page', 'call', 'reframe', function (n, a) {
+        var b = a[1];
+        if (!Array.isArray(b) || b.length !== 2 || !Array.isArray(b[0]) || !Array.isArray(b[1]))
+            throw fail("Invalid value for parameter 'opposingCorners'. Expected Array of 2 points.");
+        var w = Math.abs(toPoints(b[1][0]) - toPoints(b[0][0]));
+        var h = Math.abs(toPoints(b[1][1]) - toPoints(b[0][1]));
+        if (!(w >= 1 && h >= 1 && w <= 15552 && h <= 15552))
+            throw fail('The page size is out of range (1 to 15552 points).');
+        n.props.__width = w;
+        n.props.__height = h;
+    });
     beh('Page', 'call', 'resize', function (n, a) {
         var v = a[a.length - 1];
         if (Array.isArray(v) && v.length === 2) {
@@ -1525,7 +1562,7 @@ var __vk = (function (global) {
             var s = nodeOf(v);
             if (!s || !isA(s, 'Swatch'))
                 throw fail("Invalid value for set property '" + key + "'. Expected Swatch or String.");
-            if (n.text)
+            if (n.isText)
                 V.textSet(n, v, key);
             else if (n.cls === 'Story')
                 V.textSet(V.textNode('Text', n, 0, n.text.length), v, key);
@@ -1555,7 +1592,7 @@ var __vk = (function (global) {
         var setter = swatchSetter(k);
         beh('ParagraphStyle CharacterStyle Text* Story', 'set', k, function (n, v) {
             if (isNothing(v) || v instanceof Enumerator) {
-                if (n.text) V.textSet(n, v, k); else n.props[k] = v;
+                if (n.isText) V.textSet(n, v, k); else n.props[k] = v;
                 return;
             }
             setter(n, v);
@@ -1850,7 +1887,16 @@ var __vk = (function (global) {
         var p = pageOfItem(n);
         return p ? px(p) : null;
     });
-    beh('PageItem', 'get', 'parent', function (n) { return n.owner ? px(n.owner) : null; });
+    beh('PageItem', 'get', 'parent', function (n) {
+        if (n.owner && n.owner.cls === 'Story') {
+            // An anchored item's parent is the character that holds it.
+            var at = Math.min(n.anchorAt || 0, n.owner.text.length);
+            var ch = V.textNode('Character', n.owner, at, at);
+            ch.anchor = n;
+            return px(ch);
+        }
+        return n.owner ? px(n.owner) : null;
+    });
     beh('PageItem', 'get', 'allGraphics', function (n) {
         var out = [];
         (function walk(x) {
@@ -2081,7 +2127,8 @@ var __vk = (function (global) {
     };
 
     function textNode(cls, story, start, end) {
-        return { text: true, cls: cls, story: story, start: start, end: end, props: {}, kids: {}, fns: {}, owner: story };
+        return { isText: true, cls: cls, story: story, start: start, end: end, props: Object.create(null),
+                 kids: Object.create(null), fns: Object.create(null), owner: story };
     }
     V.setTextNode(textNode);
 
@@ -2227,9 +2274,16 @@ var __vk = (function (global) {
     beh('Text*', 'call', 'select', function (n) { V.app().selectionList = [n]; });
     beh('Text*', 'call', 'getElements', function (n) { return [px(n)]; });
     beh('Text*', 'call', 'move', function (n, a) {
+        if (n.anchor) {
+            // The anchor of an inline item: only the item's place changes.
+            var r = nodeOf(a[1]);
+            if (r && r.isText && r.story === n.story)
+                n.anchor.anchorAt = a[0] && (a[0].__key === 'BEFORE' || a[0].__key === 'AT_BEGINNING') ? r.start : r.end;
+            return px(n);
+        }
         // Moves the text to a place given by LocationOptions and a text.
         var ref = nodeOf(a[1]);
-        if (!ref || !ref.text || ref.story !== n.story)
+        if (!ref || !ref.isText || ref.story !== n.story)
             return px(n);
         var s = n.story, str = s.text.slice(n.start, n.end);
         var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
@@ -2306,6 +2360,26 @@ var __vk = (function (global) {
             if (!n.story) newStory(n);
             return textCollection(kind, n.story, 0, Infinity);
         });
+    });
+
+    // Cells, footnotes and notes hold text of their own.
+    function ownStory(n) {
+        if (!n.ownStory) {
+            n.ownStory = mk('Story', n);
+            n.ownStory.text = '';
+            n.ownStory.attrs = [];
+            n.ownStory.frames = [];
+        }
+        return n.ownStory;
+    }
+    var TEXT_CONTAINERS = 'Cell Footnote Note';
+    Object.keys(TEXT_KINDS).forEach(function (kind) {
+        beh(TEXT_CONTAINERS, 'get', kind, function (n) { return textCollection(kind, ownStory(n), 0, Infinity); });
+    });
+    beh(TEXT_CONTAINERS, 'get', 'contents', function (n) { return ownStory(n).text; });
+    beh(TEXT_CONTAINERS, 'set', 'contents', function (n, v) {
+        var s = ownStory(n);
+        replaceText(s, 0, s.text.length, normaliseText(v));
     });
 
     // ---------------- text frames
@@ -2388,7 +2462,7 @@ var __vk = (function (global) {
     var FORMAT = 'InDesign stand-in document';
 
     function refOf(n) {
-        if (n.text)
+        if (n.isText)
             return { $text: [n.story.id, n.start, n.end] };
         if (isA(n, 'Swatch'))
             return { $swatch: n.props.name };
@@ -2426,7 +2500,10 @@ var __vk = (function (global) {
     }
     function propsOf(n) {
         var out = {};
-        Object.keys(n.props).sort().forEach(function (k) { out[k] = ser(n.props[k]); });
+        Object.keys(n.props).sort().forEach(function (k) {
+            if (k !== '__name')
+                out[k] = ser(n.props[k]);
+        });
         return out;
     }
     // Preferences and the members of plain collections (hyperlinks, tables of contents, ...).

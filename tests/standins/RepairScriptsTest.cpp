@@ -1,0 +1,181 @@
+// Scripts in the forms the repair writes them, one after the other against
+// one document, as a repair run sends them: none may fail in the stand-in,
+// and the preview export leaves "1.jpg" in the work folder.
+#include "StandInTestSupport.h"
+#include "support/TempRoot.h"
+
+#include <QImage>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace StandInTest;
+
+namespace {
+
+class RepairScripts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        StandIn::resetAll();
+    }
+    void expectRuns(const QString &script)
+    {
+        const StandIn::Reply r = runScript(script);
+        const StandIn::JournalEntry e = lastEntry();
+        EXPECT_TRUE(r.ok) << e.error.toStdString() << " at line " << e.line << " of\n" << script.toStdString();
+    }
+    TempRoot root;
+};
+
+TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
+{
+    // The window's start script, then the target document and its first save.
+    ASSERT_TRUE(StandIn::runAppleScript(QStringLiteral(
+        "tell application \"Adobe InDesign CS6.0\"\nset myDocument to make document\nend tell\n")).ok);
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                              "myDocument.documentPreferences.facingPages =false;"));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                              "myDocument.save(File(\"/Applications/Inddtmp/Brochure_Recovered.indd\"));\n"));
+    // The first master spread brought to one page, named.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var masterspread =myDocument.masterSpreads.item(\"A-Master\");\n"
+        "var masterpage=masterspread.pages;\nvar t=masterpage.length;\nif(t==2)\n{"
+        "var page= masterpage.item(1);\npage.remove();\n};\n"
+        "masterspread.baseName =\"Master\";\nmasterspread.namePrefix =\"A\";\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var masterspread = myDocument.masterSpreads.add(2);\n"
+        "masterspread.namePrefix =\"B\";\nmasterspread.baseName =\"Master\";\n"
+        "masterspread.appliedMaster =myDocument.masterSpreads.item(\"A-Master\");\n"));
+    // A layer, guarded.
+    expectRuns(QStringLiteral(
+        "#target indesign\ntry{\n\nvar myDocument = app.activeDocument;\nvar myLayer= myDocument.layers.add();\n"
+        "myLayer.name=\"Text\";\nmyLayer.layerColor=[255.000000,0.000000,0.000000];\nmyLayer.visible=true;\n"
+        "myLayer.locked=false;\n}\ncatch (myError){\n}\n"));
+    // Pages: a second page, reframed, with margins and a page colour.
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nmyDocument.pages.add();\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument =app.activeDocument;\n"
+        "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
+        " verticalMeasurementUnits = MeasurementUnits.POINTS; \n}\n"
+        "var page=myDocument.spreads.item(1).pages.item(0);\n"
+        "var myY1 = 0;\nvar myX1 = 0;\nvar myY2 = 648;\nvar myX2 = 432;\n"
+        "page.reframe(CoordinateSpaces.INNER_COORDINATES, [[myX1 , myY1], [myX2 ,myY2]]);\n"
+        "with (page.marginPreferences)\n{\n columnCount =2;\n columnGutter =14.17\n"
+        "top =36;\nbottom =36;\nleft =28.34;\nright =28.34;\n\n}\n"
+        "var swatchclr =   app.activeDocument.swatches.itemByName(\"Paper\");\n"
+        "swatchclr.properties ={space: 1129142603.000000,model:ColorModel.PROCESS,colorValue:[0,0,0,0]};\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument =app.activeDocument;\n"
+        "var page=myDocument.spreads.item(1).pages.item(0);\n"
+        "page.appliedMaster=app.activeDocument.masterSpreads.itemByName(\"B-Master\");\n"));
+    // A style, added or taken.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "try\n{\nvar myTextObject = myDocument.paragraphStyles.add({name: \"[Basic Paragraph]\"});\n}\n catch(e)\n{\n"
+        "var myTextObject = myDocument.paragraphStyles.itemByName(\"[Basic Paragraph]\")\n}\n"
+        "myTextObject.pointSize=12.100000;\n"
+        "try{\nmyTextObject.appliedFont = app.fonts.item(fontFamily =\"Minion Pro\");\n}\n catch(myError)\n {\n }\n"
+        "myTextObject.fillColor = myDocument.colors.add({space:1666336578.000000,colorValue:[255.000000,127.500000,0.000000]});\n"
+        "try{\nmyTextObject.appliedLanguage=app.languagesWithVendors.item(name =\"Klingon\");\n}\n catch(myError)\n {\n"
+        "myTextObject.appliedLanguage=app.languagesWithVendors.item(name =\"English: UK\");\n}\n"));
+    // A text frame with its text, a paragraph and a character run.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "with(myDocument.viewPreferences)\n{\nhorizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n"
+        "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.add((myDocument.layers.item(\"Text\")));\n"
+        "myTextFrame.name=\"TextFrame_1_1\";\n"
+        "myTextFrame.geometricBounds =[\"40.000000\",\"40.000000\",\"200.000000\",\"380.000000\"];\n"
+        "myTextFrame.strokeWeight =1;\n"
+        "myTextFrame.fillColor = myDocument.swatches.itemByName(\"None\")\n;"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\");\n"
+        "myTextFrame.contents =\"Harbour \\u00e9t\\u00e9\\rSecond paragraph\"\n;"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\");\n"
+        "var myTextObject = myTextFrame.parentStory.paragraphs.item(1);\n"
+        "myTextObject.justification=1667591796;\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myTextFrame=myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\");\n"
+        "var myTextObject=myTextFrame.parentStory.characters.itemByRange(0,6);\n"
+        "myTextObject.pointSize=18;\n"
+        "myTextObject.fillColor = myDocument.swatches.itemByName(\"None\")\n;"));
+    // An anchored frame moved to its place in the story, a table, a footnote.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var mStory = myDocument.spreads.item(1).textFrames.item(\"TextFrame_1_1\").parentStory;\n"
+        "var mIP = mStory.insertionPoints.item(4);\n"
+        "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(\"Text\")));\n"
+        "myTextFrame.geometricBounds =[\"0\",\"0\",\"20\",\"20\"];\n"
+        "myTextFrame.parent.move(LocationOptions.AFTER, mIP.texts[0]);\n"
+        "var table =mStory.tables.add(1433299822);\n"
+        "var insertionPoint=mStory.insertionPoints.item(3);\n"
+        "var footnote=insertionPoint.footnotes.add(1701733408);\n"
+        "footnote.insertionPoints.item(-1).contents = \"A note\";\n"
+        "var myTextObject =footnote.characters.itemByRange(0,1);\nmyTextObject.pointSize=8;\n"));
+    EXPECT_EQ(StandIn::scriptsFailed(), 0);
+
+    // The run's closing scripts of a preview run.
+    expectRuns(QStringLiteral("#target indesign\napp.activeWindow.zoomPercentage=100;\n"));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\nmyDocument.save();\nmyDocument.close()"));
+    expectRuns(QStringLiteral(
+        "#target indesign\napp.scriptPreferences.userInteractionLevel=1699640946;\n"
+        "var myDocument =app.open(File('/Applications/Inddtmp/Brochure_Recovered.indd'));\n"
+        "myDocument.exportFile(ExportFormat.JPG,File(\"/Applications/Inddtmp/1.jpg\"),false);\n"
+        "with(app.jpegExportPreferences)\n{\nexportingSpread=true;\n}\n"
+        "app.scriptPreferences.userInteractionLevel=1699311169;\n"));
+    const QJsonObject doc = activeDocument();
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.item('Brochure_Recovered.indd');\n"
+                              "myDocument.save();\nmyDocument.close()"));
+    EXPECT_EQ(StandIn::scriptsFailed(), 0);
+    EXPECT_EQ(StandIn::documentNames(), QStringList{QStringLiteral("Untitled-1")}); // the start script's document
+
+    // What was rebuilt: two pages, the second 432 x 648 with the frame and its text.
+    const QJsonArray spreads = doc.value("spreads").toArray();
+    ASSERT_EQ(spreads.size(), 2);
+    const QJsonArray masters = doc.value("masterSpreads").toArray();
+    ASSERT_EQ(masters.size(), 2);
+    EXPECT_EQ(masters[0].toObject().value("pages").toArray().size(), 1);
+    EXPECT_EQ(masters[1].toObject().value("pages").toArray().size(), 2);
+    const QJsonArray items = spreads[1].toObject().value("items").toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].toObject().value("contents").toString(),
+              QString::fromUtf8("Harbour \u00e9t\u00e9\rSecond paragraph"));
+    EXPECT_EQ(items[0].toObject().value("props").toObject().value("itemLayer").toObject().value("$layer").toString(),
+              QStringLiteral("Text"));
+    const QString work = root(QStringLiteral("/Applications/Inddtmp"));
+    EXPECT_EQ(QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+    EXPECT_EQ(QImage(work + QStringLiteral("/2.jpg")).size(), QSize(432, 648));
+    EXPECT_EQ(QImage(work + QStringLiteral("/1.jpg")).size(), QSize(612, 792));
+}
+
+TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument = app.documents.add();\n"
+        "var b = myDocument.paragraphStyles.add({name: 'Body'});\nb.pointSize = 9;\n"
+        "var c = myDocument.characterStyles.add({name: 'Strong'});\nc.fontStyle = 'Bold';\n"
+        "var f = myDocument.pages.item(0).textFrames.add();\nf.contents = 'one two\\rthree';\n"
+        "f.parentStory.paragraphs.item(0).appliedParagraphStyle = 'Body';\n"
+        "f.parentStory.characters.itemByRange(4, 6).appliedCharacterStyle = c;\n"
+        "b.pointSize = 10;\n"
+        "var s = f.parentStory;\n"
+        "if (s.characters.item(0).pointSize != 10) throw new Error('style change not seen');\n"
+        "if (s.characters.item(5).fontStyle != 'Bold') throw new Error('character style');\n"
+        "if (s.characters.item(0).fontStyle != 'Regular') throw new Error('outside the range');\n"
+        "if (s.paragraphs.item(1).pointSize != 12) throw new Error('second paragraph');\n"
+        "if (s.paragraphs.item(1).appliedParagraphStyle.name != '[Basic Paragraph]') throw new Error('basic');\n"
+        "try { b.basedOn = b; throw new Error('cycle accepted'); } catch (e) { if (e.message == 'cycle accepted') throw e; }\n"));
+}
+
+} // namespace
