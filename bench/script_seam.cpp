@@ -52,7 +52,8 @@ void BM_ScriptThroughSeam(benchmark::State &state)
     state.counters["failed"] = failed;
     state.counters["document_made"] = made ? 1 : 0;
 }
-BENCHMARK(BM_ScriptThroughSeam)->Unit(benchmark::kMicrosecond);
+// The stand-in runs the scripts on its own thread: wall time is what counts.
+BENCHMARK(BM_ScriptThroughSeam)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BridgeWithoutRun(benchmark::State &state)
 {

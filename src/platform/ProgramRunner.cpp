@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 
 #ifndef Q_OS_MACOS
 #include "StandIn.h"
@@ -58,6 +59,16 @@ ProgramResult runProcess(const QString &program, const QStringList &arguments,
     return result;
 }
 
+QString systemProgram(const QString &program)
+{
+    if (program.isEmpty() || program.contains(QLatin1Char('/')))
+        return program;
+    static const QStringList folders = {QStringLiteral("/usr/bin"), QStringLiteral("/bin"),
+                                        QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+    const QString found = QStandardPaths::findExecutable(program, folders);
+    return found.isEmpty() ? program : found;
+}
+
 #ifndef Q_OS_MACOS
 namespace {
 
@@ -79,7 +90,7 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments,
                          int timeoutMs, const QByteArray &standardInput)
 {
 #ifdef Q_OS_MACOS
-    return runProcess(program, arguments, timeoutMs, standardInput);
+    return runProcess(systemProgram(program), arguments, timeoutMs, standardInput);
 #else
     Q_UNUSED(timeoutMs);
     return fromReply(StandIn::runProgram(program, arguments, standardInput));

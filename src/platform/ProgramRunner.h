@@ -37,4 +37,9 @@ ProgramResult runAppleScript(const QString &text, int timeoutMs = 30000);
 ProgramResult runProcess(const QString &program, const QStringList &arguments,
                          int timeoutMs, const QByteArray &standardInput = QByteArray());
 
+// A tool named without a folder ("diskutil", "open") as found in the
+// system's own tool folders (/usr/bin, /bin, /usr/sbin, /sbin), never through
+// the inherited PATH; the name itself when it is not there or has a folder.
+QString systemProgram(const QString &program);
+
 } // namespace Platform

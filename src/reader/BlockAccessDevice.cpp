@@ -34,6 +34,12 @@ bool seekTo(QIODevice *d, qint64 pos)
 {
     if (!d || !d->isOpen() || pos < 0)
         return false;
+    // Past the end only zeros can be read: stay at the end (some devices
+    // refuse such positions outright).
+    if (pos > d->size()) {
+        d->seek(d->size());
+        return true;
+    }
     if (d->seek(pos))
         return true;
     // Devices that refuse a position past their end (a buffer) are left at

@@ -159,3 +159,13 @@ TEST_F(ProgramRunner, AMissingProgramIsNotStarted)
     EXPECT_FALSE(r.started);
     EXPECT_FALSE(r.succeeded());
 }
+
+TEST(SystemProgram, BareNamesComeFromTheSystemFoldersOnly)
+{
+    const QString sh = Platform::systemProgram("sh");
+    EXPECT_TRUE(sh == "/usr/bin/sh" || sh == "/bin/sh") << sh.toStdString();
+    // A name with a folder is taken as given; an unknown name stays a name.
+    EXPECT_EQ(Platform::systemProgram("/opt/x/tool"), "/opt/x/tool");
+    EXPECT_EQ(Platform::systemProgram("./tool"), "./tool");
+    EXPECT_EQ(Platform::systemProgram("no-such-tool-here"), "no-such-tool-here");
+}

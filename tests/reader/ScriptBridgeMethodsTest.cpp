@@ -18,6 +18,8 @@ class ScriptBridgeMethods : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (Platform::isMac())
+            GTEST_SKIP() << "writes the machine's own work folder";
         savedTempPath = strTempPath;
         ScriptBridge::setRecorder([this](const QString &script) {
             scripts.append(script);

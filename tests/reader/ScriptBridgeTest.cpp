@@ -39,6 +39,14 @@ ScriptBridge::AppleScriptRunner watcher(Seen &seen, Platform::ProgramResult answ
     };
 }
 
+// On macOS the fixed paths are the machine's own: the tests that write the
+// script file or empty the work folder do not run there.
+#define SKIP_ON_MAC()                                                        \
+    do {                                                                     \
+        if (Platform::isMac())                                               \
+            GTEST_SKIP() << "writes the machine's own script and work folders"; \
+    } while (0)
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -74,6 +82,7 @@ TEST(ScriptBridge, AppleScriptTextForVolumeAndInDesignNames)
          "do script \"Back\\\\slash:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
          "end tell\n"},
     };
+    SKIP_ON_MAC();
     TempRoot root;
     for (const Case &c : cases) {
         const QString expected = QString::fromUtf8(c.expected);
@@ -93,6 +102,7 @@ TEST(ScriptBridge, AppleScriptTextForVolumeAndInDesignNames)
 
 TEST(ScriptBridge, HfsPathUsesTheMacPathNotTheLocalOne)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     EXPECT_EQ(ScriptBridge::scriptMacPath(), "/private/var/root/Documents/Adobe Scripts/tmp.jsx");
     EXPECT_EQ(ScriptBridge::hfsPath("Macintosh HD", "/Applications/Inddtmp/x.indd"),
@@ -101,6 +111,7 @@ TEST(ScriptBridge, HfsPathUsesTheMacPathNotTheLocalOne)
 
 TEST(ScriptBridge, EmptyScriptStillMakesAnEmptyFileARunAndTheDeletion)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     Seen seen;
     EXPECT_TRUE(ScriptBridge::runScript(QString(), "Macintosh HD", "Adobe InDesign CC", watcher(seen)));
@@ -112,6 +123,7 @@ TEST(ScriptBridge, EmptyScriptStillMakesAnEmptyFileARunAndTheDeletion)
 
 TEST(ScriptBridge, ScriptFileIsUtf16LittleEndianWithoutByteOrderMark)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     // An accented name, a character beyond Latin-1 and one outside the basic
     // plane (a surrogate pair).
@@ -137,6 +149,7 @@ TEST(ScriptBridge, ScriptFileIsUtf16LittleEndianWithoutByteOrderMark)
 
 TEST(ScriptBridge, AnEarlierFileOrAPlantedLinkIsReplacedNotWrittenThrough)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     QDir().mkpath(Platform::scriptFolder());
     {
@@ -164,6 +177,7 @@ TEST(ScriptBridge, AnEarlierFileOrAPlantedLinkIsReplacedNotWrittenThrough)
 
 TEST(ScriptBridge, MissingScriptFolderIsMade)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     ASSERT_FALSE(QDir(Platform::scriptFolder()).exists());
     Seen seen;
@@ -186,6 +200,7 @@ TEST(ScriptBridge, AFailedRunIsNotReportedAsSuccess)
         {"timeout", true, true, -1, false},
         {"osascript missing", false, false, -1, false},
     };
+    SKIP_ON_MAC();
     TempRoot root;
     for (const Case &c : cases) {
         Platform::ProgramResult answer;
@@ -203,6 +218,7 @@ TEST(ScriptBridge, AFailedRunIsNotReportedAsSuccess)
 
 TEST(ScriptBridge, UnwritableScriptFileStillRunsTheAppleScriptButFails)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     // A plain file where the script folder should be: nothing can be written.
     QDir().mkpath(QFileInfo(Platform::scriptFolder()).absolutePath());
@@ -218,6 +234,7 @@ TEST(ScriptBridge, UnwritableScriptFileStillRunsTheAppleScriptButFails)
 
 TEST(ScriptBridge, JpegFilesOfTheWorkFolderAreRemovedUnlessStopped)
 {
+    SKIP_ON_MAC();
     TempRoot root;
     const QString work = ScriptBridge::localFolder("/Applications/Inddtmp");
     EXPECT_EQ(work, Platform::workFolder());

@@ -1,0 +1,109 @@
+// The whole bridge against the InDesign stand-in: script file, AppleScript
+// text, the run in the stand-in (its journal) and the file gone afterwards.
+#include "InDesignStandIn.h"
+#include "platform/Paths.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+#include "records/RunState.h"
+#include "support/TempRoot.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptBridgeStandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Platform::isMac())
+            GTEST_SKIP() << "on macOS the bridge drives the real InDesign";
+        savedVolume = VolumeName;
+        savedInDesign = InDesignVersionName;
+        VolumeName = "Macintosh HD";
+        InDesignVersionName = "Adobe InDesign CC";
+        ScriptBridge::setRecorder(nullptr);
+        StandIn::resetAll();
+    }
+    void TearDown() override
+    {
+        VolumeName = savedVolume;
+        InDesignVersionName = savedInDesign;
+        StandIn::resetAll();
+    }
+    QList<StandIn::JournalEntry> scriptEntries() const
+    {
+        QList<StandIn::JournalEntry> out;
+        for (const StandIn::JournalEntry &e : StandIn::journal())
+            if (e.kind == StandIn::JournalEntry::Script)
+                out << e;
+        return out;
+    }
+
+    TempRoot root;
+    QString savedVolume;
+    QString savedInDesign;
+};
+
+const QString kFrameScript = QString::fromUtf8(
+    "#target indesign\n"
+    "var myDocument = app.activeDocument;\n"
+    "var tf = myDocument.pages[0].textFrames.add({geometricBounds:[12.7, 12.7, 84.3, 97.3], name:\"Spread1TxtFrame1\"});\n"
+    "tf.contents = \"Caf\xC3\xA9 \xE2\x9C\x93\";\n");
+
+} // namespace
+
+TEST_F(ScriptBridgeStandIn, ScriptsRunInTheStandInAndShowInItsJournal)
+{
+    ReadRecords reader;
+    EXPECT_TRUE(reader.CreateFile());
+    EXPECT_TRUE(reader.CreateJSXFile(kFrameScript));
+    EXPECT_FALSE(QFile::exists(Platform::scriptFile()));
+
+    const QList<StandIn::JournalEntry> runs = scriptEntries();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].script, ScriptBridge::createFileScript());
+    // The non-ASCII text came through the UTF-16 file unchanged.
+    EXPECT_EQ(runs[1].script, kFrameScript);
+    for (const StandIn::JournalEntry &e : runs) {
+        EXPECT_TRUE(e.ran);
+        EXPECT_TRUE(e.ok) << e.error.toStdString() << " line " << e.line;
+        EXPECT_EQ(e.scriptPath, "/private/var/root/Documents/Adobe Scripts/tmp.jsx");
+    }
+    EXPECT_EQ(runs[1].appleScript,
+              "tell application \"Adobe InDesign CC\"\n"
+              "do script \"Macintosh HD:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
+              "end tell\n");
+    const QString model = QString::fromUtf8(StandIn::documentJson());
+    EXPECT_TRUE(model.contains("Spread1TxtFrame1"));
+    EXPECT_TRUE(model.contains(QString::fromUtf8("Caf\xC3\xA9 \xE2\x9C\x93")));
+}
+
+TEST_F(ScriptBridgeStandIn, AQuoteInTheVolumeNameStaysInsideTheLiteral)
+{
+    VolumeName = "My \"Disk\" & beep";
+    ReadRecords reader;
+    EXPECT_TRUE(reader.CreateFile());
+    const QList<StandIn::JournalEntry> runs = scriptEntries();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].ok) << runs[0].error.toStdString();
+    EXPECT_EQ(runs[0].scriptPath, "/private/var/root/Documents/Adobe Scripts/tmp.jsx");
+}
+
+TEST_F(ScriptBridgeStandIn, AFailedScriptOrAMissingInDesignReachesTheCaller)
+{
+    ReadRecords reader;
+    ASSERT_TRUE(reader.CreateFile());
+    // A method InDesign's documents do not have: a script error.
+    EXPECT_FALSE(reader.CreateJSXFile("#target indesign\nvar myDocument = app.activeDocument;\nmyDocument.noSuchMethod();\n"));
+    const QList<StandIn::JournalEntry> runs = scriptEntries();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_FALSE(runs[1].ok);
+    EXPECT_FALSE(QFile::exists(Platform::scriptFile()));
+
+    // No InDesign found: the application cannot be addressed.
+    InDesignVersionName.clear();
+    EXPECT_FALSE(reader.CreateJSXFile("#target indesign\n"));
+    EXPECT_FALSE(QFile::exists(Platform::scriptFile()));
+}
