@@ -41,8 +41,12 @@
 
 namespace ScriptWriting {
 
-// Page, margin and frame lengths are multiplied by this when written.
-constexpr double PointFactor = 2.834;
+// Page, margin and frame lengths are multiplied by this when written. The
+// readers hold every length as coordinate = points / 3 * 1.058, so the exact
+// inverse gives back the document's own points. (The rounded 2.834 that was
+// first used here left every length 0.055 % short: a 612 pt page came back
+// 611.66 pt wide, its 36 pt margins 35.98 pt.)
+constexpr double PointFactor = 3.0 / 1.058;
 
 // A number ready for a script, or a value that must not be written.
 struct Number {
