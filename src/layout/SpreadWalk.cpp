@@ -48,6 +48,7 @@ bool ReadRecords::ReadMasterPageData()
             else if (bImageData)
                 CreateImage();
             // A page record in several pieces is not read here.
+            bDoneCountPageOnSpread = false; // only while the first entry is read
             if (bProsStop)
                 break;
         }
@@ -116,6 +117,9 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
             } else if (recordPieces.size() >= 2) {
                 readJoinedPageRecord();
             }
+            // Only while the first entry is read: left set, it would make the
+            // next spread's page list be taken as already counted.
+            bDoneCountPageOnSpread = false;
             if (bProsStop)
                 break;
         }
