@@ -35,10 +35,12 @@ quint16 joinedLength(const QIODevice *device)
 
 bool ReadRecords::ReadMasterPageData()
 {
-    // A. The master's own pages.
+    // A. The master's own pages. The loops walk a copy: the readers they call
+    // may append to these lists, which must not make a loop longer.
     if (!spreadPageIds.isEmpty() && !bProsStop) {
-        for (int i = 0; i < spreadPageIds.size(); ++i) {
-            const int id = spreadPageIds.at(i);
+        const QList<int> pages = spreadPageIds;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int id = pages.at(i);
             bForMasterPage = true;
             recId = quint32(id);
             bIdPresent = ReadNextBlockInfo(id);
@@ -60,8 +62,9 @@ bool ReadRecords::ReadMasterPageData()
     if (spreadIdsFromMasters.isEmpty())
         return bIdPresent;
     bMasterPage = false;
-    for (int i = 0; i < spreadIdsFromMasters.size() && !bProsStop; ++i) {
-        const int id = spreadIdsFromMasters.at(i);
+    const QList<int> spreads = spreadIdsFromMasters;
+    for (int i = 0; i < spreads.size() && !bProsStop; ++i) {
+        const int id = spreads.at(i);
         TextFrameCounter = 0;
         pageLefts.clear();
         pageTops.clear();
@@ -84,6 +87,7 @@ bool ReadRecords::ReadMasterPageData()
 void ReadRecords::ReadSpreadData(quint32 spreadId)
 {
     SpreadPageIndex = 0;
+    const int entry = createdSpreads.size();
     createdspread started;
     started.spreadId = spreadId;
     started.spreadIndex = quint32(Sp);
@@ -91,6 +95,7 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
 
     // The spread's block: its page list and the pages' geometry.
     TotalPageOnSpread = 0; // never the count of the spread read before
+    spreadPageIds.clear();
     bIdPresent = ReadNextBlockInfo(qint32(spreadId));
     if (bIdPresent) {
         const auto readSpreadBlock = [this] {
@@ -106,8 +111,9 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
 
     // The spread's pages; the first one read creates the spread.
     if (!spreadPageIds.isEmpty() && !bProsStop) {
-        for (int i = 0; i < spreadPageIds.size(); ++i) {
-            const int id = spreadPageIds.at(i);
+        const QList<int> pages = spreadPageIds;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int id = pages.at(i);
             bIdPresent = ReadNextBlockInfo(id);
             bDoneCountPageOnSpread = (i == 0);
             if (bIdPresent) {
@@ -127,17 +133,12 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
 
     // Sp names the spread in every later script, so it only moves on when
     // this spread was really created (its first page record wrote the spread
-    // script, which clears bMasterFlag); a spread that never was is dropped
-    // from createdSpreads, so that no later pass addresses it.
+    // script, which clears bMasterFlag). A spread that never was keeps its
+    // entry, so that it is not read again, but is marked as not created.
     if (!bMasterFlag) {
         ++Sp;
-    } else {
-        for (int i = createdSpreads.size() - 1; i >= 0; --i) {
-            if (createdSpreads.at(i).spreadId == spreadId) {
-                createdSpreads.removeAt(i);
-                break;
-            }
-        }
+    } else if (entry < createdSpreads.size() && createdSpreads.at(entry).spreadId == spreadId) {
+        createdSpreads[entry].spreadIndex = LayoutWalk::NotCreated;
     }
     spreadPageIds.clear();
 }

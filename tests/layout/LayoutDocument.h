@@ -44,6 +44,7 @@ struct Spread {
     bool master = false;
     QByteArray prefix, baseName;  // 8-bit names as stored
     QList<quint32> appliedTo;     // spreads and master spreads this master is applied to
+    bool pageList = true;         // false: the block has no page list (nor holder, nor pages)
 };
 
 inline QByteArray countedName(const DocumentBuilder &b, const QByteArray &name)
@@ -75,10 +76,13 @@ inline QByteArray idList(const DocumentBuilder &b, const QList<quint32> &ids)
 inline void add(DocumentBuilder &b, const Spread &s)
 {
     QByteArray content;
-    if (s.master) {
+    if (s.master)
         content += b.tagged(0x1402, countedName(b, s.prefix) + countedName(b, s.baseName));
-        if (!s.appliedTo.isEmpty())
-            content += b.tagged(0x3780, idList(b, s.appliedTo));
+    if (!s.appliedTo.isEmpty())
+        content += b.tagged(0x3780, idList(b, s.appliedTo));
+    if (!s.pageList) {
+        b.record(s.id, s.master ? ClassMasterSpread : ClassSpread, content);
+        return;
     }
     QList<quint32> pageIds;
     for (const Page &p : s.pages)

@@ -285,3 +285,35 @@ TEST(LayoutRebuild, StopRequestEndsTheWalkBetweenSpreads)
     EXPECT_EQ(spAfter, 1);           // the spread that was made keeps its index
     EXPECT_EQ(spreadIndexAfter, 0);  // the driver's lists are cleared on the way out
 }
+
+TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
+{
+    // Master A lists spreads 0x300 and 0x310. 0x300 has no page list, and its
+    // block names itself (and 0x300 again) as a spread to create; 0x310 is
+    // an ordinary one-page spread.
+    DocumentBuilder b;
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = {0x300, 0x310};
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    Spread looping;
+    looping.id = 0x300;
+    looping.pageList = false;
+    looping.appliedTo = {0x300, 0x300};
+    Spread plain;
+    plain.id = 0x310;
+    plain.holderId = 0x311;
+    plain.pages = {page(0x312, 0, 0, 612, 792)};
+    add(b, a);
+    add(b, looping);
+    add(b, plain);
+
+    // 0x310 becomes spread 0: the spread that was never made takes no index.
+    const QStringList walk = layoutScripts(recordAll(b.build()));
+    EXPECT_EQ(kinds(walk), lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)",
+                                             "spread reuse", "frame spreads.item(0).pages.item(0)"}));
+}
