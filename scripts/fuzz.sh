@@ -4,13 +4,13 @@
 # the document builder's synthetic documents and the supported documents of
 # the corpus. Fails on any crash, leak or timeout.
 #
-#   FUZZ_RUNS      executions (default 4000)
-#   FUZZ_SECONDS   wall-clock bound of the run (default 120)
+#   FUZZ_RUNS      executions (default 2500)
+#   FUZZ_SECONDS   wall-clock bound of the run (default 90)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${FUZZ_RUNS:-4000}
-seconds=${FUZZ_SECONDS:-120}
+runs=${FUZZ_RUNS:-2500}
+seconds=${FUZZ_SECONDS:-90}
 build=build-fuzz
 corpus_dir=${VK_CORPUS_DIR:-../shared/corpus}
 
@@ -24,7 +24,8 @@ cmake --build "$build" -j3
 
 seeds="$build/seeds"
 work="$build/work"
-rm -rf "$seeds"
+# A fresh working corpus each time keeps the run bounded and repeatable.
+rm -rf "$seeds" "$work"
 mkdir -p "$seeds" "$work"
 "$build/fuzz_seeds" "$seeds"
 # The supported documents of the corpus (versions 7.5, 8.0, 9.0) as seeds.

@@ -15,6 +15,9 @@ namespace {
 
 ContentParser g_parser;
 
+// 1 TiB: far beyond the 4 GiB a document's 32-bit page positions reach.
+constexpr qint64 kUnreachable = qint64(1) << 40;
+
 qint64 readInto(QIODevice *d, char *buf, qint64 n)
 {
     std::memset(buf, 0, size_t(n));
@@ -34,14 +37,14 @@ bool seekTo(QIODevice *d, qint64 pos)
 {
     if (!d || !d->isOpen() || pos < 0)
         return false;
-    // Past the end only zeros can be read: stay at the end (some devices
-    // refuse such positions outright).
-    if (pos > d->size()) {
-        d->seek(d->size());
-        return true;
+    // A file may be positioned past its end (reads there yield zeros, and
+    // pos() says where the reader meant to be). Positions beyond any real
+    // document (a page number near 2^32) are not even tried: the system
+    // would refuse them.
+    if (pos <= d->size() || pos < kUnreachable) {
+        if (d->seek(pos))
+            return true;
     }
-    if (d->seek(pos))
-        return true;
     // Devices that refuse a position past their end (a buffer) are left at
     // their end, where every read yields zeros.
     d->seek(d->size());

@@ -8,6 +8,10 @@
 #include "records/ReadRecords.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QtEndian>
 
 using namespace BlockAccess;
 
@@ -84,7 +88,9 @@ void ReadRecords::OpenFile(QString path)
     }
     auto *file = new QFile(fileName);
     device = file;
-    opened = file->open(QIODevice::ReadOnly);
+    // Only a regular file is a document: a folder, a device or a pipe (whose
+    // opening could wait forever) is not opened.
+    opened = QFileInfo(fileName).isFile() && file->open(QIODevice::ReadOnly);
     g_lastHeader = HeaderInfo();
     if (!opened) {
         bFileOpenSucess = false;
@@ -176,11 +182,12 @@ void ReadRecords::OpenFile(QString path)
     }
 
     // 9. Root index: the page-offset pages, up to the first 0.
-    const qint64 root = pageStart(quint32(header.rootPage));
+    char rootWords[4 * kPageOffsetEntries];
+    readBytesAt(device, pageStart(quint32(header.rootPage)) + 128, rootWords, sizeof rootWords);
     for (int i = 0; i < kPageOffsetEntries; ++i) {
         if (bProsStop)
             return;
-        const quint32 page = readU32At(device, root + 128 + 4 * i);
+        const quint32 page = qFromLittleEndian<quint32>(rootWords + 4 * i);
         if (page == 0)
             break;
         pageOffsetPages.append(int(page));
@@ -226,19 +233,27 @@ void ReadRecords::OpenFile(QString path)
         return;
     }
 
-    // 13. Page kinds from each typed page's trailer.
+    // 13. Page kinds from each typed page's trailer. A page listed again is
+    // appended again; its trailer is read once.
+    QHash<int, QPair<quint32, quint32>> trailers;
     for (int page : qAsConst(typedPages)) {
         if (bProsStop)
             break;
-        const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
+        auto known = trailers.constFind(page);
+        if (known == trailers.constEnd()) {
+            const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
+            QPair<quint32, quint32> kindKey(0, 0);
+            // A page past the end has a trailer of zeros: kind 0, not used.
+            if (trailer + 8 <= FileSize) {
+                kindKey.first = readU32At(device, trailer);
+                kindKey.second = readU32(device);
+            }
+            known = trailers.insert(page, kindKey);
+        }
         PageTypeInfo info;
         info.pageNumber = page;
-        quint32 kind = 0;
-        // A page past the end has a trailer of zeros: kind 0, not used.
-        if (trailer + 8 <= FileSize) {
-            kind = readU32At(device, trailer);
-            info.key = readU32(device);
-        }
+        info.key = known->second;
+        const quint32 kind = known->first;
         if (kind == 6)
             tablePages.append(info);
         else if (kind == 7)

@@ -6,6 +6,7 @@
 #include "records/ReadRecords.h"
 
 #include <QSet>
+#include <QtEndian>
 
 using namespace BlockAccess;
 
@@ -21,12 +22,16 @@ void ReadRecords::ReadDataPageOffset()
 
     // The count is compared unsigned, so a V above 989 asks for more entries
     // than the page holds; the page's own 989 entry words end the reading.
+    // The words are fetched at once (zeros past the end of the file) and
+    // taken one after the other.
+    char words[4 * kPageOffsetEntries];
+    readBytesAt(device, base + 128, words, sizeof words);
     quint32 taken = 0;
-    seekTo(device, base + 128);
-    for (int i = 0; i < kPageOffsetEntries && taken < quint32(NewValue); ++i) {
+    int i = 0;
+    for (; i < kPageOffsetEntries && taken < quint32(NewValue); ++i) {
         if (bProsStop)
             return;
-        const quint32 word = readU32(device);
+        const quint32 word = qFromLittleEndian<quint32>(words + 4 * i);
         ++OffsetCount;
         if (word != 0) {
             typedPages.append(int(word));
@@ -34,9 +39,10 @@ void ReadRecords::ReadDataPageOffset()
         } else if (OffsetCount == 2) {
             // The first entry word of the run's first page-offset page is 0
             // in real documents, and counted in V.
-            --NewValue;
+            NewValue = qint32(quint32(NewValue) - 1u); // wraps like the unsigned count it is
         }
     }
+    seekTo(device, base + 128 + 4 * i);
 }
 
 void ReadRecords::SeprateAandBtypePage()

@@ -351,3 +351,28 @@ TEST(BlockAccess, TempFileNamesAreKeysInThePrivateFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BlockAccess, ReadsPastTheEndYieldZerosAndKeepThePosition)
+{
+    ReaderOnBytes on(QByteArray(100, char(0x7F)));
+    QIODevice *d = on.reader.device;
+    EXPECT_EQ(BlockAccess::readU32At(d, 96), 0x7F7F7F7Fu);
+    // Straddling the end: the missing bytes are zeros.
+    EXPECT_EQ(BlockAccess::readU32At(d, 98), 0x00007F7Fu);
+    // Past the end: the position is kept, the read is zeros.
+    EXPECT_TRUE(BlockAccess::seekTo(d, 5000));
+    EXPECT_EQ(d->pos(), 5000);
+    EXPECT_EQ(BlockAccess::readU32(d), 0u);
+    // Where no document reaches, and before the start.
+    EXPECT_FALSE(BlockAccess::seekTo(d, BlockAccess::pageStart(0xFFFFFFFFu)));
+    EXPECT_EQ(d->pos(), 100);
+    EXPECT_EQ(BlockAccess::readU64At(d, BlockAccess::pageStart(0xFFFFFFFFu)), 0u);
+    EXPECT_FALSE(BlockAccess::seekTo(d, -4));
+    EXPECT_EQ(BlockAccess::readU16At(d, -4), 0u);
+    EXPECT_FALSE(BlockAccess::seekTo(nullptr, 0));
+    EXPECT_EQ(BlockAccess::readU8At(nullptr, 0), 0u);
+}
+
+} // namespace

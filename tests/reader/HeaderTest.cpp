@@ -4,7 +4,9 @@
 #include "support/ContainerRun.h"
 #include "support/DocumentBuilder.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -216,10 +218,21 @@ TEST(Header, RawModeMakesTheTargetAndHandsOverWithoutTheIndex)
 
 TEST(Header, UnopenableAndStoppedRuns)
 {
-    const ContainerRun missing = openContainerPath(QStringLiteral("/nonexistent/folder/doc.indd"));
-    EXPECT_EQ(missing.outcome(), "not_opened");
-    EXPECT_FALSE(bFileOpenSucess);
-    EXPECT_TRUE(missing.run.messages.isEmpty());
+    // Not a regular file: missing, a folder, a pipe (opening it would wait
+    // for a writer forever).
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.indd");
+    const QString pipe = dir.filePath("pipe.indd");
+    QDir().mkpath(folder);
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    for (const QString &path : {QStringLiteral("/nonexistent/folder/doc.indd"), folder, pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        const ContainerRun missing = openContainerPath(path);
+        EXPECT_EQ(missing.outcome(), "not_opened");
+        EXPECT_FALSE(bFileOpenSucess);
+        EXPECT_TRUE(missing.run.messages.isEmpty());
+        EXPECT_TRUE(missing.run.scripts.isEmpty());
+    }
 
     const ContainerRun stopped = openContainer(indexable().build(), [] { bProsStop = true; });
     EXPECT_TRUE(stopped.run.scripts.isEmpty());

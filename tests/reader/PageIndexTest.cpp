@@ -46,6 +46,7 @@ TEST(PageIndex, PageOffsetPageEntries)
         {"V above 989 stops at the page's end", 0xFFFFFFFFu, full, 0, fullInts},
         {"V 990 with few entries ends at the page", 990, {3, 0, 4, 5}, 0, {3, 4, 5}},
         {"one wanted, first word 0", 988, {0, 0, 9}, 0, {}},
+        {"count at the signed limit, first word 0", 0x800003DDu, {0, 5, 6}, 0, {5, 6}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
