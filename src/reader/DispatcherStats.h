@@ -12,6 +12,7 @@ struct DispatcherStats {
     QMap<QString, quint64> handlers;  // handler name -> records it read
     quint64 walks = 0;                // blocks walked
     quint64 oversizedRecords = 0;     // records claiming more than what is left of their block
+    quint64 oversizedJoinedRecords = 0; // the same in content joined from pieces into a temp file
     quint64 refusedNestedWalks = 0;   // walks refused because nesting went too deep
     quint64 appearanceEntryMismatches = 0; // appearance entries whose length differs from what was read
 };

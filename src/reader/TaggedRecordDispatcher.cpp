@@ -261,12 +261,14 @@ void ReadRecords::ReadBlocks(quint32 length)
         walk.remaining = 0;
         record = walk.readHeaderU32();
         const quint32 size = walk.readHeaderU32();
-        if (size > length)
-            break;
-        // A record that claims more than what is left of its block would make
-        // its handler read the neighbouring data; it ends the walk instead.
-        if (quint64(size) > quint64(content) - walk.consumed - 8) {
-            ++g_stats.oversizedRecords;
+        // A record larger than the whole content ends the walk. So does one
+        // that claims more than what is left of its block: its handler would
+        // read the neighbouring data.
+        if (size > length || quint64(size) > quint64(content) - walk.consumed - 8) {
+            if (btempFileOpen)
+                ++g_stats.oversizedJoinedRecords;
+            else
+                ++g_stats.oversizedRecords;
             break;
         }
         walk.consumed += size + 8;

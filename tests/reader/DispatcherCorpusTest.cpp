@@ -1,7 +1,7 @@
 // The tagged-record walk over every block of the real documents the reader
-// supports: nothing crashes, no record claims more than its block holds, no
-// walk has to be cut off, and the handlers meet what real frames and pages
-// carry.
+// supports: nothing crashes, no record of a page item or page claims more
+// than its block holds, no walk has to be cut off, and the handlers meet what
+// real frames and pages carry.
 #include "tools/indd-report/DispatcherReport.h"
 
 #include <QFile>
@@ -41,6 +41,10 @@ TEST_P(DispatcherCorpus, EveryBlockIsWalkedWithinItself)
     ASSERT_EQ(report.value("outcome").toString(), QStringLiteral("indexed"));
 
     EXPECT_GT(result.blocks, 0u);
+    EXPECT_GT(result.objectRecords(), 0u);
+    // No record of a page item or page claims more than its block holds. (In
+    // content joined from the pieces of a split block a record can run past
+    // what the join found: the walk stops there, counted apart.)
     EXPECT_EQ(result.oversizedRecords(), 0u) << QJsonDocument(report.value("walk").toObject()).toJson().constData();
     EXPECT_EQ(result.refusedNestedWalks, 0u);
     EXPECT_EQ(result.appearanceEntryMismatches, 0u);

@@ -13,6 +13,7 @@
 #include "IndexReport.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
@@ -20,10 +21,21 @@
 namespace DispatcherReport {
 
 struct ClassWalk {
-    quint64 records = 0;          // records of the class whose block was walked
-    quint64 oversizedRecords = 0; // tagged records that claimed more than their block held
-    QMap<quint32, quint64> tags;  // tag -> records met in the class's blocks
+    quint64 records = 0;        // records of the class whose block was walked
+    quint64 objectRecords = 0;  // of them page items and pages (see isObjectWalk)
+    quint64 oversizedRecords = 0;       // tagged records of object blocks that claimed more than their block held
+    quint64 oversizedJoinedRecords = 0; // the same in object content joined from pieces
+    quint64 oversizedOther = 0;         // the same in records that are no page item or page
+    QMap<quint32, quint64> tags;        // tag -> records met in the class's blocks
 };
+
+// A page item or page: its block carries an item transform or a page
+// position. Other records may hold content of another form (image data,
+// tables of their own), where a "size" means nothing.
+inline bool isObjectWalk(const DispatcherStats &s)
+{
+    return s.tags.contains(0x151) || s.tags.contains(0x5CC);
+}
 
 struct Result {
     QMap<quint32, ClassWalk> classes;
@@ -37,6 +49,20 @@ struct Result {
         quint64 n = 0;
         for (const ClassWalk &c : classes)
             n += c.oversizedRecords;
+        return n;
+    }
+    quint64 oversizedJoinedRecords() const
+    {
+        quint64 n = 0;
+        for (const ClassWalk &c : classes)
+            n += c.oversizedJoinedRecords;
+        return n;
+    }
+    quint64 objectRecords() const
+    {
+        quint64 n = 0;
+        for (const ClassWalk &c : classes)
+            n += c.objectRecords;
         return n;
     }
 };
@@ -53,6 +79,8 @@ inline void resetObjectFlags()
     bLine = bTriangle = bEllipse = bPolygon = bTempShape = false;
     bRounded = bInverseRounded = bBevel = false;
     bPageProBlock = false;
+    bImage = false;
+    bVedioFile = bAudioFile = false;
     SpreadPageIndex = 0;
 }
 
@@ -131,7 +159,13 @@ inline Result walkAllBlocks(ReadRecords &r)
         if (walked) {
             ClassWalk &c = result.classes[e.classId];
             ++c.records;
-            c.oversizedRecords += s.oversizedRecords;
+            if (isObjectWalk(s)) {
+                ++c.objectRecords;
+                c.oversizedRecords += s.oversizedRecords;
+                c.oversizedJoinedRecords += s.oversizedJoinedRecords;
+            } else {
+                c.oversizedOther += s.oversizedRecords + s.oversizedJoinedRecords;
+            }
             for (auto it = s.tags.cbegin(); it != s.tags.cend(); ++it)
                 c.tags[it.key()] += it.value();
         }
@@ -153,6 +187,9 @@ inline QJsonObject toJson(const Result &result)
     QJsonObject out;
     QJsonObject tags;
     QJsonObject oversized;
+    QJsonObject oversizedJoined;
+    QJsonObject oversizedOther;
+    QJsonArray objectClasses;
     for (auto it = result.classes.cbegin(); it != result.classes.cend(); ++it) {
         QJsonObject perTag;
         for (auto t = it.value().tags.cbegin(); t != it.value().tags.cend(); ++t)
@@ -160,6 +197,12 @@ inline QJsonObject toJson(const Result &result)
         tags.insert(hex(it.key()), perTag);
         if (it.value().oversizedRecords)
             oversized.insert(hex(it.key()), double(it.value().oversizedRecords));
+        if (it.value().oversizedJoinedRecords)
+            oversizedJoined.insert(hex(it.key()), double(it.value().oversizedJoinedRecords));
+        if (it.value().oversizedOther)
+            oversizedOther.insert(hex(it.key()), double(it.value().oversizedOther));
+        if (it.value().objectRecords)
+            objectClasses.append(hex(it.key()));
     }
     QJsonObject handlers;
     for (auto it = result.handlers.cbegin(); it != result.handlers.cend(); ++it)
@@ -169,7 +212,11 @@ inline QJsonObject toJson(const Result &result)
         unknown.insert(hex(it.key()), double(it.value()));
     QJsonObject walk;
     walk.insert(QStringLiteral("blocks"), double(result.blocks));
+    walk.insert(QStringLiteral("object_classes"), objectClasses);
+    walk.insert(QStringLiteral("object_records"), double(result.objectRecords()));
     walk.insert(QStringLiteral("oversized_records"), oversized);
+    walk.insert(QStringLiteral("oversized_records_joined"), oversizedJoined);
+    walk.insert(QStringLiteral("oversized_records_other"), oversizedOther);
     walk.insert(QStringLiteral("refused_nested_walks"), double(result.refusedNestedWalks));
     walk.insert(QStringLiteral("appearance_entry_mismatches"), double(result.appearanceEntryMismatches));
     out.insert(QStringLiteral("tags"), tags);
