@@ -54,3 +54,11 @@ mkdir -p "$dispatcher_seeds" "$dispatcher_work"
 "$build/fuzz_dispatcher" -runs="${FUZZ_DISPATCHER_RUNS:-300000}" -max_total_time="${FUZZ_DISPATCHER_SECONDS:-60}" \
   -timeout=10 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$build/dispatcher-" \
   "$dispatcher_work" "$dispatcher_seeds"
+
+# The id-following readers over the document seeds of the first run, with a working corpus of
+# their own; the same bounds.
+work_ids="$build/work-idreaders"
+rm -rf "$work_ids"
+mkdir -p "$work_ids"
+"$build/fuzz_idreaders" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=2200000 -artifact_prefix="$build/idreaders-" "$work_ids" "$seeds"

@@ -24,6 +24,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm packages the build reads (e.g. InDesign's scripting type declarations).
-if [ -f package.json ] && [ ! -d node_modules ] ; then
+# The InDesign stand-in's schema is generated from types-for-adobe: install
+# when node_modules is missing or lacks it.
+if [ -f package.json ] && { [ ! -d node_modules ] || [ ! -f node_modules/types-for-adobe/InDesign/2015.3/index.d.ts ]; }; then
   npm ci --no-audit --no-fund --silent || npm install --no-audit --no-fund --silent
 fi

@@ -99,7 +99,6 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                     if (pageId != 0) {
                         block.readElsewhere([&] {
                             if (ReadNextBlockInfo(qint32(pageId))) {
-                                bIdPresent = true;
                                 bSucess = ReadDataBlocks();
                                 if (bSucess)
                                     ReadInnerBlock(blockinfo.slot, blockinfo.length);
@@ -161,7 +160,6 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             layersBeingRead().insert(layerId);
             block.readElsewhere([&] {
                 if (ReadNextBlockInfo(qint32(layerId))) {
-                    bIdPresent = true;
                     bSucess = ReadDataBlocks();
                     if (bSucess)
                         ReadBlockOffset(blockinfo.slot, blockinfo.length);
@@ -221,7 +219,6 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                 break;
             block.readElsewhere([&] {
                 if (ReadNextBlockInfo(qint32(tocId))) {
-                    bIdPresent = true;
                     bSucess = ReadDataBlocks();
                     if (bSucess) {
                         NextId = 0;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -100,28 +101,50 @@ class EngineThread : public QThread {
 public:
     using Job = std::function<void(QJSEngine &)>;
 
+    // Runs job on this thread and waits for it. A job that has run for
+    // timeoutMs (counted from its start, 0: no limit) is interrupted.
     void submitAndWait(Job job, int timeoutMs)
     {
-        auto done = std::make_shared<bool>(false);
-        {
-            QMutexLocker lock(&m_lock);
-            if (!isRunning() && !m_stopping)
-                start();
-            m_jobs.push_back([job, done, this](QJSEngine &e) {
-                job(e);
+        struct State {
+            bool started = false;
+            bool done = false;
+        };
+        auto state = std::make_shared<State>();
+        QMutexLocker lock(&m_lock);
+        if (!isRunning() && !m_stopping)
+            start();
+        m_jobs.push_back([job, state, this](QJSEngine &e) {
+            {
                 QMutexLocker l(&m_lock);
-                *done = true;
+                state->started = true;
                 m_done.wakeAll();
-            });
-            m_wake.wakeAll();
-            bool interrupted = false;
-            while (!*done) {
-                const bool woke = m_done.wait(&m_lock, timeoutMs > 0 && !interrupted ? unsigned(timeoutMs) : ULONG_MAX);
-                if (!woke && !*done && !interrupted && m_engine) {
-                    // Runaway script: cut it off as osascript's wait would.
-                    m_engine->setInterrupted(true);
-                    interrupted = true;
-                }
+            }
+            job(e);
+            QMutexLocker l(&m_lock);
+            state->done = true;
+            m_done.wakeAll();
+        });
+        m_wake.wakeAll();
+        QElapsedTimer running;
+        bool interrupted = false;
+        while (!state->done) {
+            if (!state->started || timeoutMs <= 0 || interrupted) {
+                m_done.wait(&m_lock);
+                if (state->started && !running.isValid())
+                    running.start();
+                continue;
+            }
+            if (!running.isValid())
+                running.start();
+            const qint64 left = timeoutMs - running.elapsed();
+            if (left > 0) {
+                m_done.wait(&m_lock, static_cast<unsigned long>(left));
+                continue;
+            }
+            if (m_engine) {
+                // Runaway script: cut it off as osascript's wait would.
+                m_engine->setInterrupted(true);
+                interrupted = true;
             }
         }
     }
@@ -170,7 +193,6 @@ protected:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            engine.setInterrupted(false);
             job(engine);
             engine.setInterrupted(false);
         }
@@ -262,7 +284,11 @@ QString withoutDirectives(const QString &text)
 Outcome runScript(const QString &scriptText, const QString &fileName)
 {
     Outcome o;
-    const QString program = withoutDirectives(scriptText);
+    // The script runs as the body of a function: its variables are its own,
+    // as in InDesign, where nothing of one script is left for the next. The
+    // wrapper shares the first line, so line numbers stay those of the file.
+    const QString program = QStringLiteral("(function () {") + withoutDirectives(scriptText) +
+                            QStringLiteral("\n}).call(this);");
     thread().submitAndWait([&](QJSEngine &engine) {
         o.ran = true;
         engine.globalObject().property(QStringLiteral("__vkBeginScript")).call();

@@ -319,7 +319,11 @@ var __vk = (function (global) {
         return p ? genericDefault(n, key, p[0]) : undefined;
     }
 
-    function setProp(n, key, value) {
+    // Read-only properties that stay so even when an object is made: the
+    // others (hidden, ...) may be given in add()'s withProperties.
+    var FIXED = { id: 1, index: 1, isValid: 1, parent: 1, length: 1, name: 0 };
+
+    function setProp(n, key, value, creating) {
         var I = info(n.cls);
         var p = I.props[key];
         if (!p) {
@@ -327,8 +331,14 @@ var __vk = (function (global) {
                 throw fail("Cannot set the method '" + key + "'.");
             throw fail("Object does not support the property '" + key + "'.");
         }
-        if (p[1])
-            throw fail("Cannot set property '" + key + "': the property is read-only.");
+        if (p[1]) {
+            var t = parseType(p[0]);
+            var plain = !t.classes.length && !t.prims.array && !t.prims.object && !t.prims.any;
+            if (!creating || FIXED[key] || !plain)
+                throw fail("Cannot set property '" + key + "': the property is read-only.");
+            n.props[key] = coerce(p[0], value, key);
+            return;
+        }
         var v = coerce(p[0], value, key);
         var s = findBeh(n, 'set', key);
         if (s)
@@ -339,7 +349,7 @@ var __vk = (function (global) {
             n.props[key] = v;
     }
 
-    function applyProperties(n, obj) {
+    function applyProperties(n, obj, creating) {
         if (!obj || typeof obj !== 'object')
             return;
         Object.keys(obj).forEach(function (k) {
@@ -350,7 +360,7 @@ var __vk = (function (global) {
                 applyProperties(nodeOf(getProp(n, k)), v);
                 return;
             }
-            setProp(n, k, v);
+            setProp(n, k, v, creating);
         });
     }
 
@@ -402,6 +412,9 @@ var __vk = (function (global) {
                     return function () { return '[object ' + n.cls + ']'; };
                 if (key === 'toJSON' || key === 'then')
                     return undefined;
+                // Naming a method does not resolve the object; calling it does.
+                if (info(n.cls).methods[key])
+                    return function () { throw fail('Object is invalid.'); };
                 throw fail('Object is invalid.');
             }
             if (n.isColl)
@@ -524,9 +537,11 @@ var __vk = (function (global) {
                 continue;
             }
             var p = params[i] ? params[i][0] : null;
+            if (p && !I.props[p])
+                p = propOfParameter(I, p);
             if (p === 'layer' && nodeOf(a)) {
                 n.props.itemLayer = coerce('Layer', a, 'layer');
-            } else if (p && I.props[p] && !I.props[p][1]) {
+            } else if (p && I.props[p]) {
                 n.props[p] = coerce(I.props[p][0], a, p);
             } else if (p) {
                 (n.args || (n.args = {}))[p] = a;
@@ -535,13 +550,26 @@ var __vk = (function (global) {
         insert(n);
         if (withProps) {
             try {
-                applyProperties(n, withProps);
+                applyProperties(n, withProps, true);
             } catch (e) {
                 removeNode(n);
                 throw e;
             }
         }
         return px(n);
+    }
+
+    // The property an argument of add() fills: hyperlinks.add(hyperlinkSource)
+    // sets source, hyperlinkTextSources.add(source) sets sourceText.
+    function propOfParameter(I, p) {
+        if (p === 'styleName' && I.props.name)
+            return 'name';
+        var tail = p.replace(/^[a-z]+(?=[A-Z])/, '');
+        tail = tail.charAt(0).toLowerCase() + tail.slice(1);
+        if (tail !== p && I.props[tail])
+            return tail;
+        var starts = Object.keys(I.props).filter(function (k) { return k.indexOf(p) === 0 && k !== p; });
+        return starts.length === 1 ? starts[0] : p;
     }
 
     function nameOf(n) {
@@ -717,6 +745,16 @@ var __vk = (function (global) {
             var l = mk('LanguageWithVendors', app);
             l.props.name = name;
             insertInto(app.languageList, l);
+        });
+        // Some of the motion presets InDesign ships with.
+        app.presetList = [];
+        ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
+         'Fly-in from Right', 'Fly-in from Top', 'Fly-out to Bottom', 'Fly-out to Left', 'Fly-out to Right',
+         'Fly-out to Top', 'Grow', 'Grow Large', 'Grow Small', 'Move Left', 'Move Right', 'Pulse', 'Shrink',
+         'Spin', 'Zoom In 2D', 'Zoom Out 2D'].forEach(function (name) {
+            var m = mk('MotionPreset', app);
+            m.props.name = name;
+            insertInto(app.presetList, m);
         });
         global.app = px(app);
     }
@@ -920,8 +958,37 @@ var __vk = (function (global) {
     global.alert = function () {};
     global.confirm = function () { return true; };
     global.prompt = function () { return ''; };
-    global.__vkBeginScript = function () {};
-    global.__vkEndScript = function () {};
+    // Each script starts in a clean engine, as InDesign's main engine does:
+    // what a script left in the global object (implicit globals, replaced
+    // bindings) is taken away when it ends.
+    var BASELINE = null;
+    global.__vkBeginScript = function () {
+        if (BASELINE)
+            return;
+        BASELINE = Object.create(null);
+        Object.getOwnPropertyNames(global).forEach(function (k) { BASELINE[k] = global[k]; });
+    };
+    global.__vkEndScript = function () {
+        if (!BASELINE)
+            return;
+        Object.getOwnPropertyNames(global).forEach(function (k) {
+            if (!(k in BASELINE)) {
+                try {
+                    if (!delete global[k])
+                        global[k] = undefined;
+                } catch (e) {
+                    // a binding the engine keeps
+                }
+            } else if (k !== 'app' && global[k] !== BASELINE[k]) {
+                try {
+                    global[k] = BASELINE[k];
+                } catch (e) {
+                    // read-only binding
+                }
+            }
+        });
+        global.app = px(app);
+    };
 
     return {
         // Internals shared with the behaviours below.
@@ -980,8 +1047,11 @@ var __vk = (function (global) {
     }
     // Measurements: numbers are points; strings may carry a unit.
     function toPoints(v) {
-        if (typeof v === 'number')
+        if (typeof v === 'number') {
+            if (!isFinite(v))
+                throw fail('Invalid measurement: ' + v + '.');
             return v;
+        }
         if (v instanceof Enumerator)
             return v.__value;
         var s = String(v).trim();
@@ -999,7 +1069,12 @@ var __vk = (function (global) {
     function bounds4(v, key) {
         if (!Array.isArray(v) || v.length !== 4)
             throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units.");
-        return v.map(toPoints);
+        try {
+            return v.map(toPoints);
+        } catch (e) {
+            throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                       v.join(', ') + '.');
+        }
     }
     function moveInList(list, n, where, ref) {
         var refNode = nodeOf(ref);
@@ -1073,6 +1148,9 @@ var __vk = (function (global) {
                     return px(list[i]);
         return V.itemOf(c, a[0]);
     });
+    COLLECTIONS.motionPresets = function (owner) {
+        return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
+    };
     COLLECTIONS.languagesWithVendors = function (owner) {
         return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
     };
@@ -1524,6 +1602,54 @@ var __vk = (function (global) {
             } : null
         };
     }
+    // A new gradient has two stops, from white to black.
+    COLLECTIONS.gradientStops = function (owner) {
+        if (owner.cls !== 'Gradient')
+            return null;
+        if (!owner.stops) {
+            owner.stops = [];
+            var d = docOf(owner);
+            [[0, 'Paper'], [100, 'Black']].forEach(function (st) {
+                var g = mk('GradientStop', owner);
+                g.props.location = st[0];
+                for (var i = 0; d && i < d.swatchList.length; ++i)
+                    if (d.swatchList[i].props.name === st[1])
+                        g.props.stopColor = px(d.swatchList[i]);
+                insertInto(owner.stops, g);
+            });
+        }
+        return {
+            list: listOf(owner.stops),
+            add: function (args) {
+                return V.genericAdd({ cls: 'GradientStops', elem: 'GradientStop', owner: owner }, args, function (g) {
+                    g.props.location = 100;
+                    insertInto(owner.stops, g);
+                });
+            }
+        };
+    };
+    // A new document's cross-reference formats.
+    COLLECTIONS.crossReferenceFormats = function (owner) {
+        if (owner.cls !== 'Document')
+            return null;
+        if (!owner.xrefFormats) {
+            owner.xrefFormats = [];
+            ['Full Paragraph & Page Number', 'Full Paragraph', 'Paragraph Text & Page Number', 'Paragraph Text',
+             'Paragraph Number & Page Number', 'Paragraph Number', 'Text Anchor Name & Page Number',
+             'Text Anchor Name', 'Page Number'].forEach(function (name) {
+                var f = mk('CrossReferenceFormat', owner);
+                f.props.name = name;
+                insertInto(owner.xrefFormats, f);
+            });
+        }
+        return {
+            list: listOf(owner.xrefFormats),
+            add: function (args) {
+                return V.genericAdd({ cls: 'CrossReferenceFormats', elem: 'CrossReferenceFormat', owner: owner }, args,
+                                    function (f) { insertInto(owner.xrefFormats, f); });
+            }
+        };
+    };
     COLLECTIONS.swatches = function (owner) { return swatchView(owner, null, null); };
     COLLECTIONS.colors = function (owner) { return swatchView(owner, 'Color', 'Color'); };
     COLLECTIONS.gradients = function (owner) { return swatchView(owner, 'Gradient', 'Gradient'); };
@@ -2529,6 +2655,10 @@ var __vk = (function (global) {
             o.kids = k;
         if (n.args)
             o.args = ser(n.args);
+        if (n.cls === 'Table') {
+            // the cells' text, row by row
+            o.cells = V.tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        }
         return o;
     }
     function itemJson(it) {
@@ -2573,6 +2703,8 @@ var __vk = (function (global) {
         var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
         if (k)
             o.kids = k;
+        if (s.tableList && s.tableList.length)
+            o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
         return o;
     }
     function serialize(d) {
@@ -2775,6 +2907,15 @@ var __vk = (function (global) {
             }
             return v;
         }
+        // Names first: references are resolved by name.
+        todo.forEach(function (t) {
+            if (t[2] === 'args')
+                return;
+            ['name', 'namePrefix', 'baseName', 'fontFamily', 'fontStyleName'].forEach(function (k) {
+                if (typeof t[1][k] === 'string')
+                    t[0].props[k] = t[1][k];
+            });
+        });
         todo.forEach(function (t) {
             var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
             Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });
@@ -2822,6 +2963,12 @@ var __vk = (function (global) {
                 rgb = [255 * (1 - (cv[0] || 0) / 100) * k, 255 * (1 - (cv[1] || 0) / 100) * k,
                        255 * (1 - (cv[2] || 0) / 100) * k];
             }
+        } else if (n.cls === 'Gradient') {
+            var stops = nodeOf(getProp(n, 'gradientStops'));
+            var first = stops && stops.list().length ? stops.list()[0] : null;
+            var fc = first ? rgbOf(first.props.stopColor, -1, d, (depth || 0) + 1) : null;
+            if (fc)
+                rgb = fc;
         } else if (n.cls === 'Tint') {
             var base = rgbOf(n.props.baseColor, n.props.tintValue, d, (depth || 0) + 1);
             if (base)
@@ -2877,19 +3024,54 @@ var __vk = (function (global) {
                 renderItem(c, x0, d, out, depth + 1);
         });
     }
+    // InDesign's JPEG export: one image a page, or a spread when the
+    // application's JPEG preferences ask for spreads.
     function renderModel(d) {
+        var prefs = nodeOf(getProp(V.app(), 'jpegExportPreferences'));
+        if (prefs && getProp(prefs, 'exportingSpread') === true)
+            return renderSpreads(d);
+        return renderPages(d);
+    }
+    function masterItemsFor(p, offset, items) {
+        var m = nodeOf(getProp(p, 'appliedMaster'));
+        if (m && m.cls === 'MasterSpread' && m.pageList.length) {
+            // Facing pages: a left-hand page takes the master's first page,
+            // a right-hand page its last.
+            var side = String(getProp(p, 'side'));
+            var mp = side === 'LEFT_HAND' ? m.pageList[0]
+                   : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
+                   : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
+            var mx = V.pageX(mp);
+            m.items.slice().reverse().forEach(function (it) {
+                if (V.pageOfItem(it) === mp)
+                    renderItem(it, mx - offset, d0(p), items, 0);
+            });
+        }
+    }
+    function d0(p) {
+        return docOf(p);
+    }
+    function renderSpreads(d) {
+        return {
+            pages: d.spreadList.map(function (s) {
+                var w = 0, h = 0;
+                var items = [];
+                s.pageList.forEach(function (p) {
+                    var size = V.pageSize(p);
+                    masterItemsFor(p, V.pageX(p), items);
+                    w += size[0];
+                    h = Math.max(h, size[1]);
+                });
+                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                return { width: w || 612, height: h || 792, items: items };
+            })
+        };
+    }
+    function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
             var size = V.pageSize(p);
             var items = [];
-            var m = nodeOf(getProp(p, 'appliedMaster'));
-            if (m && m.cls === 'MasterSpread' && m.pageList.length) {
-                var mp = m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
-                var mx = V.pageX(mp);
-                m.items.slice().reverse().forEach(function (it) {
-                    if (V.pageOfItem(it) === mp)
-                        renderItem(it, mx, d, items, 0);
-                });
-            }
+            masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
             p.owner.items.slice().reverse().forEach(function (it) {
                 if (V.pageOfItem(it) === p)
@@ -2905,3 +3087,136 @@ var __vk = (function (global) {
     V.renderModel = renderModel;
     V.reset();
 })(__vk, this);
+
+// ======================================================================
+// Tables: rows of header, body and footer rows, columns, and their cells.
+(function (V) {
+    'use strict';
+    var beh = V.beh, dflt = V.dflt, px = V.px, mk = V.mk, nodeOf = V.nodeOf, fail = V.fail;
+    var insertInto = V.insertInto, COLLECTIONS = V.COLLECTIONS, getProp = V.getProp;
+    var MAX_ROWS = 10000, MAX_COLUMNS = 200;
+
+    function rowCount(t) {
+        return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
+    }
+    function columnCount(t) {
+        return t.props.columnCount || 0;
+    }
+    function cellAt(t, r, c) {
+        var map = t.cellMap || (t.cellMap = Object.create(null));
+        var key = r + ',' + c;
+        var cell = map[key];
+        if (!cell) {
+            cell = mk('Cell', t);
+            cell.row = r;
+            cell.column = c;
+            map[key] = cell;
+        }
+        return cell;
+    }
+    function lineAt(t, kind, i) {
+        var map = t[kind] || (t[kind] = Object.create(null));
+        if (!map[i]) {
+            map[i] = mk(kind === 'rowMap' ? 'Row' : 'Column', t);
+            map[i].line = i;
+        }
+        return map[i];
+    }
+    function cellsOf(t, r, c) {
+        var out = [];
+        for (var i = 0; i < rowCount(t); ++i)
+            for (var j = 0; j < columnCount(t); ++j)
+                if ((r === undefined || r === i) && (c === undefined || c === j))
+                    out.push(cellAt(t, i, j));
+        return out;
+    }
+    V.tableCells = function (t) { return cellsOf(t); };
+
+    dflt('Table', 'bodyRowCount', 1);
+    dflt('Table', 'columnCount', 1);
+    dflt('Table', 'headerRowCount', 0);
+    dflt('Table', 'footerRowCount', 0);
+    function counter(key, min, max) {
+        beh('Table', 'set', key, function (n, v) {
+            var k = Math.floor(Number(v));
+            if (!(k >= min && k <= max))
+                throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+            n.props[key] = k;
+        });
+    }
+    counter('bodyRowCount', 1, MAX_ROWS);
+    counter('headerRowCount', 0, 25);
+    counter('footerRowCount', 0, 25);
+    counter('columnCount', 1, MAX_COLUMNS);
+    COLLECTIONS.tables = function (owner) {
+        if (owner.cls !== 'Story')
+            return null;
+        var list = owner.tableList || (owner.tableList = []);
+        return {
+            list: function () { return list; },
+            add: function (args) {
+                return V.genericAdd({ cls: 'Tables', elem: 'Table', owner: owner }, args, function (t) {
+                    t.props.bodyRowCount = 1;
+                    t.props.columnCount = 1;
+                    insertInto(list, t);
+                });
+            }
+        };
+    };
+    COLLECTIONS.cells = function (owner) {
+        if (owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner); } };
+        if (owner.cls === 'Row' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, owner.line); } };
+        if (owner.cls === 'Column' && owner.owner.cls === 'Table')
+            return { list: function () { return cellsOf(owner.owner, undefined, owner.line); } };
+        return null;
+    };
+    COLLECTIONS.rows = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < rowCount(owner); ++i)
+                    out.push(lineAt(owner, 'rowMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.bodyRowCount = (owner.props.bodyRowCount || 0) + 1;
+                return px(lineAt(owner, 'rowMap', rowCount(owner) - 1));
+            }
+        };
+    };
+    COLLECTIONS.columns = function (owner) {
+        if (owner.cls !== 'Table')
+            return null;
+        return {
+            list: function () {
+                var out = [];
+                for (var i = 0; i < columnCount(owner); ++i)
+                    out.push(lineAt(owner, 'columnMap', i));
+                return out;
+            },
+            add: function () {
+                owner.props.columnCount = (owner.props.columnCount || 0) + 1;
+                return px(lineAt(owner, 'columnMap', columnCount(owner) - 1));
+            }
+        };
+    };
+    beh('Cell', 'get', 'index', function (n) { return n.row * columnCount(n.owner) + n.column; });
+    beh('Cell', 'get', 'name', function (n) { return n.column + ':' + n.row; });
+    beh('Row Column', 'get', 'index', function (n) { return n.line; });
+    beh('Row Column', 'get', 'name', function (n) { return String(n.line); });
+    beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
+    beh('Cell', 'call', 'merge', function (n, a) {
+        var other = nodeOf(a[0]);
+        if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
+            throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.");
+        n.mergedTo = [other.row, other.column];
+        return px(n);
+    });
+    beh('Table', 'get', 'contents', function (n) {
+        return cellsOf(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+    });
+})(__vk);

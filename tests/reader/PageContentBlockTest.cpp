@@ -224,6 +224,22 @@ TEST_P(PageContentBlock, TwoLayersThatNameEachOtherEnd)
     EXPECT_EQ(r.allLayers.size(), 2);
 }
 
+TEST_P(PageContentBlock, ALongRunOfLayersNamingTheNextIsCutAtTheNestingBound)
+{
+    // Each layer block refers to the next one before its own layer record:
+    // every reference nests one level deeper.
+    const int layers = 60;
+    for (int i = 0; i < layers; ++i)
+        b.record(0x1000 + i, ClassLayer, layerRef(0x1000 + i + 1) + layerRecord("L", 0));
+    b.record(0x20, ClassPageListEntry, layerRef(0x1000) + pageContent({0x101}));
+    ReadRecords &r = open();
+    readBlockOffset(0x20);
+    EXPECT_EQ(r.pageObjectIds, (QList<int>{0x101}));
+    EXPECT_GT(r.allLayers.size(), 10);
+    EXPECT_LT(r.allLayers.size(), layers);
+    EXPECT_TRUE(onDocument());
+}
+
 TEST_P(PageContentBlock, DamagedCountsAndSizesStayInsideTheBlock)
 {
     // A count far beyond the ids present, a name longer than its field, and

@@ -145,7 +145,11 @@ TEST_F(InDesignScripts, MakesSavesAndExportsADocument)
 TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
 {
     ASSERT_TRUE(run(QString::fromLatin1(kDocumentScript)));
+    // A master based on one that comes after it: references resolve by name.
     ASSERT_TRUE(run(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\n"
+                                   "var b = myDocument.masterSpreads.add(1);\n"
+                                   "myDocument.masterSpreads.item('A-Master').appliedMaster = b;\n"
+                                   "myDocument.pages.item(1).appliedMaster = b;\n"
                                    "myDocument.save();\nmyDocument.close()")));
     EXPECT_TRUE(StandIn::documentNames().isEmpty());
     ASSERT_TRUE(run(QStringLiteral(
@@ -159,7 +163,10 @@ TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
         "if (f.parentStory.paragraphs.item(1).pointSize != 12) throw new Error('second paragraph');\n"
         "if (f.fillColor.name != 'Brick') throw new Error('fill');\n"
         "if (myDocument.pages.length != 2) throw new Error('pages');\n"
-        "if (myDocument.masterSpreads.item('A-Master').namePrefix != 'A') throw new Error('master');\n")))
+        "if (myDocument.masterSpreads.item('A-Master').namePrefix != 'A') throw new Error('master');\n"
+        "if (myDocument.masterSpreads.item(0).appliedMaster.name != 'B-Master') throw new Error('master parent');\n"
+        "if (myDocument.pages.item(1).appliedMaster.name != 'B-Master') throw new Error('page master');\n"
+        "if (myDocument.pages.item(0).appliedMaster.name != 'A-Master') throw new Error('first page master');\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
     EXPECT_EQ(StandIn::documentNames(), QStringList{QStringLiteral("Harbour.indd")});
 }
@@ -192,6 +199,9 @@ TEST_F(InDesignScripts, FailingScriptsRecordTheirLineAndTheNextOneStillRuns)
         {"invalid object", "#target indesign\nvar d = app.documents.add();\nvar f = d.textFrames.item('none');\n"
                            "f.contents = 'x';\n", 4, "invalid"},
         {"no document", "#target indesign\napp.activeDocument.close(SaveOptions.no);\n", 2, "No documents"},
+        {"bounds that are no number",
+         "#target indesign\nvar d = app.documents.add();\nvar r = d.rectangles.add();\nr.geometricBounds = [0, 0, NaN, 10];\n",
+         4, "geometricBounds"},
         {"thrown error", "#target indesign\n\n\nthrow new Error('stop here');\n", 4, "stop here"},
     };
     int expectedRuns = 0;
@@ -339,6 +349,51 @@ TEST_F(InDesignScripts, PlacesImagesAndRendersThem)
     EXPECT_LT(c.red(), 40);
     EXPECT_GT(c.blue(), 200);
     EXPECT_GT(qGray(page.pixel(200, 250)), 240); // the frame has no fill below the image
+}
+
+TEST_F(InDesignScripts, ExportShowsMasterItemsAndSpreadsWhenAskedFor)
+{
+    ASSERT_TRUE(run(QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "d.pages.add(); d.pages.add();\n" // facing pages: spreads of 1 and 2 pages
+        "var band = d.masterSpreads.item(0).rectangles.add();\n"
+        "band.geometricBounds = [0, 0, 50, 600];\n"           // on the left master page
+        "band.fillColor = 'Black';\n"
+        "var solo = d.masterSpreads.item(0).pages.item(1).ovals.add();\n"
+        "solo.geometricBounds = [700, 700, 760, 760];\n"      // on the right one
+        "solo.fillColor = 'Black';\n"
+        "d.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n")))
+        << lastEntry().error.toStdString();
+    const QString work = root(QStringLiteral("/Applications/Inddtmp"));
+    EXPECT_EQ(QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name).size(), 3);
+    // Page 1 is a right-hand page, page 2 a left-hand one, page 3 right-hand again.
+    const QImage p1(work + QStringLiteral("/1.jpg")), p2(work + QStringLiteral("/2.jpg")), p3(work + QStringLiteral("/3.jpg"));
+    EXPECT_GT(qGray(p1.pixel(300, 20)), 200);
+    EXPECT_LT(qGray(p1.pixel(118, 730)), 40);
+    EXPECT_LT(qGray(p2.pixel(300, 20)), 40);
+    EXPECT_GT(qGray(p2.pixel(118, 730)), 200);
+    EXPECT_LT(qGray(p3.pixel(118, 730)), 40);
+
+    for (const QString &f : QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        QFile::remove(work + QLatin1Char('/') + f);
+    ASSERT_TRUE(run(QStringLiteral(
+        "#target indesign\nwith(app.jpegExportPreferences)\n{\nexportingSpread=true;\n}\n"
+        "app.activeDocument.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n")));
+    EXPECT_EQ(QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+    EXPECT_EQ(QImage(work + QStringLiteral("/2.jpg")).size(), QSize(1224, 792));
+}
+
+TEST_F(InDesignScripts, NothingOfOneScriptsVariablesIsLeftForTheNext)
+{
+    ASSERT_TRUE(run(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                                   "leaked = 1;\nFile = null;\nfunction helper() {}\n")));
+    EXPECT_FALSE(run(QStringLiteral("#target indesign\nmyDocument.pages.add();\n")));
+    EXPECT_EQ(lastEntry().line, 2);
+    EXPECT_TRUE(run(QStringLiteral("#target indesign\n"
+                                   "if (typeof leaked != 'undefined' || typeof helper != 'undefined') throw new Error('left over');\n"
+                                   "if (!File('/x').name) throw new Error('File replaced');\n")))
+        << lastEntry().error.toStdString();
 }
 
 TEST_F(InDesignScripts, ARunawayScriptIsCutOffAndTheNextRuns)

@@ -159,6 +159,168 @@ TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
     EXPECT_EQ(QImage(work + QStringLiteral("/1.jpg")).size(), QSize(612, 792));
 }
 
+TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument = app.documents.add();\n"
+        "var myTextFrame=myDocument.spreads.item(0).textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+        "myTextFrame.name=\"F\";\nmyTextFrame.geometricBounds =[\"100\",\"100\",\"300\",\"400\"];\n"
+        "myTextFrame.contents = \"Go to the harbour\";\n"
+        "var myGrdient=myDocument.gradients.add();\nmyGrdient.type= 1635282023;\n"
+        "var myGrdientStop = myGrdient.gradientStops.firstItem();\nmyGrdientStop.location= 0;\n"
+        "myGrdientStop.stopColor = myDocument.colors.add({space:1129142603.000000,model:1886548851.000000,colorValue:[0.000000,100.000000,0.000000,0.000000]});\n"
+        "var myGrdientStop = myGrdient.gradientStops.lastItem();\nmyGrdientStop.location= 100;\n"
+        "var myGrdientStop=myGrdient.gradientStops.add();\nmyGrdientStop.location= 50;\nmyGrdientStop.midpoint= 40;\n"
+        "myTextFrame.fillColor = myGrdient;\n"
+        "myTextFrame.transparencySettings.blendingSettings.opacity = 80;\n"
+        "with(myTextFrame.transparencySettings)\n{\ndropShadowSettings.mode = 2020623440;\n"
+        "outerGlowSettings.applied = true;\ndropShadowSettings.xOffset = 7;\n}\n"
+        "var myTextWrapPreference =myTextFrame.textWrapPreferences;\n"
+        "myTextWrapPreference.textWrapMode = 1651729523;\nmyTextWrapPreference.inverse = false;\n"
+        "myTextWrapPreference.textWrapOffset = [1,2,3,4];\n"
+        "with(myTextFrame.textFramePreferences)\n{\ntextColumnCount = 2;\ntextColumnGutter = 12;\n}\n"
+        "myTextFrame.textFramePreferences.ignoreWrap = true;\n"
+        "myTextFrame.convertShape(ConvertShapeOptions.convertToRoundedRectangle);\nmyTextFrame.rotationAngle=0;\n"
+        "var character=myTextFrame.parentStory.characters.itemByRange(6,16);\n"
+        "var hyperlinkTextSource=myDocument.hyperlinkTextSources.add(character);\n"
+        "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"http://example.org\",{hidden:true});\n"
+        "var HyperLink=myDocument.hyperlinks.add(hyperlinkTextSource, hyperlinkURLDestination);\n"
+        "HyperLink.name = \"harbour\";\nHyperLink.borderColor=[255,0,0];\nHyperLink.visible=true;\n"
+        "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+        "var hyperlinkExternalPageDestination =myDocument.hyperlinkExternalPageDestinations.add();\n "
+        "hyperlinkExternalPageDestination.destinationPageIndex = 1;\n"
+        "var HyperLink = myDocument.hyperlinks.add(hyperlinkpageSource, hyperlinkExternalPageDestination);\n"
+        "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
+        "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
+        "var CrossRefLink = myDocument.hyperlinks.add(source);\n"
+        "var myTOCStyle = myDocument.tocStyles.add();\nvar myTOCStyleEntry = myTOCStyle.tocStyleEntries.add();\n"
+        "myTOCStyle.name = \"Contents\";\nmyTOCStyle.title = \"Contents\";\n"
+        "try\n{\nmyTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n catch(e)\n{\n"
+        "var myTextObject = myDocument.paragraphStyles.add({name: \"TOC title\"})\n"
+        "myTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n"
+        "myDocument.createTOC(myTOCStyle, undefined, undefined, [10,10]);\n"
+        "myTextFrame.select(1919250519);\n"
+        "if (myDocument.hyperlinks.length != 3) throw new Error('hyperlinks');\n"
+        "if (myDocument.hyperlinks.item('harbour').source.sourceText.contents != 'the harbour') throw new Error('source');\n"
+        "if (myGrdient.gradientStops.length != 3) throw new Error('stops');\n"
+        "if (app.selection[0] != myTextFrame) throw new Error('selection');\n"));
+    // The gradient's first stop colour fills the frame in the preview.
+    expectRuns(QStringLiteral("#target indesign\n"
+                              "app.activeDocument.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n"));
+    const QImage page(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
+    const QColor c = page.pixelColor(380, 280);
+    EXPECT_GT(c.red(), 200);
+    EXPECT_LT(c.green(), 60);
+}
+
+TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
+{
+    QImage salvaged(30, 30, QImage::Format_RGB32);
+    salvaged.fill(Qt::green);
+    ASSERT_TRUE(salvaged.save(root(QStringLiteral("/Applications/Inddtmp/temp.jpg"))));
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
+                              "myDocument.documentPreferences.facingPages =false;"));
+    // The place gun's reset, on an empty gun.
+    expectRuns(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                              "var myPlaceGun=myDocument.placeGuns;\nvar myImage =myPlaceGun.images.lastItem();\n"
+                              "myImage.remove;\nmyPlaceGun.abortPlaceGun();\n"));
+    // A salvaged story and a salvaged image, each on a page of its own.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "myDocument.documentPreferences.facingPages = false;\n"
+        "myDocument.documentPreferences.allowPageShuffle = false;\n"
+        "var pages= myDocument.pages.add();\n"
+        "var myTextFrame = myDocument.pages.item(1).textFrames.add();\n"
+        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+        "myTextFrame.contents = \"Salvaged \\u00e9\\rtext\";\n"
+        "var myTextObject =myTextFrame.texts.everyItem();\n"
+        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+        "myTextObject.fontStyle = \"Regular\";\n"
+        "myTextObject.justification = Justification.leftAlign;\n"
+        "myTextObject.pointSize = 30;\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
+        "var myTextFrame = myDocument.pages.item(2).textFrames.add();"
+        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+        "myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
+    const QJsonObject doc = activeDocument();
+    const QJsonArray spreads = doc.value("spreads").toArray();
+    ASSERT_EQ(spreads.size(), 3);
+    const QJsonObject story = spreads[1].toObject().value("items").toArray()[0].toObject();
+    EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
+    const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
+    EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
+    EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
+              QStringLiteral("Minion Pro\tRegular"));
+    const QJsonObject image = spreads[2].toObject().value("items").toArray()[0].toObject();
+    EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
+    EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
+              QStringLiteral("/Applications/Inddtmp/temp.jpg"));
+}
+
+TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
+{
+    expectRuns(QStringLiteral(
+        "#target indesign\n"
+        "var myDocument = app.documents.add();\n"
+        "var myTextFrame=myDocument.spreads.item(0).textFrames.add(); myTextFrame.name = \"T\"; myTextFrame.contents = \"before after\";\n"
+        "var insertionPoint=myTextFrame.insertionPoints.item(6);\n"
+        "var table =myTextFrame.parentStory.tables.add(1433299822);\n"
+        "table.name=\"Table1\";\n"
+        "table.bodyRowCount=3;\n"
+        "table.columnCount=2;\n"
+        "table.headerRowCount=1;\n"
+        "table.footerRowCount=0;\n"
+        "try{\n"
+        "table.leftBorderStrokeWeight= table.rightBorderStrokeWeight= table.topBorderStrokeWeight= table.bottomBorderStrokeWeight = 1;\n"
+        "table.cells.everyItem().fillColor=myDocument.swatches.itemByName(\"Paper\")\n"
+        ";\n"
+        "var myCell = table.rows.item(0);\n"
+        "myCell.height = 20;\n"
+        "var myCell = table.columns.item(1);\n"
+        "myCell.width = 100;\n"
+        "}\n"
+        "catch(e)\n"
+        "{\n"
+        "throw e;\n"
+        "}\n"
+        "var table =myTextFrame.parentStory.tables.itemByName(\"Table1\");\n"
+        "var cell=table.cells.item(5);\n"
+        "cell.contents=\"B3\";\n"
+        "var targFrame = createFrame(table.cells.item(2))\n"
+        "function createFrame(cell)\n"
+        "{\n"
+        "var rect = cell.insertionPoints[0].textFrames.add();\n"
+        "rect.contentType = ContentType.unassigned;\n"
+        "var gbs = rect.geometricBounds;\n"
+        "gbs[0] = gbs[2] - cell.height;\n"
+        "gbs[3] = gbs[1] + cell.width;\n"
+        "rect.geometricBounds = gbs;\n"
+        "rect.anchoredObjectSettings.anchoredPosition = AnchorPosition.inlinePosition;\n"
+        "rect.anchoredObjectSettings.anchorYoffset = cell.topInset - cell.height\n"
+        "return rect\n"
+        "}\n"
+        "var myTextObject =myTextFrame.texts.everyItem();\n"
+        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+        "myTextObject.fontStyle = \"Regular\";\n"
+        "try{\n"
+        "table.rows[1].cells[0].merge(table.rows[2].cells[1])\n"
+        "}\n"
+        "catch(e)\n"
+        "{\n"
+        "throw e;\n"
+        "}\n"
+        "if (table.cells.length != 8) throw new Error('cells ' + table.cells.length);\n"
+        "if (table.rows[2].cells[1].contents != 'B3') throw new Error('cell text');\n"
+        "if (table.cells.item(5).name != '1:2') throw new Error('name');\n"));
+    const QJsonArray tables = activeDocument().value("stories").toArray()[0].toObject().value("tables").toArray();
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonObject t = tables[0].toObject();
+    EXPECT_EQ(t.value("props").toObject().value("name").toString(), QStringLiteral("Table1"));
+    EXPECT_EQ(t.value("cells").toArray(),
+              (QJsonArray{"", "", "", "", "", "B3", "", ""}));
+}
+
 TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
 {
     expectRuns(QStringLiteral(
