@@ -605,6 +605,13 @@ var __vk = (function (global) {
     }
 
     function itemOf(c, x) {
+        if (c.fastAt && typeof x === 'number') {
+            var count = c.count();
+            var k = Math.floor(x);
+            if (k < 0)
+                k += count;
+            return k >= 0 && k < count ? px(c.fastAt(k)) : invalidRef(c.elem, String(x));
+        }
         var list = c.list();
         var i = indexIn(list, x);
         if (i >= 0 && i < list.length)
@@ -651,7 +658,7 @@ var __vk = (function (global) {
         if (typeof key === 'string' && /^-?\d+$/.test(key))
             return itemOf(c, Number(key));
         if (key === 'length')
-            return c.list().length;
+            return c.count ? c.count() : c.list().length;
         if (key === 'isValid')
             return true;
         var b = BEHAVIOURS[c.cls];
@@ -682,6 +689,17 @@ var __vk = (function (global) {
             return invalidRef(c.elem, 'id ' + a[0]);
         },
         itemByRange: function (c, a) {
+            if (c.fastAt && c.textRange && typeof a[0] === 'number' && typeof a[1] === 'number') {
+                var n = c.count();
+                var f = Math.floor(a[0]), t = Math.floor(a[1]);
+                if (f < 0) f += n;
+                if (t < 0) t += n;
+                if (f < 0 || t < 0 || f >= n || t >= n)
+                    return invalidRef(c.elem, 'range');
+                if (f > t) { var sw = f; f = t; t = sw; }
+                var first = c.fastAt(f), last = c.fastAt(t);
+                return px(textNode('Text', first.story, first.start, last.end));
+            }
             var list = c.list();
             var from = indexIn(list, a[0]), to = indexIn(list, a[1]);
             if (from < 0 || to < 0 || from >= list.length || to >= list.length)
@@ -701,7 +719,7 @@ var __vk = (function (global) {
         lastItem: function (c) { return itemOf(c, -1); },
         middleItem: function (c) { return itemOf(c, Math.floor((c.list().length - 1) / 2)); },
         anyItem: function (c) { return itemOf(c, Math.floor(Math.random() * c.list().length)); },
-        count: function (c) { return c.list().length; },
+        count: function (c) { return c.count ? c.count() : c.list().length; },
         nextItem: function (c, a) {
             var list = c.list(), i = indexIn(list, a[0]);
             return i >= 0 && i + 1 < list.length ? px(list[i + 1]) : invalidRef(c.elem, 'next');
@@ -2088,8 +2106,6 @@ var __vk = (function (global) {
     });
     beh('PageItem', 'call', 'resize', function () {});
     beh('PageItem', 'call', 'duplicate', function (n) {
-        var copy = JSON.parse(JSON.stringify(V.serializeItem ? {} : {}));
-        void copy;
         var c = mk(n.cls, n.owner);
         Object.keys(n.props).forEach(function (k) { c.props[k] = n.props[k]; });
         insertInto(containerItems(n.owner), c, true);
@@ -2116,7 +2132,6 @@ var __vk = (function (global) {
             n.cls = to;
         }
     });
-    var FIT = {};
     beh('PageItem', 'call', 'fit', function (n, a) {
         var opt = V.coerce('FitOptions', a[0], 'given').__key;
         var fb = itemBounds(n);
@@ -2144,7 +2159,6 @@ var __vk = (function (global) {
                 n.props.geometricBounds = gb.slice();
             }
         });
-        void FIT;
     });
 
     // ---------------- placed files
@@ -2260,17 +2274,38 @@ var __vk = (function (global) {
 
     var PARAGRAPH_LEVEL = /^(appliedParagraphStyle|justification|leftIndent|rightIndent|firstLineIndent|lastLineIndent|spaceBefore|spaceAfter|alignToBaseline|keep\w*|bullet\w*|numbering\w*|dropCap\w*|ruleAbove\w*|ruleBelow\w*|paragraphDirection|tabStops|hyphenat\w*|composer|startParagraph|spanColumn\w*|splitColumn\w*|balanceRaggedLines|appliedNumberingList|gridAlignment|singleWordJustification|desired\w*Spacing|maximum\w*Spacing|minimum\w*Spacing|autoLeading|paragraph\w*)$/;
 
+    // The paragraphs of a text, [start, end) with their return; kept until
+    // the text changes.
+    var spanCache = { text: null, spans: null };
     function paragraphSpans(text) {
+        if (spanCache.text === text)
+            return spanCache.spans;
         var spans = [];
         var start = 0;
-        for (var i = 0; i < text.length; ++i)
-            if (text.charAt(i) === '\r') {
-                spans.push([start, i + 1]);
-                start = i + 1;
-            }
+        for (;;) {
+            var i = text.indexOf('\r', start);
+            if (i < 0)
+                break;
+            spans.push([start, i + 1]);
+            start = i + 1;
+        }
         if (start < text.length)
             spans.push([start, text.length]);
+        spanCache = { text: text, spans: spans };
         return spans;
+    }
+    // The paragraphs that meet [from, to), found by bisection.
+    function spansMeeting(text, from, to) {
+        var spans = paragraphSpans(text);
+        var lo = 0, hi = spans.length;
+        while (lo < hi) {
+            var mid = (lo + hi) >> 1;
+            if (spans[mid][1] <= from) lo = mid + 1; else hi = mid;
+        }
+        var out = [];
+        for (var k = lo; k < spans.length && spans[k][0] < Math.max(to, from + 1); ++k)
+            out.push(spans[k]);
+        return out;
     }
     // Formatting set on a range: character attributes stay on the range,
     // paragraph attributes reach the whole paragraphs it touches.
@@ -2286,11 +2321,9 @@ var __vk = (function (global) {
             v = px(st);
         }
         if (PARAGRAPH_LEVEL.test(key)) {
-            paragraphSpans(s.text).forEach(function (sp) {
-                if (sp[1] > from && sp[0] < Math.max(to, from + 1)) {
-                    from = Math.min(from, sp[0]);
-                    to = Math.max(to, sp[1]);
-                }
+            spansMeeting(s.text, from, to).forEach(function (sp) {
+                from = Math.min(from, sp[0]);
+                to = Math.max(to, sp[1]);
             });
         }
         if (from === to) {
@@ -2379,7 +2412,7 @@ var __vk = (function (global) {
         for (var i = 0; i < str.length; ++i)
             fill.push(base);
         s.text = s.text.slice(0, from) + str + s.text.slice(to);
-        Array.prototype.splice.apply(s.attrs, [from, to - from].concat(fill));
+        s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
         var d = docOf(s);
         if (d)
             d.modified = true;
@@ -2441,10 +2474,7 @@ var __vk = (function (global) {
         else if (kind === 'insertionPoints')
             for (i = from; i <= to; ++i) out.push(textNode(cls, s, i, i));
         else if (kind === 'paragraphs' || kind === 'lines') {
-            paragraphSpans(s.text).forEach(function (sp) {
-                if (sp[1] > from && sp[0] < Math.max(to, from + 1))
-                    out.push(textNode(cls, s, sp[0], kind === 'lines' && s.text.charAt(sp[1] - 1) === '\r' ? sp[1] : sp[1]));
-            });
+            spansMeeting(s.text, from, to).forEach(function (sp) { out.push(textNode(cls, s, sp[0], sp[1])); });
         } else if (kind === 'words') {
             var re = /[^\s\r]+/g, m;
             var part = s.text.slice(from, to);
@@ -2468,7 +2498,16 @@ var __vk = (function (global) {
         c.textRange = true;
         c.elem = TEXT_KINDS[kind][1];
         c.key = kind;
-        c.list = function () { return textMembers(kind, s, from, Math.min(to === Infinity ? s.text.length : to, s.text.length)); };
+        var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+        c.list = function () { return textMembers(kind, s, from, end()); };
+        // Characters and insertion points are reached by index without the whole list.
+        if (kind === 'characters') {
+            c.count = function () { return Math.max(0, end() - from); };
+            c.fastAt = function (i) { return textNode('Character', s, from + i, from + i + 1); };
+        } else if (kind === 'insertionPoints') {
+            c.count = function () { return Math.max(0, end() - from) + 1; };
+            c.fastAt = function (i) { return textNode('InsertionPoint', s, from + i, from + i); };
+        }
         c.addTo = function (args) {
             if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
                 throw fail('Cannot add to this collection.');
@@ -2539,10 +2578,8 @@ var __vk = (function (global) {
             return;
         if (a.frames[a.frames.length - 1] !== prev)
             throw fail('The text frame is already threaded to another frame.');
-        var offset = a.text.length;
         a.text += b.text;
         a.attrs = a.attrs.concat(b.attrs);
-        void offset;
         b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
         b.frames = [];
         removeNode(b);
@@ -2821,11 +2858,20 @@ var __vk = (function (global) {
             });
             st.frames = [];
             st.frameIds = s.frames || [];
-            if (s.kids) {
-                st.textKids = {};
-                var holder = { cls: 'Story', kids: st.textKids };
-                void holder;
-            }
+            // Tables come back with their sizes and cell text.
+            (s.tables || []).forEach(function (t) {
+                var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+                (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
+                    var cols = (t.props && t.props.columnCount) | 0;
+                    if (!cols || typeof text !== 'string' || !text.length)
+                        return;
+                    var cellStory = mk('Story', tn);
+                    cellStory.text = text;
+                    cellStory.attrs = text.split('').map(function () { return {}; });
+                    cellStory.frames = [];
+                    (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
+                });
+            });
             stories[s.id] = st;
             insertInto(d.storyList, st);
         });
@@ -3111,6 +3157,13 @@ var __vk = (function (global) {
             cell.row = r;
             cell.column = c;
             map[key] = cell;
+            // text of a reopened document's cell
+            (t.pendingCells || []).forEach(function (p) {
+                if (p[0] === r && p[1] === c) {
+                    cell.ownStory = p[2];
+                    p[2].owner = cell;
+                }
+            });
         }
         return cell;
     }

@@ -244,6 +244,35 @@ TEST_F(InDesignScripts, EnumerationsAcceptEnumeratorsTheirNumbersAndAppleScriptN
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
 }
 
+TEST_F(InDesignScripts, AnyClassOfTheSchemaKeepsWhatWasSetAndAnswersItsDefaults)
+{
+    EXPECT_TRUE(run(QStringLiteral(
+        "#target indesign\n"
+        "function check(c, m) { if (!c) throw new Error(m); }\n"
+        "var d = app.documents.add();\n"
+        "var fo = d.footnoteOptions;\n"
+        "check(fo.ruleOn === false && fo.ruleLineWeight === 0 && fo.prefix === '', 'defaults');\n"
+        "fo.ruleOn = true; fo.ruleLineWeight = 0.5; fo.prefix = '[';\n"
+        "check(d.footnoteOptions.ruleOn === true && d.footnoteOptions.ruleLineWeight == 0.5 && fo.prefix == '[', 'kept');\n"
+        "check(d.viewPreferences.rulerOrigin instanceof Object, 'enumerator default');\n"
+        "var toc = d.tocStyles.add({name: 'Contents'});\n"
+        "var e1 = toc.tocStyleEntries.add('Heading 1'); var e2 = toc.tocStyleEntries.add('Heading 2');\n"
+        "check(toc.tocStyleEntries.length == 2 && toc.tocStyleEntries.item('Heading 2') == e2, 'collection');\n"
+        "check(toc.tocStyleEntries.itemByRange(0, 1).getElements().length == 2, 'range');\n"
+        "check(toc.tocStyleEntries[1].name == 'Heading 2' && toc.tocStyleEntries.lastItem() == e2, 'index');\n"
+        "e1.level = 2; check(toc.tocStyleEntries.firstItem().level == 2, 'entry property');\n"
+        "var dup = d.layers.item(0).duplicate();\n"
+        "check(dup.toString() == '[object Layer]', 'method result type');\n"
+        "check(d.createTOC(toc) instanceof Array, 'array result');\n"
+        "try { fo.noSuchOption = 1; check(false, 'unknown accepted'); } catch (e) { check(/noSuchOption/.test(e.message), e.message); }\n"
+        "try { toc.tocStyleEntries.frobnicate(); check(false, 'unknown method'); } catch (e) { check(/frobnicate/.test(e.message), e.message); }\n"
+        "try { d.documentPreferences.pageOrientation = PageOrientation.SIDEWAYS; check(false, 'bad enum'); }\n"
+        "catch (e) { check(/pageOrientation/.test(e.message), e.message); }\n"
+        "d.documentPreferences.pageOrientation = PageOrientation.LANDSCAPE;\n"
+        "check(d.documentPreferences.pageOrientation == PageOrientation.LANDSCAPE, 'enum kept');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
+
 TEST_F(InDesignScripts, NewDocumentsAndCollectionsBehaveAsInInDesign)
 {
     EXPECT_TRUE(run(QStringLiteral(

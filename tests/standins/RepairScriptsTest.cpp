@@ -319,6 +319,14 @@ TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
     EXPECT_EQ(t.value("props").toObject().value("name").toString(), QStringLiteral("Table1"));
     EXPECT_EQ(t.value("cells").toArray(),
               (QJsonArray{"", "", "", "", "", "B3", "", ""}));
+
+    // Saved and reopened, the table keeps its size and its cells' text.
+    expectRuns(QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"
+                              "d.save(File('/Applications/Inddtmp/t.indd'));\nd.close();\n"
+                              "var e = app.open(File('/Applications/Inddtmp/t.indd'));\n"
+                              "var t = e.textFrames.item('T').parentStory.tables.itemByName('Table1');\n"
+                              "if (t.rows.length != 4 || t.columns.length != 2) throw new Error('size');\n"
+                              "if (t.cells.item(5).contents != 'B3') throw new Error('text ' + t.cells.item(5).contents);\n"));
 }
 
 TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)
