@@ -21,6 +21,7 @@ namespace {
 
 QMutex g_lock;
 bool g_launch = false;
+ProgramHook g_hook;
 QList<QStringList> g_opened;
 
 Reply ok(const QByteArray &out)
@@ -371,6 +372,12 @@ Reply diskutil(const QStringList &args)
 
 } // namespace
 
+void setProgramHook(ProgramHook hook)
+{
+    QMutexLocker lock(&g_lock);
+    g_hook = std::move(hook);
+}
+
 void setDesktopLaunch(bool on)
 {
     QMutexLocker lock(&g_lock);
@@ -453,6 +460,14 @@ QList<Volume> volumes()
 Reply runProgram(const QString &program, const QStringList &arguments, const QByteArray &)
 {
     const QString tool = QFileInfo(program).fileName();
+    ProgramHook hook;
+    {
+        QMutexLocker lock(&g_lock);
+        hook = g_hook;
+    }
+    Reply hooked;
+    if (hook && hook(tool, arguments, &hooked))
+        return hooked;
     if (tool == QLatin1String("sw_vers"))
         return swVers(arguments);
     if (tool == QLatin1String("users"))

@@ -7,6 +7,7 @@
 #include "StandIn.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ namespace StandIn {
 // (xdg-open). Off by default, so tests never start a browser; the program
 // turns it on at start-up.
 void setDesktopLaunch(bool on);
+
+// Tests: while set, the hook sees every tool request first; when it returns
+// true, its reply is the tool's answer (a fixed `diskutil list`, another
+// system version, ...).
+using ProgramHook = std::function<bool(const QString &tool, const QStringList &arguments, Reply *reply)>;
+void setProgramHook(ProgramHook hook);
 
 // Every `open` request since the last clear, as its argument list.
 QList<QStringList> openRequests();

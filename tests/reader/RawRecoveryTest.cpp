@@ -278,3 +278,38 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
     ASSERT_EQ(s.placedFiles.size(), 1);
     EXPECT_EQ(s.placedFiles.at(0), QByteArray(100, 'a') + QByteArray(2400, 'b'));
 }
+
+// A damaged document is hostile: whatever its tables, slots, block headers
+// and story records say, raw recovery reads inside the file and ends.
+TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
+{
+    DocumentBuilder b;
+    for (quint32 id = 0x20; id < 0x28; ++id)
+        b.record(id, ClassStory, storyContent(b, {"story text " + QByteArray::number(id), " and more"}));
+    b.multiPieceRecord(0x30, ClassImage, {QByteArray(2400, 'a'), QByteArray(2400, 'b'), QByteArray(3000, 'c')});
+    const QByteArray clean = b.build();
+    const QList<int> pages = b.layout().recordIdTablePages + b.layout().blockInfoTablePages + b.layout().dataPages;
+
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int variant = 0; variant < 60; ++variant) {
+        QByteArray doc = clean;
+        // Overwrite words of the table and data pages (counts, ids, lengths,
+        // slots, keys, slot offsets, block headers, record sizes).
+        for (int k = 0; k < 40; ++k) {
+            const int page = pages.at(int(next() % quint32(pages.size())));
+            const int at = int(next() % (DocumentBuilder::PageSize - 4));
+            const quint32 value = (next() & 1) ? next() : (next() & 0xFFFF);
+            DocumentBuilder::putU32(doc, DocumentBuilder::pageStart(page) + at, value);
+        }
+        if (variant % 3 == 0)
+            doc.truncate(int(next() % quint32(doc.size())) + 4096 * 10);
+        const Salvage s = recover(doc);
+        // Ended, and every script it wrote is whole.
+        for (const QString &script : s.scripts)
+            EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign"))) << variant;
+    }
+}

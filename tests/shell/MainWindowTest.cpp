@@ -565,6 +565,106 @@ TEST_F(Window, StartingInDesignMakesADocumentAndEmptiesTheWorkFolder)
     StandIn::resetAll();
 }
 
+// Answers of the Mac tools for one test.
+StandIn::Reply reply(const QString &out)
+{
+    StandIn::Reply r;
+    r.ok = true;
+    r.exitCode = 0;
+    r.out = out.toUtf8();
+    return r;
+}
+
+TEST_F(Window, OnMacOSX106TheBrowserIsNamedByItsBundlePath)
+{
+    const QString dump = "{\n    LSHandlers =     (\n                {\n"
+                         "            LSHandlerRoleAll = \"org.mozilla.firefox\";\n"
+                         "            LSHandlerURLScheme = http;\n        }\n    );\n}\n";
+    QString version = "10.6.8";
+    QString user = "alice";
+    QStringList defaultsArgs;
+    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *r) {
+        if (tool == "sw_vers")
+            *r = reply("ProductName:\tMac OS X\nProductVersion:\t" + version + "\nBuildVersion:\t10K549\n");
+        else if (tool == "users")
+            *r = reply(user + " bob\n");
+        else if (tool == "defaults") {
+            defaultsArgs = args;
+            *r = reply(dump);
+        } else if (tool == "lsregister")
+            *r = reply("bundle\tid: 7\n\tpath: /Users/alice/.Trash/firefox.app\n"
+                       "bundle\tid: 8\n\tpath: /Users/alice/Apps/firefox.app\n");
+        else
+            return false;
+        return true;
+    });
+
+    // Elsewhere than 10.6: the short name.
+    version = "10.8.5";
+    strDefaultBrowser.clear();
+    window->GetDefaultBrowser();
+    EXPECT_EQ(StrUserName, "alice");
+    EXPECT_EQ(defaultsArgs, QStringList({"read", "/Users/alice/Library/Preferences/com.apple.LaunchServices"}));
+    EXPECT_EQ(strDefaultBrowser, "firefox");
+
+    // 10.6, no bundle anywhere: the short name stays.
+    version = "10.6.8";
+    window->GetDefaultBrowser();
+    EXPECT_EQ(strDefaultBrowser, "firefox");
+
+    // A registered bundle outside the Trash that exists.
+    QDir().mkpath(root("/Users/alice/.Trash/firefox.app"));
+    QDir().mkpath(root("/Users/alice/Apps/firefox.app"));
+    window->GetDefaultBrowser();
+    EXPECT_EQ(strDefaultBrowser, "/Users/alice/Apps/firefox.app");
+
+    // The bundle in /Applications wins, spelled with the short name.
+    QDir().mkpath(root("/Applications/firefox.app"));
+    window->GetDefaultBrowser();
+    EXPECT_EQ(strDefaultBrowser, "/Applications/firefox.app");
+
+    // The console user root: root's home under /private/var/, no path lookup.
+    user = "root";
+    window->GetDefaultBrowser();
+    EXPECT_EQ(StrUserPath, "/private/var/");
+    EXPECT_EQ(defaultsArgs, QStringList({"read", "/private/var/root/Library/Preferences/com.apple.LaunchServices"}));
+    EXPECT_EQ(strDefaultBrowser, "firefox");
+}
+
+TEST_F(Window, TheVolumeListShowsWhatDiskutilLists)
+{
+    StandIn::setProgramHook([](const QString &tool, const QStringList &args, StandIn::Reply *r) {
+        if (tool != "diskutil")
+            return false;
+        if (args == QStringList({"list"}))
+            *r = reply("/dev/disk0\n"
+                       "   #:                       TYPE NAME                    SIZE       IDENTIFIER\n"
+                       "   0:      GUID_partition_scheme                        *500.1 GB   disk0\n"
+                       "   1:                        EFI                         209.7 MB   disk0s1\n"
+                       "   2:                  Apple_HFS Macintosh HD            499.2 GB   disk0s2\n"
+                       "   3:                  Apple_HFS Work Disk               1.0 TB     disk1s2\n");
+        else if (args == QStringList({"info", "/"}))
+            *r = reply("   Device Identifier:        disk0s2\n   Volume Name:              Macintosh HD\n");
+        else
+            return false;
+        return true;
+    });
+    w<QPushButton>("btn_Next")->click();
+    auto *volumes = w<QTreeWidget>("treeWidget");
+    ASSERT_EQ(volumes->topLevelItemCount(), 2);
+    EXPECT_EQ(volumes->topLevelItem(0)->text(0), "Macintosh HD");
+    EXPECT_EQ(volumes->topLevelItem(0)->text(1), "499.2 GB");
+    EXPECT_EQ(volumes->topLevelItem(1)->text(0), "Work Disk");
+    EXPECT_EQ(volumes->topLevelItem(1)->text(1), "1.0 TB");
+    EXPECT_FALSE(volumes->topLevelItem(0)->icon(0).isNull());
+    EXPECT_EQ(VolumeName, "Macintosh HD");
+
+    // Next again lists afresh rather than adding rows.
+    w<QPushButton>("btn_Return")->click();
+    w<QPushButton>("btn_Next")->click();
+    EXPECT_EQ(volumes->topLevelItemCount(), 2);
+}
+
 TEST_F(Window, DefaultBrowserComesFromTheDesktop)
 {
     // Whatever this machine has: a cleaned short name or nothing.

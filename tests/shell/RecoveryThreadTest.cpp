@@ -1,5 +1,6 @@
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
+#include "MainWindow.h"
 #include "reader/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
@@ -274,6 +275,24 @@ TEST_F(RecoveryThreadTest, RawRecoveryRunSalvagesAndPreviews)
     EXPECT_EQ(rawPage, 1);
 }
 
+TEST_F(RecoveryThreadTest, SaveAfterRawRecoverySalvagesAgainAndSaves)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"), /*withMaster*/ false);
+    const QString out = root.path() + QStringLiteral("/out");
+    settings.saveAfterRawRecovery = true;
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, out);
+    settings.saveAfterRawRecovery = false;
+
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+    EXPECT_FALSE(bRawRecovery); // the reader hands a save run over to raw recovery once
+    const int page = inDesign.indexOf(QStringLiteral("myTextFrame.contents"));
+    const int save = inDesign.indexOf(QStringLiteral("myDocument.save(File(\"") + out + QStringLiteral("/Repaired_book.indd\"));"));
+    EXPECT_GE(page, 0);
+    EXPECT_GT(save, page);
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully.")));
+}
+
 TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
 {
     FakeInDesign inDesign;
@@ -304,7 +323,9 @@ TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)
     const int close = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd').close(SaveOptions.no);"));
     EXPECT_GE(close, 0);
     EXPECT_EQ(inDesign.indexOf(QStringLiteral("save(File(\"\"))")), -1);
-    EXPECT_FALSE(o.timerDiscarded); // the window's result slot hides the bar
+    // The run started the ticking and left it to the window's result slot.
+    EXPECT_FALSE(o.timerDiscarded);
+    EXPECT_EQ(o.timerInterval, 20);
 }
 
 TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)
@@ -381,4 +402,16 @@ TEST_F(RecoveryThreadTest, StopFromTheWindowWhileTheRunIsBusy)
     EXPECT_TRUE(o.results.isEmpty());
     EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Process aborted, user intervention.")));
     EXPECT_FALSE(bProsStop);
+}
+
+// The run connects its signals by the window's slot signatures: the window
+// must have every one of them, or the connection fails at run time.
+TEST(RecoveryThreadWindow, WindowHasEverySlotTheRunReaches)
+{
+    for (const char *slot : {"OnUpdateLog(quint16,QString)", "ShowPreview()", "TryRawRecoveryMsg()", "FileNotOpenMsg()",
+                             "VersionNotSupportMsg()", "NoDataFoundMsg()", "MessageDlgCall(QString)"})
+        EXPECT_GE(MainWindow::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot).constData()), 0) << slot;
+    for (const char *signal : {"UpdateLog(quint16,QString)", "FilePreview()", "TryRawRecovery()", "FileNotOpen()",
+                               "VersionNotSupport()", "NoDataFound()"})
+        EXPECT_GE(RecoveryThread::staticMetaObject.indexOfSignal(QMetaObject::normalizedSignature(signal).constData()), 0) << signal;
 }

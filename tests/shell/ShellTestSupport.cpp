@@ -113,12 +113,14 @@ void ShellTest::SetUp()
     Platform::setResourcesFolder(QStringLiteral(VK_SOURCE_DIR "/src/resources/bundle"));
     StandIn::clearOpenRequests();
     StandIn::setDesktopLaunch(false);
+    StandIn::setProgramHook(nullptr);
     ProductDialogs::setFactory(nullptr);
     resetRunState();
 }
 
 void ShellTest::TearDown()
 {
+    StandIn::setProgramHook(nullptr);
     ProductDialogs::setFactory(nullptr);
     resetRunState();
 }

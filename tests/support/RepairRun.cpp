@@ -147,6 +147,7 @@ Outcome run(const Settings &s)
         }
         bRepair = true;
         bFilePreview = false;
+        bRawRecovery = s.saveAfterRawRecovery;
         SaveUserFilePath = s.destination;
         break;
     case Mode::Raw:
@@ -187,6 +188,8 @@ Outcome run(const Settings &s)
     bthreadStart = false;
     out.hidingFinished = thread->hideThread()->wait(5000);
     out.timerDiscarded = runTimer.isNull() && timer == nullptr;
+    if (runTimer && runTimer->isActive())
+        out.timerInterval = runTimer->interval();
     if (out.finished) {
         delete thread;
     } else {

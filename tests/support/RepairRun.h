@@ -54,6 +54,9 @@ struct Settings {
     QString workFolder = QStringLiteral("/Applications/Inddtmp"); // as the window names it
     QString volumeName = QStringLiteral("Macintosh HD");
     bool startInDesign = true;         // the start slot's "make document" AppleScript
+    // Save run: the preview before it was a raw-recovery run, so the window
+    // still has bRawRecovery set and the save salvages again.
+    bool saveAfterRawRecovery = false;
     int timeoutMs = 15 * 60 * 1000;
     // Called on the GUI thread after the thread has started (a test's stop).
     std::function<void()> afterStart;
@@ -63,6 +66,7 @@ struct Outcome {
     bool finished = false;          // run() returned within the timeout
     bool hidingFinished = false;    // the hiding thread ended with the run
     bool timerDiscarded = false;    // the run had the progress timer stopped and deleted
+    int timerInterval = -1;         // the running timer's interval when the run left it ticking
     QList<Receiver::Line> log;
     QStringList results;
     QStringList events;
