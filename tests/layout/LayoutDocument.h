@@ -45,6 +45,7 @@ struct Spread {
     QByteArray prefix, baseName;  // 8-bit names as stored
     QList<quint32> appliedTo;     // spreads and master spreads this master is applied to
     bool pageList = true;         // false: the block has no page list (nor holder, nor pages)
+    QList<quint32> moreEntries;   // page-list entries after the holder (records added by the caller)
 };
 
 inline QByteArray countedName(const DocumentBuilder &b, const QByteArray &name)
@@ -87,7 +88,7 @@ inline void add(DocumentBuilder &b, const Spread &s)
     QList<quint32> pageIds;
     for (const Page &p : s.pages)
         pageIds << p.id;
-    content += b.tagged(0x0503, QByteArray(8, '\0') + idList(b, {s.holderId}));
+    content += b.tagged(0x0503, QByteArray(8, '\0') + idList(b, QList<quint32>{s.holderId} + s.moreEntries));
     b.record(s.id, s.master ? ClassMasterSpread : ClassSpread, content);
     b.record(s.holderId, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, pageIds)));
     for (const Page &p : s.pages)

@@ -317,3 +317,49 @@ TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
     EXPECT_EQ(kinds(walk), lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)",
                                              "spread reuse", "frame spreads.item(0).pages.item(0)"}));
 }
+
+TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentComesBack)
+{
+    DocumentBuilder b;
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = {0x200};
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    Spread s;
+    s.id = 0x200;
+    s.holderId = 0x201;
+    s.pages = {page(0x202, 0, 0, 612, 792)};
+    s.moreEntries = {0x203};
+    add(b, a);
+    add(b, s);
+    // The spread's second page-list entry, stored in two pieces: its item list.
+    const QByteArray items = b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x501, 0x502, 0x503}));
+    b.multiPieceRecord(0x203, ClassHolder, {items.left(10), items.mid(10)});
+
+    QList<int> pageItems;
+    QString input;
+    bool tempInput = true;
+    QStringList scripts;
+    LayoutDocument::open(
+        b.build(),
+        [&](const QString &script) {
+            scripts << script;
+            return true;
+        },
+        [&](ReadRecords &r) {
+            pageItems = r.pageObjectIds;
+            if (auto *f = qobject_cast<QFile *>(r.device))
+                input = f->fileName();
+            tempInput = btempFileOpen;
+        });
+    EXPECT_EQ(pageItems, (QList<int>{0x501, 0x502, 0x503}));
+    EXPECT_TRUE(input.endsWith(QLatin1String("layout.indd"))) << input.toStdString();
+    EXPECT_FALSE(tempInput);
+    EXPECT_EQ(kinds(layoutScripts(scripts)),
+              lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)", "spread reuse",
+                                "frame spreads.item(0).pages.item(0)"}));
+}
