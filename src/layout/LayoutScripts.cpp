@@ -7,6 +7,8 @@ using namespace ScriptWriting;
 namespace LayoutScripts {
 
 const QString DefaultMasterName = QStringLiteral("A-Master");
+const int MinMasterPages = 1;
+const int MaxMasterPages = 10;
 
 namespace {
 // Page counts are written as unsigned decimals; a count below zero never
@@ -16,6 +18,11 @@ Number count(qint64 n) { return udec(quint64(n < 0 ? 0 : n)); }
 
 QString masterSpreadScript(int mp, int pageCount, const master &names)
 {
+    // InDesign makes a master spread of 1 to 10 pages and refuses any other
+    // count, which would leave this master uncreated while later scripts
+    // address it by its index. A count read from a damaged page list is
+    // brought into that range.
+    pageCount = qBound(MinMasterPages, pageCount, MaxMasterPages);
     Script s;
     s << "#target indesign" << "\n" << "var myDocument=app.activeDocument;\n";
     if (mp == 0) {

@@ -11,9 +11,12 @@ namespace LayoutScripts {
 
 // The name every new target document's first master spread has.
 extern const QString DefaultMasterName; // "A-Master"
+// The page counts InDesign accepts for a master spread.
+extern const int MinMasterPages; // 1
+extern const int MaxMasterPages; // 10
 
-// Creates master spread `mp` with `pageCount` pages, its names and its
-// parent. The first one (mp 0) takes over the target document's "A-Master";
+// Creates master spread `mp` with `pageCount` pages (brought into 1..10),
+// its names and its parent. The first one (mp 0) takes over the target document's "A-Master";
 // every later one is added. Names are written as the document holds them,
 // escaped for the script literal.
 QString masterSpreadScript(int mp, int pageCount, const master &names);

@@ -86,6 +86,16 @@ TEST(MasterSpreadScript, LaterMastersAreAddedNamesFirstParentLast)
               "var masterspread = myDocument.masterSpreads.add(3);\n");
 }
 
+TEST(MasterSpreadScript, PageCountsOutsideWhatInDesignAcceptsAreBroughtIntoRange)
+{
+    // A damaged page list: no page, or more than a spread can hold.
+    EXPECT_TRUE(masterSpreadScript(1, 0, master()).contains(QStringLiteral("masterSpreads.add(1);\n")));
+    EXPECT_TRUE(masterSpreadScript(1, 4000, master()).contains(QStringLiteral("masterSpreads.add(10);\n")));
+    const QString first = masterSpreadScript(0, 4000, master());
+    EXPECT_TRUE(first.contains(QStringLiteral("for(var k=0; k<8;k++)")));
+    EXPECT_TRUE(first.contains(QStringLiteral("for(var z=0; z<9;z++)")));
+}
+
 TEST(MasterSpreadScript, NamesFromTheDocumentCannotLeaveTheirLiteral)
 {
     const master hostile = names("X\"", "a\\\";app.quit();//", "P\n-Q");
