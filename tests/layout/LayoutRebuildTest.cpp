@@ -31,9 +31,17 @@ Page page(quint32 id, double x, double y, double w, double h)
 // 0x210 two 500 x 700 pages side by side with their own margins and three
 // columns, 0x220 one page. Spread records come in the table in the order
 // 0x220, 0x210, 0x200, so the masters' lists decide the order of creation.
-QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true)
+QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false)
 {
     DocumentBuilder b;
+    if (unlisted) {
+        // A spread no master lists, first in the record-id table.
+        Spread u;
+        u.id = 0x230;
+        u.holderId = 0x231;
+        u.pages = {page(0x232, 0, 0, 300, 300)};
+        add(b, u);
+    }
     Spread a;
     a.master = true;
     a.id = 0x100;
@@ -362,4 +370,15 @@ TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentCome
     EXPECT_EQ(kinds(layoutScripts(scripts)),
               lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)", "spread reuse",
                                 "frame spreads.item(0).pages.item(0)"}));
+}
+
+TEST(LayoutRebuild, SpreadThatNoMasterListsComesAfterAllMasters)
+{
+    const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads(true, true, true)));
+    ASSERT_EQ(scripts.size(), 14);
+    EXPECT_EQ(kind(scripts.at(11)), QStringLiteral("frame spreads.item(2).pages.item(0)"));
+    EXPECT_EQ(kind(scripts.at(12)), QStringLiteral("spread add"));
+    EXPECT_TRUE(scripts.at(12).contains(QStringLiteral("myDocument.spreads.item(3).allowPageShuffle")));
+    EXPECT_TRUE(scripts.at(13).contains(QString::fromStdString(
+        "var page=myDocument.spreads.item(3).pages.item(0);\nvar myY1 = 0;\nvar myX1 = 0;\nvar myY2 = 300;\nvar myX2 = 300;\n")));
 }
