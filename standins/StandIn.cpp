@@ -97,6 +97,11 @@ QString readScriptFile(const QString &localPath, bool *found)
     *found = f.open(QIODevice::ReadOnly);
     if (!*found)
         return QString();
+    // A script the bridge writes is small; a huge file is not one of them.
+    if (f.size() > 64 * 1024 * 1024) {
+        *found = false;
+        return QString();
+    }
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xFF\xFE"))
         bytes.remove(0, 2);

@@ -10,6 +10,7 @@ struct DispatcherStats {
     QMap<quint32, quint64> tags;      // tag -> records met (handled or not)
     QMap<quint32, quint64> unknownTags; // tags no handler knows -> records met
     QMap<QString, quint64> handlers;  // handler name -> records it read
+    quint64 uncountedTags = 0;        // records of tags met after the maps were full
     quint64 walks = 0;                // blocks walked
     quint64 oversizedRecords = 0;     // records claiming more than what is left of their block
     quint64 oversizedJoinedRecords = 0; // the same in content joined from pieces into a temp file

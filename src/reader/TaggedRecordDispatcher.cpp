@@ -102,6 +102,21 @@ const DispatchEntry *findHandler(quint32 tag)
 
 DispatcherStats g_stats;
 
+// A damaged document can hold any number of different tags; the statistics
+// keep the first few thousand and count the rest together.
+constexpr int kMaxDistinctTags = 4096;
+
+void countTag(QMap<quint32, quint64> &counts, quint32 tag)
+{
+    auto it = counts.find(tag);
+    if (it != counts.end())
+        ++it.value();
+    else if (counts.size() < kMaxDistinctTags)
+        counts.insert(tag, 1);
+    else
+        ++g_stats.uncountedTags;
+}
+
 } // namespace
 
 namespace Dispatcher {
@@ -277,12 +292,12 @@ void ReadRecords::ReadBlocks(quint32 length)
         walk.remaining = size;
         walk.payloadStart = recordStart + 8;
 
-        ++g_stats.tags[record];
+        countTag(g_stats.tags, record);
         if (const DispatchEntry *entry = findHandler(record)) {
             ++g_stats.handlers[QString::fromLatin1(entry->name)];
             (this->*(entry->handler))(walk);
         } else {
-            ++g_stats.unknownTags[record];
+            countTag(g_stats.unknownTags, record);
         }
         if (walk.ended)
             break;

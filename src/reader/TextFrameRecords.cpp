@@ -6,6 +6,8 @@
 #include "reader/BlockWalk.h"
 #include "records/ReadRecords.h"
 
+#include <QSet>
+
 using BlockUnits::coordinate;
 
 namespace {
@@ -161,16 +163,16 @@ void ReadRecords::ReadThreadRecord(BlockWalk &walk)
 
     bool headAlreadyRead = false;
     if (count > 1) {
+        // The ids of the threads already known, gathered once per record
+        // rather than searched again for every id.
+        QSet<quint32> known;
+        for (const LinkedFrame &t : qAsConst(textThreads)) {
+            for (quint32 id : t.frameIds)
+                known.insert(id);
+        }
         for (quint32 i = 0; i < count && !bProsStop; ++i) {
             const quint32 id = walk.readU32();
-            bool known = false;
-            for (const LinkedFrame &t : qAsConst(textThreads)) {
-                if (t.frameIds.contains(id)) {
-                    known = true;
-                    break;
-                }
-            }
-            if (known)
+            if (known.contains(id))
                 break; // the rest of this thread is already known
             thread.frameIds.append(id);
             walk.followOnFrame = true;

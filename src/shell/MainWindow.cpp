@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
@@ -88,6 +89,9 @@ MainWindow::MainWindow(QWidget *parent)
     // Top-to-bottom flow with wrapping (the designer cannot set it on the
     // strip's own class).
     ui->listWidget->setWrapping(true);
+    // An empty scene until the first page is shown, so the large view shows
+    // its black background rather than a blank white area.
+    ui->graphicsView->setScene(new QGraphicsScene(ui->graphicsView));
     ui->treeWidget->viewport()->setCursor(Qt::PointingHandCursor);
     ui->treeWidget_2->viewport()->setCursor(Qt::PointingHandCursor);
 

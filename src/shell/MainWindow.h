@@ -45,6 +45,12 @@ public:
     void GetDefaultBrowser();
     QString GetBootOSVersion();
 
+    // The preview page's widgets as a preview run leaves them: the strip,
+    // the large view, Save and Back (Home stays); the selection page's
+    // widgets hidden and the page flags set to the preview. The thumbnails
+    // themselves are the preview display's.
+    void showPreviewPage();
+
     // Deletes every file directly inside the work folder (hidden and system
     // files included); sub-folders and their contents stay.
     static void emptyWorkFolder();

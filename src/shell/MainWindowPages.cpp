@@ -61,6 +61,23 @@ void MainWindow::returnToSelectionPage()
     ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
 }
 
+void MainWindow::showPreviewPage()
+{
+    ui->btn_StartScan->hide();
+    ui->btn_Repaire->show();
+    ui->btn_Return->show();
+    bBackbtnStagetwo = true;
+    bBackBtnStageOne = false;
+    ui->progressBar->hide();
+    ui->btn_Stop->hide();
+    ui->lbl_StartImg->clear();
+    ui->groupBox->hide();
+    ui->lineEdit->hide();
+    ui->lbl_SelectFilePath->hide();
+    ui->graphicsView->show();
+    ui->listWidget->show();
+}
+
 void MainWindow::onNext()
 {
     rawRecoveryAction->setEnabled(true);

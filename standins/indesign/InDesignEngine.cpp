@@ -64,7 +64,7 @@ QVariant Host::readText(const QString &macPath) const
     if (!f.open(QIODevice::ReadOnly))
         return QVariant();
     // A saved model is small; anything much larger is not one of ours.
-    if (f.size() > 256 * 1024 * 1024)
+    if (f.size() > 64 * 1024 * 1024)
         return QVariant();
     return QString::fromUtf8(f.readAll());
 }

@@ -1381,7 +1381,7 @@ var __vk = (function (global) {
         return {
             list: listOf(owner.spreadList),
             add: function (args) {
-                var s = V.newSpread(owner, false, 1);
+                var s = V.newSpread(owner, false, facing(owner) ? 2 : 1);
                 var where = args[0];
                 if (where instanceof Enumerator && where.__key !== 'AT_END')
                     moveInList(owner.spreadList, s, where, args[1]);
@@ -1472,6 +1472,14 @@ var __vk = (function (global) {
                 list: function () { return docPages(owner); },
                 add: function (args) {
                     var p = addDocumentPage(owner);
+                    // A page asked for elsewhere than at the end: its spread moves there.
+                    var where = args[0] instanceof Enumerator ? args[0].__key : 'AT_END';
+                    var ref = nodeOf(args[1]);
+                    if (where !== 'AT_END' && p.owner.pageList.length === 1) {
+                        var refSpread = ref && ref.cls === 'Page' ? ref.owner : ref;
+                        if (where === 'AT_BEGINNING' || refSpread && refSpread.cls === 'Spread')
+                            moveInList(owner.spreadList, p.owner, args[0], refSpread ? px(refSpread) : undefined);
+                    }
                     var props = lastPlainObject(args);
                     if (props)
                         V.applyProperties(p, props);
@@ -3140,7 +3148,7 @@ var __vk = (function (global) {
     'use strict';
     var beh = V.beh, dflt = V.dflt, px = V.px, mk = V.mk, nodeOf = V.nodeOf, fail = V.fail;
     var insertInto = V.insertInto, COLLECTIONS = V.COLLECTIONS, getProp = V.getProp;
-    var MAX_ROWS = 10000, MAX_COLUMNS = 200;
+    var MAX_ROWS = 10000, MAX_COLUMNS = 200, MAX_CELLS = 100000;
 
     function rowCount(t) {
         return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
@@ -3194,7 +3202,14 @@ var __vk = (function (global) {
             var k = Math.floor(Number(v));
             if (!(k >= min && k <= max))
                 throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+            var before = n.props[key];
             n.props[key] = k;
+            // Cells are made as they are asked for; a table of millions of
+            // them would only exhaust memory.
+            if (rowCount(n) * Math.max(1, columnCount(n)) > MAX_CELLS) {
+                n.props[key] = before;
+                throw fail('The table would have more than ' + MAX_CELLS + ' cells.');
+            }
         });
     }
     counter('bodyRowCount', 1, MAX_ROWS);

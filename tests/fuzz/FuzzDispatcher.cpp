@@ -4,6 +4,7 @@
 // the rest is the block content. The walk must end, read nothing outside
 // the input and leave no device behind it cannot account for. No InDesign:
 // the script recorder takes the scripts.
+#include "reader/DispatcherStats.h"
 #include "reader/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
@@ -79,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer->seek(0);
     reader.ReadBlocks(length);
     resetObject();
+    Dispatcher::resetStats();
     return 0;
 }

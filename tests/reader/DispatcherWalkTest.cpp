@@ -25,6 +25,19 @@ TEST_P(DispatcherWalk, UnlistedTagsAreSkippedBySize)
     EXPECT_EQ(Dispatcher::stats().handlers.value("ignoreWrap"), 1u);
 }
 
+TEST_P(DispatcherWalk, StatisticsKeepABoundedNumberOfDistinctTags)
+{
+    QByteArray content;
+    for (quint32 tag = 0x70000; tag < 0x70000 + 5000; ++tag)
+        content += rec(tag, QByteArray());
+    content += ignoreWrap(9);
+    walk(content);
+    EXPECT_EQ(IgnorTextWrap, 9);
+    EXPECT_EQ(Dispatcher::stats().unknownTags.size(), 4096);
+    EXPECT_EQ(Dispatcher::stats().tags.size(), 4096);
+    EXPECT_EQ(Dispatcher::stats().uncountedTags, 2u * (5000 - 4096) + 1);
+}
+
 TEST_P(DispatcherWalk, OnlyAnUnlistedRecordLeavesEverythingAsItWasAndEndsAfterIt)
 {
     const QByteArray content = rec(0x9999, u32(5) + u32(6));

@@ -214,12 +214,10 @@ TEST_F(Window, BackFromThePreviewReturnsToSelectionAndEmptiesTheWorkFolder)
 {
     w<QPushButton>("btn_Next")->click();
     // The preview page as the preview display leaves it.
-    bBackBtnStageOne = false;
-    bBackbtnStagetwo = true;
-    for (const char *n : {"groupBox", "btn_Back", "btn_StartScan"})
-        w<QWidget>(n)->hide();
-    for (const char *n : {"listWidget", "graphicsView", "btn_Repaire", "btn_Return"})
-        w<QWidget>(n)->show();
+    window->showPreviewPage();
+    EXPECT_EQ(visiblePage(), set({"listWidget", "graphicsView", "btn_Repaire", "btn_Return", "btn_Back"}));
+    EXPECT_TRUE(bBackbtnStagetwo);
+    EXPECT_FALSE(bBackBtnStageOne);
     touch(Platform::workFile("1.jpg"));
     QDir().mkpath(Platform::workFile("keep"));
     touch(Platform::workFile("keep/inside.jpg"));

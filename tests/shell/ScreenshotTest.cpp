@@ -40,6 +40,8 @@ TEST_F(Screenshots, WindowPagesAndDialogs)
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(window.findChild<QPushButton *>("btn_StartScan"), &enter);
     shoot(&window, "3-selection-hover");
+    window.showPreviewPage();
+    shoot(&window, "3b-preview");
     window.logWindow->UpdatelogFile("Status: Process aborted, user intervention.");
     shoot(window.logWindow, "4-log");
     MessagDialog message(&window, "\nApplication running.\nPlease halt the current process.");

@@ -202,6 +202,9 @@ TEST_F(InDesignScripts, FailingScriptsRecordTheirLineAndTheNextOneStillRuns)
         {"bounds that are no number",
          "#target indesign\nvar d = app.documents.add();\nvar r = d.rectangles.add();\nr.geometricBounds = [0, 0, NaN, 10];\n",
          4, "geometricBounds"},
+        {"a table of millions of cells",
+         "#target indesign\nvar d = app.documents.add();\nvar t = d.textFrames.add().parentStory.tables.add();\n"
+         "t.bodyRowCount = 10000;\nt.columnCount = 200;\n", 5, "cells"},
         {"thrown error", "#target indesign\n\n\nthrow new Error('stop here');\n", 4, "stop here"},
     };
     int expectedRuns = 0;
@@ -324,6 +327,21 @@ TEST_F(InDesignScripts, NewDocumentsAndCollectionsBehaveAsInInDesign)
         "check(t.contents == 'abc def!' && t.parentStory.words.length == 2, 'insertion ' + t.contents);\n"
         "var x = d.colors.add(); check(d.colors.lastItem() == x, 'colors.add');\n"
         "check(app.fonts.item('Minion Pro\\tRegular').isValid, 'font');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
+
+TEST_F(InDesignScripts, PagesGoWhereTheyAreAskedFor)
+{
+    EXPECT_TRUE(run(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "d.documentPreferences.facingPages = false;\n"
+        "var p2 = d.pages.add();\n"
+        "var p0 = d.pages.add(LocationOptions.AT_BEGINNING);\n"
+        "var pm = d.pages.add(LocationOptions.AFTER, p0);\n"
+        "if (d.pages.length != 4) throw new Error('n');\n"
+        "if (d.pages.item(0) != p0 || d.pages.item(1) != pm || d.pages.item(3) != p2) throw new Error('order ' + d.pages.item(0).name);\n"
+        "if (p0.name != '1' || p2.name != '4') throw new Error('names');\n"
+        "var s = d.spreads.add(); if (s.pages.length != 1) throw new Error('spread pages');\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
 }
 
