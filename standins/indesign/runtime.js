@@ -63,6 +63,25 @@ var __vk = (function (global) {
     });
     function enumValue(name, key) { return ENUMS[name][key]; }
 
+    // The classes themselves, as globals: scripts test "x instanceof TextFrame".
+    // They cannot be constructed; objects come from collections.
+    function defineClassGlobals() {
+        Object.keys(CL).forEach(function (cls) {
+            if (cls in global)
+                return;
+            var ctor = function () { throw fail(cls + ' cannot be created with new: use a collection\'s add().'); };
+            Object.defineProperty(ctor, 'name', { value: cls });
+            Object.defineProperty(ctor, Symbol.hasInstance, {
+                value: function (v) {
+                    var n = nodeOf(v);
+                    return !!n && !n.isColl && isA(n, cls);
+                }
+            });
+            ctor.toString = function () { return '[class ' + cls + ']'; };
+            global[cls] = ctor;
+        });
+    }
+
     // ------------------------------------------------------------------
     // Types of the schema ("Swatch | string", "Justification", "number[]").
     var TYPE_CACHE = Object.create(null);
@@ -948,6 +967,7 @@ var __vk = (function (global) {
     VkFolder.prototype = Object.create(VkFile.prototype);
     global.File = VkFile;
     global.Folder = VkFolder;
+    defineClassGlobals();
 
     function filePath(v, what) {
         if (v instanceof VkFile)
