@@ -115,15 +115,13 @@ QString RecoveryThread::stopSaveAndCloseScript(const QString &documentName)
 
 QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const QString &destination)
 {
-    // With no destination (every preview run) there is nowhere to save: the
-    // empty target is closed without saving instead of being handed a File
-    // of an empty path, which fails and leaves it open.
-    if (destination.isEmpty())
-        return closeWithoutSavingScript(documentName);
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save(File(\"") + escapeScriptString(destination) + QStringLiteral("\"));\n")
-        + QStringLiteral("myDocument.close()");
+    // The target holds nothing worth keeping when raw recovery is proposed.
+    // Saving it "at" the destination names a folder (a save run's chosen
+    // folder, not yet completed) or nothing at all (every preview run): the
+    // save fails, the close after it never runs and the empty target stays
+    // open. It is closed without saving instead.
+    Q_UNUSED(destination);
+    return closeWithoutSavingScript(documentName);
 }
 
 QString RecoveryThread::zoomToFullScript()

@@ -319,10 +319,10 @@ TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)
     const QStringList log = o.logTexts();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("Try Raw Recovery option from Tools menu."));
-    // No destination in a preview run: the empty target is closed, not saved.
+    // The empty target is closed, not saved anywhere.
     const int close = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd').close(SaveOptions.no);"));
     EXPECT_GE(close, 0);
-    EXPECT_EQ(inDesign.indexOf(QStringLiteral("save(File(\"\"))")), -1);
+    EXPECT_EQ(inDesign.scripts.filter(QStringLiteral("save(File(")).size(), 1); // the reader's own save of the new target
     // The run started the ticking and left it to the window's result slot.
     EXPECT_FALSE(o.timerDiscarded);
     EXPECT_EQ(o.timerInterval, 20);
