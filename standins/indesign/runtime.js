@@ -78,7 +78,7 @@ var __vk = (function (global) {
                 }
             });
             ctor.toString = function () { return '[class ' + cls + ']'; };
-            global[cls] = ctor;
+            global[cls] = Object.freeze(ctor);
         });
     }
 
