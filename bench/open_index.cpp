@@ -1,0 +1,130 @@
+// Opening and indexing a document (header, root index, page-offset pages,
+// trailers, table kinds, record-id and block-info tables, record classes)
+// against reading the same file's bytes once. The largest supported document
+// of the corpus is used; the open benchmark reports its time as a multiple
+// of one plain read (counter read_ratio).
+#include "platform/Paths.h"
+#include "reader/DocumentHeader.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
+
+QString largestSupportedDocument()
+{
+    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
+    QString best;
+    qint64 bestSize = -1;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it.value().toObject().value(QStringLiteral("outcome")).toString() != QLatin1String("indexed"))
+            continue;
+        const QString path = kCorpus + QLatin1Char('/') + it.key();
+        const qint64 size = QFileInfo(path).size();
+        if (size > bestSize) {
+            bestSize = size;
+            best = path;
+        }
+    }
+    return best;
+}
+
+const QString &document()
+{
+    static const QString path = largestSupportedDocument();
+    return path;
+}
+
+qint64 readOnce(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().size();
+}
+
+void openAndIndex(const QString &path, int *recordIds)
+{
+    bRawRecovery = false;
+    bRepair = false;
+    bProsStop = false;
+    ReadRecords reader;
+    reader.OpenFile(path);
+    if (recordIds)
+        *recordIds = reader.recordIdTable.size();
+}
+
+struct Quiet {
+    QTemporaryDir root;
+    Quiet()
+    {
+        Platform::setRoot(root.path());
+        TempFilePath = QStringLiteral("/Applications/Inddtmp");
+        ScriptBridge::setRecorder([](const QString &) { return true; });
+        DocumentContainer::setLayoutHandOver([](ReadRecords &) {});
+    }
+    ~Quiet()
+    {
+        ScriptBridge::setRecorder(nullptr);
+        DocumentContainer::setLayoutHandOver(nullptr);
+    }
+};
+
+void BM_ReadFileOnce(benchmark::State &state)
+{
+    const QString path = document();
+    if (path.isEmpty()) {
+        state.SkipWithError("no supported corpus document");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readOnce(path));
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.SetLabel(QFileInfo(path).fileName().toStdString());
+}
+BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenAndIndex(benchmark::State &state)
+{
+    const QString path = document();
+    if (path.isEmpty()) {
+        state.SkipWithError("no supported corpus document");
+        return;
+    }
+    Quiet quiet;
+    // One plain read of the file, averaged, as the yardstick.
+    QElapsedTimer t;
+    t.start();
+    const int reads = 20;
+    for (int i = 0; i < reads; ++i)
+        benchmark::DoNotOptimize(readOnce(path));
+    const double readNs = double(t.nsecsElapsed()) / reads;
+
+    int recordIds = 0;
+    qint64 totalNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer one;
+        one.start();
+        openAndIndex(path, &recordIds);
+        totalNs += one.nsecsElapsed();
+    }
+    state.counters["record_ids"] = recordIds;
+    state.counters["read_ratio"] = readNs > 0 ? double(totalNs) / state.iterations() / readNs : 0;
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.SetLabel(QFileInfo(path).fileName().toStdString());
+}
+BENCHMARK(BM_OpenAndIndex)->Unit(benchmark::kMicrosecond);
+
+} // namespace

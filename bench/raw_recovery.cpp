@@ -1,0 +1,75 @@
+// Raw recovery of the largest supported document of the corpus, reading side
+// only: the trailer scan of every page, the tables found, the joining of each
+// story's pieces and the image pieces. Scripts go to the recorder (counted,
+// not run), so the time is the reader's own; counter scripts_per_run.
+#include "platform/Paths.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
+
+QString largestSupportedDocument()
+{
+    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
+    QString best;
+    qint64 bestSize = -1;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it.value().toObject().value(QStringLiteral("outcome")).toString() != QLatin1String("indexed"))
+            continue;
+        const QString path = kCorpus + QLatin1Char('/') + it.key();
+        const qint64 size = QFileInfo(path).size();
+        if (size > bestSize) {
+            bestSize = size;
+            best = path;
+        }
+    }
+    return best;
+}
+
+void BM_RawRecovery(benchmark::State &state)
+{
+    const QString path = largestSupportedDocument();
+    if (path.isEmpty()) {
+        state.SkipWithError("no supported corpus document");
+        return;
+    }
+    QTemporaryDir root;
+    Platform::setRoot(root.path());
+    QDir().mkpath(Platform::workFolder());
+    TempFilePath = QStringLiteral("/Applications/Inddtmp");
+    strTempPath = TempFilePath;
+    InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
+    qint64 scripts = 0;
+    ScriptBridge::setRecorder([&scripts](const QString &) {
+        ++scripts;
+        return true;
+    });
+    for (auto _ : state) {
+        bRawRecovery = true;
+        bRepair = false;
+        bProsStop = false;
+        ReadRecords reader;
+        reader.OpenFile(path);
+    }
+    ScriptBridge::setRecorder(nullptr);
+    bRawRecovery = false;
+    state.counters["scripts_per_run"] = double(scripts) / double(state.iterations());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.SetLabel(QFileInfo(path).fileName().toStdString());
+}
+BENCHMARK(BM_RawRecovery)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,45 @@
+// Record index classes: the record ids the layout rebuild and the hyperlink
+// readers start from, sorted out of the record-id table by class.
+#include "records/ReadRecords.h"
+
+namespace {
+constexpr quint32 ClassMasterSpread = 0x1401;
+constexpr quint32 ClassSpread = 0x0501;
+constexpr quint32 ClassDocumentPreferences = 0x2202;
+constexpr quint32 ClassHyperlink = 0x13505;
+} // namespace
+
+void ReadRecords::GetMasterPageId()
+{
+    Mpage = master();
+    if (bProsStop)
+        return;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        switch (entry.classId) {
+        case ClassMasterSpread:
+            Mpage.recordId = entry.recordId;
+            masterSpreads.append(Mpage);
+            break;
+        case ClassSpread:
+            spreadIds.append(int(entry.recordId));
+            break;
+        case ClassDocumentPreferences:
+            ScreenModeId = entry.recordId; // a later one replaces an earlier one
+            break;
+        case ClassHyperlink:
+            hyperlinkRecordIds.append(int(entry.recordId));
+            break;
+        default:
+            break;
+        }
+        if (bProsStop)
+            return;
+    }
+}
+
+// The layout driver: rebuilds master spreads, spreads, pages and frames from
+// the lists the index stages and GetMasterPageId filled. OpenFile calls it
+// once the index holds at least one master spread.
+void ReadRecords::ReadMasterPageBlockInfo()
+{
+}

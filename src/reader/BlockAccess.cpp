@@ -1,0 +1,384 @@
+// Record lookup and block reading: from a record id to its block pieces, to
+// the data page that holds a block, through the page's slot table to the
+// block, and the joining of split blocks and multi-piece records into a block
+// temp file before their content is parsed.
+#include "reader/BlockAccess.h"
+#include "records/ReadRecords.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
+using namespace BlockAccess;
+
+namespace {
+
+constexpr quint32 ClassImage = 0x129;
+constexpr quint32 ClassMovie = 0x14801;
+constexpr quint32 ClassSound = 0x14F01;
+constexpr quint32 ClassPdf = 0x2501;
+constexpr quint32 ClassPlacedDocument = 0x6607;
+
+// The tagged-record dispatcher parses block content. It is called when the
+// class declares it; the content parser seam comes first.
+template <typename R>
+auto dispatchContent(R &reader, quint32 length, int) -> decltype(reader.ReadBlocks(length), void())
+{
+    reader.ReadBlocks(length);
+}
+template <typename R>
+void dispatchContent(R &, quint32, long)
+{
+}
+
+void parseContent(ReadRecords &reader, quint32 length)
+{
+    if (const ContentParser &parser = contentParser())
+        parser(reader, length);
+    else
+        dispatchContent(reader, length, 0);
+}
+
+// Where the slot table entry of a slot lies in a page, or -1 when the slot
+// number is too large for its entry to lie inside the page.
+qint64 slotEntry(qint64 pageBase, quint32 slot)
+{
+    if (slot > quint32(kMaxSlot))
+        return -1;
+    return pageBase + kSlotTableTop - 4 * qint64(slot);
+}
+
+// The block of a slot: its offset within the page, or -1 when the slot table
+// entry points where no block header can start (a block lies in its page,
+// before the trailer).
+qint64 blockOffset(QIODevice *d, qint64 pageBase, quint32 slot)
+{
+    const qint64 entry = slotEntry(pageBase, slot);
+    if (entry < 0)
+        return -1;
+    const quint32 offset = readU32At(d, entry);
+    if (offset > quint32(kTrailerOffset - 4))
+        return -1;
+    return offset;
+}
+
+// The longest content a block at this offset can have without leaving its page.
+qint64 roomInPage(qint64 offsetInPage, qint64 headerSize)
+{
+    return qMax<qint64>(0, kTrailerOffset - offsetInPage - headerSize);
+}
+
+// Copies n bytes at pos of the device into the file through the cleared copy
+// buffer; never more than the buffer holds.
+void copyPiece(QIODevice *d, qint64 pos, qint64 n, QFile &out)
+{
+    n = qBound<qint64>(0, n, kTempBuffSize);
+    std::memset(tempbuff, 0, sizeof tempbuff);
+    readBytesAt(d, pos, tempbuff, n);
+    if (out.isOpen())
+        out.write(tempbuff, n);
+}
+
+void writeZeros(qint64 n, QFile &out)
+{
+    n = qBound<qint64>(0, n, kTempBuffSize);
+    std::memset(tempbuff, 0, sizeof tempbuff);
+    if (out.isOpen())
+        out.write(tempbuff, n);
+}
+
+// Creates the block temp file empty (an earlier one of the name is replaced).
+bool createTempFile(QFile &file, const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile::remove(path);
+    file.setFileName(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::NewOnly);
+}
+
+const PageTypeInfo *findDataPage(const QList<PageTypeInfo> &pages, quint32 key)
+{
+    for (const PageTypeInfo &p : pages) {
+        if (bProsStop)
+            return nullptr;
+        if (p.key == key)
+            return &p;
+    }
+    return nullptr;
+}
+
+// The second piece of a split block: the block in nextSlot on the data page
+// keyed nextKey, when its slot id is nextSlot. Returns its content length
+// and sets contentPos, or -1 when there is none.
+qint64 continuation(QIODevice *d, const QList<PageTypeInfo> &dataPages, quint16 nextSlot, quint32 nextKey,
+                    qint64 &contentPos)
+{
+    if (nextKey == 0)
+        return -1;
+    const PageTypeInfo *page = findDataPage(dataPages, nextKey);
+    if (!page)
+        return -1;
+    const qint64 base = pageStart(quint32(page->pageNumber));
+    const qint64 offset = blockOffset(d, base, nextSlot);
+    if (offset < 0)
+        return -1;
+    quint32 length = readU16At(d, base + offset);
+    const quint16 slotId = readU16(d);
+    if (slotId != nextSlot)
+        return -1;
+    if (length >= 4)
+        length -= 4;
+    contentPos = base + offset + 4;
+    return qMin<qint64>(length, roomInPage(offset, 4));
+}
+
+} // namespace
+
+quint16 ReadRecords::Swap2Byte(quint16 value)
+{
+    return qbswap(value);
+}
+
+quint32 ReadRecords::Swap4Byte(quint32 value)
+{
+    return qbswap(value);
+}
+
+double ReadRecords::Swap8Byte(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = qbswap(bits);
+    double out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+bool ReadRecords::ReadNextBlockInfo(qint32 id)
+{
+    if (bProsStop)
+        return false;
+    recordPieces.clear();
+    bIdPresent = false;
+    bImageData = false;
+
+    const quint32 wanted = quint32(id);
+    for (const BlockInfo &info : blockInfoTable) {
+        if (bProsStop)
+            return false;
+        if (info.recordId == wanted)
+            recordPieces.append(info);
+    }
+
+    for (const RecordIdInfo &entry : recordIdTable) {
+        if (bProsStop)
+            return false;
+        if (entry.recordId != wanted)
+            continue;
+        bool classFound = true;
+        switch (entry.classId) {
+        case ClassImage:
+            bImageData = true;
+            bIdPresent = false;
+            break;
+        case ClassMovie:
+            bVedioFile = true;
+            break;
+        case ClassSound:
+            bAudioFile = true;
+            break;
+        case ClassPdf:
+        case ClassPlacedDocument:
+            break;
+        default:
+            classFound = false;
+        }
+        if (classFound)
+            break;
+    }
+
+    if (recordPieces.size() == 1 && !bImageData) {
+        blockinfo = recordPieces.first();
+        bIdPresent = true;
+    } else if (recordPieces.size() >= 2 && bImage) {
+        bImageData = true;
+    }
+    return bIdPresent;
+}
+
+bool ReadRecords::ReadDataBlocks()
+{
+    if (bProsStop)
+        return false;
+    bSucess = false;
+    const quint16 length = blockinfo.length;
+    if (length >= 1 && length <= kMaxSlottedLength) {
+        for (const PageTypeInfo &page : dataPages) {
+            if (bProsStop)
+                break;
+            if (page.key == blockinfo.pageKey) {
+                seekTo(device, pageStart(quint32(page.pageNumber)));
+                bSucess = true;
+                break;
+            }
+        }
+        return bSucess;
+    }
+    if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
+        if (!bImageData)
+            seekTo(device, pageStart(blockinfo.pageKey));
+        return false;
+    }
+    return false;
+}
+
+void ReadRecords::ReadInnerBlock(quint16 slot, quint16 length)
+{
+    Q_UNUSED(length); // the block header's own length counts
+    if (bProsStop || !device)
+        return;
+    const qint64 base = device->pos();
+    const qint64 offset = blockOffset(device, base, slot);
+    if (offset < 0)
+        return;
+    const quint16 blockLength = readU16At(device, base + offset);
+    const quint16 slotId = readU16(device);
+    seekTo(device, base + offset + 4);
+    if (slotId == slot) {
+        const qint64 content = blockLength >= 4 ? blockLength - 4 : 0;
+        parseContent(*this, quint32(qMin(content, roomInPage(offset, 4))));
+    } else {
+        ReadInnerBlockTempFileData(blockLength);
+    }
+}
+
+void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
+{
+    if (bProsStop || !device)
+        return;
+    b80Case = true;
+    const qint64 p = device->pos(); // offset 4 of the block
+    OneByteValue = readU8At(device, p - 1);
+    seekTo(device, p);
+    if (OneByteValue != 0x80) {
+        b80Case = false;
+        return;
+    }
+    const quint16 nextSlot = readU16At(device, p + 2);
+    const quint32 nextKey = readU32At(device, p + 4);
+    // The first piece's content follows the 12 bytes of header and
+    // continuation header; a length too short for them leaves no content.
+    const qint64 offsetInPage = p - 4 - (p - 4) / kPageSize * kPageSize;
+    const qint64 firstLength = qMin<qint64>(length >= 12 ? length - 12 : 0, roomInPage(offsetInPage, 12));
+
+    IdtempFilePath = tempFilePath(tempPath, QStringLiteral("\\idtemp"));
+    QFile joined;
+    const bool created = createTempFile(joined, IdtempFilePath);
+    if (created) {
+        copyPiece(device, p + 8, firstLength, joined);
+        qint64 contentPos = 0;
+        const qint64 second = continuation(device, dataPages, nextSlot, nextKey, contentPos);
+        if (second >= 0)
+            copyPiece(device, contentPos, second, joined);
+        joined.close();
+    }
+
+    // The joined content becomes the input device while it is parsed.
+    device->close();
+    delete device;
+    device = nullptr;
+    if (created) {
+        auto *temp = new QFile(IdtempFilePath);
+        if (temp->open(QIODevice::ReadOnly)) {
+            device = temp;
+            btempFileOpen = true;
+            device->seek(0);
+            parseContent(*this, quint32(device->size()));
+            if (btempFileOpen) {
+                device->close();
+                delete device;
+                device = nullptr;
+                btempFileOpen = false;
+            }
+        } else {
+            delete temp;
+        }
+        // Once parsed the joined copy is of no further use, whoever holds
+        // the device now.
+        QFile::remove(IdtempFilePath);
+    }
+
+    // Back to the document, where the block was met.
+    if (device) {
+        device->close();
+        delete device;
+    }
+    auto *document = new QFile(fileName);
+    device = document;
+    if (document->open(QIODevice::ReadOnly)) {
+        btempFileOpen = false;
+        seekTo(device, p);
+    }
+    b80Case = false;
+}
+
+QString ReadRecords::ReadMultiplePageData()
+{
+    ImageFilePath = tempFilePath(strTempPath, QStringLiteral("\\DTemp"));
+    QFile joined;
+    createTempFile(joined, ImageFilePath);
+
+    // The joined content is made of the document's own bytes, so it cannot
+    // sensibly be longer than the document; that also bounds the zero fill
+    // of missing pieces.
+    const qint64 limit = qMax<qint64>(FileSize, 0);
+    for (const BlockInfo &piece : recordPieces) {
+        if (bProsStop || !device)
+            break;
+        if (joined.isOpen() && joined.size() >= limit)
+            break;
+        blockinfo = piece;
+        std::memset(tempbuff, 0, sizeof tempbuff);
+        const quint16 length = blockinfo.length;
+        if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
+            copyPiece(device, pageStart(blockinfo.pageKey), length, joined);
+            continue;
+        }
+        if (!ReadDataBlocks()) {
+            // Keep the following pieces at their places.
+            writeZeros(length, joined);
+            continue;
+        }
+        const qint64 base = device->pos();
+        const qint64 offset = blockOffset(device, base, blockinfo.slot);
+        if (offset < 0) {
+            writeZeros(length, joined);
+            continue;
+        }
+        const quint16 blockLength = readU16At(device, base + offset);
+        const quint16 slotId = readU16(device);
+        blockinfo.length = blockLength;
+        const qint64 content = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
+        if (slotId == blockinfo.slot) {
+            copyPiece(device, base + offset + 4, content, joined);
+            continue;
+        }
+        OneByteValue = readU8At(device, base + offset + 3);
+        if (OneByteValue != 0x80) {
+            writeZeros(content, joined);
+            continue;
+        }
+        const quint16 nextSlot = readU16At(device, base + offset + 6);
+        const quint32 nextKey = readU32At(device, base + offset + 8);
+        const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
+        copyPiece(device, base + offset + 12, first, joined);
+        qint64 contentPos = 0;
+        const qint64 second = continuation(device, dataPages, nextSlot, nextKey, contentPos);
+        if (second >= 0)
+            copyPiece(device, contentPos, second, joined);
+    }
+    recordPieces.clear();
+    joined.close();
+    return ImageFilePath;
+}

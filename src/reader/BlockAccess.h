@@ -1,0 +1,68 @@
+#pragma once
+// Low-level access to the damaged document shared by every reader: bounded
+// reads through the process-wide read buffers (cleared before each read, so a
+// read past the end yields zeros), page arithmetic, the private folder of the
+// block temp files, and the test seam through which block content can be
+// observed instead of dispatched.
+#include <QIODevice>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class ReadRecords;
+
+namespace BlockAccess {
+
+constexpr qint64 kPageSize = 4096;
+constexpr int kTrailerOffset = 4084;      // page kind, key, 4 unread bytes
+constexpr int kSlotTableTop = 4060;       // slot 0's entry; slot k at 4060 - 4k
+constexpr int kMaxSlot = kSlotTableTop / 4; // the last slot whose entry lies inside the page
+constexpr int kPageOffsetEntries = 989;   // words from 128 up to the trailer
+constexpr int kRecordIdsPerPage = 254;    // 16-byte entries from 8 up to 4072
+constexpr quint32 kMaxBlockInfos = 273;   // larger counts make the page be skipped
+constexpr quint16 kMaxSlottedLength = 2500;
+constexpr quint16 kMaxWholePageLength = 3952;
+
+// Start of page n. Page numbers are unsigned 32-bit words in the file; the
+// position is computed without wrapping, so a page number past 4 GiB / 4096
+// lies past the end of the file instead of aliasing a low page.
+inline qint64 pageStart(quint32 page) { return qint64(page) * kPageSize; }
+
+// Moves the device to pos. A position past the end is allowed (reads there
+// yield zeros); a negative one, a null or closed device is refused.
+bool seekTo(QIODevice *d, qint64 pos);
+
+// Reads at the current position through the cleared process-wide buffers;
+// what lies past the end reads as zeros. Always little-endian: page-level
+// structures are stored that way whatever the document's byte order.
+quint8 readU8(QIODevice *d);
+quint16 readU16(QIODevice *d);
+quint32 readU32(QIODevice *d);
+quint64 readU64(QIODevice *d);
+// The same at an absolute position.
+quint8 readU8At(QIODevice *d, qint64 pos);
+quint16 readU16At(QIODevice *d, qint64 pos);
+quint32 readU32At(QIODevice *d, qint64 pos);
+quint64 readU64At(QIODevice *d, qint64 pos);
+// Reads up to n bytes at pos into buf (cleared first); returns what was read.
+qint64 readBytesAt(QIODevice *d, qint64 pos, char *buf, qint64 n);
+
+// The block temp files. Each reader keeps its own name (the literal it was
+// designed with, such as "\\idtemp" or "/TextTemp"), used as a key: the file
+// lives in a folder private to this process (created 0700 beneath the
+// system's temporary folder and removed at exit), never at a fixed name in a
+// shared folder. The prefix argument is accepted for the designed call shape
+// ("tempPath + name", "strTempPath + name") and otherwise ignored.
+QString tempFilePath(const QString &nameLiteral);
+QString tempFilePath(const QString &prefix, const QString &nameLiteral);
+// The private folder itself ("" if it could not be made).
+QString privateTempFolder();
+
+// Test and fuzzing seam: while a parser is set, the block readers hand each
+// block content to it (device positioned at the content, its length) instead
+// of ReadRecords::ReadBlocks.
+using ContentParser = std::function<void(ReadRecords &reader, quint32 length)>;
+void setContentParser(ContentParser parser);
+const ContentParser &contentParser();
+
+} // namespace BlockAccess

@@ -1,0 +1,148 @@
+#include "reader/BlockAccess.h"
+
+#include "records/ReaderState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <memory>
+
+namespace BlockAccess {
+namespace {
+
+ContentParser g_parser;
+
+// 1 TiB: far beyond the 4 GiB a document's 32-bit page positions reach.
+constexpr qint64 kUnreachable = qint64(1) << 40;
+
+qint64 readInto(QIODevice *d, char *buf, qint64 n)
+{
+    std::memset(buf, 0, size_t(n));
+    if (!d || !d->isOpen() || n <= 0)
+        return 0;
+    const qint64 got = d->read(buf, n);
+    if (got < 0) {
+        std::memset(buf, 0, size_t(n));
+        return 0;
+    }
+    return got;
+}
+
+} // namespace
+
+bool seekTo(QIODevice *d, qint64 pos)
+{
+    if (!d || !d->isOpen() || pos < 0)
+        return false;
+    // A file may be positioned past its end (reads there yield zeros, and
+    // pos() says where the reader meant to be). Positions beyond any real
+    // document (a page number near 2^32) are not even tried: the system
+    // would refuse them.
+    if (pos <= d->size() || pos < kUnreachable) {
+        if (d->seek(pos))
+            return true;
+    }
+    // Devices that refuse a position past their end (a buffer) are left at
+    // their end, where every read yields zeros.
+    d->seek(d->size());
+    return false;
+}
+
+quint8 readU8(QIODevice *d)
+{
+    readInto(d, OneBytebuff, 1);
+    return quint8(OneBytebuff[0]);
+}
+quint16 readU16(QIODevice *d)
+{
+    readInto(d, TwoBytebuff, 2);
+    return qFromLittleEndian<quint16>(TwoBytebuff);
+}
+quint32 readU32(QIODevice *d)
+{
+    readInto(d, FourBytebuff, 4);
+    return qFromLittleEndian<quint32>(FourBytebuff);
+}
+quint64 readU64(QIODevice *d)
+{
+    readInto(d, EightBytebuff, 8);
+    return qFromLittleEndian<quint64>(EightBytebuff);
+}
+
+// A read at a position that cannot be reached yields zeros.
+quint8 readU8At(QIODevice *d, qint64 pos)
+{
+    if (!seekTo(d, pos)) { OneBytebuff[0] = 0; return 0; }
+    return readU8(d);
+}
+quint16 readU16At(QIODevice *d, qint64 pos)
+{
+    if (!seekTo(d, pos)) { std::memset(TwoBytebuff, 0, 2); return 0; }
+    return readU16(d);
+}
+quint32 readU32At(QIODevice *d, qint64 pos)
+{
+    if (!seekTo(d, pos)) { std::memset(FourBytebuff, 0, 4); return 0; }
+    return readU32(d);
+}
+quint64 readU64At(QIODevice *d, qint64 pos)
+{
+    if (!seekTo(d, pos)) { std::memset(EightBytebuff, 0, 8); return 0; }
+    return readU64(d);
+}
+qint64 readBytesAt(QIODevice *d, qint64 pos, char *buf, qint64 n)
+{
+    if (n <= 0)
+        return 0;
+    if (!seekTo(d, pos)) {
+        std::memset(buf, 0, size_t(n));
+        return 0;
+    }
+    return readInto(d, buf, n);
+}
+
+QString privateTempFolder()
+{
+    static QMutex lock;
+    static std::unique_ptr<QTemporaryDir> dir;
+    QMutexLocker locker(&lock);
+    if (!dir || !dir->isValid() || !QDir(dir->path()).exists()) {
+        // QTemporaryDir makes a fresh, uniquely named folder readable by its
+        // owner only, and removes it with everything in it at exit.
+        dir.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vk-blocks-XXXXXX")));
+        if (!dir->isValid())
+            return QString();
+    }
+    return dir->path();
+}
+
+QString tempFilePath(const QString &nameLiteral)
+{
+    const QString folder = privateTempFolder();
+    if (folder.isEmpty())
+        return QString();
+    // The designed names carry a leading "\" or "/"; keep the rest as the
+    // file name, and never let a separator lead out of the folder.
+    QString name = nameLiteral;
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    while (name.startsWith(QLatin1Char('_')))
+        name.remove(0, 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("block");
+    return folder + QLatin1Char('/') + name;
+}
+
+QString tempFilePath(const QString &prefix, const QString &nameLiteral)
+{
+    Q_UNUSED(prefix);
+    return tempFilePath(nameLiteral);
+}
+
+void setContentParser(ContentParser parser) { g_parser = std::move(parser); }
+const ContentParser &contentParser() { return g_parser; }
+
+} // namespace BlockAccess

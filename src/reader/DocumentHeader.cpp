@@ -1,0 +1,317 @@
+// Opening the damaged document: header, version check, the target document
+// and the page index, stage by stage, up to the hand-over to the layout
+// driver or to raw recovery.
+#include "reader/DocumentHeader.h"
+
+#include "reader/BlockAccess.h"
+#include "reader/ScriptText.h"
+#include "records/ReadRecords.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QtEndian>
+
+using namespace BlockAccess;
+
+namespace DocumentContainer {
+namespace {
+HeaderInfo g_lastHeader;
+Step g_layoutHandOver;
+Step g_rawHandOver;
+Step g_indexObserver;
+
+constexpr int kSignatureSize = 24;
+} // namespace
+
+const QByteArray &signature()
+{
+    static const QByteArray sig =
+        QByteArray::fromHex("0606EDF5D81D46E5BD31EFE7FE74B71D") + QByteArray("DOCUMENT", 8);
+    return sig;
+}
+
+static bool signatureAt(QIODevice *device, qint64 pos)
+{
+    char bytes[kSignatureSize];
+    readBytesAt(device, pos, bytes, kSignatureSize);
+    return QByteArray::fromRawData(bytes, kSignatureSize) == signature();
+}
+
+HeaderInfo readHeader(QIODevice *device)
+{
+    HeaderInfo h;
+    if (signatureAt(device, 0))
+        h.headerBase = 0;
+    else if (signatureAt(device, kPageSize))
+        h.headerBase = kPageSize;
+    else
+        return h;
+    h.signatureFound = true;
+    const qint64 base = h.headerBase;
+    h.endianCheck = readU8At(device, base + 24);
+    // The fields move by three bytes in big-endian documents, but are
+    // little-endian numbers in both.
+    const bool big = h.endianCheck == 2;
+    h.major = readU32At(device, base + (big ? 32 : 29));
+    h.minor = readU32At(device, base + (big ? 36 : 33));
+    h.modificationValue = readU8At(device, base + (big ? 40 : 37));
+    h.totalPage = readU32At(device, base + 280);
+    // The copy on page 1 belongs to the previous save; where it holds 0 the
+    // live header holds 1, which is what the replacement restores.
+    if (h.headerBase == kPageSize && h.modificationValue == 0)
+        h.modificationValue = 1;
+    h.rootPage = (h.modificationValue % 2) ? 6 : 7;
+    return h;
+}
+
+const HeaderInfo &lastHeader() { return g_lastHeader; }
+void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
+void setRawRecoveryHandOver(Step step) { g_rawHandOver = std::move(step); }
+void setIndexObserver(Step step) { g_indexObserver = std::move(step); }
+
+} // namespace DocumentContainer
+
+using namespace DocumentContainer;
+
+void ReadRecords::OpenFile(QString path)
+{
+    // 1. Open read-only.
+    PageCunt = 0;
+    qImageNameCount = 0;
+    opened = false;
+    fileName = path;
+    if (device) {
+        device->close();
+        delete device;
+    }
+    auto *file = new QFile(fileName);
+    device = file;
+    // Only a regular file is a document: a folder, a device or a pipe (whose
+    // opening could wait forever) is not opened.
+    opened = QFileInfo(fileName).isFile() && file->open(QIODevice::ReadOnly);
+    g_lastHeader = HeaderInfo();
+    if (!opened) {
+        bFileOpenSucess = false;
+        return;
+    }
+
+    // 2. Resets.
+    bFileVersionIs5_5 = false;
+    bFileVersionIsCS6_0 = false;
+    bFileVersionIsCS7_0 = false;
+    bLittleEndian = false;
+    bBigEndian = false;
+    bFileOpenSucess = true;
+    nTotalMasterPage = 0;
+    nTotalSpread = 0;
+    nTotalImage = 0;
+    Sp = 0;
+    rawPage = 0;
+    bCorrectSig = false;
+    FileSize = device->size();
+    qFileSize = FileSize;
+    OffsetCount = 0;
+
+    // 3.-6. Signature, header, version, root page.
+    const HeaderInfo header = readHeader(device);
+    g_lastHeader = header;
+    if (header.signatureFound) {
+        bCorrectSig = true;
+        EndianCheck = header.endianCheck;
+        if (EndianCheck == 1)
+            bLittleEndian = true;
+        else if (EndianCheck == 2)
+            bBigEndian = true;
+        DocumentVresion = header.major;
+        DocumentSubVresion = header.minor;
+        FileModificationValue = header.modificationValue;
+        TotalPage = header.totalPage;
+        if (DocumentVresion == 7 && DocumentSubVresion == 5)
+            bFileVersionIs5_5 = true;
+        else if (DocumentVresion == 8 && DocumentSubVresion == 0)
+            bFileVersionIsCS6_0 = true;
+        else if (DocumentVresion == 9 && DocumentSubVresion == 0)
+            bFileVersionIsCS7_0 = true;
+        seekTo(device, pageStart(quint32(header.rootPage)));
+    }
+
+    // 7. Version check.
+    if (!bFileVersionIs5_5 && !bFileVersionIsCS6_0 && !bFileVersionIsCS7_0) {
+        if (bCorrectSig) {
+            FileVersionNotSupport = true;
+            emit MessagePrompt(QStringLiteral("Selected File Version is not supported."));
+        } else {
+            bWrongFileFormat = true;
+            FileVersionNotSupport = true;
+            emit MessagePrompt(QStringLiteral("Wrong File Format."));
+        }
+        return;
+    }
+
+    // The target document: made in InDesign and saved at once in the work
+    // folder under "Repaired_" + the document's file name.
+    auto makeTargetDocument = [this]() {
+        CreateFile();
+        TempFilePath.replace(QLatin1Char(':'), QLatin1Char('/'));
+        const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+        Repairfilename = QStringLiteral("Repaired_") + (slash >= 0 ? fileName.mid(slash + 1) : fileName);
+        RepairedFilePath = TempFilePath + QStringLiteral("/") + Repairfilename;
+        QString script;
+        script += QStringLiteral("#target indesign\n");
+        script += QStringLiteral("var myDocument=app.activeDocument;\n");
+        script += QStringLiteral("myDocument.save(File(\"") + escapeScriptString(RepairedFilePath)
+                  + QStringLiteral("\"));\n");
+        CreateJSXFile(script);
+    };
+
+    // 8. Raw mode: the target document, then raw recovery instead of the index.
+    if (bRawRecovery) {
+        bTryRawRecovery = false;
+        if (bRepair)
+            bRawRecovery = false; // the run still goes on as a raw run
+        if (bProsStop)
+            return;
+        makeTargetDocument();
+        if (g_rawHandOver)
+            g_rawHandOver(*this);
+        else
+            RawRecovery();
+        return;
+    }
+
+    // 9. Root index: the page-offset pages, up to the first 0.
+    char rootWords[4 * kPageOffsetEntries];
+    readBytesAt(device, pageStart(quint32(header.rootPage)) + 128, rootWords, sizeof rootWords);
+    for (int i = 0; i < kPageOffsetEntries; ++i) {
+        if (bProsStop)
+            return;
+        const quint32 page = qFromLittleEndian<quint32>(rootWords + 4 * i);
+        if (page == 0)
+            break;
+        pageOffsetPages.append(int(page));
+    }
+    if (bProsStop)
+        return;
+    if (pageOffsetPages.isEmpty()) {
+        if (!bRawRecovery)
+            bTryRawRecovery = true;
+        pageOffsetPages.clear();
+        return;
+    }
+
+    // 10. Target document.
+    makeTargetDocument();
+
+    // Ends the walk where a stage found nothing: raw recovery is proposed.
+    auto proposeRawRecovery = [this]() {
+        if (!bRawRecovery && !bProsStop)
+            bTryRawRecovery = true;
+    };
+    auto indexDone = [this]() {
+        if (g_indexObserver)
+            g_indexObserver(*this);
+    };
+
+    // 11. Page-offset pages.
+    for (int page : qAsConst(pageOffsetPages)) {
+        if (bProsStop)
+            return;
+        ++OffsetCount;
+        seekTo(device, pageStart(quint32(page)));
+        ReadDataPageOffset();
+    }
+
+    // 12.
+    if (bProsStop)
+        return;
+    if (typedPages.isEmpty()) {
+        indexDone();
+        proposeRawRecovery();
+        pageOffsetPages.clear();
+        return;
+    }
+
+    // 13. Page kinds from each typed page's trailer. A page listed again is
+    // appended again; its trailer is read once.
+    QHash<int, QPair<quint32, quint32>> trailers;
+    for (int page : qAsConst(typedPages)) {
+        if (bProsStop)
+            break;
+        auto known = trailers.constFind(page);
+        if (known == trailers.constEnd()) {
+            const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
+            QPair<quint32, quint32> kindKey(0, 0);
+            // A page past the end has a trailer of zeros: kind 0, not used.
+            if (trailer + 8 <= FileSize) {
+                kindKey.first = readU32At(device, trailer);
+                kindKey.second = readU32(device);
+            }
+            known = trailers.insert(page, kindKey);
+        }
+        PageTypeInfo info;
+        info.pageNumber = page;
+        info.key = known->second;
+        const quint32 kind = known->first;
+        if (kind == 6)
+            tablePages.append(info);
+        else if (kind == 7)
+            idListPages.append(info);
+        else if (kind == 8 || kind == 9)
+            dataPages.append(info);
+    }
+
+    // 14. Table pages sorted into their two kinds.
+    if (!tablePages.isEmpty()) {
+        if (bProsStop)
+            return;
+        SeprateAandBtypePage();
+        tablePages.clear();
+    }
+
+    // 15. Stages; the first empty list ends the walk.
+    if (bProsStop)
+        return;
+    if (recordIdTablePages.isEmpty()) {
+        indexDone();
+        proposeRawRecovery();
+        pageOffsetPages.clear();
+        return;
+    }
+    ReadRecordId();
+    if (bProsStop)
+        return;
+    if (blockInfoTablePages.isEmpty()) {
+        indexDone();
+        proposeRawRecovery();
+        pageOffsetPages.clear();
+        return;
+    }
+    ReadDataBlockInfo();
+    if (bProsStop)
+        return;
+    if (recordIdTable.isEmpty()) {
+        indexDone();
+        proposeRawRecovery();
+        pageOffsetPages.clear();
+        return;
+    }
+    GetMasterPageId();
+    if (bProsStop)
+        return;
+    indexDone();
+    if (masterSpreads.isEmpty()) {
+        proposeRawRecovery();
+        pageOffsetPages.clear();
+        return;
+    }
+    if (g_layoutHandOver)
+        g_layoutHandOver(*this);
+    else
+        ReadMasterPageBlockInfo();
+
+    // 16. End: the document stays open on device.
+    if (!bProsStop)
+        pageOffsetPages.clear();
+}

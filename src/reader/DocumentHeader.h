@@ -1,0 +1,48 @@
+#pragma once
+// The document header and the reading order of ReadRecords::OpenFile, with
+// the seams through which tests, the report tool and the fuzzer watch a run
+// without InDesign and without the layout rebuild.
+#include <QByteArray>
+#include <QIODevice>
+#include <QtGlobal>
+#include <functional>
+
+class ReadRecords;
+
+namespace DocumentContainer {
+
+// The 24 bytes every document begins with: 16 fixed bytes, then "DOCUMENT".
+const QByteArray &signature();
+
+// What the header said, as OpenFile read it.
+struct HeaderInfo {
+    bool signatureFound = false;
+    qint64 headerBase = -1;    // 0, 4096, or -1 when neither copy matched
+    quint8 endianCheck = 0;    // 1 little-endian, 2 big-endian content
+    quint32 major = 0;
+    quint32 minor = 0;
+    quint8 modificationValue = 0; // after the copy's 0 -> 1 rule
+    quint32 totalPage = 0;
+    int rootPage = 0;          // 6 or 7, 0 without a signature
+};
+
+// Reads the header of the document on the device by the opening rules:
+// the signature at 0, else at 4096; the fields at the offsets of the byte
+// order; the root page from the modification byte's parity.
+HeaderInfo readHeader(QIODevice *device);
+
+// The header of the last document OpenFile read (for reports).
+const HeaderInfo &lastHeader();
+
+// Hand-over seams. While set, OpenFile calls the function in place of
+// ReadMasterPageBlockInfo (layout) or RawRecovery (raw) at the very point
+// where it would call them.
+using Step = std::function<void(ReadRecords &reader)>;
+void setLayoutHandOver(Step step);
+void setRawRecoveryHandOver(Step step);
+// Called once the index stages are done (whether or not they found enough
+// to walk), before the layout takes over and before pageOffsetPages is
+// cleared; not called when the walk stopped before reading the root index.
+void setIndexObserver(Step step);
+
+} // namespace DocumentContainer

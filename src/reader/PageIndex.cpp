@@ -1,0 +1,137 @@
+// The page index: page-offset pages, the sorting of table pages into their
+// two kinds, and the record-id and block-info tables. Page structures are
+// little-endian whatever the document's byte order. Every loop is bounded by
+// what one page can hold.
+#include "reader/BlockAccess.h"
+#include "records/ReadRecords.h"
+
+#include <QSet>
+#include <QtEndian>
+
+using namespace BlockAccess;
+
+void ReadRecords::ReadDataPageOffset()
+{
+    if (bProsStop || !device)
+        return;
+    const qint64 base = device->pos();
+    const quint32 v = readU32At(device, base);
+    NewValue = qint32(quint32(kPageOffsetEntries) - v);
+    if (NewValue == 0)
+        return;
+
+    // The count is compared unsigned, so a V above 989 asks for more entries
+    // than the page holds; the page's own 989 entry words end the reading.
+    // The words are fetched at once (zeros past the end of the file) and
+    // taken one after the other.
+    char words[4 * kPageOffsetEntries];
+    readBytesAt(device, base + 128, words, sizeof words);
+    quint32 taken = 0;
+    int i = 0;
+    for (; i < kPageOffsetEntries && taken < quint32(NewValue); ++i) {
+        if (bProsStop)
+            return;
+        const quint32 word = qFromLittleEndian<quint32>(words + 4 * i);
+        ++OffsetCount;
+        if (word != 0) {
+            typedPages.append(int(word));
+            ++taken;
+        } else if (OffsetCount == 2) {
+            // The first entry word of the run's first page-offset page is 0
+            // in real documents, and counted in V.
+            NewValue = qint32(quint32(NewValue) - 1u); // wraps like the unsigned count it is
+        }
+    }
+    seekTo(device, base + 128 + 4 * i);
+}
+
+void ReadRecords::SeprateAandBtypePage()
+{
+    if (bProsStop || !device)
+        return;
+    orderedTablePages = tablePages;
+
+    // A page listed twice is sorted once: reading it again would only repeat
+    // its entries (and a page listed thousands of times would multiply them
+    // without bound).
+    QSet<qint32> sorted;
+    for (int p : qAsConst(recordIdTablePages))
+        sorted.insert(p);
+    for (int p : qAsConst(blockInfoTablePages))
+        sorted.insert(p);
+
+    for (int i = 0; i < orderedTablePages.size(); ++i) {
+        if (bProsStop)
+            return;
+        const qint32 page = orderedTablePages.at(i).pageNumber;
+        const qint64 base = pageStart(quint32(page));
+        const quint32 w0 = readU32At(device, base);
+        if (w0 == 0)
+            continue;
+        const quint32 w4 = readU32At(device, base + 4);
+        const quint32 w16 = readU32At(device, base + 16);
+        if (sorted.contains(page))
+            continue;
+        if (w4 == 0 && w16 == 0) {
+            recordIdTablePages.append(page);
+            sorted.insert(page);
+        } else if (w4 != 0 && w16 != 0) {
+            blockInfoTablePages.append(page);
+            sorted.insert(page);
+        }
+    }
+}
+
+void ReadRecords::ReadRecordId()
+{
+    if (bProsStop || !device)
+        return;
+    for (int page : qAsConst(recordIdTablePages)) {
+        if (bProsStop)
+            return;
+        const qint64 base = pageStart(quint32(page));
+        EightbyteValue = readU64At(device, base);
+        if (EightbyteValue == 0)
+            continue;
+        // No more entries than fit before the page's trailer.
+        const quint64 count = qMin<quint64>(EightbyteValue, kRecordIdsPerPage);
+        seekTo(device, base + 8);
+        for (quint64 i = 0; i < count; ++i) {
+            if (bProsStop)
+                return;
+            RecordIdInfo entry;
+            entry.recordId = readU32(device);
+            entry.classId = readU32(device);
+            readU64(device); // 8 bytes not read for their meaning
+            recordIdTable.append(entry);
+        }
+    }
+}
+
+void ReadRecords::ReadDataBlockInfo()
+{
+    if (bProsStop || !device)
+        return;
+    for (int page : qAsConst(blockInfoTablePages)) {
+        if (bProsStop)
+            return;
+        const qint64 base = pageStart(quint32(page));
+        TotalRecord = readU32At(device, base);
+        if (TotalRecord == 0 || TotalRecord > kMaxBlockInfos)
+            continue;
+        // Counts of 256 to 273 run past this page's trailer into the next
+        // page; those entries are read as they stand.
+        seekTo(device, base + 4);
+        for (quint32 i = 0; i < TotalRecord; ++i) {
+            if (bProsStop)
+                return;
+            blockinfo = BlockInfo();
+            blockinfo.reserved = readU32(device);
+            blockinfo.recordId = readU32(device);
+            blockinfo.length = readU16(device);
+            blockinfo.slot = readU16(device);
+            blockinfo.pageKey = readU32(device);
+            blockInfoTable.append(blockinfo);
+        }
+    }
+}

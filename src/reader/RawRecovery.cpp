@@ -1,0 +1,269 @@
+#include "records/ReadRecords.h"
+
+#include "reader/RawRecoveryText.h"
+#include "reader/ScriptBridge.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+constexpr qint64 PageSize = 4096;
+constexpr qint64 TrailerOffset = 4084;
+constexpr qint64 SlotTableBase = 4060;
+constexpr int CopyBufferSize = 3952;   // the largest whole-page block
+constexpr quint32 ClassImage = 0x129;
+constexpr quint32 ClassStory = 0xCA18;
+constexpr quint32 KindTablePage = 6;
+constexpr quint32 KindDataPage = 8;
+constexpr quint32 KindDataPage2 = 9;
+const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
+
+quint32 le32(const QByteArray &b, int at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+quint16 le16(const QByteArray &b, int at)
+{
+    if (at < 0 || at + 2 > b.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
+    return quint16(p[0] | (p[1] << 8));
+}
+
+bool isWholePageLength(quint16 length)
+{
+    return length >= 2501 && length <= CopyBufferSize;
+}
+
+} // namespace
+
+QByteArray ReadRecords::RawReadAt(qint64 position, qint64 length)
+{
+    QByteArray out(int(qBound<qint64>(0, length, CopyBufferSize * 16)), '\0');
+    if (!device || position < 0 || out.isEmpty())
+        return out;
+    const qint64 size = device->size();
+    if (position >= size)
+        return out;
+    const qint64 available = qMin<qint64>(out.size(), size - position);
+    if (!device->seek(position))
+        return out;
+    const qint64 got = device->read(out.data(), available);
+    Q_UNUSED(got);
+    return out;
+}
+
+bool ReadRecords::RawSlotBlockContent(qint64 pageStart, quint16 slot, qint64 contentLength, QByteArray *content)
+{
+    const qint64 entry = SlotTableBase - 4 * qint64(slot);
+    if (entry < 0)
+        return false;
+    const quint32 offset = le32(RawReadAt(pageStart + entry, 4), 0);
+    if (offset >= PageSize)
+        return false;
+    const qint64 block = pageStart + offset;
+    const QByteArray header = RawReadAt(block, 4);
+    const quint16 length = le16(header, 0);
+    const quint16 slotId = le16(header, 2);
+    if (slotId != slot)
+        return false;
+    // Content length: the header's unless the caller names one; never more
+    // than a copy buffer holds.
+    qint64 wanted = contentLength >= 0 ? contentLength : qint64(length) - 4;
+    wanted = qBound<qint64>(0, wanted, CopyBufferSize);
+    *content = RawReadAt(block + 4, wanted);
+    return true;
+}
+
+void ReadRecords::ReadImageAndTextBlockId()
+{
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (bProsStop)
+            return;
+        if (entry.classId == ClassImage)
+            imageRecordIds.append(int(entry.recordId));
+        else if (entry.classId == ClassStory)
+            storyRecordIds.append(int(entry.recordId));
+    }
+}
+
+void ReadRecords::RawRecovery()
+{
+    if (bProsStop || !device)
+        return;
+
+    bool salvaged = false;
+    auto giveUp = [this] {
+        bRawDataNotFound = true;
+        if (InDesignVersionName == CcVersionName) {
+            // Twice, as the CC start leaves a second document; both runs
+            // address the target by its name only.
+            for (int i = 0; i < 2; ++i)
+                CreateJSXFile(RawRecoveryText::closeTargetWithoutSavingScript(Repairfilename));
+            QFile::remove(ScriptBridge::localFolder(RepairedFilePath));
+        }
+    };
+
+    // Pages to scan: the header's count, but never beyond the end of the file.
+    const qint64 fileSize = device->size();
+    const quint64 pagesInFile = quint64((fileSize + PageSize - 1) / PageSize);
+    quint64 pages = TotalPage != 0 ? quint64(TotalPage) : quint64(FileSize / PageSize);
+    pages = qMin(pages, pagesInFile);
+
+    tablePages.clear();
+    dataPages.clear();
+    QSet<quint32> dataKeys;
+    for (quint64 i = 10; i < pages; ++i) {
+        if (bProsStop)
+            break;
+        const QByteArray trailer = RawReadAt(qint64(i) * PageSize + TrailerOffset, 8);
+        const quint32 kind = le32(trailer, 0);
+        const quint32 key = le32(trailer, 4);
+        PageTypeInfo info;
+        info.pageNumber = qint32(i);
+        info.key = key;
+        if (kind == KindTablePage) {
+            tablePages.append(info);
+        } else if (kind == KindDataPage || kind == KindDataPage2) {
+            // The first page with a key wins.
+            if (!dataKeys.contains(key)) {
+                dataKeys.insert(key);
+                dataPages.append(info);
+            }
+        }
+    }
+
+    if (tablePages.isEmpty()) {
+        giveUp();
+        return;
+    }
+
+    SeprateAandBtypePage();
+    if (!recordIdTablePages.isEmpty())
+        ReadRecordId();
+    if (!blockInfoTablePages.isEmpty()) {
+        blockInfoTable.clear();
+        ReadDataBlockInfo();
+    }
+    if (recordIdTable.isEmpty()) {
+        giveUp();
+        return;
+    }
+
+    ReadImageAndTextBlockId();
+
+    // Where each record's pieces lie in the block-info table, in table order.
+    // The trailer scan also finds stale copies of the tables, which list the
+    // same block again: a piece at a place already listed for the record is
+    // that block once more, and joining it twice would double a story's text
+    // or corrupt an image.
+    QHash<quint32, QList<int>> piecesOf;
+    QSet<QPair<quint32, quint64>> listed;
+    for (int i = 0; i < blockInfoTable.size(); ++i) {
+        const BlockInfo &info = blockInfoTable.at(i);
+        const quint64 place = (quint64(info.slot) << 32) | info.pageKey;
+        if (listed.contains(qMakePair(info.recordId, place)))
+            continue;
+        listed.insert(qMakePair(info.recordId, place));
+        piecesOf[info.recordId].append(i);
+    }
+    // Stale table copies list record ids again too: each record once.
+    QSet<int> done;
+
+    if (!storyRecordIds.isEmpty()) {
+        salvaged = true;
+        bRecovered = true;
+        for (const int id : qAsConst(storyRecordIds)) {
+            if (bProsStop)
+                break;
+            if (done.contains(id))
+                continue;
+            done.insert(id);
+            recId = quint32(id);
+            const auto found = piecesOf.constFind(quint32(id));
+            if (found == piecesOf.constEnd() || found->isEmpty())
+                continue;
+            // Every piece of the story, joined in table order (a story longer
+            // than one block is stored as several pieces, a whole-page block
+            // or a split block): its text is what raw recovery is for.
+            recordPieces.clear();
+            for (const int index : *found)
+                recordPieces.append(blockInfoTable.at(index));
+            const QString joinedPath = ReadMultiplePageData();
+            QByteArray content;
+            {
+                QFile joined(joinedPath);
+                if (!joinedPath.isEmpty() && joined.open(QIODevice::ReadOnly))
+                    content = joined.read(qMax<qint64>(FileSize, 0));
+            }
+            if (!joinedPath.isEmpty())
+                QFile::remove(joinedPath);
+            TotalTextString = RawRecoveryText::storyText(content, bBigEndian);
+            if (!RawRecoveryText::worthAPage(TotalTextString))
+                continue;
+            CreateJSXFile(RawRecoveryText::storyPageScript(TotalTextString, rawPage));
+            ++rawPage;
+        }
+    }
+
+    if (!imageRecordIds.isEmpty()) {
+        salvaged = true;
+        bRecovered = true;
+        for (const int id : qAsConst(imageRecordIds)) {
+            if (bProsStop)
+                break;
+            if (done.contains(id))
+                continue;
+            done.insert(id);
+            recId = quint32(id);
+            recordPieces.clear();
+            for (const int index : piecesOf.value(quint32(id)))
+                recordPieces.append(blockInfoTable.at(index));
+            if (recordPieces.isEmpty())
+                continue;
+
+            ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");
+            QFile salvage(ScriptBridge::localFolder(ImageFilePath));
+            const bool open = salvage.open(QIODevice::ReadWrite | QIODevice::Truncate);
+            for (const BlockInfo &piece : qAsConst(recordPieces)) {
+                QByteArray bytes;
+                if (isWholePageLength(piece.length)) {
+                    bytes = RawReadAt(qint64(piece.pageKey) * PageSize, piece.length);
+                } else {
+                    blockinfo = piece;
+                    QByteArray content;
+                    const qint64 contentLength = qMax<qint64>(0, qint64(piece.length) - 4);
+                    if (ReadDataBlocks() && RawSlotBlockContent(device->pos(), piece.slot, contentLength, &content))
+                        bytes = content;
+                    else
+                        bytes = QByteArray(qMin<int>(piece.length, CopyBufferSize), '\0');
+                }
+                if (open)
+                    salvage.write(bytes);
+            }
+            salvage.close();
+
+            CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage));
+            ++rawPage;
+            QFile::remove(ScriptBridge::localFolder(ImageFilePath));
+        }
+    }
+
+    if (storyRecordIds.isEmpty() && imageRecordIds.isEmpty())
+        giveUp();
+
+    storyRecordIds.clear();
+    imageRecordIds.clear();
+
+    if (salvaged) {
+        CreateJSXFile(RawRecoveryText::removeEmptyFramesScript());
+        CreateJSXFile(RawRecoveryText::removeEmptyPagesScript());
+        CreateJSXFile(RawRecoveryText::previewExportScript(RawRecoveryText::scriptPathForm(TempFilePath)));
+    }
+}

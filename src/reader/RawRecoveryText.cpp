@@ -1,0 +1,225 @@
+#include "reader/RawRecoveryText.h"
+
+#include "reader/ScriptText.h"
+
+namespace RawRecoveryText {
+namespace {
+
+// Bytes of `data` from `pos`, in the document's byte order; zero past the end
+// (as a read past the end of the document yields zeros).
+quint32 u32At(const QByteArray &data, qint64 pos, bool bigEndian)
+{
+    if (pos < 0 || pos + 4 > data.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(data.constData() + pos);
+    if (bigEndian)
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    return (quint32(p[3]) << 24) | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | quint32(p[0]);
+}
+
+quint16 u16At(const QByteArray &data, qint64 pos, bool bigEndian)
+{
+    if (pos < 0 || pos + 2 > data.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(data.constData() + pos);
+    if (bigEndian)
+        return quint16((p[0] << 8) | p[1]);
+    return quint16((p[1] << 8) | p[0]);
+}
+
+uchar byteAt(const QByteArray &data, qint64 pos)
+{
+    if (pos < 0 || pos >= data.size())
+        return 0;
+    return uchar(data.at(int(pos)));
+}
+
+// Searches one story record's payload for text records and decodes them.
+void searchPayload(const QByteArray &content, qint64 start, qint64 size, bool bigEndian, QString &text)
+{
+    if (size < 4)
+        return;
+    qint64 off = 0;
+    while (off <= size - 4) {
+        const qint64 at = start + off;
+        if (u32At(content, at, bigEndian) != TagStoryText) {
+            ++off;
+            continue;
+        }
+        const quint16 parts = u16At(content, at + 8, bigEndian);
+        qint64 partPos = at + 10;
+        for (quint16 i = 0; i < parts && partPos < content.size(); ++i) {
+            const quint32 length = u32At(content, partPos, bigEndian);
+            if (length >= 4)
+                decodeTextRuns(content, partPos + 8, length - 4, bigEndian, text);
+            partPos += 4 + qint64(length);
+        }
+        // Just past the record; never backwards.
+        off = qMax(off + 1, partPos - start);
+    }
+}
+
+} // namespace
+
+void decodeTextRuns(const QByteArray &data, qint64 pos, quint32 remaining, bool bigEndian, QString &text)
+{
+    const qint64 end = data.size();
+    while (remaining != 0) {
+        if (pos >= end || remaining < 2)
+            return;
+        const uchar first = byteAt(data, pos);
+        const uchar second = byteAt(data, pos + 1);
+        pos += 2;
+        remaining -= 2;
+        // Little-endian: count byte, then type byte; big-endian the other way.
+        const uchar count = bigEndian ? second : first;
+        const uchar type = bigEndian ? first : second;
+        if (type >= 0x40 && type <= 0x7F) {
+            quint32 n = type == 0x40 ? count : quint32(type - 0x40) * 256 + count;
+            if (n > remaining)
+                n = remaining;
+            const qint64 avail = qMax<qint64>(0, qMin<qint64>(n, end - pos));
+            const QByteArray bytes = data.mid(int(pos), int(avail));
+            const int zero = bytes.indexOf('\0');
+            text += QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+            pos += n;
+            remaining -= n;
+        } else if (type == 0x80) {
+            for (int i = 0; i < count; ++i) {
+                if (remaining < 2 || pos >= end)
+                    return;
+                const quint16 unit = u16At(data, pos, bigEndian);
+                pos += 2;
+                remaining -= 2;
+                if (unit != 0xFEFF && unit != 0xFCFF)
+                    text += QChar(unit);
+            }
+        }
+        // Any other type carries no data.
+    }
+}
+
+QString storyText(const QByteArray &content, bool bigEndian)
+{
+    QString text;
+    const qint64 n = content.size();
+    qint64 off = 0;
+    while (off < n) {
+        const quint32 tag = u32At(content, off, bigEndian);
+        if (tag == TagStory) {
+            const quint32 size = u32At(content, off + 4, bigEndian);
+            const qint64 payload = off + 8;
+            // A payload that claims more than the block holds is searched as
+            // far as the block goes.
+            const qint64 inBlock = qMin<qint64>(size, qMax<qint64>(0, n - payload));
+            searchPayload(content, payload, inBlock, bigEndian, text);
+            off += qint64(size) + 8;
+        } else {
+            ++off;
+        }
+    }
+    return text;
+}
+
+bool worthAPage(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('"'))
+            return true;
+    }
+    return false;
+}
+
+QString storyPageScript(const QString &text, int page)
+{
+    return QStringLiteral("#target indesign") + QStringLiteral("\n")
+        + QStringLiteral("var myDocument=app.activeDocument;\n")
+        + QStringLiteral("myDocument.documentPreferences.facingPages = false;\n")
+        + QStringLiteral("myDocument.documentPreferences.allowPageShuffle = false;\n")
+        + QStringLiteral("var pages= myDocument.pages.add();\n")
+        + QStringLiteral("var myTextFrame = myDocument.pages.item(") + QString::number(page) + QStringLiteral(").textFrames.add();\n")
+        + QStringLiteral("myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n")
+        + QStringLiteral("myTextFrame.contents = \"") + escapeScriptString(text) + QStringLiteral("\";\n")
+        + QStringLiteral("var myTextObject =myTextFrame.texts.everyItem();\n")
+        // A Mac without the font must not cost the rest of the formatting.
+        + QStringLiteral("try\n{\n")
+        + QStringLiteral("myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n")
+        + QStringLiteral("myTextObject.fontStyle = \"Regular\";\n")
+        + QStringLiteral("}\ncatch(myError)\n{\n}\n")
+        + QStringLiteral("myTextObject.justification = Justification.leftAlign;\n")
+        + QStringLiteral("myTextObject.pointSize = 30;\n");
+}
+
+QString imagePageScript(const QString &scriptPath, int page)
+{
+    return QStringLiteral("#target indesign") + QStringLiteral("\n")
+        + QStringLiteral("var myDocument=app.activeDocument;\n")
+        + QStringLiteral("var pages= myDocument.pages.add();\n")
+        + QStringLiteral("var myTextFrame = myDocument.pages.item(") + QString::number(page) + QStringLiteral(").textFrames.add();")
+        + QStringLiteral("myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n")
+        + QStringLiteral("myTextFrame.place(File(\"") + QStringLiteral("/") + escapeScriptString(scriptPath) + QStringLiteral("\"));");
+}
+
+QString scriptPathForm(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    p.remove(QLatin1Char(':'));
+    // The scripts put their own "/" in front.
+    while (p.startsWith(QLatin1Char('/')))
+        p.remove(0, 1);
+    return p;
+}
+
+QString removeEmptyFramesScript()
+{
+    return QStringLiteral("#target indesign\n")
+        + QStringLiteral("var myDoc = app.activeDocument\n")
+        + QStringLiteral("for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n")
+        + QStringLiteral("var myFrames = myDoc.textFrames[myCounter]\n")
+        + QStringLiteral("if (myDoc.textFrames[myCounter].contents == \"\")\n{\n")
+        + QStringLiteral("myDoc.textFrames[myCounter].remove()\n}\n}\n");
+}
+
+QString removeEmptyPagesScript()
+{
+    return QStringLiteral("#target indesign\n")
+        + QStringLiteral("var myDoc = app.activeDocument\n")
+        + QStringLiteral("var pages = app.documents[0].pages.everyItem().getElements();\n")
+        + QStringLiteral("for(var i = pages.length-1;i>=0;i--)\n{\n")
+        + QStringLiteral("var removePage = true;\n")
+        + QStringLiteral("if(pages[i].pageItems.length>0)\n{\n")
+        + QStringLiteral("var items = pages[i].pageItems.everyItem().getElements();\n")
+        + QStringLiteral("for(var j=0;j<items.length;j++)\n{\n")
+        + QStringLiteral("if(!(items[j] instanceof TextFrame))\n{\n")
+        + QStringLiteral("removePage=false;\n break \n }\n")
+        + QStringLiteral("if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n")
+        + QStringLiteral("if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n");
+}
+
+QString previewExportScript(const QString &scriptFolder)
+{
+    return QStringLiteral("#target indesign\n")
+        + QStringLiteral("try\n")
+        + QStringLiteral("{\n")
+        + QStringLiteral("var myDocument =app.activeDocument;\n")
+        + QStringLiteral("myDocument.exportFile(ExportFormat.JPG,File(\"/") + escapeScriptString(scriptFolder) + QStringLiteral("/1.jpg\"),false);\n")
+        + QStringLiteral("with(app.jpegExportFormatPreferences)\n")
+        + QStringLiteral("{\n")
+        + QStringLiteral("exportingSpread=true;\n")
+        + QStringLiteral("}\n")
+        + QStringLiteral("}\n")
+        + QStringLiteral("catch(myError)\n")
+        + QStringLiteral("{\n")
+        + QStringLiteral("}\n");
+}
+
+QString closeTargetWithoutSavingScript(const QString &documentName)
+{
+    return QStringLiteral("#target indesign\n")
+        + QStringLiteral("try\n{\n")
+        + QStringLiteral("app.documents.item('") + escapeScriptString(documentName) + QStringLiteral("').close(SaveOptions.no);\n")
+        + QStringLiteral("}\ncatch(myError)\n{\n}\n");
+}
+
+} // namespace RawRecoveryText

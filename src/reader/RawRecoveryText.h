@@ -1,0 +1,56 @@
+#pragma once
+// Raw recovery's pieces that need no open document: decoding the text runs of
+// a story block and writing the scripts that put salvaged text and images on
+// pages of their own. ReadRecords::RawRecovery (RawRecovery.cpp) finds the
+// blocks and runs the scripts.
+#include <QByteArray>
+#include <QString>
+
+namespace RawRecoveryText {
+
+// Story record and its text record, as raw recovery looks for them.
+constexpr quint32 TagStory = 0x262;
+constexpr quint32 TagStoryText = 0x202;
+
+// The text of every story-text record found in a story block's content, in
+// order. Numbers are in the document's byte order. Everything is read inside
+// `content`: a size or length that points past it ends that record.
+// UTF-16 units come back as the characters they are (0xFEFF and 0xFCFF
+// dropped); 8-bit runs as Latin-1 up to their first zero byte.
+QString storyText(const QByteArray &content, bool bigEndian);
+
+// Decodes the text runs of one part (`remaining` bytes of runs starting at
+// `pos` of `data`) and appends their characters to `text`.
+void decodeTextRuns(const QByteArray &data, qint64 pos, quint32 remaining, bool bigEndian, QString &text);
+
+// False when the text is empty or holds nothing but carriage returns, line
+// feeds and double quotes: such a story gets no page.
+bool worthAPage(const QString &text);
+
+// The script that adds a page and puts the story's text into a frame on page
+// `page` (the running count of salvaged pages). The text is escaped here.
+QString storyPageScript(const QString &text, int page);
+
+// The script that adds a page and places the salvaged image file (its path as
+// the script names it, without the leading "/") into a frame on page `page`.
+QString imagePageScript(const QString &scriptPath, int page);
+
+// A path as raw recovery's scripts name it: backslashes turned into "/" and
+// every ":" removed.
+QString scriptPathForm(const QString &path);
+
+// Clean-up after salvage: remove empty text frames, then pages that hold
+// nothing but empty text frames (the first page stays when it is the only one).
+QString removeEmptyFramesScript();
+QString removeEmptyPagesScript();
+
+// Exports the rebuilt document as JPEG pages into the folder (script path
+// form, without the leading "/"), the first as "1.jpg".
+QString previewExportScript(const QString &scriptFolder);
+
+// Closes the target document, found by its name, without saving. Does nothing
+// when InDesign holds no document of that name, so a document the user has
+// open is never touched.
+QString closeTargetWithoutSavingScript(const QString &documentName);
+
+} // namespace RawRecoveryText

@@ -1,0 +1,63 @@
+#include "DialogSeam.h"
+
+#include <QDialog>
+
+namespace DialogSeam {
+namespace {
+ModalHook g_modal;
+ChooserHook g_chooser;
+}
+
+void setModalHook(ModalHook hook) { g_modal = std::move(hook); }
+void setChooserHook(ChooserHook hook) { g_chooser = std::move(hook); }
+
+int runModal(QDialog *dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    if (g_modal) {
+        // A copy: the hook may replace itself while it answers.
+        ModalHook hook = g_modal;
+        return hook(dialog);
+    }
+    return dialog->exec();
+}
+
+QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir,
+                          QFileDialog::Options options)
+{
+    if (g_chooser) {
+        ChooserHook hook = g_chooser;
+        return hook(QStringLiteral("folder"), caption);
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+}
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    if (g_chooser) {
+        ChooserHook hook = g_chooser;
+        return hook(QStringLiteral("file"), caption);
+    }
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    const int r = runModal(&box);
+    return static_cast<QMessageBox::StandardButton>(r);
+}
+
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButton button)
+{
+    QMessageBox box(QMessageBox::Information, title, text, button, parent);
+    const int r = runModal(&box);
+    return static_cast<QMessageBox::StandardButton>(r);
+}
+
+} // namespace DialogSeam

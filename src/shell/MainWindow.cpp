@@ -1,0 +1,418 @@
+#include "MainWindow.h"
+
+#include "DialogSeam.h"
+#include "ProductDialogs.h"
+#include "ShellState.h"
+#include "WorkflowDialogs.h"
+#include "platform/Paths.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QThread>
+#include <QTimer>
+
+static void initShellResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+QString product() { return QString::fromLatin1(ProductTitle); }
+
+const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
+
+// Rest and hover image of each button that changes on hover; `guarded`
+// buttons keep their rest image while disabled.
+struct HoverIcon {
+    const char *button;
+    const char *rest;
+    const char *hover;
+    bool guarded;
+};
+const HoverIcon HoverIcons[] = {
+    {"btn_Back", ":/home.png", ":/Home-Active.png", true},
+    {"btn_Return", ":/back.png", ":/Back-Active.png", true},
+    {"btn_Next", ":/next.png", ":/Next-Active.png", true},
+    {"btn_StartScan", ":/repairorignal.png", ":/RepairOrignal-Active.png", true},
+    {"btn_Repaire", ":/save.png", ":/Save-Active.png", true},
+    {"btn_Stop", ":/stop.png", ":/Stop-Active.png", true},
+    {"btn_SelectFile", ":/selectfile.png", ":/SelectFile-Active.png", true},
+    {"btn_RemoveAllFile", ":/referesh.png", ":/Referesh-Active.png", true},
+    {"btn_close", ":/close.png", ":/Close-Active.png", false},
+    {"btn_Minimize", ":/minimize.png", ":/Minimize-Active.png", false},
+    {"btn_About", ":/about.png", ":/About-Activate.png", false},
+    {"btn_Help", ":/help.png", ":/Help-Activate.png", false},
+    {"btn_log", ":/log.png", ":/Log-Activate.png", false},
+};
+
+void setImage(QLabel *label, const char *resource)
+{
+    label->setPixmap(QPixmap::fromImage(QImage(QString::fromLatin1(resource))));
+}
+
+bool threadRunning(QThread *thread) { return thread && thread->isRunning(); }
+
+// Makes a folder and what it holds readable and writable by every user:
+// InDesign writes the rebuilt document and the preview images there.
+void openToAll(const QString &folder)
+{
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QFile::setPermissions(folder, all);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries) {
+        if (e.isSymLink())
+            continue;
+        if (e.isDir())
+            openToAll(e.absoluteFilePath());
+        else
+            QFile::setPermissions(e.absoluteFilePath(), all & ~(QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui_MainWindow)
+{
+    initShellResources();
+    ui->setupUi(this);
+    // Top-to-bottom flow with wrapping (the designer cannot set it on the
+    // strip's own class).
+    ui->listWidget->setWrapping(true);
+    // An empty scene until the first page is shown, so the large view shows
+    // its black background rather than a blank white area.
+    ui->graphicsView->setScene(new QGraphicsScene(ui->graphicsView));
+    ui->treeWidget->viewport()->setCursor(Qt::PointingHandCursor);
+    ui->treeWidget_2->viewport()->setCursor(Qt::PointingHandCursor);
+
+    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowIcon(QIcon(QStringLiteral(":/Resource/indesign-icon.png")));
+
+    ui->btn_ClearList->hide();
+    ui->btn_Back->hide();
+    ui->groupBox->hide();
+
+    setImage(ui->lbl_Titel, ":/Resource/top bar.png");
+
+    ui->btn_close->setIcon(QIcon(QStringLiteral(":/close.png")));
+    ui->btn_Minimize->setIcon(QIcon(QStringLiteral(":/minimize.png")));
+    ui->btn_Stop->setIcon(QIcon(QStringLiteral(":/stop.png")));
+    ui->btn_RemoveAllFile->setIcon(QIcon(QStringLiteral(":/referesh.png")));
+
+    setImage(ui->lbl_StartImg, ":/ZKV.png");
+    setImage(ui->lbl_Image, ":/Logo bar.png");
+
+    ui->groupBox->setEnabled(false);
+    ui->lineEdit->setReadOnly(true);
+    ui->btn_SelectFile->setFlat(false);
+    ui->btn_ClearList->setFlat(false);
+
+    ui->lbl_FileSearchMsg->hide();
+    ui->btn_Stop->hide();
+    ui->graphicsView->hide();
+    ui->progressBar->hide();
+    ui->listWidget->hide();
+    ui->lbl_SelectFilePath->hide();
+    ui->lineEdit->hide();
+    ui->btn_StartScan->hide();
+    ui->btn_ClearList->hide();
+    ui->btn_ClearList->setEnabled(false);
+
+    for (QPushButton *b : {ui->btn_Next, ui->btn_StartScan, ui->btn_Back, ui->btn_Repaire, ui->btn_Return,
+                           ui->btn_SelectFile, ui->btn_Stop, ui->btn_close, ui->btn_Minimize,
+                           ui->btn_RemoveAllFile, ui->btn_Help, ui->btn_About, ui->btn_log})
+        b->installEventFilter(this);
+
+    ui->btn_Repaire->hide();
+    ui->btn_Return->setIcon(QIcon(QStringLiteral(":/back.png")));
+    ui->btn_Return->hide();
+    ui->btn_Next->setIcon(QIcon(QStringLiteral(":/next.png")));
+    ui->btn_Back->setIcon(QIcon(QStringLiteral(":/home.png")));
+    ui->btn_Help->setIcon(QIcon(QStringLiteral(":/help.png")));
+    ui->btn_StartScan->setIcon(QIcon(QStringLiteral(":/repairorignal.png")));
+    ui->btn_About->setIcon(QIcon(QStringLiteral(":/about.png")));
+    ui->btn_log->setIcon(QIcon(QStringLiteral(":/log.png")));
+    ui->btn_Repaire->setIcon(QIcon(QStringLiteral(":/save.png")));
+    ui->btn_RemoveAllFile->hide();
+
+    connect(ui->btn_Next, SIGNAL(clicked()), this, SLOT(onNext()));
+    connect(ui->btn_close, SIGNAL(clicked()), this, SLOT(onClose()));
+    connect(ui->btn_Minimize, SIGNAL(clicked()), this, SLOT(onMinimize()));
+    connect(ui->treeWidget, SIGNAL(itemClicked(QTreeWidgetItem *, int)), this,
+            SLOT(onDriveSelect(QTreeWidgetItem *, int)));
+    connect(ui->btn_Back, SIGNAL(clicked()), this, SLOT(onBack()));
+    connect(ui->btn_Stop, SIGNAL(clicked()), this, SLOT(onStop()));
+    connect(ui->treeWidget_2, SIGNAL(itemClicked(QTreeWidgetItem *, int)), this, SLOT(onTreeItemSelect()));
+    connect(ui->btn_StartScan, SIGNAL(clicked()), this, SLOT(onStartScan()));
+    connect(ui->btn_SelectFile, SIGNAL(clicked()), this, SLOT(onSelectFile()));
+    connect(ui->btn_ClearList, SIGNAL(clicked()), this, SLOT(onClearList()));
+    connect(ui->btn_Help, SIGNAL(clicked()), this, SLOT(onHelpBtn()));
+    connect(ui->btn_About, SIGNAL(clicked()), this, SLOT(onAboutBtn()));
+    connect(ui->btn_log, SIGNAL(clicked()), this, SLOT(onLogBtn()));
+    connect(ui->btn_Repaire, SIGNAL(clicked()), this, SLOT(onRepaired()));
+    connect(ui->btn_Return, SIGNAL(clicked()), this, SLOT(onReturnBack()));
+    connect(ui->btn_RemoveAllFile, SIGNAL(clicked()), this, SLOT(onRemoveAllFile()));
+
+    CreateActions();
+    createContextMenu();
+    CreateVersionPlist();
+    GetDefaultBrowser();
+
+    // The work folder: InDesign saves the rebuilt document and exports the
+    // preview images here, so every user may read and write it.
+    QDir().mkpath(Platform::workFolder());
+    TempFilePath = Platform::workFolder();
+    openToAll(TempFilePath);
+
+    // The script folder, where each generated script is written for InDesign:
+    // the program writes there, InDesign (another user, perhaps) reads.
+    QDir().mkpath(Platform::scriptFolder());
+    QFile::setPermissions(Platform::scriptFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
+
+    strTempPath = TempFilePath;
+    strPlistPath = Platform::resourcesFolder() + QStringLiteral("/VelmoraInDesignRepairLink.plist");
+
+    logWindow = new logDialog(nullptr);
+    logWindow->UpdatelogFile(QString::fromLatin1(LogHeader));
+
+    showMaximized();
+
+    mndWnd = this;
+    pMainWnd = this;
+
+    GetInDesignVersion();
+
+    rawRecoveryAction->setEnabled(false);
+}
+
+MainWindow::~MainWindow()
+{
+    if (mndWnd == this)
+        mndWnd = nullptr;
+    if (pMainWnd == this)
+        pMainWnd = nullptr;
+    delete logWindow;
+    delete ui;
+}
+
+void MainWindow::CreateActions()
+{
+    auto make = [this](const char *text, QAction::MenuRole role, const char *slot) {
+        QAction *a = new QAction(tr(text), this);
+        a->setMenuRole(role);
+        connect(a, SIGNAL(triggered()), this, slot);
+        return a;
+    };
+    quitAction = make("Quit VelmoraKestrinInDesignRepair", QAction::TextHeuristicRole, SLOT(onQuitApplication()));
+    logReportAction = make("Log Report", QAction::TextHeuristicRole, SLOT(onLogBtn()));
+    helpTopicsAction = make("Help Topics", QAction::TextHeuristicRole, SLOT(onHelpBtn()));
+    orderAction = make("Order VelmoraKestrinInDesignRepair", QAction::TextHeuristicRole, SLOT(OnOrder()));
+    emailSupportAction = make("Email to Velmora Support ", QAction::TextHeuristicRole, SLOT(OnEmail()));
+    viewSupportAction = make("View Support Section", QAction::TextHeuristicRole, SLOT(OnViewSupport()));
+    knowledgeBaseAction = make("View Knowledgebase Articles ", QAction::TextHeuristicRole, SLOT(OnViewknowledgeBase()));
+    enquiryAction = make("Submit an Enquiry", QAction::TextHeuristicRole, SLOT(OnGenTicket()));
+    aboutAction = make("About", QAction::AboutRole, SLOT(onAboutBtn()));
+    licenceAgreementAction = make("License Agreement", QAction::ApplicationSpecificRole, SLOT(OnLicenceAgreement()));
+    checkUpdatesAction = make("Check for Updates", QAction::ApplicationSpecificRole, SLOT(OnUpdate()));
+    rawRecoveryAction = make("Raw Recovery", QAction::TextHeuristicRole, SLOT(onRawRecovery()));
+}
+
+QMenuBar *MainWindow::windowMenuBar()
+{
+    if (Platform::isMac())
+        return menuBar();
+    // Elsewhere there is no global menu bar: the menus sit inside the drawn
+    // title bar, right of the close and minimise buttons, instead of a bar
+    // of their own that would cover it.
+    if (!m_menuBar) {
+        // Held by a small box in the title bar: a menu bar that is a plain
+        // child stretches itself to its parent's width.
+        auto *holder = new QWidget(ui->lbl_Titel);
+        holder->setObjectName(QStringLiteral("menuHolder"));
+        holder->setGeometry(60, 6, 150, 27);
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_menuBar = new QMenuBar(holder);
+        m_menuBar->setObjectName(QStringLiteral("menuBar"));
+        m_menuBar->setNativeMenuBar(false);
+        m_menuBar->setStyleSheet(QStringLiteral(
+            "QMenuBar{background:transparent;color:#E6ECF2;}"
+            "QMenuBar::item{background:transparent;padding:3px 9px;border-radius:3px;}"
+            "QMenuBar::item:selected{background:#3E7FA8;color:white;}"));
+        layout->addWidget(m_menuBar);
+        holder->show();
+    }
+    return m_menuBar;
+}
+
+void MainWindow::createContextMenu()
+{
+    QMenuBar *bar = windowMenuBar();
+    toolsMenu = bar->addMenu(tr("Tools"));
+    toolsMenu->addAction(logReportAction);
+    toolsMenu->addSeparator();
+    toolsMenu->addAction(aboutAction);
+    toolsMenu->addAction(licenceAgreementAction);
+    toolsMenu->addAction(checkUpdatesAction);
+    toolsMenu->addSeparator();
+    toolsMenu->addAction(rawRecoveryAction);
+
+    helpMenu = bar->addMenu(tr("Help"));
+    helpMenu->addAction(helpTopicsAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(orderAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(emailSupportAction);
+    helpMenu->addAction(viewSupportAction);
+    helpMenu->addAction(knowledgeBaseAction);
+    helpMenu->addAction(enquiryAction);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Enter || type == QEvent::Leave) {
+        for (const HoverIcon &h : HoverIcons) {
+            if (watched->objectName() != QLatin1String(h.button))
+                continue;
+            auto *button = qobject_cast<QPushButton *>(watched);
+            if (!button)
+                break;
+            if (type == QEvent::Enter) {
+                if (!(h.guarded && !button->isEnabled()))
+                    button->setIcon(QIcon(QString::fromLatin1(h.hover)));
+            } else {
+                button->setIcon(QIcon(QString::fromLatin1(h.rest)));
+            }
+            return false; // the button still receives the event
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        mMoving = true;
+        mLastMousePosition = event->pos();
+    }
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && mMoving) {
+        move(pos() + (event->pos() - mLastMousePosition));
+        mLastMousePosition = event->pos();
+        mMoving = false;
+    }
+}
+
+void MainWindow::onMinimize() { showMinimized(); }
+
+void MainWindow::onLogBtn() { DialogSeam::runModal(logWindow); }
+
+void MainWindow::runProductDialog(int kind, QWidget *parent)
+{
+    // The dialogs come from the product-information library; without its
+    // factory the entry opens nothing.
+    QDialog *dialog = ProductDialogs::create(static_cast<ProductDialogs::Kind>(kind), parent);
+    if (!dialog)
+        return;
+    DialogSeam::runModal(dialog);
+    delete dialog;
+}
+
+void MainWindow::onAboutBtn() { runProductDialog(int(ProductDialogs::Kind::About), nullptr); }
+void MainWindow::OnOrder() { runProductDialog(int(ProductDialogs::Kind::Order), nullptr); }
+void MainWindow::OnUpdate() { runProductDialog(int(ProductDialogs::Kind::CheckUpdate), this); }
+
+bool MainWindow::isBusy()
+{
+    // A thread that was told to stop clears the flags at once but may still
+    // be winding up (closing documents in InDesign); it counts as busy so
+    // that the window never discards a running thread.
+    return bthreadStart || bsearchThredStart || threadRunning(m_SearchThread) || threadRunning(m_RecoveryThread);
+}
+
+void MainWindow::onClose()
+{
+    if (isBusy()) {
+        showMessage(this, QString::fromLatin1(BusyText));
+        return;
+    }
+    if (!askYesNo(this, QStringLiteral("Do you want to close application?")))
+        return;
+    emptyWorkFolder();
+    close();
+}
+
+void MainWindow::onQuitApplication()
+{
+    if (isBusy()) {
+        showMessage(this, QStringLiteral("\nFirst stop currently running process."));
+        return;
+    }
+    if (!askYesNo(this, QStringLiteral("Do you want to close application?")))
+        return;
+    emptyWorkFolder();
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (isBusy()) {
+        event->ignore();
+        showMessage(this, QString::fromLatin1(BusyText));
+        return;
+    }
+    if (bYes) {
+        event->accept();
+        return;
+    }
+    if (!askYesNo(this, QStringLiteral("Exit Velmora Kestrin InDesign."))) {
+        event->ignore();
+        return;
+    }
+    if (timer) {
+        delete timer;
+        timer = nullptr;
+    }
+    // Neither thread runs here (isBusy above), so discarding them is safe.
+    if (m_SearchThread) {
+        delete m_SearchThread;
+        m_SearchThread = nullptr;
+    }
+    if (m_RecoveryThread) {
+        delete m_RecoveryThread;
+        m_RecoveryThread = nullptr;
+    }
+    emptyWorkFolder();
+    event->accept();
+}
+
+void MainWindow::emptyWorkFolder()
+{
+    if (QString(TempFilePath).isEmpty())
+        return;
+    QDir dir(TempFilePath);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    for (const QFileInfo &e : entries) {
+        if (e.isDir() && !e.isSymLink())
+            continue;
+        QFile::remove(e.absoluteFilePath());
+    }
+}

@@ -1,0 +1,198 @@
+// Page switching of the main window (start, selection, preview), the log
+// relay, the reader's messages and the progress bar.
+#include "MainWindow.h"
+
+#include "ShellState.h"
+#include "SystemProbes.h"
+#include "WorkflowDialogs.h"
+#include "platform/ProgramRunner.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QImage>
+#include <QPixmap>
+
+namespace {
+const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
+}
+
+void MainWindow::showStartPage()
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui->btn_Return), static_cast<QWidget *>(ui->btn_Stop),
+                       static_cast<QWidget *>(ui->graphicsView), static_cast<QWidget *>(ui->progressBar),
+                       static_cast<QWidget *>(ui->listWidget), static_cast<QWidget *>(ui->lbl_SelectFilePath),
+                       static_cast<QWidget *>(ui->lineEdit), static_cast<QWidget *>(ui->btn_StartScan),
+                       static_cast<QWidget *>(ui->btn_Back), static_cast<QWidget *>(ui->groupBox),
+                       static_cast<QWidget *>(ui->btn_Repaire)})
+        w->hide();
+    ui->lbl_Image->show();
+    rawRecoveryAction->setEnabled(false);
+    ui->lbl_StartImg->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/ZKV.png"))));
+    ui->lbl_StartImg->show();
+    ui->btn_Next->show();
+    ui->TxtgroupBox->show();
+}
+
+void MainWindow::returnToSelectionPage()
+{
+    if (ui->treeWidget_2->topLevelItemCount() > 0) {
+        ui->btn_RemoveAllFile->show();
+        ui->btn_RemoveAllFile->setEnabled(true);
+    }
+    emptyWorkFolder();
+    ui->treeWidget->setEnabled(true);
+    ui->treeWidget_2->setEnabled(true);
+    rawRecoveryAction->setEnabled(true);
+    ui->listWidget->clear();
+    bBackBtnStageOne = true;
+    bBackbtnStagetwo = false;
+    ui->graphicsView->hide();
+    ui->listWidget->hide();
+    ui->btn_Repaire->hide();
+    ui->progressBar->hide();
+    ui->lbl_SelectFilePath->show();
+    ui->lineEdit->show();
+    ui->btn_Stop->hide();
+    ui->btn_Back->show();
+    ui->groupBox->show();
+    ui->btn_SelectFile->setEnabled(true);
+    ui->btn_ClearList->setEnabled(true);
+    ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
+}
+
+void MainWindow::showPreviewPage()
+{
+    ui->btn_StartScan->hide();
+    ui->btn_Repaire->show();
+    ui->btn_Return->show();
+    bBackbtnStagetwo = true;
+    bBackBtnStageOne = false;
+    ui->progressBar->hide();
+    ui->btn_Stop->hide();
+    ui->lbl_StartImg->clear();
+    ui->groupBox->hide();
+    ui->lineEdit->hide();
+    ui->lbl_SelectFilePath->hide();
+    ui->graphicsView->show();
+    ui->listWidget->show();
+}
+
+void MainWindow::onNext()
+{
+    rawRecoveryAction->setEnabled(true);
+    ui->groupBox->setEnabled(true);
+    if (ui->treeWidget_2->topLevelItemCount() > 0) {
+        ui->btn_RemoveAllFile->show();
+        ui->btn_RemoveAllFile->setEnabled(true);
+    }
+    bBackBtnStageOne = true;
+    ui->treeWidget->clear();
+
+    // The volumes and the start-up volume's name, read from the tools' own
+    // output rather than from scratch files.
+    const Platform::ProgramResult list = Platform::runProgram(QStringLiteral("diskutil"), {QStringLiteral("list")}, 30000);
+    const QList<SystemProbes::VolumeRow> rows =
+        SystemProbes::volumeRows(list.started ? QString::fromUtf8(list.out) : QString());
+    const Platform::ProgramResult info =
+        Platform::runProgram(QStringLiteral("diskutil"), {QStringLiteral("info"), QStringLiteral("/")}, 30000);
+    VolumeName = SystemProbes::startupVolumeName(info.started ? QString::fromUtf8(info.out) : QString());
+
+    for (const SystemProbes::VolumeRow &row : rows) {
+        auto *item = new QTreeWidgetItem(ui->treeWidget);
+        item->setText(0, row.name);
+        item->setToolTip(0, row.name);
+        item->setIcon(0, QIcon(QStringLiteral(":/Drive.png")));
+        item->setText(1, row.size);
+    }
+
+    ui->lbl_Image->hide();
+    ui->btn_Next->hide();
+    ui->TxtgroupBox->hide();
+    ui->lbl_StartImg->hide();
+    ui->btn_Back->show();
+    ui->groupBox->show();
+    ui->btn_Return->show();
+    if (!ui->lineEdit->text().isEmpty()) {
+        ui->lbl_SelectFilePath->show();
+        ui->lineEdit->show();
+        ui->lineEdit->setEnabled(true);
+        ui->btn_SelectFile->setEnabled(true);
+        ui->btn_ClearList->setEnabled(true);
+    }
+    ui->btn_StartScan->show();
+    if (ui->treeWidget_2->topLevelItemCount() == 0)
+        ui->btn_ClearList->setEnabled(false);
+}
+
+void MainWindow::onBack()
+{
+    ui->btn_RemoveAllFile->hide();
+    if (isBusy()) {
+        showMessage(this, QString::fromLatin1(BusyText));
+        return;
+    }
+    if (bBackbtnStagetwo) {
+        if (ui->treeWidget_2->topLevelItemCount() > 0)
+            ui->btn_RemoveAllFile->setEnabled(true);
+        emptyWorkFolder();
+        ui->treeWidget->setEnabled(true);
+        ui->treeWidget_2->setEnabled(true);
+    }
+    bBackBtnStageOne = false;
+    bBackbtnStagetwo = false;
+    showStartPage();
+}
+
+void MainWindow::onReturnBack()
+{
+    ui->btn_RemoveAllFile->hide();
+    if (isBusy()) {
+        showMessage(this, QString::fromLatin1(BusyText));
+        return;
+    }
+    if (bBackBtnStageOne)
+        showStartPage();
+    else if (bBackbtnStagetwo)
+        returnToSelectionPage();
+}
+
+void MainWindow::OnUpdateLog(quint16 kind, QString text)
+{
+    if (kind == 1)
+        text += QDateTime::currentDateTime().toString(Qt::TextDate);
+    else if (kind != 4)
+        return;
+    logWindow->UpdatelogFile(text);
+}
+
+void MainWindow::MessageDlgCall(QString text) { showMessage(this, text); }
+
+void MainWindow::showProgressBar()
+{
+    if (progressValue > 99)
+        progressValue = 0;
+    else
+        ++progressValue;
+    ui->progressBar->setValue(progressValue);
+}
+
+// The run-control, search and preview slots below belong to the workflow
+// that is still being built; until then they do nothing.
+void MainWindow::VersionNotSupportMsg() {}
+void MainWindow::onDriveSelect(QTreeWidgetItem *, int) {}
+void MainWindow::onStop() {}
+void MainWindow::AddInDesignFile(QString) {}
+void MainWindow::onTreeItemSelect() {}
+void MainWindow::onStartScan() {}
+void MainWindow::onSelectFile() {}
+void MainWindow::onClearList() {}
+void MainWindow::onRawRecovery() {}
+void MainWindow::onRepaired() {}
+void MainWindow::SearchFileMsg() {}
+void MainWindow::TryRawRecoveryMsg() {}
+void MainWindow::onRemoveAllFile() {}
+void MainWindow::NoDataFoundMsg() {}
+void MainWindow::onItemSelect(QListWidgetItem *) {}
+void MainWindow::ShowPreview() {}
+void MainWindow::FileNotOpenMsg() {}

@@ -1,0 +1,144 @@
+// The main window's probes of the system: version settings, default browser,
+// system version, and the installed InDesign.
+#include "MainWindow.h"
+
+#include "ShellState.h"
+#include "SystemProbes.h"
+#include "WorkflowDialogs.h"
+#include "platform/AppleScriptText.h"
+#include "platform/Paths.h"
+#include "platform/ProgramRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTextStream>
+
+namespace {
+const char *const LaunchServicesRegister =
+    "/System/Library/Frameworks/CoreServices.framework/Versions/A/Frameworks/LaunchServices.framework/"
+    "Versions/A/Support/lsregister";
+
+QString output(const Platform::ProgramResult &r)
+{
+    return r.started ? QString::fromLocal8Bit(r.out) : QString();
+}
+}
+
+void MainWindow::CreateVersionPlist()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("apple"),
+                       QStringLiteral("VelmoraKestrinInDesignRepair.db"));
+    if (settings.value(QStringLiteral("VNo")).toString() != QLatin1String("1.0.0.0")) {
+        settings.setValue(QStringLiteral("VInfoType"), QStringLiteral("Major"));
+        settings.setValue(QStringLiteral("VNo"), QStringLiteral("1.0.0.0"));
+    }
+}
+
+QString MainWindow::GetBootOSVersion()
+{
+    // Read from the tool's own output: no scratch file in the work folder.
+    return SystemProbes::productVersion(output(Platform::runProgram(QStringLiteral("sw_vers"), {}, 10000)));
+}
+
+void MainWindow::GetDefaultBrowser()
+{
+    // The console user: the first name `users` reports.
+    const QStringList users = output(Platform::runProgram(QStringLiteral("users"), {}, 10000))
+                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    StrUserName = users.isEmpty() ? QString() : users.first();
+    StrUserPath = StrUserName == QLatin1String("root") ? QStringLiteral("/private/var/") : QStringLiteral("/Users/");
+
+    QString dump;
+    if (!QString(StrUserName).isEmpty()) {
+        dump = output(Platform::runProgram(
+            QStringLiteral("defaults"),
+            {QStringLiteral("read"), StrUserPath + StrUserName + QStringLiteral("/Library/Preferences/com.apple.LaunchServices")},
+            10000));
+    }
+    QString name = SystemProbes::browserFromLaunchServices(dump, strDefaultBrowser);
+    strDefaultBrowser = name;
+
+    if (StrUserName == QLatin1String("root") || name.isEmpty())
+        return;
+    if (!GetBootOSVersion().contains(QLatin1String("10.6")))
+        return;
+    // Mac OS X 10.6 wants the bundle's path rather than its short name.
+    const QString bundle = name + QStringLiteral(".app");
+    const QString inApplications = QStringLiteral("/Applications/") + bundle;
+    if (QFileInfo(Platform::path(inApplications)).isDir()) {
+        strDefaultBrowser = inApplications;
+        return;
+    }
+    const QString reg = output(Platform::runProgram(QString::fromLatin1(LaunchServicesRegister),
+                                                    {QStringLiteral("-dump")}, 30000));
+    const QStringList candidates = SystemProbes::bundlePaths(reg, bundle);
+    for (const QString &c : candidates) {
+        if (c.contains(bundle, Qt::CaseInsensitive) && !c.contains(QLatin1String(".Trash"), Qt::CaseInsensitive)
+            && QFileInfo(Platform::path(c)).isDir()) {
+            strDefaultBrowser = c;
+            break;
+        }
+    }
+}
+
+void MainWindow::GetInDesignVersion()
+{
+    // The Finder script writes the names it finds into this file of the work
+    // folder; it must exist and be writable for the script.
+    QDir().mkpath(Platform::workFolder());
+    const QString scratch = Platform::workFile(QStringLiteral("tmpversion"));
+    QFile::remove(scratch);
+    {
+        QFile f(scratch);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                         | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    }
+
+    QString script;
+    const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
+    for (int i = 0; i < 3; ++i) {
+        script += QStringLiteral("try\n");
+        script += QStringLiteral("tell application \"Finder\"\n");
+        script += QStringLiteral("set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
+                  + QLatin1String(versions[i]) + QStringLiteral("\"\n");
+        script += QStringLiteral("set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n");
+        script += QStringLiteral("write AppNAme to Apname\n");
+        script += QStringLiteral("close access Apname\n");
+        script += QStringLiteral("end tell\n");
+        if (i < 2)
+            script += QStringLiteral("on error\n");
+    }
+    script += QStringLiteral("end try\nend try\nend try\n");
+    Platform::runAppleScript(script, 30000);
+
+    QString answer;
+    {
+        QFile f(scratch);
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+            answer = QTextStream(&f).readAll();
+    }
+    bool found = false;
+    const QString name = SystemProbes::inDesignName(answer, &found);
+    if (!found) {
+        showMessage(this, QStringLiteral("Install Adobe InDesign CS5.5\n or later version"));
+        InDesignVersionName = QStringLiteral("Adobe InDesign CS5.5");
+    } else {
+        bInDesignPresent = true;
+        InDesignVersionName = name;
+    }
+    QFile::remove(scratch);
+}
+
+void MainWindow::StartInDesign()
+{
+    const QString script = QStringLiteral("tell application \"")
+        + Platform::escapeAppleScriptString(InDesignVersionName) + QStringLiteral("\"\n")
+        + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
+    Platform::runAppleScript(script, 30000);
+    emptyWorkFolder();
+}

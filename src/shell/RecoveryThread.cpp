@@ -1,0 +1,373 @@
+#include "RecoveryThread.h"
+
+#include "HideDOCThread.h"
+#include "reader/RawRecoveryText.h"
+#include "reader/ScriptBridge.h"
+#include "reader/ScriptText.h"
+#include "records/ReadRecords.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QTimer>
+
+namespace {
+
+const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
+
+// The scripts name paths as InDesign sees them (the work folder may be given
+// in its Mac form); files are looked at and deleted where they lie here.
+QString local(const QString &path)
+{
+    return path.isEmpty() ? path : ScriptBridge::localFolder(path);
+}
+
+// Names of the files of a folder that match "*.jpg" (any letter case,
+// hidden ones included).
+QStringList jpegFiles(const QString &folder)
+{
+    return QDir(local(folder)).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+void removeJpegFiles(const QString &folder)
+{
+    for (const QString &name : jpegFiles(folder))
+        QFile::remove(QDir(local(folder)).filePath(name));
+}
+
+// InDesign must be able to create the rebuilt document in the chosen folder:
+// create it when missing and give its owner write access to it (the folder
+// alone, nothing inside it).
+void makeWritable(const QString &chosen)
+{
+    const QString folder = local(chosen);
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    if (info.isDir() && !info.isWritable())
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+// A fingerprint of a file, to tell whether a save wrote it.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(local(path));
+    FileStamp s;
+    s.exists = info.exists() && info.isFile();
+    if (s.exists) {
+        s.size = info.size();
+        s.modified = info.lastModified();
+    }
+    return s;
+}
+
+// The save wrote the file: it exists now and is not the untouched file that
+// was there before.
+bool writtenSince(const FileStamp &before, const QString &path)
+{
+    const FileStamp after = stampOf(path);
+    if (!after.exists)
+        return false;
+    if (!before.exists)
+        return true;
+    return after.size != before.size || after.modified != before.modified;
+}
+
+} // namespace
+
+RecoveryThread::RecoveryThread(QObject *parent)
+    : QThread(parent)
+{
+    m_hideThread = new HideDOCThread(this);
+    m_hideThread->start();
+}
+
+RecoveryThread::~RecoveryThread()
+{
+    m_hideThread->runEnded();
+    wait();
+    m_hideThread->wait();
+}
+
+// --- Scripts ---------------------------------------------------------------
+
+QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
+{
+    return RawRecoveryText::closeTargetWithoutSavingScript(documentName);
+}
+
+QString RecoveryThread::stopSaveAndCloseScript(const QString &documentName)
+{
+    return QStringLiteral("#target indesign\n")
+        + QStringLiteral("try\n{\n")
+        + QStringLiteral("var myDocument = app.documents.item('") + escapeScriptString(documentName) + QStringLiteral("');\n")
+        + QStringLiteral("myDocument.save();\n")
+        + QStringLiteral("myDocument.close(SaveOptions.no);\n")
+        + QStringLiteral("}\ncatch(myError)\n{\n}\n");
+}
+
+QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const QString &destination)
+{
+    // The target holds nothing worth keeping when raw recovery is proposed.
+    // Saving it "at" the destination names a folder (a save run's chosen
+    // folder, not yet completed) or nothing at all (every preview run): the
+    // save fails, the close after it never runs and the empty target stays
+    // open. It is closed without saving instead.
+    Q_UNUSED(destination);
+    return closeWithoutSavingScript(documentName);
+}
+
+QString RecoveryThread::zoomToFullScript()
+{
+    return QStringLiteral("#target indesign\n") + QStringLiteral("app.activeWindow.zoomPercentage=100;\n");
+}
+
+QString RecoveryThread::destinationSaveScript(const QString &documentName, const QString &destination)
+{
+    return QStringLiteral("#target indesign") + QStringLiteral("\n")
+        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
+        + QStringLiteral("myDocument.save(File(\"") + escapeScriptString(destination) + QStringLiteral("\"));\n")
+        + QStringLiteral("myDocument.close()");
+}
+
+QString RecoveryThread::previewSaveAndCloseScript(const QString &documentName)
+{
+    return QStringLiteral("#target indesign") + QStringLiteral("\n")
+        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
+        + QStringLiteral("myDocument.save();\n")
+        + QStringLiteral("myDocument.close()");
+}
+
+QString RecoveryThread::previewExportScript(const QString &workFolder, const QString &documentName)
+{
+    const QString folder = escapeScriptString(workFolder);
+    return QStringLiteral("#target indesign") + QStringLiteral("\n")
+        + QStringLiteral("app.scriptPreferences.userInteractionLevel=1699640946;\n")
+        + QStringLiteral("var myDocument =app.open(File(") + QStringLiteral("'") + folder + QStringLiteral("/") + escapeScriptString(documentName) + QStringLiteral("'));\n")
+        + QStringLiteral("myDocument.exportFile(ExportFormat.JPG,File(\"") + folder + QStringLiteral("/1.jpg\"),false);\n")
+        + QStringLiteral("with(app.jpegExportPreferences)\n")
+        + QStringLiteral("{\n")
+        + QStringLiteral("exportingSpread=true;\n")
+        + QStringLiteral("}\n")
+        + QStringLiteral("app.scriptPreferences.userInteractionLevel=1699311169;\n");
+}
+
+QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
+{
+    return QStringLiteral("#target indesign") + QStringLiteral("\n")
+        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
+        + QStringLiteral("myDocument.save();\n")
+        + QStringLiteral("myDocument.close()");
+}
+
+QString RecoveryThread::repairedName(const QString &damagedPath)
+{
+    return QStringLiteral("Repaired_") + damagedPath.mid(damagedPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString RecoveryThread::destinationPath(const QString &chosenFolder, const QString &damagedPath, const QString &repairedName)
+{
+    if (!chosenFolder.isEmpty())
+        return chosenFolder + QStringLiteral("/") + repairedName;
+    const int slash = damagedPath.lastIndexOf(QLatin1Char('/'));
+    return damagedPath.left(slash + 1) + repairedName;
+}
+
+// --- Signals and the progress timer ----------------------------------------
+
+void RecoveryThread::log(quint16 kind, const QString &text)
+{
+    messagetext = text;
+    emit UpdateLog(kind, QString(messagetext));
+}
+
+void RecoveryThread::connectResult(const char *signal, const char *slot)
+{
+    if (ownerWindow)
+        connect(this, signal, ownerWindow, slot, Qt::QueuedConnection);
+}
+
+// The timer belongs to the GUI thread: the run only asks, and the request is
+// carried out there (this object lives on the thread that created it). The
+// stop discards only the timer that this run started, never a newer one.
+void RecoveryThread::startProgress()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!timer)
+            return;
+        m_progressTimer = timer;
+        timer->start(20);
+    }, Qt::QueuedConnection);
+}
+
+void RecoveryThread::stopProgress()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_progressTimer || m_progressTimer.data() != timer)
+            return;
+        timer->stop();
+        delete timer;
+        timer = nullptr;
+    }, Qt::QueuedConnection);
+}
+
+// --- The run ---------------------------------------------------------------
+
+void RecoveryThread::run()
+{
+    // However the run ends, the hiding thread stops with it.
+    struct EndHiding {
+        HideDOCThread *thread;
+        ~EndHiding() { thread->runEnded(); }
+    } endHiding{m_hideThread};
+
+    if (ownerWindow)
+        connect(this, SIGNAL(UpdateLog(quint16,QString)), ownerWindow, SLOT(OnUpdateLog(quint16,QString)), Qt::QueuedConnection);
+    startProgress();
+
+    const bool saveRun = bRepair;
+    // Result flags describe this run only: one left over from an earlier run
+    // must not report this one as a success or as empty.
+    bRawDataNotFound = false;
+    if (saveRun)
+        bRepairSucessfully = false;
+    else
+        bRecovered = false;
+
+    log(LogKindPlain, (saveRun ? QStringLiteral("File selected for save: ") : QStringLiteral("File selected for repair: ")) + selectedFileName);
+    log(LogKindStamped, saveRun ? QStringLiteral("\nSaving process started on ") : QStringLiteral("Repairing started on "));
+
+    // The target document's name and its copy in the work folder, as the
+    // reader names them when it makes the document. Taken from this run's
+    // document, so that a run stopped or failed before the target exists
+    // never acts on the name an earlier run left behind.
+    const QString targetName = repairedName(selectedFileName);
+    const QString targetPath = TempFilePath + QStringLiteral("/") + targetName;
+
+    ReadRecords reader;
+    reader.OpenFile(QString(selectedFileName));
+
+    if (bProsStop) {
+        const int closes = InDesignVersionName == CcVersionName ? 3 : 1;
+        for (int i = 0; i < closes; ++i)
+            reader.CreateJSXFile(closeWithoutSavingScript(targetName));
+        reader.CreateJSXFile(stopSaveAndCloseScript(targetName));
+        QFile::remove(local(targetPath));
+    }
+
+    if (!bFileOpenSucess && !FileVersionNotSupport) {
+        connectResult(SIGNAL(FileNotOpen()), SLOT(FileNotOpenMsg()));
+        emit FileNotOpen();
+        return;
+    }
+    if (FileVersionNotSupport) {
+        FileVersionNotSupport = false;
+        bWrongFileFormat = false;
+        connectResult(SIGNAL(VersionNotSupport()), SLOT(VersionNotSupportMsg()));
+        emit VersionNotSupport();
+        return;
+    }
+    if (bWrongFileFormat) {
+        connectResult(SIGNAL(FileNotOpen()), SLOT(FileNotOpenMsg()));
+        emit FileNotOpen();
+        return;
+    }
+
+    if (!bProsStop) {
+        if (bTryRawRecovery) {
+            connectResult(SIGNAL(TryRawRecovery()), SLOT(TryRawRecoveryMsg()));
+            emit TryRawRecovery();
+        }
+
+        log(LogKindPlain, QStringLiteral("Orignal file size: ") + QString::number(quint64(qFileSize) / 1024) + QStringLiteral(" KB"));
+        if (!bCorrectSig) {
+            log(LogKindPlain, QStringLiteral("Invalid file format."));
+        } else if (!bFileVersionIs5_5 && !bFileVersionIsCS6_0 && !bFileVersionIsCS7_0) {
+            log(LogKindPlain, QStringLiteral("Unsupported file version."));
+        } else {
+            if (nTotalMasterPage != 0)
+                log(LogKindPlain, QStringLiteral("Total Master Pages: ") + QString::number(nTotalMasterPage));
+            if (nTotalSpread != 0)
+                log(LogKindPlain, QStringLiteral("Total Spreads: ") + QString::number(nTotalSpread));
+            if (nTotalImage != 0)
+                log(LogKindPlain, QStringLiteral("Total Images: ") + QString::number(nTotalImage));
+        }
+
+        if (bTryRawRecovery) {
+            reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
+            QFile::remove(local(targetPath));
+            log(LogKindPlain, QStringLiteral("Try Raw Recovery option from Tools menu."));
+            // The progress bar is hidden by the window's result slot.
+        } else {
+            removeJpegFiles(strTempPath);
+            reader.CreateJSXFile(zoomToFullScript());
+
+            bool saved = false;
+            if (saveRun) {
+                if (!SaveUserFilePath.isEmpty())
+                    makeWritable(SaveUserFilePath);
+                SaveUserFilePath = destinationPath(SaveUserFilePath, selectedFileName, targetName);
+                const FileStamp before = stampOf(SaveUserFilePath);
+                reader.CreateJSXFile(destinationSaveScript(targetName, SaveUserFilePath));
+                QFile::remove(local(targetPath));
+                if (InDesignVersionName == CcVersionName)
+                    reader.CreateJSXFile(closeWithoutSavingScript(targetName));
+                // Only a document that the save wrote counts as saved.
+                saved = writtenSince(before, SaveUserFilePath);
+                bBackBtnStageOne = true;
+                if (saved)
+                    bRepairSucessfully = true;
+            } else {
+                reader.CreateJSXFile(previewSaveAndCloseScript(targetName));
+                reader.CreateJSXFile(previewExportScript(TempFilePath, targetName));
+                if (!jpegFiles(strTempPath).isEmpty())
+                    bRecovered = true;
+                reader.CreateJSXFile(previewFinalSaveScript(targetName));
+                QFile::remove(local(targetPath));
+                if (InDesignVersionName == CcVersionName)
+                    reader.CreateJSXFile(closeWithoutSavingScript(targetName));
+            }
+
+            stopProgress();
+
+            // Raw recovery that salvaged nothing leaves only the empty target
+            // to export: that is no preview, and the run says so.
+            const bool nothingSalvaged = !saveRun && bRawDataNotFound;
+            const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
+            if (succeeded) {
+                connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
+                emit FilePreview();
+                if (saveRun) {
+                    log(LogKindPlain, QStringLiteral("Status: File repaired successfully."));
+                    log(LogKindPlain, QStringLiteral("File saved at: ") + SaveUserFilePath);
+                } else {
+                    log(LogKindPlain, QStringLiteral("Status: Preview generated successfully."));
+                }
+            } else if (saveRun) {
+                log(LogKindPlain, QStringLiteral("Status: File could not be saved."));
+            } else if (bRawDataNotFound) {
+                connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));
+                emit NoDataFound();
+            }
+        }
+    }
+
+    if (!bProsStop) {
+        log(LogKindPlain, QStringLiteral("\t"));
+        log(LogKindStamped, saveRun ? QStringLiteral("Saving process finished on ") : QStringLiteral("Repairing finished on "));
+    } else {
+        bProsStop = false;
+        log(LogKindPlain, QStringLiteral("Status: Process aborted, user intervention."));
+        log(LogKindPlain, QStringLiteral("\t"));
+        log(LogKindStamped, saveRun ? QStringLiteral("Saving process stopped on ") : QStringLiteral("Repairing stopped on "));
+    }
+
+    SaveUserFilePath.clear();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The process-wide run state the shell reads and writes.
+#include "records/RunState.h"

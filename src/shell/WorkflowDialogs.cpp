@@ -1,0 +1,231 @@
+#include "WorkflowDialogs.h"
+
+#include "DialogSeam.h"
+#include "ShellState.h"
+#include "ui_MessagDialog.h"
+#include "ui_SaveDialog.h"
+#include "ui_StopMsgDialog.h"
+#include "ui_logDialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QSaveFile>
+
+const char *const ProductTitle = "Velmora Kestrin InDesign Repair";
+const char *const LogHeader =
+    "Velmora Kestrin InDesign Repair v1.0 ... Repairs corrupted Indesign File ... Log Report \n----------------------\n";
+const char *const LogHeaderCleared =
+    "Velmora Kestrin InDesign Repair v1.0 ... Repairs corrupted InDesign File ... Log Report \n----------------------\n";
+const char *const LogFileName = "Velmora kestrin InDesign Repair log.log";
+
+namespace {
+// A window with a title bar and no window buttons: the dialogs are left only
+// through their own buttons.
+const Qt::WindowFlags DialogFlags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+}
+
+// ---------------------------------------------------------------- message box
+
+MessagDialog::MessagDialog(QWidget *parent, const QString &text)
+    : QDialog(parent), ui(new Ui_MessagDialog)
+{
+    setWindowFlags(DialogFlags);
+    ui->setupUi(this);
+    setFixedSize(459, 175);
+    ui->ImageLabel->setPixmap(QPixmap(QStringLiteral(":/info.png")));
+    connect(ui->OkBtn, SIGNAL(clicked()), this, SLOT(OnOk()));
+    // No word wrap: line breaks come from "\n" in the text.
+    ui->textLabel->setText(text);
+}
+
+MessagDialog::~MessagDialog() { delete ui; }
+
+QString MessagDialog::text() const { return ui->textLabel->text(); }
+
+void MessagDialog::OnOk() { accept(); }
+
+// --------------------------------------------------------------- yes/no box
+
+StopMsgDialog::StopMsgDialog(QWidget *parent, const QString &text)
+    : QDialog(parent), ui(new Ui_StopMsgDialog)
+{
+    setWindowFlags(DialogFlags);
+    ui->setupUi(this);
+    setFixedSize(459, 175);
+    bYes = false;
+    ui->label->setText(text);
+    connect(ui->btn_Yes, SIGNAL(clicked()), this, SLOT(onYes()));
+    connect(ui->btn_No, SIGNAL(clicked()), this, SLOT(onNo()));
+}
+
+StopMsgDialog::~StopMsgDialog() { delete ui; }
+
+QString StopMsgDialog::text() const { return ui->label->text(); }
+
+void StopMsgDialog::onYes()
+{
+    bYes = true;
+    accept();
+}
+
+void StopMsgDialog::onNo() { reject(); }
+
+// --------------------------------------------------------- destination dialog
+
+SaveDialog::SaveDialog(QWidget *parent)
+    : QDialog(parent), ui(new Ui_SaveDialog)
+{
+    setWindowFlags(DialogFlags);
+    ui->setupUi(this);
+    setFixedSize(491, 219);
+    setWindowTitle(QString::fromLatin1(ProductTitle));
+    ui->DefaultLocBtn->setChecked(true);
+    ui->saveBrowserBtn->setEnabled(false);
+    ui->userPath->setReadOnly(true);
+    connect(ui->saveBrowserBtn, SIGNAL(clicked()), this, SLOT(SaveFileDlg()));
+    connect(ui->selectUserSaveLocBtn, SIGNAL(clicked()), this, SLOT(clickOnselectUserCheckBoxBtn()));
+    connect(ui->DefaultLocBtn, SIGNAL(clicked()), this, SLOT(clickOnDefaultCheckBoxBtn()));
+    connect(ui->okBtn, SIGNAL(clicked()), this, SLOT(clickOkBtn()));
+    connect(ui->cancelBtn, SIGNAL(clicked()), this, SLOT(clickCancelBtn()));
+}
+
+SaveDialog::~SaveDialog() { delete ui; }
+
+void SaveDialog::clickOnDefaultCheckBoxBtn()
+{
+    ui->DefaultLocBtn->setChecked(true);
+    ui->saveBrowserBtn->setEnabled(false);
+}
+
+void SaveDialog::clickOnselectUserCheckBoxBtn()
+{
+    ui->DefaultLocBtn->setChecked(false);
+    ui->selectUserSaveLocBtn->setChecked(true);
+    ui->saveBrowserBtn->setEnabled(true);
+}
+
+void SaveDialog::SaveFileDlg()
+{
+    const QString folder = DialogSeam::existingDirectory(
+        this, tr("Open Directoy"), QStringLiteral("/home"),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    SaveUserFilePath = folder;
+    ui->userPath->setText(folder);
+}
+
+void SaveDialog::clickOkBtn()
+{
+    if (!QString(SaveUserFilePath).isEmpty() || !ui->selectUserSaveLocBtn->isChecked()) {
+        bDlgFalse = false;
+        accept();
+        return;
+    }
+    showMessage(this, QStringLiteral("Please select InDesign repair file path."));
+}
+
+void SaveDialog::clickCancelBtn()
+{
+    // Closed through accept: bDlgFalse is what tells the caller it was cancelled.
+    bDlgFalse = true;
+    accept();
+}
+
+// ----------------------------------------------------------------- log window
+
+logDialog::logDialog(QWidget *parent)
+    : QDialog(parent), ui(new Ui_logDialog)
+{
+    setWindowFlags(DialogFlags);
+    ui->setupUi(this);
+    setWindowTitle(QString::fromLatin1(ProductTitle));
+    setFixedSize(690, 356);
+    ui->clearlog->setEnabled(false);
+    ui->savelog->setEnabled(false);
+    ui->close->setFocus();
+    connect(ui->clearlog, SIGNAL(clicked()), this, SLOT(on_ClearButton_clicked()));
+    connect(ui->savelog, SIGNAL(clicked()), this, SLOT(on_SaveLogButton_clicked()));
+    connect(ui->close, SIGNAL(clicked()), this, SLOT(on_CloseButton_clicked()));
+}
+
+logDialog::~logDialog() { delete ui; }
+
+QString logDialog::plainText() const { return ui->textEdit->toPlainText(); }
+
+void logDialog::UpdatelogFile(const QString &text)
+{
+    const bool header = text.compare(QString::fromLatin1(LogHeader), Qt::CaseInsensitive) == 0;
+    ui->clearlog->setEnabled(!header);
+    ui->savelog->setEnabled(!header);
+    ui->textEdit->append(text);
+}
+
+void logDialog::on_ClearButton_clicked()
+{
+    ui->textEdit->setText(QString::fromLatin1(LogHeaderCleared));
+    ui->clearlog->setEnabled(false);
+    ui->savelog->setEnabled(false);
+}
+
+void logDialog::on_CloseButton_clicked() { accept(); }
+
+bool logDialog::writeLogFile(const QString &path) const
+{
+    // QSaveFile: the old log stays whole unless the new one is written
+    // completely; a failed write is reported rather than passed off as saved.
+    QSaveFile file(path);
+    // In a folder where no temporary file can be made, write in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = plainText().toLatin1();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void logDialog::on_SaveLogButton_clicked()
+{
+    const QString folder = DialogSeam::existingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;
+    const QString name = QString::fromLatin1(LogFileName);
+    const QString path = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path)) {
+        const QMessageBox::StandardButton answer = DialogSeam::question(
+            this, QString::fromLatin1(ProductTitle),
+            QStringLiteral("There already exist a file %1 in the current directory . Overwrite?").arg(name),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            DialogSeam::information(this, QStringLiteral("Velmora"), QStringLiteral("Select different location."),
+                                    QMessageBox::Ok);
+            return;
+        }
+    }
+    if (!writeLogFile(path)) {
+        DialogSeam::information(this, QString::fromLatin1(ProductTitle),
+                                QStringLiteral("The log could not be saved to %1.").arg(path), QMessageBox::Ok);
+        return;
+    }
+    DialogSeam::information(this, QString::fromLatin1(ProductTitle), QStringLiteral("File saved sucessfully."),
+                            QMessageBox::Ok);
+}
+
+// ----------------------------------------------------------------- helpers
+
+int showMessage(QWidget *parent, const QString &text)
+{
+    MessagDialog box(parent, text);
+    box.setWindowTitle(QString::fromLatin1(ProductTitle));
+    return DialogSeam::runModal(&box);
+}
+
+bool askYesNo(QWidget *parent, const QString &text)
+{
+    StopMsgDialog box(parent, text);
+    box.setWindowTitle(QString::fromLatin1(ProductTitle));
+    const int r = DialogSeam::runModal(&box);
+    return bYes || r == QDialog::Accepted;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The small dialogs of the workflow: the program's own message box, the
+// yes/no question, the save-destination dialog and the log window.
+#include <QDialog>
+#include <QString>
+
+class Ui_MessagDialog;
+class Ui_StopMsgDialog;
+class Ui_SaveDialog;
+class Ui_logDialog;
+
+// The product's name, the title of every message and question.
+extern const char *const ProductTitle;     // "Velmora Kestrin InDesign Repair"
+// The log window's first text, as the main window writes it.
+extern const char *const LogHeader;
+// What Clear Log puts back: the header with "InDesign" for "Indesign".
+extern const char *const LogHeaderCleared;
+// The saved log's file name, inside the folder the user chooses.
+extern const char *const LogFileName;      // "Velmora kestrin InDesign Repair log.log"
+
+// One text and OK.
+class MessagDialog : public QDialog {
+    Q_OBJECT
+public:
+    MessagDialog(QWidget *parent, const QString &text);
+    ~MessagDialog() override;
+    QString text() const;
+public slots:
+    void OnOk();
+private:
+    Ui_MessagDialog *ui;
+};
+
+// A yes/no question: building it clears bYes, Yes sets it.
+class StopMsgDialog : public QDialog {
+    Q_OBJECT
+public:
+    StopMsgDialog(QWidget *parent, const QString &text);
+    ~StopMsgDialog() override;
+    QString text() const;
+public slots:
+    void onYes();
+    void onNo();
+private:
+    Ui_StopMsgDialog *ui;
+};
+
+// Where a save run puts the rebuilt document: beside the damaged one
+// (SaveUserFilePath empty) or in a folder chosen with Browse. Cancel sets
+// bDlgFalse.
+class SaveDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SaveDialog(QWidget *parent);
+    ~SaveDialog() override;
+public slots:
+    void SaveFileDlg();
+    void clickOnDefaultCheckBoxBtn();
+    void clickOnselectUserCheckBoxBtn();
+    void clickOkBtn();
+    void clickCancelBtn();
+private:
+    Ui_SaveDialog *ui;
+};
+
+// The log window: lives for the whole process, collects every run's lines
+// and can write them to "Velmora kestrin InDesign Repair log.log".
+class logDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit logDialog(QWidget *parent);
+    ~logDialog() override;
+    void UpdatelogFile(const QString &text);
+    QString plainText() const;
+    // Writes the log's text (Latin-1, "?" for what Latin-1 cannot hold) to
+    // path; false when the file could not be written completely.
+    bool writeLogFile(const QString &path) const;
+public slots:
+    void on_ClearButton_clicked();
+    void on_SaveLogButton_clicked();
+    void on_CloseButton_clicked();
+private:
+    Ui_logDialog *ui;
+};
+
+// Shows text in a MessagDialog titled with the product name, modally, and
+// returns the dialog's result (Accepted when OK was pressed).
+int showMessage(QWidget *parent, const QString &text);
+// Asks text in a StopMsgDialog titled with the product name; true on Yes.
+bool askYesNo(QWidget *parent, const QString &text);

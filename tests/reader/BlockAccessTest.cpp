@@ -1,0 +1,378 @@
+// Block location and reading: record lookup, the data page, the slot table,
+// split blocks joined through a block temp file, multi-piece records,
+// whole-page blocks, byte order, and blocks that lie about their size.
+#include "reader/BlockAccess.h"
+#include "support/DocumentBuilder.h"
+#include "support/ReaderOnBytes.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using B = DocumentBuilder;
+
+struct Seen {
+    QByteArray content;
+    quint32 length = 0;
+    bool tempFile = false;
+    bool split = false;
+    QString devicePath;
+};
+
+// Watches what the block readers hand to the content parser.
+class ParserWatch {
+public:
+    ParserWatch()
+    {
+        BlockAccess::setContentParser([this](ReadRecords &r, quint32 length) {
+            Seen s;
+            s.length = length;
+            s.content = r.device->read(length);
+            s.tempFile = btempFileOpen;
+            s.split = b80Case;
+            if (auto *f = qobject_cast<QFile *>(r.device))
+                s.devicePath = f->fileName();
+            seen << s;
+        });
+    }
+    ~ParserWatch() { BlockAccess::setContentParser(nullptr); }
+    QList<Seen> seen;
+};
+
+// The reader with the index lists of a built document loaded.
+void loadIndex(ReaderOnBytes &on, const B &b)
+{
+    ReadRecords &r = on.reader;
+    for (int p : b.layout().dataPages)
+        r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
+    r.recordIdTablePages = b.layout().recordIdTablePages;
+    r.blockInfoTablePages = b.layout().blockInfoTablePages;
+    r.ReadRecordId();
+    r.ReadDataBlockInfo();
+}
+
+// Looks the record up and reads its block as a caller does.
+void readRecord(ReadRecords &r, quint32 id)
+{
+    ASSERT_TRUE(r.ReadNextBlockInfo(qint32(id)));
+    ASSERT_TRUE(r.ReadDataBlocks());
+    r.ReadInnerBlock(blockinfo.slot, 7 /* not used */);
+}
+
+QByteArray bytesOf(int n, char seed)
+{
+    QByteArray out(n, '\0');
+    for (int i = 0; i < n; ++i)
+        out[i] = char(seed + i % 23);
+    return out;
+}
+
+TEST(BlockAccess, SwapsReverseTheBytesOfEachWidth)
+{
+    ReadRecords r;
+    EXPECT_EQ(r.Swap2Byte(0x0102), 0x0201);
+    EXPECT_EQ(r.Swap4Byte(0x01020304u), 0x04030201u);
+    const double in = 1.5;
+    const double out = r.Swap8Byte(in);
+    const auto *a = reinterpret_cast<const unsigned char *>(&in);
+    const auto *b = reinterpret_cast<const unsigned char *>(&out);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(a[i], b[7 - i]);
+    EXPECT_EQ(r.Swap8Byte(out), in);
+}
+
+TEST(BlockAccess, LookupByClassAndPieces)
+{
+    struct Case { const char *name; quint32 classId; int pieces; bool image; bool result; bool imageData; bool movie; bool sound; };
+    const Case cases[] = {
+        {"one piece", 0x0301, 1, false, true, false, false, false},
+        {"image with one piece", 0x129, 1, false, false, true, false, false},
+        {"two pieces", 0x0301, 2, false, false, false, false, false},
+        {"two pieces while an image is followed", 0x0301, 2, true, false, true, false, false},
+        {"movie", 0x14801, 1, false, true, false, true, false},
+        {"sound", 0x14F01, 1, false, true, false, false, true},
+        {"pdf", 0x2501, 1, false, true, false, false, false},
+        {"no piece", 0x0301, 0, false, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderOnBytes on(QByteArray(4096, '\0'));
+        ReadRecords &r = on.reader;
+        // Another class for the same id first: it does not end the walk. One
+        // of the five classes ends it, so a later image entry is not seen.
+        const bool ends = c.classId == 0x129 || c.classId == 0x14801 || c.classId == 0x14F01 || c.classId == 0x2501;
+        r.recordIdTable << RecordIdInfo{9, 0x0777} << RecordIdInfo{9, c.classId};
+        if (ends)
+            r.recordIdTable << RecordIdInfo{9, 0x129};
+        for (int i = 0; i < c.pieces; ++i)
+            r.blockInfoTable << BlockInfo{1, 9, quint16(10 + i), quint16(i), 200};
+        r.blockInfoTable << BlockInfo{1, 8, 5, 5, 5};
+        bImage = c.image;
+        bVedioFile = false;
+        bAudioFile = false;
+        EXPECT_EQ(r.ReadNextBlockInfo(9), c.result);
+        EXPECT_EQ(bIdPresent, c.result);
+        EXPECT_EQ(bImageData, c.imageData);
+        EXPECT_EQ(bVedioFile, c.movie);
+        EXPECT_EQ(bAudioFile, c.sound);
+        EXPECT_EQ(r.recordPieces.size(), c.pieces);
+        if (c.result)
+            EXPECT_EQ(blockinfo.length, 10);
+        bImage = false;
+    }
+}
+
+TEST(BlockAccess, DataPageByKeyAndWholePageLengths)
+{
+    QByteArray doc(20 * 4096, '\0');
+    struct Case { const char *name; quint16 length; quint32 key; bool imageData; bool result; qint64 pos; };
+    const qint64 untouched = 123;
+    const Case cases[] = {
+        {"slotted, key found", 40, 77, false, true, 5 * 4096},
+        {"slotted at the limit", 2500, 77, false, true, 5 * 4096},
+        {"key not listed", 40, 78, false, false, untouched},
+        {"whole page", 2600, 9, false, false, 9 * 4096},
+        {"whole page at the limit", 3952, 9, false, false, 9 * 4096},
+        {"whole page of image data", 2600, 9, true, false, untouched},
+        {"length 0", 0, 77, false, false, untouched},
+        {"length 3953", 3953, 77, false, false, untouched},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderOnBytes on(doc);
+        on.reader.dataPages << PageTypeInfo{4, 76} << PageTypeInfo{5, 77} << PageTypeInfo{6, 77};
+        blockinfo = BlockInfo{1, 2, c.length, 3, c.key};
+        bImageData = c.imageData;
+        on.reader.device->seek(untouched);
+        EXPECT_EQ(on.reader.ReadDataBlocks(), c.result);
+        EXPECT_EQ(bSucess, c.result);
+        EXPECT_EQ(on.reader.device->pos(), c.pos);
+        bImageData = false;
+    }
+}
+
+TEST(BlockAccess, SlotTableEntriesGrowDownFromTheTrailer)
+{
+    // Slot 0's offset at 4060, slot 10's at 4020; the block header's length
+    // counts, whatever the caller passes.
+    QByteArray doc(2 * 4096, '\0');
+    const qint64 page = 4096;
+    B::putU32(doc, page + 4060, 100);
+    B::putU32(doc, page + 4020, 200);
+    B::putU16(doc, page + 100, 4 + 6);
+    B::putU16(doc, page + 102, 0);
+    doc.replace(int(page + 104), 6, "slot-0");
+    B::putU16(doc, page + 200, 4 + 7);
+    B::putU16(doc, page + 202, 10);
+    doc.replace(int(page + 204), 7, "slot-10");
+    struct Case { quint16 slot; quint16 passedLength; QByteArray content; };
+    const Case cases[] = {{0, 999, "slot-0"}, {10, 1, "slot-10"}};
+    for (const Case &c : cases) {
+        ReaderOnBytes on(doc);
+        ParserWatch watch;
+        on.reader.device->seek(page);
+        on.reader.ReadInnerBlock(c.slot, c.passedLength);
+        ASSERT_EQ(watch.seen.size(), 1);
+        EXPECT_EQ(watch.seen[0].content, c.content);
+        EXPECT_EQ(watch.seen[0].length, quint32(c.content.size()));
+        EXPECT_FALSE(watch.seen[0].tempFile);
+    }
+}
+
+TEST(BlockAccess, SingleBlocksInBothByteOrdersReachTheParserUnchanged)
+{
+    for (auto order : {B::Order::Little, B::Order::Big}) {
+        SCOPED_TRACE(int(order));
+        B b(order);
+        const QByteArray a = b.tagged(0x0B01, b.u32(0x11223344)) + b.tagged(0x0B02, b.f64(2.5));
+        const QByteArray big = bytesOf(2400, 'k');
+        b.record(0x20, 0x0301, a).record(0x21, 0x0301, big).record(0x22, 0x0301, QByteArray());
+        ReaderOnBytes on(b.build());
+        loadIndex(on, b);
+        ParserWatch watch;
+        readRecord(on.reader, 0x20);
+        readRecord(on.reader, 0x21);
+        readRecord(on.reader, 0x22);
+        ASSERT_EQ(watch.seen.size(), 3);
+        EXPECT_EQ(watch.seen[0].content, a);
+        EXPECT_EQ(watch.seen[1].content, big);
+        EXPECT_EQ(watch.seen[2].length, 0u);
+    }
+}
+
+TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
+{
+    const QByteArray first = bytesOf(300, 'a');
+    const QByteArray second = bytesOf(500, 'A');
+    struct Case { const char *name; std::function<void(QByteArray &, const B::Piece &)> damage; QByteArray expected; };
+    const Case cases[] = {
+        {"both pieces", [](QByteArray &, const B::Piece &) {}, first + second},
+        {"next page key 0", [](QByteArray &d, const B::Piece &p) {
+             B::putU32(d, B::pageStart(p.page) + p.blockOffset + 8, 0);
+         }, first},
+        {"next page key listed nowhere", [](QByteArray &d, const B::Piece &p) {
+             B::putU32(d, B::pageStart(p.page) + p.blockOffset + 8, 0xABCDEF);
+         }, first},
+        {"continuation has another slot id", [](QByteArray &d, const B::Piece &p) {
+             const qint64 at = B::pageStart(p.continuationPage) +
+                               B::getU32(d, B::pageStart(p.continuationPage) + 4060 - 4 * p.continuationSlot);
+             B::putU16(d, at + 2, quint16(p.continuationSlot + 1));
+         }, first},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        B b;
+        b.record(0x30, 0x0301, QByteArray(20, 'z')).splitRecord(0x31, 0x0301, first, second);
+        QByteArray doc = b.build();
+        const B::Piece piece = b.layout().pieces[0x31][0];
+        c.damage(doc, piece);
+        ReaderOnBytes on(doc);
+        loadIndex(on, b);
+        ParserWatch watch;
+        readRecord(on.reader, 0x31);
+        ASSERT_EQ(watch.seen.size(), 1);
+        const Seen &s = watch.seen[0];
+        EXPECT_EQ(s.content, c.expected);
+        EXPECT_TRUE(s.tempFile);
+        EXPECT_TRUE(s.split);
+        // Never a fixed name in a shared folder: a file of its own folder,
+        // readable by this user only.
+        EXPECT_TRUE(s.devicePath.startsWith(BlockAccess::privateTempFolder() + "/"));
+        EXPECT_EQ(QFileInfo(BlockAccess::privateTempFolder()).permissions() &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+        EXPECT_FALSE(QFile::exists(s.devicePath)) << "the joined copy is removed";
+        // Back on the document, at offset 4 of the first piece.
+        EXPECT_EQ(on.devicePath(), on.path());
+        EXPECT_EQ(on.reader.device->pos(), B::pageStart(piece.page) + piece.blockOffset + 4);
+        EXPECT_FALSE(b80Case);
+        EXPECT_FALSE(btempFileOpen);
+    }
+}
+
+TEST(BlockAccess, MismatchedSlotIdWithoutMarkIsNotRead)
+{
+    B b;
+    b.record(0x40, 0x0301, QByteArray(30, 'q'));
+    QByteArray doc = b.build();
+    const B::Piece p = b.layout().pieces[0x40][0];
+    B::putU16(doc, B::pageStart(p.page) + p.blockOffset + 2, quint16(p.slot + 3));
+    ReaderOnBytes on(doc);
+    loadIndex(on, b);
+    ParserWatch watch;
+    readRecord(on.reader, 0x40);
+    EXPECT_TRUE(watch.seen.isEmpty());
+    EXPECT_EQ(on.reader.device->pos(), B::pageStart(p.page) + p.blockOffset + 4);
+    EXPECT_FALSE(b80Case);
+}
+
+TEST(BlockAccess, MultiPieceRecordsAreJoinedInTableOrder)
+{
+    const QByteArray p1 = bytesOf(100, '1'), p2 = bytesOf(200, '2'), p3 = bytesOf(300, '3');
+    const QByteArray whole = bytesOf(2700, 'w');
+    const QByteArray s1 = bytesOf(120, 's'), s2 = bytesOf(80, 'S');
+    struct Case { const char *name; int recordId; std::function<void(ReadRecords &)> damage; QByteArray expected; };
+    const Case cases[] = {
+        {"three pieces", 0x50, [](ReadRecords &) {}, p1 + p2 + p3},
+        {"middle page missing keeps the places", 0x50,
+         [](ReadRecords &r) {
+             for (BlockInfo &bi : r.blockInfoTable)
+                 if (bi.recordId == 0x50 && bi.length == 204) bi.pageKey = 0xDEAD;
+         },
+         p1 + QByteArray(204, '\0') + p3},
+        {"a whole-page piece", 0x51, [](ReadRecords &) {}, p1 + whole},
+        {"a split piece brings its continuation", 0x52, [](ReadRecords &) {}, s1 + s2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        B b;
+        b.multiPieceRecord(0x50, 0x0301, {p1, p2, p3})
+            .multiPieceRecord(0x51, 0x0301, {p1, whole})
+            .splitRecord(0x52, 0x0301, s1, s2);
+        ReaderOnBytes on(b.build());
+        loadIndex(on, b);
+        c.damage(on.reader);
+        on.reader.ReadNextBlockInfo(c.recordId);
+        const QString path = on.reader.ReadMultiplePageData();
+        EXPECT_TRUE(on.reader.recordPieces.isEmpty());
+        EXPECT_TRUE(path.startsWith(BlockAccess::privateTempFolder() + "/"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.expected);
+        f.close();
+        QFile::remove(path);
+    }
+}
+
+TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
+{
+    B b;
+    b.record(0x60, 0x0301, QByteArray(16, 'r'));
+    const QByteArray good = b.build();
+    const B::Piece p = b.layout().pieces[0x60][0];
+    const qint64 page = B::pageStart(p.page);
+    struct Case { const char *name; std::function<void(QByteArray &)> damage; quint16 slot; int parsed; quint32 maxLength; };
+    const Case cases[] = {
+        {"slot beyond the slot table", [](QByteArray &) {}, 2000, 0, 0},
+        {"slot entry pointing past the page", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 5000); }, p.slot, 0, 0},
+        {"slot entry pointing into the trailer", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 4082); }, p.slot, 0, 0},
+        {"length 65535", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 0xFFFF); }, p.slot, 1,
+         quint32(4084 - p.blockOffset - 4)},
+        {"length below the header", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 2); }, p.slot, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray doc = good;
+        c.damage(doc);
+        ReaderOnBytes on(doc);
+        ParserWatch watch;
+        on.reader.device->seek(page);
+        on.reader.ReadInnerBlock(c.slot, 16);
+        ASSERT_EQ(watch.seen.size(), c.parsed);
+        if (c.parsed)
+            EXPECT_EQ(watch.seen[0].length, c.maxLength);
+    }
+}
+
+TEST(BlockAccess, TempFileNamesAreKeysInThePrivateFolder)
+{
+    const QString folder = BlockAccess::privateTempFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    struct Case { QString literal; QString name; };
+    const Case cases[] = {
+        {"\\idtemp", "idtemp"}, {"/TextTemp", "TextTemp"}, {"\\DTemp", "DTemp"},
+        {"/../../etc/passwd", ".._.._etc_passwd"}, {"", "block"}, {"..", "block"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BlockAccess::tempFilePath(c.literal), folder + "/" + c.name) << c.literal.toStdString();
+    EXPECT_EQ(BlockAccess::tempFilePath(QStringLiteral("/Applications/Inddtmp"), QStringLiteral("\\DTemp")),
+              folder + "/DTemp");
+}
+
+} // namespace
+
+namespace {
+
+TEST(BlockAccess, ReadsPastTheEndYieldZerosAndKeepThePosition)
+{
+    ReaderOnBytes on(QByteArray(100, char(0x7F)));
+    QIODevice *d = on.reader.device;
+    EXPECT_EQ(BlockAccess::readU32At(d, 96), 0x7F7F7F7Fu);
+    // Straddling the end: the missing bytes are zeros.
+    EXPECT_EQ(BlockAccess::readU32At(d, 98), 0x00007F7Fu);
+    // Past the end: the position is kept, the read is zeros.
+    EXPECT_TRUE(BlockAccess::seekTo(d, 5000));
+    EXPECT_EQ(d->pos(), 5000);
+    EXPECT_EQ(BlockAccess::readU32(d), 0u);
+    // Where no document reaches, and before the start.
+    EXPECT_FALSE(BlockAccess::seekTo(d, BlockAccess::pageStart(0xFFFFFFFFu)));
+    EXPECT_EQ(d->pos(), 100);
+    EXPECT_EQ(BlockAccess::readU64At(d, BlockAccess::pageStart(0xFFFFFFFFu)), 0u);
+    EXPECT_FALSE(BlockAccess::seekTo(d, -4));
+    EXPECT_EQ(BlockAccess::readU16At(d, -4), 0u);
+    EXPECT_FALSE(BlockAccess::seekTo(nullptr, 0));
+    EXPECT_EQ(BlockAccess::readU8At(nullptr, 0), 0u);
+}
+
+} // namespace

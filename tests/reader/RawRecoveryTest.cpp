@@ -1,0 +1,315 @@
+// Raw recovery over synthetic documents: OpenFile in a raw-recovery run hands
+// over to RawRecovery, and the scripts it would have InDesign run are taken
+// by the bridge's recorder.
+#include "reader/RawRecoveryText.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+#include "support/DocumentBuilder.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 ClassStory = 0xCA18;
+constexpr quint32 ClassImage = 0x129;
+
+// A story block's content: one story record holding one text record whose
+// parts each carry one run of 8-bit text.
+QByteArray storyContent(const DocumentBuilder &b, const QList<QByteArray> &texts, int leading = 0)
+{
+    QByteArray record = b.u32(RawRecoveryText::TagStoryText) + b.u32(0) + b.u16(quint16(texts.size()));
+    for (const QByteArray &t : texts) {
+        QByteArray run;
+        if (b.order() == DocumentBuilder::Order::Big) {
+            run.append(char(0x40));
+            run.append(char(t.size()));
+        } else {
+            run.append(char(t.size()));
+            run.append(char(0x40));
+        }
+        run += t;
+        record += b.u32(quint32(run.size() + 4)) + b.u32(quint32(t.size())) + run;
+    }
+    return QByteArray(leading, '\x05') + b.u32(RawRecoveryText::TagStory) + b.u32(quint32(record.size())) + record;
+}
+
+struct Salvage {
+    QStringList scripts;
+    QList<QByteArray> placedFiles; // the salvage file's bytes when each image was placed
+};
+
+class RawRecoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        TempFilePath = QStringLiteral("/Applications/Inddtmp");
+        strTempPath = TempFilePath;
+        VolumeName = QStringLiteral("Macintosh HD");
+        InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
+        bRawRecovery = true;
+        bRepair = false;
+        bProsStop = false;
+        bRecovered = false;
+        bRawDataNotFound = false;
+    }
+    void TearDown() override
+    {
+        ScriptBridge::setRecorder(nullptr);
+        bRawRecovery = false;
+    }
+
+    Salvage recover(const QByteArray &document)
+    {
+        const QString path = root.path() + QStringLiteral("/doc.indd");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(document);
+        f.close();
+        Salvage s;
+        ScriptBridge::setRecorder([&s](const QString &script) {
+            s.scripts << script;
+            static const QRegularExpression place(QStringLiteral("place\\(File\\(\"(.*)\"\\)\\);$"));
+            const QRegularExpressionMatch m = place.match(script);
+            if (m.hasMatch()) {
+                QFile placed(ScriptBridge::localFolder(m.captured(1)));
+                placed.open(QIODevice::ReadOnly);
+                s.placedFiles << placed.readAll();
+            }
+            return true;
+        });
+        ReadRecords reader;
+        reader.OpenFile(path);
+        return s;
+    }
+
+    static QStringList contentsOf(const Salvage &s)
+    {
+        QStringList out;
+        static const QRegularExpression contents(QStringLiteral("myTextFrame\\.contents = \"(.*)\";\n"));
+        for (const QString &script : s.scripts) {
+            const QRegularExpressionMatch m = contents.match(script);
+            if (m.hasMatch())
+                out << m.captured(1);
+        }
+        return out;
+    }
+
+    TempRoot root;
+};
+
+} // namespace
+
+TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"One ", "story"}, /*odd offset*/ 3));
+        b.record(0x21, ClassStory, storyContent(b, {"Second\rstory \"quoted\""}));
+        b.record(0x22, ClassStory, storyContent(b, {"\r\n\"\r"}));
+        b.record(0x23, 0x1401, QByteArray(12, '\0'));
+        const Salvage s = recover(b.build());
+
+        EXPECT_EQ(contentsOf(s), (QStringList{QStringLiteral("One story"), QStringLiteral("Second\\rstory \\\"quoted\\\"")}));
+        EXPECT_TRUE(bRecovered);
+        EXPECT_FALSE(bRawDataNotFound);
+        EXPECT_EQ(rawPage, 2);
+        // Each on its own page, in record-id table order; then the clean-up
+        // and the export.
+        const QStringList pages = s.scripts.filter(QStringLiteral("myTextFrame.contents"));
+        ASSERT_EQ(pages.size(), 2);
+        EXPECT_NE(pages.at(0).indexOf(QStringLiteral("pages.item(0).textFrames.add()")), -1);
+        EXPECT_NE(pages.at(1).indexOf(QStringLiteral("pages.item(1).textFrames.add()")), -1);
+        ASSERT_GE(s.scripts.size(), 3);
+        EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), RawRecoveryText::removeEmptyFramesScript());
+        EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), RawRecoveryText::removeEmptyPagesScript());
+        EXPECT_EQ(s.scripts.last(), RawRecoveryText::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+    }
+}
+
+TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
+{
+    DocumentBuilder b;
+    const QByteArray across = storyContent(b, {"joined ", "across pieces"});
+    b.record(0x20, ClassStory, storyContent(b, {"kept"}));
+    b.splitRecord(0x21, ClassStory, storyContent(b, {"split"}), QByteArray(8, '\0'));
+    b.wholePageRecord(0x22, ClassStory, storyContent(b, {"whole"}) + QByteArray(2600, '\0'));
+    b.multiPieceRecord(0x23, ClassStory, {across.left(15), across.mid(15)});
+    b.classOnly(0x24, ClassStory); // no block at all
+    const Salvage s = recover(b.build());
+    EXPECT_EQ(contentsOf(s), (QStringList{QStringLiteral("kept"), QStringLiteral("split"), QStringLiteral("whole"),
+                                          QStringLiteral("joined across pieces")}));
+}
+
+TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
+{
+    DocumentBuilder b;
+    const QByteArray a(100, 'a'), c(300, 'c');
+    const QByteArray whole(2700, 'w');
+    b.multiPieceRecord(0x30, ClassImage, {a, whole, c});
+    b.record(0x31, ClassImage, QByteArray(50, 'z'));
+    const QByteArray doc = b.build();
+    const Salvage s = recover(doc);
+
+    ASSERT_EQ(s.placedFiles.size(), 2);
+    EXPECT_EQ(s.placedFiles.at(0), a + whole + c);
+    EXPECT_EQ(s.placedFiles.at(1), QByteArray(50, 'z'));
+    const QStringList places = s.scripts.filter(QStringLiteral("myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
+    EXPECT_EQ(places.size(), 2);
+    // The salvage file is gone once its page is made.
+    EXPECT_FALSE(QFile::exists(root(QStringLiteral("/Applications/Inddtmp/temp.jpg"))));
+    EXPECT_TRUE(bRecovered);
+}
+
+TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
+{
+    DocumentBuilder b;
+    b.multiPieceRecord(0x30, ClassImage, {QByteArray(2400, 'a'), QByteArray(2400, 'b')});
+    QByteArray doc = b.build();
+    // The second piece's data page loses its trailer: its key leads nowhere.
+    const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
+    ASSERT_NE(second.page, b.layout().pieces.value(0x30).at(0).page);
+    DocumentBuilder::setTrailer(doc, second.page, 0, 0);
+    const Salvage s = recover(doc);
+    ASSERT_EQ(s.placedFiles.size(), 1);
+    // The missing piece keeps its place: its length (with the block header) in zeros.
+    EXPECT_EQ(s.placedFiles.at(0), QByteArray(2400, 'a') + QByteArray(2404, '\0'));
+}
+
+TEST_F(RawRecoveryTest, FirstDataPageWithAKeyWins)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"original"}));
+    QByteArray doc = b.build();
+    const DocumentBuilder::Piece piece = b.layout().pieces.value(0x20).first();
+    // A later page with the same key and another text in the same slot.
+    QByteArray copy = doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+    const int at = copy.indexOf("original");
+    ASSERT_GE(at, 0);
+    copy.replace(at, 8, "imposter");
+    doc += copy;
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("original")});
+}
+
+TEST_F(RawRecoveryTest, NothingToSalvage)
+{
+    struct Case { const char *what; QByteArray doc; QString inDesign; int closes; };
+    DocumentBuilder empty;
+    empty.record(0x23, 0x1401, QByteArray(12, '\0'));
+    DocumentBuilder small;
+    QByteArray ten = small.build().left(10 * DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(ten, 280, 10);
+    const QByteArray noStories = empty.build();
+    const Case cases[] = {
+        {"ten pages", ten, QStringLiteral("Adobe InDesign CS6.0"), 0},
+        {"no story or image", noStories, QStringLiteral("Adobe InDesign CS6.0"), 0},
+        {"no table page, CC", ten, QStringLiteral("Adobe InDesign CC"), 2},
+    };
+    for (const Case &c : cases) {
+        InDesignVersionName = c.inDesign;
+        bRawDataNotFound = false;
+        bRecovered = false;
+        // The target saved in the work folder: CC's give-up deletes it.
+        QFile target(root(QStringLiteral("/Applications/Inddtmp/Repaired_doc.indd")));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.close();
+        const Salvage s = recover(c.doc);
+        EXPECT_TRUE(bRawDataNotFound) << c.what;
+        EXPECT_FALSE(bRecovered) << c.what;
+        EXPECT_TRUE(contentsOf(s).isEmpty()) << c.what;
+        EXPECT_EQ(s.scripts.filter(QStringLiteral("exportFile")).size(), 0) << c.what;
+        EXPECT_EQ(s.scripts.filter(QStringLiteral("app.documents.item('Repaired_doc.indd').close(SaveOptions.no);")).size(), c.closes) << c.what;
+        EXPECT_EQ(s.scripts.filter(QStringLiteral("activeDocument.close")).size(), 0) << c.what;
+        EXPECT_EQ(QFile::exists(target.fileName()), c.closes == 0) << c.what;
+    }
+}
+
+TEST_F(RawRecoveryTest, PageCountBeyondTheFileIsBounded)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"text"}));
+    QByteArray doc = b.build();
+    DocumentBuilder::putU32(doc, 280, 0xFFFFFFF0u);
+    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("text")});
+}
+
+TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
+{
+    DocumentBuilder b;
+    for (quint32 id = 0x20; id < 0x30; ++id)
+        b.record(id, ClassStory, storyContent(b, {"story " + QByteArray::number(id)}));
+    const QString path = root.path() + QStringLiteral("/doc.indd");
+    ASSERT_TRUE(b.writeTo(path));
+    QStringList scripts;
+    ScriptBridge::setRecorder([&scripts](const QString &script) {
+        scripts << script;
+        if (script.contains(QStringLiteral("myTextFrame.contents")))
+            bProsStop = true;
+        return true;
+    });
+    ReadRecords reader;
+    reader.OpenFile(path);
+    bProsStop = false;
+    EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
+    EXPECT_EQ(scripts.last(), RawRecoveryText::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+}
+
+TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"once"}));
+    b.multiPieceRecord(0x30, ClassImage, {QByteArray(100, 'a'), QByteArray(2400, 'b')});
+    QByteArray doc = b.build();
+    // Older copies of both tables further on in the file, as an edited
+    // document keeps them: the trailer scan finds them as well.
+    const QList<int> tables = b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+    for (const int page : tables)
+        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+
+    const Salvage s = recover(doc);
+    EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("once")});
+    ASSERT_EQ(s.placedFiles.size(), 1);
+    EXPECT_EQ(s.placedFiles.at(0), QByteArray(100, 'a') + QByteArray(2400, 'b'));
+}
+
+// A damaged document is hostile: whatever its tables, slots, block headers
+// and story records say, raw recovery reads inside the file and ends.
+TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
+{
+    DocumentBuilder b;
+    for (quint32 id = 0x20; id < 0x28; ++id)
+        b.record(id, ClassStory, storyContent(b, {"story text " + QByteArray::number(id), " and more"}));
+    b.multiPieceRecord(0x30, ClassImage, {QByteArray(2400, 'a'), QByteArray(2400, 'b'), QByteArray(3000, 'c')});
+    const QByteArray clean = b.build();
+    const QList<int> pages = b.layout().recordIdTablePages + b.layout().blockInfoTablePages + b.layout().dataPages;
+
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int variant = 0; variant < 60; ++variant) {
+        QByteArray doc = clean;
+        // Overwrite words of the table and data pages (counts, ids, lengths,
+        // slots, keys, slot offsets, block headers, record sizes).
+        for (int k = 0; k < 40; ++k) {
+            const int page = pages.at(int(next() % quint32(pages.size())));
+            const int at = int(next() % (DocumentBuilder::PageSize - 4));
+            const quint32 value = (next() & 1) ? next() : (next() & 0xFFFF);
+            DocumentBuilder::putU32(doc, DocumentBuilder::pageStart(page) + at, value);
+        }
+        if (variant % 3 == 0)
+            doc.truncate(int(next() % quint32(doc.size())) + 4096 * 10);
+        const Salvage s = recover(doc);
+        // Ended, and every script it wrote is whole.
+        for (const QString &script : s.scripts)
+            EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign"))) << variant;
+    }
+}

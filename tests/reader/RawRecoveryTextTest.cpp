@@ -1,0 +1,163 @@
+#include "reader/RawRecoveryText.h"
+
+#include <QList>
+#include <QVector>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Numbers of a story block in either byte order.
+struct Bytes {
+    bool big = false;
+    QByteArray u32(quint32 v) const
+    {
+        QByteArray b(4, '\0');
+        if (big)
+            qToBigEndian(v, b.data());
+        else
+            qToLittleEndian(v, b.data());
+        return b;
+    }
+    QByteArray u16(quint16 v) const
+    {
+        QByteArray b(2, '\0');
+        if (big)
+            qToBigEndian(v, b.data());
+        else
+            qToLittleEndian(v, b.data());
+        return b;
+    }
+    // A text run header: count and type, in the order of the byte order.
+    QByteArray run(uchar count, uchar type) const
+    {
+        QByteArray b;
+        if (big) {
+            b.append(char(type));
+            b.append(char(count));
+        } else {
+            b.append(char(count));
+            b.append(char(type));
+        }
+        return b;
+    }
+    QByteArray latin1Run(const QByteArray &text) const { return run(uchar(text.size()), 0x40) + text; }
+    QByteArray utf16Run(const QVector<quint16> &units) const
+    {
+        QByteArray b = run(uchar(units.size()), 0x80);
+        for (quint16 u : units)
+            b += u16(u);
+        return b;
+    }
+    // One part: length L (4 + runs), character count, runs.
+    QByteArray part(const QByteArray &runs) const { return u32(quint32(runs.size() + 4)) + u32(0) + runs; }
+    QByteArray textRecord(const QList<QByteArray> &parts) const
+    {
+        QByteArray b = u32(RawRecoveryText::TagStoryText) + QByteArray(4, '\x7f') + u16(quint16(parts.size()));
+        for (const QByteArray &p : parts)
+            b += p;
+        return b;
+    }
+    QByteArray story(const QByteArray &payload) const
+    {
+        return u32(RawRecoveryText::TagStory) + u32(quint32(payload.size())) + payload;
+    }
+};
+
+} // namespace
+
+TEST(RawRecoveryText, DecodesRunsInBothByteOrders)
+{
+    for (const bool big : {false, true}) {
+        Bytes b{big};
+        const QByteArray runs = b.latin1Run("Hello ") + b.utf16Run({0xFEFF, 0x00E9, 0x6771, 0xFCFF})
+            + b.run(3, 0x12) /* no data */ + b.latin1Run(QByteArray("ab\0cd", 5)) + b.latin1Run("\r\"x\"");
+        const QByteArray content = QByteArray("junk") + b.story(QByteArray(3, '\0') + b.textRecord({b.part(runs)}));
+        EXPECT_EQ(RawRecoveryText::storyText(content, big),
+                  QString::fromUtf8("Hello \u00e9\u6771ab\r\"x\""))
+            << (big ? "big" : "little");
+    }
+}
+
+TEST(RawRecoveryText, LongRunCarriesTypeTimes256PlusCount)
+{
+    Bytes b;
+    // Type 0x41, count 2: 258 bytes of text.
+    QByteArray text(258, 'a');
+    text[257] = 'z';
+    const QByteArray runs = b.run(2, 0x41) + text + b.latin1Run("!");
+    const QString got = RawRecoveryText::storyText(b.story(b.textRecord({b.part(runs)})), false);
+    EXPECT_EQ(got.size(), 259);
+    EXPECT_TRUE(got.endsWith(QStringLiteral("z!")));
+}
+
+TEST(RawRecoveryText, JoinsEveryPartAndRecordInOrderAtAnyOffset)
+{
+    Bytes b;
+    const QByteArray first = b.textRecord({b.part(b.latin1Run("one ")), b.part(b.latin1Run("two "))});
+    const QByteArray second = b.textRecord({b.part(b.latin1Run("three"))});
+    // The story record starts at an odd offset; other bytes sit between the
+    // text records.
+    const QByteArray content = QByteArray(5, '\x01') + b.story(first + QByteArray(7, '\x02') + second) + QByteArray(3, '\0');
+    EXPECT_EQ(RawRecoveryText::storyText(content, false), QStringLiteral("one two three"));
+}
+
+TEST(RawRecoveryText, HostileLengthsStayInsideTheBlock)
+{
+    Bytes b;
+    struct Case { const char *what; QByteArray content; };
+    const Case cases[] = {
+        {"story size past the block", b.u32(RawRecoveryText::TagStory) + b.u32(0xFFFFFFF0u) + b.textRecord({b.part(b.latin1Run("ok"))})},
+        {"part length past the block", b.story(b.u32(RawRecoveryText::TagStoryText) + b.u32(0) + b.u16(3) + b.u32(0xFFFFFFFFu) + b.u32(0) + b.latin1Run("ok"))},
+        {"part length below 4", b.story(b.textRecord({b.u32(2) + b.u32(0)}))},
+        {"run longer than its part", b.story(b.textRecord({b.u32(8) + b.u32(0) + b.run(200, 0x7F) + "ok"}))},
+        {"utf-16 count past the part", b.story(b.textRecord({b.u32(8) + b.u32(0) + b.run(255, 0x80) + b.u16('o') + b.u16('k')}))},
+        {"part count past the block", b.story(b.u32(RawRecoveryText::TagStoryText) + b.u32(0) + b.u16(0xFFFF))},
+        {"truncated header", b.u32(RawRecoveryText::TagStory)},
+    };
+    for (const Case &c : cases) {
+        const QString text = RawRecoveryText::storyText(c.content, false);
+        EXPECT_LE(text.size(), c.content.size()) << c.what;
+    }
+    // A run that claims more than its part holds takes only what the part holds.
+    const QByteArray clipped = b.story(b.textRecord({b.u32(8) + b.u32(0) + b.run(200, 0x7F) + "ok" + "zzzz"}));
+    EXPECT_EQ(RawRecoveryText::storyText(clipped, false), QStringLiteral("ok"));
+}
+
+TEST(RawRecoveryText, OnlyLineBreaksAndQuotesMakeNoPage)
+{
+    EXPECT_FALSE(RawRecoveryText::worthAPage(QString()));
+    EXPECT_FALSE(RawRecoveryText::worthAPage(QStringLiteral("\r\n\"\r")));
+    EXPECT_TRUE(RawRecoveryText::worthAPage(QStringLiteral("\r.")));
+}
+
+TEST(RawRecoveryText, StoryScriptKeepsLineBreaksAndEscapesQuotes)
+{
+    const QString script = RawRecoveryText::storyPageScript(QStringLiteral("First \"line\"\rSecond\nThird\\"), 2);
+    EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n")));
+    EXPECT_NE(script.indexOf(QStringLiteral("var myTextFrame = myDocument.pages.item(2).textFrames.add();\n")), -1);
+    // The breaks stay breaks (escaped, not line continuations), the quotes
+    // and the backslash cannot end the literal.
+    EXPECT_NE(script.indexOf(QStringLiteral("myTextFrame.contents = \"First \\\"line\\\"\\rSecond\\nThird\\\\\";\n")), -1);
+    EXPECT_TRUE(script.endsWith(QStringLiteral("myTextObject.pointSize = 30;\n")));
+    // Clean text is written as it stands.
+    EXPECT_NE(RawRecoveryText::storyPageScript(QStringLiteral("Plain text"), 0).indexOf(QStringLiteral("contents = \"Plain text\";\n")), -1);
+}
+
+TEST(RawRecoveryText, ImageScriptAndPaths)
+{
+    EXPECT_EQ(RawRecoveryText::scriptPathForm(QStringLiteral("/Applications/Inddtmp/temp.jpg")), QStringLiteral("Applications/Inddtmp/temp.jpg"));
+    EXPECT_EQ(RawRecoveryText::scriptPathForm(QStringLiteral("C:\\x:y\\temp.jpg")), QStringLiteral("C/xy/temp.jpg"));
+    EXPECT_EQ(RawRecoveryText::imagePageScript(QStringLiteral("tmp/Bob's/temp.jpg"), 3),
+              QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
+                             "var myTextFrame = myDocument.pages.item(3).textFrames.add();"
+                             "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+                             "myTextFrame.place(File(\"/tmp/Bob\\'s/temp.jpg\"));"));
+}
+
+TEST(RawRecoveryText, CloseAddressesTheTargetByName)
+{
+    const QString script = RawRecoveryText::closeTargetWithoutSavingScript(QStringLiteral("Repaired_Bob's flyer.indd"));
+    EXPECT_EQ(script.indexOf(QStringLiteral("activeDocument")), -1);
+    EXPECT_NE(script.indexOf(QStringLiteral("app.documents.item('Repaired_Bob\\'s flyer.indd').close(SaveOptions.no);")), -1);
+}

@@ -1,0 +1,197 @@
+#include "ShellTestSupport.h"
+#include "WorkflowDialogs.h"
+#include "records/RunState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class Dialogs : public ShellTest {};
+
+TEST_F(Dialogs, MessageBoxShowsItsTextAndOkAccepts)
+{
+    MessagDialog box(nullptr, "\nFile not found at selected path.");
+    EXPECT_EQ(box.size(), QSize(459, 175));
+    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+    EXPECT_EQ(box.findChild<QLabel *>("textLabel")->text(), "\nFile not found at selected path.");
+    EXPECT_FALSE(box.findChild<QLabel *>("textLabel")->wordWrap());
+    EXPECT_EQ(box.findChild<QLabel *>("textLabel")->styleSheet(), "font: 75 14pt \"Lucida Grande\";");
+    EXPECT_FALSE(box.findChild<QLabel *>("ImageLabel")->pixmap()->isNull());
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
+    box.findChild<QPushButton *>("OkBtn")->click();
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST_F(Dialogs, QuestionClearsYesWhenBuiltAndSetsItOnlyOnYes)
+{
+    bYes = true;
+    StopMsgDialog yes(nullptr, "Do you want to remove all files?");
+    EXPECT_FALSE(bYes);
+    EXPECT_TRUE(yes.findChild<QPushButton *>("btn_Yes")->autoDefault());
+    yes.findChild<QPushButton *>("btn_Yes")->click();
+    EXPECT_TRUE(bYes);
+    EXPECT_EQ(yes.result(), QDialog::Accepted);
+
+    StopMsgDialog no(nullptr, "q");
+    no.findChild<QPushButton *>("btn_No")->click();
+    EXPECT_FALSE(bYes);
+    EXPECT_EQ(no.result(), QDialog::Rejected);
+
+    StopMsgDialog closed(nullptr, "q");
+    closed.show();
+    closed.close();
+    EXPECT_FALSE(bYes);
+    EXPECT_EQ(closed.result(), QDialog::Rejected);
+}
+
+TEST_F(Dialogs, DestinationDialogDefaultNewLocationAndCancel)
+{
+    auto clickIn = [](SaveDialog &d, const char *name) { d.findChild<QAbstractButton *>(name)->click(); };
+    {
+        SaveDialog d(nullptr);
+        EXPECT_EQ(d.size(), QSize(491, 219));
+        EXPECT_EQ(d.windowTitle(), "Velmora Kestrin InDesign Repair");
+        EXPECT_TRUE(d.findChild<QRadioButton *>("DefaultLocBtn")->isChecked());
+        EXPECT_FALSE(d.findChild<QPushButton *>("saveBrowserBtn")->isEnabled());
+        EXPECT_TRUE(d.findChild<QLineEdit *>("userPath")->isReadOnly());
+        bDlgFalse = true;
+        clickIn(d, "okBtn");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(bDlgFalse);
+        EXPECT_TRUE(SaveUserFilePath.isEmpty());
+    }
+    {
+        // New Location, Browse cancelled, OK: the message, the dialog stays.
+        SaveDialog d(nullptr);
+        clickIn(d, "selectUserSaveLocBtn");
+        EXPECT_TRUE(d.findChild<QPushButton *>("saveBrowserBtn")->isEnabled());
+        EXPECT_FALSE(d.findChild<QRadioButton *>("DefaultLocBtn")->isChecked());
+        clickIn(d, "saveBrowserBtn");
+        EXPECT_EQ(dialogs.chooserKinds, QStringList({"folder"}));
+        EXPECT_TRUE(SaveUserFilePath.isEmpty());
+        d.setResult(-1);
+        clickIn(d, "okBtn");
+        EXPECT_EQ(dialogs.texts(), QStringList({"Please select InDesign repair file path."}));
+        EXPECT_EQ(d.result(), -1);
+
+        // Browse again and choose: OK accepts with that folder.
+        dialogs.chooseName(root.path());
+        clickIn(d, "saveBrowserBtn");
+        EXPECT_EQ(SaveUserFilePath, root.path());
+        EXPECT_EQ(d.findChild<QLineEdit *>("userPath")->text(), root.path());
+        clickIn(d, "okBtn");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+
+        // Back to Default Location keeps the chosen folder.
+        clickIn(d, "DefaultLocBtn");
+        EXPECT_FALSE(d.findChild<QPushButton *>("saveBrowserBtn")->isEnabled());
+        EXPECT_EQ(SaveUserFilePath, root.path());
+    }
+    {
+        SaveDialog d(nullptr);
+        bDlgFalse = false;
+        clickIn(d, "cancelBtn");
+        EXPECT_TRUE(bDlgFalse);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+}
+
+class Log : public ShellTest {
+protected:
+    logDialog log{nullptr};
+    QPushButton *button(const char *n) { return log.findChild<QPushButton *>(n); }
+    QByteArray saved(const QString &folder)
+    {
+        QFile f(folder + "/Velmora kestrin InDesign Repair log.log");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(Log, HeaderInAnyCaseKeepsTheButtonsDisabled)
+{
+    EXPECT_EQ(log.size(), QSize(690, 356));
+    EXPECT_FALSE(button("clearlog")->isEnabled());
+    log.UpdatelogFile(QString::fromLatin1(LogHeader));
+    EXPECT_FALSE(button("savelog")->isEnabled());
+    log.UpdatelogFile(QString::fromLatin1(LogHeaderCleared)); // "InDesign" spelled otherwise
+    EXPECT_FALSE(button("clearlog")->isEnabled());
+    log.UpdatelogFile("Status: done");
+    EXPECT_TRUE(button("clearlog")->isEnabled());
+    EXPECT_TRUE(button("savelog")->isEnabled());
+    button("close")->click();
+    EXPECT_EQ(log.result(), QDialog::Accepted);
+    EXPECT_TRUE(log.plainText().contains("Status: done")); // kept for next time
+}
+
+TEST_F(Log, SaveWritesLatin1AndAsksBeforeOverwriting)
+{
+    log.UpdatelogFile("Repaired \u00e9t\u00e9 \u4e2d");
+    dialogs.chooseName(root.path());
+    button("savelog")->click();
+    EXPECT_EQ(dialogs.texts(), QStringList({"File saved sucessfully."}));
+    const QByteArray first = saved(root.path());
+    EXPECT_TRUE(first.contains("Repaired \xe9t\xe9 ?"));
+    EXPECT_FALSE(first.startsWith("\xef\xbb\xbf"));
+
+    // The file exists: the question with No preselected; No keeps it.
+    log.on_ClearButton_clicked();
+    log.UpdatelogFile("second");
+    dialogs.shown.clear();
+    dialogs.chooseName(root.path());
+    dialogs.answerWith([](QDialog *d) {
+        auto *box = qobject_cast<QMessageBox *>(d);
+        EXPECT_TRUE(box);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(QMessageBox::No)->click();
+        return d->result();
+    });
+    button("savelog")->click();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "There already exist a file Velmora kestrin InDesign Repair log.log in the current directory . Overwrite?");
+    EXPECT_EQ(dialogs.shown[1].title, "Velmora");
+    EXPECT_EQ(dialogs.shown[1].text, "Select different location.");
+    EXPECT_EQ(saved(root.path()), first);
+
+    // Yes overwrites it completely.
+    dialogs.shown.clear();
+    dialogs.chooseName(root.path());
+    dialogs.answer("yes");
+    button("savelog")->click();
+    EXPECT_EQ(dialogs.texts().last(), "File saved sucessfully.");
+    EXPECT_TRUE(saved(root.path()).contains("second"));
+    EXPECT_FALSE(saved(root.path()).contains("Repaired"));
+
+    // Cancelled folder choice: nothing at all.
+    dialogs.shown.clear();
+    button("savelog")->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Log, AFailedWriteIsReportedNotPassedOffAsSaved)
+{
+    log.UpdatelogFile("line");
+    // A folder where the log file should be: it cannot be written.
+    const QString folder = root.path() + "/blocked";
+    QDir().mkpath(folder + "/Velmora kestrin InDesign Repair log.log");
+    dialogs.chooseName(folder);
+    dialogs.answer("yes"); // overwrite? yes
+    button("savelog")->click();
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_NE(dialogs.texts().last(), "File saved sucessfully.");
+    EXPECT_TRUE(dialogs.texts().last().contains("could not be saved"));
+
+    dialogs.shown.clear();
+    dialogs.chooseName(root.path() + "/no/such/folder");
+    button("savelog")->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_NE(dialogs.shown[0].text, "File saved sucessfully.");
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The built program itself, started twice as a user would: the second start
+// ends at once with 0 while the first keeps running.
+#include "AppStartup.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Whether a live process holds the program's segment. Detaching the last
+// attachment removes a segment, so one left by a killed process is gone
+// after the first probe and cannot be attached a second time.
+bool instanceRunning()
+{
+    QSharedMemory probe(QString::fromLatin1(SingleInstanceKey));
+    if (!probe.attach(QSharedMemory::ReadOnly))
+        return false;
+    probe.detach();
+    if (!probe.attach(QSharedMemory::ReadOnly))
+        return false;
+    probe.detach();
+    return true;
+}
+
+TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
+{
+    const QString exe = QStringLiteral(VK_BINARY_DIR "/src/VelmoraKestrinInDesignRepair");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "program not built";
+    if (instanceRunning())
+        GTEST_SKIP() << "a copy of the program is running on this machine";
+
+    // Its own settings and Mac tree, with the agreement already accepted.
+    QTemporaryDir home;
+    const QString root = home.path() + "/root";
+    QDir().mkpath(home.path() + "/config/Velmora");
+    {
+        QSettings s(home.path() + "/config/Velmora/KestrinInDesignRepair.platform.conf", QSettings::IniFormat);
+        s.setValue("root", root);
+    }
+    QDir().mkpath(root + "/var/tmp/.VelmoraTemp/.VelmoraKestrinInDesign");
+    {
+        QFile marker(root + "/var/tmp/.VelmoraTemp/.VelmoraKestrinInDesign/.AgreementFile");
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("Agree\r\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_DATA_HOME", home.path() + "/data");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe, QStringList());
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!instanceRunning() && clock.elapsed() < 20000 && first.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();
+    ASSERT_TRUE(instanceRunning());
+    // The window made its work folder beneath the tree it was given.
+    clock.restart();
+    while (!QDir(root + "/Applications/Inddtmp").exists() && clock.elapsed() < 20000)
+        QThread::msleep(50);
+    EXPECT_TRUE(QDir(root + "/Applications/Inddtmp").exists());
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe, QStringList());
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished(10000);
+    // The killed one's segment is cleared by the next look at it.
+    clock.restart();
+    bool running = true;
+    while ((running = instanceRunning()) && clock.elapsed() < 5000)
+        QThread::msleep(50);
+    EXPECT_FALSE(running);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// The repair run against the InDesign stand-in: names with quotes, and a
+// document the user has open in InDesign.
+#include "InDesignStandIn.h"
+#include "RecoveryThread.h"
+#include "HideDOCThread.h"
+#include "platform/Paths.h"
+#include "reader/ScriptBridge.h"
+#include "records/RunState.h"
+#include "support/HeadlessRepair.h"
+#include "support/RepairRun.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString FourPages = QStringLiteral(VK_CORPUS_DIR "/Starou-SimpleIDML/4-pages.indd");
+
+} // namespace
+
+TEST(RecoveryThreadStandIn, DocumentWithAQuoteInItsNameIsSavedUnderThatName)
+{
+    if (!QFile::exists(FourPages))
+        GTEST_SKIP() << "corpus not present";
+    QTemporaryDir dir;
+    const QString doc = dir.path() + QStringLiteral("/Bob's flyer.indd");
+    ASSERT_TRUE(QFile::copy(FourPages, doc));
+
+    for (const RepairRun::Mode mode : {RepairRun::Mode::Preview, RepairRun::Mode::Save}) {
+        const HeadlessRepair::Report r = HeadlessRepair::repair(mode, doc);
+        EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << RepairRun::modeName(mode).toStdString();
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << RepairRun::modeName(mode).toStdString();
+        EXPECT_EQ(r.document.value(QStringLiteral("name")).toString(), QStringLiteral("Repaired_Bob's flyer.indd"));
+        if (mode == RepairRun::Mode::Save)
+            EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_Bob's flyer.indd")));
+        else
+            EXPECT_GE(r.json.value(QStringLiteral("preview_images")).toInt(), 1);
+    }
+}
+
+// With InDesign CC a stopped run closes "the active document" three times
+// and then saves and closes the next one: addressed by name, only the
+// repair's own target is touched.
+TEST(RecoveryThreadStandIn, StoppedRunNeverClosesOrSavesTheUsersDocument)
+{
+    if (!QFile::exists(FourPages))
+        GTEST_SKIP() << "corpus not present";
+    TempRoot root;
+    StandIn::resetAll();
+    RepairRun::Settings settings;
+    settings.inDesignName = QStringLiteral("Adobe InDesign CC");
+    settings.document = FourPages;
+    RepairRun::prepareMachine(settings);
+    HideDOCThread::setPassRunner([](const QString &) {});
+
+    // The user's own document, saved and open in InDesign.
+    QString error;
+    QDir().mkpath(Platform::path(QStringLiteral("/Users/me")));
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\nd.save(File(\"/Users/me/Mine.indd\"));\n"), &error))
+        << error.toStdString();
+    const QString mine = Platform::path(QStringLiteral("/Users/me/Mine.indd"));
+    const QDateTime savedAt = QFileInfo(mine).lastModified();
+    const qint64 savedSize = QFileInfo(mine).size();
+
+    // The stop comes once the target document exists.
+    int scripts = 0;
+    ScriptBridge::setRecorder([&scripts](const QString &script) {
+        const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+        if (++scripts == 2)
+            bProsStop = true;
+        return ok;
+    });
+    const RepairRun::Outcome o = RepairRun::run(settings);
+    ScriptBridge::setRecorder(nullptr);
+    HideDOCThread::setPassRunner(nullptr);
+
+    EXPECT_TRUE(o.finished);
+    EXPECT_TRUE(o.results.isEmpty());
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Process aborted, user intervention.")));
+    const QStringList open = StandIn::documentNames();
+    EXPECT_TRUE(open.contains(QStringLiteral("Mine.indd"))) << open.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(open.contains(QStringLiteral("Repaired_4-pages.indd")));
+    EXPECT_EQ(QFileInfo(mine).lastModified(), savedAt);
+    EXPECT_EQ(QFileInfo(mine).size(), savedSize);
+    StandIn::resetAll();
+}

@@ -1,0 +1,417 @@
+#include "RecoveryThread.h"
+#include "HideDOCThread.h"
+#include "MainWindow.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+#include "support/DocumentBuilder.h"
+#include "support/RepairRun.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 ClassMasterSpread = 0x1401;
+constexpr quint32 ClassStory = 0xCA18;
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// A story block's content holding one text run of 8-bit text.
+QByteArray storyContent(const QByteArray &text)
+{
+    QByteArray runs;
+    runs.append(char(text.size()));
+    runs.append(char(0x40));
+    runs += text;
+    const QByteArray part = le32(quint32(runs.size() + 4)) + le32(0) + runs;
+    const QByteArray record = le32(0x202) + le32(0) + QByteArray("\x01\x00", 2) + part;
+    return le32(0x262) + le32(quint32(record.size())) + record;
+}
+
+// Stands in for InDesign through the bridge's recorder: keeps every script,
+// and on request writes the preview images an export would, writes the file
+// a destination save would, or asks for a stop at a given script.
+struct FakeInDesign {
+    QStringList scripts;
+    bool exportsImages = true;
+    bool savesDestination = true;
+    int stopAtScript = -1; // 1-based
+    std::atomic<int> count{0};
+
+    FakeInDesign()
+    {
+        ScriptBridge::setRecorder([this](const QString &script) {
+            scripts << script;
+            ++count;
+            if (count == stopAtScript)
+                bProsStop = true;
+            if (exportsImages && script.contains(QStringLiteral("exportFile(ExportFormat.JPG"))) {
+                QFile f(ScriptBridge::localFolder(TempFilePath) + QStringLiteral("/1.jpg"));
+                f.open(QIODevice::WriteOnly);
+                f.write("jpeg");
+            }
+            static const QRegularExpression save(QStringLiteral("myDocument\\.save\\(File\\(\"(.*)\"\\)\\);"));
+            const QRegularExpressionMatch m = save.match(script);
+            if (savesDestination && m.hasMatch() && !script.contains(QStringLiteral("app.activeDocument"))) {
+                QString path = m.captured(1);
+                path.replace(QStringLiteral("\\'"), QStringLiteral("'"));
+                QDir().mkpath(QFileInfo(ScriptBridge::localFolder(path)).path());
+                QFile f(ScriptBridge::localFolder(path));
+                f.open(QIODevice::WriteOnly);
+                f.write("{}");
+            }
+            return true;
+        });
+    }
+    ~FakeInDesign() { ScriptBridge::setRecorder(nullptr); }
+
+    int indexOf(const QString &needle, int from = 0) const
+    {
+        for (int i = from; i < scripts.size(); ++i)
+            if (scripts.at(i).contains(needle))
+                return i;
+        return -1;
+    }
+};
+
+class RecoveryThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.startInDesign = false;
+        RepairRun::prepareMachine(settings);
+        bRecovered = false;
+        bRawDataNotFound = false;
+        bRepairSucessfully = false;
+        bProsStop = false;
+        HideDOCThread::setPassRunner([](const QString &) {});
+    }
+    void TearDown() override
+    {
+        HideDOCThread::setPassRunner(nullptr);
+        bProsStop = false;
+        bRawRecovery = false;
+        bRepair = false;
+    }
+
+    // A document the container can index, with a master spread and stories.
+    QString writeDocument(const QString &name, bool withMaster = true, quint32 major = 8)
+    {
+        DocumentBuilder b;
+        b.version(major, 0);
+        if (withMaster)
+            b.record(0x10, ClassMasterSpread, b.tagged(0x501, b.u32(7)));
+        b.record(0x20, ClassStory, storyContent("Salvaged \"words\"\rsecond paragraph"));
+        b.record(0x21, ClassStory, storyContent("\r\r"));
+        const QString path = root.path() + QStringLiteral("/docs/") + name;
+        QDir().mkpath(root.path() + QStringLiteral("/docs"));
+        EXPECT_TRUE(b.writeTo(path));
+        return path;
+    }
+
+    RepairRun::Outcome runMode(RepairRun::Mode mode, const QString &document, const QString &destination = QString())
+    {
+        settings.mode = mode;
+        settings.document = document;
+        settings.destination = destination;
+        return RepairRun::run(settings);
+    }
+
+    static int kindOf(const RepairRun::Outcome &o, const QString &text)
+    {
+        for (const auto &l : o.log)
+            if (l.text == text)
+                return l.kind;
+        return -1;
+    }
+
+    TempRoot root;
+    RepairRun::Settings settings;
+};
+
+} // namespace
+
+TEST_F(RecoveryThreadTest, PreviewWithImagesReportsThePreview)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"));
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Preview, doc);
+
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+    const QStringList expected{
+        QStringLiteral("File selected for repair: ") + doc,
+        QStringLiteral("Repairing started on "),
+        QStringLiteral("Orignal file size: ") + QString::number(QFileInfo(doc).size() / 1024) + QStringLiteral(" KB"),
+        QStringLiteral("Status: Preview generated successfully."),
+        QStringLiteral("\t"),
+        QStringLiteral("Repairing finished on "),
+    };
+    EXPECT_EQ(o.logTexts(), expected);
+    EXPECT_EQ(kindOf(o, QStringLiteral("Repairing started on ")), LogKindStamped);
+    EXPECT_EQ(kindOf(o, QStringLiteral("Repairing finished on ")), LogKindStamped);
+    EXPECT_EQ(kindOf(o, QStringLiteral("\t")), LogKindPlain);
+
+    // The closing scripts, in order, each on the target by its name.
+    const int zoom = inDesign.indexOf(QStringLiteral("zoomPercentage=100"));
+    const int saveClose = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd');\nmyDocument.save();\nmyDocument.close()"), zoom);
+    const int exportAt = inDesign.indexOf(QStringLiteral("exportFile(ExportFormat.JPG,File(\"/Applications/Inddtmp/1.jpg\"),false);"), saveClose);
+    const int finalSave = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd');\nmyDocument.save();"), exportAt);
+    EXPECT_GE(zoom, 0);
+    EXPECT_GT(saveClose, zoom);
+    EXPECT_GT(exportAt, saveClose);
+    EXPECT_GT(finalSave, exportAt);
+    EXPECT_NE(inDesign.scripts.at(exportAt).indexOf(QStringLiteral("app.open(File('/Applications/Inddtmp/Repaired_book.indd'));")), -1);
+    for (int i = zoom + 1; i < inDesign.scripts.size(); ++i)
+        EXPECT_EQ(inDesign.scripts.at(i).indexOf(QStringLiteral("activeDocument")), -1) << inDesign.scripts.at(i).toStdString();
+
+    EXPECT_TRUE(bRecovered);
+    EXPECT_TRUE(o.allOnGuiThread);
+    EXPECT_TRUE(o.hidingFinished);
+    EXPECT_TRUE(o.timerDiscarded);
+}
+
+TEST_F(RecoveryThreadTest, PreviewWithoutImagesIsNoSuccessEvenAfterAnEarlierOne)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"));
+    ASSERT_EQ(runMode(RepairRun::Mode::Preview, doc).results, QStringList{QStringLiteral("FilePreview")});
+
+    inDesign.exportsImages = false;
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Preview, doc);
+    EXPECT_TRUE(o.results.isEmpty());
+    EXPECT_FALSE(bRecovered);
+    EXPECT_FALSE(o.logTexts().contains(QStringLiteral("Status: Preview generated successfully.")));
+    EXPECT_EQ(o.logTexts().last(), QStringLiteral("Repairing finished on "));
+    EXPECT_TRUE(o.timerDiscarded);
+}
+
+TEST_F(RecoveryThreadTest, SaveRunSavesUnderTheDocumentsOwnName)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("Bob's flyer.indd"));
+    const QString out = root.path() + QStringLiteral("/Users/someone/out");
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, out);
+
+    const QString saved = out + QStringLiteral("/Repaired_Bob's flyer.indd");
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+    const int at = inDesign.indexOf(QStringLiteral("myDocument.save(File(\"") + out + QStringLiteral("/Repaired_Bob\\'s flyer.indd\"));"));
+    ASSERT_GE(at, 0);
+    EXPECT_NE(inDesign.scripts.at(at).indexOf(QStringLiteral("app.documents.item('Repaired_Bob\\'s flyer.indd');")), -1);
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(bRepairSucessfully);
+    EXPECT_TRUE(bBackBtnStageOne);
+    const QStringList log = o.logTexts();
+    EXPECT_EQ(log.first(), QStringLiteral("File selected for save: ") + doc);
+    EXPECT_EQ(log.at(1), QStringLiteral("\nSaving process started on "));
+    EXPECT_TRUE(log.contains(QStringLiteral("Status: File repaired successfully.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("File saved at: ") + saved));
+    EXPECT_EQ(log.last(), QStringLiteral("Saving process finished on "));
+    EXPECT_TRUE(SaveUserFilePath.isEmpty());
+    // The save run exports no preview.
+    EXPECT_EQ(inDesign.indexOf(QStringLiteral("exportFile")), -1);
+}
+
+TEST_F(RecoveryThreadTest, SaveRunWithoutDestinationGoesBesideTheDocument)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"));
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, QString());
+    const QString beside = QFileInfo(doc).path() + QStringLiteral("/Repaired_book.indd");
+    EXPECT_GE(inDesign.indexOf(QStringLiteral("myDocument.save(File(\"") + beside + QStringLiteral("\"));")), 0);
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("File saved at: ") + beside));
+    EXPECT_EQ(RecoveryThread::destinationPath(QString(), QStringLiteral("/Volumes/Work/book.indd"), QStringLiteral("Repaired_book.indd")),
+              QStringLiteral("/Volumes/Work/Repaired_book.indd"));
+    EXPECT_EQ(RecoveryThread::destinationPath(QStringLiteral("/Users/someone/out"), QStringLiteral("/Volumes/Work/book.indd"), QStringLiteral("Repaired_book.indd")),
+              QStringLiteral("/Users/someone/out/Repaired_book.indd"));
+}
+
+TEST_F(RecoveryThreadTest, SaveThatWritesNothingIsNoSuccessWhateverEarlierRunsLeft)
+{
+    FakeInDesign inDesign;
+    inDesign.savesDestination = false;
+    const QString doc = writeDocument(QStringLiteral("book.indd"));
+    const QString out = root.path() + QStringLiteral("/out");
+    // An earlier preview left images; an earlier save left its file.
+    bRecovered = true;
+    QDir().mkpath(out);
+    QFile old(out + QStringLiteral("/Repaired_book.indd"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, out);
+    EXPECT_TRUE(o.results.isEmpty());
+    EXPECT_FALSE(bRepairSucessfully);
+    EXPECT_FALSE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully.")));
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File could not be saved.")));
+}
+
+TEST_F(RecoveryThreadTest, RawRecoveryRunSalvagesAndPreviews)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"), /*withMaster*/ false);
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Raw, doc);
+
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+    const int page = inDesign.indexOf(QStringLiteral("myTextFrame.contents = \"Salvaged \\\"words\\\"\\rsecond paragraph\";"));
+    ASSERT_GE(page, 0);
+    EXPECT_NE(inDesign.scripts.at(page).indexOf(QStringLiteral("myDocument.pages.item(0).textFrames.add();")), -1);
+    // The story of line breaks alone makes no page: one page script only.
+    EXPECT_EQ(inDesign.scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
+    EXPECT_GT(inDesign.indexOf(QStringLiteral("myDoc.textFrames[myCounter].remove()")), page);
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Preview generated successfully.")));
+    EXPECT_EQ(rawPage, 1);
+}
+
+TEST_F(RecoveryThreadTest, SaveAfterRawRecoverySalvagesAgainAndSaves)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"), /*withMaster*/ false);
+    const QString out = root.path() + QStringLiteral("/out");
+    settings.saveAfterRawRecovery = true;
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, out);
+    settings.saveAfterRawRecovery = false;
+
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+    EXPECT_FALSE(bRawRecovery); // the reader hands a save run over to raw recovery once
+    const int page = inDesign.indexOf(QStringLiteral("myTextFrame.contents"));
+    const int save = inDesign.indexOf(QStringLiteral("myDocument.save(File(\"") + out + QStringLiteral("/Repaired_book.indd\"));"));
+    EXPECT_GE(page, 0);
+    EXPECT_GT(save, page);
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully.")));
+}
+
+TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
+{
+    FakeInDesign inDesign;
+    DocumentBuilder b;
+    b.record(0x10, ClassMasterSpread, b.tagged(0x501, b.u32(7)));
+    const QString doc = root.path() + QStringLiteral("/empty.indd");
+    ASSERT_TRUE(b.writeTo(doc));
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Raw, doc);
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("NoDataFound")});
+    EXPECT_TRUE(bRawDataNotFound);
+}
+
+TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"), /*withMaster*/ false);
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Preview, doc);
+
+    EXPECT_EQ(o.results, QStringList{QStringLiteral("TryRawRecovery")});
+    const int signal = o.events.indexOf(QStringLiteral("result:TryRawRecovery"));
+    const int size = o.events.indexOf(QRegularExpression(QStringLiteral("log:Orignal file size: .*")));
+    EXPECT_GE(signal, 0);
+    EXPECT_GT(size, signal);
+    const QStringList log = o.logTexts();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("Try Raw Recovery option from Tools menu."));
+    // The empty target is closed, not saved anywhere.
+    const int close = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd').close(SaveOptions.no);"));
+    EXPECT_GE(close, 0);
+    EXPECT_EQ(inDesign.scripts.filter(QStringLiteral("save(File(")).size(), 1); // the reader's own save of the new target
+    // The run started the ticking and left it to the window's result slot.
+    EXPECT_FALSE(o.timerDiscarded);
+    EXPECT_EQ(o.timerInterval, 20);
+}
+
+TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)
+{
+    struct Case { const char *what; quint32 major; bool exists; const char *result; };
+    const Case cases[] = {
+        {"missing file", 8, false, "FileNotOpen"},
+        {"version 10.0", 10, true, "VersionNotSupport"},
+    };
+    for (const Case &c : cases) {
+        FakeInDesign inDesign;
+        const QString doc = c.exists ? writeDocument(QStringLiteral("v.indd"), true, c.major)
+                                     : root.path() + QStringLiteral("/nowhere.indd");
+        SaveUserFilePath = QStringLiteral("/kept");
+        settings.destination = QStringLiteral("/kept");
+        settings.mode = RepairRun::Mode::Preview;
+        settings.document = doc;
+        const RepairRun::Outcome o = RepairRun::run(settings);
+        EXPECT_EQ(o.results, QStringList{QString::fromLatin1(c.result)}) << c.what;
+        EXPECT_EQ(o.log.size(), 2) << c.what;
+        EXPECT_EQ(SaveUserFilePath, QStringLiteral("/kept")) << c.what;
+        EXPECT_FALSE(FileVersionNotSupport) << c.what;
+        EXPECT_FALSE(bWrongFileFormat) << c.what;
+        EXPECT_TRUE(o.hidingFinished) << c.what;
+        if (!c.exists)
+            EXPECT_TRUE(inDesign.scripts.isEmpty());
+    }
+    SaveUserFilePath.clear();
+}
+
+TEST_F(RecoveryThreadTest, StoppedRunClosesTheTargetByNameAndLogsTheAbort)
+{
+    for (const QString &inDesignName : {QStringLiteral("Adobe InDesign CC"), QStringLiteral("Adobe InDesign CS6.0")}) {
+        settings.inDesignName = inDesignName;
+        RepairRun::prepareMachine(settings);
+        FakeInDesign inDesign;
+        inDesign.stopAtScript = 2; // the target document's first save: the stop comes inside the reading
+        const QString doc = writeDocument(QStringLiteral("book.indd"));
+        // A rebuilt file is in the work folder: the stop removes it.
+        const QString rebuilt = ScriptBridge::localFolder(QStringLiteral("/Applications/Inddtmp/Repaired_book.indd"));
+        QFile f(rebuilt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+
+        const RepairRun::Outcome o = runMode(RepairRun::Mode::Preview, doc);
+        EXPECT_TRUE(o.finished);
+        EXPECT_TRUE(o.hidingFinished);
+        EXPECT_TRUE(o.results.isEmpty());
+        const QStringList log = o.logTexts();
+        ASSERT_GE(log.size(), 3);
+        EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("Status: Process aborted, user intervention."));
+        EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("\t"));
+        EXPECT_EQ(log.last(), QStringLiteral("Repairing stopped on "));
+        EXPECT_EQ(o.log.last().kind, LogKindStamped);
+        EXPECT_FALSE(bProsStop);
+        EXPECT_FALSE(QFile::exists(rebuilt));
+
+        const int closes = inDesign.scripts.filter(QStringLiteral("app.documents.item('Repaired_book.indd').close(SaveOptions.no);")).size();
+        EXPECT_EQ(closes, inDesignName == QStringLiteral("Adobe InDesign CC") ? 3 : 1);
+        EXPECT_EQ(inDesign.scripts.filter(QStringLiteral("app.activeDocument.close")).size(), 0);
+        EXPECT_EQ(inDesign.indexOf(QStringLiteral("exportFile")), -1);
+    }
+}
+
+TEST_F(RecoveryThreadTest, StopFromTheWindowWhileTheRunIsBusy)
+{
+    FakeInDesign inDesign;
+    const QString doc = writeDocument(QStringLiteral("book.indd"));
+    settings.afterStart = [] { bProsStop = true; bthreadStart = false; };
+    const RepairRun::Outcome o = runMode(RepairRun::Mode::Preview, doc);
+    settings.afterStart = nullptr;
+    EXPECT_TRUE(o.finished);
+    EXPECT_TRUE(o.hidingFinished);
+    EXPECT_TRUE(o.results.isEmpty());
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Process aborted, user intervention.")));
+    EXPECT_FALSE(bProsStop);
+}
+
+// The run connects its signals by the window's slot signatures: the window
+// must have every one of them, or the connection fails at run time.
+TEST(RecoveryThreadWindow, WindowHasEverySlotTheRunReaches)
+{
+    for (const char *slot : {"OnUpdateLog(quint16,QString)", "ShowPreview()", "TryRawRecoveryMsg()", "FileNotOpenMsg()",
+                             "VersionNotSupportMsg()", "NoDataFoundMsg()", "MessageDlgCall(QString)"})
+        EXPECT_GE(MainWindow::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot).constData()), 0) << slot;
+    for (const char *signal : {"UpdateLog(quint16,QString)", "FilePreview()", "TryRawRecovery()", "FileNotOpen()",
+                               "VersionNotSupport()", "NoDataFound()"})
+        EXPECT_GE(RecoveryThread::staticMetaObject.indexOfSignal(QMetaObject::normalizedSignature(signal).constData()), 0) << signal;
+}

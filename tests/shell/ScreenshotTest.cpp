@@ -1,0 +1,59 @@
+// Pictures of the window and its dialogs for a person to look at: written
+// only when VK_SCREENSHOT_DIR names a folder (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb to see them as a desktop draws them).
+#include "AppStartup.h"
+#include "Licence.h"
+#include "MainWindow.h"
+#include "ShellTestSupport.h"
+#include "WorkflowDialogs.h"
+#include "records/RunState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+
+namespace {
+
+class Screenshots : public ShellTest {};
+
+TEST_F(Screenshots, WindowPagesAndDialogs)
+{
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VK_SCREENSHOT_DIR to write the pictures";
+    QDir().mkpath(dir);
+    applyDesktopLook();
+    auto shoot = [&](QWidget *w, const QString &name) {
+        w->show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+    };
+    MainWindow window(nullptr);
+    window.setFixedSize(871, 609);
+    window.setWindowState(Qt::WindowNoState);
+    shoot(&window, "1-start");
+
+    window.findChild<QPushButton *>("btn_Next")->click();
+    shoot(&window, "2-selection");
+    // Hover look of the Repair button.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window.findChild<QPushButton *>("btn_StartScan"), &enter);
+    shoot(&window, "3-selection-hover");
+    window.showPreviewPage();
+    shoot(&window, "3b-preview");
+    window.logWindow->UpdatelogFile("Status: Process aborted, user intervention.");
+    shoot(window.logWindow, "4-log");
+    MessagDialog message(&window, "\nApplication running.\nPlease halt the current process.");
+    message.setWindowTitle(QString::fromLatin1(ProductTitle));
+    shoot(&message, "5-message");
+    StopMsgDialog question(&window, "\nDo you want to stop the process ?");
+    shoot(&question, "6-question");
+    SaveDialog save(&window);
+    shoot(&save, "7-destination");
+    Licence licence(nullptr);
+    shoot(&licence, "8-licence");
+    window.logWindow->hide();
+}
+
+} // namespace

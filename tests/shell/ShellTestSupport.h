@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for driving the shell headless: every modal dialog is answered by
+// a script instead of a person, and every test runs in a fresh temporary root
+// with its own settings folder.
+#include "support/TempRoot.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+// One dialog the shell showed.
+struct ShownDialog {
+    QString kind;   // class name: MessagDialog, StopMsgDialog, QMessageBox, Licence, ...
+    QString title;
+    QString text;   // the message or question
+};
+
+// Answers the shell's dialogs: MessagDialog with OK, StopMsgDialog with the
+// next queued answer ("yes"/"no", default "no"), a QMessageBox with the next
+// queued answer ("yes", "no", "ok"; default its default button), any other
+// dialog by the next queued button object name or callback.
+class DialogScript {
+public:
+    DialogScript();
+    ~DialogScript();
+    void answer(const QString &a) { m_answers << a; }
+    void answerWith(std::function<int(QDialog *)> fn) { m_callbacks << fn; }
+    void chooseName(const QString &name) { m_names << name; }
+    QList<ShownDialog> shown;
+    QStringList chooserKinds;
+    QStringList texts() const;
+
+private:
+    int handle(QDialog *d);
+    QStringList m_answers;
+    QList<std::function<int(QDialog *)>> m_callbacks;
+    QStringList m_names;
+};
+
+// A fresh root, settings folder, resources and run state for one test.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempRoot root;
+    QTemporaryDir settingsDir;
+    DialogScript dialogs;
+};
+
+void resetRunState();

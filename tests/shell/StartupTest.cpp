@@ -1,0 +1,256 @@
+#include "AppStartup.h"
+#include "Licence.h"
+#include "MainWindow.h"
+#include "ShellTestSupport.h"
+#include "platform/Paths.h"
+#include "records/RunState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSharedMemory>
+#include <QTextEdit>
+#include <QUuid>
+
+#ifdef Q_OS_LINUX
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
+
+namespace {
+
+class Startup : public ShellTest {
+protected:
+    // A key of this test alone, so a running copy of the program cannot
+    // disturb it (the fixed key is checked separately).
+    StartupSeams seams()
+    {
+        StartupSeams s;
+        s.instanceKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        s.desktopLaunch = false;
+        return s;
+    }
+    int run(const StartupSeams &s)
+    {
+        int argc = 1;
+        char name[] = "VelmoraKestrinInDesignRepair";
+        char *argv[] = {name, nullptr};
+        return runApplication(argc, argv, s);
+    }
+    void writeMarker(const QByteArray &bytes)
+    {
+        const QString path = Platform::agreementFile();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray marker()
+    {
+        QFile f(Platform::agreementFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Answers the agreement dialog by pressing the named button.
+    void pressInLicence(const char *button)
+    {
+        dialogs.answerWith([button](QDialog *d) {
+            EXPECT_TRUE(qobject_cast<Licence *>(d));
+            d->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            return d->result();
+        });
+    }
+};
+
+TEST_F(Startup, InstanceKeyIsAFixedGuid)
+{
+    const QString key = QString::fromLatin1(SingleInstanceKey);
+    EXPECT_EQ(key.size(), 36);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
+                                   QRegularExpression::CaseInsensitiveOption)
+                    .match(key)
+                    .hasMatch());
+    EXPECT_EQ(StartupSeams().instanceKey, key);
+}
+
+TEST_F(Startup, SecondInstanceEndsAtOnceWithZeroAndShowsNothing)
+{
+    writeMarker("Agree\r\n");
+    StartupSeams s = seams();
+    int inner = -1;
+    int shownByInner = -1;
+    s.eventLoop = [&](MainWindow &) {
+        // The first instance is running: a second start ends at once.
+        const int before = dialogs.shown.size();
+        StartupSeams again = s;
+        again.eventLoop = [](MainWindow &) { ADD_FAILURE() << "second instance reached its window"; return 7; };
+        inner = run(again);
+        shownByInner = dialogs.shown.size() - before;
+        return 42;
+    };
+    EXPECT_EQ(run(s), 42);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(shownByInner, 0);
+
+    // Once the first has ended, the next start runs again.
+    s.eventLoop = [](MainWindow &) { return 5; };
+    EXPECT_EQ(run(s), 5);
+}
+
+TEST_F(Startup, HeldSegmentFromAnotherHolderBlocksTheStart)
+{
+    StartupSeams s = seams();
+    QSharedMemory other(s.instanceKey);
+    ASSERT_TRUE(other.create(1));
+    s.eventLoop = [](MainWindow &) { ADD_FAILURE() << "window shown"; return 9; };
+    EXPECT_EQ(run(s), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+#ifdef Q_OS_LINUX
+// A segment left behind by an instance that crashed (nobody attached) must
+// not lock the program out for good.
+TEST_F(Startup, ASegmentLeftByACrashedInstanceDoesNotBlockTheStart)
+{
+    writeMarker("Agree\r\n");
+    StartupSeams s = seams();
+    QSharedMemory probe(s.instanceKey);
+    const QString keyFile = probe.nativeKey();
+    {
+        QFile f(keyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    ASSERT_NE(key, key_t(-1));
+    const int id = shmget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
+    ASSERT_GE(id, 0);
+    s.eventLoop = [](MainWindow &) { return 8; };
+    EXPECT_EQ(run(s), 8);
+    shmctl(id, IPC_RMID, nullptr); // in case it is still there
+    QFile::remove(keyFile);
+}
+#endif
+
+TEST_F(Startup, DecliningEndsWithZeroWritesNoMarkerAndShowsNoWindow)
+{
+    pressInLicence("DisAgree");
+    StartupSeams s = seams();
+    bool windowShown = false;
+    s.eventLoop = [&](MainWindow &) { windowShown = true; return 3; };
+    EXPECT_EQ(run(s), 0);
+    EXPECT_FALSE(windowShown);
+    EXPECT_FALSE(LicenceOkBtn);
+    EXPECT_FALSE(QFileInfo::exists(Platform::agreementFile()));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.first().kind, "Licence");
+    EXPECT_EQ(dialogs.shown.first().title, "Velmora Kestrin InDesign Repair");
+}
+
+TEST_F(Startup, AcceptedWithoutTheAgreementFlagEndsWithZero)
+{
+    dialogs.answerWith([](QDialog *d) {
+        LicenceOkBtn = false;
+        d->accept();
+        return d->result();
+    });
+    StartupSeams s = seams();
+    s.eventLoop = [](MainWindow &) { return 3; };
+    EXPECT_EQ(run(s), 0);
+    EXPECT_FALSE(QFileInfo::exists(Platform::agreementFile()));
+}
+
+TEST_F(Startup, AgreeingWritesTheMarkerAndOpensTheCentredWindow)
+{
+    pressInLicence("Agree");
+    StartupSeams s = seams();
+    QString title;
+    QSize size;
+    QPoint at;
+    bool visible = false;
+    s.eventLoop = [&](MainWindow &w) {
+        title = w.windowTitle();
+        size = w.size();
+        at = w.pos();
+        visible = w.isVisible();
+        return 11;
+    };
+    EXPECT_EQ(run(s), 11);
+    EXPECT_TRUE(LicenceOkBtn);
+    EXPECT_EQ(marker(), QByteArray("Agree\r\n"));
+    EXPECT_EQ(marker().size(), 7);
+    EXPECT_TRUE(agreementAccepted());
+    EXPECT_EQ(title, "Velmora Kestrin InDesign Repair");
+    EXPECT_EQ(size, QSize(871, 609));
+    EXPECT_TRUE(visible);
+    const QRect desk = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(at, QPoint(desk.x() + desk.width() / 2 - 435, desk.y() + desk.height() / 2 - 304));
+
+    // The next start goes straight to the window.
+    dialogs.shown.clear();
+    s.eventLoop = [](MainWindow &) { return 12; };
+    EXPECT_EQ(run(s), 12);
+    for (const ShownDialog &d : dialogs.shown)
+        EXPECT_NE(d.kind, "Licence");
+}
+
+TEST_F(Startup, OnlyAFirstLineOfExactlyAgreeCounts)
+{
+    const struct { QByteArray bytes; bool accepted; } cases[] = {
+        {"Agree\r\n", true},
+        {"Agree", true},
+        {"Agree\nanything after\n", true},
+        {"agree\r\n", false},
+        {"Agree \r\n", false},
+        {"", false},
+        {"\nAgree\n", false},
+    };
+    for (const auto &c : cases) {
+        writeMarker(c.bytes);
+        EXPECT_EQ(agreementAccepted(), c.accepted) << c.bytes.constData();
+    }
+    QFile::remove(Platform::agreementFile());
+    EXPECT_FALSE(agreementAccepted());
+}
+
+TEST_F(Startup, MarkerThatCannotBeWrittenIsPassedOver)
+{
+    // A folder in the marker's place: the write fails, start-up goes on.
+    QDir().mkpath(Platform::agreementFile());
+    pressInLicence("Agree");
+    StartupSeams s = seams();
+    s.eventLoop = [](MainWindow &) { return 4; };
+    EXPECT_EQ(run(s), 4);
+    EXPECT_FALSE(agreementAccepted());
+}
+
+TEST_F(Startup, LicenceShowsTheAgreementTextAndLeavesOnlyByItsButtons)
+{
+    Licence licence(nullptr);
+    EXPECT_EQ(licence.size(), QSize(690, 480));
+    EXPECT_EQ(licence.minimumSize(), licence.maximumSize());
+    EXPECT_FALSE(licence.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(licence.windowFlags() & Qt::CustomizeWindowHint);
+    auto *text = licence.findChild<QTextEdit *>("LicencetextEdit");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().contains("END-USER LICENSE AGREEMENT"));
+    EXPECT_EQ(licence.findChild<QPushButton *>("Agree")->text(), "Agree");
+    EXPECT_EQ(licence.findChild<QPushButton *>("DisAgree")->text(), "Disagree");
+
+    // A missing Eula.txt leaves the field empty; the buttons still work.
+    Platform::setResourcesFolder(root.path());
+    Licence empty(nullptr);
+    EXPECT_TRUE(empty.findChild<QTextEdit *>("LicencetextEdit")->toPlainText().isEmpty());
+    empty.findChild<QPushButton *>("Agree")->click();
+    EXPECT_EQ(empty.result(), QDialog::Accepted);
+    EXPECT_TRUE(LicenceOkBtn);
+    Licence other(nullptr);
+    other.findChild<QPushButton *>("DisAgree")->click();
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    EXPECT_FALSE(LicenceOkBtn);
+}
+
+} // namespace

@@ -1,0 +1,428 @@
+#include "support/DocumentBuilder.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+constexpr quint32 FirstKey = 101; // keys stay apart from page numbers in small documents
+constexpr int MaxSlottedContent = 2500 - 4;
+
+void ensureSize(QByteArray &doc, qint64 size)
+{
+    if (doc.size() < size)
+        doc.append(QByteArray(int(size - doc.size()), '\0'));
+}
+} // namespace
+
+DocumentBuilder::DocumentBuilder(Order order) : m_order(order) {}
+
+DocumentBuilder &DocumentBuilder::version(quint32 major, quint32 minor)
+{
+    m_major = major;
+    m_minor = minor;
+    return *this;
+}
+DocumentBuilder &DocumentBuilder::byteOrderByte(quint8 value) { m_byteOrderByte = value; return *this; }
+DocumentBuilder &DocumentBuilder::modificationValue(quint8 value) { m_mod = value; return *this; }
+DocumentBuilder &DocumentBuilder::headerCopy(bool write) { m_copy = write; return *this; }
+DocumentBuilder &DocumentBuilder::copyModificationValue(quint8 value) { m_copyMod = value; return *this; }
+DocumentBuilder &DocumentBuilder::totalPage(quint32 pages) { m_totalPage = pages; return *this; }
+DocumentBuilder &DocumentBuilder::leadingZeroEntry(bool on) { m_leadingZero = on; return *this; }
+DocumentBuilder &DocumentBuilder::recordIdsPerPage(int n) { m_ridPerPage = qBound(1, n, RecordIdsPerPage); return *this; }
+DocumentBuilder &DocumentBuilder::blockInfosPerPage(int n) { m_biPerPage = qBound(1, n, BlockInfosPerPage); return *this; }
+DocumentBuilder &DocumentBuilder::extraTypedPage(quint32 kind, quint32 key)
+{
+    m_extraTyped.append({kind, key});
+    return *this;
+}
+
+DocumentBuilder &DocumentBuilder::classOnly(quint32 id, quint32 classId)
+{
+    m_records.append({id, classId, Kind::ClassOnly, {}});
+    return *this;
+}
+DocumentBuilder &DocumentBuilder::record(quint32 id, quint32 classId, const QByteArray &content)
+{
+    Q_ASSERT(content.size() <= MaxSlottedContent);
+    m_records.append({id, classId, Kind::Single, {content}});
+    return *this;
+}
+DocumentBuilder &DocumentBuilder::splitRecord(quint32 id, quint32 classId, const QByteArray &first,
+                                              const QByteArray &second)
+{
+    Q_ASSERT(first.size() <= MaxSlottedContent - 8 && second.size() <= MaxSlottedContent);
+    m_records.append({id, classId, Kind::Split, {first, second}});
+    return *this;
+}
+DocumentBuilder &DocumentBuilder::multiPieceRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces)
+{
+    m_records.append({id, classId, Kind::Multi, pieces});
+    return *this;
+}
+DocumentBuilder &DocumentBuilder::wholePageRecord(quint32 id, quint32 classId, const QByteArray &content)
+{
+    Q_ASSERT(content.size() >= 2501 && content.size() <= 3952);
+    m_records.append({id, classId, Kind::WholePage, {content}});
+    return *this;
+}
+
+// --- content helpers -------------------------------------------------------
+
+QByteArray DocumentBuilder::u16(quint16 v) const
+{
+    QByteArray b(2, '\0');
+    if (m_order == Order::Big)
+        qToBigEndian(v, b.data());
+    else
+        qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray DocumentBuilder::u32(quint32 v) const
+{
+    QByteArray b(4, '\0');
+    if (m_order == Order::Big)
+        qToBigEndian(v, b.data());
+    else
+        qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray DocumentBuilder::u64(quint64 v) const
+{
+    QByteArray b(8, '\0');
+    if (m_order == Order::Big)
+        qToBigEndian(v, b.data());
+    else
+        qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray DocumentBuilder::f64(double v) const
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return u64(bits);
+}
+QByteArray DocumentBuilder::tagged(quint32 tag, const QByteArray &payload) const
+{
+    return u32(tag) + u32(quint32(payload.size())) + payload;
+}
+
+// --- page-level helpers ------------------------------------------------------
+
+const QByteArray &DocumentBuilder::signature()
+{
+    static const QByteArray sig = QByteArray::fromHex("0606EDF5D81D46E5BD31EFE7FE74B71D") + QByteArray("DOCUMENT");
+    return sig;
+}
+void DocumentBuilder::putU8(QByteArray &doc, qint64 offset, quint8 v)
+{
+    ensureSize(doc, offset + 1);
+    doc[int(offset)] = char(v);
+}
+void DocumentBuilder::putU16(QByteArray &doc, qint64 offset, quint16 v)
+{
+    ensureSize(doc, offset + 2);
+    qToLittleEndian(v, doc.data() + offset);
+}
+void DocumentBuilder::putU32(QByteArray &doc, qint64 offset, quint32 v)
+{
+    ensureSize(doc, offset + 4);
+    qToLittleEndian(v, doc.data() + offset);
+}
+void DocumentBuilder::putU64(QByteArray &doc, qint64 offset, quint64 v)
+{
+    ensureSize(doc, offset + 8);
+    qToLittleEndian(v, doc.data() + offset);
+}
+quint32 DocumentBuilder::getU32(const QByteArray &doc, qint64 offset)
+{
+    if (offset < 0 || offset + 4 > doc.size())
+        return 0;
+    return qFromLittleEndian<quint32>(doc.constData() + offset);
+}
+quint16 DocumentBuilder::getU16(const QByteArray &doc, qint64 offset)
+{
+    if (offset < 0 || offset + 2 > doc.size())
+        return 0;
+    return qFromLittleEndian<quint16>(doc.constData() + offset);
+}
+void DocumentBuilder::setTrailer(QByteArray &doc, int page, quint32 kind, quint32 key)
+{
+    ensureSize(doc, pageStart(page + 1));
+    putU32(doc, pageStart(page) + TrailerOffset, kind);
+    putU32(doc, pageStart(page) + TrailerOffset + 4, key);
+}
+
+// --- layout ------------------------------------------------------------------
+
+DocumentBuilder::DataPage &DocumentBuilder::pageFor(int need, bool fresh)
+{
+    if (!fresh && !m_dataPages.isEmpty()) {
+        DataPage &last = m_dataPages.last();
+        // The block and one more slot entry must stay clear of the slot table.
+        if (last.used + need <= SlotTableTop - 4 * (last.nextSlot + 1))
+            return last;
+    }
+    DataPage dp;
+    dp.page = m_nextPage++;
+    dp.key = m_nextKey++;
+    dp.bytes = QByteArray(PageSize, '\0');
+    m_dataPages.append(dp);
+    return m_dataPages.last();
+}
+
+DocumentBuilder::Piece DocumentBuilder::placeBlock(DataPage &dp, const QByteArray &block, quint16 slotOverride,
+                                                   bool keepSlotId)
+{
+    Piece p;
+    p.page = dp.page;
+    p.key = dp.key;
+    p.slot = slotOverride ? slotOverride : dp.nextSlot++;
+    p.length = quint16(block.size());
+    p.blockOffset = dp.used;
+    std::memcpy(dp.bytes.data() + dp.used, block.constData(), size_t(block.size()));
+    putU16(dp.bytes, dp.used, p.length);
+    if (!keepSlotId)
+        putU16(dp.bytes, dp.used + 2, p.slot);
+    putU32(dp.bytes, SlotTableTop - 4 * p.slot, quint32(dp.used));
+    dp.used += block.size();
+    return p;
+}
+
+QByteArray DocumentBuilder::build()
+{
+    m_layout = Layout();
+    m_dataPages.clear();
+    m_nextKey = FirstKey;
+
+    // What the tables will hold, to know how many table pages come first.
+    int recordIds = m_records.size();
+    int blockInfos = 0;
+    for (const Rec &r : m_records) {
+        switch (r.kind) {
+        case Kind::ClassOnly: break;
+        case Kind::Single:
+        case Kind::Split:
+        case Kind::WholePage: blockInfos += 1; break;
+        case Kind::Multi: blockInfos += r.parts.size(); break;
+        }
+    }
+    const int ridPages = (recordIds + m_ridPerPage - 1) / m_ridPerPage;
+    const int biPages = (blockInfos + m_biPerPage - 1) / m_biPerPage;
+
+    // Pages 0..9 are fixed: headers, two reserved pairs, root pair, page-offset pair.
+    int nextPage = 10;
+    QList<int> ridPageNos, biPageNos;
+    QMap<int, quint32> tableKey;
+    for (int i = 0; i < ridPages; ++i) { ridPageNos << nextPage; tableKey[nextPage] = m_nextKey++; ++nextPage; }
+    for (int i = 0; i < biPages; ++i) { biPageNos << nextPage; tableKey[nextPage] = m_nextKey++; ++nextPage; }
+    m_nextPage = nextPage;
+
+    // Blocks.
+    struct Info { quint32 id; quint16 length; quint16 slot; quint32 key; };
+    QList<Info> infos;
+    QList<QPair<int, QByteArray>> wholePages;
+    for (const Rec &r : m_records) {
+        QList<Piece> &placed = m_layout.pieces[r.id];
+        switch (r.kind) {
+        case Kind::ClassOnly:
+            break;
+        case Kind::Single: {
+            QByteArray block = QByteArray(4, '\0') + r.parts[0];
+            Piece p = placeBlock(pageFor(block.size(), false), block);
+            placed << p;
+            infos << Info{r.id, p.length, p.slot, p.key};
+            break;
+        }
+        case Kind::Split: {
+            QByteArray firstBlock = QByteArray(12, '\0') + r.parts[0];
+            // The first piece goes on the current page, the second on a new one.
+            DataPage &a = pageFor(firstBlock.size(), false);
+            const int aIndex = m_dataPages.size() - 1;
+            const quint16 aSlot = a.nextSlot++;
+            QByteArray secondBlock = QByteArray(4, '\0') + r.parts[1];
+            Piece second = placeBlock(pageFor(secondBlock.size(), true), secondBlock);
+            putU16(firstBlock, 2, quint16(0x8000 | (aSlot & 0xFF)));
+            putU16(firstBlock, 6, second.slot);
+            putU32(firstBlock, 8, second.key);
+            Piece p = placeBlock(m_dataPages[aIndex], firstBlock, aSlot, true);
+            p.continuationPage = second.page;
+            p.continuationSlot = second.slot;
+            placed << p;
+            infos << Info{r.id, p.length, p.slot, p.key};
+            break;
+        }
+        case Kind::Multi:
+            for (const QByteArray &part : r.parts) {
+                if (part.size() > MaxSlottedContent) {
+                    Piece p;
+                    p.page = m_nextPage++;
+                    p.key = quint32(p.page);
+                    p.length = quint16(qMin(part.size(), 3952));
+                    wholePages << qMakePair(p.page, part.left(3952));
+                    placed << p;
+                    infos << Info{r.id, p.length, 0, p.key};
+                } else {
+                    QByteArray block = QByteArray(4, '\0') + part;
+                    Piece p = placeBlock(pageFor(block.size(), false), block);
+                    placed << p;
+                    infos << Info{r.id, p.length, p.slot, p.key};
+                }
+            }
+            break;
+        case Kind::WholePage: {
+            Piece p;
+            p.page = m_nextPage++;
+            p.key = quint32(p.page);
+            p.length = quint16(r.parts[0].size());
+            wholePages << qMakePair(p.page, r.parts[0]);
+            placed << p;
+            infos << Info{r.id, p.length, 0, p.key};
+            break;
+        }
+        }
+    }
+
+    // Extra typed pages (other kinds, id-list pages, ...).
+    QList<int> extraPageNos;
+    for (int i = 0; i < m_extraTyped.size(); ++i)
+        extraPageNos << m_nextPage++;
+
+    // Page-offset pages: 8, then further ones at the end when 989 entries do not suffice.
+    QList<quint32> typed;
+    for (int p : ridPageNos) typed << quint32(p);
+    for (int p : biPageNos) typed << quint32(p);
+    for (const DataPage &dp : m_dataPages) typed << quint32(dp.page);
+    for (int p : extraPageNos) typed << quint32(p);
+    QList<QList<quint32>> offsetPageEntries;
+    {
+        QList<quint32> entries;
+        if (m_leadingZero)
+            entries << 0;
+        for (quint32 t : typed) {
+            if (entries.size() == PageOffsetEntries) {
+                offsetPageEntries << entries;
+                entries.clear();
+            }
+            entries << t;
+        }
+        offsetPageEntries << entries;
+    }
+    QList<int> offsetPageNos;
+    offsetPageNos << 8;
+    for (int i = 1; i < offsetPageEntries.size(); ++i)
+        offsetPageNos << m_nextPage++;
+
+    const int pages = m_nextPage;
+    QByteArray doc(pages * PageSize, '\0');
+
+    // Reserved pairs, as real documents have them.
+    setTrailer(doc, 2, 2, 3);
+    setTrailer(doc, 3, 2, 2);
+    setTrailer(doc, 4, 3, 5);
+    setTrailer(doc, 5, 3, 4);
+    setTrailer(doc, 6, 4, 7);
+    setTrailer(doc, 7, 4, 6);
+    setTrailer(doc, 8, 5, 9);
+    setTrailer(doc, 9, 5, 8);
+
+    // Header and its copy.
+    const quint8 orderByte = m_byteOrderByte >= 0 ? quint8(m_byteOrderByte) : quint8(m_order);
+    auto writeHeader = [&](qint64 base, quint8 mod, quint32 sequence) {
+        doc.replace(int(base), signature().size(), signature());
+        putU8(doc, base + 24, orderByte);
+        const bool big = orderByte == 2;
+        putU32(doc, base + (big ? 32 : 29), m_major);
+        putU32(doc, base + (big ? 36 : 33), m_minor);
+        putU8(doc, base + (big ? 40 : 37), mod);
+        putU32(doc, base + 264, sequence);
+        putU32(doc, base + 280, m_totalPage >= 0 ? quint32(m_totalPage) : quint32(pages));
+    };
+    writeHeader(0, m_mod, 5);
+    if (m_copy)
+        writeHeader(PageSize, m_copyMod >= 0 ? quint8(m_copyMod) : (m_mod == 1 ? 0 : m_mod), 4);
+
+    // Root index page: the one the header byte's parity names.
+    const int root = (m_mod % 2) ? 6 : 7;
+    for (int i = 0; i < offsetPageNos.size() && i < PageOffsetEntries; ++i)
+        putU32(doc, pageStart(root) + 128 + 4 * i, quint32(offsetPageNos[i]));
+
+    for (int i = 0; i < offsetPageNos.size(); ++i) {
+        const qint64 base = pageStart(offsetPageNos[i]);
+        const QList<quint32> &entries = offsetPageEntries[i];
+        putU32(doc, base, quint32(PageOffsetEntries - entries.size()));
+        for (int e = 0; e < entries.size(); ++e)
+            putU32(doc, base + 128 + 4 * e, entries[e]);
+        if (i > 0)
+            setTrailer(doc, offsetPageNos[i], 5, m_nextKey++);
+    }
+
+    // Record-id table pages.
+    for (int i = 0; i < ridPageNos.size(); ++i) {
+        const qint64 base = pageStart(ridPageNos[i]);
+        const int first = i * m_ridPerPage;
+        const int n = qMin(m_ridPerPage, recordIds - first);
+        putU64(doc, base, quint64(n));
+        for (int e = 0; e < n; ++e) {
+            putU32(doc, base + 8 + 16 * e, m_records[first + e].id);
+            putU32(doc, base + 12 + 16 * e, m_records[first + e].classId);
+        }
+        setTrailer(doc, ridPageNos[i], 6, tableKey[ridPageNos[i]]);
+    }
+
+    // Block-info table pages.
+    QMap<quint32, int> pieceIndex;
+    for (int i = 0; i < biPageNos.size(); ++i) {
+        const qint64 base = pageStart(biPageNos[i]);
+        const int first = i * m_biPerPage;
+        const int n = qMin(m_biPerPage, blockInfos - first);
+        putU32(doc, base, quint32(n));
+        for (int e = 0; e < n; ++e) {
+            const Info &info = infos[first + e];
+            const qint64 at = base + 4 + 16 * e;
+            putU32(doc, at, 1);
+            putU32(doc, at + 4, info.id);
+            putU16(doc, at + 8, info.length);
+            putU16(doc, at + 10, info.slot);
+            putU32(doc, at + 12, info.key);
+            const int idx = pieceIndex[info.id]++;
+            m_layout.pieces[info.id][idx].infoEntry = at;
+        }
+        setTrailer(doc, biPageNos[i], 6, tableKey[biPageNos[i]]);
+    }
+
+    // Data pages and whole pages.
+    for (const DataPage &dp : m_dataPages) {
+        doc.replace(int(pageStart(dp.page)), PageSize, dp.bytes);
+        setTrailer(doc, dp.page, 9, dp.key);
+    }
+    for (const auto &wp : wholePages)
+        doc.replace(int(pageStart(wp.first)), wp.second.size(), wp.second);
+    for (int i = 0; i < extraPageNos.size(); ++i)
+        setTrailer(doc, extraPageNos[i], m_extraTyped[i].first, m_extraTyped[i].second);
+
+    m_layout.rootPage = root;
+    m_layout.pageOffsetPages = offsetPageNos;
+    for (quint32 t : typed) m_layout.typedPages << int(t);
+    m_layout.recordIdTablePages = ridPageNos;
+    m_layout.blockInfoTablePages = biPageNos;
+    for (const DataPage &dp : m_dataPages) {
+        m_layout.dataPages << dp.page;
+        m_layout.keyOfPage[dp.page] = dp.key;
+    }
+    for (int p : ridPageNos) m_layout.keyOfPage[p] = tableKey[p];
+    for (int p : biPageNos) m_layout.keyOfPage[p] = tableKey[p];
+    m_layout.recordIds = recordIds;
+    m_layout.blockInfos = blockInfos;
+    m_layout.pages = pages;
+    return doc;
+}
+
+bool DocumentBuilder::writeTo(const QString &path)
+{
+    const QByteArray doc = build();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(doc) == doc.size();
+}

@@ -1,0 +1,209 @@
+#include "support/HeadlessRepair.h"
+
+#include "InDesignStandIn.h"
+#include "RecoveryThread.h"
+#include "platform/Paths.h"
+#include "reader/ScriptBridge.h"
+#include "records/RunState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+namespace HeadlessRepair {
+namespace {
+
+const QString DestinationFolder = QStringLiteral("/Users/Shared/Repaired");
+constexpr int MaxErrors = 10;
+
+QJsonObject parseModel(const QByteArray &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+struct Counts {
+    int text = 0, rectangle = 0, oval = 0, polygon = 0, line = 0, graphic = 0, images = 0;
+};
+
+bool isGraphicClass(const QString &cls)
+{
+    static const QStringList graphics{QStringLiteral("Image"), QStringLiteral("PDF"), QStringLiteral("EPS"),
+                                      QStringLiteral("WMF"), QStringLiteral("PICT"), QStringLiteral("ImportedPage"),
+                                      QStringLiteral("Graphic")};
+    return graphics.contains(cls);
+}
+
+void countItems(const QJsonArray &items, Counts &c, int depth = 0)
+{
+    if (depth > 16)
+        return;
+    for (const QJsonValue &v : items) {
+        const QJsonObject it = v.toObject();
+        const QString cls = it.value(QStringLiteral("cls")).toString();
+        if (cls == QLatin1String("TextFrame"))
+            ++c.text;
+        else if (cls == QLatin1String("Rectangle"))
+            ++c.rectangle;
+        else if (cls == QLatin1String("Oval"))
+            ++c.oval;
+        else if (cls == QLatin1String("Polygon"))
+            ++c.polygon;
+        else if (cls == QLatin1String("GraphicLine"))
+            ++c.line;
+        if (isGraphicClass(cls)) {
+            ++c.graphic;
+            if (cls == QLatin1String("Image"))
+                ++c.images;
+        }
+        countItems(it.value(QStringLiteral("items")).toArray(), c, depth + 1);
+    }
+}
+
+QStringList storiesOf(const QJsonObject &model)
+{
+    QStringList out;
+    for (const QJsonValue &v : model.value(QStringLiteral("stories")).toArray())
+        out << v.toObject().value(QStringLiteral("text")).toString();
+    return out;
+}
+
+QJsonArray firstErrors()
+{
+    QJsonArray errors;
+    int scriptNo = 0;
+    for (const StandIn::JournalEntry &e : StandIn::journal()) {
+        if (e.kind != StandIn::JournalEntry::Script)
+            continue;
+        ++scriptNo;
+        if (e.ok)
+            continue;
+        if (errors.size() >= MaxErrors)
+            break;
+        errors.append(QStringLiteral("script %1 line %2: %3").arg(scriptNo).arg(e.line).arg(e.error));
+    }
+    return errors;
+}
+
+int jpegCount(const QString &folder)
+{
+    return QDir(ScriptBridge::localFolder(folder))
+        .entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System)
+        .size();
+}
+
+} // namespace
+
+QJsonObject summarizeDocument(const QJsonObject &model)
+{
+    QJsonObject out;
+    const QJsonArray spreads = model.value(QStringLiteral("spreads")).toArray();
+    int pages = 0;
+    Counts c;
+    for (const QJsonValue &s : spreads) {
+        pages += s.toObject().value(QStringLiteral("pages")).toArray().size();
+        countItems(s.toObject().value(QStringLiteral("items")).toArray(), c);
+    }
+    out.insert(QStringLiteral("spreads"), spreads.size());
+    out.insert(QStringLiteral("pages"), pages);
+    out.insert(QStringLiteral("master_spreads"), model.value(QStringLiteral("masterSpreads")).toArray().size());
+    QJsonObject frames;
+    frames.insert(QStringLiteral("text"), c.text);
+    frames.insert(QStringLiteral("rectangle"), c.rectangle);
+    frames.insert(QStringLiteral("oval"), c.oval);
+    frames.insert(QStringLiteral("polygon"), c.polygon);
+    frames.insert(QStringLiteral("line"), c.line);
+    frames.insert(QStringLiteral("graphic"), c.graphic);
+    out.insert(QStringLiteral("frames"), frames);
+    QJsonArray stories;
+    for (const QString &text : storiesOf(model)) {
+        QJsonObject s;
+        s.insert(QStringLiteral("chars"), text.size());
+        s.insert(QStringLiteral("text"), text);
+        stories.append(s);
+    }
+    out.insert(QStringLiteral("stories"), stories);
+    out.insert(QStringLiteral("paragraph_styles"), model.value(QStringLiteral("paragraphStyles")).toArray().size());
+    out.insert(QStringLiteral("character_styles"), model.value(QStringLiteral("characterStyles")).toArray().size());
+    int colors = 0;
+    for (const QJsonValue &v : model.value(QStringLiteral("swatches")).toArray()) {
+        const QJsonObject sw = v.toObject();
+        if (sw.value(QStringLiteral("cls")).toString() == QLatin1String("Color") && !sw.value(QStringLiteral("builtIn")).toBool())
+            ++colors;
+    }
+    out.insert(QStringLiteral("colors"), colors);
+    out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
+    out.insert(QStringLiteral("images"), c.images);
+    return out;
+}
+
+Report repair(RepairRun::Mode mode, const QString &document)
+{
+    Report report;
+    const QString previousRoot = Platform::root();
+    QTemporaryDir root;
+    Platform::setRoot(root.path());
+    StandIn::resetAll();
+
+    RepairRun::Settings settings;
+    settings.mode = mode;
+    settings.document = QFileInfo(document).absoluteFilePath();
+    if (mode == RepairRun::Mode::Save) {
+        settings.destination = DestinationFolder;
+        QDir().mkpath(Platform::path(DestinationFolder));
+    }
+    RepairRun::prepareMachine(settings);
+
+    // The preview run saves, closes and deletes its rebuilt document; keep
+    // the last state of it that InDesign held before it was closed.
+    const QString target = RecoveryThread::repairedName(settings.document);
+    QByteArray lastModel;
+    auto snapshot = [&] {
+        const QStringList names = StandIn::documentNames();
+        if (!names.isEmpty() && names.first() == target)
+            lastModel = StandIn::documentJson();
+    };
+    ScriptBridge::setRecorder([&](const QString &script) {
+        if (script.contains(QStringLiteral(".close(")))
+            snapshot();
+        return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+    });
+
+    report.outcome = RepairRun::run(settings);
+    snapshot();
+    ScriptBridge::setRecorder(nullptr);
+
+    if (mode == RepairRun::Mode::Save) {
+        QFile saved(Platform::path(DestinationFolder + QStringLiteral("/") + target));
+        if (saved.open(QIODevice::ReadOnly))
+            report.document = parseModel(saved.readAll());
+    } else {
+        report.document = parseModel(lastModel);
+    }
+    report.storyTexts = storiesOf(report.document);
+
+    QJsonObject &j = report.json;
+    j.insert(QStringLiteral("mode"), RepairRun::modeName(mode));
+    j.insert(QStringLiteral("result"), report.outcome.result());
+    if (report.outcome.results.size() > 1)
+        j.insert(QStringLiteral("all_results"), QJsonArray::fromStringList(report.outcome.results));
+    j.insert(QStringLiteral("log"), QJsonArray::fromStringList(report.outcome.logTexts()));
+    j.insert(QStringLiteral("scripts"), StandIn::scriptsRun());
+    j.insert(QStringLiteral("failed_scripts"), StandIn::scriptsFailed());
+    j.insert(QStringLiteral("errors"), firstErrors());
+    j.insert(QStringLiteral("seconds"), report.outcome.seconds);
+    j.insert(QStringLiteral("finished"), report.outcome.finished);
+    j.insert(QStringLiteral("document"), report.document.isEmpty() ? QJsonValue() : QJsonValue(summarizeDocument(report.document)));
+    j.insert(QStringLiteral("preview_images"), jpegCount(settings.workFolder));
+    if (!report.outcome.messages.isEmpty())
+        j.insert(QStringLiteral("messages"), QJsonArray::fromStringList(report.outcome.messages));
+
+    StandIn::resetAll();
+    Platform::setRoot(previousRoot);
+    return report;
+}
+
+} // namespace HeadlessRepair

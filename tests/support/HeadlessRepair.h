@@ -1,0 +1,30 @@
+#pragma once
+// One repair, headless: a private temporary root laid out like a Mac with
+// InDesign CS6 installed, the InDesign stand-in started afresh, the run driven
+// as the main window drives it (RepairRun), and a description of what came
+// out of it. Used by indd-report --repair and by the corpus tests.
+#include "support/RepairRun.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace HeadlessRepair {
+
+struct Report {
+    QJsonObject json;           // the "repair" object of indd-report
+    RepairRun::Outcome outcome; // what the window would have seen
+    QJsonObject document;       // the stand-in's document model (empty when none)
+    QStringList storyTexts;     // the text of each story of that document
+};
+
+// Runs the repair of `document` in `mode` and describes it. The process-wide
+// root is restored afterwards. Needs a QGuiApplication (the stand-in renders
+// the preview pages).
+Report repair(RepairRun::Mode mode, const QString &document);
+
+// The counts indd-report gives for a document model of the stand-in:
+// spreads, pages, master_spreads, frames by kind, stories, styles, colours,
+// layers and images.
+QJsonObject summarizeDocument(const QJsonObject &model);
+
+} // namespace HeadlessRepair

@@ -1,0 +1,40 @@
+#pragma once
+// A ReadRecords whose device is a file holding the given bytes, as OpenFile
+// would leave it (fileName, FileSize set), for calling single readers.
+#include "records/ReadRecords.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+class ReaderOnBytes {
+public:
+    explicit ReaderOnBytes(const QByteArray &bytes)
+    {
+        m_path = m_dir.filePath(QStringLiteral("doc.indd"));
+        QFile f(m_path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        f.close();
+        fileName = m_path;
+        FileSize = bytes.size();
+        auto *file = new QFile(m_path);
+        file->open(QIODevice::ReadOnly);
+        reader.device = file;
+        bProsStop = false;
+        btempFileOpen = false;
+        b80Case = false;
+        bImage = false;
+        bBigEndian = false;
+    }
+    ReadRecords reader;
+    QString path() const { return m_path; }
+    QString devicePath() const
+    {
+        auto *f = qobject_cast<QFile *>(reader.device);
+        return f ? f->fileName() : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};

@@ -1,0 +1,215 @@
+#include "support/RepairRun.h"
+
+#include "RecoveryThread.h"
+#include "HideDOCThread.h"
+#include "platform/AppleScriptText.h"
+#include "platform/Paths.h"
+#include "platform/ProgramRunner.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+namespace RepairRun {
+
+void Receiver::checkThread()
+{
+    if (QThread::currentThread() != thread())
+        allOnOwnThread = false;
+}
+
+void Receiver::OnUpdateLog(quint16 kind, QString text)
+{
+    checkThread();
+    log.append(Line{kind, text});
+    events << QStringLiteral("log:") + text;
+}
+
+void Receiver::result(const QString &name)
+{
+    checkThread();
+    results << name;
+    events << QStringLiteral("result:") + name;
+}
+
+void Receiver::ShowPreview() { result(QStringLiteral("FilePreview")); }
+void Receiver::TryRawRecoveryMsg() { result(QStringLiteral("TryRawRecovery")); }
+void Receiver::FileNotOpenMsg() { result(QStringLiteral("FileNotOpen")); }
+void Receiver::VersionNotSupportMsg() { result(QStringLiteral("VersionNotSupport")); }
+void Receiver::NoDataFoundMsg() { result(QStringLiteral("NoDataFound")); }
+
+void Receiver::MessageDlgCall(QString text)
+{
+    checkThread();
+    messages << text;
+}
+
+QString modeName(Mode mode)
+{
+    switch (mode) {
+    case Mode::Preview: return QStringLiteral("preview");
+    case Mode::Save: return QStringLiteral("save");
+    case Mode::Raw: return QStringLiteral("raw");
+    }
+    return QString();
+}
+
+bool parseMode(const QString &text, Mode *mode)
+{
+    for (Mode m : {Mode::Preview, Mode::Save, Mode::Raw}) {
+        if (text == modeName(m)) {
+            *mode = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList Outcome::logTexts() const
+{
+    QStringList out;
+    for (const Receiver::Line &l : log)
+        out << l.text;
+    return out;
+}
+
+namespace {
+
+QString localOf(const QString &path)
+{
+    return ScriptBridge::localFolder(path);
+}
+
+// Every file directly inside the folder, sub-folders kept (the window's
+// StartInDesign and raw-recovery start do this).
+void emptyFolder(const QString &folder)
+{
+    QDir dir(localOf(folder));
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+}
+
+void startInDesign(const Settings &s)
+{
+    if (s.startInDesign) {
+        const QString script = QStringLiteral("tell application \"") + Platform::escapeAppleScriptString(s.inDesignName)
+            + QStringLiteral("\"\n") + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
+        Platform::runAppleScript(script, 30000);
+    }
+    emptyFolder(s.workFolder);
+}
+
+} // namespace
+
+void prepareMachine(const Settings &s)
+{
+    QDir().mkpath(localOf(s.workFolder));
+    QDir().mkpath(Platform::scriptFolder());
+    QDir().mkpath(Platform::applicationsFolder() + QStringLiteral("/") + s.inDesignName);
+    TempFilePath = s.workFolder;
+    strTempPath = s.workFolder;
+    VolumeName = s.volumeName;
+    InDesignVersionName = s.inDesignName;
+    bInDesignPresent = true;
+}
+
+Outcome run(const Settings &s)
+{
+    Outcome out;
+    Receiver receiver;
+    QObject *previousWindow = mndWnd;
+    mndWnd = &receiver;
+
+    // The start slots' run state.
+    selectedFileName = s.document;
+    switch (s.mode) {
+    case Mode::Preview:
+        bProsStop = false;
+        bthreadStart = false;
+        bTryRawRecovery = false;
+        startInDesign(s);
+        bRepair = false;
+        bRawRecovery = false;
+        bFilePreview = true;
+        break;
+    case Mode::Save:
+        startInDesign(s);
+        if (s.inDesignName == QStringLiteral("Adobe InDesign CC")) {
+            ReadRecords closer;
+            closer.CreateJSXFile(RecoveryThread::closeWithoutSavingScript(RecoveryThread::repairedName(s.document)));
+        }
+        bRepair = true;
+        bFilePreview = false;
+        bRawRecovery = s.saveAfterRawRecovery;
+        SaveUserFilePath = s.destination;
+        break;
+    case Mode::Raw:
+        emptyFolder(s.workFolder);
+        bRawRecovery = true;
+        bRecovered = false;
+        bRepair = false;
+        bProsStop = false;
+        bFilePreview = true;
+        break;
+    }
+
+    delete timer;
+    timer = new QTimer(&receiver);
+    QPointer<QTimer> runTimer = timer;
+
+    QElapsedTimer clock;
+    clock.start();
+    bthreadStart = true;
+    auto *thread = new RecoveryThread(&receiver);
+    thread->ownerWindow = &receiver;
+    m_RecoveryThread = thread;
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    if (s.afterStart)
+        s.afterStart();
+    QTimer::singleShot(s.timeoutMs, &loop, &QEventLoop::quit);
+    if (!thread->isFinished())
+        loop.exec();
+    out.finished = thread->isFinished();
+    out.seconds = clock.elapsed() / 1000.0;
+    // Deliver what the run posted before it ended.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    // The window's result slots (or Stop) end the busy state.
+    bthreadStart = false;
+    out.hidingFinished = thread->hideThread()->wait(5000);
+    out.timerDiscarded = runTimer.isNull() && timer == nullptr;
+    if (runTimer && runTimer->isActive())
+        out.timerInterval = runTimer->interval();
+    if (out.finished) {
+        delete thread;
+    } else {
+        // Still running after the timeout: ask it to stop and wait for it.
+        bProsStop = true;
+        thread->wait();
+        delete thread;
+        bProsStop = false;
+    }
+    m_RecoveryThread = nullptr;
+    delete timer;
+    timer = nullptr;
+    mndWnd = previousWindow;
+
+    out.log = receiver.log;
+    out.results = receiver.results;
+    out.events = receiver.events;
+    out.messages = receiver.messages;
+    out.allOnGuiThread = receiver.allOnOwnThread;
+    return out;
+}
+
+} // namespace RepairRun

@@ -1,0 +1,92 @@
+#pragma once
+// Runs one repair the way the main window starts it (the run state its start
+// slots set, a progress timer, a RecoveryThread pointed at a receiver with the
+// window's slot names) and waits for it on the calling (GUI) thread. Used by
+// the repair-thread tests and by the headless repair of indd-report.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace RepairRun {
+
+// Receives the run's signals under the window's slot names and keeps them in
+// the order they arrived.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    struct Line {
+        quint16 kind = 0;
+        QString text;
+    };
+    QList<Line> log;
+    QStringList results;     // "FilePreview", "TryRawRecovery", "FileNotOpen", "VersionNotSupport", "NoDataFound"
+    QStringList events;      // "log:<text>" and "result:<name>" in arrival order
+    QStringList messages;    // reader messages (MessageDlgCall)
+    bool allOnOwnThread = true; // every slot ran on the receiver's thread
+
+public slots:
+    void OnUpdateLog(quint16 kind, QString text);
+    void ShowPreview();
+    void TryRawRecoveryMsg();
+    void FileNotOpenMsg();
+    void VersionNotSupportMsg();
+    void NoDataFoundMsg();
+    void MessageDlgCall(QString text);
+
+private:
+    void result(const QString &name);
+    void checkThread();
+};
+
+enum class Mode { Preview, Save, Raw };
+
+QString modeName(Mode mode);
+bool parseMode(const QString &text, Mode *mode);
+
+struct Settings {
+    Mode mode = Mode::Preview;
+    QString document;                  // path of the damaged document on this machine
+    QString destination;               // save run: the chosen folder ("" = beside the document)
+    QString inDesignName = QStringLiteral("Adobe InDesign CS6.0");
+    QString workFolder = QStringLiteral("/Applications/Inddtmp"); // as the window names it
+    QString volumeName = QStringLiteral("Macintosh HD");
+    bool startInDesign = true;         // the start slot's "make document" AppleScript
+    // Save run: the preview before it was a raw-recovery run, so the window
+    // still has bRawRecovery set and the save salvages again.
+    bool saveAfterRawRecovery = false;
+    int timeoutMs = 15 * 60 * 1000;
+    // Called on the GUI thread after the thread has started (a test's stop).
+    std::function<void()> afterStart;
+};
+
+struct Outcome {
+    bool finished = false;          // run() returned within the timeout
+    bool hidingFinished = false;    // the hiding thread ended with the run
+    bool timerDiscarded = false;    // the run had the progress timer stopped and deleted
+    int timerInterval = -1;         // the running timer's interval when the run left it ticking
+    QList<Receiver::Line> log;
+    QStringList results;
+    QStringList events;
+    QStringList messages;
+    bool allOnGuiThread = true;
+    double seconds = 0;
+    // The one result ("none" when there was none; the first when, wrongly, several).
+    QString result() const { return results.isEmpty() ? QStringLiteral("none") : results.first(); }
+    QStringList logTexts() const;
+};
+
+// Lays out what the window finds on a Mac beneath the current root: the work
+// folder, the script folder, and InDesign's folder in Applications. Sets the
+// process-wide names the window sets when it starts.
+void prepareMachine(const Settings &settings);
+
+// Sets the run state as the start slot of the mode does, runs the repair
+// thread to its end and hands back what the window would have seen. The
+// window's result slots clear the busy flag; run() does the same once the
+// thread has ended.
+Outcome run(const Settings &settings);
+
+} // namespace RepairRun

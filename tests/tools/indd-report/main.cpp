@@ -1,0 +1,27 @@
+// indd-report <document.indd>: opens the document with the container reader
+// on a private temporary root, without InDesign, and prints one JSON object
+// describing its header and page index.
+#include "IndexReport.h"
+#include "RepairMode.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--repair") == 0)
+        return RepairMode::main(argc, argv);
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: indd-report <document.indd>\n");
+        return 2;
+    }
+    const QJsonObject report = IndexReport::reportDocument(args.at(1));
+    const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
