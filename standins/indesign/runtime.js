@@ -78,7 +78,7 @@ var __vk = (function (global) {
                 }
             });
             ctor.toString = function () { return '[class ' + cls + ']'; };
-            global[cls] = ctor;
+            global[cls] = Object.freeze(ctor);
         });
     }
 
@@ -2375,6 +2375,7 @@ var __vk = (function (global) {
             docOf(s).modified = true;
     }
     V.textSet = textSet;
+    V.paragraphSpansOf = paragraphSpans;
     function textGet(n, key) {
         var s = n.story;
         var i = Math.min(n.start, s.text.length - 1);
@@ -3084,13 +3085,21 @@ var __vk = (function (global) {
             }
         });
         if (it.cls === 'TextFrame' && it.story && it.story.frames[0] === it && it.story.text.length) {
-            var first = V.textNode('Text', it.story, 0, 1);
-            var T = px(first);
-            o.text = it.story.text;
-            o.pointSize = Number(T.pointSize) || 12;
-            o.textColor = rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0];
-            var j = String(T.justification);
-            o.align = /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left';
+            // each paragraph as its first character is formatted
+            var st = it.story;
+            o.paragraphs = V.paragraphSpansOf(st.text).slice(0, 2000).map(function (sp) {
+                var T = px(V.textNode('Text', st, sp[0], sp[0] + 1));
+                var j = String(T.justification);
+                return {
+                    text: st.text.slice(sp[0], sp[1]).replace(/\r$/, ''),
+                    pointSize: Number(T.pointSize) || 12,
+                    color: rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0],
+                    align: /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left'
+                };
+            });
+            var tfp = it.kids.textFramePreferences;
+            var insets = tfp ? tfp.props.insetSpacing : undefined;
+            o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;
         }
         out.push(o);
         (it.items || []).slice().reverse().forEach(function (c) {
