@@ -5,26 +5,6 @@
 // unread, so the tagged-record walk steps over it by its size.
 #include "records/ReadRecords.h"
 
-void ReadRecords::ReadSpreadData(quint32 spreadId)
-{
-    Q_UNUSED(spreadId);
-    if (bProsStop)
-        return;
-}
-
-bool ReadRecords::ReadMasterPageData()
-{
-    if (bProsStop)
-        return bIdPresent;
-    return bIdPresent;
-}
-
-void ReadRecords::ReadObjectData()
-{
-    if (bProsStop)
-        return;
-}
-
 void ReadRecords::ReadTextFrameData()
 {
     if (bProsStop)
@@ -38,12 +18,6 @@ void ReadRecords::CreateTextFrame()
 }
 
 void ReadRecords::CreateImage()
-{
-    if (bProsStop)
-        return;
-}
-
-void ReadRecords::PageFraminginfo()
 {
     if (bProsStop)
         return;

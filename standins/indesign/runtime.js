@@ -63,6 +63,25 @@ var __vk = (function (global) {
     });
     function enumValue(name, key) { return ENUMS[name][key]; }
 
+    // The classes themselves, as globals: scripts test "x instanceof TextFrame".
+    // They cannot be constructed; objects come from collections.
+    function defineClassGlobals() {
+        Object.keys(CL).forEach(function (cls) {
+            if (cls in global)
+                return;
+            var ctor = function () { throw fail(cls + ' cannot be created with new: use a collection\'s add().'); };
+            Object.defineProperty(ctor, 'name', { value: cls });
+            Object.defineProperty(ctor, Symbol.hasInstance, {
+                value: function (v) {
+                    var n = nodeOf(v);
+                    return !!n && !n.isColl && isA(n, cls);
+                }
+            });
+            ctor.toString = function () { return '[class ' + cls + ']'; };
+            global[cls] = Object.freeze(ctor);
+        });
+    }
+
     // ------------------------------------------------------------------
     // Types of the schema ("Swatch | string", "Justification", "number[]").
     var TYPE_CACHE = Object.create(null);
@@ -948,6 +967,7 @@ var __vk = (function (global) {
     VkFolder.prototype = Object.create(VkFile.prototype);
     global.File = VkFile;
     global.Folder = VkFolder;
+    defineClassGlobals();
 
     function filePath(v, what) {
         if (v instanceof VkFile)
@@ -2355,6 +2375,7 @@ var __vk = (function (global) {
             docOf(s).modified = true;
     }
     V.textSet = textSet;
+    V.paragraphSpansOf = paragraphSpans;
     function textGet(n, key) {
         var s = n.story;
         var i = Math.min(n.start, s.text.length - 1);
@@ -3064,13 +3085,21 @@ var __vk = (function (global) {
             }
         });
         if (it.cls === 'TextFrame' && it.story && it.story.frames[0] === it && it.story.text.length) {
-            var first = V.textNode('Text', it.story, 0, 1);
-            var T = px(first);
-            o.text = it.story.text;
-            o.pointSize = Number(T.pointSize) || 12;
-            o.textColor = rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0];
-            var j = String(T.justification);
-            o.align = /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left';
+            // each paragraph as its first character is formatted
+            var st = it.story;
+            o.paragraphs = V.paragraphSpansOf(st.text).slice(0, 2000).map(function (sp) {
+                var T = px(V.textNode('Text', st, sp[0], sp[0] + 1));
+                var j = String(T.justification);
+                return {
+                    text: st.text.slice(sp[0], sp[1]).replace(/\r$/, ''),
+                    pointSize: Number(T.pointSize) || 12,
+                    color: rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0],
+                    align: /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left'
+                };
+            });
+            var tfp = it.kids.textFramePreferences;
+            var insets = tfp ? tfp.props.insetSpacing : undefined;
+            o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;
         }
         out.push(o);
         (it.items || []).slice().reverse().forEach(function (c) {

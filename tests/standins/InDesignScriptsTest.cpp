@@ -140,6 +140,11 @@ TEST_F(InDesignScripts, MakesSavesAndExportsADocument)
     EXPECT_NEAR(fill.green(), 40, 12);
     EXPECT_NEAR(fill.blue(), 20, 12);
     EXPECT_GT(qGray(page2.pixel(500, 500)), 240);     // outside the frame
+    int textPixels = 0;                               // black text on the frame's top lines
+    for (int y = 72; y < 120; ++y)
+        for (int x = 72; x < 360; ++x)
+            textPixels += qGray(page2.pixel(x, y)) < 50 ? 1 : 0;
+    EXPECT_GT(textPixels, 50);
 }
 
 TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
