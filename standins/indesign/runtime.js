@@ -415,9 +415,6 @@ var __vk = (function (global) {
                        graphicLines: 1, groups: 1, pageItems: 1, allPageItems: 1, allGraphics: 1,
                        buttons: 1, textVariableInstances: 1, hyperlinkTextSources: 1 };
 
-    var PASS = { toString: 1, toSource: 1, valueOf: 1, toJSON: 1, constructor: 1, hasOwnProperty: 1,
-                 isValid: 1, reflect: 1, __proto__: 1, then: 1 };
-
     var HANDLER = {
         get: function (n, key) {
             if (key === NODE)
