@@ -3075,11 +3075,16 @@ var __vk = (function (global) {
             rotation: typeof it.props.rotationAngle === 'number' ? it.props.rotationAngle : 0,
             images: []
         };
+        var placeholders = [];
         (it.items || []).forEach(function (g) {
-            if (isA(g, 'Graphic') && g.filePath && g.cls === 'Image') {
-                var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
+            if (!isA(g, 'Graphic') || !g.filePath)
+                return;
+            var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
+            if (g.cls === 'Image')
                 o.images.push({ path: g.filePath, bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0] });
-            }
+            else // a PDF, EPS, movie or sound: a grey box where it sits
+                placeholders.push({ kind: 'rect', bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0], fill: [225, 225, 225],
+                                    stroke: [150, 150, 150], strokeWeight: 1, rotation: o.rotation, images: [] });
         });
         if (it.cls === 'TextFrame' && it.story && it.story.frames[0] === it && it.story.text.length) {
             // each paragraph as its first character is formatted
@@ -3099,6 +3104,7 @@ var __vk = (function (global) {
             o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;
         }
         out.push(o);
+        placeholders.forEach(function (ph) { out.push(ph); });
         (it.items || []).slice().reverse().forEach(function (c) {
             if (!isA(c, 'Graphic'))
                 renderItem(c, x0, d, out, depth + 1);
