@@ -3128,7 +3128,7 @@ var __vk = (function (global) {
                    : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
                    : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
             var mx = V.pageX(mp);
-            m.items.slice().reverse().forEach(function (it) {
+            backToFront(m.items, d0(p)).forEach(function (it) {
                 if (V.pageOfItem(it) === mp)
                     renderItem(it, mx - offset, d0(p), items, 0);
             });
@@ -3148,10 +3148,22 @@ var __vk = (function (global) {
                     w += size[0];
                     h = Math.max(h, size[1]);
                 });
-                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                backToFront(s.items, d).forEach(function (it) { renderItem(it, 0, d, items, 0); });
                 return { width: w || 612, height: h || 792, items: items };
             })
         };
+    }
+    // Back to front: the lowest layer first, and within a layer the item
+    // added first (a container lists its front-most item first).
+    function backToFront(items, d) {
+        var layerIndex = function (it) {
+            var l = nodeOf(it.props.itemLayer);
+            var i = l ? d.layerList.indexOf(l) : -1;
+            return i < 0 ? d.layerList.length : i;
+        };
+        return items.map(function (it, k) { return { it: it, k: k, l: layerIndex(it) }; })
+            .sort(function (a, b) { return b.l - a.l || b.k - a.k; })
+            .map(function (e) { return e.it; });
     }
     function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
@@ -3159,7 +3171,7 @@ var __vk = (function (global) {
             var items = [];
             masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
-            p.owner.items.slice().reverse().forEach(function (it) {
+            backToFront(p.owner.items, d).forEach(function (it) {
                 if (V.pageOfItem(it) === p)
                     renderItem(it, x0, d, items, 0);
             });

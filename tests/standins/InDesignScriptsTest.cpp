@@ -456,6 +456,19 @@ TEST_F(InDesignScripts, NothingOfOneScriptsVariablesIsLeftForTheNext)
         << lastEntry().error.toStdString();
 }
 
+TEST_F(InDesignScripts, UpperLayersAreDrawnOverLowerOnesWhateverTheOrderOfMaking)
+{
+    ASSERT_TRUE(run(QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "var top = d.layers.add({name: 'Top'});\n"
+        "var a = d.spreads.item(0).rectangles.add(top); a.geometricBounds = [100, 100, 300, 300]; a.fillColor = 'Black';\n"
+        "var b = d.spreads.item(0).rectangles.add(d.layers.item('Layer 1'));\n"
+        "b.geometricBounds = [100, 100, 300, 300]; b.fillColor = 'Paper';\n"
+        "d.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n")))
+        << lastEntry().error.toStdString();
+    EXPECT_LT(qGray(QImage(root(QStringLiteral("/Applications/Inddtmp/1.jpg"))).pixel(200, 200)), 30);
+}
+
 TEST_F(InDesignScripts, ARunawayScriptIsCutOffAndTheNextRuns)
 {
     StandIn::setScriptTimeoutMs(300);
