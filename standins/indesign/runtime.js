@@ -415,9 +415,6 @@ var __vk = (function (global) {
                        graphicLines: 1, groups: 1, pageItems: 1, allPageItems: 1, allGraphics: 1,
                        buttons: 1, textVariableInstances: 1, hyperlinkTextSources: 1 };
 
-    var PASS = { toString: 1, toSource: 1, valueOf: 1, toJSON: 1, constructor: 1, hasOwnProperty: 1,
-                 isValid: 1, reflect: 1, __proto__: 1, then: 1 };
-
     var HANDLER = {
         get: function (n, key) {
             if (key === NODE)
@@ -3078,11 +3075,16 @@ var __vk = (function (global) {
             rotation: typeof it.props.rotationAngle === 'number' ? it.props.rotationAngle : 0,
             images: []
         };
+        var placeholders = [];
         (it.items || []).forEach(function (g) {
-            if (isA(g, 'Graphic') && g.filePath && g.cls === 'Image') {
-                var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
+            if (!isA(g, 'Graphic') || !g.filePath)
+                return;
+            var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
+            if (g.cls === 'Image')
                 o.images.push({ path: g.filePath, bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0] });
-            }
+            else // a PDF, EPS, movie or sound: a grey box where it sits
+                placeholders.push({ kind: 'rect', bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0], fill: [225, 225, 225],
+                                    stroke: [150, 150, 150], strokeWeight: 1, rotation: o.rotation, images: [] });
         });
         if (it.cls === 'TextFrame' && it.story && it.story.frames[0] === it && it.story.text.length) {
             // each paragraph as its first character is formatted
@@ -3102,6 +3104,7 @@ var __vk = (function (global) {
             o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;
         }
         out.push(o);
+        placeholders.forEach(function (ph) { out.push(ph); });
         (it.items || []).slice().reverse().forEach(function (c) {
             if (!isA(c, 'Graphic'))
                 renderItem(c, x0, d, out, depth + 1);
@@ -3125,7 +3128,7 @@ var __vk = (function (global) {
                    : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
                    : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
             var mx = V.pageX(mp);
-            m.items.slice().reverse().forEach(function (it) {
+            backToFront(m.items, d0(p)).forEach(function (it) {
                 if (V.pageOfItem(it) === mp)
                     renderItem(it, mx - offset, d0(p), items, 0);
             });
@@ -3145,10 +3148,22 @@ var __vk = (function (global) {
                     w += size[0];
                     h = Math.max(h, size[1]);
                 });
-                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                backToFront(s.items, d).forEach(function (it) { renderItem(it, 0, d, items, 0); });
                 return { width: w || 612, height: h || 792, items: items };
             })
         };
+    }
+    // Back to front: the lowest layer first, and within a layer the item
+    // added first (a container lists its front-most item first).
+    function backToFront(items, d) {
+        var layerIndex = function (it) {
+            var l = nodeOf(it.props.itemLayer);
+            var i = l ? d.layerList.indexOf(l) : -1;
+            return i < 0 ? d.layerList.length : i;
+        };
+        return items.map(function (it, k) { return { it: it, k: k, l: layerIndex(it) }; })
+            .sort(function (a, b) { return b.l - a.l || b.k - a.k; })
+            .map(function (e) { return e.it; });
     }
     function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
@@ -3156,7 +3171,7 @@ var __vk = (function (global) {
             var items = [];
             masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
-            p.owner.items.slice().reverse().forEach(function (it) {
+            backToFront(p.owner.items, d).forEach(function (it) {
                 if (V.pageOfItem(it) === p)
                     renderItem(it, x0, d, items, 0);
             });
