@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the reader's fuzz target (clang, libFuzzer, ASan, UBSan) in its own
-# build folder and runs it for a bounded number of executions, seeded with
+# Builds the reader's fuzz targets (clang, libFuzzer, ASan, UBSan) in their own
+# build folder and runs each for a bounded number of executions, seeded with
 # the document builder's synthetic documents and the supported documents of
 # the corpus. Fails on any crash, leak or timeout.
 #
@@ -43,3 +43,22 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$build/fuzz_container" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=2200000 -artifact_prefix="$build/" "$work" "$seeds"
+
+# The tagged-record dispatcher over arbitrary block content, bounded the same
+# way (FUZZ_DISPATCHER_RUNS, FUZZ_DISPATCHER_SECONDS).
+dispatcher_seeds="$build/dispatcher-seeds"
+dispatcher_work="$build/dispatcher-work"
+rm -rf "$dispatcher_seeds" "$dispatcher_work"
+mkdir -p "$dispatcher_seeds" "$dispatcher_work"
+"$build/fuzz_dispatcher_seeds" "$dispatcher_seeds"
+"$build/fuzz_dispatcher" -runs="${FUZZ_DISPATCHER_RUNS:-300000}" -max_total_time="${FUZZ_DISPATCHER_SECONDS:-60}" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$build/dispatcher-" \
+  "$dispatcher_work" "$dispatcher_seeds"
+
+# The id-following readers over the document seeds of the first run, with a working corpus of
+# their own; the same bounds.
+work_ids="$build/work-idreaders"
+rm -rf "$work_ids"
+mkdir -p "$work_ids"
+"$build/fuzz_idreaders" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=2200000 -artifact_prefix="$build/idreaders-" "$work_ids" "$seeds"

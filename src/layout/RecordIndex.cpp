@@ -36,10 +36,3 @@ void ReadRecords::GetMasterPageId()
             return;
     }
 }
-
-// The layout driver: rebuilds master spreads, spreads, pages and frames from
-// the lists the index stages and GetMasterPageId filled. OpenFile calls it
-// once the index holds at least one master spread.
-void ReadRecords::ReadMasterPageBlockInfo()
-{
-}

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 
 #include <cmath>
 
@@ -88,26 +87,38 @@ void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(
         p.drawImage(ir, pic);
         p.restore();
     }
-    const QString text = item.value(QStringLiteral("text")).toString();
-    // Text needs the font database, which only a GUI application has.
-    if (!text.isEmpty() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QColor tc(Qt::black);
-        color(item.value(QStringLiteral("textColor")), &tc);
-        QFont f = p.font();
-        const double ps = item.value(QStringLiteral("pointSize")).toDouble();
-        f.setPointSizeF(std::isfinite(ps) && ps > 0.1 && ps < 1296 ? ps : 12.0);
-        p.setFont(f);
-        p.setPen(tc);
-        const QString align = item.value(QStringLiteral("align")).toString();
-        QTextOption opt(align == QLatin1String("center") ? Qt::AlignHCenter
-                        : align == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft);
-        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Text, paragraph after paragraph from the frame's top, each in its own
+    // size, colour and alignment (one point is one pixel). Text needs the
+    // font database, which only a GUI application has.
+    const QJsonArray paragraphs = item.value(QStringLiteral("paragraphs")).toArray();
+    if (!paragraphs.isEmpty() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         const double inset = qBound(0.0, item.value(QStringLiteral("inset")).toDouble(), r.width() / 2);
+        const QRectF area = r.adjusted(inset, inset, -inset, -inset);
         p.save();
         p.setClipRect(r);
-        QString shown = text;
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        p.drawText(r.adjusted(inset, inset, -inset, -inset), shown, opt);
+        double y = area.top();
+        for (const QJsonValue &pv : paragraphs) {
+            if (y >= area.bottom())
+                break;
+            const QJsonObject para = pv.toObject();
+            QColor tc(Qt::black);
+            color(para.value(QStringLiteral("color")), &tc);
+            QFont f = p.font();
+            const double ps = para.value(QStringLiteral("pointSize")).toDouble();
+            f.setPixelSize(int(std::lround(std::isfinite(ps) && ps >= 1 && ps < 1296 ? ps : 12.0)));
+            p.setFont(f);
+            p.setPen(tc);
+            const QString align = para.value(QStringLiteral("align")).toString();
+            const int flags = (align == QLatin1String("center") ? Qt::AlignHCenter
+                               : align == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft) |
+                              Qt::AlignTop | Qt::TextWordWrap;
+            QString shown = para.value(QStringLiteral("text")).toString();
+            shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            const QRectF box(area.left(), y, area.width(), area.bottom() - y);
+            QRectF used;
+            p.drawText(box, flags, shown.isEmpty() ? QStringLiteral(" ") : shown, &used);
+            y += std::max(used.height(), double(f.pixelSize()));
+        }
         p.restore();
     }
     if (hasStroke && weight > 0.0) {

@@ -63,6 +63,25 @@ var __vk = (function (global) {
     });
     function enumValue(name, key) { return ENUMS[name][key]; }
 
+    // The classes themselves, as globals: scripts test "x instanceof TextFrame".
+    // They cannot be constructed; objects come from collections.
+    function defineClassGlobals() {
+        Object.keys(CL).forEach(function (cls) {
+            if (cls in global)
+                return;
+            var ctor = function () { throw fail(cls + ' cannot be created with new: use a collection\'s add().'); };
+            Object.defineProperty(ctor, 'name', { value: cls });
+            Object.defineProperty(ctor, Symbol.hasInstance, {
+                value: function (v) {
+                    var n = nodeOf(v);
+                    return !!n && !n.isColl && isA(n, cls);
+                }
+            });
+            ctor.toString = function () { return '[class ' + cls + ']'; };
+            global[cls] = Object.freeze(ctor);
+        });
+    }
+
     // ------------------------------------------------------------------
     // Types of the schema ("Swatch | string", "Justification", "number[]").
     var TYPE_CACHE = Object.create(null);
@@ -395,9 +414,6 @@ var __vk = (function (global) {
                        footnotes: 1, notes: 1, textFrames: 1, rectangles: 1, ovals: 1, polygons: 1,
                        graphicLines: 1, groups: 1, pageItems: 1, allPageItems: 1, allGraphics: 1,
                        buttons: 1, textVariableInstances: 1, hyperlinkTextSources: 1 };
-
-    var PASS = { toString: 1, toSource: 1, valueOf: 1, toJSON: 1, constructor: 1, hasOwnProperty: 1,
-                 isValid: 1, reflect: 1, __proto__: 1, then: 1 };
 
     var HANDLER = {
         get: function (n, key) {
@@ -948,6 +964,7 @@ var __vk = (function (global) {
     VkFolder.prototype = Object.create(VkFile.prototype);
     global.File = VkFile;
     global.Folder = VkFolder;
+    defineClassGlobals();
 
     function filePath(v, what) {
         if (v instanceof VkFile)
@@ -2355,6 +2372,7 @@ var __vk = (function (global) {
             docOf(s).modified = true;
     }
     V.textSet = textSet;
+    V.paragraphSpansOf = paragraphSpans;
     function textGet(n, key) {
         var s = n.story;
         var i = Math.min(n.start, s.text.length - 1);
@@ -3057,22 +3075,36 @@ var __vk = (function (global) {
             rotation: typeof it.props.rotationAngle === 'number' ? it.props.rotationAngle : 0,
             images: []
         };
+        var placeholders = [];
         (it.items || []).forEach(function (g) {
-            if (isA(g, 'Graphic') && g.filePath && g.cls === 'Image') {
-                var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
+            if (!isA(g, 'Graphic') || !g.filePath)
+                return;
+            var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
+            if (g.cls === 'Image')
                 o.images.push({ path: g.filePath, bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0] });
-            }
+            else // a PDF, EPS, movie or sound: a grey box where it sits
+                placeholders.push({ kind: 'rect', bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0], fill: [225, 225, 225],
+                                    stroke: [150, 150, 150], strokeWeight: 1, rotation: o.rotation, images: [] });
         });
         if (it.cls === 'TextFrame' && it.story && it.story.frames[0] === it && it.story.text.length) {
-            var first = V.textNode('Text', it.story, 0, 1);
-            var T = px(first);
-            o.text = it.story.text;
-            o.pointSize = Number(T.pointSize) || 12;
-            o.textColor = rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0];
-            var j = String(T.justification);
-            o.align = /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left';
+            // each paragraph as its first character is formatted
+            var st = it.story;
+            o.paragraphs = V.paragraphSpansOf(st.text).slice(0, 2000).map(function (sp) {
+                var T = px(V.textNode('Text', st, sp[0], sp[0] + 1));
+                var j = String(T.justification);
+                return {
+                    text: st.text.slice(sp[0], sp[1]).replace(/\r$/, ''),
+                    pointSize: Number(T.pointSize) || 12,
+                    color: rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0],
+                    align: /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left'
+                };
+            });
+            var tfp = it.kids.textFramePreferences;
+            var insets = tfp ? tfp.props.insetSpacing : undefined;
+            o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;
         }
         out.push(o);
+        placeholders.forEach(function (ph) { out.push(ph); });
         (it.items || []).slice().reverse().forEach(function (c) {
             if (!isA(c, 'Graphic'))
                 renderItem(c, x0, d, out, depth + 1);
@@ -3096,7 +3128,7 @@ var __vk = (function (global) {
                    : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
                    : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
             var mx = V.pageX(mp);
-            m.items.slice().reverse().forEach(function (it) {
+            backToFront(m.items, d0(p)).forEach(function (it) {
                 if (V.pageOfItem(it) === mp)
                     renderItem(it, mx - offset, d0(p), items, 0);
             });
@@ -3116,10 +3148,22 @@ var __vk = (function (global) {
                     w += size[0];
                     h = Math.max(h, size[1]);
                 });
-                s.items.slice().reverse().forEach(function (it) { renderItem(it, 0, d, items, 0); });
+                backToFront(s.items, d).forEach(function (it) { renderItem(it, 0, d, items, 0); });
                 return { width: w || 612, height: h || 792, items: items };
             })
         };
+    }
+    // Back to front: the lowest layer first, and within a layer the item
+    // added first (a container lists its front-most item first).
+    function backToFront(items, d) {
+        var layerIndex = function (it) {
+            var l = nodeOf(it.props.itemLayer);
+            var i = l ? d.layerList.indexOf(l) : -1;
+            return i < 0 ? d.layerList.length : i;
+        };
+        return items.map(function (it, k) { return { it: it, k: k, l: layerIndex(it) }; })
+            .sort(function (a, b) { return b.l - a.l || b.k - a.k; })
+            .map(function (e) { return e.it; });
     }
     function renderPages(d) {
         var pages = V.docPages(d).map(function (p) {
@@ -3127,7 +3171,7 @@ var __vk = (function (global) {
             var items = [];
             masterItemsFor(p, 0, items);
             var x0 = V.pageX(p);
-            p.owner.items.slice().reverse().forEach(function (it) {
+            backToFront(p.owner.items, d).forEach(function (it) {
                 if (V.pageOfItem(it) === p)
                     renderItem(it, x0, d, items, 0);
             });

@@ -140,6 +140,11 @@ TEST_F(InDesignScripts, MakesSavesAndExportsADocument)
     EXPECT_NEAR(fill.green(), 40, 12);
     EXPECT_NEAR(fill.blue(), 20, 12);
     EXPECT_GT(qGray(page2.pixel(500, 500)), 240);     // outside the frame
+    int textPixels = 0;                               // black text on the frame's top lines
+    for (int y = 72; y < 120; ++y)
+        for (int x = 72; x < 360; ++x)
+            textPixels += qGray(page2.pixel(x, y)) < 50 ? 1 : 0;
+    EXPECT_GT(textPixels, 50);
 }
 
 TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
@@ -370,6 +375,10 @@ TEST_F(InDesignScripts, PlacesImagesAndRendersThem)
     QImage blue(40, 20, QImage::Format_RGB32);
     blue.fill(QColor(0, 0, 255));
     ASSERT_TRUE(blue.save(root(QStringLiteral("/Applications/Inddtmp/pic.png"))));
+    QFile pdf(root(QStringLiteral("/Applications/Inddtmp/doc.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
     ASSERT_TRUE(run(QStringLiteral(
         "#target indesign\n"
         "var myDocument = app.documents.add();\n"
@@ -388,6 +397,9 @@ TEST_F(InDesignScripts, PlacesImagesAndRendersThem)
         "try { myTextFrame.place(File('/Applications/Inddtmp/missing.png')); throw new Error('placed'); }\n"
         "catch (e) { if (e.message == 'placed') throw e; }\n"
         "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+        "var other = myDocument.spreads.item(0).rectangles.add();\n"
+        "other.geometricBounds = [400, 100, 500, 200];\n"
+        "if (other.place(File('/Applications/Inddtmp/doc.pdf'))[0].toString() != '[object PDF]') throw new Error('pdf');\n"
         "myDocument.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
     const QImage page(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
@@ -396,6 +408,7 @@ TEST_F(InDesignScripts, PlacesImagesAndRendersThem)
     EXPECT_LT(c.red(), 40);
     EXPECT_GT(c.blue(), 200);
     EXPECT_GT(qGray(page.pixel(200, 250)), 240); // the frame has no fill below the image
+    EXPECT_NEAR(qGray(page.pixel(150, 450)), 225, 10); // a placed PDF shows as a grey box
 }
 
 TEST_F(InDesignScripts, ExportShowsMasterItemsAndSpreadsWhenAskedFor)
@@ -441,6 +454,19 @@ TEST_F(InDesignScripts, NothingOfOneScriptsVariablesIsLeftForTheNext)
                                    "if (typeof leaked != 'undefined' || typeof helper != 'undefined') throw new Error('left over');\n"
                                    "if (!File('/x').name) throw new Error('File replaced');\n")))
         << lastEntry().error.toStdString();
+}
+
+TEST_F(InDesignScripts, UpperLayersAreDrawnOverLowerOnesWhateverTheOrderOfMaking)
+{
+    ASSERT_TRUE(run(QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "var top = d.layers.add({name: 'Top'});\n"
+        "var a = d.spreads.item(0).rectangles.add(top); a.geometricBounds = [100, 100, 300, 300]; a.fillColor = 'Black';\n"
+        "var b = d.spreads.item(0).rectangles.add(d.layers.item('Layer 1'));\n"
+        "b.geometricBounds = [100, 100, 300, 300]; b.fillColor = 'Paper';\n"
+        "d.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n")))
+        << lastEntry().error.toStdString();
+    EXPECT_LT(qGray(QImage(root(QStringLiteral("/Applications/Inddtmp/1.jpg"))).pixel(200, 200)), 30);
 }
 
 TEST_F(InDesignScripts, ARunawayScriptIsCutOffAndTheNextRuns)

@@ -243,16 +243,40 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
         "var myTextFrame = myDocument.pages.item(2).textFrames.add();"
         "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
         "myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
+    // The clean-up scripts: empty text frames, then pages that hold nothing else.
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar pages = app.activeDocument.pages; pages.item(0).textFrames.add();\n"
+        "pages.add(); pages.add().rectangles.add();\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDoc = app.activeDocument\n"
+        "for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n"
+        "var myFrames = myDoc.textFrames[myCounter]\n"
+        "if (myDoc.textFrames[myCounter].contents == \"\")\n{\n"
+        "myDoc.textFrames[myCounter].remove()\n}\n}\n"));
+    expectRuns(QStringLiteral(
+        "#target indesign\nvar myDoc = app.activeDocument\n"
+        "var pages = app.documents[0].pages.everyItem().getElements();\n"
+        "for(var i = pages.length-1;i>=0;i--)\n{\n"
+        "var removePage = true;\n"
+        "if(pages[i].pageItems.length>0)\n{\n"
+        "var items = pages[i].pageItems.everyItem().getElements();\n"
+        "for(var j=0;j<items.length;j++)\n{\n"
+        "if(!(items[j] instanceof TextFrame))\n{\n"
+        "removePage=false;\n break \n }\n"
+        "if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n"
+        "if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n"));
     const QJsonObject doc = activeDocument();
     const QJsonArray spreads = doc.value("spreads").toArray();
+    // The empty first page and the blank page went; the story's, the image's
+    // and the rectangle's pages stayed.
     ASSERT_EQ(spreads.size(), 3);
-    const QJsonObject story = spreads[1].toObject().value("items").toArray()[0].toObject();
+    const QJsonObject story = spreads[0].toObject().value("items").toArray()[0].toObject();
     EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
     const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
     EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
     EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
               QStringLiteral("Minion Pro\tRegular"));
-    const QJsonObject image = spreads[2].toObject().value("items").toArray()[0].toObject();
+    const QJsonObject image = spreads[1].toObject().value("items").toArray()[0].toObject();
     EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
     EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
               QStringLiteral("/Applications/Inddtmp/temp.jpg"));

@@ -1,8 +1,11 @@
 // indd-report <document.indd>: opens the document with the container reader
 // on a private temporary root, without InDesign, and prints one JSON object
-// describing its header and page index.
+// describing its header and page index, and what the tagged-record walk met
+// in the blocks of every record.
+#include "DispatcherReport.h"
 #include "IndexReport.h"
 #include "RepairMode.h"
+#include "SpreadsReport.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -19,7 +22,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: indd-report <document.indd>\n");
         return 2;
     }
-    const QJsonObject report = IndexReport::reportDocument(args.at(1));
+    // The spreads walk runs first, on the index as OpenFile left it.
+    const QJsonObject report = IndexReport::reportDocument(
+        args.at(1), nullptr, {SpreadsReport::section, DispatcherReport::section()});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);

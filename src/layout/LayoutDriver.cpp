@@ -1,0 +1,134 @@
+// The layout driver: rebuilds master spreads, spreads, pages and frames from
+// the lists the index stages and GetMasterPageId filled, then runs the passes
+// that need every spread to exist. OpenFile calls it once per run, when the
+// index holds at least one master spread.
+#include "layout/LayoutScripts.h"
+#include "layout/LayoutWalk.h"
+#include "records/ReadRecords.h"
+
+void ReadRecords::ReadMasterPageBlockInfo()
+{
+    // A block-info table shorter than the master list is not trusted.
+    if (blockInfoTable.size() < masterSpreads.size())
+        return;
+
+    // 1. Master spreads. Mp counts the master spreads created so far, so that
+    // every later script addresses "masterSpreads.item(Mp)" of one that
+    // exists; a master spread whose block cannot be found is skipped without
+    // taking an index.
+    Mp = 0;
+    for (int m = 0; m < masterSpreads.size() && !bProsStop; ++m) {
+        storyIdLists.clear();
+        bMasterPage = true;
+        bMasterFlag = true;
+        Mpage = masterSpreads.at(m);
+
+        bool found = false;
+        for (const BlockInfo &entry : qAsConst(blockInfoTable)) {
+            blockinfo = BlockInfo();
+            blockinfo = entry;
+            if (entry.recordId == Mpage.recordId) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            continue;
+
+        TotalPageOnSpread = 0; // never the count of the spread read before
+        bSucess = ReadDataBlocks();
+        if (bSucess) {
+            ReadMasterBlock(blockinfo.slot, blockinfo.length);
+        } else if (LayoutWalk::isWholePageLength(blockinfo.length)) {
+            // ReadDataBlocks has put the device at the start of that page.
+            CurrentPos = device ? device->pos() : 0;
+            blockinfo.slot = 0;
+            ReadMasterBlock(0, blockinfo.length);
+        } else {
+            // The block's data page is not in the document: reading from
+            // wherever the device stands would take unrelated bytes for the
+            // master's names and pages.
+            continue;
+        }
+        masterSpreads[m] = Mpage;
+        CreateJSXFile(LayoutScripts::masterSpreadScript(Mp, TotalPageOnSpread, Mpage));
+        PageFraminginfo();
+        bIdPresent = ReadMasterPageData();
+        ++Mp;
+    }
+
+    // 2. The spreads no master spread listed, in record-id table order.
+    if (!spreadIds.isEmpty()) {
+        bMasterPage = false;
+        for (int i = 0; i < spreadIds.size() && !bProsStop; ++i) {
+            const int id = spreadIds.at(i);
+            spreadOrigin.clear();
+            transforms.clear();
+            pathBounds.clear();
+            storyIdLists.clear();
+            pageLefts.clear();
+            pageTops.clear();
+            bTotalPageOnSpread = false;
+            bForMasterPage = false;
+            bMasterFlag = true;
+            CurrentPos = device ? device->pos() : 0;
+            recId = quint32(id);
+            if (!LayoutWalk::isCreated(createdSpreads, quint32(id)))
+                ReadSpreadData(quint32(id));
+        }
+    }
+
+    // 3. Text threads.
+    if (!textThreads.isEmpty() && !bProsStop)
+        WriteTextThreads();
+
+    // 4. Table of contents.
+    if (!tocStyles.isEmpty()) {
+        if (!bProsStop)
+            WriteTableOfContents();
+        tocStyles.clear();
+        tocFrameBounds.clear();
+        TocTxtFrmName.clear();
+    }
+
+    // 5. Applied masters and the reframing of every document page.
+    if (!framingPageCoords.isEmpty() && !bProsStop)
+        WriteAppliedMasters();
+
+    // 6. The document's own order of spreads and layers.
+    framingPageCoords.clear();
+    ReadSpreadSequence();
+
+    // 7. Spread order.
+    if (!createdSpreads.isEmpty() && !spreadOrder.isEmpty()) {
+        if (!bProsStop)
+            WriteSpreadOrder();
+        spreadOrder.clear();
+        createdSpreads.clear();
+    }
+
+    // 8. Layer order, visibility and locks.
+    if (!layerOrder.isEmpty()) {
+        if (!bProsStop)
+            WriteLayerOrder();
+        layerOrder.clear();
+    }
+
+    // 9. Screen mode, bleed and slug.
+    if (ScreenModeId != 0) {
+        bIdPresent = ReadNextBlockInfo(qint32(ScreenModeId));
+        if (!recordPieces.isEmpty())
+            WriteDocumentPreferences();
+    }
+
+    // 10. Frame edges.
+    if (bHideFrameEdge) {
+        WriteFrameEdges();
+        bHideFrameEdge = false;
+    }
+
+    // 11.
+    masterSpreads.clear();
+    createdSpreads.clear();
+    framingPageCoords.clear();
+}

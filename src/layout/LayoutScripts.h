@@ -1,0 +1,45 @@
+#pragma once
+// The scripts that create master spreads, spreads and pages and give each
+// page its frame, margins, columns and colour. Pure text builders: the
+// walk (SpreadWalk.cpp, PageRecords.cpp, PageFraming.cpp) decides when each
+// is written and hands it to the script bridge.
+#include "records/LayoutRecords.h"
+
+#include <QString>
+
+namespace LayoutScripts {
+
+// The name every new target document's first master spread has.
+extern const QString DefaultMasterName; // "A-Master"
+// The page counts InDesign accepts for a master spread.
+extern const int MinMasterPages; // 1
+extern const int MaxMasterPages; // 10
+
+// Creates master spread `mp` with `pageCount` pages (brought into 1..10),
+// its names and its parent. The first one (mp 0) takes over the target document's "A-Master";
+// every later one is added. Names are written as the document holds them,
+// escaped for the script literal.
+QString masterSpreadScript(int mp, int pageCount, const master &names);
+
+// Creates document spread `sp` with `pageCount` pages. The first spread
+// (sp 0) reuses the target document's own first spread; every later one is
+// added at the end.
+QString spreadScript(int sp, int pageCount);
+
+// Where the previous page of the spread being framed ended; lives for one
+// framing call.
+struct PagePlacement {
+    double previousRight = 0.0; // X: right edge of the previous page
+    double previousTop = 0.0;   // Y: top edge of the previous page
+    bool masterKey = false;     // the spread key below belongs to a master spread
+    int spreadKey = 0;          // K: the spread the previous page belongs to
+};
+
+// The framing script of one page: addresses the page on spread (or master
+// spread) `spreadKey`, reframes it beside the previous page of the same
+// spread, writes its margins and columns and its page colour. Updates the
+// placement and stores the column count of 0 as 1 and the first page colour
+// as the current one in `page`, as the framing keeps them.
+QString pageFramingScript(pageproblockcord &page, int spreadKey, PagePlacement &placement);
+
+} // namespace LayoutScripts

@@ -1,0 +1,181 @@
+// The walk over a master spread's pages and the document spreads it lists,
+// and the reading of one document spread with its pages. Every spread is
+// started once: createdSpreads records each spread id as it is started.
+#include "layout/LayoutWalk.h"
+#include "reader/BlockWalk.h"
+#include "records/ReadRecords.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+// Runs work with the document as the input. While a block temp file is the
+// input it is closed for the work and reopened at its position afterwards.
+void withDocument(ReadRecords &reader, const std::function<void()> &work)
+{
+    if (!btempFileOpen) {
+        work();
+        return;
+    }
+    Dispatcher::readFromDocument(reader, /*alsoWhileJoined=*/false, work);
+    if (btempFileOpen && reader.device)
+        CurrentPos = reader.device->pos();
+}
+
+// A joined record's length as the block readers take it (16 bits): a longer
+// join is read up to that bound instead of wrapping to a few bytes.
+quint16 joinedLength(const QIODevice *device)
+{
+    const qint64 size = device ? device->size() : 0;
+    return quint16(qBound<qint64>(0, size, 0xFFFF));
+}
+
+} // namespace
+
+bool ReadRecords::ReadMasterPageData()
+{
+    // A. The master's own pages. The loops walk a copy: the readers they call
+    // may append to these lists, which must not make a loop longer.
+    if (!spreadPageIds.isEmpty() && !bProsStop) {
+        const QList<int> pages = spreadPageIds;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int id = pages.at(i);
+            bForMasterPage = true;
+            recId = quint32(id);
+            bIdPresent = ReadNextBlockInfo(id);
+            bDoneCountPageOnSpread = (i == 0);
+            if (bIdPresent)
+                withDocument(*this, [this] { ReadObjectData(); });
+            else if (bImageData)
+                CreateImage();
+            // A page record in several pieces is not read here.
+            bDoneCountPageOnSpread = false; // only while the first entry is read
+            if (bProsStop)
+                break;
+        }
+    }
+    spreadPageIds.clear();
+
+    // B. The document spreads this master lists, in ascending id order.
+    std::sort(spreadIdsFromMasters.begin(), spreadIdsFromMasters.end());
+    if (spreadIdsFromMasters.isEmpty())
+        return bIdPresent;
+    bMasterPage = false;
+    const QList<int> spreads = spreadIdsFromMasters;
+    for (int i = 0; i < spreads.size() && !bProsStop; ++i) {
+        const int id = spreads.at(i);
+        TextFrameCounter = 0;
+        pageLefts.clear();
+        pageTops.clear();
+        spreadOrigin.clear();
+        transforms.clear();
+        pathBounds.clear();
+        storyIdLists.clear();
+        bTotalPageOnSpread = false;
+        bForMasterPage = false;
+        bMasterFlag = true;
+        CurrentPos = device ? device->pos() : 0;
+        recId = quint32(id);
+        if (!LayoutWalk::isCreated(createdSpreads, quint32(id)))
+            ReadSpreadData(quint32(id));
+    }
+    spreadIdsFromMasters.clear();
+    return bIdPresent;
+}
+
+void ReadRecords::ReadSpreadData(quint32 spreadId)
+{
+    SpreadPageIndex = 0;
+    const int entry = createdSpreads.size();
+    createdspread started;
+    started.spreadId = spreadId;
+    started.spreadIndex = quint32(Sp);
+    createdSpreads.append(started);
+
+    // The spread's block: its page list and the pages' geometry.
+    TotalPageOnSpread = 0; // never the count of the spread read before
+    spreadPageIds.clear();
+    bIdPresent = ReadNextBlockInfo(qint32(spreadId));
+    if (bIdPresent) {
+        const auto readSpreadBlock = [this] {
+            bSucess = ReadDataBlocks();
+            // A slotted block whose data page is missing is not read from
+            // wherever the device stands; a whole-page block is read from its
+            // page, where ReadDataBlocks has put the device.
+            if (bSucess || LayoutWalk::isWholePageLength(blockinfo.length))
+                ReadMasterBlock(blockinfo.slot, blockinfo.length);
+        };
+        withDocument(*this, readSpreadBlock);
+    }
+
+    // The spread's pages; the first one read creates the spread.
+    if (!spreadPageIds.isEmpty() && !bProsStop) {
+        const QList<int> pages = spreadPageIds;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int id = pages.at(i);
+            bIdPresent = ReadNextBlockInfo(id);
+            bDoneCountPageOnSpread = (i == 0);
+            if (bIdPresent) {
+                withDocument(*this, [this] { ReadObjectData(); });
+            } else if (bImageData) {
+                CreateImage();
+            } else if (recordPieces.size() >= 2) {
+                readJoinedPageRecord();
+            }
+            // Only while the first entry is read: left set, it would make the
+            // next spread's page list be taken as already counted.
+            bDoneCountPageOnSpread = false;
+            if (bProsStop)
+                break;
+        }
+    }
+
+    // Sp names the spread in every later script, so it only moves on when
+    // this spread was really created (its first page record wrote the spread
+    // script, which clears bMasterFlag). A spread that never was keeps its
+    // entry, so that it is not read again, but is marked as not created.
+    if (!bMasterFlag) {
+        ++Sp;
+    } else if (entry < createdSpreads.size() && createdSpreads.at(entry).spreadId == spreadId) {
+        createdSpreads[entry].spreadIndex = LayoutWalk::NotCreated;
+    }
+    spreadPageIds.clear();
+}
+
+void ReadRecords::readJoinedPageRecord()
+{
+    const QString joinedPath = ReadMultiplePageData();
+    if (device) {
+        device->close();
+        delete device;
+        device = nullptr;
+    }
+    auto *joined = new QFile(joinedPath);
+    if (joined->open(QIODevice::ReadOnly)) {
+        device = joined;
+        btempFileOpen = true;
+        blockinfo.length = joinedLength(device);
+        device->seek(0);
+        blockinfo.slot = 0;
+        ReadObjectData();
+    } else {
+        delete joined;
+    }
+    if (device) {
+        device->close();
+        delete device;
+        device = nullptr;
+    }
+    btempFileOpen = false;
+    QFile::remove(joinedPath); // also when a nested read left another input
+    auto *document = new QFile(fileName);
+    if (document->open(QIODevice::ReadOnly)) {
+        device = document;
+        btempFileOpen = false;
+        device->seek(0);
+        CurrentPos = device->pos();
+    } else {
+        delete document;
+    }
+}

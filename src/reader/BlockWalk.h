@@ -1,0 +1,89 @@
+#pragma once
+// The state of one walk over a block's tagged records (ReadRecords::ReadBlocks)
+// and the payload reads every record handler uses.
+//
+// A block content is a sequence of tagged records: u32 tag, u32 size, then
+// size bytes of payload, all in the document's byte order. The walk keeps its
+// bookkeeping here, local to one call, so walks may nest (the story reader
+// walks the blocks of frames anchored in text while the outer walk waits).
+//
+// Payload reads never leave the current record: a value that would reach past
+// the payload reads as zero and consumes nothing, so a short or damaged record
+// can neither desynchronise the walk nor make a handler read its neighbour.
+// After every handler the walk continues at the record's end.
+#include "records/LayoutRecords.h"
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <cmath>
+#include <functional>
+
+class ReadRecords;
+
+struct BlockWalk {
+    BlockWalk(ReadRecords &reader, quint32 length);
+
+    ReadRecords &reader;
+    quint32 length = 0;      // content length the caller passed
+    quint32 consumed = 0;    // bytes accounted for: size + 8 for every record met
+    quint32 tag = 0;         // tag of the current record
+    quint32 size = 0;        // payload size of the current record
+    quint32 remaining = 0;   // payload bytes of the current record not yet read
+    qint64 payloadStart = 0; // device position of the current payload
+    bool ended = false;      // a handler ended the walk (the id chain record)
+    idStruct blockRefs;      // record ids the object refers to
+    bool followOnFrame = false; // the frame continues a story another frame holds
+    bool storyFrame = false;    // the block recorded a reference the object keeps
+
+    // Payload reads in the document's byte order, through the reader's
+    // process-wide read buffers (cleared before each read).
+    quint8 readU8();
+    quint16 readU16();
+    quint32 readU32();
+    double readF64();
+    // Moves forward by n payload bytes (at most to the payload's end).
+    void skip(quint64 n);
+    // Reads n payload bytes (at most what is left) into a byte array.
+    QByteArray readBytes(quint32 n);
+    // Position of the reader's device (0 when there is none).
+    qint64 devicePos() const;
+    // Moves the device back to a position inside the current payload, as a
+    // handler does after it followed a record id elsewhere; the remaining
+    // count follows the position.
+    void returnTo(qint64 pos);
+
+    // Record header values: outside any payload, in the document's byte order.
+    quint32 readHeaderU32();
+
+private:
+    bool take(quint64 n); // true when n payload bytes are left; consumes them
+    bool readRaw(char *buffer, int n);
+};
+
+// Most handlers take their conversions from here.
+namespace BlockUnits {
+// Document lengths to the script's coordinate space (÷ 3 × 1.058).
+inline double coordinate(double v) { return v / 3.0 * 1.058; }
+// Coordinate lengths to points (× 2.834).
+inline double points(double v) { return v * 2.834; }
+// A number as script text with six significant digits; a value that is not
+// a number gives no text, so no property line is written for it.
+inline QString scriptNumber(double v)
+{
+    return std::isfinite(v) ? QString::number(v, 'g', 6) : QString();
+}
+// A number as script text in fixed notation with six decimals.
+inline QString fixed6(double v) { return QString::number(v, 'f', 6); }
+}
+
+namespace Dispatcher {
+// Runs read with the document as the input, as a handler does that follows a
+// record id out of its block. While a block temp file is the input
+// (btempFileOpen, and with alsoWhileJoined also while b80Case is set) the temp
+// file is closed, the document opened read-only for the read, and the temp
+// file reopened at the position it had. With the document as the input the
+// read runs directly and the position is restored afterwards. When the
+// document cannot be opened nothing is read; when the temp file cannot be
+// reopened the reader is left without input, so every later read yields zeros.
+void readFromDocument(ReadRecords &reader, bool alsoWhileJoined, const std::function<void()> &read);
+}

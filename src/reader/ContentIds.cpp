@@ -1,0 +1,325 @@
+// The dispatcher's handlers of the records through which a page item names
+// other records: the story of a text frame, the graphic of a graphic frame,
+// the members of a group, the objects placed inside a frame, the ids and the
+// linked file of a movie or sound, and the id chain that ends at the frame
+// receiving the table of contents. They fill the block's reference list and
+// the member lists; the layout driver then reads each referenced record in
+// the order the ids were collected.
+//
+// Counts read from the document never make a loop run past the ids its
+// record can hold, and zero ids are never stored.
+#include "reader/BlockAccess.h"
+#include "reader/BlockWalk.h"
+#include "reader/IdChainsBlockContent.h"
+#include "records/ReadRecords.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+constexpr quint32 ClassIdListSlotValue = 0xBF1F; // the slot names a record whose next word is the id
+constexpr quint32 ClassIdListSlotSelf = 0x2A3;   // the slot names the id itself
+
+// How many entries of entrySize bytes the rest of the payload can hold.
+quint32 fitting(const BlockWalk &walk, quint32 count, quint32 entrySize)
+{
+    return qMin(count, walk.remaining / entrySize);
+}
+
+void addRef(BlockWalk &walk, quint32 id)
+{
+    if (id != 0)
+        walk.blockRefs.ids.append(qint32(id));
+}
+
+// The 8-bit text of a byte array up to its first zero byte.
+QString text8Bit(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+}
+
+} // namespace
+
+void ReadRecords::ReadChildIdsRecord(BlockWalk &walk)
+{
+    walk.skip(8);
+    const quint32 count = walk.readU32();
+    const quint32 n = fitting(walk, count, 4);
+    if (bImageInBox) {
+        // Children of a graphic inside a frame; the group flag keeps its value.
+        for (quint32 i = 0; i < n && !bProsStop; ++i) {
+            const quint32 id = walk.readU32();
+            if (id != 0)
+                innerChildIds.append(id);
+        }
+        return;
+    }
+    for (quint32 i = 0; i < n && !bProsStop; ++i) {
+        const quint32 id = walk.readU32();
+        if (id == 0)
+            continue;
+        if (bGroupFrameCount)
+            groupMemberIds.append(int(id));
+        else
+            addRef(walk, id);
+    }
+    if (!walk.blockRefs.ids.isEmpty() && !bGroupFrameCount && count != 0)
+        storyIdLists.append(walk.blockRefs);
+    bGroupFrameCount = false;
+}
+
+void ReadRecords::ReadGroupItemIdsRecord(BlockWalk &walk)
+{
+    walk.skip(8);
+    const quint32 n = fitting(walk, walk.readU32(), 12);
+    for (quint32 i = 0; i < n && !bProsStop; ++i) {
+        walk.skip(8);
+        const quint32 id = walk.readU32();
+        if (id == 0)
+            continue;
+        if (bGroupFrameCount)
+            groupMemberIds.append(int(id));
+        else
+            addRef(walk, id);
+    }
+    if (!walk.blockRefs.ids.isEmpty())
+        storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadImageInBoxIdsRecord(BlockWalk &walk)
+{
+    bImageInBox = true;
+    walk.skip(8);
+    const quint32 n = fitting(walk, walk.readU32(), 4);
+    for (quint32 i = 0; i < n && !bProsStop; ++i) {
+        const quint32 id = walk.readU32();
+        if (id != 0)
+            imageInBoxIds.append(int(id));
+    }
+}
+
+void ReadRecords::ReadIdList8CBCRecord(BlockWalk &walk)
+{
+    // Only a movie or a sound lists its ids here; any other object's record is
+    // stepped over.
+    if (!bVedioFile && !bAudioFile)
+        return;
+    walk.skip(4);
+    const quint32 n = fitting(walk, walk.readU32(), 4);
+    for (quint32 i = 0; i < n && !bProsStop; ++i) {
+        const quint32 id = walk.readU32();
+        if (id == 0)
+            continue;
+        if (bImageInBox)
+            mediaIds.append(id);
+        else
+            addRef(walk, id);
+    }
+    if (!bImageInBox && !walk.blockRefs.ids.isEmpty())
+        storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadContentIdRecord(BlockWalk &walk)
+{
+    walk.skip(8);
+    const quint32 id = walk.readU32();
+    if (id == 0)
+        return;
+    if (bImageInBox) {
+        mediaIds.append(id);
+        return;
+    }
+    addRef(walk, id);
+    storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadFlag251BRecord(BlockWalk &walk)
+{
+    // Read for its layout only; nothing depends on its values.
+    walk.readU32();
+    walk.readU16();
+    walk.readU32();
+    walk.skip(4);
+    walk.readU32();
+}
+
+void ReadRecords::ReadLinkPathRecord(BlockWalk &walk)
+{
+    mediaIds.clear();
+    walk.skip(1);
+    const quint32 n = walk.readU32();
+    if (n > 0) {
+        const QString path = text8Bit(walk.readBytes(n));
+        if (bImageInBox) {
+            // The media lies in a frame or in text and is placed with it later.
+            mediaLinks.append(path);
+        } else {
+            const qint64 afterPath = walk.devicePos();
+            PlaceMediaObject(path);
+            walk.returnTo(afterPath);
+        }
+    }
+    bMediaInTxt = !bMediaPlaceFalse;
+}
+
+void ReadRecords::ReadRef02ABRecord(BlockWalk &walk)
+{
+    addRef(walk, walk.readU32());
+    walk.storyFrame = true;
+}
+
+void ReadRecords::ReadSharedReferenceRecord(BlockWalk &walk)
+{
+    const quint32 id = walk.readU32();
+    if (id == 0)
+        return;
+    addRef(walk, id);
+    storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
+{
+    const quint32 id = walk.readU32();
+    if (id == 0)
+        return;
+    if (bImageInBox) {
+        placedGraphicIds.append(int(id));
+        return;
+    }
+    addRef(walk, id);
+    storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
+{
+    const quint32 id = walk.readU32();
+    if (id == 0)
+        return;
+    if (bImageInBox) {
+        imageIds.append(id);
+        return;
+    }
+    bImage = true;
+    addRef(walk, id);
+    storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadIdList0223Record(BlockWalk &walk)
+{
+    walk.skip(6);
+    addRef(walk, walk.readU32());
+
+    // A positional list: its slots are not all read in order. The cursor
+    // moves as the stored layout requires; reads never leave the record.
+    if (walk.remaining > 7) {
+        const quint32 count = walk.readU32();
+        const qint64 slotArea = walk.devicePos();
+        const quint32 c = fitting(walk, count, 4);
+        qint64 cursor = slotArea;
+        auto readAt = [&walk](qint64 position) {
+            walk.returnTo(position);
+            return walk.readU32();
+        };
+        for (quint32 j = 0; j < c && !bProsStop; ++j) {
+            quint32 id = 0;
+            if (j == 1) {
+                id = readAt(cursor + 4); // the cursor comes back where it was
+            } else if (j == 2) {
+                const quint32 x = readAt(cursor + 8);
+                id = x;
+                cursor += 12;
+                for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+                    if (entry.recordId != x)
+                        continue;
+                    if (entry.classId == ClassIdListSlotValue) {
+                        id = readAt(cursor);
+                        cursor -= 12;
+                        break;
+                    }
+                    if (entry.classId == ClassIdListSlotSelf) {
+                        cursor -= 12;
+                        break;
+                    }
+                }
+            } else if (j == 3) {
+                id = readAt(cursor);
+                cursor += 12;
+            } else {
+                id = readAt(cursor);
+                cursor += 4;
+            }
+            addRef(walk, id);
+        }
+        // The record's remaining bytes are what follows its slot area,
+        // wherever the cursor stopped.
+        walk.returnTo(slotArea + 4 * qint64(c));
+    }
+    if (!walk.blockRefs.ids.isEmpty())
+        storyIdLists.append(walk.blockRefs);
+}
+
+void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
+{
+    const quint32 first = walk.readU32();
+    if (first == 0)
+        return; // an ordinary record: the walk goes on
+
+    // Follow the chain one record at a time. A record met twice, or one that
+    // cannot be located, ends it: the id would not change any more. The chain
+    // can hold no more links than the document has blocks.
+    const qint64 maxLinks = qint64(blockInfoTable.size()) + 1;
+    QSet<quint32> visited;
+    quint32 id = first;
+    while (id != 0 && !bProsStop && IdChains::pos(device) < FileSize) {
+        if (visited.contains(id) || visited.size() >= maxLinks)
+            break;
+        visited.insert(id);
+        bIdPresent = ReadNextBlockInfo(qint32(id));
+        if (!bIdPresent)
+            break;
+        bool located = false;
+        quint32 next = 0;
+        auto readLink = [&] {
+            bSucess = ReadDataBlocks();
+            if (bSucess) {
+                located = true;
+                NextId = 0;
+                next = ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
+                NextId = next;
+            }
+        };
+        if (btempFileOpen || b80Case) {
+            // The joined block being parsed is the input: read the link from
+            // the document, then come back to the joined block.
+            auto *joined = qobject_cast<QFile *>(device);
+            const QString joinedPath = joined ? joined->fileName() : IdtempFilePath;
+            IdChains::reopenDocument(*this);
+            btempFileOpen = false;
+            BlockAccess::seekTo(device, 0);
+            readLink();
+            auto *back = new QFile(joinedPath);
+            if (back->open(QIODevice::ReadOnly)) {
+                IdChains::replaceDevice(*this, back);
+                btempFileOpen = true;
+                BlockAccess::seekTo(device, 0);
+            } else {
+                delete back;
+                IdChains::replaceDevice(*this, nullptr);
+            }
+        } else {
+            readLink();
+        }
+        if (!located)
+            break;
+        id = next;
+    }
+
+    // The frame just written receives the table of contents.
+    if (!lastFrameBounds.isEmpty()) {
+        tocFrameBounds.append(lastFrameBounds.first());
+        TocTxtFrmName = TextFrameName;
+    }
+    walk.ended = true;
+}

@@ -1,0 +1,287 @@
+#include "reader/IdChainsBlockContent.h"
+
+#include "reader/BlockAccess.h"
+#include "records/ReadRecords.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+#include <vector>
+
+namespace IdChains {
+
+using namespace BlockAccess;
+
+quint8 u8(QIODevice *d)
+{
+    return readU8(d);
+}
+
+quint16 u16(QIODevice *d)
+{
+    const quint16 v = readU16(d);
+    return bBigEndian ? qbswap(v) : v;
+}
+
+quint32 u32(QIODevice *d)
+{
+    const quint32 v = readU32(d);
+    return bBigEndian ? qbswap(v) : v;
+}
+
+double f64(QIODevice *d)
+{
+    quint64 bits = readU64(d);
+    if (bBigEndian)
+        bits = qbswap(bits);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+qint64 pos(QIODevice *d)
+{
+    return d && d->isOpen() ? d->pos() : 0;
+}
+
+void skip(QIODevice *d, qint64 n)
+{
+    if (!d || !d->isOpen() || n <= 0)
+        return;
+    seekTo(d, d->pos() + n);
+}
+
+QString counted8Bit(QIODevice *d, qint64 n, qint64 bufferSize)
+{
+    if (n <= 0)
+        return QString();
+    const qint64 start = pos(d);
+    const qint64 kept = qMin(n, qMax<qint64>(bufferSize, 0));
+    std::vector<char> buffer(size_t(kept) + 1, 0);
+    if (kept > 0)
+        readBytesAt(d, start, buffer.data(), kept);
+    seekTo(d, start + n);
+    return QString::fromLatin1(buffer.data()); // up to the first zero byte
+}
+
+void replaceDevice(ReadRecords &reader, QIODevice *replacement)
+{
+    if (reader.device) {
+        reader.device->close();
+        delete reader.device;
+    }
+    reader.device = replacement;
+}
+
+bool reopenDocument(ReadRecords &reader)
+{
+    auto *document = new QFile(fileName);
+    if (document->open(QIODevice::ReadOnly)) {
+        replaceDevice(reader, document);
+        return true;
+    }
+    delete document;
+    replaceDevice(reader, nullptr);
+    return false;
+}
+
+namespace {
+
+// The block of a slot: its offset within the page, or -1 when the slot's
+// entry or the offset it holds lies where no block can start.
+qint64 slotBlockOffset(QIODevice *d, qint64 pageBase, quint32 slot)
+{
+    if (slot > quint32(kMaxSlot))
+        return -1;
+    const quint32 offset = readU32At(d, pageBase + kSlotTableTop - 4 * qint64(slot));
+    if (offset > quint32(kTrailerOffset - 4))
+        return -1;
+    return offset;
+}
+
+// The most content bytes a block at this offset can hold without leaving its page.
+qint64 roomInPage(qint64 offsetInPage, qint64 headerSize)
+{
+    return qMax<qint64>(0, kTrailerOffset - offsetInPage - headerSize);
+}
+
+QByteArray bytesAt(QIODevice *d, qint64 position, qint64 n)
+{
+    QByteArray out(int(qBound<qint64>(0, n, kTrailerOffset)), '\0');
+    if (!out.isEmpty())
+        readBytesAt(d, position, out.data(), out.size());
+    return out;
+}
+
+QIODevice *openJoined(const QByteArray &bytes)
+{
+    auto *buffer = new QBuffer;
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+thread_local int g_depth = 0;
+
+// The document is the device and stands at the first byte of one of its data
+// pages, as ReadDataBlocks leaves it.
+bool atDataPageStart(const ReadRecords &reader)
+{
+    if (btempFileOpen || !reader.device)
+        return false;
+    const qint64 position = reader.device->pos();
+    if (position % kPageSize != 0)
+        return false;
+    const qint64 page = position / kPageSize;
+    for (const PageTypeInfo &p : reader.dataPages) {
+        if (p.pageNumber == page)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BlockContent::BlockContent(ReadRecords &reader, quint16 slot, quint16 length, const QString &tempName,
+                           QString *pathVariable, bool *mismatchFlag, bool alwaysSlotted)
+    : m_reader(reader)
+{
+    QIODevice *d = reader.device;
+    if (!d || !d->isOpen())
+        return;
+    if (slot == 0 && !alwaysSlotted && !(length >= 1 && length <= kMaxSlottedLength && atDataPageStart(reader))) {
+        m_start = d->pos();
+        m_length = length;
+        return;
+    }
+    const qint64 base = d->pos();
+    const qint64 offset = slotBlockOffset(d, base, slot);
+    if (offset < 0) {
+        seekTo(d, base);
+        return; // no block can be reached: the content is empty
+    }
+    const quint16 blockLength = readU16At(d, base + offset);
+    const quint16 slotId = readU16(d);
+    m_start = base + offset + 4;
+    m_length = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
+    if (slotId != slot) {
+        if (mismatchFlag)
+            *mismatchFlag = true;
+        // The high byte of the slot id marks a split block.
+        if (readU8At(d, base + offset + 3) == 0x80) {
+            if (pathVariable)
+                *pathVariable = tempFilePath(tempPath, tempName);
+            joinSplitBlock(base + offset, blockLength);
+            return;
+        }
+        // Another slot id without the split mark: read in place.
+    }
+    seekTo(d, m_start);
+}
+
+void BlockContent::joinSplitBlock(qint64 blockPos, quint16 blockLength)
+{
+    QIODevice *d = m_reader.device;
+    const qint64 offsetInPage = blockPos % kPageSize;
+    const quint16 nextSlot = readU16At(d, blockPos + 6);
+    const quint32 nextKey = readU32At(d, blockPos + 8);
+    const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offsetInPage, 12));
+    m_joined = bytesAt(d, blockPos + 12, first);
+
+    // The one continuation: the block in the next slot of the data page
+    // keyed nextKey, accepted only when its slot id is that slot.
+    if (nextKey != 0) {
+        for (const PageTypeInfo &page : qAsConst(m_reader.dataPages)) {
+            if (bProsStop)
+                break;
+            if (page.key != nextKey)
+                continue;
+            const qint64 base2 = pageStart(quint32(page.pageNumber));
+            const qint64 offset2 = slotBlockOffset(d, base2, nextSlot);
+            if (offset2 >= 0) {
+                const quint16 length2 = readU16At(d, base2 + offset2);
+                const quint16 slot2 = readU16(d);
+                if (slot2 == nextSlot) {
+                    const qint64 n = qMin<qint64>(length2 >= 4 ? length2 - 4 : 0, roomInPage(offset2, 4));
+                    m_joined += bytesAt(d, base2 + offset2 + 4, n);
+                }
+            }
+            break; // only the first page with the key counts
+        }
+    }
+
+    replaceDevice(m_reader, openJoined(m_joined));
+    btempFileOpen = true;
+    m_tempMode = true;
+    m_start = 0;
+    m_length = m_joined.size();
+}
+
+BlockContent::Detour BlockContent::leave()
+{
+    Detour detour;
+    detour.position = pos(m_reader.device);
+    if (!m_tempMode && !btempFileOpen)
+        return detour; // the document is the device already
+    if (!m_tempMode) {
+        if (auto *file = qobject_cast<QFile *>(m_reader.device))
+            detour.foreignFile = file->fileName();
+    }
+    reopenDocument(m_reader);
+    btempFileOpen = false;
+    detour.swapped = true;
+    return detour;
+}
+
+void BlockContent::comeBack(const Detour &detour)
+{
+    if (detour.swapped) {
+        if (m_tempMode) {
+            replaceDevice(m_reader, openJoined(m_joined));
+            btempFileOpen = true;
+        } else {
+            auto *file = detour.foreignFile.isEmpty() ? nullptr : new QFile(detour.foreignFile);
+            if (file && file->open(QIODevice::ReadOnly)) {
+                replaceDevice(m_reader, file);
+                btempFileOpen = true;
+            } else {
+                delete file;
+                reopenDocument(m_reader);
+                btempFileOpen = false;
+            }
+        }
+    }
+    seekTo(m_reader.device, detour.position);
+}
+
+void BlockContent::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_tempMode || btempFileOpen) {
+        reopenDocument(m_reader);
+        btempFileOpen = false;
+        seekTo(m_reader.device, 0);
+    }
+    m_joined.clear();
+}
+
+NestingGuard::NestingGuard()
+    : m_allowed(g_depth < kMaxNesting)
+{
+    ++g_depth;
+}
+
+NestingGuard::~NestingGuard()
+{
+    --g_depth;
+}
+
+int nestingDepth()
+{
+    return g_depth;
+}
+
+} // namespace IdChains

@@ -1,0 +1,121 @@
+#pragma once
+// Shared by the readers that follow record ids out of a block (the page
+// content block, the master block, the id-chain block and the content-id
+// handlers of the dispatcher): numbers of block content in the document's
+// byte order, locating a block's content through its slot (joining a split
+// block), reading another record of the document while a joined block is the
+// input device, and the bounds that keep hostile id references from nesting
+// without end.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QtGlobal>
+
+class ReadRecords;
+
+namespace IdChains {
+
+// --- block content numbers, in the document's byte order (bBigEndian) -------
+quint8 u8(QIODevice *d);
+quint16 u16(QIODevice *d);
+quint32 u32(QIODevice *d);
+double f64(QIODevice *d);
+// Moves forward by n bytes (never backwards past 0); a null device is left alone.
+void skip(QIODevice *d, qint64 n);
+// Reads n bytes into a zero-filled buffer of bufferSize bytes (bufferSize >= n
+// is not required: at most bufferSize bytes are kept, the rest is passed
+// over) and returns the 8-bit text up to the first zero byte. The device
+// always ends n bytes further on.
+QString counted8Bit(QIODevice *d, qint64 n, qint64 bufferSize);
+// The current position, or 0 without a device.
+qint64 pos(QIODevice *d);
+
+// --- device swapping ---------------------------------------------------------
+// Closes and deletes the reader's device and makes `replacement` (which may
+// be null) the new one.
+void replaceDevice(ReadRecords &reader, QIODevice *replacement);
+// Opens the damaged document (fileName) read-only as the reader's device;
+// false (device null) when it cannot be opened.
+bool reopenDocument(ReadRecords &reader);
+
+// --- one block's content -------------------------------------------------------
+// The content of a block reached through a slot of the data page at the
+// device position (slot != 0), or the `length` bytes at the device position
+// (slot 0). Slot 0 is also a real slot of a data page (its entry lies at
+// 4060): with the document at the start of a data page and a length of an
+// ordinary slotted block (1..2500), as a lookup leaves them, slot 0 names
+// that block; `alwaysSlotted` makes slot 0 always name it. A split block (its slot id differs and the slot id's high byte is
+// 0x80) is joined with its one continuation in memory, and the joined bytes
+// become the input device (read-only, btempFileOpen set) while the block is
+// read: this is the block's "temp mode". Joining in memory keeps nested
+// readers of the same kind from replacing each other's joined copy.
+class BlockContent {
+public:
+    // Locates the content. `pathVariable` receives the name the joined copy
+    // is known by (it is kept in memory). `mismatchFlag`, when given, is set
+    // as soon as the block's slot id differs from the slot asked for.
+    BlockContent(ReadRecords &reader, quint16 slot, quint16 length, const QString &tempName,
+                 QString *pathVariable, bool *mismatchFlag = nullptr, bool alwaysSlotted = false);
+    ~BlockContent() { finish(); }
+    BlockContent(const BlockContent &) = delete;
+    BlockContent &operator=(const BlockContent &) = delete;
+
+    qint64 start() const { return m_start; }
+    qint64 length() const { return m_length; }
+    bool tempMode() const { return m_tempMode; }
+
+    // Runs `read` with the damaged document as the device (the lookup and
+    // reading of another record), then makes the device what it was and
+    // returns to the position it had. Without temp mode (and without a
+    // foreign temp file as device) the document simply stays the device and
+    // only the position is restored.
+    template <typename F>
+    void readElsewhere(F &&read)
+    {
+        const Detour detour = leave();
+        read();
+        comeBack(detour);
+    }
+
+    // End of the block: in temp mode, or with a temp file as device, the
+    // document becomes the device again, positioned at 0. Otherwise the device
+    // stays where reading stopped.
+    void finish();
+
+private:
+    struct Detour {
+        qint64 position = 0;
+        bool swapped = false;
+        QString foreignFile; // a temp file of another reader that was the device
+    };
+    Detour leave();
+    void comeBack(const Detour &detour);
+    void joinSplitBlock(qint64 blockPos, quint16 blockLength);
+
+    ReadRecords &m_reader;
+    qint64 m_start = 0;
+    qint64 m_length = 0;
+    bool m_tempMode = false;
+    bool m_finished = false;
+    QByteArray m_joined;
+};
+
+// --- nesting bound --------------------------------------------------------------
+// The id-following readers call each other and themselves. Every call takes a
+// level; beyond kMaxNesting levels a call reads nothing, so that references
+// that lead back to a block being read cannot nest without end.
+constexpr int kMaxNesting = 24;
+class NestingGuard {
+public:
+    NestingGuard();
+    ~NestingGuard();
+    bool allowed() const { return m_allowed; }
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+
+private:
+    bool m_allowed;
+};
+int nestingDepth();
+
+} // namespace IdChains

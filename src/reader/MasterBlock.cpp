@@ -1,0 +1,150 @@
+// The block of a master spread or of a spread. From a master spread it takes
+// the master's name prefix and base name and the spreads and master spreads
+// that use the master (a master based on another one learns its applied
+// master there, and the spreads that use a master are queued for creation).
+// From any spread it takes the page list, and the first entry of that list
+// has the page content reader build the page geometry of the whole spread.
+//
+// Unlike the other block readers it scans the content byte by byte for the
+// records it knows: a known record is consumed whole and the scan goes on
+// right after it; after anything else the scan moves on by one byte.
+#include "reader/BlockAccess.h"
+#include "reader/BlockWalk.h"
+#include "reader/IdChainsBlockContent.h"
+#include "records/ReadRecords.h"
+
+namespace {
+
+constexpr quint32 MasterNamesRecord = 0x1402;
+constexpr quint32 MasterUsersRecord = 0x3780;
+constexpr quint32 SpreadPageListRecord = 0x503;
+constexpr quint32 PageTransitionRecord = 0x2050C;
+
+bool knownTag(quint32 tag)
+{
+    return tag == MasterNamesRecord || tag == MasterUsersRecord || tag == SpreadPageListRecord
+        || tag == PageTransitionRecord;
+}
+
+// A counted 8-bit string of the names record: the text up to its first zero.
+QString countedName(BlockWalk &walk)
+{
+    walk.skip(3);
+    const quint16 length = walk.readU16();
+    walk.skip(2);
+    const QByteArray bytes = walk.readBytes(length);
+    const int zero = bytes.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+}
+
+} // namespace
+
+void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
+{
+    if (bProsStop || !device)
+        return;
+    IdChains::NestingGuard nesting;
+    if (!nesting.allowed())
+        return;
+
+    NewPosTwo = device->pos();
+    IdChains::BlockContent block(*this, slot, length, QStringLiteral("\\IdMBlkTemp"), &MstBlkTmpFilePath,
+                                 &bRedMasBlk80Case);
+    const qint64 contentLength = block.length();
+
+    qint64 c = 0;
+    while (c < contentLength && !bProsStop) {
+        const qint64 recordStart = block.start() + c;
+        BlockAccess::seekTo(device, recordStart);
+        // Kept locally: nested reads reuse the process-wide scratch values.
+        record = IdChains::u32(device);
+        Size = IdChains::u32(device);
+        const quint32 size = Size;
+        const quint32 tag = record;
+        // Bytes that look like a known record but would reach past the
+        // content are no record: the scan moves on by one byte.
+        if (!knownTag(tag) || qint64(size) > contentLength - c - 8) {
+            ++c;
+            continue;
+        }
+
+        BlockWalk walk(*this, quint32(contentLength));
+        walk.tag = tag;
+        walk.size = size;
+        walk.remaining = size;
+        walk.payloadStart = recordStart + 8;
+
+        switch (tag) {
+        case MasterNamesRecord:
+            Mpage.namePrefix = countedName(walk);
+            Mpage.baseName = countedName(walk);
+            break;
+        case MasterUsersRecord: {
+            const quint32 count = walk.readU32();
+            TotalSpread = qint32(count);
+            const quint32 n = qMin(count, walk.remaining / 4);
+            for (quint32 i = 0; i < n && !bProsStop; ++i) {
+                const quint32 id = walk.readU32();
+                if (masterSpreads.isEmpty()) {
+                    spreadIdsFromMasters.append(int(id));
+                    continue;
+                }
+                int found = -1;
+                for (int m = 0; m < masterSpreads.size(); ++m) {
+                    if (masterSpreads.at(m).recordId == id) {
+                        found = m;
+                        break;
+                    }
+                }
+                if (found < 0)
+                    spreadIdsFromMasters.append(int(id));
+                else if (!Mpage.baseName.isEmpty())
+                    masterSpreads[found].appliedMaster = Mpage.namePrefix + QStringLiteral("-") + Mpage.baseName;
+            }
+            break;
+        }
+        case SpreadPageListRecord: {
+            walk.skip(8);
+            const qint32 count = qint32(walk.readU32());
+            if (count <= 0)
+                break;
+            const quint32 n = qMin(quint32(count), walk.remaining / 4);
+            for (quint32 i = 0; i < n && !bProsStop; ++i) {
+                const quint32 id = walk.readU32();
+                if (id == 0)
+                    continue;
+                spreadPageIds.append(int(id));
+                if (i != 0)
+                    continue;
+                // The first entry lists the spread's pages: build the page
+                // geometry of the spread from it, then come back here.
+                SpreadPageIndex = 0;
+                const qint64 afterId = walk.devicePos();
+                block.readElsewhere([&] {
+                    bIdPresent = ReadNextBlockInfo(qint32(id));
+                    if (!bIdPresent)
+                        return;
+                    TotalPageOnSpread = 0;
+                    bSucess = ReadDataBlocks();
+                    if (bSucess) {
+                        bTotalPageOnSpread = true;
+                        ReadBlockOffset(blockinfo.slot, blockinfo.length);
+                        // An entry without a page list leaves the flag set; it
+                        // must not make the next page read as a page list.
+                        bTotalPageOnSpread = false;
+                    }
+                });
+                walk.returnTo(afterId);
+            }
+            break;
+        }
+        case PageTransitionRecord:
+        default:
+            break; // consumed whole; its values are not kept
+        }
+        c += 8 + qint64(size);
+    }
+
+    block.finish();
+    bRedMasBlk80Case = false;
+}

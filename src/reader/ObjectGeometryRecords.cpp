@@ -1,0 +1,247 @@
+// Where a page item is and what shape it has: its item transform and rotation,
+// the bounds and kind of its path, the offsets of grouped items and button
+// images, and the size items of text frames and placed graphics. These
+// handlers only collect; the frame, image and story writers combine the lists.
+#include "reader/BlockWalk.h"
+#include "records/ReadRecords.h"
+
+#include <QString>
+#include <cmath>
+
+using BlockUnits::coordinate;
+
+namespace {
+
+// Reduces a value to three decimals the way the frame writers expect it: the
+// value formatted in fixed notation and parsed back.
+double threeDecimals(double v)
+{
+    if (!std::isfinite(v))
+        return v;
+    return QString::number(v, 'f', 3).toDouble();
+}
+
+// The rotation of an item from the first two values of its transform.
+double angleFromMatrix(double d1, double reducedD2)
+{
+    double angle = 0;
+    // asin is only defined down to -1; a first value below that (a flipped,
+    // scaled item) keeps the angle 0 rather than becoming "not a number".
+    if (d1 < 1 && d1 >= -1)
+        angle = std::asin(d1) * 180.0 / 3.14;
+    if (std::isnan(d1) || std::isnan(reducedD2))
+        return angle;
+    if (d1 >= 0) {
+        if (reducedD2 < 0)
+            angle = 90 - angle;
+        else if (reducedD2 > 0)
+            angle = angle - 90;
+        else
+            angle = 0;
+    } else {
+        if (reducedD2 <= 0)
+            angle = 90 - angle;
+        else
+            angle = angle - 90;
+    }
+    return angle;
+}
+
+} // namespace
+
+void ReadRecords::ReadTransformRecord(BlockWalk &walk)
+{
+    const double d1 = walk.readF64();
+    const double d2 = threeDecimals(walk.readF64());
+    const double angle = angleFromMatrix(d1, d2);
+    const double d3 = walk.readF64();
+    const double d4 = walk.readF64();
+    const double d5 = coordinate(walk.readF64());
+    const double d6 = coordinate(walk.readF64());
+
+    block5101coordinate t;
+    t.translateX = d5;
+    t.translateY = d6;
+    t.matrixA = d1;
+    t.matrixD = d4;
+    t.matrixB = d2;
+    t.matrixC = d3;
+    t.rotationAngle = angle;
+    if (bImageInBox) {
+        innerTransforms.append(t);
+    } else {
+        transforms.append(t);
+        imageTransforms.append(t);
+    }
+}
+
+void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
+{
+    if (walk.readU32() == 0)
+        return; // no path
+    const quint32 n = walk.readU32();
+    block2B16coordinate b;
+    auto point = [&] { return coordinate(walk.readF64()); };
+    auto keep = [&] {
+        if (bImageInBox)
+            innerPathBounds.append(b);
+        else
+            pathBounds.append(b);
+    };
+    auto noteKind = [&] {
+        if (bImageInBox)
+            inlineShapeKinds.append(n);
+    };
+
+    switch (n) {
+    case 2:
+        if (walk.readU32() == 2) {
+            bLine = true;
+            b.x1 = point();
+            b.y1 = point();
+            walk.skip(4);
+            b.x2 = point();
+            b.y2 = point();
+        }
+        keep();
+        return;
+    case 3:
+        // Only a short record is a triangle; a longer one holds curves.
+        if (walk.remaining > 70)
+            return;
+        if (walk.readU32() == 2) {
+            bTriangle = true;
+            noteKind();
+            walk.skip(8);
+            b.y1 = point();
+            walk.skip(4);
+            b.x1 = point();
+            walk.skip(12);
+            b.x2 = point();
+            b.y2 = point();
+        }
+        keep();
+        return;
+    case 4: {
+        const quint32 kind = walk.readU32();
+        if (kind == 2) {
+            b.x1 = point();
+            b.y1 = point();
+            walk.skip(20);
+            if (walk.readU32() == 2) {
+                b.x2 = point();
+                b.y2 = point();
+            }
+            keep();
+        } else if (kind == 0) {
+            bEllipse = true;
+            noteKind();
+            walk.skip(24);
+            b.y2 = point();
+            walk.skip(36);
+            b.x2 = point();
+            walk.skip(36);
+            b.y1 = point();
+            walk.skip(36);
+            b.x1 = point();
+            keep();
+        }
+        return;
+    }
+    case 5:
+        walk.skip(20);
+        if (walk.readU32() == 2) {
+            b.x1 = point();
+            b.y1 = point();
+            walk.skip(20);
+            if (walk.readU32() == 2) {
+                b.x2 = point();
+                b.y2 = point();
+            }
+            keep();
+        }
+        return;
+    case 6:
+        if (walk.readU32() == 2) {
+            bPolygon = true;
+            noteKind();
+            walk.skip(8);
+            b.y1 = point();
+            walk.skip(24);
+            b.x1 = point();
+            walk.skip(40);
+            b.y2 = point();
+            walk.skip(4);
+            b.x2 = point();
+        }
+        keep();
+        return;
+    default: {
+        // A free shape: only its outline's reference corner is kept.
+        const quint32 first = walk.readU32();
+        if (first == 0) {
+            bTempShape = true;
+            walk.skip(8);
+            b.y1 = point();
+            walk.skip(168);
+            b.x1 = point();
+            shapeBounds.append(b);
+        } else if (first == 1) {
+            bTempShape = true;
+            walk.skip(68);
+            b.x1 = point();
+            b.y1 = point();
+            shapeBounds.append(b);
+        }
+        return;
+    }
+    }
+}
+
+void ReadRecords::ReadGroupOffsetRecord(BlockWalk &walk)
+{
+    walk.skip(32);
+    block0D04coordinate o;
+    o.offsetX = coordinate(walk.readF64());
+    o.offsetY = coordinate(walk.readF64());
+    groupOffsets.append(o);
+    if (bImgWithButton)
+        buttonGroupOffsets.append(o);
+    else
+        groupOffsets.append(o);
+}
+
+void ReadRecords::ReadButtonOffsetRecord(BlockWalk &walk)
+{
+    buttonOffsets.clear();
+    bImgWithButton = true;
+    walk.skip(32);
+    block274501coordinate o;
+    o.offsetX = coordinate(walk.readF64());
+    o.offsetY = coordinate(walk.readF64());
+    buttonOffsets.append(o);
+}
+
+void ReadRecords::ReadFrameSizeRecord(BlockWalk &walk)
+{
+    walk.skip(40);
+    TextFrameSize s;
+    s.x = coordinate(walk.readF64());
+    s.y = coordinate(walk.readF64());
+    textFrameSizes.append(s);
+}
+
+void ReadRecords::ReadImageSizeRecord(BlockWalk &walk)
+{
+    imageSizes.clear();
+    const double d1 = coordinate(walk.readF64());
+    const double d2 = coordinate(walk.readF64());
+    const double d3 = coordinate(walk.readF64());
+    const double d4 = coordinate(walk.readF64());
+    image3316widthHeight s;
+    s.x2 = d3;
+    s.y2 = d4;
+    s.x1 = d1;
+    s.y1 = d2;
+    imageSizes.append(s);
+}

@@ -1,0 +1,242 @@
+// The blocks between a spread and its page items: a page's block (the ids of
+// its page items), the first entry of a spread's page list (the spread's
+// pages, from which the page geometry of the whole spread is built), the
+// layer references of a spread with the layer blocks and layer colours they
+// lead to, and a reference to a table-of-contents record.
+//
+// The block is walked record by record: each record starts where the one
+// before it ends, whatever its handler read. A handler that reads another
+// record (a page, a layer, the table-of-contents chain) comes back to where
+// it was before it goes on.
+#include "reader/BlockAccess.h"
+#include "reader/BlockWalk.h"
+#include "reader/IdChainsBlockContent.h"
+#include "records/ReadRecords.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr quint32 PageContentRecord = 0x303;
+constexpr quint32 LayerRefRecord = 0x302;
+constexpr quint32 LayerRecord = 0x304;
+constexpr quint32 LayerColorRecord = 0x1F01;
+constexpr quint32 TocRefRecord = 0x2848;
+
+// Layers whose block is being read right now: a reference back to one of
+// them (a layer block naming itself) is not followed again.
+QSet<quint32> &layersBeingRead()
+{
+    static thread_local QSet<quint32> ids;
+    return ids;
+}
+
+QString layerName(const LayerInformation &layer)
+{
+    return QString::fromLatin1(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
+}
+
+} // namespace
+
+void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
+{
+    if (bProsStop || !device)
+        return;
+    IdChains::NestingGuard nesting;
+    if (!nesting.allowed())
+        return;
+
+    // The record id of the block being read, as its lookup left it (a layer
+    // record takes it as its layer id; nested lookups replace blockinfo).
+    const quint32 blockRecordId = blockinfo.recordId;
+    NewPosOne = device->pos();
+    IdChains::BlockContent block(*this, slot, length, QStringLiteral("\\IdBlkOffTemp"), &BlkOffTmpFilePath);
+    const qint64 contentLength = block.length();
+
+    qint64 consumed = 0;
+    bool endOfBlock = contentLength < 8;
+    while (!endOfBlock && !bProsStop) {
+        const qint64 recordStart = block.start() + consumed;
+        BlockAccess::seekTo(device, recordStart);
+        // Kept locally: nested reads reuse the process-wide scratch values.
+        record = IdChains::u32(device);
+        Size = IdChains::u32(device);
+        const quint32 size = Size;
+        // A record that does not fit in what is left of the block would make
+        // its handler read the neighbouring data: it ends the block.
+        if (qint64(size) > contentLength - consumed - 8)
+            break;
+
+        BlockWalk walk(*this, quint32(contentLength));
+        walk.tag = record;
+        walk.size = size;
+        walk.remaining = size;
+        walk.payloadStart = recordStart + 8;
+        const quint32 tag = record;
+
+        switch (tag) {
+        case PageContentRecord: {
+            walk.skip(8);
+            const quint32 count = walk.readU32();
+            const quint32 n = qMin(count, walk.remaining / 4);
+            if (bDoneCountPageOnSpread) {
+                // The first entry of a spread's page list: its pages were
+                // counted already.
+            } else if (!bTotalPageOnSpread) {
+                for (quint32 i = 0; i < n && !bProsStop; ++i)
+                    pageObjectIds.append(int(walk.readU32()));
+            } else {
+                // PageGeometryPass: read every page of the spread, then place
+                // the pages relative to the spread's origin.
+                TotalPageOnSpread = qint32(n);
+                spreadPageCoords.clear();
+                for (quint32 i = 0; i < n && !bProsStop; ++i) {
+                    PageBlockCoordRefresh();
+                    const quint32 pageId = walk.readU32();
+                    const qint64 afterId = walk.devicePos();
+                    if (pageId != 0) {
+                        block.readElsewhere([&] {
+                            if (ReadNextBlockInfo(qint32(pageId))) {
+                                bSucess = ReadDataBlocks();
+                                if (bSucess)
+                                    ReadInnerBlock(blockinfo.slot, blockinfo.length);
+                            }
+                        });
+                    }
+                    if (!pageCoordsForLeft.isEmpty())
+                        pageLefts.append(pageCoordsForLeft.first().originX);
+                    if (!pageCoordsForTop.isEmpty())
+                        pageTops.append(pageCoordsForTop.first().originY);
+                    pageCoordsForLeft.clear();
+                    pageCoordsForTop.clear();
+                    walk.returnTo(afterId);
+                }
+                bTotalPageOnSpread = false;
+                std::sort(pageLefts.begin(), pageLefts.end());
+                std::sort(pageTops.begin(), pageTops.end());
+                spreadshortedcoordinate origin;
+                origin.left = pageLefts.isEmpty() ? 0.0 : pageLefts.first();
+                origin.top = pageTops.isEmpty() ? 0.0 : pageTops.first();
+                spreadOrigin.clear();
+                spreadOrigin.append(origin);
+                for (int i = 0; i < spreadPageCoords.size() && !bProsStop; ++i) {
+                    pageproblockcord &page = spreadPageCoords[i];
+                    if (page.spreadIndex != Sp && page.spreadIndex != Mp)
+                        continue;
+                    if (!pageLefts.isEmpty() && pageLefts.first() <= page.originX)
+                        page.originX -= pageLefts.first();
+                    if (!pageTops.isEmpty() && pageTops.first() <= page.originY)
+                        page.originY -= pageTops.first();
+                    framingPageCoords.append(page);
+                }
+                pageLefts.clear();
+                pageTops.clear();
+                endOfBlock = true; // nothing after the page list is read
+            }
+            break;
+        }
+        case LayerRefRecord: {
+            const quint32 layerId = walk.readU32();
+            if (layerId == 0)
+                break;
+            const LayerInformation *known = nullptr;
+            for (const LayerInformation &layer : qAsConst(allLayers)) {
+                if (layer.layerId == layerId) {
+                    known = &layer;
+                    break;
+                }
+            }
+            currentLayers.clear();
+            if (known) {
+                // Read and created once; a later reference only selects it.
+                ActiveLayerName = layerName(*known);
+                break;
+            }
+            ActiveLayerName.clear();
+            if (layersBeingRead().contains(layerId))
+                break;
+            layersBeingRead().insert(layerId);
+            block.readElsewhere([&] {
+                if (ReadNextBlockInfo(qint32(layerId))) {
+                    bSucess = ReadDataBlocks();
+                    if (bSucess)
+                        ReadBlockOffset(blockinfo.slot, blockinfo.length);
+                }
+                // The layer's script reads the layer's colour record, so it
+                // runs while the document is the input.
+                if (!currentLayers.isEmpty())
+                    CreateLayer();
+            });
+            layersBeingRead().remove(layerId);
+            break;
+        }
+        case LayerRecord: {
+            LayerInformation layer;
+            layer.unlocked = walk.readU16() == 1;
+            layer.visible = walk.readU16() == 1;
+            layer.printable = walk.readU16() == 1;
+            layer.lockGuides = walk.readU16() == 1;
+            layer.showGuides = walk.readU16() == 1;
+            layer.colorId = walk.readU32();
+            walk.skip(7);
+            layer.nameLength = walk.readU16();
+            walk.skip(2);
+            // The name field keeps at most 254 bytes and a terminating zero;
+            // the rest of a longer name is passed over.
+            const QByteArray name = walk.readBytes(layer.nameLength);
+            std::memcpy(layer.name, name.constData(), size_t(qMin<int>(name.size(), sizeof layer.name - 1)));
+            layer.ignoreWrap = walk.readU16() == 1;
+            layer.layerId = blockRecordId;
+            currentLayers.append(layer);
+            bool listed = false;
+            for (const LayerInformation &l : qAsConst(allLayers)) {
+                if (l.layerId == layer.layerId) {
+                    listed = true;
+                    break;
+                }
+            }
+            if (!listed)
+                allLayers.append(layer);
+            break;
+        }
+        case LayerColorRecord: {
+            colorList.clear();
+            walk.skip(6);
+            RgbColor colour;
+            colour.colorValue1 = walk.readF64();
+            colour.colorValue2 = walk.readF64();
+            colour.colorValue3 = walk.readF64();
+            colorList.append(colour);
+            break;
+        }
+        case TocRefRecord: {
+            walk.readU32();
+            walk.skip(108);
+            const quint32 tocId = walk.readU32();
+            if (tocId == 0)
+                break;
+            block.readElsewhere([&] {
+                if (ReadNextBlockInfo(qint32(tocId))) {
+                    bSucess = ReadDataBlocks();
+                    if (bSucess) {
+                        NextId = 0;
+                        NextId = ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
+                    }
+                }
+            });
+            break;
+        }
+        default:
+            break;
+        }
+
+        consumed += 8 + qint64(size);
+        // Go on at the end of the record, whatever its handler read.
+        BlockAccess::seekTo(device, recordStart + 8 + qint64(size));
+        if (consumed > contentLength - 8)
+            break;
+    }
+    block.finish();
+}

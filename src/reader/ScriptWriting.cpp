@@ -1,0 +1,123 @@
+#include "reader/ScriptWriting.h"
+
+#include <cmath>
+
+namespace ScriptWriting {
+
+namespace {
+Number numberOf(double value, char format, int precision)
+{
+    if (!std::isfinite(value))
+        return Number{QString(), false};
+    return Number{QString::number(value, format, precision), true};
+}
+} // namespace
+
+Number g6(double value) { return numberOf(value, 'g', 6); }
+Number f6(double value) { return numberOf(value, 'f', 6); }
+Number f0(double value) { return numberOf(value, 'f', 0); }
+Number dec(qint64 value) { return Number{QString::number(value), true}; }
+Number udec(quint64 value) { return Number{QString::number(value), true}; }
+
+Escaped str(const QString &text) { return Escaped{escapeScriptString(text)}; }
+
+Number fourCharEnum(const char (&code)[5]) { return udec(fourCharCode(code)); }
+
+QString header(Binding binding)
+{
+    QString s = QStringLiteral("#target indesign\n");
+    switch (binding) {
+    case Binding::None: break;
+    case Binding::Tight: s += QStringLiteral("var myDocument=app.activeDocument;\n"); break;
+    case Binding::SpaceBefore: s += QStringLiteral("var myDocument =app.activeDocument;\n"); break;
+    case Binding::Spaced: s += QStringLiteral("var myDocument = app.activeDocument;\n"); break;
+    }
+    return s;
+}
+
+QString catchText(Catch form)
+{
+    switch (form) {
+    case Catch::MyError: return QStringLiteral("}\n catch(myError)\n {\n }\n");
+    case Catch::MyErrorTight: return QStringLiteral("}\ncatch (myError){\n}\n");
+    case Catch::E: return QStringLiteral("}\ncatch(e)\n{\n}\n");
+    }
+    return QString();
+}
+
+QString guarded(const QString &lines, Catch form)
+{
+    return QStringLiteral("try{\n") + lines + catchText(form);
+}
+
+QString spreadItem(bool masterSpread, qint64 index)
+{
+    return (masterSpread ? QStringLiteral("myDocument.masterSpreads.item(") : QStringLiteral("myDocument.spreads.item("))
+        + QString::number(index) + QLatin1Char(')');
+}
+
+QString frameName(qint64 spreadIndex, qint64 counter)
+{
+    return QStringLiteral("Spread") + QString::number(spreadIndex) + QStringLiteral("TxtFrame")
+        + QString::number(counter);
+}
+
+QString frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name, MasterBinding form)
+{
+    const QString quoted = QLatin1Char('"') + escapeScriptString(name) + QStringLiteral("\");\n");
+    if (!onMaster)
+        return QStringLiteral("var myTextFrame=") + spreadItem(false, sp) + QStringLiteral(".textFrames.item(")
+            + quoted;
+    QString s = QStringLiteral("var masterSpread=") + spreadItem(true, mp) + QStringLiteral(";\n");
+    switch (form) {
+    case MasterBinding::Tight: s += QStringLiteral("var myTextFrame=masterSpread.textFrames.item("); break;
+    case MasterBinding::LeadingBlank: s += QStringLiteral(" var myTextFrame=masterSpread.textFrames.item("); break;
+    case MasterBinding::Spaced: s += QStringLiteral("var myTextFrame = masterSpread.textFrames.item("); break;
+    }
+    return s + quoted;
+}
+
+Script &Script::operator<<(const char *scriptText)
+{
+    m_pending += QLatin1String(scriptText);
+    return *this;
+}
+
+Script &Script::operator<<(const QString &scriptText)
+{
+    m_pending += scriptText;
+    return *this;
+}
+
+Script &Script::operator<<(const Number &number)
+{
+    if (number.finite)
+        m_pending += number.text;
+    else
+        m_pendingOk = false;
+    return *this;
+}
+
+Script &Script::operator<<(const Escaped &text)
+{
+    m_pending += text.text;
+    return *this;
+}
+
+Script &Script::endGroup()
+{
+    if (m_pendingOk)
+        m_done += m_pending;
+    else
+        ++m_dropped;
+    m_pending.clear();
+    m_pendingOk = true;
+    return *this;
+}
+
+QString Script::text() const
+{
+    return m_pendingOk ? m_done + m_pending : m_done;
+}
+
+} // namespace ScriptWriting

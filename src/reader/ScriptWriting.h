@@ -1,0 +1,147 @@
+#pragma once
+// The toolkit every script writer uses to put an ExtendScript program
+// together, so that numbers, names, enumerations, headers, guarded lines and
+// frame lookups are written one way everywhere.
+//
+// A script is built with ScriptWriting::Script by streaming pieces into it:
+//
+//   using namespace ScriptWriting;
+//   Script s(header(Binding::SpaceBefore));          // "#target indesign\n" + binding
+//   s << "var page=" << spreadItem(false, Sp) << ".pages.item(" << dec(i) << ");\n";
+//   s.endGroup();
+//   s << "var myY1 = " << g6(y1 * PointFactor) << ";\n"
+//     << "var myX1 = " << g6(x1 * PointFactor) << ";\n";
+//   s.endGroup();                                    // kept only if both numbers are finite
+//   s << "swatch.name =\"" << str(nameFromDocument) << "\";\n";
+//   CreateJSXFile(s.text());
+//
+// Pieces:
+// - const char * / QString: script text exactly as written. Never text read
+//   from the document or typed by the user: that goes through str().
+// - str(text): document or user text for the inside of a "..." or '...'
+//   literal, through escapeScriptString (reader/ScriptText.h); clean text is
+//   unchanged.
+// - g6, f6, f0: the three number forms. A value that is not finite (NaN or an
+//   infinity) is never written: the statement group holding it is left out
+//   whole (see Script). dec/udec: integers in decimal, always written.
+// - fourCharEnum("cent"): an InDesign enumeration as the decimal value of its
+//   four-character code.
+//
+// Statement groups: the text streamed since the previous endGroup() (or since
+// the start) is one group. endGroup() keeps it, unless a non-finite number was
+// streamed into it, in which case the whole group is dropped, so that no
+// "NaN", "inf" or half statement ever reaches InDesign. text() ends the
+// pending group the same way. Put a statement and everything that depends on
+// it (the four "var myX1 ..." lines and the reframe that uses them) in one
+// group; put independent property lines in groups of their own.
+#include "reader/ScriptText.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace ScriptWriting {
+
+// Page, margin and frame lengths are multiplied by this when written. The
+// readers hold every length as coordinate = points / 3 * 1.058, so the exact
+// inverse gives back the document's own points. (The rounded 2.834 that was
+// first used here left every length 0.055 % short: a 612 pt page came back
+// 611.66 pt wide, its 36 pt margins 35.98 pt.)
+constexpr double PointFactor = 3.0 / 1.058;
+
+// A number ready for a script, or a value that must not be written.
+struct Number {
+    QString text;
+    bool finite = true;
+};
+
+Number g6(double value);   // QString::number(value, 'g', 6): six significant digits, shortest form
+Number f6(double value);   // QString::number(value, 'f', 6): six decimals
+Number f0(double value);   // QString::number(value, 'f', 0): nearest whole number, no point
+Number dec(qint64 value);  // signed decimal
+Number udec(quint64 value); // unsigned decimal
+
+// Text from the document or the user, escaped for the inside of a literal.
+struct Escaped {
+    QString text;
+};
+Escaped str(const QString &text);
+
+// The 32-bit value of a four-character code, first character in the high
+// byte: fourCharCode("cent") == 1667591796.
+constexpr quint32 fourCharCode(const char (&code)[5])
+{
+    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16)
+        | (quint32(quint8(code[2])) << 8) | quint32(quint8(code[3]));
+}
+// The same value as script text.
+Number fourCharEnum(const char (&code)[5]);
+
+// ScriptHeader: "#target indesign\n" followed by the line that binds
+// myDocument, in the spacing the writer uses.
+enum class Binding {
+    None,        // "#target indesign\n" alone
+    Tight,       // "var myDocument=app.activeDocument;\n"
+    SpaceBefore, // "var myDocument =app.activeDocument;\n"
+    Spaced,      // "var myDocument = app.activeDocument;\n"
+};
+QString header(Binding binding);
+
+// GuardedLine: lines InDesign may refuse, wrapped so that a refusal ends only
+// this block. The catch forms the writers use:
+enum class Catch {
+    MyError,      // "}\n catch(myError)\n {\n }\n"
+    MyErrorTight, // "}\ncatch (myError){\n}\n"
+    E,            // "}\ncatch(e)\n{\n}\n"
+};
+QString catchText(Catch form);
+// "try{\n" + lines + the catch form. The lines are script text (build them
+// with a Script when they hold numbers or document text).
+QString guarded(const QString &lines, Catch form = Catch::MyError);
+
+// The spread or master spread a script addresses by index:
+// "myDocument.spreads.item(3)" or "myDocument.masterSpreads.item(1)".
+QString spreadItem(bool masterSpread, qint64 index);
+
+// FrameNamePattern: "Spread" + spread index + "TxtFrame" + counter.
+QString frameName(qint64 spreadIndex, qint64 counter);
+
+// FrameLookup: the lines that bind myTextFrame to the frame of that name, on
+// master spread mp (when onMaster) or on spread sp. The spread form is
+//   var myTextFrame=myDocument.spreads.item(<sp>).textFrames.item("<name>");
+// the master form is
+//   var masterSpread=myDocument.masterSpreads.item(<mp>);
+// followed by the binding line in the writer's spacing:
+enum class MasterBinding {
+    Tight,        // "var myTextFrame=masterSpread.textFrames.item(\"<name>\");\n"
+    LeadingBlank, // " var myTextFrame=masterSpread.textFrames.item(\"<name>\");\n"
+    Spaced,       // "var myTextFrame = masterSpread.textFrames.item(\"<name>\");\n"
+};
+QString frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
+                    MasterBinding form = MasterBinding::Tight);
+
+// A script under construction; see the statement groups above.
+class Script {
+public:
+    Script() = default;
+    explicit Script(const QString &start) : m_pending(start) {}
+
+    Script &operator<<(const char *scriptText);
+    Script &operator<<(const QString &scriptText);
+    Script &operator<<(const Number &number);
+    Script &operator<<(const Escaped &text);
+
+    // Ends the current group: kept when all its numbers were finite.
+    Script &endGroup();
+    // Groups left out so far because of a non-finite number.
+    int droppedGroups() const { return m_dropped; }
+    // The script: every kept group, the pending one included when it is kept.
+    QString text() const;
+
+private:
+    QString m_done;
+    QString m_pending;
+    bool m_pendingOk = true;
+    int m_dropped = 0;
+};
+
+} // namespace ScriptWriting

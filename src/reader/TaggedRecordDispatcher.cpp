@@ -1,0 +1,468 @@
+// The tagged-record dispatcher: the walk over a block's records, the dispatch
+// table, the records handed on to the other subsystems' readers, and the
+// steps that close a block (reference list, frame bounds, page hand-over).
+#include "reader/BlockWalk.h"
+#include "reader/DispatcherStats.h"
+#include "reader/ScriptText.h"
+#include "records/ReadRecords.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Walks nest (a story's anchored frame walks its own block from inside the
+// story record, and id chains lead back into walks); a damaged document can
+// make that recursion endless, so nesting deeper than this is refused.
+constexpr int kMaxWalkDepth = 24;
+thread_local int walkDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++walkDepth; }
+    ~DepthGuard() { --walkDepth; }
+};
+
+using Handler = void (ReadRecords::*)(BlockWalk &);
+
+struct DispatchEntry {
+    quint32 tag;
+    Handler handler;
+    const char *name; // the handler's name in the statistics
+};
+
+// In comparison order: the first entry whose tag matches handles the record.
+const DispatchEntry kDispatchTable[] = {
+    {0x15B, &ReadRecords::ReadChildIdsRecord, "childIds"},
+    {0x14526, &ReadRecords::ReadGroupItemIdsRecord, "groupItemIds"},
+    {0x14527, &ReadRecords::ReadButtonOffsetRecord, "buttonOffset"},
+    {0x40D, &ReadRecords::ReadGroupOffsetRecord, "groupOffset"},
+    {0x151, &ReadRecords::ReadTransformRecord, "transform"},
+    {0x162B, &ReadRecords::ReadPathGeometryRecord, "pathGeometry"},
+    {0x1351D, &ReadRecords::ReadFrameHyperlinkRecord, "frameHyperlink"},
+    {0x2C2D, &ReadRecords::ReadLockedRecord, "locked"},
+    {0x2834, &ReadRecords::ReadBaselineGridRecord, "baselineGrid"},
+    {0x2C32, &ReadRecords::ReadHiddenRecord, "hidden"},
+    {0x3723, &ReadRecords::ReadInsetSpacingRecord, "insetSpacing"},
+    {0x2D1, &ReadRecords::ReadColumnsRecord, "columns"},
+    {0x2CE, &ReadRecords::ReadFirstBaselineRecord, "firstBaseline"},
+    {0x3730, &ReadRecords::ReadIgnoreWrapRecord, "ignoreWrap"},
+    {0x3703, &ReadRecords::ReadTextWrapRecord, "textWrap"},
+    {0x6E03, &ReadRecords::ReadAppearanceRecord, "appearance"},
+    {0x8CBC, &ReadRecords::ReadIdList8CBCRecord, "idList8CBC"},
+    {0x8C9B, &ReadRecords::ReadContentIdRecord, "contentId"},
+    {0x14004, &ReadRecords::ReadMediaOptionsRecord, "mediaOptions"},
+    {0x251B, &ReadRecords::ReadFlag251BRecord, "flag251B"},
+    {0x8C92, &ReadRecords::ReadLinkPathRecord, "linkPath"},
+    {0x5CC, &ReadRecords::ReadPagePositionRecord, "pagePosition"},
+    {0x5DD, &ReadRecords::ReadPageSizeRecord, "pageSize"},
+    {0x140F, &ReadRecords::ReadAppliedMasterRecord, "appliedMaster"},
+    {0x528, &ReadRecords::ReadPageColumnsRecord, "pageColumns"},
+    {0x5FF, &ReadRecords::ReadPageColorRecord, "colorRef05FF"},
+    {0x51A, &ReadRecords::ReadPageMarginsRecord, "pageMargins"},
+    {0x117, &ReadRecords::ReadPageColorRecord, "colorRef0117"},
+    {0x220, &ReadRecords::ReadTextFrameRecord, "textFrame"},
+    {0x2DD, &ReadRecords::ReadFootnoteOptionsRecord, "footnoteOptions"},
+    {0x2AB, &ReadRecords::ReadRef02ABRecord, "ref02AB"},
+    {0x211, &ReadRecords::ReadSharedReferenceRecord, "ref0211"},
+    {0x20F, &ReadRecords::ReadSharedReferenceRecord, "ref020F"},
+    {0x210, &ReadRecords::ReadSharedReferenceRecord, "ref0210"},
+    {0x16126, &ReadRecords::ReadSharedReferenceRecord, "ref16126"},
+    {0x20E, &ReadRecords::ReadSharedReferenceRecord, "ref020E"},
+    {0xCA24, &ReadRecords::ReadSharedReferenceRecord, "refCA24"},
+    {0xA466, &ReadRecords::ReadSharedReferenceRecord, "refA466"},
+    {0xB67D, &ReadRecords::ReadSharedReferenceRecord, "refB67D"},
+    {0x281A, &ReadRecords::ReadSharedReferenceRecord, "ref281A"},
+    {0x16127, &ReadRecords::ReadHyperlinksRecord, "hyperlinks"},
+    {0x2C7, &ReadRecords::ReadFrameSizeRecord, "frameSize"},
+    {0x2C8, &ReadRecords::ReadImageInBoxIdsRecord, "imageInBoxIds"},
+    {0x223, &ReadRecords::ReadIdList0223Record, "idList0223"},
+    {0x8C40, &ReadRecords::ReadIdChainRecord, "idChain"},
+    {0x170D, &ReadRecords::ReadRef170DRecord, "ref170D"},
+    {0x119, &ReadRecords::ReadImageIdRecord, "imageId"},
+    {0x1633, &ReadRecords::ReadImageSizeRecord, "imageSize"},
+    {0x262, &ReadRecords::ReadStoryRecord, "story"},
+    {0x2055F, &ReadRecords::ReadAnimationRecord, "animation"},
+    {0x205, &ReadRecords::ReadThreadRecord, "thread"},
+    {0x10442, &ReadRecords::ReadSharedReferenceRecord, "ref10442"},
+};
+static_assert(sizeof(kDispatchTable) / sizeof(kDispatchTable[0]) == 52,
+              "the dispatcher knows 52 tags");
+
+const DispatchEntry *findHandler(quint32 tag)
+{
+    for (const DispatchEntry &entry : kDispatchTable) {
+        if (entry.tag == tag)
+            return &entry;
+    }
+    return nullptr;
+}
+
+DispatcherStats g_stats;
+
+// A damaged document can hold any number of different tags; the statistics
+// keep the first few thousand and count the rest together.
+constexpr int kMaxDistinctTags = 4096;
+
+void countTag(QMap<quint32, quint64> &counts, quint32 tag)
+{
+    auto it = counts.find(tag);
+    if (it != counts.end())
+        ++it.value();
+    else if (counts.size() < kMaxDistinctTags)
+        counts.insert(tag, 1);
+    else
+        ++g_stats.uncountedTags;
+}
+
+} // namespace
+
+namespace Dispatcher {
+DispatcherStats &stats() { return g_stats; }
+void resetStats() { g_stats = DispatcherStats(); }
+} // namespace Dispatcher
+
+// ---------------------------------------------------------------------------
+// The walk's bounded payload reads.
+
+BlockWalk::BlockWalk(ReadRecords &r, quint32 len) : reader(r), length(len) {}
+
+qint64 BlockWalk::devicePos() const
+{
+    return reader.device ? reader.device->pos() : 0;
+}
+
+bool BlockWalk::readRaw(char *buffer, int n)
+{
+    QIODevice *device = reader.device;
+    if (!device || !device->isOpen())
+        return false;
+    return device->read(buffer, n) == n;
+}
+
+bool BlockWalk::take(quint64 n)
+{
+    if (n > remaining) {
+        // The record is shorter than what its handler reads: nothing past its
+        // end is read, the value is zero, and the payload counts as used up.
+        remaining = 0;
+        return false;
+    }
+    remaining -= quint32(n);
+    return true;
+}
+
+quint32 BlockWalk::readHeaderU32()
+{
+    std::memset(FourBytebuff, 0, sizeof FourBytebuff);
+    readRaw(reinterpret_cast<char *>(FourBytebuff), 4);
+    quint32 value;
+    std::memcpy(&value, FourBytebuff, 4);
+    value = qFromLittleEndian(value);
+    return bBigEndian ? reader.Swap4Byte(value) : value;
+}
+
+quint8 BlockWalk::readU8()
+{
+    std::memset(OneBytebuff, 0, sizeof OneBytebuff);
+    if (take(1))
+        readRaw(reinterpret_cast<char *>(OneBytebuff), 1);
+    return quint8(OneBytebuff[0]);
+}
+
+quint16 BlockWalk::readU16()
+{
+    std::memset(TwoBytebuff, 0, sizeof TwoBytebuff);
+    if (take(2))
+        readRaw(reinterpret_cast<char *>(TwoBytebuff), 2);
+    quint16 value;
+    std::memcpy(&value, TwoBytebuff, 2);
+    value = qFromLittleEndian(value);
+    return bBigEndian ? reader.Swap2Byte(value) : value;
+}
+
+quint32 BlockWalk::readU32()
+{
+    std::memset(FourBytebuff, 0, sizeof FourBytebuff);
+    if (take(4))
+        readRaw(reinterpret_cast<char *>(FourBytebuff), 4);
+    quint32 value;
+    std::memcpy(&value, FourBytebuff, 4);
+    value = qFromLittleEndian(value);
+    return bBigEndian ? reader.Swap4Byte(value) : value;
+}
+
+double BlockWalk::readF64()
+{
+    std::memset(EightBytebuff, 0, sizeof EightBytebuff);
+    if (take(8))
+        readRaw(reinterpret_cast<char *>(EightBytebuff), 8);
+    quint64 bits;
+    std::memcpy(&bits, EightBytebuff, 8);
+    bits = qFromLittleEndian(bits);
+    double value;
+    std::memcpy(&value, &bits, 8);
+    return bBigEndian ? reader.Swap8Byte(value) : value;
+}
+
+void BlockWalk::skip(quint64 n)
+{
+    const quint64 step = qMin<quint64>(n, remaining);
+    remaining -= quint32(step);
+    QIODevice *device = reader.device;
+    if (device && step > 0)
+        device->seek(device->pos() + qint64(step));
+}
+
+QByteArray BlockWalk::readBytes(quint32 n)
+{
+    const quint32 count = qMin(n, remaining);
+    QByteArray bytes(int(count), '\0');
+    remaining -= count;
+    if (count > 0)
+        readRaw(bytes.data(), int(count));
+    if (n > count)
+        remaining = 0;
+    return bytes;
+}
+
+void BlockWalk::returnTo(qint64 pos)
+{
+    const qint64 end = payloadStart + qint64(size);
+    if (pos < payloadStart || pos > end)
+        pos = end;
+    QIODevice *device = reader.device;
+    if (device)
+        device->seek(pos);
+    remaining = quint32(end - pos);
+}
+
+// ---------------------------------------------------------------------------
+// The walk.
+
+void ReadRecords::ReadBlocks(quint32 length)
+{
+    if (bProsStop)
+        return;
+    if (walkDepth >= kMaxWalkDepth) {
+        ++g_stats.refusedNestedWalks;
+        return;
+    }
+    DepthGuard depth;
+    ++g_stats.walks;
+
+    BlockWalk walk(*this, length);
+
+    // The walk never looks past what the device holds: a length beyond the
+    // end of the input only describes zeros.
+    quint32 content = length;
+    QIODevice *input = device;
+    if (!input || !input->isOpen()) {
+        content = 0;
+    } else {
+        const qint64 available = qMax<qint64>(0, input->size() - input->pos());
+        if (qint64(content) > available)
+            content = quint32(available);
+    }
+
+    // A content of 8 bytes or less holds no record.
+    const quint32 limit = content > 8 ? content - 8 : 0;
+    while (walk.consumed < limit && !bProsStop) {
+        if (!device)
+            break;
+        const qint64 recordStart = device->pos();
+        walk.remaining = 0;
+        record = walk.readHeaderU32();
+        const quint32 size = walk.readHeaderU32();
+        // A record larger than the whole content ends the walk. So does one
+        // that claims more than what is left of its block: its handler would
+        // read the neighbouring data.
+        if (size > length || quint64(size) > quint64(content) - walk.consumed - 8) {
+            if (btempFileOpen)
+                ++g_stats.oversizedJoinedRecords;
+            else
+                ++g_stats.oversizedRecords;
+            break;
+        }
+        walk.consumed += size + 8;
+        walk.tag = record;
+        walk.size = size;
+        walk.remaining = size;
+        walk.payloadStart = recordStart + 8;
+
+        countTag(g_stats.tags, record);
+        if (const DispatchEntry *entry = findHandler(record)) {
+            ++g_stats.handlers[QString::fromLatin1(entry->name)];
+            (this->*(entry->handler))(walk);
+        } else {
+            countTag(g_stats.unknownTags, record);
+        }
+        if (walk.ended)
+            break;
+
+        // Go on at the end of the record, whatever its handler read; a
+        // handler that followed an id elsewhere has already come back.
+        const qint64 recordEnd = walk.payloadStart + qint64(size);
+        if (device && device->pos() != recordEnd)
+            device->seek(recordEnd);
+    }
+
+    // End of the block.
+    if (!walk.blockRefs.ids.isEmpty() && !walk.followOnFrame) {
+        if (walk.storyFrame)
+            storyIdLists.append(walk.blockRefs);
+    } else if (walk.storyFrame && !frameBounds.isEmpty() && !bBlankTxtFrame && !bRounded
+               && !bPolygon && !bInverseRounded && !bBevel && !bTriangle && !bEllipse && !bLine) {
+        WriteFrameBoundsScript();
+    }
+    if (bPageProBlock) {
+        bPageProBlock = false;
+        spreadPageCoords.append(PageBlockCoord);
+        pageCoordsForLeft.append(PageBlockCoord);
+        pageCoordsForTop.append(PageBlockCoord);
+    }
+}
+
+void ReadRecords::WriteFrameBoundsScript()
+{
+    if (frameBounds.isEmpty())
+        return;
+    const block2B16coordinate &b = frameBounds.first();
+    // A bound that is not a number would make the script fail; leave the
+    // frame where it is instead.
+    if (!std::isfinite(b.x1) || !std::isfinite(b.y1) || !std::isfinite(b.x2) || !std::isfinite(b.y2))
+        return;
+    QString script;
+    script += QStringLiteral("#target indesign");
+    script += QStringLiteral("\n");
+    script += QStringLiteral("var myDocument=app.activeDocument;\n");
+    const QString frameName = escapeScriptString(TextFrameName);
+    if (bForMasterPage) {
+        script += QStringLiteral("var masterSpread=myDocument.masterSpreads.item(") + QString::number(Mp)
+                  + QStringLiteral(");\n");
+        script += QStringLiteral(" var myTextFrame=masterSpread.textFrames.item(\"") + frameName
+                  + QStringLiteral("\");\n");
+    } else {
+        script += QStringLiteral("var myTextFrame=myDocument.spreads.item(") + QString::number(Sp)
+                  + QStringLiteral(").textFrames.item(\"") + frameName + QStringLiteral("\");\n");
+    }
+    script += QStringLiteral("myTextFrame.geometricBounds =[");
+    script += QStringLiteral("\"") + BlockUnits::fixed6(b.y1) + QStringLiteral("\"");
+    script += QStringLiteral(",");
+    script += QStringLiteral("\"") + BlockUnits::fixed6(b.x1) + QStringLiteral("\"");
+    script += QStringLiteral(",");
+    script += QStringLiteral("\"") + BlockUnits::fixed6(b.y2) + QStringLiteral("\"");
+    script += QStringLiteral(",");
+    script += QStringLiteral("\"") + BlockUnits::fixed6(b.x2) + QStringLiteral("\"");
+    script += QStringLiteral("];\n");
+    CreateJSXFile(script);
+}
+
+// ---------------------------------------------------------------------------
+// Records handed on to the readers of the other subsystems.
+
+void ReadRecords::ReadFrameHyperlinkRecord(BlockWalk &walk)
+{
+    bFrameHypLink = true;
+    const quint32 id = walk.readU32();
+    const qint64 afterId = walk.devicePos();
+    if (id != 0) {
+        Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/false,
+                                           [&] { ReadFrameHyperLink(int(id)); });
+    }
+    walk.returnTo(afterId);
+}
+
+void ReadRecords::ReadMediaOptionsRecord(BlockWalk &walk)
+{
+    // The options reader reads from the payload start and answers how much of
+    // the payload it left; the walk then goes on at the record's end.
+    const quint32 left = ReadAudioMediaFileOption(walk.size);
+    walk.remaining = qMin(left, walk.size);
+}
+
+void ReadRecords::ReadFootnoteOptionsRecord(BlockWalk &walk)
+{
+    const quint32 id = walk.readU32();
+    walk.skip(walk.remaining);
+    const qint64 recordEnd = walk.devicePos();
+    if (id != 0) {
+        Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/true,
+                                           [&] { ReadFootNoteInfo(int(id)); });
+    }
+    walk.returnTo(recordEnd);
+}
+
+void ReadRecords::ReadHyperlinksRecord(BlockWalk &walk)
+{
+    // The count it answers is not used; the walk goes on at the record's end.
+    ReadHyperLinkCrossRefInfo(walk.size);
+    walk.remaining = 0;
+}
+
+void ReadRecords::ReadStoryRecord(BlockWalk &walk)
+{
+    TotalReadLen = 0;
+    bTextBlock = false;
+    ReadTextBlock(walk.size);
+    if (bTextBlock)
+        WriteText();
+    walk.remaining = 0;
+}
+
+void ReadRecords::ReadAnimationRecord(BlockWalk &walk)
+{
+    const int left = ReadAnimationInfo(int(walk.size));
+    walk.remaining = left > 0 ? qMin(quint32(left), walk.size) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Following a record id into the document while a block temp file is read.
+
+void Dispatcher::readFromDocument(ReadRecords &reader, bool alsoWhileJoined,
+                                  const std::function<void()> &read)
+{
+    const bool tempFileCurrent = btempFileOpen || (alsoWhileJoined && b80Case);
+    if (!tempFileCurrent) {
+        const qint64 pos = reader.device ? reader.device->pos() : 0;
+        read();
+        if (reader.device)
+            reader.device->seek(pos);
+        return;
+    }
+
+    auto *tempFile = qobject_cast<QFile *>(reader.device);
+    if (!tempFile)
+        return; // an input that cannot be reopened by name is not left
+    const QString tempName = tempFile->fileName();
+    const qint64 pos = tempFile->pos();
+    tempFile->close();
+    delete tempFile;
+    reader.device = nullptr;
+
+    auto *document = new QFile(fileName);
+    if (document->open(QIODevice::ReadOnly)) {
+        reader.device = document;
+        btempFileOpen = false;
+        read();
+    } else {
+        delete document;
+    }
+
+    if (reader.device) {
+        reader.device->close();
+        delete reader.device;
+        reader.device = nullptr;
+    }
+    auto *reopened = new QFile(tempName);
+    if (reopened->open(QIODevice::ReadOnly)) {
+        reader.device = reopened;
+        btempFileOpen = true;
+        reopened->seek(pos);
+    } else {
+        delete reopened;
+        btempFileOpen = false;
+    }
+}

@@ -1,0 +1,149 @@
+// libFuzzer target: the readers that follow record ids from block to block,
+// over arbitrary bytes as a document. OpenFile reads the index; in place of
+// the layout driver every master spread and spread is read with
+// ReadMasterBlock (which has ReadBlockOffset build the page geometry through
+// the real dispatcher), every page-list entry and layer with ReadBlockOffset,
+// and records of the index as id-chain records with ReadSingleIdBlock,
+// following each chain to its end. Ids that lead back, point at themselves
+// or at nothing must end; nothing may crash, hang or grow without bound.
+// No InDesign: the script recorder takes the scripts.
+#include "platform/Paths.h"
+#include "reader/DocumentHeader.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> g_dir;
+QString g_path;
+
+constexpr int kMaxRecords = 120; // records read per kind and input
+constexpr int kMaxChainLinks = 64;
+
+bool locate(ReadRecords &r, quint32 id)
+{
+    return r.ReadNextBlockInfo(qint32(id)) && r.ReadDataBlocks();
+}
+
+void readSpreads(ReadRecords &r)
+{
+    for (int i = 0; i < r.masterSpreads.size() && i < kMaxRecords && r.device; ++i) {
+        Mpage = r.masterSpreads.at(i);
+        Mp = i;
+        Sp = -1;
+        bMasterPage = bForMasterPage = true;
+        SpreadPageIndex = 0;
+        if (locate(r, r.masterSpreads.at(i).recordId))
+            r.ReadMasterBlock(blockinfo.slot, blockinfo.length);
+        r.masterSpreads[i].namePrefix = Mpage.namePrefix;
+        r.masterSpreads[i].baseName = Mpage.baseName;
+    }
+    bMasterPage = bForMasterPage = false;
+    for (int i = 0; i < r.spreadIds.size() && i < kMaxRecords && r.device; ++i) {
+        Sp = i;
+        Mp = -1;
+        SpreadPageIndex = 0;
+        r.spreadPageIds.clear();
+        if (locate(r, quint32(r.spreadIds.at(i))))
+            r.ReadMasterBlock(blockinfo.slot, blockinfo.length);
+        // The page-list entries as the per-page reader meets them.
+        const QList<int> entries = r.spreadPageIds;
+        for (int e = 0; e < entries.size() && e < kMaxRecords && r.device; ++e) {
+            bDoneCountPageOnSpread = e == 0;
+            if (locate(r, quint32(entries.at(e))))
+                r.ReadBlockOffset(blockinfo.slot, blockinfo.length);
+        }
+        bDoneCountPageOnSpread = false;
+    }
+}
+
+void readChains(ReadRecords &r)
+{
+    QList<quint32> ids;
+    for (int i = 0; i < r.blockInfoTable.size() && ids.size() < kMaxRecords; ++i)
+        ids << r.blockInfoTable.at(i).recordId;
+    for (quint32 first : ids) {
+        if (!r.device)
+            break;
+        QSet<quint32> seen;
+        quint32 id = first;
+        for (int link = 0; id != 0 && link < kMaxChainLinks && !seen.contains(id); ++link) {
+            seen.insert(id);
+            if (!locate(r, id))
+                break;
+            NextId = 0;
+            NextId = r.ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
+            id = NextId;
+        }
+        // The same record as a page content block.
+        if (r.device && locate(r, first))
+            r.ReadBlockOffset(blockinfo.slot, blockinfo.length);
+        r.pageObjectIds.clear();
+        r.tocStyles.clear();
+        r.storyIdLists.clear();
+    }
+}
+
+void resetWalk()
+{
+    bProsStop = false;
+    btempFileOpen = false;
+    b80Case = false;
+    bRedMasBlk80Case = false;
+    bImage = bImageData = false;
+    bVedioFile = bAudioFile = false;
+    bImageInBox = bGroupFrameCount = false;
+    bPageProBlock = bMasterPage = bForMasterPage = false;
+    bTotalPageOnSpread = bDoneCountPageOnSpread = false;
+    SpreadPageIndex = 0;
+    TotalPageOnSpread = 0;
+    NextId = 0;
+    Sp = Mp = tf = 0;
+    Mpage = master();
+    TocProp = tocproperty();
+    PageBlockCoord = pageproblockcord();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    g_dir.reset(new QTemporaryDir());
+    Platform::setRoot(g_dir->path() + QStringLiteral("/root"));
+    g_path = g_dir->path() + QStringLiteral("/input.indd");
+    ScriptBridge::setRecorder([](const QString &) { return true; });
+    DocumentContainer::setLayoutHandOver([](ReadRecords &r) {
+        readSpreads(r);
+        readChains(r);
+    });
+    DocumentContainer::setRawRecoveryHandOver([](ReadRecords &) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    {
+        QFile f(g_path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    resetWalk();
+    bRawRecovery = false;
+    bRepair = false;
+    bTryRawRecovery = false;
+    TempFilePath = QStringLiteral("/Applications/Inddtmp");
+    strTempPath = TempFilePath;
+    ReadRecords reader;
+    reader.OpenFile(g_path);
+    resetWalk();
+    return 0;
+}

@@ -1,0 +1,384 @@
+// A synthetic document of two master spreads (B based on A) and three spreads
+// of one, two and one pages, rebuilt through the whole layout walk: first
+// into the InDesign stand-in, then script by script through the recorder.
+#include "LayoutDocument.h"
+#include "support/HeadlessRepair.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace LayoutDocument;
+
+namespace {
+
+Page page(quint32 id, double x, double y, double w, double h)
+{
+    Page p;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    p.width = w;
+    p.height = h;
+    return p;
+}
+
+// Master A (a quote and a backslash in its base name) with two 612 x 792
+// pages, applied to master B and to spreads 0x200 and 0x210; master B with
+// one 400 x 600 page, applied to spread 0x220. Spreads: 0x200 one page,
+// 0x210 two 500 x 700 pages side by side with their own margins and three
+// columns, 0x220 one page. Spread records come in the table in the order
+// 0x220, 0x210, 0x200, so the masters' lists decide the order of creation.
+QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false)
+{
+    DocumentBuilder b;
+    if (unlisted) {
+        // A spread no master lists, first in the record-id table.
+        Spread u;
+        u.id = 0x230;
+        u.holderId = 0x231;
+        u.pages = {page(0x232, 0, 0, 300, 300)};
+        add(b, u);
+    }
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Mas\"ter\\1";
+    a.appliedTo = {0x210, 0x110, 0x200};
+    a.pages = {page(0x102, -612, -396, 612, 792), page(0x103, 0, -396, 612, 792)};
+
+    Spread m;
+    m.master = true;
+    m.id = 0x110;
+    m.holderId = 0x111;
+    m.prefix = "B";
+    m.baseName = "Master";
+    m.appliedTo = {0x220};
+    m.pages = {page(0x112, 0, -300, 400, 600)};
+
+    Spread s0;
+    s0.id = 0x200;
+    s0.holderId = 0x201;
+    s0.pages = {page(0x202, 0, -396, 612, 792)};
+
+    Spread s1;
+    s1.id = 0x210;
+    s1.holderId = 0x211;
+    Page left = page(0x212, -500, -350, 500, 700);
+    Page right = page(0x213, 0, -350, 500, 700);
+    for (Page *p : {&left, &right}) {
+        p->top = 10;
+        p->bottom = 20;
+        p->left = 30;
+        p->right = 40;
+        p->columns = 3;
+        p->gutter = 6;
+    }
+    s1.pages = {left, right};
+
+    Spread s2;
+    s2.id = 0x220;
+    s2.holderId = 0x221;
+    s2.pages = {page(0x222, 0, -300, 400, 600)};
+
+    if (withMasterA)
+        add(b, a);
+    else
+        b.classOnly(a.id, ClassMasterSpread);
+    add(b, m);
+    add(b, s2);
+    if (withSpread0x210)
+        add(b, s1);
+    else
+        b.classOnly(s1.id, ClassSpread);
+    add(b, s0);
+    return b.build();
+}
+
+QJsonObject props(const QJsonObject &node) { return node.value(QStringLiteral("props")).toObject(); }
+
+QJsonObject margins(const QJsonObject &page)
+{
+    return page.value(QStringLiteral("kids"))
+        .toObject()
+        .value(QStringLiteral("marginPreferences"))
+        .toObject()
+        .value(QStringLiteral("props"))
+        .toObject();
+}
+
+QStringList recordAll(const QByteArray &document)
+{
+    QStringList scripts;
+    LayoutDocument::open(document, [&](const QString &s) {
+        scripts << s;
+        return true;
+    });
+    return scripts;
+}
+
+// The scripts of the layout walk: those that create a master spread or a
+// spread, or frame a page (the target document's own scripts left out).
+QStringList layoutScripts(const QStringList &all)
+{
+    QStringList out;
+    for (const QString &s : all)
+        if (s.contains(QLatin1String("masterspread")) || s.contains(QLatin1String("allowPageShuffle"))
+            || s.contains(QLatin1String("var page=myDocument.")))
+            out << s;
+    return out;
+}
+
+QString kind(const QString &script)
+{
+    if (script.contains(QLatin1String("masterSpreads.item(\"A-Master\")")))
+        return QStringLiteral("master reuse");
+    if (script.contains(QLatin1String("masterSpreads.add(")))
+        return QStringLiteral("master add");
+    if (script.contains(QLatin1String("spreads.add()")))
+        return QStringLiteral("spread add");
+    if (script.contains(QLatin1String("allowPageShuffle")))
+        return QStringLiteral("spread reuse");
+    const int at = script.indexOf(QLatin1String("var page=myDocument."));
+    return QStringLiteral("frame ") + script.mid(at + 20, script.indexOf(QLatin1Char(';'), at) - at - 20);
+}
+
+// One line per script, for readable comparisons.
+std::string kinds(const QStringList &scripts)
+{
+    QStringList out;
+    for (const QString &s : scripts)
+        out << kind(s);
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+
+} // namespace
+
+TEST(LayoutRebuild, StandInHoldsTheMastersSpreadsPagesAndMarginsOfTheDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("masters.indd"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(twoMastersThreeSpreads());
+    f.close();
+
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+        << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
+
+    const QJsonArray masters = r.document.value(QStringLiteral("masterSpreads")).toArray();
+    ASSERT_EQ(masters.size(), 2);
+    const QJsonObject a = masters.at(0).toObject();
+    const QJsonObject b = masters.at(1).toObject();
+    EXPECT_EQ(props(a).value(QStringLiteral("namePrefix")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(props(a).value(QStringLiteral("baseName")).toString(), QStringLiteral("Mas\"ter\\1"));
+    EXPECT_EQ(props(b).value(QStringLiteral("namePrefix")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(props(b).value(QStringLiteral("baseName")).toString(), QStringLiteral("Master"));
+    // B is based on A, found by A's full name.
+    EXPECT_EQ(props(b).value(QStringLiteral("appliedMaster")).toObject().value(QStringLiteral("$masterSpread")).toString(),
+              QStringLiteral("A-Mas\"ter\\1"))
+        << QJsonDocument(props(b)).toJson().constData();
+
+    struct Want {
+        double width, height, top, bottom, left, right;
+        int columns;
+    };
+    const QList<QList<Want>> masterPages = {{{612, 792, 36, 36, 36, 36, 1}, {612, 792, 36, 36, 36, 36, 1}},
+                                            {{400, 600, 36, 36, 36, 36, 1}}};
+    const QList<QList<Want>> spreadPages = {{{612, 792, 36, 36, 36, 36, 1}},
+                                            {{500, 700, 10, 20, 30, 40, 3}, {500, 700, 10, 20, 30, 40, 3}},
+                                            {{400, 600, 36, 36, 36, 36, 1}}};
+    const auto check = [](const QJsonArray &spreads, const QList<QList<Want>> &want) {
+        ASSERT_EQ(spreads.size(), want.size());
+        for (int s = 0; s < want.size(); ++s) {
+            const QJsonArray pages = spreads.at(s).toObject().value(QStringLiteral("pages")).toArray();
+            ASSERT_EQ(pages.size(), want.at(s).size()) << "spread " << s;
+            for (int p = 0; p < pages.size(); ++p) {
+                SCOPED_TRACE(testing::Message() << "spread " << s << " page " << p);
+                const QJsonObject page = pages.at(p).toObject();
+                const Want &w = want.at(s).at(p);
+                EXPECT_NEAR(props(page).value(QStringLiteral("__width")).toDouble(), w.width, 0.01);
+                EXPECT_NEAR(props(page).value(QStringLiteral("__height")).toDouble(), w.height, 0.01);
+                const QJsonObject m = margins(page);
+                EXPECT_NEAR(m.value(QStringLiteral("top")).toDouble(), w.top, 0.01);
+                EXPECT_NEAR(m.value(QStringLiteral("bottom")).toDouble(), w.bottom, 0.01);
+                EXPECT_NEAR(m.value(QStringLiteral("left")).toDouble(), w.left, 0.01);
+                EXPECT_NEAR(m.value(QStringLiteral("right")).toDouble(), w.right, 0.01);
+                EXPECT_EQ(m.value(QStringLiteral("columnCount")).toInt(), w.columns);
+            }
+        }
+    };
+    check(masters, masterPages);
+    check(r.document.value(QStringLiteral("spreads")).toArray(), spreadPages);
+}
+
+TEST(LayoutRebuild, ScriptsComeInWalkOrderAndPlaceEachPageBesideThePreviousOne)
+{
+    const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads()));
+    // Master A with its pages, the spreads it lists in ascending id order,
+    // then master B (added, based on A) and its spread.
+    EXPECT_EQ(kinds(scripts),
+              lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)",
+                           "frame masterSpreads.item(0).pages.item(1)", "spread reuse",
+                           "frame spreads.item(0).pages.item(0)", "spread add", "frame spreads.item(1).pages.item(0)",
+                           "frame spreads.item(1).pages.item(1)", "master add",
+                           "frame masterSpreads.item(1).pages.item(0)", "spread add",
+                           "frame spreads.item(2).pages.item(0)"}));
+    ASSERT_EQ(scripts.size(), 12);
+
+    // The names go in escaped; B's parent is A by its full name.
+    EXPECT_TRUE(scripts.at(0).contains(QStringLiteral("masterspread.baseName =\"Mas\\\"ter\\\\1\";\n")));
+    EXPECT_TRUE(scripts.at(8).contains(QStringLiteral("masterSpreads.add(1);\n")));
+    EXPECT_TRUE(scripts.at(8).endsWith(
+        QStringLiteral("masterspread.appliedMaster =myDocument.masterSpreads.item(\"A-Mas\\\"ter\\\\1\");\n")));
+    // Page counts: master A two pages, spread 1 two pages (one added beside
+    // the spread's own), spread 2 one page.
+    EXPECT_TRUE(scripts.at(0).contains(QStringLiteral("for(var k=0; k<0;k++)")));
+    EXPECT_TRUE(scripts.at(3).contains(QStringLiteral("for (var i = 0; i < 1; i++)")));
+    EXPECT_TRUE(scripts.at(5).contains(QStringLiteral("for (var i = 1; i < 2; i++)")));
+
+    // Spread 1: the left page keeps its place at the spread's origin, the
+    // right page is measured from the left page's right edge: both at 0, 0.
+    for (int i : {6, 7}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(scripts.at(i).contains(QStringLiteral("var myY1 = 0;\nvar myX1 = 0;\nvar myY2 = 700;\nvar myX2 = 500;\n")))
+            << scripts.at(i).toStdString();
+        EXPECT_TRUE(scripts.at(i).contains(QStringLiteral(
+            "with (page.marginPreferences)\n{\n columnCount =3;\n columnGutter =6\ntop =10;\nbottom =20;\nleft =30;\nright =40;\n\n}\n")))
+            << scripts.at(i).toStdString();
+    }
+}
+
+TEST(LayoutRebuild, IndicesFollowWhatWasCreated)
+{
+    // Master A has no block and spread 0x210 none: master B takes index 0 and
+    // reuses "A-Master"; spread 0x220 takes index 1, right after spread 0x200.
+    const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads(false, false)));
+    EXPECT_EQ(kinds(scripts),
+              lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)", "spread reuse",
+                           "frame spreads.item(0).pages.item(0)", "spread add", "frame spreads.item(1).pages.item(0)"}));
+    ASSERT_EQ(scripts.size(), 6);
+    EXPECT_TRUE(scripts.at(0).contains(QStringLiteral("masterspread.namePrefix =\"B\";\n")));
+    EXPECT_TRUE(scripts.at(4).contains(QStringLiteral("myDocument.spreads.item(1).allowPageShuffle")));
+}
+
+TEST(LayoutRebuild, StopRequestEndsTheWalkBetweenSpreads)
+{
+    QStringList scripts;
+    int spreadIndexAfter = -1;
+    qint32 spAfter = -1;
+    LayoutDocument::open(
+        twoMastersThreeSpreads(),
+        [&](const QString &s) {
+            scripts << s;
+            if (s.contains(QLatin1String("allowPageShuffle")))
+                bProsStop = true; // the user stops while the first spread is made
+            return true;
+        },
+        [&](ReadRecords &r) {
+            spreadIndexAfter = r.createdSpreads.size();
+            spAfter = Sp;
+        });
+    const QStringList walk = layoutScripts(scripts);
+    EXPECT_EQ(kinds(walk), lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)",
+                                        "frame masterSpreads.item(0).pages.item(1)", "spread reuse"}));
+    EXPECT_EQ(walk.size(), scripts.filter(QStringLiteral("#target")).size() - (scripts.size() - walk.size()));
+    EXPECT_EQ(spAfter, 1);           // the spread that was made keeps its index
+    EXPECT_EQ(spreadIndexAfter, 0);  // the driver's lists are cleared on the way out
+}
+
+TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
+{
+    // Master A lists spreads 0x300 and 0x310. 0x300 has no page list, and its
+    // block names itself (and 0x300 again) as a spread to create; 0x310 is
+    // an ordinary one-page spread.
+    DocumentBuilder b;
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = {0x300, 0x310};
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    Spread looping;
+    looping.id = 0x300;
+    looping.pageList = false;
+    looping.appliedTo = {0x300, 0x300};
+    Spread plain;
+    plain.id = 0x310;
+    plain.holderId = 0x311;
+    plain.pages = {page(0x312, 0, 0, 612, 792)};
+    add(b, a);
+    add(b, looping);
+    add(b, plain);
+
+    // 0x310 becomes spread 0: the spread that was never made takes no index.
+    const QStringList walk = layoutScripts(recordAll(b.build()));
+    EXPECT_EQ(kinds(walk), lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)",
+                                             "spread reuse", "frame spreads.item(0).pages.item(0)"}));
+}
+
+TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentComesBack)
+{
+    DocumentBuilder b;
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = {0x200};
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    Spread s;
+    s.id = 0x200;
+    s.holderId = 0x201;
+    s.pages = {page(0x202, 0, 0, 612, 792)};
+    s.moreEntries = {0x203};
+    add(b, a);
+    add(b, s);
+    // The spread's second page-list entry, stored in two pieces: its item list.
+    const QByteArray items = b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x501, 0x502, 0x503}));
+    b.multiPieceRecord(0x203, ClassHolder, {items.left(10), items.mid(10)});
+
+    QList<int> pageItems;
+    QString input;
+    bool tempInput = true;
+    QStringList scripts;
+    LayoutDocument::open(
+        b.build(),
+        [&](const QString &script) {
+            scripts << script;
+            return true;
+        },
+        [&](ReadRecords &r) {
+            pageItems = r.pageObjectIds;
+            if (auto *f = qobject_cast<QFile *>(r.device))
+                input = f->fileName();
+            tempInput = btempFileOpen;
+        });
+    EXPECT_EQ(pageItems, (QList<int>{0x501, 0x502, 0x503}));
+    EXPECT_TRUE(input.endsWith(QLatin1String("layout.indd"))) << input.toStdString();
+    EXPECT_FALSE(tempInput);
+    EXPECT_EQ(kinds(layoutScripts(scripts)),
+              lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)", "spread reuse",
+                                "frame spreads.item(0).pages.item(0)"}));
+}
+
+TEST(LayoutRebuild, SpreadThatNoMasterListsComesAfterAllMasters)
+{
+    const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads(true, true, true)));
+    ASSERT_EQ(scripts.size(), 14);
+    EXPECT_EQ(kind(scripts.at(11)), QStringLiteral("frame spreads.item(2).pages.item(0)"));
+    EXPECT_EQ(kind(scripts.at(12)), QStringLiteral("spread add"));
+    EXPECT_TRUE(scripts.at(12).contains(QStringLiteral("myDocument.spreads.item(3).allowPageShuffle")));
+    EXPECT_TRUE(scripts.at(13).contains(QString::fromStdString(
+        "var page=myDocument.spreads.item(3).pages.item(0);\nvar myY1 = 0;\nvar myX1 = 0;\nvar myY2 = 300;\nvar myX2 = 300;\n")));
+}

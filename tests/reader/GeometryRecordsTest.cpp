@@ -1,0 +1,182 @@
+// Item geometry records: transforms with their rotation, path bounds and shape
+// kinds, group and button offsets, frame and image sizes; in both byte orders.
+#include "DispatcherTestFixture.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kCoord = 1.058 / 3.0;
+
+class GeometryRecords : public DispatcherFixture {
+protected:
+    QByteArray transform(double d1, double d2, double d3, double d4, double d5, double d6) const
+    {
+        return rec(0x151, f64(d1) + f64(d2) + f64(d3) + f64(d4) + f64(d5) + f64(d6));
+    }
+    QByteArray corner(double x, double y) const { return u32(2) + f64(x) + f64(y); }
+    QByteArray smooth(double base) const
+    {
+        QByteArray p = u32(0);
+        for (int i = 1; i <= 6; ++i)
+            p += f64(base + i);
+        return p;
+    }
+    QByteArray path(quint32 n, const QByteArray &points) const { return rec(0x162B, u32(1) + u32(n) + points); }
+};
+
+struct TransformCase {
+    double d1, d2;
+    double angle;
+    double matrixB;
+};
+
+} // namespace
+
+TEST_P(GeometryRecords, TransformGivesRotationFromTheMatrixAndConvertsTheTranslation)
+{
+    const TransformCase cases[] = {
+        {1, 0, 0, 0},                              // no rotation
+        {0.5, 0.7, 30.0152164 - 90, 0.7},          // asin × 180 / 3.14, then the quadrant
+        {-0.5, -0.3, 90 + 30.0152164, -0.3},
+        {0.5, 0.0004, 0, 0},                       // the second value is cut to three decimals first
+        {2, 0.5, -90, 0.5},                        // above 1: no arcsine, angle 0 before the quadrant
+        {-2, 0, 90, 0},                            // below -1: no arcsine either, never "not a number"
+    };
+    for (const TransformCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "d1=" << c.d1 << " d2=" << c.d2);
+        reader->transforms.clear();
+        reader->imageTransforms.clear();
+        walk(transform(c.d1, c.d2, 0.25, 0.75, 300, -30));
+        ASSERT_EQ(reader->transforms.size(), 1);
+        const block5101coordinate &t = reader->transforms.first();
+        EXPECT_NEAR(t.rotationAngle, c.angle, 1e-6);
+        EXPECT_FALSE(std::isnan(t.rotationAngle));
+        EXPECT_DOUBLE_EQ(t.matrixA, c.d1);
+        EXPECT_DOUBLE_EQ(t.matrixB, c.matrixB);
+        EXPECT_DOUBLE_EQ(t.matrixC, 0.25);
+        EXPECT_DOUBLE_EQ(t.matrixD, 0.75);
+        EXPECT_DOUBLE_EQ(t.translateX, 300 * kCoord);
+        EXPECT_DOUBLE_EQ(t.translateY, -30 * kCoord);
+        ASSERT_EQ(reader->imageTransforms.size(), 1);
+        EXPECT_DOUBLE_EQ(reader->imageTransforms.first().rotationAngle, t.rotationAngle);
+        EXPECT_TRUE(reader->innerTransforms.isEmpty());
+    }
+}
+
+TEST_P(GeometryRecords, TransformOfAGraphicInsideAFrameGoesToTheInnerList)
+{
+    bImageInBox = true;
+    walk(transform(1, 0, 0, 1, 3, 6));
+    EXPECT_TRUE(reader->transforms.isEmpty());
+    EXPECT_TRUE(reader->imageTransforms.isEmpty());
+    ASSERT_EQ(reader->innerTransforms.size(), 1);
+    EXPECT_DOUBLE_EQ(reader->innerTransforms.first().translateY, 6 * kCoord);
+}
+
+
+TEST_P(GeometryRecords, PathBoundsAndShapeKinds)
+{
+    // Points: corners (kind 2) hold x, y; smooth points (kind 0) hold six values.
+    const QByteArray line = corner(10, 20) + corner(30, 40);
+    const QByteArray triangle = corner(1, 2) + corner(3, 4) + corner(5, 6);
+    const QByteArray rect = corner(10, 20) + corner(90, 20) + corner(90, 80) + corner(10, 80);
+    const QByteArray oval = smooth(0) + smooth(10) + smooth(20) + smooth(30);
+    const QByteArray five = corner(1, 2) + corner(3, 4) + corner(5, 6) + corner(7, 8) + corner(9, 10);
+    const QByteArray six = five + corner(11, 12);
+
+    struct Row {
+        const char *name;
+        QByteArray record;
+        bool appended;
+        double x1, y1, x2, y2;
+        bool *flag;
+        bool shape;
+    };
+    const Row rows[] = {
+        {"line", path(2, line), true, 10, 20, 30, 40, &bLine, false},
+        {"line of a curve point", path(2, smooth(0) + smooth(5)), true, 0, 0, 0, 0, nullptr, false},
+        {"triangle", path(3, triangle), true, 3, 2, 5, 6, &bTriangle, false},
+        {"triangle with curves", path(3, triangle + zeros(12)), false, 0, 0, 0, 0, nullptr, false},
+        {"rectangle", path(4, rect), true, 10, 20, 90, 80, nullptr, false},
+        // y2 = first point's 4th value, x2 = second's 3rd, y1 = third's 2nd, x1 = fourth's 1st.
+        {"oval", path(4, oval), true, 31, 22, 13, 4, &bEllipse, false},
+        {"five corners", path(5, five), true, 3, 4, 7, 8, nullptr, false},
+        {"polygon", path(6, six), true, 5, 2, 11, 10, &bPolygon, false},
+        {"free shape 0", rec(0x162B, u32(1) + u32(9) + u32(0) + zeros(8) + f64(7) + zeros(168) + f64(8)), true,
+         8, 7, 0, 0, &bTempShape, true},
+        {"free shape 1", rec(0x162B, u32(1) + u32(9) + u32(1) + zeros(68) + f64(7) + f64(8)), true, 7, 8, 0, 0,
+         &bTempShape, true},
+        {"no path", rec(0x162B, u32(0) + u32(2) + line), false, 0, 0, 0, 0, nullptr, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        resetWorkingState();
+        reader = std::make_unique<ReadRecords>();
+        walk(r.record);
+        const QList<block2B16coordinate> &list = r.shape ? reader->shapeBounds : reader->pathBounds;
+        ASSERT_EQ(list.size(), r.appended ? 1 : 0);
+        if (r.shape)
+            EXPECT_TRUE(reader->pathBounds.isEmpty());
+        else
+            EXPECT_TRUE(reader->shapeBounds.isEmpty());
+        if (r.appended) {
+            EXPECT_DOUBLE_EQ(list.first().x1, r.x1 * kCoord);
+            EXPECT_DOUBLE_EQ(list.first().y1, r.y1 * kCoord);
+            EXPECT_DOUBLE_EQ(list.first().x2, r.x2 * kCoord);
+            EXPECT_DOUBLE_EQ(list.first().y2, r.y2 * kCoord);
+        }
+        const bool *flags[] = {&bLine, &bTriangle, &bEllipse, &bPolygon, &bTempShape};
+        for (const bool *f : flags)
+            EXPECT_EQ(*f, f == r.flag);
+        EXPECT_TRUE(reader->inlineShapeKinds.isEmpty());
+    }
+}
+
+TEST_P(GeometryRecords, PathOfAGraphicInsideAFrameGoesToTheInnerListsWithItsKind)
+{
+    bImageInBox = true;
+    walk(path(6, corner(1, 2) + corner(3, 4) + corner(5, 6) + corner(7, 8) + corner(9, 10) + corner(11, 12))
+         + path(4, corner(10, 20) + corner(90, 20) + corner(90, 80) + corner(10, 80)));
+    EXPECT_TRUE(reader->pathBounds.isEmpty());
+    ASSERT_EQ(reader->innerPathBounds.size(), 2);
+    EXPECT_DOUBLE_EQ(reader->innerPathBounds.at(1).x2, 90 * kCoord);
+    EXPECT_EQ(reader->inlineShapeKinds, QList<unsigned int>({6}));
+    EXPECT_TRUE(bPolygon);
+}
+
+TEST_P(GeometryRecords, GroupAndButtonOffsets)
+{
+    const QByteArray offset = zeros(32) + f64(30) + f64(60);
+    walk(rec(0x40D, offset) + rec(0x40D, offset));
+    ASSERT_EQ(reader->groupOffsets.size(), 4); // each appended twice without a button
+    EXPECT_DOUBLE_EQ(reader->groupOffsets.at(3).offsetY, 60 * kCoord);
+    EXPECT_TRUE(reader->buttonGroupOffsets.isEmpty());
+
+    reader = std::make_unique<ReadRecords>();
+    walk(rec(0x14527, zeros(32) + f64(3) + f64(6)) + rec(0x14527, zeros(32) + f64(9) + f64(12))
+         + rec(0x40D, offset));
+    EXPECT_TRUE(bImgWithButton);
+    ASSERT_EQ(reader->buttonOffsets.size(), 1); // cleared by each button record
+    EXPECT_DOUBLE_EQ(reader->buttonOffsets.first().offsetX, 9 * kCoord);
+    EXPECT_EQ(reader->groupOffsets.size(), 1);
+    ASSERT_EQ(reader->buttonGroupOffsets.size(), 1);
+    EXPECT_DOUBLE_EQ(reader->buttonGroupOffsets.first().offsetX, 30 * kCoord);
+}
+
+TEST_P(GeometryRecords, FrameAndImageSizes)
+{
+    walk(rec(0x2C7, zeros(40) + f64(300) + f64(150)) + rec(0x1633, f64(1) + f64(2) + f64(3) + f64(4))
+         + rec(0x1633, f64(-10) + f64(-20) + f64(110) + f64(220)));
+    ASSERT_EQ(reader->textFrameSizes.size(), 1);
+    EXPECT_DOUBLE_EQ(reader->textFrameSizes.first().x, 300 * kCoord);
+    EXPECT_DOUBLE_EQ(reader->textFrameSizes.first().y, 150 * kCoord);
+    ASSERT_EQ(reader->imageSizes.size(), 1); // the last one only
+    const image3316widthHeight &s = reader->imageSizes.first();
+    EXPECT_DOUBLE_EQ(s.x2, 110 * kCoord);
+    EXPECT_DOUBLE_EQ(s.y2, 220 * kCoord);
+    EXPECT_DOUBLE_EQ(s.x1, -10 * kCoord);
+    EXPECT_DOUBLE_EQ(s.y1, -20 * kCoord);
+}
+
+VK_BOTH_BYTE_ORDERS(GeometryRecords);

@@ -1,0 +1,171 @@
+#pragma once
+// The "master_spreads_read" and "spreads" keys of indd-report: until the
+// layout driver walks the document, the report itself walks every master
+// spread and spread that the record-id table lists through the id-following
+// readers (ReadMasterBlock, which has ReadBlockOffset build each spread's
+// page geometry) and prints, per spread, its pages as read.
+//
+// Lengths are printed in points: the readers hold them after the coordinate
+// factor (÷ 3 × 1.058), which is undone here.
+//
+// Header-only so that the tool and the corpus tests share it.
+#include "IndexReport.h"
+#include "reader/BlockAccess.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cmath>
+
+namespace SpreadsReport {
+
+inline double toPoints(double coordinate)
+{
+    const double points = coordinate * 3.0 / 1.058;
+    return std::round(points * 10000.0) / 10000.0;
+}
+
+inline QJsonObject pageJson(const pageproblockcord &page)
+{
+    QJsonObject p;
+    const double x1 = page.originX;
+    const double y1 = page.originY;
+    p.insert(QStringLiteral("bounds"), QJsonArray{toPoints(x1), toPoints(y1), toPoints(x1 + page.boundsX2),
+                                                  toPoints(y1 + page.boundsY2)});
+    QJsonObject margins;
+    margins.insert(QStringLiteral("top"), toPoints(page.top));
+    margins.insert(QStringLiteral("bottom"), toPoints(page.bottom));
+    margins.insert(QStringLiteral("left"), toPoints(page.left));
+    margins.insert(QStringLiteral("right"), toPoints(page.right));
+    p.insert(QStringLiteral("margins"), margins);
+    p.insert(QStringLiteral("columns"), page.columnCount);
+    p.insert(QStringLiteral("gutter"), toPoints(page.columnGutter));
+    if (!page.appliedMaster.isEmpty())
+        p.insert(QStringLiteral("applied_master"), page.appliedMaster);
+    return p;
+}
+
+// Reads the block of one master spread or spread, whichever way it is stored
+// (one block, a whole-page block, several pieces). False when it has none.
+inline bool readSpreadBlock(ReadRecords &r, quint32 id)
+{
+    if (r.ReadNextBlockInfo(qint32(id))) {
+        const quint16 length = blockinfo.length;
+        if (r.ReadDataBlocks()) {
+            r.ReadMasterBlock(blockinfo.slot, length);
+            return true;
+        }
+        if (length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength) {
+            r.ReadMasterBlock(0, length); // the content fills the page from its first byte
+            return true;
+        }
+        return false;
+    }
+    if (r.recordPieces.size() < 2)
+        return false;
+    const qint64 back = r.device ? r.device->pos() : 0;
+    const QString joined = r.ReadMultiplePageData();
+    auto *file = new QFile(joined);
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete file;
+        return false;
+    }
+    if (r.device) {
+        r.device->close();
+        delete r.device;
+    }
+    r.device = file;
+    btempFileOpen = true;
+    const qint64 size = file->size();
+    r.ReadMasterBlock(0, quint16(qMin<qint64>(size, 0xFFFF)));
+    if (btempFileOpen) {
+        r.device->close();
+        delete r.device;
+        r.device = nullptr;
+        btempFileOpen = false;
+    }
+    QFile::remove(joined);
+    if (r.device) {
+        r.device->close();
+        delete r.device;
+    }
+    auto *document = new QFile(fileName);
+    r.device = document;
+    if (document->open(QIODevice::ReadOnly))
+        document->seek(back);
+    return true;
+}
+
+// One master spread or spread: its pages as the readers left them in
+// framingPageCoords.
+inline QJsonObject readSpread(ReadRecords &r, quint32 id, bool masterSpread, int index)
+{
+    r.framingPageCoords.clear();
+    r.spreadPageIds.clear();
+    r.spreadOrigin.clear();
+    r.pageLefts.clear();
+    r.pageTops.clear();
+    SpreadPageIndex = 0;
+    TotalPageOnSpread = 0;
+    bDoneCountPageOnSpread = false;
+    bTotalPageOnSpread = false;
+    bMasterPage = masterSpread;
+    bForMasterPage = masterSpread;
+    // The pass keeps the pages whose spread index is Sp or Mp: the other one
+    // is set where no page can be.
+    Mp = masterSpread ? index : -1;
+    Sp = masterSpread ? -1 : index;
+
+    QJsonObject s;
+    s.insert(QStringLiteral("record_id"), double(id));
+    const bool read = readSpreadBlock(r, id);
+    QJsonArray pages;
+    for (const pageproblockcord &page : qAsConst(r.framingPageCoords))
+        pages.append(pageJson(page));
+    s.insert(QStringLiteral("pages"), pages);
+    if (!read)
+        s.insert(QStringLiteral("unread"), true);
+    return s;
+}
+
+// Walks the masters first (their names are what the pages of the spreads
+// refer to), then the spreads.
+inline void section(const IndexReport::Run &run, QJsonObject &out)
+{
+    if (!run.reader || !run.indexObserved)
+        return;
+    // The walk fills the reader's lists as the layout driver would; the
+    // report runs after OpenFile returned, when nothing else uses them.
+    ReadRecords &r = const_cast<ReadRecords &>(*run.reader);
+    if (!r.device)
+        return;
+
+    QJsonArray masters;
+    for (int i = 0; i < r.masterSpreads.size() && !bProsStop; ++i) {
+        Mpage = r.masterSpreads.at(i);
+        QJsonObject m = readSpread(r, r.masterSpreads.at(i).recordId, true, i);
+        r.masterSpreads[i].namePrefix = Mpage.namePrefix;
+        r.masterSpreads[i].baseName = Mpage.baseName;
+        if (!Mpage.baseName.isEmpty())
+            m.insert(QStringLiteral("name"), Mpage.namePrefix + QStringLiteral("-") + Mpage.baseName);
+        masters.append(m);
+    }
+    // Applied masters are known once every master block has been read.
+    for (int i = 0; i < masters.size() && i < r.masterSpreads.size(); ++i) {
+        if (r.masterSpreads.at(i).appliedMaster.isEmpty())
+            continue;
+        QJsonObject m = masters.at(i).toObject();
+        m.insert(QStringLiteral("based_on"), r.masterSpreads.at(i).appliedMaster);
+        masters.replace(i, m);
+    }
+    out.insert(QStringLiteral("master_spreads_read"), masters);
+
+    QJsonArray spreads;
+    for (int i = 0; i < r.spreadIds.size() && !bProsStop; ++i)
+        spreads.append(readSpread(r, quint32(r.spreadIds.at(i)), false, i));
+    out.insert(QStringLiteral("spreads"), spreads);
+    bMasterPage = false;
+    bForMasterPage = false;
+}
+
+} // namespace SpreadsReport
