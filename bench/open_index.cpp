@@ -104,10 +104,12 @@ void BM_OpenAndIndex(benchmark::State &state)
         return;
     }
     Quiet quiet;
-    // One plain read of the file, averaged, as the yardstick.
+    // One plain read of the file, warm and averaged, as the yardstick.
+    for (int i = 0; i < 5; ++i)
+        benchmark::DoNotOptimize(readOnce(path));
     QElapsedTimer t;
     t.start();
-    const int reads = 20;
+    const int reads = 100;
     for (int i = 0; i < reads; ++i)
         benchmark::DoNotOptimize(readOnce(path));
     const double readNs = double(t.nsecsElapsed()) / reads;
