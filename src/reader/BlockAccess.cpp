@@ -19,24 +19,14 @@ constexpr quint32 ClassSound = 0x14F01;
 constexpr quint32 ClassPdf = 0x2501;
 constexpr quint32 ClassPlacedDocument = 0x6607;
 
-// The tagged-record dispatcher parses block content. It is called when the
-// class declares it; the content parser seam comes first.
-template <typename R>
-auto dispatchContent(R &reader, quint32 length, int) -> decltype(reader.ReadBlocks(length), void())
-{
-    reader.ReadBlocks(length);
-}
-template <typename R>
-void dispatchContent(R &, quint32, long)
-{
-}
-
+// The tagged-record dispatcher parses block content; the content parser seam
+// (tests, the report tool) comes first when it is set.
 void parseContent(ReadRecords &reader, quint32 length)
 {
     if (const ContentParser &parser = contentParser())
         parser(reader, length);
     else
-        dispatchContent(reader, length, 0);
+        reader.ReadBlocks(length);
 }
 
 // Where the slot table entry of a slot lies in a page, or -1 when the slot
