@@ -502,14 +502,14 @@ var __vk = (function (global) {
         c.key = key;
         c.elem = info(collCls).elem || 'PageItem';
         var special = COLLECTIONS[key];
-        var spec = special ? special(owner, c) : null;
-        if (!spec) {
+        var def = special ? special(owner, c) : null;
+        if (!def) {
             c.items = [];
             c.list = function () { return c.items; };
             c.addTo = function (args) { return genericAdd(c, args, function (n) { insertInto(c.items, n); }); };
         } else {
-            c.list = spec.list;
-            c.addTo = spec.add || function () { throw fail('Cannot add to this collection.'); };
+            c.list = def.list;
+            c.addTo = def.add || function () { throw fail('Cannot add to this collection.'); };
         }
         return c;
     }
@@ -2013,11 +2013,11 @@ var __vk = (function (global) {
     Object.keys(KINDS).forEach(function (k) { COLLECTIONS[k] = pageItemCollection(k); });
     COLLECTIONS.groups = (function (base) {
         return function (owner, c) {
-            var spec = base(owner, c);
-            if (!spec)
+            var def = base(owner, c);
+            if (!def)
                 return null;
-            var add = spec.add;
-            spec.add = function (args) {
+            var add = def.add;
+            def.add = function (args) {
                 if (!Array.isArray(args[0]))
                     return add(args);
                 var members = args[0].map(nodeOf).filter(Boolean);
@@ -2037,7 +2037,7 @@ var __vk = (function (global) {
                                            Math.max.apply(null, b.map(function (x) { return x[3]; }))];
                 return px(g);
             };
-            return spec;
+            return def;
         };
     })(COLLECTIONS.groups);
 
