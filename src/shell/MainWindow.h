@@ -127,6 +127,7 @@ private:
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);
+    void restoreIdleControls();
     QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
     bool m_runResultSeen = false;  // a result slot has handled the current run
     bool m_runWasSave = false;     // the current run is a save run

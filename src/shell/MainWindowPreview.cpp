@@ -162,17 +162,7 @@ void MainWindow::ShowPreview()
             bRawDataNotFound = false;
             if (showMessage(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
                 ui->progressBar->hide();
-                ui->btn_Stop->hide();
-                ui->btn_StartScan->show();
-                ui->btn_ClearList->setEnabled(true);
-                ui->btn_SelectFile->setEnabled(true);
-                bsearchThredStart = false;
-                bthreadStart = false;
-                bRawRecovery = false;
-                if (ui->treeWidget_2->topLevelItemCount() > 0) {
-                    ui->btn_RemoveAllFile->show();
-                    ui->btn_RemoveAllFile->setEnabled(true);
-                }
+                restoreIdleControls();
             }
             releaseLists();
             rawRecoveryAction->setEnabled(true);

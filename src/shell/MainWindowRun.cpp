@@ -433,6 +433,14 @@ void MainWindow::endWithoutPreview(const QString &message)
     ui->progressBar->hide();
     if (!message.isEmpty())
         showMessage(this, message);
+    restoreIdleControls();
+    releaseLists();
+    rawRecoveryAction->setEnabled(true);
+}
+
+// The selection page's controls as they are when nothing runs.
+void MainWindow::restoreIdleControls()
+{
     ui->btn_Stop->hide();
     ui->btn_StartScan->show();
     ui->btn_ClearList->setEnabled(true);
@@ -444,8 +452,6 @@ void MainWindow::endWithoutPreview(const QString &message)
         ui->btn_RemoveAllFile->show();
         ui->btn_RemoveAllFile->setEnabled(true);
     }
-    releaseLists();
-    rawRecoveryAction->setEnabled(true);
 }
 
 void MainWindow::TryRawRecoveryMsg()
