@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <cmath>
 #include <functional>
 
 class ReadRecords;
@@ -59,22 +58,6 @@ private:
     bool take(quint64 n); // true when n payload bytes are left; consumes them
     bool readRaw(char *buffer, int n);
 };
-
-// Most handlers take their conversions from here.
-namespace BlockUnits {
-// Document lengths to the script's coordinate space (÷ 3 × 1.058).
-inline double coordinate(double v) { return v / 3.0 * 1.058; }
-// Coordinate lengths to points (× 2.834).
-inline double points(double v) { return v * 2.834; }
-// A number as script text with six significant digits; a value that is not
-// a number gives no text, so no property line is written for it.
-inline QString scriptNumber(double v)
-{
-    return std::isfinite(v) ? QString::number(v, 'g', 6) : QString();
-}
-// A number as script text in fixed notation with six decimals.
-inline QString fixed6(double v) { return QString::number(v, 'f', 6); }
-}
 
 namespace Dispatcher {
 // Runs read with the document as the input, as a handler does that follows a

@@ -3,12 +3,13 @@
 // images, and the size items of text frames and placed graphics. These
 // handlers only collect; the frame, image and story writers combine the lists.
 #include "reader/BlockWalk.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QString>
 #include <cmath>
 
-using BlockUnits::coordinate;
+using ScriptWriting::toCoordinate;
 
 namespace {
 
@@ -56,8 +57,8 @@ void ReadRecords::ReadTransformRecord(BlockWalk &walk)
     const double angle = angleFromMatrix(d1, d2);
     const double d3 = walk.readF64();
     const double d4 = walk.readF64();
-    const double d5 = coordinate(walk.readF64());
-    const double d6 = coordinate(walk.readF64());
+    const double d5 = toCoordinate(walk.readF64());
+    const double d6 = toCoordinate(walk.readF64());
 
     block5101coordinate t;
     t.translateX = d5;
@@ -81,7 +82,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
         return; // no path
     const quint32 n = walk.readU32();
     block2B16coordinate b;
-    auto point = [&] { return coordinate(walk.readF64()); };
+    auto point = [&] { return toCoordinate(walk.readF64()); };
     auto keep = [&] {
         if (bImageInBox)
             innerPathBounds.append(b);
@@ -202,8 +203,8 @@ void ReadRecords::ReadGroupOffsetRecord(BlockWalk &walk)
 {
     walk.skip(32);
     block0D04coordinate o;
-    o.offsetX = coordinate(walk.readF64());
-    o.offsetY = coordinate(walk.readF64());
+    o.offsetX = toCoordinate(walk.readF64());
+    o.offsetY = toCoordinate(walk.readF64());
     groupOffsets.append(o);
     if (bImgWithButton)
         buttonGroupOffsets.append(o);
@@ -217,8 +218,8 @@ void ReadRecords::ReadButtonOffsetRecord(BlockWalk &walk)
     bImgWithButton = true;
     walk.skip(32);
     block274501coordinate o;
-    o.offsetX = coordinate(walk.readF64());
-    o.offsetY = coordinate(walk.readF64());
+    o.offsetX = toCoordinate(walk.readF64());
+    o.offsetY = toCoordinate(walk.readF64());
     buttonOffsets.append(o);
 }
 
@@ -226,18 +227,18 @@ void ReadRecords::ReadFrameSizeRecord(BlockWalk &walk)
 {
     walk.skip(40);
     TextFrameSize s;
-    s.x = coordinate(walk.readF64());
-    s.y = coordinate(walk.readF64());
+    s.x = toCoordinate(walk.readF64());
+    s.y = toCoordinate(walk.readF64());
     textFrameSizes.append(s);
 }
 
 void ReadRecords::ReadImageSizeRecord(BlockWalk &walk)
 {
     imageSizes.clear();
-    const double d1 = coordinate(walk.readF64());
-    const double d2 = coordinate(walk.readF64());
-    const double d3 = coordinate(walk.readF64());
-    const double d4 = coordinate(walk.readF64());
+    const double d1 = toCoordinate(walk.readF64());
+    const double d2 = toCoordinate(walk.readF64());
+    const double d3 = toCoordinate(walk.readF64());
+    const double d4 = toCoordinate(walk.readF64());
     image3316widthHeight s;
     s.x2 = d3;
     s.y2 = d4;

@@ -2,16 +2,17 @@
 // into the work object PageBlockCoord; the end of the page's block hands a
 // copy of it to the spread reader.
 #include "reader/BlockWalk.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
-using BlockUnits::coordinate;
+using ScriptWriting::toCoordinate;
 
 void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
 {
     bPageProBlock = true;
     walk.skip(32);
-    PageBlockCoord.originX = coordinate(walk.readF64());
-    PageBlockCoord.originY = coordinate(walk.readF64());
+    PageBlockCoord.originX = toCoordinate(walk.readF64());
+    PageBlockCoord.originY = toCoordinate(walk.readF64());
     if (bMasterPage) {
         PageBlockCoord.spreadPageFlag = false;
         PageBlockCoord.spreadPageIndex = SpreadPageIndex;
@@ -29,8 +30,8 @@ void ReadRecords::ReadPageSizeRecord(BlockWalk &walk)
 {
     PageBlockCoord.masterPageFlag = bMasterPage;
     walk.skip(16);
-    PageBlockCoord.boundsX2 = coordinate(walk.readF64());
-    PageBlockCoord.boundsY2 = coordinate(walk.readF64());
+    PageBlockCoord.boundsX2 = toCoordinate(walk.readF64());
+    PageBlockCoord.boundsY2 = toCoordinate(walk.readF64());
 }
 
 void ReadRecords::ReadAppliedMasterRecord(BlockWalk &walk)
@@ -55,17 +56,17 @@ void ReadRecords::ReadPageColumnsRecord(BlockWalk &walk)
     const quint32 n = walk.readU32();
     walk.skip(8 * quint64(n));
     PageBlockCoord.columnCount = qint32(n / 2);
-    PageBlockCoord.columnGutter = coordinate(walk.readF64());
+    PageBlockCoord.columnGutter = toCoordinate(walk.readF64());
 }
 
 void ReadRecords::ReadPageMarginsRecord(BlockWalk &walk)
 {
     if (walk.remaining < 32)
         return;
-    PageBlockCoord.top = coordinate(walk.readF64());
-    PageBlockCoord.bottom = coordinate(walk.readF64());
-    PageBlockCoord.left = coordinate(walk.readF64());
-    PageBlockCoord.right = coordinate(walk.readF64());
+    PageBlockCoord.top = toCoordinate(walk.readF64());
+    PageBlockCoord.bottom = toCoordinate(walk.readF64());
+    PageBlockCoord.left = toCoordinate(walk.readF64());
+    PageBlockCoord.right = toCoordinate(walk.readF64());
 }
 
 void ReadRecords::ReadPageColorRecord(BlockWalk &walk)

@@ -3,13 +3,12 @@
 // steps that close a block (reference list, frame bounds, page hand-over).
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptText.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -330,34 +329,17 @@ void ReadRecords::WriteFrameBoundsScript()
     if (frameBounds.isEmpty())
         return;
     const block2B16coordinate &b = frameBounds.first();
+    using namespace ScriptWriting;
+    Script s(header(Binding::Tight));
+    s << frameLookup(bForMasterPage, Mp, Sp, TextFrameName, MasterBinding::LeadingBlank)
+      << "myTextFrame.geometricBounds =[\"" << f6(b.y1) << "\",\"" << f6(b.x1) << "\",\"" << f6(b.y2)
+      << "\",\"" << f6(b.x2) << "\"];\n";
+    s.endGroup();
     // A bound that is not a number would make the script fail; leave the
     // frame where it is instead.
-    if (!std::isfinite(b.x1) || !std::isfinite(b.y1) || !std::isfinite(b.x2) || !std::isfinite(b.y2))
+    if (s.droppedGroups() > 0)
         return;
-    QString script;
-    script += QStringLiteral("#target indesign");
-    script += QStringLiteral("\n");
-    script += QStringLiteral("var myDocument=app.activeDocument;\n");
-    const QString frameName = escapeScriptString(TextFrameName);
-    if (bForMasterPage) {
-        script += QStringLiteral("var masterSpread=myDocument.masterSpreads.item(") + QString::number(Mp)
-                  + QStringLiteral(");\n");
-        script += QStringLiteral(" var myTextFrame=masterSpread.textFrames.item(\"") + frameName
-                  + QStringLiteral("\");\n");
-    } else {
-        script += QStringLiteral("var myTextFrame=myDocument.spreads.item(") + QString::number(Sp)
-                  + QStringLiteral(").textFrames.item(\"") + frameName + QStringLiteral("\");\n");
-    }
-    script += QStringLiteral("myTextFrame.geometricBounds =[");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.y1) + QStringLiteral("\"");
-    script += QStringLiteral(",");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.x1) + QStringLiteral("\"");
-    script += QStringLiteral(",");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.y2) + QStringLiteral("\"");
-    script += QStringLiteral(",");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.x2) + QStringLiteral("\"");
-    script += QStringLiteral("];\n");
-    CreateJSXFile(script);
+    CreateJSXFile(s.text());
 }
 
 // ---------------------------------------------------------------------------
