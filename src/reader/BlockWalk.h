@@ -33,6 +33,11 @@ struct BlockWalk {
     idStruct blockRefs;      // record ids the object refers to
     bool followOnFrame = false; // the frame continues a story another frame holds
     bool storyFrame = false;    // the block recorded a reference the object keeps
+    // Where a page's own bounds start (page-size record), coordinate factor
+    // applied. Its left and top edges are its translation plus these; the
+    // end of the block settles them, whichever of the two records came first.
+    double pageBoundsX1 = 0;
+    double pageBoundsY1 = 0;
 
     // Payload reads in the document's byte order, through the reader's
     // process-wide read buffers (cleared before each read).

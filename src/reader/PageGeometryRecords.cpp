@@ -5,6 +5,8 @@
 #include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
+#include <cmath>
+
 using ScriptWriting::toCoordinate;
 
 void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
@@ -29,9 +31,21 @@ void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
 void ReadRecords::ReadPageSizeRecord(BlockWalk &walk)
 {
     PageBlockCoord.masterPageFlag = bMasterPage;
-    walk.skip(16);
-    PageBlockCoord.boundsX2 = toCoordinate(walk.readF64());
-    PageBlockCoord.boundsY2 = toCoordinate(walk.readF64());
+    // The page's own bounds x1, y1, x2, y2. They need not start at 0 (a page
+    // cut from a wider sheet: 7.2, 0, 244.8, 144 is 237.6 wide), so the size
+    // is x2 - x1 by y2 - y1. A start that is not a number counts as 0; a size
+    // that is not a number stays so, and the page keeps the frame the target
+    // gave it.
+    const double x1 = walk.readF64();
+    const double y1 = walk.readF64();
+    const double x2 = walk.readF64();
+    const double y2 = walk.readF64();
+    const double left = std::isfinite(x1) ? x1 : 0.0;
+    const double top = std::isfinite(y1) ? y1 : 0.0;
+    PageBlockCoord.boundsX2 = toCoordinate(x2 - left);
+    PageBlockCoord.boundsY2 = toCoordinate(y2 - top);
+    walk.pageBoundsX1 = toCoordinate(left);
+    walk.pageBoundsY1 = toCoordinate(top);
 }
 
 void ReadRecords::ReadAppliedMasterRecord(BlockWalk &walk)

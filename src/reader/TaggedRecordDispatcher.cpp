@@ -318,9 +318,13 @@ void ReadRecords::ReadBlocks(quint32 length)
     }
     if (bPageProBlock) {
         bPageProBlock = false;
-        spreadPageCoords.append(PageBlockCoord);
-        pageCoordsForLeft.append(PageBlockCoord);
-        pageCoordsForTop.append(PageBlockCoord);
+        // The page is handed over with its left and top edges as its origin.
+        pageproblockcord page = PageBlockCoord;
+        page.originX += walk.pageBoundsX1;
+        page.originY += walk.pageBoundsY1;
+        spreadPageCoords.append(page);
+        pageCoordsForLeft.append(page);
+        pageCoordsForTop.append(page);
     }
 }
 
