@@ -56,12 +56,26 @@ struct BlockWalk {
     // count follows the position.
     void returnTo(qint64 pos);
 
+    // Makes the record with this tag and payload size, whose payload starts
+    // at payloadPos, the current one.
+    void beginRecord(quint32 recordTag, quint32 payloadSize, qint64 payloadPos)
+    {
+        tag = recordTag;
+        size = payloadSize;
+        remaining = payloadSize;
+        payloadStart = payloadPos;
+    }
+
     // Record header values: outside any payload, in the document's byte order.
     quint32 readHeaderU32();
 
 private:
     bool take(quint64 n); // true when n payload bytes are left; consumes them
     bool readRaw(char *buffer, int n);
+    // Clears a process-wide read buffer and reads n bytes into it: always for
+    // a record header, for a payload only when the payload still holds them.
+    void fill(char *buffer, int n, bool payload);
+    quint32 fourBytes() const; // FourBytebuff in the document's byte order
 };
 
 namespace Dispatcher {

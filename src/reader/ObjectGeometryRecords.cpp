@@ -48,6 +48,17 @@ double angleFromMatrix(double d1, double reducedD2)
     return angle;
 }
 
+// The offset a group or button record stores after its first four values.
+template <typename Offset>
+Offset offsetRecord(BlockWalk &walk)
+{
+    walk.skip(32);
+    Offset o;
+    o.offsetX = toCoordinate(walk.readF64());
+    o.offsetY = toCoordinate(walk.readF64());
+    return o;
+}
+
 } // namespace
 
 void ReadRecords::ReadTransformRecord(BlockWalk &walk)
@@ -93,6 +104,17 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
         if (bImageInBox)
             inlineShapeKinds.append(n);
     };
+    // Two corners of a rectangle path, the second behind its own point kind.
+    auto corners = [&] {
+        b.x1 = point();
+        b.y1 = point();
+        walk.skip(20);
+        if (walk.readU32() == 2) {
+            b.x2 = point();
+            b.y2 = point();
+        }
+        keep();
+    };
 
     switch (n) {
     case 2:
@@ -126,14 +148,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
     case 4: {
         const quint32 kind = walk.readU32();
         if (kind == 2) {
-            b.x1 = point();
-            b.y1 = point();
-            walk.skip(20);
-            if (walk.readU32() == 2) {
-                b.x2 = point();
-                b.y2 = point();
-            }
-            keep();
+            corners();
         } else if (kind == 0) {
             bEllipse = true;
             noteKind();
@@ -151,16 +166,8 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
     }
     case 5:
         walk.skip(20);
-        if (walk.readU32() == 2) {
-            b.x1 = point();
-            b.y1 = point();
-            walk.skip(20);
-            if (walk.readU32() == 2) {
-                b.x2 = point();
-                b.y2 = point();
-            }
-            keep();
-        }
+        if (walk.readU32() == 2)
+            corners();
         return;
     case 6:
         if (walk.readU32() == 2) {
@@ -201,10 +208,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
 
 void ReadRecords::ReadGroupOffsetRecord(BlockWalk &walk)
 {
-    walk.skip(32);
-    block0D04coordinate o;
-    o.offsetX = toCoordinate(walk.readF64());
-    o.offsetY = toCoordinate(walk.readF64());
+    const auto o = offsetRecord<block0D04coordinate>(walk);
     groupOffsets.append(o);
     if (bImgWithButton)
         buttonGroupOffsets.append(o);
@@ -216,11 +220,7 @@ void ReadRecords::ReadButtonOffsetRecord(BlockWalk &walk)
 {
     buttonOffsets.clear();
     bImgWithButton = true;
-    walk.skip(32);
-    block274501coordinate o;
-    o.offsetX = toCoordinate(walk.readF64());
-    o.offsetY = toCoordinate(walk.readF64());
-    buttonOffsets.append(o);
+    buttonOffsets.append(offsetRecord<block274501coordinate>(walk));
 }
 
 void ReadRecords::ReadFrameSizeRecord(BlockWalk &walk)

@@ -153,29 +153,36 @@ bool BlockWalk::take(quint64 n)
     return true;
 }
 
-quint32 BlockWalk::readHeaderU32()
+void BlockWalk::fill(char *buffer, int n, bool payload)
 {
-    std::memset(FourBytebuff, 0, sizeof FourBytebuff);
-    readRaw(reinterpret_cast<char *>(FourBytebuff), 4);
+    std::memset(buffer, 0, size_t(n));
+    if (!payload || take(quint64(n)))
+        readRaw(buffer, n);
+}
+
+quint32 BlockWalk::fourBytes() const
+{
     quint32 value;
     std::memcpy(&value, FourBytebuff, 4);
     value = qFromLittleEndian(value);
     return bBigEndian ? reader.Swap4Byte(value) : value;
 }
 
+quint32 BlockWalk::readHeaderU32()
+{
+    fill(FourBytebuff, 4, /*payload=*/false);
+    return fourBytes();
+}
+
 quint8 BlockWalk::readU8()
 {
-    std::memset(OneBytebuff, 0, sizeof OneBytebuff);
-    if (take(1))
-        readRaw(reinterpret_cast<char *>(OneBytebuff), 1);
+    fill(OneBytebuff, 1, /*payload=*/true);
     return quint8(OneBytebuff[0]);
 }
 
 quint16 BlockWalk::readU16()
 {
-    std::memset(TwoBytebuff, 0, sizeof TwoBytebuff);
-    if (take(2))
-        readRaw(reinterpret_cast<char *>(TwoBytebuff), 2);
+    fill(TwoBytebuff, 2, /*payload=*/true);
     quint16 value;
     std::memcpy(&value, TwoBytebuff, 2);
     value = qFromLittleEndian(value);
@@ -184,20 +191,13 @@ quint16 BlockWalk::readU16()
 
 quint32 BlockWalk::readU32()
 {
-    std::memset(FourBytebuff, 0, sizeof FourBytebuff);
-    if (take(4))
-        readRaw(reinterpret_cast<char *>(FourBytebuff), 4);
-    quint32 value;
-    std::memcpy(&value, FourBytebuff, 4);
-    value = qFromLittleEndian(value);
-    return bBigEndian ? reader.Swap4Byte(value) : value;
+    fill(FourBytebuff, 4, /*payload=*/true);
+    return fourBytes();
 }
 
 double BlockWalk::readF64()
 {
-    std::memset(EightBytebuff, 0, sizeof EightBytebuff);
-    if (take(8))
-        readRaw(reinterpret_cast<char *>(EightBytebuff), 8);
+    fill(EightBytebuff, 8, /*payload=*/true);
     quint64 bits;
     std::memcpy(&bits, EightBytebuff, 8);
     bits = qFromLittleEndian(bits);
@@ -286,10 +286,7 @@ void ReadRecords::ReadBlocks(quint32 length)
             break;
         }
         walk.consumed += size + 8;
-        walk.tag = record;
-        walk.size = size;
-        walk.remaining = size;
-        walk.payloadStart = recordStart + 8;
+        walk.beginRecord(record, size, recordStart + 8);
 
         countTag(g_stats.tags, record);
         if (const DispatchEntry *entry = findHandler(record)) {
