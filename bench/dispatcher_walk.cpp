@@ -3,37 +3,16 @@
 // document report does), against the open and index that precede it. The
 // counter records_per_second gives the dispatcher's throughput in tagged
 // records.
+#include "BenchCorpus.h"
 #include "../tests/tools/indd-report/DispatcherReport.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
-
-QString largestSupportedDocument()
-{
-    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
-    QString best;
-    qint64 bestSize = -1;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (it.value().toObject().value(QStringLiteral("outcome")).toString() != QLatin1String("indexed"))
-            continue;
-        const QString path = kCorpus + QLatin1Char('/') + it.key();
-        const qint64 size = QFileInfo(path).size();
-        if (size > bestSize) {
-            bestSize = size;
-            best = path;
-        }
-    }
-    return best;
-}
+using BenchCorpus::largestSupportedDocument;
 
 void BM_WalkEveryBlock(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 // against reading the same file's bytes once. The largest supported document
 // of the corpus is used; the open benchmark reports its time as a multiple
 // of one plain read (counter read_ratio).
+#include "BenchCorpus.h"
 #include "platform/Paths.h"
 #include "reader/DocumentHeader.h"
 #include "reader/ScriptBridge.h"
@@ -11,35 +12,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
-
-QString largestSupportedDocument()
-{
-    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
-    QString best;
-    qint64 bestSize = -1;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (it.value().toObject().value(QStringLiteral("outcome")).toString() != QLatin1String("indexed"))
-            continue;
-        const QString path = kCorpus + QLatin1Char('/') + it.key();
-        const qint64 size = QFileInfo(path).size();
-        if (size > bestSize) {
-            bestSize = size;
-            best = path;
-        }
-    }
-    return best;
-}
+using BenchCorpus::largestSupportedDocument;
 
 const QString &document()
 {

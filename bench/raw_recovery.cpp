@@ -2,6 +2,7 @@
 // only: the trailer scan of every page, the tables found, the joining of each
 // story's pieces and the image pieces. Scripts go to the recorder (counted,
 // not run), so the time is the reader's own; counter scripts_per_run.
+#include "BenchCorpus.h"
 #include "platform/Paths.h"
 #include "reader/ScriptBridge.h"
 #include "records/ReadRecords.h"
@@ -9,35 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
-
-QString largestSupportedDocument()
-{
-    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
-    QString best;
-    qint64 bestSize = -1;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (it.value().toObject().value(QStringLiteral("outcome")).toString() != QLatin1String("indexed"))
-            continue;
-        const QString path = kCorpus + QLatin1Char('/') + it.key();
-        const qint64 size = QFileInfo(path).size();
-        if (size > bestSize) {
-            bestSize = size;
-            best = path;
-        }
-    }
-    return best;
-}
+using BenchCorpus::largestSupportedDocument;
 
 void BM_RawRecovery(benchmark::State &state)
 {

@@ -60,22 +60,8 @@ void ReadRecords::ReadMasterPageBlockInfo()
     // 2. The spreads no master spread listed, in record-id table order.
     if (!spreadIds.isEmpty()) {
         bMasterPage = false;
-        for (int i = 0; i < spreadIds.size() && !bProsStop; ++i) {
-            const int id = spreadIds.at(i);
-            spreadOrigin.clear();
-            transforms.clear();
-            pathBounds.clear();
-            storyIdLists.clear();
-            pageLefts.clear();
-            pageTops.clear();
-            bTotalPageOnSpread = false;
-            bForMasterPage = false;
-            bMasterFlag = true;
-            CurrentPos = device ? device->pos() : 0;
-            recId = quint32(id);
-            if (!LayoutWalk::isCreated(createdSpreads, quint32(id)))
-                ReadSpreadData(quint32(id));
-        }
+        for (int i = 0; i < spreadIds.size() && !bProsStop; ++i)
+            ReadListedSpread(quint32(spreadIds.at(i)));
     }
 
     // 3. Text threads.

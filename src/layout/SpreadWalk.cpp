@@ -64,24 +64,28 @@ bool ReadRecords::ReadMasterPageData()
     bMasterPage = false;
     const QList<int> spreads = spreadIdsFromMasters;
     for (int i = 0; i < spreads.size() && !bProsStop; ++i) {
-        const int id = spreads.at(i);
         TextFrameCounter = 0;
-        pageLefts.clear();
-        pageTops.clear();
-        spreadOrigin.clear();
-        transforms.clear();
-        pathBounds.clear();
-        storyIdLists.clear();
-        bTotalPageOnSpread = false;
-        bForMasterPage = false;
-        bMasterFlag = true;
-        CurrentPos = device ? device->pos() : 0;
-        recId = quint32(id);
-        if (!LayoutWalk::isCreated(createdSpreads, quint32(id)))
-            ReadSpreadData(quint32(id));
+        ReadListedSpread(quint32(spreads.at(i)));
     }
     spreadIdsFromMasters.clear();
     return bIdPresent;
+}
+
+void ReadRecords::ReadListedSpread(quint32 spreadId)
+{
+    pageLefts.clear();
+    pageTops.clear();
+    spreadOrigin.clear();
+    transforms.clear();
+    pathBounds.clear();
+    storyIdLists.clear();
+    bTotalPageOnSpread = false;
+    bForMasterPage = false;
+    bMasterFlag = true;
+    CurrentPos = device ? device->pos() : 0;
+    recId = spreadId;
+    if (!LayoutWalk::isCreated(createdSpreads, spreadId))
+        ReadSpreadData(spreadId);
 }
 
 void ReadRecords::ReadSpreadData(quint32 spreadId)

@@ -5,17 +5,14 @@
 // process-wide value, a colour entry of ParaFormating or a content offset.
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
-using BlockUnits::coordinate;
+using ScriptWriting::toCoordinate;
 
 namespace {
 
-constexpr quint32 fourChar(const char (&c)[5])
-{
-    return (quint32(quint8(c[0])) << 24) | (quint32(quint8(c[1])) << 16) | (quint32(quint8(c[2])) << 8)
-           | quint32(quint8(c[3]));
-}
+using ScriptWriting::fourCharCode;
 
 enum class Kind {
     TextG6,      // f64 as read, six significant digits
@@ -36,18 +33,18 @@ struct Attribute {
     int codeCount;
 };
 
-const quint32 kInnerGlowSource[] = {fourChar("xp1a"), fourChar("xp1b")};
-const quint32 kFeatherCornerType[] = {fourChar("xpCa"), fourChar("xpCb"), fourChar("xpCc")};
-const quint32 kFollowShapeMode[] = {fourChar("none"), fourChar("en5a"), fourChar("en5b")};
-const quint32 kBevelStyle[] = {fourChar("xp2a"), fourChar("xp2b"), fourChar("xp2c"), fourChar("xp2d")};
-const quint32 kBevelTechnique[] = {fourChar("xp3a"), fourChar("xp3b"), fourChar("xp3c")};
-const quint32 kBevelDirection[] = {fourChar("Fstn"), fourChar("Fstd")};
+const quint32 kInnerGlowSource[] = {fourCharCode("xp1a"), fourCharCode("xp1b")};
+const quint32 kFeatherCornerType[] = {fourCharCode("xpCa"), fourCharCode("xpCb"), fourCharCode("xpCc")};
+const quint32 kFollowShapeMode[] = {fourCharCode("none"), fourCharCode("en5a"), fourCharCode("en5b")};
+const quint32 kBevelStyle[] = {fourCharCode("xp2a"), fourCharCode("xp2b"), fourCharCode("xp2c"), fourCharCode("xp2d")};
+const quint32 kBevelTechnique[] = {fourCharCode("xp3a"), fourCharCode("xp3b"), fourCharCode("xp3c")};
+const quint32 kBevelDirection[] = {fourCharCode("Fstn"), fourCharCode("Fstd")};
 
 const quint32 kBlendModes[] = {
-    fourChar("norm"), fourChar("xpMb"), fourChar("xpMc"), fourChar("xpMd"),
-    fourChar("xpMe"), fourChar("xpMf"), fourChar("xpMg"), fourChar("xpMh"),
-    fourChar("xpMi"), fourChar("xpMj"), fourChar("xpMk"), fourChar("xpMl"),
-    fourChar("xpMm"), fourChar("RIsa"), fourChar("colr"), fourChar("xpMp"),
+    fourCharCode("norm"), fourCharCode("xpMb"), fourCharCode("xpMc"), fourCharCode("xpMd"),
+    fourCharCode("xpMe"), fourCharCode("xpMf"), fourCharCode("xpMg"), fourCharCode("xpMh"),
+    fourCharCode("xpMi"), fourCharCode("xpMj"), fourCharCode("xpMk"), fourCharCode("xpMl"),
+    fourCharCode("xpMm"), fourCharCode("RIsa"), fourCharCode("colr"), fourCharCode("xpMp"),
 };
 
 using E = TextFrameEffectinfo;
@@ -152,8 +149,8 @@ const Attribute *findAttribute(quint32 id)
 QString blendModeText(quint32 v)
 {
     if (v < sizeof(kBlendModes) / sizeof(kBlendModes[0]))
-        return QString::number(kBlendModes[v]);
-    return QString::number(v);
+        return ScriptWriting::udec(kBlendModes[v]).text;
+    return ScriptWriting::udec(v).text;
 }
 
 // Attribute ids handled outside the table.
@@ -209,7 +206,7 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
             if (id == ContentOffset1)
                 imageOffsets.clear();
             walk.skip(8);
-            const double v = coordinate(walk.readF64());
+            const double v = toCoordinate(walk.readF64());
             if (id == ContentOffset1)
                 offsets.contentOffsetLeft = v;
             else if (id == ContentOffset2)
@@ -321,11 +318,11 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
             walk.skip(8);
             switch (a->kind) {
             case Kind::TextG6:
-                objTextFrameEffect.*(a->text) = BlockUnits::scriptNumber(walk.readF64());
+                objTextFrameEffect.*(a->text) = ScriptWriting::g6(walk.readF64()).text;
                 break;
             case Kind::Length:
                 objTextFrameEffect.*(a->text) =
-                    BlockUnits::scriptNumber(BlockUnits::points(coordinate(walk.readF64())));
+                    ScriptWriting::g6(ScriptWriting::toPoints(toCoordinate(walk.readF64()))).text;
                 break;
             case Kind::Flag:
                 objTextFrameEffect.*(a->flag) = walk.readU16();
@@ -339,12 +336,12 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
                 break;
             case Kind::Technique:
                 walk.readU32();
-                objTextFrameEffect.*(a->text) = QString::number(fourChar("xp0b"));
+                objTextFrameEffect.*(a->text) = ScriptWriting::fourCharEnum("xp0b").text;
                 break;
             case Kind::Code: {
                 const quint32 v = walk.readU32();
                 if (v < quint32(a->codeCount))
-                    objTextFrameEffect.*(a->text) = QString::number(a->codes[v]);
+                    objTextFrameEffect.*(a->text) = ScriptWriting::udec(a->codes[v]).text;
                 break;
             }
             }

@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <cmath>
 #include <functional>
 
 class ReadRecords;
@@ -34,6 +33,11 @@ struct BlockWalk {
     idStruct blockRefs;      // record ids the object refers to
     bool followOnFrame = false; // the frame continues a story another frame holds
     bool storyFrame = false;    // the block recorded a reference the object keeps
+    // Where a page's own bounds start (page-size record), coordinate factor
+    // applied. Its left and top edges are its translation plus these; the
+    // end of the block settles them, whichever of the two records came first.
+    double pageBoundsX1 = 0;
+    double pageBoundsY1 = 0;
 
     // Payload reads in the document's byte order, through the reader's
     // process-wide read buffers (cleared before each read).
@@ -52,29 +56,27 @@ struct BlockWalk {
     // count follows the position.
     void returnTo(qint64 pos);
 
+    // Makes the record with this tag and payload size, whose payload starts
+    // at payloadPos, the current one.
+    void beginRecord(quint32 recordTag, quint32 payloadSize, qint64 payloadPos)
+    {
+        tag = recordTag;
+        size = payloadSize;
+        remaining = payloadSize;
+        payloadStart = payloadPos;
+    }
+
     // Record header values: outside any payload, in the document's byte order.
     quint32 readHeaderU32();
 
 private:
     bool take(quint64 n); // true when n payload bytes are left; consumes them
     bool readRaw(char *buffer, int n);
+    // Clears a process-wide read buffer and reads n bytes into it: always for
+    // a record header, for a payload only when the payload still holds them.
+    void fill(char *buffer, int n, bool payload);
+    quint32 fourBytes() const; // FourBytebuff in the document's byte order
 };
-
-// Most handlers take their conversions from here.
-namespace BlockUnits {
-// Document lengths to the script's coordinate space (÷ 3 × 1.058).
-inline double coordinate(double v) { return v / 3.0 * 1.058; }
-// Coordinate lengths to points (× 2.834).
-inline double points(double v) { return v * 2.834; }
-// A number as script text with six significant digits; a value that is not
-// a number gives no text, so no property line is written for it.
-inline QString scriptNumber(double v)
-{
-    return std::isfinite(v) ? QString::number(v, 'g', 6) : QString();
-}
-// A number as script text in fixed notation with six decimals.
-inline QString fixed6(double v) { return QString::number(v, 'f', 6); }
-}
 
 namespace Dispatcher {
 // Runs read with the document as the input, as a handler does that follows a

@@ -33,6 +33,13 @@ void addRef(BlockWalk &walk, quint32 id)
         walk.blockRefs.ids.append(qint32(id));
 }
 
+// A reference that makes the block's references so far a story's id list.
+void addStoryRef(ReadRecords &reader, BlockWalk &walk, quint32 id)
+{
+    addRef(walk, id);
+    reader.storyIdLists.append(walk.blockRefs);
+}
+
 // The 8-bit text of a byte array up to its first zero byte.
 QString text8Bit(const QByteArray &bytes)
 {
@@ -175,8 +182,7 @@ void ReadRecords::ReadSharedReferenceRecord(BlockWalk &walk)
     const quint32 id = walk.readU32();
     if (id == 0)
         return;
-    addRef(walk, id);
-    storyIdLists.append(walk.blockRefs);
+    addStoryRef(*this, walk, id);
 }
 
 void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
@@ -188,8 +194,7 @@ void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
         placedGraphicIds.append(int(id));
         return;
     }
-    addRef(walk, id);
-    storyIdLists.append(walk.blockRefs);
+    addStoryRef(*this, walk, id);
 }
 
 void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
@@ -202,8 +207,7 @@ void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
         return;
     }
     bImage = true;
-    addRef(walk, id);
-    storyIdLists.append(walk.blockRefs);
+    addStoryRef(*this, walk, id);
 }
 
 void ReadRecords::ReadIdList0223Record(BlockWalk &walk)

@@ -171,21 +171,15 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
     bool ended = false;
     while (c < contentLength && !bProsStop && !ended) {
         const qint64 recordStart = block.start() + c;
-        BlockAccess::seekTo(device, recordStart);
-        // Kept locally: nested reads reuse the process-wide scratch values.
-        record = IdChains::u32(device);
-        Size = IdChains::u32(device);
-        const quint32 size = Size;
+        const IdChains::RecordHeader header = IdChains::recordHeaderAt(device, recordStart);
+        const quint32 tag = header.tag;
+        const quint32 size = header.size;
         if (qint64(size) > contentLength - c - 8)
             break; // a size that carries the walk beyond the content ends it
         c += 8 + qint64(size);
-        const quint32 tag = record;
 
         BlockWalk walk(*this, quint32(contentLength));
-        walk.tag = tag;
-        walk.size = size;
-        walk.remaining = size;
-        walk.payloadStart = recordStart + 8;
+        walk.beginRecord(tag, size, recordStart + 8);
 
         if (chainReferenceTag(tag)) {
             if (tag == TagContentId)

@@ -30,6 +30,14 @@ quint32 u32(QIODevice *d)
     return bBigEndian ? qbswap(v) : v;
 }
 
+RecordHeader recordHeaderAt(QIODevice *d, qint64 recordStart)
+{
+    BlockAccess::seekTo(d, recordStart);
+    record = u32(d);
+    Size = u32(d);
+    return RecordHeader{record, Size};
+}
+
 double f64(QIODevice *d)
 {
     quint64 bits = readU64(d);

@@ -29,6 +29,14 @@ void skip(QIODevice *d, qint64 n);
 QString counted8Bit(QIODevice *d, qint64 n, qint64 bufferSize);
 // The current position, or 0 without a device.
 qint64 pos(QIODevice *d);
+// The tag and payload size of the record that starts at recordStart, read
+// through the process-wide record and Size; nested reads reuse those, so the
+// caller keeps the answer.
+struct RecordHeader {
+    quint32 tag = 0;
+    quint32 size = 0;
+};
+RecordHeader recordHeaderAt(QIODevice *d, qint64 recordStart);
 
 // --- device swapping ---------------------------------------------------------
 // Closes and deletes the reader's device and makes `replacement` (which may

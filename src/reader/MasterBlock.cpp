@@ -55,12 +55,9 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
     qint64 c = 0;
     while (c < contentLength && !bProsStop) {
         const qint64 recordStart = block.start() + c;
-        BlockAccess::seekTo(device, recordStart);
-        // Kept locally: nested reads reuse the process-wide scratch values.
-        record = IdChains::u32(device);
-        Size = IdChains::u32(device);
-        const quint32 size = Size;
-        const quint32 tag = record;
+        const IdChains::RecordHeader header = IdChains::recordHeaderAt(device, recordStart);
+        const quint32 tag = header.tag;
+        const quint32 size = header.size;
         // Bytes that look like a known record but would reach past the
         // content are no record: the scan moves on by one byte.
         if (!knownTag(tag) || qint64(size) > contentLength - c - 8) {
@@ -69,10 +66,7 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
         }
 
         BlockWalk walk(*this, quint32(contentLength));
-        walk.tag = tag;
-        walk.size = size;
-        walk.remaining = size;
-        walk.payloadStart = recordStart + 8;
+        walk.beginRecord(tag, size, recordStart + 8);
 
         switch (tag) {
         case MasterNamesRecord:

@@ -3,12 +3,13 @@
 // images, and the size items of text frames and placed graphics. These
 // handlers only collect; the frame, image and story writers combine the lists.
 #include "reader/BlockWalk.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QString>
 #include <cmath>
 
-using BlockUnits::coordinate;
+using ScriptWriting::toCoordinate;
 
 namespace {
 
@@ -47,6 +48,17 @@ double angleFromMatrix(double d1, double reducedD2)
     return angle;
 }
 
+// The offset a group or button record stores after its first four values.
+template <typename Offset>
+Offset offsetRecord(BlockWalk &walk)
+{
+    walk.skip(32);
+    Offset o;
+    o.offsetX = toCoordinate(walk.readF64());
+    o.offsetY = toCoordinate(walk.readF64());
+    return o;
+}
+
 } // namespace
 
 void ReadRecords::ReadTransformRecord(BlockWalk &walk)
@@ -56,8 +68,8 @@ void ReadRecords::ReadTransformRecord(BlockWalk &walk)
     const double angle = angleFromMatrix(d1, d2);
     const double d3 = walk.readF64();
     const double d4 = walk.readF64();
-    const double d5 = coordinate(walk.readF64());
-    const double d6 = coordinate(walk.readF64());
+    const double d5 = toCoordinate(walk.readF64());
+    const double d6 = toCoordinate(walk.readF64());
 
     block5101coordinate t;
     t.translateX = d5;
@@ -81,7 +93,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
         return; // no path
     const quint32 n = walk.readU32();
     block2B16coordinate b;
-    auto point = [&] { return coordinate(walk.readF64()); };
+    auto point = [&] { return toCoordinate(walk.readF64()); };
     auto keep = [&] {
         if (bImageInBox)
             innerPathBounds.append(b);
@@ -91,6 +103,17 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
     auto noteKind = [&] {
         if (bImageInBox)
             inlineShapeKinds.append(n);
+    };
+    // Two corners of a rectangle path, the second behind its own point kind.
+    auto corners = [&] {
+        b.x1 = point();
+        b.y1 = point();
+        walk.skip(20);
+        if (walk.readU32() == 2) {
+            b.x2 = point();
+            b.y2 = point();
+        }
+        keep();
     };
 
     switch (n) {
@@ -125,14 +148,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
     case 4: {
         const quint32 kind = walk.readU32();
         if (kind == 2) {
-            b.x1 = point();
-            b.y1 = point();
-            walk.skip(20);
-            if (walk.readU32() == 2) {
-                b.x2 = point();
-                b.y2 = point();
-            }
-            keep();
+            corners();
         } else if (kind == 0) {
             bEllipse = true;
             noteKind();
@@ -150,16 +166,8 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
     }
     case 5:
         walk.skip(20);
-        if (walk.readU32() == 2) {
-            b.x1 = point();
-            b.y1 = point();
-            walk.skip(20);
-            if (walk.readU32() == 2) {
-                b.x2 = point();
-                b.y2 = point();
-            }
-            keep();
-        }
+        if (walk.readU32() == 2)
+            corners();
         return;
     case 6:
         if (walk.readU32() == 2) {
@@ -200,10 +208,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
 
 void ReadRecords::ReadGroupOffsetRecord(BlockWalk &walk)
 {
-    walk.skip(32);
-    block0D04coordinate o;
-    o.offsetX = coordinate(walk.readF64());
-    o.offsetY = coordinate(walk.readF64());
+    const auto o = offsetRecord<block0D04coordinate>(walk);
     groupOffsets.append(o);
     if (bImgWithButton)
         buttonGroupOffsets.append(o);
@@ -215,29 +220,25 @@ void ReadRecords::ReadButtonOffsetRecord(BlockWalk &walk)
 {
     buttonOffsets.clear();
     bImgWithButton = true;
-    walk.skip(32);
-    block274501coordinate o;
-    o.offsetX = coordinate(walk.readF64());
-    o.offsetY = coordinate(walk.readF64());
-    buttonOffsets.append(o);
+    buttonOffsets.append(offsetRecord<block274501coordinate>(walk));
 }
 
 void ReadRecords::ReadFrameSizeRecord(BlockWalk &walk)
 {
     walk.skip(40);
     TextFrameSize s;
-    s.x = coordinate(walk.readF64());
-    s.y = coordinate(walk.readF64());
+    s.x = toCoordinate(walk.readF64());
+    s.y = toCoordinate(walk.readF64());
     textFrameSizes.append(s);
 }
 
 void ReadRecords::ReadImageSizeRecord(BlockWalk &walk)
 {
     imageSizes.clear();
-    const double d1 = coordinate(walk.readF64());
-    const double d2 = coordinate(walk.readF64());
-    const double d3 = coordinate(walk.readF64());
-    const double d4 = coordinate(walk.readF64());
+    const double d1 = toCoordinate(walk.readF64());
+    const double d2 = toCoordinate(walk.readF64());
+    const double d3 = toCoordinate(walk.readF64());
+    const double d4 = toCoordinate(walk.readF64());
     image3316widthHeight s;
     s.x2 = d3;
     s.y2 = d4;

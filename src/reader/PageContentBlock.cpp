@@ -59,22 +59,16 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
     bool endOfBlock = contentLength < 8;
     while (!endOfBlock && !bProsStop) {
         const qint64 recordStart = block.start() + consumed;
-        BlockAccess::seekTo(device, recordStart);
-        // Kept locally: nested reads reuse the process-wide scratch values.
-        record = IdChains::u32(device);
-        Size = IdChains::u32(device);
-        const quint32 size = Size;
+        const IdChains::RecordHeader header = IdChains::recordHeaderAt(device, recordStart);
+        const quint32 size = header.size;
         // A record that does not fit in what is left of the block would make
         // its handler read the neighbouring data: it ends the block.
         if (qint64(size) > contentLength - consumed - 8)
             break;
 
         BlockWalk walk(*this, quint32(contentLength));
-        walk.tag = record;
-        walk.size = size;
-        walk.remaining = size;
-        walk.payloadStart = recordStart + 8;
-        const quint32 tag = record;
+        walk.beginRecord(header.tag, size, recordStart + 8);
+        const quint32 tag = header.tag;
 
         switch (tag) {
         case PageContentRecord: {

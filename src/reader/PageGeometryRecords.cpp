@@ -2,16 +2,19 @@
 // into the work object PageBlockCoord; the end of the page's block hands a
 // copy of it to the spread reader.
 #include "reader/BlockWalk.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
-using BlockUnits::coordinate;
+#include <cmath>
+
+using ScriptWriting::toCoordinate;
 
 void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
 {
     bPageProBlock = true;
     walk.skip(32);
-    PageBlockCoord.originX = coordinate(walk.readF64());
-    PageBlockCoord.originY = coordinate(walk.readF64());
+    PageBlockCoord.originX = toCoordinate(walk.readF64());
+    PageBlockCoord.originY = toCoordinate(walk.readF64());
     if (bMasterPage) {
         PageBlockCoord.spreadPageFlag = false;
         PageBlockCoord.spreadPageIndex = SpreadPageIndex;
@@ -28,9 +31,21 @@ void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
 void ReadRecords::ReadPageSizeRecord(BlockWalk &walk)
 {
     PageBlockCoord.masterPageFlag = bMasterPage;
-    walk.skip(16);
-    PageBlockCoord.boundsX2 = coordinate(walk.readF64());
-    PageBlockCoord.boundsY2 = coordinate(walk.readF64());
+    // The page's own bounds x1, y1, x2, y2. They need not start at 0 (a page
+    // cut from a wider sheet: 7.2, 0, 244.8, 144 is 237.6 wide), so the size
+    // is x2 - x1 by y2 - y1. A start that is not a number counts as 0; a size
+    // that is not a number stays so, and the page keeps the frame the target
+    // gave it.
+    const double x1 = walk.readF64();
+    const double y1 = walk.readF64();
+    const double x2 = walk.readF64();
+    const double y2 = walk.readF64();
+    const double left = std::isfinite(x1) ? x1 : 0.0;
+    const double top = std::isfinite(y1) ? y1 : 0.0;
+    PageBlockCoord.boundsX2 = toCoordinate(x2 - left);
+    PageBlockCoord.boundsY2 = toCoordinate(y2 - top);
+    walk.pageBoundsX1 = toCoordinate(left);
+    walk.pageBoundsY1 = toCoordinate(top);
 }
 
 void ReadRecords::ReadAppliedMasterRecord(BlockWalk &walk)
@@ -55,17 +70,17 @@ void ReadRecords::ReadPageColumnsRecord(BlockWalk &walk)
     const quint32 n = walk.readU32();
     walk.skip(8 * quint64(n));
     PageBlockCoord.columnCount = qint32(n / 2);
-    PageBlockCoord.columnGutter = coordinate(walk.readF64());
+    PageBlockCoord.columnGutter = toCoordinate(walk.readF64());
 }
 
 void ReadRecords::ReadPageMarginsRecord(BlockWalk &walk)
 {
     if (walk.remaining < 32)
         return;
-    PageBlockCoord.top = coordinate(walk.readF64());
-    PageBlockCoord.bottom = coordinate(walk.readF64());
-    PageBlockCoord.left = coordinate(walk.readF64());
-    PageBlockCoord.right = coordinate(walk.readF64());
+    PageBlockCoord.top = toCoordinate(walk.readF64());
+    PageBlockCoord.bottom = toCoordinate(walk.readF64());
+    PageBlockCoord.left = toCoordinate(walk.readF64());
+    PageBlockCoord.right = toCoordinate(walk.readF64());
 }
 
 void ReadRecords::ReadPageColorRecord(BlockWalk &walk)

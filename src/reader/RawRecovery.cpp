@@ -173,8 +173,20 @@ void ReadRecords::RawRecovery()
         listed.insert(qMakePair(info.recordId, place));
         piecesOf[info.recordId].append(i);
     }
-    // Stale table copies list record ids again too: each record once.
+    // Stale table copies list record ids again too: each record once. Takes
+    // a record's pieces into recordPieces; false when the record was taken
+    // already or has no piece.
     QSet<int> done;
+    auto takeRecord = [&](int id) {
+        if (done.contains(id))
+            return false;
+        done.insert(id);
+        recId = quint32(id);
+        recordPieces.clear();
+        for (const int index : piecesOf.value(quint32(id)))
+            recordPieces.append(blockInfoTable.at(index));
+        return !recordPieces.isEmpty();
+    };
 
     if (!storyRecordIds.isEmpty()) {
         salvaged = true;
@@ -182,19 +194,11 @@ void ReadRecords::RawRecovery()
         for (const int id : qAsConst(storyRecordIds)) {
             if (bProsStop)
                 break;
-            if (done.contains(id))
-                continue;
-            done.insert(id);
-            recId = quint32(id);
-            const auto found = piecesOf.constFind(quint32(id));
-            if (found == piecesOf.constEnd() || found->isEmpty())
+            if (!takeRecord(id))
                 continue;
             // Every piece of the story, joined in table order (a story longer
             // than one block is stored as several pieces, a whole-page block
             // or a split block): its text is what raw recovery is for.
-            recordPieces.clear();
-            for (const int index : *found)
-                recordPieces.append(blockInfoTable.at(index));
             const QString joinedPath = ReadMultiplePageData();
             QByteArray content;
             {
@@ -218,14 +222,7 @@ void ReadRecords::RawRecovery()
         for (const int id : qAsConst(imageRecordIds)) {
             if (bProsStop)
                 break;
-            if (done.contains(id))
-                continue;
-            done.insert(id);
-            recId = quint32(id);
-            recordPieces.clear();
-            for (const int index : piecesOf.value(quint32(id)))
-                recordPieces.append(blockInfoTable.at(index));
-            if (recordPieces.isEmpty())
+            if (!takeRecord(id))
                 continue;
 
             ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");

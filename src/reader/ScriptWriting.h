@@ -48,6 +48,15 @@ namespace ScriptWriting {
 // 611.66 pt wide, its 36 pt margins 35.98 pt.)
 constexpr double PointFactor = 3.0 / 1.058;
 
+// A length as the document stores it (points) to the coordinate space the
+// readers hold: ÷ 3 × 1.058. Every reader converts through this one helper.
+inline double toCoordinate(double documentLength) { return documentLength / 3.0 * 1.058; }
+// A coordinate-space length back to points (× PointFactor).
+inline double toPoints(double coordinate) { return coordinate * PointFactor; }
+// The lengths of table cell formatting and footnote options are divided by
+// the same factor (document value ÷ PointFactor).
+inline double fromPoints(double points) { return points / PointFactor; }
+
 // A number ready for a script, or a value that must not be written.
 struct Number {
     QString text;

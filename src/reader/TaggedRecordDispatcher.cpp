@@ -3,13 +3,12 @@
 // steps that close a block (reference list, frame bounds, page hand-over).
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptText.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -154,29 +153,36 @@ bool BlockWalk::take(quint64 n)
     return true;
 }
 
-quint32 BlockWalk::readHeaderU32()
+void BlockWalk::fill(char *buffer, int n, bool payload)
 {
-    std::memset(FourBytebuff, 0, sizeof FourBytebuff);
-    readRaw(reinterpret_cast<char *>(FourBytebuff), 4);
+    std::memset(buffer, 0, size_t(n));
+    if (!payload || take(quint64(n)))
+        readRaw(buffer, n);
+}
+
+quint32 BlockWalk::fourBytes() const
+{
     quint32 value;
     std::memcpy(&value, FourBytebuff, 4);
     value = qFromLittleEndian(value);
     return bBigEndian ? reader.Swap4Byte(value) : value;
 }
 
+quint32 BlockWalk::readHeaderU32()
+{
+    fill(FourBytebuff, 4, /*payload=*/false);
+    return fourBytes();
+}
+
 quint8 BlockWalk::readU8()
 {
-    std::memset(OneBytebuff, 0, sizeof OneBytebuff);
-    if (take(1))
-        readRaw(reinterpret_cast<char *>(OneBytebuff), 1);
+    fill(OneBytebuff, 1, /*payload=*/true);
     return quint8(OneBytebuff[0]);
 }
 
 quint16 BlockWalk::readU16()
 {
-    std::memset(TwoBytebuff, 0, sizeof TwoBytebuff);
-    if (take(2))
-        readRaw(reinterpret_cast<char *>(TwoBytebuff), 2);
+    fill(TwoBytebuff, 2, /*payload=*/true);
     quint16 value;
     std::memcpy(&value, TwoBytebuff, 2);
     value = qFromLittleEndian(value);
@@ -185,20 +191,13 @@ quint16 BlockWalk::readU16()
 
 quint32 BlockWalk::readU32()
 {
-    std::memset(FourBytebuff, 0, sizeof FourBytebuff);
-    if (take(4))
-        readRaw(reinterpret_cast<char *>(FourBytebuff), 4);
-    quint32 value;
-    std::memcpy(&value, FourBytebuff, 4);
-    value = qFromLittleEndian(value);
-    return bBigEndian ? reader.Swap4Byte(value) : value;
+    fill(FourBytebuff, 4, /*payload=*/true);
+    return fourBytes();
 }
 
 double BlockWalk::readF64()
 {
-    std::memset(EightBytebuff, 0, sizeof EightBytebuff);
-    if (take(8))
-        readRaw(reinterpret_cast<char *>(EightBytebuff), 8);
+    fill(EightBytebuff, 8, /*payload=*/true);
     quint64 bits;
     std::memcpy(&bits, EightBytebuff, 8);
     bits = qFromLittleEndian(bits);
@@ -287,10 +286,7 @@ void ReadRecords::ReadBlocks(quint32 length)
             break;
         }
         walk.consumed += size + 8;
-        walk.tag = record;
-        walk.size = size;
-        walk.remaining = size;
-        walk.payloadStart = recordStart + 8;
+        walk.beginRecord(record, size, recordStart + 8);
 
         countTag(g_stats.tags, record);
         if (const DispatchEntry *entry = findHandler(record)) {
@@ -319,9 +315,13 @@ void ReadRecords::ReadBlocks(quint32 length)
     }
     if (bPageProBlock) {
         bPageProBlock = false;
-        spreadPageCoords.append(PageBlockCoord);
-        pageCoordsForLeft.append(PageBlockCoord);
-        pageCoordsForTop.append(PageBlockCoord);
+        // The page is handed over with its left and top edges as its origin.
+        pageproblockcord page = PageBlockCoord;
+        page.originX += walk.pageBoundsX1;
+        page.originY += walk.pageBoundsY1;
+        spreadPageCoords.append(page);
+        pageCoordsForLeft.append(page);
+        pageCoordsForTop.append(page);
     }
 }
 
@@ -330,34 +330,17 @@ void ReadRecords::WriteFrameBoundsScript()
     if (frameBounds.isEmpty())
         return;
     const block2B16coordinate &b = frameBounds.first();
+    using namespace ScriptWriting;
+    Script s(header(Binding::Tight));
+    s << frameLookup(bForMasterPage, Mp, Sp, TextFrameName, MasterBinding::LeadingBlank)
+      << "myTextFrame.geometricBounds =[\"" << f6(b.y1) << "\",\"" << f6(b.x1) << "\",\"" << f6(b.y2)
+      << "\",\"" << f6(b.x2) << "\"];\n";
+    s.endGroup();
     // A bound that is not a number would make the script fail; leave the
     // frame where it is instead.
-    if (!std::isfinite(b.x1) || !std::isfinite(b.y1) || !std::isfinite(b.x2) || !std::isfinite(b.y2))
+    if (s.droppedGroups() > 0)
         return;
-    QString script;
-    script += QStringLiteral("#target indesign");
-    script += QStringLiteral("\n");
-    script += QStringLiteral("var myDocument=app.activeDocument;\n");
-    const QString frameName = escapeScriptString(TextFrameName);
-    if (bForMasterPage) {
-        script += QStringLiteral("var masterSpread=myDocument.masterSpreads.item(") + QString::number(Mp)
-                  + QStringLiteral(");\n");
-        script += QStringLiteral(" var myTextFrame=masterSpread.textFrames.item(\"") + frameName
-                  + QStringLiteral("\");\n");
-    } else {
-        script += QStringLiteral("var myTextFrame=myDocument.spreads.item(") + QString::number(Sp)
-                  + QStringLiteral(").textFrames.item(\"") + frameName + QStringLiteral("\");\n");
-    }
-    script += QStringLiteral("myTextFrame.geometricBounds =[");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.y1) + QStringLiteral("\"");
-    script += QStringLiteral(",");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.x1) + QStringLiteral("\"");
-    script += QStringLiteral(",");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.y2) + QStringLiteral("\"");
-    script += QStringLiteral(",");
-    script += QStringLiteral("\"") + BlockUnits::fixed6(b.x2) + QStringLiteral("\"");
-    script += QStringLiteral("];\n");
-    CreateJSXFile(script);
+    CreateJSXFile(s.text());
 }
 
 // ---------------------------------------------------------------------------

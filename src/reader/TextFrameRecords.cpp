@@ -4,30 +4,26 @@
 // hidden states. The text-frame record also decides, with the end of the
 // block, whether the frame receives its story or only its bounds.
 #include "reader/BlockWalk.h"
+#include "reader/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QSet>
 
-using BlockUnits::coordinate;
+using ScriptWriting::toCoordinate;
 
 namespace {
 
-// Four-character codes as the scripts write them (their 32-bit value).
-constexpr quint32 fourChar(const char (&c)[5])
-{
-    return (quint32(quint8(c[0])) << 24) | (quint32(quint8(c[1])) << 16) | (quint32(quint8(c[2])) << 8)
-           | quint32(quint8(c[3]));
-}
+using ScriptWriting::fourCharCode;
 
 quint32 firstBaselineOffsetCode(quint16 v)
 {
     switch (v) {
-    case 1: return fourChar("MAso");
-    case 2: return fourChar("MCHo");
-    case 3: return fourChar("MLdo");
-    case 4: return fourChar("MxHo");
-    case 5: return fourChar("NFHo");
-    case 6: return fourChar("MEHo");
+    case 1: return fourCharCode("MAso");
+    case 2: return fourCharCode("MCHo");
+    case 3: return fourCharCode("MLdo");
+    case 4: return fourCharCode("MxHo");
+    case 5: return fourCharCode("NFHo");
+    case 6: return fourCharCode("MEHo");
     default: return 0;
     }
 }
@@ -35,10 +31,10 @@ quint32 firstBaselineOffsetCode(quint16 v)
 quint32 verticalJustificationCode(quint16 v)
 {
     switch (v) {
-    case 0: return fourChar("top ");
-    case 1: return fourChar("cent");
-    case 2: return fourChar("botm");
-    case 3: return fourChar("jstf");
+    case 0: return fourCharCode("top ");
+    case 1: return fourCharCode("cent");
+    case 2: return fourCharCode("botm");
+    case 3: return fourCharCode("jstf");
     default: return 0;
     }
 }
@@ -46,10 +42,10 @@ quint32 verticalJustificationCode(quint16 v)
 quint32 relativeOptionCode(quint16 v)
 {
     switch (v) {
-    case 0: return fourChar("ETor");
-    case 1: return fourChar("ETom");
-    case 2: return fourChar("ETof");
-    case 3: return fourChar("EToi");
+    case 0: return fourCharCode("ETor");
+    case 1: return fourCharCode("ETom");
+    case 2: return fourCharCode("ETof");
+    case 3: return fourCharCode("EToi");
     default: return 0;
     }
 }
@@ -57,11 +53,11 @@ quint32 relativeOptionCode(quint16 v)
 QString textWrapModeText(quint16 v)
 {
     switch (v) {
-    case 0: return QString::number(fourChar("none"));
-    case 1: return QString::number(fourChar("band"));
-    case 2: return QString::number(fourChar("nxfr"));
-    case 3: return QString::number(fourChar("bsds"));
-    case 6: return QString::number(fourChar("mcon"));
+    case 0: return ScriptWriting::fourCharEnum("none").text;
+    case 1: return ScriptWriting::fourCharEnum("band").text;
+    case 2: return ScriptWriting::fourCharEnum("nxfr").text;
+    case 3: return ScriptWriting::fourCharEnum("bsds").text;
+    case 6: return ScriptWriting::fourCharEnum("mcon").text;
     default: return QString();
     }
 }
@@ -78,12 +74,12 @@ QString inverseText(quint16 v)
 QString textWrapSideText(quint16 v)
 {
     switch (v) {
-    case 0: return QString::number(fourChar("twbs"));
-    case 1: return QString::number(fourChar("twls"));
-    case 2: return QString::number(fourChar("twrs"));
-    case 3: return QString::number(fourChar("twts"));
-    case 4: return QString::number(fourChar("twas"));
-    case 5: return QString::number(fourChar("twLs"));
+    case 0: return ScriptWriting::fourCharEnum("twbs").text;
+    case 1: return ScriptWriting::fourCharEnum("twls").text;
+    case 2: return ScriptWriting::fourCharEnum("twrs").text;
+    case 3: return ScriptWriting::fourCharEnum("twts").text;
+    case 4: return ScriptWriting::fourCharEnum("twas").text;
+    case 5: return ScriptWriting::fourCharEnum("twLs").text;
     default: return QString();
     }
 }
@@ -91,7 +87,7 @@ QString textWrapSideText(quint16 v)
 // A wrap offset as script text: coordinate space, then points, six digits.
 QString wrapOffset(double v)
 {
-    return BlockUnits::scriptNumber(BlockUnits::points(coordinate(v)));
+    return ScriptWriting::g6(ScriptWriting::toPoints(toCoordinate(v))).text;
 }
 
 bool hasShapeOrCorner()
@@ -191,7 +187,7 @@ void ReadRecords::ReadColumnsRecord(BlockWalk &walk)
     frameColumns.clear();
     TextFrameColInfo c;
     c.textColumnCount = walk.readU32();
-    c.textColumnGutter = coordinate(walk.readF64());
+    c.textColumnGutter = toCoordinate(walk.readF64());
     c.useFixedColumnWidth = walk.readU16();
     frameColumns.append(c);
 }
@@ -200,10 +196,10 @@ void ReadRecords::ReadInsetSpacingRecord(BlockWalk &walk)
 {
     walk.skip(12);
     TextFrameInsetSpacingInfo i;
-    i.left = coordinate(walk.readF64());
-    i.top = coordinate(walk.readF64());
-    i.right = coordinate(walk.readF64());
-    i.bottom = coordinate(walk.readF64());
+    i.left = toCoordinate(walk.readF64());
+    i.top = toCoordinate(walk.readF64());
+    i.right = toCoordinate(walk.readF64());
+    i.bottom = toCoordinate(walk.readF64());
     frameInsets.append(i);
 }
 
@@ -213,8 +209,8 @@ void ReadRecords::ReadFirstBaselineRecord(BlockWalk &walk)
     TextFrameBaselineInfo b;
     b.firstBaselineOffset = firstBaselineOffsetCode(walk.readU16());
     b.verticalJustification = verticalJustificationCode(walk.readU16());
-    b.verticalThreshold = coordinate(walk.readF64());
-    b.minimumFirstBaselineOffset = coordinate(walk.readF64());
+    b.verticalThreshold = toCoordinate(walk.readF64());
+    b.minimumFirstBaselineOffset = toCoordinate(walk.readF64());
     b.verticalBalanceColumns = walk.readU16();
     frameFirstBaselines.append(b);
 }
@@ -224,7 +220,7 @@ void ReadRecords::ReadBaselineGridRecord(BlockWalk &walk)
     frameBaselineGrids.clear();
     TextFrameBaseLineGridInfo g;
     g.useCustomBaselineFrameGrid = walk.readU16();
-    g.startingOffsetForBaselineFrameGrid = coordinate(walk.readF64());
+    g.startingOffsetForBaselineFrameGrid = toCoordinate(walk.readF64());
     g.relativeOption = relativeOptionCode(walk.readU16());
     g.baselineFrameGridIncrement = walk.readF64();
     frameBaselineGrids.append(g);

@@ -51,7 +51,7 @@ struct footnoteoptions {
     bool eosPlacementOff = false;   // the document's value was 1: eosPlacement=false
     bool noSplitting = false;       // noSplitting=true
     bool ruleOn = false;            // ruleOn=true
-    float spaceBetween = 0;         // length (document value / 2.834)
+    float spaceBetween = 0;         // length (document value / ScriptWriting::PointFactor)
     bool ruleOverprint = false;     // ruleOverprint=true
     double ruleGapTint = 0;         // rule gap tint
     double ruleTint = 0;            // rule tint

@@ -122,11 +122,13 @@ struct pageproblockcord {
 
     bool masterPageFlag = false; // the page lies on a master spread
     bool spreadPageFlag = false; // the page lies on a spread (false for a master page)
-    double originX = 0;          // page position x, coordinate factor applied
-    double originY = 0;          // page position y, coordinate factor applied
-    // x2 and y2 of the page's own bounds, coordinate factor applied. A page's
-    // bounds start at (0, 0), so these are its width and height, and the
-    // page framing uses them as such.
+    // The page's left and top edges, coordinate factor applied: its
+    // translation plus where its own bounds start (x1, y1, usually 0).
+    double originX = 0;
+    double originY = 0;
+    // The page's width and height, coordinate factor applied: x2 - x1 and
+    // y2 - y1 of its own bounds (x2/y2 when they start at 0, as most do).
+    // The page framing uses them as width and height.
     double boundsX2 = 0;
     double boundsY2 = 0;
     double columnGutter = 0;     // column gutter of the margin settings

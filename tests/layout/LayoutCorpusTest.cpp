@@ -159,12 +159,6 @@ const QMap<QString, QString> &knownPageDifferences()
         // page (595.276 x 841.89), which is what is rebuilt.
         {QStringLiteral("ychubachi-jsarticle_format/12Q47_gyo_nibun_shibun_aki.indd"),
          QStringLiteral("PDF truth shows the printer's paper size")},
-        // The page's size record holds the bounds 7.2, 0, 244.8, 144: the
-        // page does not start at 0. The page-size record handler keeps only
-        // x2/y2 as width/height (244.8); the width is x2 - x1 = 237.6, as the
-        // PDF shows. Mended where that record is read, this entry goes.
-        {QStringLiteral("Monicasc-adobe-indesign-works/B_CARD_MASTER.indd"),
-         QStringLiteral("page size record with x1 = 7.2 is read as x2 only")},
     };
     return known;
 }

@@ -83,8 +83,9 @@ TEST_P(AppearanceRecords, DropShadowAndOtherEffects)
     EXPECT_EQ(e.dropShadowBlendMode, QStringLiteral("1380545377"));
     EXPECT_EQ(e.blendingBlendMode, QStringLiteral("20"));
     EXPECT_EQ(e.dropShadowOpacity, QStringLiteral("75"));
-    EXPECT_EQ(e.dropShadowXOffset, QStringLiteral("2.99837"));
-    EXPECT_EQ(e.dropShadowYOffset, QStringLiteral("-5.99674"));
+    // Lengths go to coordinate space and back to points: the document's own.
+    EXPECT_EQ(e.dropShadowXOffset, QStringLiteral("3"));
+    EXPECT_EQ(e.dropShadowYOffset, QStringLiteral("-6"));
     EXPECT_EQ(e.dropShadowSpread, QStringLiteral("0.125"));
     EXPECT_TRUE(e.dropShadowHonorOtherEffectsRead);
     EXPECT_EQ(e.dropShadowHonorOtherEffects, 1);

@@ -2,6 +2,7 @@
 // supports: nothing crashes, no record of a page item or page claims more
 // than its block holds, no walk has to be cut off, and the handlers meet what
 // real frames and pages carry.
+#include "support/CorpusIndex.h"
 #include "tools/indd-report/DispatcherReport.h"
 
 #include <QFile>
@@ -10,22 +11,7 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
-
-std::vector<std::string> supportedDocuments()
-{
-    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
-    std::vector<std::string> out;
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
-    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
-        const QJsonObject e = it.value().toObject();
-        if (e.value("outcome").toString() == "indexed")
-            out.push_back(it.key().toStdString());
-    }
-    return out;
-}
+const QString kCorpus = CorpusIndex::root();
 
 class DispatcherCorpus : public ::testing::TestWithParam<std::string> {};
 
@@ -58,7 +44,7 @@ TEST_P(DispatcherCorpus, EveryBlockIsWalkedWithinItself)
     EXPECT_FALSE(bProsStop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DispatcherCorpus, ::testing::ValuesIn(supportedDocuments()),
+INSTANTIATE_TEST_SUITE_P(Documents, DispatcherCorpus, ::testing::ValuesIn(CorpusIndex::indexedDocumentParams()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
                              for (char &c : name) {

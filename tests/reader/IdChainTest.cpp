@@ -7,7 +7,6 @@
 namespace {
 
 constexpr quint32 ClassChain = 0x1B901;
-constexpr quint32 ClassItem = 0x6201;
 
 class IdChain : public IdReaderFixture {
 protected:
@@ -64,7 +63,7 @@ protected:
         return names;
     }
 };
-VK_ID_READERS_BOTH_BYTE_ORDERS(IdChain);
+VK_BOTH_BYTE_ORDERS(IdChain);
 
 TEST_P(IdChain, ATableOfContentsRecordWithTwoStyles)
 {

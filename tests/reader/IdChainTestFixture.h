@@ -3,75 +3,31 @@
 // that follow record ids from block to block (page content, master, id-chain
 // blocks, and the dispatcher's content-id records). Both byte orders.
 // Scripts are recorded, not run.
+#include "ByteOrderFixture.h"
 #include "reader/BlockAccess.h"
-#include "reader/DispatcherStats.h"
-#include "reader/ScriptBridge.h"
-#include "records/ReadRecords.h"
-#include "support/DocumentBuilder.h"
 #include "support/ReaderOnBytes.h"
 
-#include <QStringList>
-#include <gtest/gtest.h>
 #include <memory>
 
-class IdReaderFixture : public ::testing::TestWithParam<DocumentBuilder::Order> {
+class IdReaderFixture : public ByteOrderFixture {
 protected:
-    void SetUp() override
-    {
-        resetWorkingState();
-        ScriptBridge::setRecorder([this](const QString &script) {
-            scripts.append(script);
-            return true;
-        });
-    }
-
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
         BlockAccess::setContentParser(nullptr);
         on.reset();
-        resetWorkingState();
+        ByteOrderFixture::TearDown();
     }
 
-    static void resetWorkingState()
-    {
-        bProsStop = false;
-        bBigEndian = false;
-        btempFileOpen = false;
-        b80Case = false;
-        bRedMasBlk80Case = false;
-        bImage = bImageData = false;
-        bVedioFile = bAudioFile = false;
-        bImageInBox = false;
-        bGroupFrameCount = false;
-        bPageProBlock = false;
-        bMasterPage = bForMasterPage = false;
-        bTotalPageOnSpread = false;
-        bDoneCountPageOnSpread = false;
-        bMediaInTxt = bMediaPlaceFalse = false;
-        SpreadPageIndex = 0;
-        TotalPageOnSpread = 0;
-        TotalSpread = 0;
-        Sp = Mp = tf = 0;
-        NextId = 0;
-        ActiveLayerName.clear();
-        TextFrameName.clear();
-        TocTxtFrmName.clear();
-        Mpage = master();
-        TocProp = tocproperty();
-        PageBlockCoord = pageproblockcord();
-        blockinfo = BlockInfo();
-        Dispatcher::resetStats();
-    }
-
-    bool bigEndian() const { return GetParam() == DocumentBuilder::Order::Big; }
+    // Record classes the tests' documents use.
+    static constexpr quint32 ClassMasterSpread = 0x1401;
+    static constexpr quint32 ClassSpread = 0x501;
+    static constexpr quint32 ClassPageListEntry = 0x301;
+    static constexpr quint32 ClassPage = 0x50F;
+    static constexpr quint32 ClassLayer = 0x302;
+    static constexpr quint32 ClassItem = 0x6201;
 
     // --- content, in the document's byte order ---------------------------
-    QByteArray rec(quint32 tag, const QByteArray &payload) const { return b.tagged(tag, payload); }
-    QByteArray u16(quint16 v) const { return b.u16(v); }
-    QByteArray u32(quint32 v) const { return b.u32(v); }
-    QByteArray f64(double v) const { return b.f64(v); }
-    static QByteArray zeros(int n) { return QByteArray(n, '\0'); }
     QByteArray ids(const QList<quint32> &list) const
     {
         QByteArray out;
@@ -169,9 +125,7 @@ protected:
     // The reader ends with the damaged document as its input.
     bool onDocument() const { return !btempFileOpen && on->devicePath() == on->path(); }
 
-    DocumentBuilder b{GetParam()};
     std::unique_ptr<ReaderOnBytes> on;
-    QStringList scripts;
 };
 
 // Coordinates as the page records store them once converted for the script.
@@ -180,9 +134,3 @@ inline double toCoordinate(double v)
     return v / 3.0 * 1.058;
 }
 
-#define VK_ID_READERS_BOTH_BYTE_ORDERS(Suite)                                                       \
-    INSTANTIATE_TEST_SUITE_P(ByteOrders, Suite,                                                     \
-                             ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big), \
-                             [](const ::testing::TestParamInfo<DocumentBuilder::Order> &info) {     \
-                                 return info.param == DocumentBuilder::Order::Big ? "BigEndian" : "LittleEndian"; \
-                             })

@@ -2,6 +2,7 @@
 // walked through the master and page content readers as indd-report does:
 // every spread yields its pages, and where an IDML export shows the document,
 // the page counts, page size, margins and columns agree with it.
+#include "support/CorpusIndex.h"
 #include "tools/indd-report/SpreadsReport.h"
 
 #include <QFile>
@@ -11,21 +12,7 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
-
-std::vector<std::string> supportedDocuments()
-{
-    QFile f(kCorpus + QStringLiteral("/index-expected.json"));
-    std::vector<std::string> out;
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
-    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
-        if (it.value().toObject().value("outcome").toString() == "indexed")
-            out.push_back(it.key().toStdString());
-    }
-    return out;
-}
+const QString kCorpus = CorpusIndex::root();
 
 // The IDML entry of the document's truth file, when there is one.
 QJsonObject idmlTruth(const QString &document)
@@ -107,7 +94,7 @@ TEST_P(SpreadsCorpus, EverySpreadYieldsItsPagesAsTheExportShowsThem)
     comparePages(masters, truth.value("master_spread_pages").toArray(), width, height, "master spreads");
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, SpreadsCorpus, ::testing::ValuesIn(supportedDocuments()),
+INSTANTIATE_TEST_SUITE_P(Documents, SpreadsCorpus, ::testing::ValuesIn(CorpusIndex::indexedDocumentParams()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
                              for (char &c : name) {

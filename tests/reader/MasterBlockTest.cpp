@@ -6,13 +6,8 @@
 
 namespace {
 
-constexpr quint32 ClassMasterSpread = 0x1401;
-constexpr quint32 ClassSpread = 0x501;
-constexpr quint32 ClassPageListEntry = 0x301;
-constexpr quint32 ClassPage = 0x50F;
-
 class MasterBlock : public IdReaderFixture {};
-VK_ID_READERS_BOTH_BYTE_ORDERS(MasterBlock);
+VK_BOTH_BYTE_ORDERS(MasterBlock);
 
 master masterEntry(quint32 id)
 {

@@ -6,13 +6,8 @@
 
 namespace {
 
-constexpr quint32 ClassPageListEntry = 0x301;
-constexpr quint32 ClassPage = 0x50F;
-constexpr quint32 ClassLayer = 0x302;
-constexpr quint32 ClassItem = 0x6201;
-
 class PageContentBlock : public IdReaderFixture {};
-VK_ID_READERS_BOTH_BYTE_ORDERS(PageContentBlock);
+VK_BOTH_BYTE_ORDERS(PageContentBlock);
 
 TEST_P(PageContentBlock, APageOnTwoLayersListsItsObjectsAndCreatesEachLayerOnce)
 {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,6 +16,10 @@ class PageGeometryRecords : public DispatcherFixture {
 protected:
     QByteArray position(double x, double y) const { return rec(0x5CC, zeros(32) + f64(x) + f64(y)); }
     QByteArray pageSize(double x2, double y2) const { return rec(0x5DD, zeros(16) + f64(x2) + f64(y2)); }
+    QByteArray pageBounds(double x1, double y1, double x2, double y2) const
+    {
+        return rec(0x5DD, f64(x1) + f64(y1) + f64(x2) + f64(y2));
+    }
     QByteArray columns(quint32 n, double gutter) const
     {
         return rec(0x528, u32(n) + QByteArray(int(8 * n), '\x11') + f64(gutter));
@@ -53,6 +59,57 @@ TEST_P(PageGeometryRecords, PageWithMarginsAndColumnsIsHandedOverAtTheEndOfItsBl
     EXPECT_DOUBLE_EQ(p.left, 54 * kCoord);
     EXPECT_DOUBLE_EQ(p.right, 60 * kCoord);
     EXPECT_DOUBLE_EQ(reader->pageCoordsForTop.first().right, p.right);
+}
+
+TEST_P(PageGeometryRecords, PageBoundsThatDoNotStartAtZeroGiveWidthHeightAndEdges)
+{
+    // A page's own bounds may start away from 0 (a business card cut from a
+    // wider sheet: 7.2, 0, 244.8, 144). Its size is x2 - x1 by y2 - y1 and its
+    // left and top edges lie at its translation plus x1 and y1, whichever of
+    // the two records comes first.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char *what;
+        double tx, ty, x1, y1, x2, y2;
+        bool sizeFirst;
+        double width, height, left, top; // points
+    };
+    const Row rows[] = {
+        {"at 0", -612, 0, 0, 0, 612, 792, false, 612, 792, -612, 0},
+        {"card", -122.4, -72, 7.2, 0, 244.8, 144, false, 237.6, 144, -115.2, -72},
+        {"card, size first", -122.4, -72, 7.2, 0, 244.8, 144, true, 237.6, 144, -115.2, -72},
+        {"both starts", 10, 20, -5, 30, 95, 130, false, 100, 100, 5, 50},
+        {"start not a number", 10, 20, nan, nan, 300, 400, false, 300, 400, 10, 20},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        reader->spreadPageCoords.clear();
+        reader->pageCoordsForLeft.clear();
+        reader->pageCoordsForTop.clear();
+        PageBlockCoord = pageproblockcord();
+        const QByteArray position = this->position(r.tx, r.ty);
+        const QByteArray bounds = pageBounds(r.x1, r.y1, r.x2, r.y2);
+        walk(r.sizeFirst ? bounds + position : position + bounds);
+        ASSERT_EQ(reader->spreadPageCoords.size(), 1);
+        ASSERT_EQ(reader->pageCoordsForLeft.size(), 1);
+        const pageproblockcord &p = reader->spreadPageCoords.first();
+        EXPECT_NEAR(p.boundsX2, r.width * kCoord, 1e-9);
+        EXPECT_NEAR(p.boundsY2, r.height * kCoord, 1e-9);
+        EXPECT_NEAR(p.originX, r.left * kCoord, 1e-9);
+        EXPECT_NEAR(p.originY, r.top * kCoord, 1e-9);
+        EXPECT_NEAR(reader->pageCoordsForLeft.first().originX, r.left * kCoord, 1e-9);
+        EXPECT_NEAR(reader->pageCoordsForTop.first().originY, r.top * kCoord, 1e-9);
+    }
+}
+
+TEST_P(PageGeometryRecords, PageSizeThatIsNotANumberStaysSo)
+{
+    // The framing leaves such a page's frame alone; it is never read as 0.
+    walk(position(0, 0) + pageBounds(0, 0, std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN()));
+    ASSERT_EQ(reader->spreadPageCoords.size(), 1);
+    EXPECT_FALSE(std::isfinite(reader->spreadPageCoords.first().boundsX2));
+    EXPECT_FALSE(std::isfinite(reader->spreadPageCoords.first().boundsY2));
 }
 
 TEST_P(PageGeometryRecords, MasterPagesAreNumberedWithinTheirSpread)

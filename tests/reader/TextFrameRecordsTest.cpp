@@ -226,9 +226,10 @@ TEST_P(TextFrameRecords, TextWrap)
         EXPECT_EQ(w.textWrapMode, QString::fromLatin1(r.modeText));
         EXPECT_EQ(w.inverse, QString::fromLatin1(r.inverseText));
         EXPECT_EQ(w.textWrapSide, QString::fromLatin1(r.sideText));
-        EXPECT_EQ(w.left, QStringLiteral("2.99837")); // 3 ÷ 3 × 1.058 × 2.834
-        EXPECT_EQ(w.top, QStringLiteral("5.99674"));
-        EXPECT_EQ(w.right, QStringLiteral("-2.99837"));
+        // Coordinate space and back to points: the document's own 3, 6, -3.
+        EXPECT_EQ(w.left, QStringLiteral("3"));
+        EXPECT_EQ(w.top, QStringLiteral("6"));
+        EXPECT_EQ(w.right, QStringLiteral("-3"));
         EXPECT_EQ(w.bottom, QStringLiteral("0"));
     }
 }

@@ -6,11 +6,12 @@
 // page geometry) and prints, per spread, its pages as read.
 //
 // Lengths are printed in points: the readers hold them after the coordinate
-// factor (÷ 3 × 1.058), which is undone here.
+// factor (ScriptWriting::toCoordinate), which is undone here.
 //
 // Header-only so that the tool and the corpus tests share it.
 #include "IndexReport.h"
 #include "reader/BlockAccess.h"
+#include "reader/ScriptWriting.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,7 +22,7 @@ namespace SpreadsReport {
 
 inline double toPoints(double coordinate)
 {
-    const double points = coordinate * 3.0 / 1.058;
+    const double points = ScriptWriting::toPoints(coordinate);
     return std::round(points * 10000.0) / 10000.0;
 }
 
