@@ -11,6 +11,7 @@ class QAction;
 class QListWidgetItem;
 class QMenu;
 class QMenuBar;
+class QThread;
 class QTimer;
 class QTreeWidgetItem;
 class Ui_MainWindow;
@@ -120,8 +121,8 @@ private:
     void waitForWorkers();
     void discardProgressTimer();
     void newProgressTimer();
-    void discardRecoveryThread();
-    void discardSearchThread();
+    // Waits for the thread to end, deletes it and clears the pointer.
+    static void discardThread(QThread *&thread);
     void launchRecoveryThread();
     void showSelectionPageWidgets();
     void releaseLists();

@@ -78,23 +78,14 @@ void MainWindow::newProgressTimer()
     m_runTimer = timer;
 }
 
-void MainWindow::discardRecoveryThread()
+void MainWindow::discardThread(QThread *&thread)
 {
-    if (!m_RecoveryThread)
+    if (!thread)
         return;
-    waitFor(m_RecoveryThread);
-    // The destructor also waits for the hiding thread.
-    delete m_RecoveryThread;
-    m_RecoveryThread = nullptr;
-}
-
-void MainWindow::discardSearchThread()
-{
-    if (!m_SearchThread)
-        return;
-    waitFor(m_SearchThread);
-    delete m_SearchThread;
-    m_SearchThread = nullptr;
+    waitFor(thread);
+    // A repair thread's destructor also waits for its hiding thread.
+    delete thread;
+    thread = nullptr;
 }
 
 void MainWindow::launchRecoveryThread()
@@ -180,7 +171,7 @@ void MainWindow::onStartScan()
 
     newProgressTimer();
     ui->progressBar->show();
-    discardRecoveryThread();
+    discardThread(m_RecoveryThread);
     bFilePreview = true;
     ui->btn_StartScan->hide();
     ui->btn_Stop->show();
@@ -231,7 +222,7 @@ void MainWindow::onRepaired()
     }
 
     ui->btn_Repaire->hide();
-    discardRecoveryThread();
+    discardThread(m_RecoveryThread);
     newProgressTimer();
     ui->progressBar->show();
     ui->btn_Stop->show();
@@ -289,7 +280,7 @@ void MainWindow::onRawRecovery()
 
     newProgressTimer();
     ui->progressBar->show();
-    discardRecoveryThread();
+    discardThread(m_RecoveryThread);
     bFilePreview = true;
     ui->btn_StartScan->hide();
     ui->btn_Stop->show();
@@ -382,7 +373,7 @@ void MainWindow::VersionNotSupportMsg()
     ResultScope scope(this);
     bthreadStart = false;
     discardProgressTimer();
-    discardSearchThread();
+    discardThread(m_SearchThread);
     ui->btn_Stop->hide();
     ui->progressBar->hide();
     ui->progressBar->setValue(0);

@@ -61,7 +61,7 @@ void MainWindow::onDriveSelect(QTreeWidgetItem *item, int)
         ui->progressBar->show();
 
         bsearchThredStart = true;
-        discardSearchThread();
+        discardThread(m_SearchThread);
         auto *search = new CSearchThread(this);
         search->window = this;
         m_SearchThread = search;
