@@ -124,6 +124,7 @@ private:
     // Waits for the thread to end, deletes it and clears the pointer.
     static void discardThread(QThread *&thread);
     void launchRecoveryThread();
+    void startPreviewRun();
     void showSelectionPageWidgets();
     void releaseLists();
     void lockLists();

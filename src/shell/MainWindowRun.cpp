@@ -111,6 +111,21 @@ void MainWindow::launchRecoveryThread()
     thread->start(QThread::InheritPriority);
 }
 
+// A preview or raw-recovery run, its flags set: the progress shows while the
+// previous thread is wound up, then the new one starts with the lists locked.
+void MainWindow::startPreviewRun()
+{
+    newProgressTimer();
+    ui->progressBar->show();
+    discardThread(m_RecoveryThread);
+    bFilePreview = true;
+    ui->btn_StartScan->hide();
+    ui->btn_Stop->show();
+    launchRecoveryThread();
+
+    lockLists();
+}
+
 void MainWindow::showSelectionPageWidgets()
 {
     ui->graphicsView->hide();
@@ -169,15 +184,7 @@ void MainWindow::onStartScan()
     ui->btn_SelectFile->setEnabled(false);
     selectedFileName = ui->lineEdit->text();
 
-    newProgressTimer();
-    ui->progressBar->show();
-    discardThread(m_RecoveryThread);
-    bFilePreview = true;
-    ui->btn_StartScan->hide();
-    ui->btn_Stop->show();
-    launchRecoveryThread();
-
-    lockLists();
+    startPreviewRun();
 }
 
 void MainWindow::onRepaired()
@@ -278,15 +285,7 @@ void MainWindow::onRawRecovery()
     bRepair = false;
     bProsStop = false;
 
-    newProgressTimer();
-    ui->progressBar->show();
-    discardThread(m_RecoveryThread);
-    bFilePreview = true;
-    ui->btn_StartScan->hide();
-    ui->btn_Stop->show();
-    launchRecoveryThread();
-
-    lockLists();
+    startPreviewRun();
 }
 
 // ------------------------------------------------------------------------ Stop
