@@ -129,6 +129,12 @@ private:
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);
+    // The document list: Remove All is offered while it has rows; a
+    // document's path is shown with Start beside it; the first row (if any)
+    // is selected and its path shown.
+    void offerRemoveAll();
+    void showDocumentPath(const QString &path);
+    void selectFirstDocument();
     void restoreIdleControls();
     QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
     bool m_runResultSeen = false;  // a result slot has handled the current run

@@ -36,10 +36,7 @@ void MainWindow::showStartPage()
 
 void MainWindow::returnToSelectionPage()
 {
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    offerRemoveAll();
     emptyWorkFolder();
     ui->treeWidget->setEnabled(true);
     ui->treeWidget_2->setEnabled(true);
@@ -82,10 +79,7 @@ void MainWindow::onNext()
 {
     rawRecoveryAction->setEnabled(true);
     ui->groupBox->setEnabled(true);
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    offerRemoveAll();
     bBackBtnStageOne = true;
     ui->treeWidget->clear();
 

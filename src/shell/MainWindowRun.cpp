@@ -255,10 +255,7 @@ void MainWindow::onRawRecovery()
     if (bBackbtnStagetwo) {
         bBackBtnStageOne = true;
         bBackbtnStagetwo = false;
-        if (ui->treeWidget_2->topLevelItemCount() > 0) {
-            ui->btn_RemoveAllFile->show();
-            ui->btn_RemoveAllFile->setEnabled(true);
-        }
+        offerRemoveAll();
         ui->treeWidget->setEnabled(true);
         ui->treeWidget_2->setEnabled(true);
         ui->listWidget->clear();
@@ -318,20 +315,9 @@ void MainWindow::onStop()
     ui->progressBar->hide();
     ui->progressBar->setValue(0);
 
-    const bool rows = ui->treeWidget_2->topLevelItemCount() > 0;
-    if (rows) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
-    if (rows && bsearchThredStart) {
-        QTreeWidgetItem *first = ui->treeWidget_2->topLevelItem(0);
-        ui->treeWidget_2->setCurrentItem(first);
-        first->setSelected(true);
-        ui->lineEdit->setText(first->text(0));
-        ui->lineEdit->show();
-        ui->lbl_SelectFilePath->show();
-        ui->btn_StartScan->show();
-    }
+    offerRemoveAll();
+    if (bsearchThredStart)
+        selectFirstDocument();
 
     if (bBackbtnStagetwo) {
         ui->graphicsView->hide();
@@ -438,10 +424,7 @@ void MainWindow::restoreIdleControls()
     bsearchThredStart = false;
     bthreadStart = false;
     bRawRecovery = false;
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    offerRemoveAll();
 }
 
 void MainWindow::TryRawRecoveryMsg()
