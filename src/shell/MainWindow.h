@@ -125,7 +125,6 @@ private:
     static void discardThread(QThread *&thread);
     void launchRecoveryThread();
     void startPreviewRun();
-    void showSelectionPageWidgets();
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);

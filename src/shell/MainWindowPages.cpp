@@ -34,16 +34,16 @@ void MainWindow::showStartPage()
     ui->TxtgroupBox->show();
 }
 
+// From the preview page back to the selection page: the preview strip is
+// emptied and the lists take input again.
 void MainWindow::returnToSelectionPage()
 {
-    offerRemoveAll();
-    emptyWorkFolder();
-    ui->treeWidget->setEnabled(true);
-    ui->treeWidget_2->setEnabled(true);
-    rawRecoveryAction->setEnabled(true);
-    ui->listWidget->clear();
     bBackBtnStageOne = true;
     bBackbtnStagetwo = false;
+    offerRemoveAll();
+    ui->treeWidget->setEnabled(true);
+    ui->treeWidget_2->setEnabled(true);
+    ui->listWidget->clear();
     ui->graphicsView->hide();
     ui->listWidget->hide();
     ui->btn_Repaire->hide();
@@ -145,10 +145,13 @@ void MainWindow::onReturnBack()
         showMessage(this, QString::fromLatin1(BusyText));
         return;
     }
-    if (bBackBtnStageOne)
+    if (bBackBtnStageOne) {
         showStartPage();
-    else if (bBackbtnStagetwo)
+    } else if (bBackbtnStagetwo) {
+        emptyWorkFolder();
+        rawRecoveryAction->setEnabled(true);
         returnToSelectionPage();
+    }
 }
 
 void MainWindow::OnUpdateLog(quint16 kind, QString text)

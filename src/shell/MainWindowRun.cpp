@@ -126,22 +126,6 @@ void MainWindow::startPreviewRun()
     lockLists();
 }
 
-void MainWindow::showSelectionPageWidgets()
-{
-    ui->graphicsView->hide();
-    ui->listWidget->hide();
-    ui->btn_Repaire->hide();
-    ui->progressBar->hide();
-    ui->lbl_SelectFilePath->show();
-    ui->lineEdit->show();
-    ui->btn_Stop->hide();
-    ui->btn_Back->show();
-    ui->groupBox->show();
-    ui->btn_SelectFile->setEnabled(true);
-    ui->btn_ClearList->setEnabled(true);
-    ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
-}
-
 void MainWindow::releaseLists()
 {
     ui->treeWidget_2->setEnabled(true);
@@ -252,15 +236,8 @@ void MainWindow::onRawRecovery()
     ui->lineEdit->setEnabled(false);
     emptyWorkFolder();
 
-    if (bBackbtnStagetwo) {
-        bBackBtnStageOne = true;
-        bBackbtnStagetwo = false;
-        offerRemoveAll();
-        ui->treeWidget->setEnabled(true);
-        ui->treeWidget_2->setEnabled(true);
-        ui->listWidget->clear();
-        showSelectionPageWidgets();
-    }
+    if (bBackbtnStagetwo)
+        returnToSelectionPage();
 
     if (!bInDesignPresent) {
         ui->btn_StartScan->setEnabled(false);
