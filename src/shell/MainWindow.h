@@ -110,6 +110,7 @@ private:
     QMenuBar *windowMenuBar();
     void showStartPage();
     void returnToSelectionPage();
+    void showSelectionPageAgain();
     void openLink(const QString &link);
     void openLinkFromList(const QString &key, const QString &prefix = QString());
     void runProductDialog(int kind, QWidget *parent);
@@ -135,6 +136,8 @@ private:
     void showDocumentPath(const QString &path);
     void selectFirstDocument();
     void restoreIdleControls();
+    void reopenSelection();
+    void offerRunAgain();
     QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
     bool m_runResultSeen = false;  // a result slot has handled the current run
     bool m_runWasSave = false;     // the current run is a save run

@@ -58,6 +58,27 @@ void MainWindow::returnToSelectionPage()
     ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
 }
 
+// Where a stop on the preview page or the end of a save run leaves the window:
+// the selection page with Start offered again and the preview strip emptied.
+// (Unlike Return, Back and Clear List are left as they are.)
+void MainWindow::showSelectionPageAgain()
+{
+    ui->graphicsView->hide();
+    ui->listWidget->clear();
+    ui->listWidget->hide();
+    ui->btn_Repaire->hide();
+    ui->progressBar->hide();
+    ui->btn_StartScan->show();
+    ui->btn_StartScan->setEnabled(true);
+    ui->btn_SelectFile->setEnabled(true);
+    ui->groupBox->show();
+    ui->treeWidget->show();
+    ui->treeWidget_2->show();
+    ui->btn_Stop->hide();
+    ui->lbl_SelectFilePath->show();
+    ui->lineEdit->show();
+}
+
 void MainWindow::showPreviewPage()
 {
     ui->btn_StartScan->hide();

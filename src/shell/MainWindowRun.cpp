@@ -264,6 +264,21 @@ void MainWindow::onRawRecovery()
 
 // ------------------------------------------------------------------------ Stop
 
+// The button that starts the interrupted run again: Start on the selection
+// page, Save on the preview page.
+void MainWindow::offerRunAgain()
+{
+    if (!bthreadStart)
+        return;
+    if (!bBackbtnStagetwo) {
+        ui->btn_StartScan->show();
+        ui->btn_StartScan->setEnabled(true);
+    } else if (bBackBtnStageOne) {
+        ui->btn_Repaire->show();
+        ui->btn_Repaire->setEnabled(true);
+    }
+}
+
 void MainWindow::onStop()
 {
     if (!askYesNo(this, QStringLiteral("\nDo you want to stop the process ?")))
@@ -280,13 +295,7 @@ void MainWindow::onStop()
     progressValue = 0;
     ui->treeWidget->clearSelection();
 
-    if (!bBackbtnStagetwo && bthreadStart) {
-        ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
-    } else if (bBackBtnStageOne && bthreadStart) {
-        ui->btn_Repaire->show();
-        ui->btn_Repaire->setEnabled(true);
-    }
+    offerRunAgain();
 
     ui->btn_Stop->hide();
     ui->progressBar->hide();
@@ -297,21 +306,8 @@ void MainWindow::onStop()
         selectFirstDocument();
 
     if (bBackbtnStagetwo) {
-        ui->graphicsView->hide();
-        ui->listWidget->clear();
-        ui->listWidget->hide();
         ui->btn_ClearList->setEnabled(true);
-        ui->btn_Repaire->hide();
-        ui->progressBar->hide();
-        ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
-        ui->btn_SelectFile->setEnabled(true);
-        ui->groupBox->show();
-        ui->treeWidget->show();
-        ui->treeWidget_2->show();
-        ui->btn_Stop->hide();
-        ui->lbl_SelectFilePath->show();
-        ui->lineEdit->show();
+        showSelectionPageAgain();
     } else {
         bBackBtnStageOne = true;
     }
@@ -352,15 +348,7 @@ void MainWindow::VersionNotSupportMsg()
 void MainWindow::FileNotOpenMsg()
 {
     ResultScope scope(this);
-    if (bthreadStart) {
-        if (!bBackbtnStagetwo) {
-            ui->btn_StartScan->show();
-            ui->btn_StartScan->setEnabled(true);
-        } else if (bBackBtnStageOne) {
-            ui->btn_Repaire->show();
-            ui->btn_Repaire->setEnabled(true);
-        }
-    }
+    offerRunAgain();
     bthreadStart = false;
     ui->progressBar->hide();
     ui->progressBar->setValue(0);
@@ -368,17 +356,8 @@ void MainWindow::FileNotOpenMsg()
     ui->btn_Stop->hide();
     ui->btn_SelectFile->setEnabled(true);
     ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
-    if (showMessage(this, QStringLiteral("File not found at selected path.")) == QDialog::Accepted) {
-        ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
-        ui->lineEdit->show();
-        ui->lbl_SelectFilePath->show();
-        ui->treeWidget_2->setEnabled(true);
-        ui->treeWidget->setEnabled(true);
-        ui->groupBox->setEnabled(true);
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    if (showMessage(this, QStringLiteral("File not found at selected path.")) == QDialog::Accepted)
+        reopenSelection();
 }
 
 void MainWindow::endWithoutPreview(const QString &message)
@@ -389,6 +368,21 @@ void MainWindow::endWithoutPreview(const QString &message)
     restoreIdleControls();
     releaseLists();
     rawRecoveryAction->setEnabled(true);
+}
+
+// Once the user has read how a run ended: Start, the path and both lists
+// take input again, and Remove All is offered.
+void MainWindow::reopenSelection()
+{
+    ui->btn_StartScan->show();
+    ui->btn_StartScan->setEnabled(true);
+    ui->lineEdit->show();
+    ui->lbl_SelectFilePath->show();
+    ui->treeWidget_2->setEnabled(true);
+    ui->treeWidget->setEnabled(true);
+    ui->groupBox->setEnabled(true);
+    ui->btn_RemoveAllFile->show();
+    ui->btn_RemoveAllFile->setEnabled(true);
 }
 
 // The selection page's controls as they are when nothing runs.
