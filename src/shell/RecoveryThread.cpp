@@ -161,10 +161,9 @@ QString RecoveryThread::previewExportScript(const QString &workFolder, const QSt
 
 QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save();\n")
-        + QStringLiteral("myDocument.close()");
+    // The reopened, exported document is saved and closed just as the
+    // rebuilt one was before the export.
+    return previewSaveAndCloseScript(documentName);
 }
 
 QString RecoveryThread::repairedName(const QString &damagedPath)
