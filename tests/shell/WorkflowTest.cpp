@@ -49,10 +49,11 @@ protected:
         EXPECT_TRUE(enabled("treeWidget_2")) << what;
     }
 
-    // Holds the run inside the rebuild (at its second script, the target
-    // document just made) until releaseRun is set; runHeld tells that it
-    // waits. Members, so that the recorder never outlives them.
-    void holdRunInTheRebuild()
+    // Repair started on doc, its run held inside the rebuild (at its second
+    // script, the target document just made) until releaseRun is set. False
+    // when the run never got there. The flags are members, so that the
+    // recorder never outlives them.
+    bool startHeldRun(const QString &doc)
     {
         ScriptBridge::setRecorder([this](const QString &script) {
             const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
@@ -65,6 +66,9 @@ protected:
             }
             return ok;
         });
+        chooseDocument(doc);
+        click("btn_StartScan");
+        return waitUntil([&] { return runHeld.load(); });
     }
     std::atomic<int> heldScripts{0};
     std::atomic<bool> runHeld{false};
@@ -189,11 +193,7 @@ TEST_F(Workflow, StopDuringARunLogsTheAbortAndLeavesTheWindowUsable)
         GTEST_SKIP() << "corpus not present";
 
     // The run is held inside the rebuild until the test has pressed Stop.
-    holdRunInTheRebuild();
-
-    chooseDocument(doc);
-    click("btn_StartScan");
-    ASSERT_TRUE(waitUntil([&] { return runHeld.load(); }));
+    ASSERT_TRUE(startHeldRun(doc));
     dialogs.answer("yes");
     click("btn_Stop");
     EXPECT_EQ(messages(), QStringList({"\nDo you want to stop the process ?"}));
@@ -228,11 +228,7 @@ TEST_F(Workflow, RepairRightAfterStopWaitsForTheStoppedRunToEnd)
     const QString doc = corpus(FourPages);
     if (!QFile::exists(doc))
         GTEST_SKIP() << "corpus not present";
-    holdRunInTheRebuild();
-
-    chooseDocument(doc);
-    click("btn_StartScan");
-    ASSERT_TRUE(waitUntil([&] { return runHeld.load(); }));
+    ASSERT_TRUE(startHeldRun(doc));
     QPointer<QThread> first = m_RecoveryThread;
     dialogs.answer("yes");
     click("btn_Stop");
