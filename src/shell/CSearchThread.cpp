@@ -37,30 +37,6 @@ CSearchThread::~CSearchThread()
     wait();
 }
 
-// The timer belongs to the GUI thread: the walk only asks for it to be
-// started and stopped there (this object lives on the window's thread). The
-// stop discards only the timer that this walk started.
-void CSearchThread::startProgress()
-{
-    QMetaObject::invokeMethod(this, [this] {
-        if (!timer)
-            return;
-        m_progressTimer = timer;
-        timer->start(20);
-    }, Qt::QueuedConnection);
-}
-
-void CSearchThread::stopProgress()
-{
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_progressTimer || m_progressTimer.data() != timer)
-            return;
-        timer->stop();
-        delete timer;
-        timer = nullptr;
-    }, Qt::QueuedConnection);
-}
-
 bool CSearchThread::firstVisit(const QString &folder)
 {
     // By device and inode: the same folder under another path (a bind mount,
@@ -77,7 +53,7 @@ bool CSearchThread::firstVisit(const QString &folder)
 
 void CSearchThread::run()
 {
-    startProgress();
+    m_progress.start(this);
     m_visited.clear();
     m_depth = 0;
     // The volume as this machine has it ("/Volumes/<name>" on the Mac).
@@ -87,7 +63,7 @@ void CSearchThread::run()
         FindFolders(root);
         FindInDesignFiles(root);
     }
-    stopProgress();
+    m_progress.stop(this);
     if (!bProsStop)
         emit FileSearchMsg();
     bProsStop = false;

@@ -4,15 +4,15 @@
 // each folder before those of its sub-folders, those directly in the volume's
 // root folder last. The end of a walk that was not stopped is announced with
 // FileSearchMsg().
+#include "WorkerProgress.h"
+
 #include <QDir>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QThread>
 #include <functional>
 
 class MainWindow;
-class QTimer;
 
 class CSearchThread : public QThread {
     Q_OBJECT
@@ -41,13 +41,11 @@ protected:
     void run() override;
 
 private:
-    void startProgress();
-    void stopProgress();
     // Folders already walked: a folder reached a second time (a bind mount
     // of its own parent, say) is not walked again.
     bool firstVisit(const QString &folder);
 
     QSet<QString> m_visited;
-    QPointer<QTimer> m_progressTimer; // the timer this walk started (GUI thread only)
+    WorkerProgress m_progress;
     int m_depth = 0;
 };

@@ -11,6 +11,7 @@ class QAction;
 class QListWidgetItem;
 class QMenu;
 class QMenuBar;
+class QThread;
 class QTimer;
 class QTreeWidgetItem;
 class Ui_MainWindow;
@@ -109,6 +110,7 @@ private:
     QMenuBar *windowMenuBar();
     void showStartPage();
     void returnToSelectionPage();
+    void showSelectionPageAgain();
     void openLink(const QString &link);
     void openLinkFromList(const QString &key, const QString &prefix = QString());
     void runProductDialog(int kind, QWidget *parent);
@@ -120,14 +122,22 @@ private:
     void waitForWorkers();
     void discardProgressTimer();
     void newProgressTimer();
-    void discardRecoveryThread();
-    void discardSearchThread();
+    // Waits for the thread to end, deletes it and clears the pointer.
+    static void discardThread(QThread *&thread);
     void launchRecoveryThread();
-    void showSelectionPageWidgets();
+    void startPreviewRun();
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);
+    // The document list: Remove All is offered while it has rows; a
+    // document's path is shown with Start beside it; the first row (if any)
+    // is selected and its path shown.
+    void offerRemoveAll();
+    void showDocumentPath(const QString &path);
+    void selectFirstDocument();
     void restoreIdleControls();
+    void reopenSelection();
+    void offerRunAgain();
     QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
     bool m_runResultSeen = false;  // a result slot has handled the current run
     bool m_runWasSave = false;     // the current run is a save run

@@ -34,19 +34,16 @@ void MainWindow::showStartPage()
     ui->TxtgroupBox->show();
 }
 
+// From the preview page back to the selection page: the preview strip is
+// emptied and the lists take input again.
 void MainWindow::returnToSelectionPage()
 {
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
-    emptyWorkFolder();
-    ui->treeWidget->setEnabled(true);
-    ui->treeWidget_2->setEnabled(true);
-    rawRecoveryAction->setEnabled(true);
-    ui->listWidget->clear();
     bBackBtnStageOne = true;
     bBackbtnStagetwo = false;
+    offerRemoveAll();
+    ui->treeWidget->setEnabled(true);
+    ui->treeWidget_2->setEnabled(true);
+    ui->listWidget->clear();
     ui->graphicsView->hide();
     ui->listWidget->hide();
     ui->btn_Repaire->hide();
@@ -59,6 +56,27 @@ void MainWindow::returnToSelectionPage()
     ui->btn_SelectFile->setEnabled(true);
     ui->btn_ClearList->setEnabled(true);
     ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
+}
+
+// Where a stop on the preview page or the end of a save run leaves the window:
+// the selection page with Start offered again and the preview strip emptied.
+// (Unlike Return, Back and Clear List are left as they are.)
+void MainWindow::showSelectionPageAgain()
+{
+    ui->graphicsView->hide();
+    ui->listWidget->clear();
+    ui->listWidget->hide();
+    ui->btn_Repaire->hide();
+    ui->progressBar->hide();
+    ui->btn_StartScan->show();
+    ui->btn_StartScan->setEnabled(true);
+    ui->btn_SelectFile->setEnabled(true);
+    ui->groupBox->show();
+    ui->treeWidget->show();
+    ui->treeWidget_2->show();
+    ui->btn_Stop->hide();
+    ui->lbl_SelectFilePath->show();
+    ui->lineEdit->show();
 }
 
 void MainWindow::showPreviewPage()
@@ -82,10 +100,7 @@ void MainWindow::onNext()
 {
     rawRecoveryAction->setEnabled(true);
     ui->groupBox->setEnabled(true);
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    offerRemoveAll();
     bBackBtnStageOne = true;
     ui->treeWidget->clear();
 
@@ -151,10 +166,13 @@ void MainWindow::onReturnBack()
         showMessage(this, QString::fromLatin1(BusyText));
         return;
     }
-    if (bBackBtnStageOne)
+    if (bBackBtnStageOne) {
         showStartPage();
-    else if (bBackbtnStagetwo)
+    } else if (bBackbtnStagetwo) {
+        emptyWorkFolder();
+        rawRecoveryAction->setEnabled(true);
         returnToSelectionPage();
+    }
 }
 
 void MainWindow::OnUpdateLog(quint16 kind, QString text)

@@ -48,47 +48,19 @@ void MainWindow::ShowPreview()
             ui->progressBar->hide();
             if (showMessage(this, QStringLiteral("File saved sucessfully.")) == QDialog::Accepted) {
                 rawRecoveryAction->setEnabled(true);
-                ui->btn_StartScan->show();
-                ui->btn_StartScan->setEnabled(true);
-                ui->lineEdit->show();
-                ui->lbl_SelectFilePath->show();
-                ui->treeWidget->setEnabled(true);
-                ui->treeWidget_2->setEnabled(true);
-                ui->groupBox->setEnabled(true);
-                ui->btn_RemoveAllFile->show();
-                ui->btn_RemoveAllFile->setEnabled(true);
+                reopenSelection();
             }
-            ui->groupBox->show();
             ui->groupBox->setEnabled(true);
-            ui->graphicsView->hide();
-            ui->listWidget->clear();
-            ui->listWidget->hide();
             ui->btn_RemoveAllFile->show();
             ui->btn_RemoveAllFile->setEnabled(true);
-            ui->btn_Repaire->hide();
-            ui->btn_SelectFile->setEnabled(true);
-            ui->treeWidget->show();
-            ui->treeWidget_2->show();
-            ui->btn_Stop->hide();
-            ui->lbl_SelectFilePath->show();
-            ui->lineEdit->show();
+            showSelectionPageAgain();
             ui->treeWidget_2->clearSelection();
-            ui->btn_StartScan->show();
-            ui->btn_StartScan->setEnabled(true);
             emptyWorkFolder();
             return;
         }
 
         // A2: the preview page.
-        bBackbtnStagetwo = true;
-        bBackBtnStageOne = false;
-        ui->btn_Repaire->show();
-        ui->progressBar->hide();
-        ui->btn_Stop->hide();
-        ui->lbl_StartImg->clear();
-        ui->groupBox->hide();
-        ui->lineEdit->hide();
-        ui->lbl_SelectFilePath->hide();
+        showPreviewPage();
 
         const QString base = currentDir.path();
         for (const QString &name : images) {
@@ -126,9 +98,6 @@ void MainWindow::ShowPreview()
         if (strip->count() > 0)
             showImage(strip->item(0));
 
-        ui->graphicsView->show();
-        ui->listWidget->show();
-        ui->btn_StartScan->hide();
         bthreadStart = false;
         // Raw recovery stays at hand for a preview that does not satisfy
         // (it starts from the preview page by returning to the selection).

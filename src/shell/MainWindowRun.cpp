@@ -78,23 +78,14 @@ void MainWindow::newProgressTimer()
     m_runTimer = timer;
 }
 
-void MainWindow::discardRecoveryThread()
+void MainWindow::discardThread(QThread *&thread)
 {
-    if (!m_RecoveryThread)
+    if (!thread)
         return;
-    waitFor(m_RecoveryThread);
-    // The destructor also waits for the hiding thread.
-    delete m_RecoveryThread;
-    m_RecoveryThread = nullptr;
-}
-
-void MainWindow::discardSearchThread()
-{
-    if (!m_SearchThread)
-        return;
-    waitFor(m_SearchThread);
-    delete m_SearchThread;
-    m_SearchThread = nullptr;
+    waitFor(thread);
+    // A repair thread's destructor also waits for its hiding thread.
+    delete thread;
+    thread = nullptr;
 }
 
 void MainWindow::launchRecoveryThread()
@@ -120,20 +111,19 @@ void MainWindow::launchRecoveryThread()
     thread->start(QThread::InheritPriority);
 }
 
-void MainWindow::showSelectionPageWidgets()
+// A preview or raw-recovery run, its flags set: the progress shows while the
+// previous thread is wound up, then the new one starts with the lists locked.
+void MainWindow::startPreviewRun()
 {
-    ui->graphicsView->hide();
-    ui->listWidget->hide();
-    ui->btn_Repaire->hide();
-    ui->progressBar->hide();
-    ui->lbl_SelectFilePath->show();
-    ui->lineEdit->show();
-    ui->btn_Stop->hide();
-    ui->btn_Back->show();
-    ui->groupBox->show();
-    ui->btn_SelectFile->setEnabled(true);
-    ui->btn_ClearList->setEnabled(true);
-    ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
+    newProgressTimer();
+    ui->progressBar->show();
+    discardThread(m_RecoveryThread);
+    bFilePreview = true;
+    ui->btn_StartScan->hide();
+    ui->btn_Stop->show();
+    launchRecoveryThread();
+
+    lockLists();
 }
 
 void MainWindow::releaseLists()
@@ -178,15 +168,7 @@ void MainWindow::onStartScan()
     ui->btn_SelectFile->setEnabled(false);
     selectedFileName = ui->lineEdit->text();
 
-    newProgressTimer();
-    ui->progressBar->show();
-    discardRecoveryThread();
-    bFilePreview = true;
-    ui->btn_StartScan->hide();
-    ui->btn_Stop->show();
-    launchRecoveryThread();
-
-    lockLists();
+    startPreviewRun();
 }
 
 void MainWindow::onRepaired()
@@ -231,7 +213,7 @@ void MainWindow::onRepaired()
     }
 
     ui->btn_Repaire->hide();
-    discardRecoveryThread();
+    discardThread(m_RecoveryThread);
     newProgressTimer();
     ui->progressBar->show();
     ui->btn_Stop->show();
@@ -254,18 +236,8 @@ void MainWindow::onRawRecovery()
     ui->lineEdit->setEnabled(false);
     emptyWorkFolder();
 
-    if (bBackbtnStagetwo) {
-        bBackBtnStageOne = true;
-        bBackbtnStagetwo = false;
-        if (ui->treeWidget_2->topLevelItemCount() > 0) {
-            ui->btn_RemoveAllFile->show();
-            ui->btn_RemoveAllFile->setEnabled(true);
-        }
-        ui->treeWidget->setEnabled(true);
-        ui->treeWidget_2->setEnabled(true);
-        ui->listWidget->clear();
-        showSelectionPageWidgets();
-    }
+    if (bBackbtnStagetwo)
+        returnToSelectionPage();
 
     if (!bInDesignPresent) {
         ui->btn_StartScan->setEnabled(false);
@@ -287,18 +259,25 @@ void MainWindow::onRawRecovery()
     bRepair = false;
     bProsStop = false;
 
-    newProgressTimer();
-    ui->progressBar->show();
-    discardRecoveryThread();
-    bFilePreview = true;
-    ui->btn_StartScan->hide();
-    ui->btn_Stop->show();
-    launchRecoveryThread();
-
-    lockLists();
+    startPreviewRun();
 }
 
 // ------------------------------------------------------------------------ Stop
+
+// The button that starts the interrupted run again: Start on the selection
+// page, Save on the preview page.
+void MainWindow::offerRunAgain()
+{
+    if (!bthreadStart)
+        return;
+    if (!bBackbtnStagetwo) {
+        ui->btn_StartScan->show();
+        ui->btn_StartScan->setEnabled(true);
+    } else if (bBackBtnStageOne) {
+        ui->btn_Repaire->show();
+        ui->btn_Repaire->setEnabled(true);
+    }
+}
 
 void MainWindow::onStop()
 {
@@ -316,49 +295,19 @@ void MainWindow::onStop()
     progressValue = 0;
     ui->treeWidget->clearSelection();
 
-    if (!bBackbtnStagetwo && bthreadStart) {
-        ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
-    } else if (bBackBtnStageOne && bthreadStart) {
-        ui->btn_Repaire->show();
-        ui->btn_Repaire->setEnabled(true);
-    }
+    offerRunAgain();
 
     ui->btn_Stop->hide();
     ui->progressBar->hide();
     ui->progressBar->setValue(0);
 
-    const bool rows = ui->treeWidget_2->topLevelItemCount() > 0;
-    if (rows) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
-    if (rows && bsearchThredStart) {
-        QTreeWidgetItem *first = ui->treeWidget_2->topLevelItem(0);
-        ui->treeWidget_2->setCurrentItem(first);
-        first->setSelected(true);
-        ui->lineEdit->setText(first->text(0));
-        ui->lineEdit->show();
-        ui->lbl_SelectFilePath->show();
-        ui->btn_StartScan->show();
-    }
+    offerRemoveAll();
+    if (bsearchThredStart)
+        selectFirstDocument();
 
     if (bBackbtnStagetwo) {
-        ui->graphicsView->hide();
-        ui->listWidget->clear();
-        ui->listWidget->hide();
         ui->btn_ClearList->setEnabled(true);
-        ui->btn_Repaire->hide();
-        ui->progressBar->hide();
-        ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
-        ui->btn_SelectFile->setEnabled(true);
-        ui->groupBox->show();
-        ui->treeWidget->show();
-        ui->treeWidget_2->show();
-        ui->btn_Stop->hide();
-        ui->lbl_SelectFilePath->show();
-        ui->lineEdit->show();
+        showSelectionPageAgain();
     } else {
         bBackBtnStageOne = true;
     }
@@ -382,7 +331,7 @@ void MainWindow::VersionNotSupportMsg()
     ResultScope scope(this);
     bthreadStart = false;
     discardProgressTimer();
-    discardSearchThread();
+    discardThread(m_SearchThread);
     ui->btn_Stop->hide();
     ui->progressBar->hide();
     ui->progressBar->setValue(0);
@@ -399,15 +348,7 @@ void MainWindow::VersionNotSupportMsg()
 void MainWindow::FileNotOpenMsg()
 {
     ResultScope scope(this);
-    if (bthreadStart) {
-        if (!bBackbtnStagetwo) {
-            ui->btn_StartScan->show();
-            ui->btn_StartScan->setEnabled(true);
-        } else if (bBackBtnStageOne) {
-            ui->btn_Repaire->show();
-            ui->btn_Repaire->setEnabled(true);
-        }
-    }
+    offerRunAgain();
     bthreadStart = false;
     ui->progressBar->hide();
     ui->progressBar->setValue(0);
@@ -415,17 +356,8 @@ void MainWindow::FileNotOpenMsg()
     ui->btn_Stop->hide();
     ui->btn_SelectFile->setEnabled(true);
     ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
-    if (showMessage(this, QStringLiteral("File not found at selected path.")) == QDialog::Accepted) {
-        ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
-        ui->lineEdit->show();
-        ui->lbl_SelectFilePath->show();
-        ui->treeWidget_2->setEnabled(true);
-        ui->treeWidget->setEnabled(true);
-        ui->groupBox->setEnabled(true);
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    if (showMessage(this, QStringLiteral("File not found at selected path.")) == QDialog::Accepted)
+        reopenSelection();
 }
 
 void MainWindow::endWithoutPreview(const QString &message)
@@ -438,6 +370,21 @@ void MainWindow::endWithoutPreview(const QString &message)
     rawRecoveryAction->setEnabled(true);
 }
 
+// Once the user has read how a run ended: Start, the path and both lists
+// take input again, and Remove All is offered.
+void MainWindow::reopenSelection()
+{
+    ui->btn_StartScan->show();
+    ui->btn_StartScan->setEnabled(true);
+    ui->lineEdit->show();
+    ui->lbl_SelectFilePath->show();
+    ui->treeWidget_2->setEnabled(true);
+    ui->treeWidget->setEnabled(true);
+    ui->groupBox->setEnabled(true);
+    ui->btn_RemoveAllFile->show();
+    ui->btn_RemoveAllFile->setEnabled(true);
+}
+
 // The selection page's controls as they are when nothing runs.
 void MainWindow::restoreIdleControls()
 {
@@ -448,10 +395,7 @@ void MainWindow::restoreIdleControls()
     bsearchThredStart = false;
     bthreadStart = false;
     bRawRecovery = false;
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    offerRemoveAll();
 }
 
 void MainWindow::TryRawRecoveryMsg()

@@ -61,7 +61,7 @@ void MainWindow::onDriveSelect(QTreeWidgetItem *item, int)
         ui->progressBar->show();
 
         bsearchThredStart = true;
-        discardSearchThread();
+        discardThread(m_SearchThread);
         auto *search = new CSearchThread(this);
         search->window = this;
         m_SearchThread = search;
@@ -126,34 +126,45 @@ void MainWindow::SearchFileMsg()
         releaseLists();
     }
     bSearchFileFound = false;
+    offerRemoveAll();
+    selectFirstDocument();
+}
+
+void MainWindow::offerRemoveAll()
+{
     if (ui->treeWidget_2->topLevelItemCount() > 0) {
         ui->btn_RemoveAllFile->show();
         ui->btn_RemoveAllFile->setEnabled(true);
-        QTreeWidgetItem *first = ui->treeWidget_2->topLevelItem(0);
-        ui->treeWidget_2->setCurrentItem(first);
-        first->setSelected(true);
-        ui->lineEdit->setText(first->text(0));
-        ui->lineEdit->show();
-        ui->lbl_SelectFilePath->show();
-        ui->btn_StartScan->show();
     }
+}
+
+void MainWindow::showDocumentPath(const QString &path)
+{
+    ui->lineEdit->setText(path);
+    ui->lineEdit->show();
+    ui->lbl_SelectFilePath->show();
+    ui->btn_StartScan->show();
+}
+
+void MainWindow::selectFirstDocument()
+{
+    QTreeWidgetItem *first = ui->treeWidget_2->topLevelItem(0);
+    if (!first)
+        return;
+    ui->treeWidget_2->setCurrentItem(first);
+    first->setSelected(true);
+    showDocumentPath(first->text(0));
 }
 
 void MainWindow::onTreeItemSelect()
 {
     if (bsearchThredStart)
         return;
-    if (ui->treeWidget_2->topLevelItemCount() > 0) {
-        ui->btn_RemoveAllFile->show();
-        ui->btn_RemoveAllFile->setEnabled(true);
-    }
+    offerRemoveAll();
     const QList<QTreeWidgetItem *> selected = ui->treeWidget_2->selectedItems();
     if (selected.isEmpty())
         return;
-    ui->lineEdit->setText(selected.first()->text(0));
-    ui->lineEdit->show();
-    ui->lbl_SelectFilePath->show();
-    ui->btn_StartScan->show();
+    showDocumentPath(selected.first()->text(0));
     if (!ui->lineEdit->text().isEmpty())
         rawRecoveryAction->setEnabled(true);
     if (bInDesignPresent) {
@@ -229,13 +240,7 @@ void MainWindow::onClearList()
 
     if (rows) {
         ui->btn_ClearList->setEnabled(true);
-        QTreeWidgetItem *first = ui->treeWidget_2->topLevelItem(0);
-        ui->treeWidget_2->setCurrentItem(first);
-        first->setSelected(true);
-        ui->lineEdit->setText(first->text(0));
-        ui->lineEdit->show();
-        ui->lbl_SelectFilePath->show();
-        ui->btn_StartScan->show();
+        selectFirstDocument();
         ui->btn_RemoveAllFile->hide();
     } else {
         ui->btn_ClearList->setEnabled(false);

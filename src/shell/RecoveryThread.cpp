@@ -161,10 +161,9 @@ QString RecoveryThread::previewExportScript(const QString &workFolder, const QSt
 
 QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save();\n")
-        + QStringLiteral("myDocument.close()");
+    // The reopened, exported document is saved and closed just as the
+    // rebuilt one was before the export.
+    return previewSaveAndCloseScript(documentName);
 }
 
 QString RecoveryThread::repairedName(const QString &damagedPath)
@@ -180,7 +179,7 @@ QString RecoveryThread::destinationPath(const QString &chosenFolder, const QStri
     return damagedPath.left(slash + 1) + repairedName;
 }
 
-// --- Signals and the progress timer ----------------------------------------
+// --- Signals ----------------------------------------------------------------
 
 void RecoveryThread::log(quint16 kind, const QString &text)
 {
@@ -192,30 +191,6 @@ void RecoveryThread::connectResult(const char *signal, const char *slot)
 {
     if (ownerWindow)
         connect(this, signal, ownerWindow, slot, Qt::QueuedConnection);
-}
-
-// The timer belongs to the GUI thread: the run only asks, and the request is
-// carried out there (this object lives on the thread that created it). The
-// stop discards only the timer that this run started, never a newer one.
-void RecoveryThread::startProgress()
-{
-    QMetaObject::invokeMethod(this, [this] {
-        if (!timer)
-            return;
-        m_progressTimer = timer;
-        timer->start(20);
-    }, Qt::QueuedConnection);
-}
-
-void RecoveryThread::stopProgress()
-{
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_progressTimer || m_progressTimer.data() != timer)
-            return;
-        timer->stop();
-        delete timer;
-        timer = nullptr;
-    }, Qt::QueuedConnection);
 }
 
 // --- The run ---------------------------------------------------------------
@@ -230,7 +205,7 @@ void RecoveryThread::run()
 
     if (ownerWindow)
         connect(this, SIGNAL(UpdateLog(quint16,QString)), ownerWindow, SLOT(OnUpdateLog(quint16,QString)), Qt::QueuedConnection);
-    startProgress();
+    m_progress.start(this);
 
     const bool saveRun = bRepair;
     // Result flags describe this run only: one left over from an earlier run
@@ -335,7 +310,7 @@ void RecoveryThread::run()
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
             }
 
-            stopProgress();
+            m_progress.stop(this);
 
             // Raw recovery that salvaged nothing leaves only the empty target
             // to export: that is no preview, and the run says so.

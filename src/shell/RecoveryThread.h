@@ -5,12 +5,12 @@
 // stop, save it at the destination in a save run, or save, reopen and export
 // it as JPEG pages for the preview. It reports log lines and at most one
 // result signal to the window, always queued onto the window's thread.
-#include <QPointer>
+#include "WorkerProgress.h"
+
 #include <QString>
 #include <QThread>
 
 class HideDOCThread;
-class QTimer;
 
 // Kinds of log line (first argument of UpdateLog).
 enum LogKind : quint16 {
@@ -66,10 +66,7 @@ protected:
 private:
     void log(quint16 kind, const QString &text);
     void connectResult(const char *signal, const char *slot);
-    void startProgress();
-    void stopProgress();
 
     HideDOCThread *m_hideThread = nullptr;
-    // The progress timer this run started; touched on the GUI thread only.
-    QPointer<QTimer> m_progressTimer;
+    WorkerProgress m_progress;
 };

@@ -372,6 +372,11 @@ Reply diskutil(const QStringList &args)
 
 } // namespace
 
+Reply succeeded(const QString &out)
+{
+    return ok(out.toUtf8());
+}
+
 void setProgramHook(ProgramHook hook)
 {
     QMutexLocker lock(&g_lock);

@@ -24,6 +24,10 @@ void setDesktopLaunch(bool on);
 using ProgramHook = std::function<bool(const QString &tool, const QStringList &arguments, Reply *reply)>;
 void setProgramHook(ProgramHook hook);
 
+// A tool's answer on success: exit code 0 and this text as its output (what
+// a hook answers with, too).
+Reply succeeded(const QString &out);
+
 // Every `open` request since the last clear, as its argument list.
 QList<QStringList> openRequests();
 void clearOpenRequests();

@@ -564,16 +564,6 @@ TEST_F(Window, StartingInDesignMakesADocumentAndEmptiesTheWorkFolder)
     StandIn::resetAll();
 }
 
-// Answers of the Mac tools for one test.
-StandIn::Reply reply(const QString &out)
-{
-    StandIn::Reply r;
-    r.ok = true;
-    r.exitCode = 0;
-    r.out = out.toUtf8();
-    return r;
-}
-
 TEST_F(Window, OnMacOSX106TheBrowserIsNamedByItsBundlePath)
 {
     const QString dump = "{\n    LSHandlers =     (\n                {\n"
@@ -584,14 +574,14 @@ TEST_F(Window, OnMacOSX106TheBrowserIsNamedByItsBundlePath)
     QStringList defaultsArgs;
     StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *r) {
         if (tool == "sw_vers")
-            *r = reply("ProductName:\tMac OS X\nProductVersion:\t" + version + "\nBuildVersion:\t10K549\n");
+            *r = StandIn::succeeded("ProductName:\tMac OS X\nProductVersion:\t" + version + "\nBuildVersion:\t10K549\n");
         else if (tool == "users")
-            *r = reply(user + " bob\n");
+            *r = StandIn::succeeded(user + " bob\n");
         else if (tool == "defaults") {
             defaultsArgs = args;
-            *r = reply(dump);
+            *r = StandIn::succeeded(dump);
         } else if (tool == "lsregister")
-            *r = reply("bundle\tid: 7\n\tpath: /Users/alice/.Trash/firefox.app\n"
+            *r = StandIn::succeeded("bundle\tid: 7\n\tpath: /Users/alice/.Trash/firefox.app\n"
                        "bundle\tid: 8\n\tpath: /Users/alice/Apps/firefox.app\n");
         else
             return false;
@@ -636,14 +626,14 @@ TEST_F(Window, TheVolumeListShowsWhatDiskutilLists)
         if (tool != "diskutil")
             return false;
         if (args == QStringList({"list"}))
-            *r = reply("/dev/disk0\n"
+            *r = StandIn::succeeded("/dev/disk0\n"
                        "   #:                       TYPE NAME                    SIZE       IDENTIFIER\n"
                        "   0:      GUID_partition_scheme                        *500.1 GB   disk0\n"
                        "   1:                        EFI                         209.7 MB   disk0s1\n"
                        "   2:                  Apple_HFS Macintosh HD            499.2 GB   disk0s2\n"
                        "   3:                  Apple_HFS Work Disk               1.0 TB     disk1s2\n");
         else if (args == QStringList({"info", "/"}))
-            *r = reply("   Device Identifier:        disk0s2\n   Volume Name:              Macintosh HD\n");
+            *r = StandIn::succeeded("   Device Identifier:        disk0s2\n   Volume Name:              Macintosh HD\n");
         else
             return false;
         return true;

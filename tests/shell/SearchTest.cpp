@@ -12,15 +12,6 @@
 
 namespace {
 
-StandIn::Reply toolReply(const QString &out)
-{
-    StandIn::Reply r;
-    r.ok = true;
-    r.exitCode = 0;
-    r.out = out.toUtf8();
-    return r;
-}
-
 class Search : public WorkflowWindow {
 protected:
     void SetUp() override
@@ -46,17 +37,17 @@ protected:
                 return false;
             requests << args;
             if (args.value(0) == QLatin1String("list")) {
-                *r = toolReply("/dev/disk0\n"
+                *r = StandIn::succeeded("/dev/disk0\n"
                                "   #:                       TYPE NAME                    SIZE       IDENTIFIER\n"
                                "   0:      GUID_partition_scheme                        *500.1 GB   disk0\n"
                                "   1:                  Apple_HFS " + name + "            499.2 GB   disk0s2\n");
                 return true;
             }
             if (args.value(0) == QLatin1String("info")) {
-                *r = toolReply("   Volume Name:              Macintosh HD\n");
+                *r = StandIn::succeeded("   Volume Name:              Macintosh HD\n");
                 return true;
             }
-            *r = toolReply("Volume mounted\n");
+            *r = StandIn::succeeded("Volume mounted\n");
             return true;
         });
     }

@@ -48,6 +48,38 @@ protected:
         EXPECT_TRUE(enabled("treeWidget")) << what;
         EXPECT_TRUE(enabled("treeWidget_2")) << what;
     }
+
+    // Repair started on doc, its run held inside the rebuild (at its second
+    // script, the target document just made) until releaseRun is set. False
+    // when the run never got there. The flags are members, so that the
+    // recorder never outlives them.
+    bool startHeldRun(const QString &doc)
+    {
+        ScriptBridge::setRecorder([this](const QString &script) {
+            const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+            if (++heldScripts == 2) {
+                runHeld = true;
+                QElapsedTimer held;
+                held.start();
+                while (!releaseRun && held.elapsed() < 120000)
+                    QThread::msleep(5);
+            }
+            return ok;
+        });
+        chooseDocument(doc);
+        click("btn_StartScan");
+        return waitUntil([&] { return runHeld.load(); });
+    }
+    std::atomic<int> heldScripts{0};
+    std::atomic<bool> runHeld{false};
+    std::atomic<bool> releaseRun{false};
+
+    void TearDown() override
+    {
+        // A test that failed while the run was held does not leave it waiting.
+        releaseRun = true;
+        WorkflowWindow::TearDown();
+    }
 };
 
 } // namespace
@@ -160,33 +192,15 @@ TEST_F(Workflow, StopDuringARunLogsTheAbortAndLeavesTheWindowUsable)
     if (!QFile::exists(doc))
         GTEST_SKIP() << "corpus not present";
 
-    // The run is held inside the rebuild (its target document just made)
-    // until the test has pressed Stop.
-    std::atomic<int> scripts{0};
-    std::atomic<bool> reached{false};
-    std::atomic<bool> release{false};
-    ScriptBridge::setRecorder([&](const QString &script) {
-        const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
-        if (++scripts == 2) {
-            reached = true;
-            QElapsedTimer held;
-            held.start();
-            while (!release && held.elapsed() < 120000)
-                QThread::msleep(5);
-        }
-        return ok;
-    });
-
-    chooseDocument(doc);
-    click("btn_StartScan");
-    ASSERT_TRUE(waitUntil([&] { return reached.load(); }));
+    // The run is held inside the rebuild until the test has pressed Stop.
+    ASSERT_TRUE(startHeldRun(doc));
     dialogs.answer("yes");
     click("btn_Stop");
     EXPECT_EQ(messages(), QStringList({"\nDo you want to stop the process ?"}));
     // At once, while the run is still winding up.
     EXPECT_TRUE(bProsStop);
     expectUsable("right after Stop");
-    release = true;
+    releaseRun = true;
     ASSERT_TRUE(waitIdle());
 
     EXPECT_TRUE(log().contains("Status: Process aborted, user intervention."));
@@ -214,31 +228,14 @@ TEST_F(Workflow, RepairRightAfterStopWaitsForTheStoppedRunToEnd)
     const QString doc = corpus(FourPages);
     if (!QFile::exists(doc))
         GTEST_SKIP() << "corpus not present";
-    std::atomic<int> scripts{0};
-    std::atomic<bool> reached{false};
-    std::atomic<bool> release{false};
-    ScriptBridge::setRecorder([&](const QString &script) {
-        const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
-        if (++scripts == 2) {
-            reached = true;
-            QElapsedTimer held;
-            held.start();
-            while (!release && held.elapsed() < 120000)
-                QThread::msleep(5);
-        }
-        return ok;
-    });
-
-    chooseDocument(doc);
-    click("btn_StartScan");
-    ASSERT_TRUE(waitUntil([&] { return reached.load(); }));
+    ASSERT_TRUE(startHeldRun(doc));
     QPointer<QThread> first = m_RecoveryThread;
     dialogs.answer("yes");
     click("btn_Stop");
     // The held run goes on once the window waits for it.
-    QTimer::singleShot(300, [&] { release = true; });
+    QTimer::singleShot(300, [&] { releaseRun = true; });
     click("btn_StartScan");
-    EXPECT_TRUE(release);
+    EXPECT_TRUE(releaseRun);
     EXPECT_TRUE(first.isNull()); // discarded, after it had ended
     ASSERT_TRUE(waitIdle());
 
