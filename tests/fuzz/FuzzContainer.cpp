@@ -4,22 +4,11 @@
 // block content read through the content-parser seam. No InDesign: the
 // script recorder takes the scripts; the layout and raw-recovery hand-overs
 // are replaced.
-#include "platform/Paths.h"
+#include "FuzzDocument.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
-#include "reader/ScriptBridge.h"
-#include "records/ReadRecords.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdint>
-#include <memory>
 
 namespace {
-
-std::unique_ptr<QTemporaryDir> g_dir;
-QString g_path;
 
 // Every record the index names, read as a caller reads it (bounded).
 void walkBlocks(ReadRecords &r)
@@ -53,11 +42,7 @@ void walkBlocks(ReadRecords &r)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    g_dir.reset(new QTemporaryDir());
-    Platform::setRoot(g_dir->path() + QStringLiteral("/root"));
-    g_path = g_dir->path() + QStringLiteral("/input.indd");
-    ScriptBridge::setRecorder([](const QString &) { return true; });
+    FuzzDocument::setUp(argc, argv);
     DocumentContainer::setIndexObserver(walkBlocks);
     DocumentContainer::setLayoutHandOver([](ReadRecords &) {});
     DocumentContainer::setRawRecoveryHandOver([](ReadRecords &) {});
@@ -70,19 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    {
-        QFile f(g_path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
-    bRawRecovery = false;
-    bRepair = false;
-    bProsStop = false;
-    bTryRawRecovery = false;
-    TempFilePath = QStringLiteral("/Applications/Inddtmp");
-    strTempPath = TempFilePath;
-    ReadRecords reader;
-    reader.OpenFile(g_path);
+    if (FuzzDocument::prepare(data, size))
+        FuzzDocument::open();
     return 0;
 }

@@ -7,22 +7,12 @@
 // following each chain to its end. Ids that lead back, point at themselves
 // or at nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
-#include "platform/Paths.h"
+#include "FuzzDocument.h"
 #include "reader/DocumentHeader.h"
-#include "reader/ScriptBridge.h"
-#include "records/ReadRecords.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
-#include <cstdint>
-#include <memory>
 
 namespace {
-
-std::unique_ptr<QTemporaryDir> g_dir;
-QString g_path;
 
 constexpr int kMaxRecords = 120; // records read per kind and input
 constexpr int kMaxChainLinks = 64;
@@ -115,11 +105,7 @@ void resetWalk()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    g_dir.reset(new QTemporaryDir());
-    Platform::setRoot(g_dir->path() + QStringLiteral("/root"));
-    g_path = g_dir->path() + QStringLiteral("/input.indd");
-    ScriptBridge::setRecorder([](const QString &) { return true; });
+    FuzzDocument::setUp(argc, argv);
     DocumentContainer::setLayoutHandOver([](ReadRecords &r) {
         readSpreads(r);
         readChains(r);
@@ -130,20 +116,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    {
-        QFile f(g_path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!FuzzDocument::prepare(data, size))
+        return 0;
     resetWalk();
-    bRawRecovery = false;
-    bRepair = false;
-    bTryRawRecovery = false;
-    TempFilePath = QStringLiteral("/Applications/Inddtmp");
-    strTempPath = TempFilePath;
-    ReadRecords reader;
-    reader.OpenFile(g_path);
+    FuzzDocument::open();
     resetWalk();
     return 0;
 }

@@ -1,0 +1,62 @@
+#pragma once
+// What the document-level fuzz targets share: a private root with the script
+// recorder in place of InDesign, and each input written to a file that
+// OpenFile then reads as a damaged document.
+#include "platform/Paths.h"
+#include "reader/ScriptBridge.h"
+#include "records/ReadRecords.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+
+namespace FuzzDocument {
+
+inline std::unique_ptr<QTemporaryDir> &dir()
+{
+    static std::unique_ptr<QTemporaryDir> d;
+    return d;
+}
+
+inline QString &inputPath()
+{
+    static QString p;
+    return p;
+}
+
+inline void setUp(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    dir().reset(new QTemporaryDir());
+    Platform::setRoot(dir()->path() + QStringLiteral("/root"));
+    inputPath() = dir()->path() + QStringLiteral("/input.indd");
+    ScriptBridge::setRecorder([](const QString &) { return true; });
+}
+
+// Writes the input and resets the run flags a window would set; false when
+// the file cannot be written.
+inline bool prepare(const uint8_t *data, size_t size)
+{
+    QFile f(inputPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(reinterpret_cast<const char *>(data), qint64(size));
+    f.close();
+    bRawRecovery = false;
+    bRepair = false;
+    bProsStop = false;
+    bTryRawRecovery = false;
+    TempFilePath = QStringLiteral("/Applications/Inddtmp");
+    strTempPath = TempFilePath;
+    return true;
+}
+
+inline void open()
+{
+    ReadRecords reader;
+    reader.OpenFile(inputPath());
+}
+
+} // namespace FuzzDocument
