@@ -31,6 +31,21 @@ Page page(quint32 id, double x, double y, double w, double h)
 // 0x210 two 500 x 700 pages side by side with their own margins and three
 // columns, 0x220 one page. Spread records come in the table in the order
 // 0x220, 0x210, 0x200, so the masters' lists decide the order of creation.
+// Master "A-Master" (id 0x100) with one 612 x 792 page, listing the spreads
+// it is applied to.
+Spread masterA(const QList<quint32> &appliedTo)
+{
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = appliedTo;
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    return a;
+}
+
 QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false)
 {
     DocumentBuilder b;
@@ -300,14 +315,7 @@ TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
     // block names itself (and 0x300 again) as a spread to create; 0x310 is
     // an ordinary one-page spread.
     DocumentBuilder b;
-    Spread a;
-    a.master = true;
-    a.id = 0x100;
-    a.holderId = 0x101;
-    a.prefix = "A";
-    a.baseName = "Master";
-    a.appliedTo = {0x300, 0x310};
-    a.pages = {page(0x102, 0, 0, 612, 792)};
+    const Spread a = masterA({0x300, 0x310});
     Spread looping;
     looping.id = 0x300;
     looping.pageList = false;
@@ -329,14 +337,7 @@ TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
 TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentComesBack)
 {
     DocumentBuilder b;
-    Spread a;
-    a.master = true;
-    a.id = 0x100;
-    a.holderId = 0x101;
-    a.prefix = "A";
-    a.baseName = "Master";
-    a.appliedTo = {0x200};
-    a.pages = {page(0x102, 0, 0, 612, 792)};
+    const Spread a = masterA({0x200});
     Spread s;
     s.id = 0x200;
     s.holderId = 0x201;
