@@ -17,6 +17,13 @@
 #include <QtGlobal>
 #include <functional>
 
+// The document's 8-bit text of a byte array, up to its first zero byte.
+inline QString text8Bit(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+}
+
 class ReadRecords;
 
 struct BlockWalk {

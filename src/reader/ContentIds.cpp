@@ -40,13 +40,6 @@ void addStoryRef(ReadRecords &reader, BlockWalk &walk, quint32 id)
     reader.storyIdLists.append(walk.blockRefs);
 }
 
-// The 8-bit text of a byte array up to its first zero byte.
-QString text8Bit(const QByteArray &bytes)
-{
-    const int zero = bytes.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
-}
-
 } // namespace
 
 void ReadRecords::ReadChildIdsRecord(BlockWalk &walk)

@@ -50,8 +50,7 @@ QString countedString(BlockWalk &walk, quint16 length)
 {
     QByteArray bytes = walk.readBytes(length);
     bytes.truncate(kCountedStringBuffer);
-    const int zero = bytes.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+    return text8Bit(bytes);
 }
 
 QString unicodeEscape(quint16 unit)

@@ -32,9 +32,7 @@ QString countedName(BlockWalk &walk)
     walk.skip(3);
     const quint16 length = walk.readU16();
     walk.skip(2);
-    const QByteArray bytes = walk.readBytes(length);
-    const int zero = bytes.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+    return text8Bit(walk.readBytes(length));
 }
 
 } // namespace

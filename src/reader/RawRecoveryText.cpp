@@ -1,5 +1,6 @@
 #include "reader/RawRecoveryText.h"
 
+#include "reader/BlockWalk.h"
 #include "reader/ScriptText.h"
 
 namespace RawRecoveryText {
@@ -79,9 +80,7 @@ void decodeTextRuns(const QByteArray &data, qint64 pos, quint32 remaining, bool 
             if (n > remaining)
                 n = remaining;
             const qint64 avail = qMax<qint64>(0, qMin<qint64>(n, end - pos));
-            const QByteArray bytes = data.mid(int(pos), int(avail));
-            const int zero = bytes.indexOf('\0');
-            text += QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+            text += text8Bit(data.mid(int(pos), int(avail)));
             pos += n;
             remaining -= n;
         } else if (type == 0x80) {
