@@ -246,16 +246,24 @@ Reply makeDocument(const QString &text, const QString &application)
 
 // The Finder's query: blocks of "try ... on error", each looking for one
 // InDesign name in the Applications folder and writing what it found to the
-// scratch file. A block that finds nothing fails, so the next one is tried.
-QString finderBlock(const QString &pattern, const QString &scratch)
+// scratch file. The Finder answers "every item ... whose" with an empty list
+// when nothing matches, which is no error: a block hands on to the next only
+// when it raises one itself ("if AppNAme is {} then error ..."), or when the
+// scratch file cannot be opened (a path that names no disk).
+const QString kEmptyCheck = QStringLiteral("if AppNAme is {} then error number -1728\n");
+
+QString finderBlock(const QString &pattern, const QString &scratch, bool checksEmpty)
 {
     return QStringLiteral("try\n"
                           "tell application \"Finder\"\n"
-                          "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"%1\"\n"
-                          "set Apname to open for access \"%2\" with write permission\n"
-                          "write AppNAme to Apname\n"
-                          "close access Apname\n"
-                          "end tell\n").arg(pattern, scratch);
+                          "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"%1\"\n")
+               .arg(pattern)
+        + (checksEmpty ? kEmptyCheck : QString())
+        + QStringLiteral("set Apname to open for access \"%1\" with write permission\n"
+                         "write AppNAme to Apname\n"
+                         "close access Apname\n"
+                         "end tell\n")
+              .arg(scratch);
 }
 
 Reply finderQuery(const QString &text, const QStringList &patterns, const QString &scratch)
@@ -263,46 +271,52 @@ Reply finderQuery(const QString &text, const QStringList &patterns, const QStrin
     JournalEntry e;
     e.kind = JournalEntry::FinderQuery;
     e.appleScript = text;
-    QString expected;
-    for (int i = 0; i < patterns.size(); ++i) {
-        if (i > 0)
-            expected += QStringLiteral("on error\n");
-        expected += finderBlock(patterns.at(i), scratch);
-    }
-    expected += QStringLiteral("end try\n").repeated(patterns.size());
-    if (text != expected && text + QLatin1Char('\n') != expected) {
+    auto form = [&](bool checksEmpty) {
+        QString expected;
+        for (int i = 0; i < patterns.size(); ++i) {
+            if (i > 0)
+                expected += QStringLiteral("on error\n");
+            expected += finderBlock(patterns.at(i), scratch, checksEmpty);
+        }
+        return expected + QStringLiteral("end try\n").repeated(patterns.size());
+    };
+    auto isForm = [&](const QString &expected) { return text == expected || text + QLatin1Char('\n') == expected; };
+    const bool checksEmpty = isForm(form(true));
+    if (!checksEmpty && !isForm(form(false))) {
         e.kind = JournalEntry::Refused;
         e.error = QStringLiteral("The Finder query has an unknown form.");
         record(e);
         return failure(QStringLiteral("syntax error: ") + e.error);
     }
-    // The scratch path names no disk: it is read from the start-up disk.
-    QString rel = scratch;
-    rel.replace(QLatin1Char(':'), QLatin1Char('/'));
-    const QString scratchLocal = Platform::path(QDir::cleanPath(QLatin1Char('/') + rel));
+    const QString scratchMac = macPathOfHfs(unescape(scratch));
+    InDesign::Host host;
+    const QString scratchLocal = scratchMac.isEmpty() ? QString() : host.localPath(scratchMac);
     const QDir apps(Platform::applicationsFolder());
     const QStringList entries = apps.exists() ? apps.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)
                                               : QStringList();
     for (const QString &pattern : patterns) {
         QStringList found;
         for (const QString &name : entries)
-            if (name.contains(pattern, Qt::CaseInsensitive))
+            if (name.contains(unescape(pattern), Qt::CaseInsensitive))
                 found << name;
-        if (found.isEmpty())
+        if (found.isEmpty() && checksEmpty)
             continue; // this block's error: the next block runs
         QFile f(scratchLocal);
-        if (!f.open(QIODevice::ReadWrite))
-            continue;
+        if (scratchLocal.isEmpty() || !f.open(QIODevice::ReadWrite))
+            continue; // open for access fails: the next block runs
         // One name a line: the reader takes the last word of the last line.
+        // An empty list writes no name.
         f.write(found.join(QLatin1Char('\n')).toUtf8());
         f.close();
         e.ok = true;
+        if (found.isEmpty())
+            e.error = QStringLiteral("The Finder found no \"%1\"; the later blocks did not run.").arg(pattern);
         record(e);
         return success();
     }
     // Every block failed: the outer "end try" swallows the error.
     e.ok = true;
-    e.error = QStringLiteral("No InDesign found in the Applications folder.");
+    e.error = QStringLiteral("No InDesign found in the Applications folder, or the scratch file could not be opened.");
     record(e);
     return success();
 }
@@ -333,6 +347,10 @@ Reply runAppleScript(const QString &text)
     if (m.hasMatch()) {
         ++g_hides;
         QThread::msleep(5);
+        // System Events knows no process of another name.
+        if (!isInDesignName(unescape(m.captured(1))))
+            return failure(QStringLiteral("execution error: System Events got an error: Can't get process \"%1\". (-1728)")
+                               .arg(unescape(m.captured(1))));
         return success();
     }
 

@@ -1,6 +1,7 @@
 // The AppleScript texts the system sends, as the stand-in answers them: the
 // way a Mac resolves their HFS paths and InDesign takes "do script", and the
 // way ExtendScript decodes a script file.
+#include "MainWindow.h"
 #include "StandInTestSupport.h"
 #include "support/TempRoot.h"
 
@@ -52,24 +53,6 @@ QByteArray utf16(const QString &text, bool bigEndian)
         out.append(bigEndian ? lo : hi);
     }
     return out;
-}
-
-QString finderQuery()
-{
-    QString text;
-    const QStringList versions{QStringLiteral("InDesign CS5.5"), QStringLiteral("InDesign CS6.0"),
-                               QStringLiteral("InDesign CC")};
-    for (int i = 0; i < versions.size(); ++i) {
-        if (i)
-            text += QStringLiteral("on error\n");
-        text += QStringLiteral("try\n") + QStringLiteral("tell application \"Finder\"\n") +
-                QStringLiteral("set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"") +
-                versions[i] + QStringLiteral("\"\n") +
-                QStringLiteral("set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n") +
-                QStringLiteral("write AppNAme to Apname\n") + QStringLiteral("close access Apname\n") +
-                QStringLiteral("end tell\n");
-    }
-    return text + QStringLiteral("end try\n").repeated(3);
 }
 
 // The reading rule: the last blank-separated word of the last line.
@@ -199,20 +182,39 @@ TEST_F(AppleScriptShapes, MakeDocumentStartsANewDocument)
     EXPECT_EQ(StandIn::documentNames().size(), 2);
 }
 
+// The Finder's query as the window sends it: each version's block hands on
+// to the next only by an error, and its scratch file is an HFS path of the
+// start-up disk.
 TEST_F(AppleScriptShapes, FinderQueryWritesWhatTheApplicationsFolderHolds)
 {
-    const QString scratch = root(QStringLiteral("/Applications/Inddtmp/tmpversion"));
+    const QString query = MainWindow::versionQueryScript(StandIn::startupDiskName());
+    const QString emptyCheck = QStringLiteral("if AppNAme is {} then error number -1728\n");
+    QString noCheck = query;
+    noCheck.remove(emptyCheck);
+    QString noDisk = query;
+    noDisk.replace("\"" + StandIn::startupDiskName() + ":Applications:Inddtmp:tmpversion\"",
+                   "\"Applications:Inddtmp:tmpversion\"");
+    ASSERT_NE(noDisk, query);
+    const QStringList cs6{QStringLiteral("Adobe InDesign CS6.0"), QStringLiteral("Safari.app")};
     struct Case {
+        const char *what;
+        QString text;
         QStringList folders;
         QString word;
     } cases[] = {
-        {{}, QString()},
-        {{QStringLiteral("Adobe InDesign CS6.0"), QStringLiteral("Safari.app")}, QStringLiteral("CS6.0")},
-        {{QStringLiteral("Adobe InDesign CC")}, QStringLiteral("CC")},
-        {{QStringLiteral("Adobe InDesign CS5.5"), QStringLiteral("Adobe InDesign CC")}, QStringLiteral("CS5.5")},
+        {"nothing installed", query, {}, QString()},
+        {"CS6 only: the CS5.5 block hands on", query, cs6, QStringLiteral("CS6.0")},
+        {"CC only", query, {QStringLiteral("Adobe InDesign CC")}, QStringLiteral("CC")},
+        {"CS5.5 first", query, {QStringLiteral("Adobe InDesign CS5.5"), QStringLiteral("Adobe InDesign CC")},
+         QStringLiteral("CS5.5")},
+        // Without the check the CS5.5 block writes its empty list and ends
+        // the query: the later versions are never looked for.
+        {"no empty check", noCheck, cs6, QString()},
+        // "Applications" is taken for a disk: every block fails to open it.
+        {"scratch path without its disk", noDisk, cs6, QString()},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.folders.join(QLatin1Char(',')).toStdString());
+        SCOPED_TRACE(c.what);
         TempRoot fresh;
         QDir().mkpath(fresh(QStringLiteral("/Applications/Inddtmp")));
         for (const QString &name : c.folders)
@@ -220,12 +222,12 @@ TEST_F(AppleScriptShapes, FinderQueryWritesWhatTheApplicationsFolderHolds)
         QFile created(fresh(QStringLiteral("/Applications/Inddtmp/tmpversion")));
         ASSERT_TRUE(created.open(QIODevice::WriteOnly)); // the window creates it empty
         created.close();
-        const StandIn::Reply r = StandIn::runAppleScript(finderQuery());
-        EXPECT_TRUE(r.ok);
+        StandIn::resetAll();
+        const StandIn::Reply r = StandIn::runAppleScript(c.text);
+        EXPECT_TRUE(r.ok); // the outer "try" swallows every error
         EXPECT_EQ(lastEntry().kind, StandIn::JournalEntry::FinderQuery);
         EXPECT_EQ(lastWord(fresh(QStringLiteral("/Applications/Inddtmp/tmpversion"))), c.word);
     }
-    Q_UNUSED(scratch);
 }
 
 TEST_F(AppleScriptShapes, HideNeedsNothingAndUnknownTextsAreRefused)
@@ -234,13 +236,17 @@ TEST_F(AppleScriptShapes, HideNeedsNothingAndUnknownTextsAreRefused)
         "tell application \"System Events\" to tell process \"Adobe InDesign CS6.0\" to set visible to false"));
     EXPECT_TRUE(hide.ok);
     EXPECT_TRUE(StandIn::journal().isEmpty()); // the hide loop would flood the journal
+    // System Events has no process without a name.
+    EXPECT_FALSE(StandIn::runAppleScript(QStringLiteral(
+        "tell application \"System Events\" to tell process \"\" to set visible to false")).ok);
+    EXPECT_TRUE(StandIn::journal().isEmpty());
 
     const QString unknown[] = {
         QStringLiteral("tell application \"Finder\" to empty trash\n"),
         QStringLiteral("do shell script \"rm -rf /\"\n"),
         QStringLiteral("tell application \"Adobe InDesign CS6.0\"\ndo script alias \"Macintosh HD:tmp.jsx\" language applescript\nend tell\n"),
         QStringLiteral("tell application \"Adobe InDesign CS6.0\"\ndo script (alias \"Macintosh HD:tmp.jsx\" language javascript\nend tell\n"),
-        finderQuery().replace(QStringLiteral("write AppNAme"), QStringLiteral("write something")),
+        MainWindow::versionQueryScript(QStringLiteral("Macintosh HD")).replace(QStringLiteral("write AppNAme"), QStringLiteral("write something")),
         QString(),
     };
     int n = 0;
