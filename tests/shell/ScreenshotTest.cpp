@@ -7,6 +7,8 @@
 #include "ShellTestSupport.h"
 #include "WorkflowDialogs.h"
 #include "records/RunState.h"
+#include "update/AboutDialog.h"
+#include "update/OrderDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,21 +16,30 @@
 
 namespace {
 
-class Screenshots : public ShellTest {};
+class Screenshots : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "set VK_SCREENSHOT_DIR to write the pictures";
+        QDir().mkpath(dir);
+        applyDesktopLook();
+    }
+    // Shows the widget, lets it settle (unless told not to) and saves it.
+    void shoot(QWidget *w, const QString &name, bool settle = true)
+    {
+        w->show();
+        for (int i = 0; settle && i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+    }
+    QString dir;
+};
 
 TEST_F(Screenshots, WindowPagesAndDialogs)
 {
-    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VK_SCREENSHOT_DIR to write the pictures";
-    QDir().mkpath(dir);
-    applyDesktopLook();
-    auto shoot = [&](QWidget *w, const QString &name) {
-        w->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
-    };
     MainWindow window(nullptr);
     window.setFixedSize(871, 609);
     window.setWindowState(Qt::WindowNoState);
@@ -54,6 +65,15 @@ TEST_F(Screenshots, WindowPagesAndDialogs)
     Licence licence(nullptr);
     shoot(&licence, "8-licence");
     window.logWindow->hide();
+}
+
+TEST_F(Screenshots, ProductDialogs)
+{
+    MainWindow window(nullptr);
+    AboutDialog about(nullptr);
+    shoot(&about, "9-about");
+    OrderDialog order(nullptr);
+    shoot(&order, "10-order");
 }
 
 } // namespace
