@@ -6,6 +6,7 @@
 #include "update/AboutDialog.h"
 #include "update/OrderDialog.h"
 #include "update/ProductHost.h"
+#include "update/QCheckUpdate.h"
 
 namespace ProductDialogs {
 
@@ -18,7 +19,7 @@ void useProductDialogs()
         case Kind::Order:
             return new OrderDialog(parent);
         case Kind::CheckUpdate:
-            break;
+            return new QCheckUpdate(parent);
         }
         return nullptr;
     });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -170,6 +171,25 @@ TEST_F(ProductDialogsFromMenus, LinksOpenThroughOpenWithSeparateArguments)
             EXPECT_TRUE(activate(QString::fromLatin1(refused)).isEmpty()) << refused;
     });
     EXPECT_TRUE(dialog);
+}
+
+TEST_F(ProductDialogsFromMenus, CheckForUpdatesOpensTheCheckWithTheWindowAsParent)
+{
+    // Nothing listens there: the check ends without a message.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    bool seen = false;
+    dialogs.answerWith([&](QDialog *d) {
+        seen = true;
+        EXPECT_STREQ(d->metaObject()->className(), "QCheckUpdate");
+        EXPECT_EQ(d->parent(), window.get());
+        EXPECT_EQ(d->size(), QSize(365, 136));
+        EXPECT_EQ(d->findChild<QLabel *>("label")->text(), "Checking for updates...");
+        return d->exec();
+    });
+    window->checkUpdatesAction->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(dialogs.shown.size(), 1); // the check alone, no message after it
 }
 
 } // namespace

@@ -9,10 +9,15 @@
 #include "records/RunState.h"
 #include "update/AboutDialog.h"
 #include "update/OrderDialog.h"
+#include "update/QDownloadApp.h"
+#include "update/QMajorUpdate.h"
+#include "update/QShowUpdate.h"
+#include "update/UpdateSession.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -74,6 +79,22 @@ TEST_F(Screenshots, ProductDialogs)
     shoot(&about, "9-about");
     OrderDialog order(nullptr);
     shoot(&order, "10-order");
+    UpdateSession::setPendingLine("1.0.1.0");
+    QShowUpdate minor(&window);
+    minor.setAttribute(Qt::WA_DeleteOnClose, false);
+    shoot(&minor, "11-update-offer");
+    QMajorUpdate major(&window);
+    major.setAttribute(Qt::WA_DeleteOnClose, false);
+    shoot(&major, "12-major-release");
+    // Nothing listens there; the picture is taken before the transfer is
+    // even tried.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    QDownloadApp download(&window);
+    download.setAttribute(Qt::WA_DeleteOnClose, false);
+    download.updateDataReadProgress(5242880, 10485760);
+    shoot(&download, "13-download", false);
+    UpdateSession::reset();
 }
 
 } // namespace
