@@ -102,6 +102,7 @@ namespace {
 const char *const kRuntimeFiles[] = {
     "model.js",       // classes, nodes, proxies, properties, behaviours
     "types.js",       // the schema's types, values and measurements
+    "ranges.js",      // the values numeric properties take
     "enumerations.js",
     "collections.js",
     "documents.js",   // the application and its documents
@@ -348,7 +349,7 @@ Outcome runScript(const QString &scriptText, const QString &fileName)
                             QStringLiteral("\n}).call(this);");
     thread().submitAndWait([&](QJSEngine &engine) {
         o.ran = true;
-        engine.globalObject().property(QStringLiteral("__vkBeginScript")).call();
+        engine.globalObject().property(QStringLiteral("__vkBeginScript")).call({QJSValue(fileName)});
         const QJSValue r = engine.evaluate(program, fileName, 1);
         engine.globalObject().property(QStringLiteral("__vkEndScript")).call();
         if (r.isError()) {

@@ -163,6 +163,8 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
 {
     expectRuns(QStringLiteral(
         "#target indesign\nvar myDocument = app.documents.add();\n"
+        "with(myDocument.viewPreferences)\n{\nhorizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n"
         "var myTextFrame=myDocument.spreads.item(0).textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
         "myTextFrame.name=\"F\";\nmyTextFrame.geometricBounds =[\"100\",\"100\",\"300\",\"400\"];\n"
         "myTextFrame.contents = \"Go to the harbour\";\n"

@@ -66,7 +66,7 @@ function genericAdd(c, args, insert, cls) {
         if (p === 'layer' && nodeOf(a)) {
             n.props.itemLayer = coerce('Layer', a, 'layer');
         } else if (p && I.props[p]) {
-            n.props[p] = coerce(I.props[p][0], a, p);
+            n.props[p] = coerce(I.props[p][0], a, p, n);
         } else if (p) {
             (n.args || (n.args = {}))[p] = a;
         }
@@ -169,7 +169,7 @@ function plural(c, members) {
                 };
             if (I.props[key])
                 return members.map(function (m) { return px(m)[key]; });
-            throw fail("Object does not support the property or method '" + String(key) + "'.");
+            throw fail("Object does not support the property or method '" + String(key) + "'.", ERR.support);
         },
         set: function (t, key, value) {
             members.forEach(function (m) { px(m)[key] = value; });
@@ -188,17 +188,25 @@ function collectionGet(c, key) {
     var b = BEHAVIOURS[c.cls];
     var own = b && Object.prototype.hasOwnProperty.call(b.call, key) ? b.call[key] : null;
     if (own)
-        return function () { return own(c, Array.prototype.slice.call(arguments)); };
+        return function () {
+            var args = Array.prototype.slice.call(arguments);
+            checkArguments(c, key, args);
+            return own(c, args);
+        };
     var fn = Object.prototype.hasOwnProperty.call(COLLECTION_METHODS, key) ? COLLECTION_METHODS[key] : null;
     if (fn && (info(c.cls).methods[key] || key === 'toString' || key === 'toSource'))
-        return function () { return fn(c, Array.prototype.slice.call(arguments)); };
+        return function () {
+            var args = Array.prototype.slice.call(arguments);
+            checkArguments(c, key, args);
+            return fn(c, args);
+        };
     if (info(c.cls).methods[key])
         return function () { return callMethod(c, key, Array.prototype.slice.call(arguments)); };
     if (key === 'valueOf')
         return function () { return px(c); };
     if (key === 'toJSON' || key === 'then')
         return undefined;
-    throw fail("Object does not support the property or method '" + String(key) + "'.");
+    throw fail("Object does not support the property or method '" + String(key) + "'.", ERR.support);
 }
 
 var COLLECTION_METHODS = {

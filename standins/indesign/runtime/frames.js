@@ -136,6 +136,15 @@ COLLECTIONS.groups = (function (base) {
     };
 })(COLLECTIONS.groups);
 
+// Bounds [y1, x1, y2, x2], in points once checked: four of them, kept with
+// the top above the bottom and the left before the right as InDesign keeps
+// them whichever corners were given.
+function bounds4(v, key) {
+    if (!Array.isArray(v) || v.length !== 4)
+        throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                   shown(v) + '.', ERR.value);
+    return [Math.min(v[0], v[2]), Math.min(v[1], v[3]), Math.max(v[0], v[2]), Math.max(v[1], v[3])];
+}
 beh('PageItem', 'set', 'geometricBounds', function (n, v) {
     var b = bounds4(v, 'geometricBounds');
     if (isA(n, 'Group')) {
@@ -205,9 +214,9 @@ beh('PageItem', 'call', 'move', function (n, a) {
     var to = a[0], by = a[1];
     var b = itemBounds(n);
     if (Array.isArray(to) && to.length === 2) {
-        shiftItem(n, toPoints(to[0]) - b[1], toPoints(to[1]) - b[0], false);
+        shiftItem(n, toPoints(to[0], n, 'h') - b[1], toPoints(to[1], n, 'v') - b[0], false);
     } else if (Array.isArray(by) && by.length === 2) {
-        shiftItem(n, toPoints(by[0]), toPoints(by[1]), false);
+        shiftItem(n, toPoints(by[0], n, 'h'), toPoints(by[1], n, 'v'), false);
     } else if (nodeOf(to)) {
         var t = nodeOf(to);
         if (t.cls === 'Layer') {
@@ -360,9 +369,3 @@ dflt('PageItem', 'strokeWeight', function (n) { return n.cls === 'TextFrame' || 
 dflt('PageItem', 'fillTint', -1);
 dflt('PageItem', 'strokeTint', -1);
 dflt('PageItem', 'visible', true);
-beh('PageItem', 'set', 'strokeWeight', function (n, v) {
-    var w = toPoints(v);
-    if (!(w >= 0 && w <= 1000))
-        throw fail("Invalid value for set property 'strokeWeight'. Expected number (0 to 1000).");
-    n.props.strokeWeight = w;
-});

@@ -97,7 +97,7 @@ beh('PageItem', 'call', 'place', function (n, a) {
 beh('Page Spread MasterSpread', 'call', 'place', function (n, a) {
     var path = filePath(a[0], 'fileName');
     var spread = n.cls === 'Page' ? n.owner : n;
-    var pt = Array.isArray(a[1]) && a[1].length === 2 ? [toPoints(a[1][0]), toPoints(a[1][1])] : [0, 0];
+    var pt = Array.isArray(a[1]) && a[1].length === 2 ? [toPoints(a[1][0], n, 'h'), toPoints(a[1][1], n, 'v')] : [0, 0];
     if (n.cls === 'Page') {
         var pb = pageX(n);
         pt = [pt[0] + (Array.isArray(a[1]) ? 0 : pb), pt[1]];

@@ -106,7 +106,3 @@ var TEXT_DEFAULTS = {
     position: function () { return enumValue('Position', 'NORMAL'); }
 };
 Object.keys(TEXT_DEFAULTS).forEach(function (k) { dflt('ParagraphStyle', k, TEXT_DEFAULTS[k]); });
-['pointSize', 'leftIndent', 'rightIndent', 'firstLineIndent', 'lastLineIndent', 'spaceBefore', 'spaceAfter']
-    .forEach(function (k) {
-        beh('ParagraphStyle CharacterStyle', 'set', k, function (n, v) { n.props[k] = toPoints(v); });
-    });

@@ -1,6 +1,8 @@
 // Tables: rows of header, body and footer rows, columns, and their cells.
 
-var MAX_ROWS = 10000, MAX_COLUMNS = 200, MAX_CELLS = 100000;
+// Cells are made as they are asked for; the row and column counts keep to
+// their ranges (ranges.js), the cells to this many.
+var MAX_CELLS = 100000;
 
 function rowCount(t) {
     return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
@@ -51,25 +53,23 @@ dflt('Table', 'bodyRowCount', 1);
 dflt('Table', 'columnCount', 1);
 dflt('Table', 'headerRowCount', 0);
 dflt('Table', 'footerRowCount', 0);
-function counter(key, min, max) {
+function counter(key) {
     beh('Table', 'set', key, function (n, v) {
-        var k = Math.floor(Number(v));
-        if (!(k >= min && k <= max))
-            throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+        var k = Math.floor(v);
         var before = n.props[key];
         n.props[key] = k;
         // Cells are made as they are asked for; a table of millions of
         // them would only exhaust memory.
         if (rowCount(n) * Math.max(1, columnCount(n)) > MAX_CELLS) {
             n.props[key] = before;
-            throw fail('The table would have more than ' + MAX_CELLS + ' cells.');
+            throw fail('The table would have more than ' + MAX_CELLS + ' cells.', ERR.value);
         }
     });
 }
-counter('bodyRowCount', 1, MAX_ROWS);
-counter('headerRowCount', 0, 25);
-counter('footerRowCount', 0, 25);
-counter('columnCount', 1, MAX_COLUMNS);
+counter('bodyRowCount');
+counter('headerRowCount');
+counter('footerRowCount');
+counter('columnCount');
 COLLECTIONS.tables = function (owner) {
     if (owner.cls !== 'Story')
         return null;

@@ -1,0 +1,168 @@
+// The stand-in judges each script line as InDesign would: a table of
+// (script line -> accepted, or refused with a message naming the fault),
+// one table per rule. Each line runs on its own against a fresh stand-in,
+// after a small document made by the same script.
+#include "StandInTestSupport.h"
+#include "support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace StandInTest;
+
+namespace {
+
+// A document with a text frame holding two paragraphs, a range of its text,
+// a paragraph and a character style, a rectangle and the document's first
+// layer, in the units the repair writes in.
+const char *const kFixture =
+    "#target indesign\n"
+    "var d = app.documents.add();\n"
+    "var f = d.pages.item(0).textFrames.add();\n"
+    "f.contents = 'Harbour lights\\rSecond paragraph';\n"
+    "var s = f.parentStory;\n"
+    "var t = s.characters.itemByRange(0, 6);\n"
+    "var ps = d.paragraphStyles.add({name: 'Body'});\n"
+    "var cs = d.characterStyles.add({name: 'Strong'});\n"
+    "var r = d.pages.item(0).rectangles.add();\n"
+    "var l = d.layers.item(0);\n";
+const int kFixtureLines = 10;
+
+struct Line {
+    const char *script;  // one line, after the fixture
+    const char *refused; // nullptr: accepted; else a part of InDesign's message
+};
+
+class StrictJudge : public ::testing::Test {
+protected:
+    void SetUp() override { QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp"))); }
+
+    void judge(const Line *lines, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const Line &c = lines[i];
+            SCOPED_TRACE(c.script);
+            StandIn::resetAll();
+            const bool ok = runScript(QString::fromLatin1(kFixture) + QString::fromUtf8(c.script) + QLatin1Char('\n')).ok;
+            const StandIn::JournalEntry e = lastEntry();
+            if (!c.refused) {
+                EXPECT_TRUE(ok) << "refused at line " << e.line << ": " << e.error.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(ok) << "accepted";
+            EXPECT_EQ(e.line, kFixtureLines + 1) << e.error.toStdString();
+            EXPECT_TRUE(e.error.contains(QString::fromUtf8(c.refused))) << e.error.toStdString();
+        }
+    }
+    template <size_t N>
+    void judge(const Line (&lines)[N]) { judge(lines, N); }
+
+    TempRoot root;
+};
+
+TEST_F(StrictJudge, ValuesMustBeOfTheDeclaredType)
+{
+    const Line lines[] = {
+        {"t.pointSize = 12; t.pointSize = '14pt'; ps.ligatures = true; f.name = 'Caption';", nullptr},
+        {"t.pointSize = 'abc';", "Invalid value for set property 'pointSize'. Expected Unit, but received \"abc\""},
+        {"ps.ligatures = 'yes';", "Expected Boolean, but received \"yes\""},
+        {"ps.ligatures = 1;", "Expected Boolean, but received 1"},
+        {"t.appliedFont = 42;", "Invalid value for set property 'appliedFont'"},
+        {"f.name = 42;", "Expected String, but received 42"},
+        {"t.tracking = '20';", "Expected Number, but received \"20\""},
+        {"f.rotationAngle = 'abc';", "'rotationAngle'"},
+        {"t.appliedParagraphStyle = cs;", "Expected ParagraphStyle or String, but received CharacterStyle"},
+        {"f.textFramePreferences.insetSpacing = [1, 2, 3, 4]; f.textFramePreferences.insetSpacing = 6;", nullptr},
+        {"f.textFramePreferences.insetSpacing = [1, 2, 3];", "'insetSpacing'"},
+        {"l.layerColor = [255, 0, 0]; l.layerColor = UIColors.RED;", nullptr},
+        {"l.layerColor = [255, 0];", "'layerColor'"},
+        {"f.fillColor = d.layers.item(0);", "Expected Swatch or String, but received Layer"},
+        {"t.justification = 'CENTER_ALIGN';", "Justification enumerator"},
+        // both spellings of an enumerator
+        {"r.convertShape(ConvertShapeOptions.convertToOval); r.convertShape(ConvertShapeOptions.CONVERT_TO_OVAL);", nullptr},
+        // method arguments
+        {"d.pages.add(LocationOptions.AT_END, d.pages.item(0)); r.fit(FitOptions.CONTENT_TO_FRAME);", nullptr},
+        {"r.fit('fill');", "Invalid value for parameter 'given' of method 'fit'"},
+        {"d.pages.add('end');", "Invalid value for parameter 'at' of method 'add'"},
+        {"r.move([0, 0], ['1p', '1p']); r.move(d.layers.item(0));", nullptr},
+        {"r.move(d.layers.item(0), 'x');", "Invalid value for parameter 'by' of method 'move'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, NumbersMustLieInTheirRange)
+{
+    const Line lines[] = {
+        {"t.pointSize = 0.1; t.pointSize = 1296; t.horizontalScale = 1; t.tracking = -1000; t.fillTint = -1;", nullptr},
+        {"t.pointSize = 2000;", "Expected Unit (0.1 to 1296 pt), but received 2000"},
+        {"t.pointSize = '20in';", "(0.1 to 1296 pt), but received \"20in\""},
+        {"t.horizontalScale = 0.5;", "'horizontalScale'. Expected Number (1 to 1000)"},
+        {"t.tracking = 99999;", "'tracking'"},
+        {"t.fillTint = 150;", "(0 to 100, or -1)"},
+        {"ps.dropCapLines = 100;", "'dropCapLines'"},
+        {"ps.keepWithNext = 9;", "'keepWithNext'"},
+        {"f.textFramePreferences.textColumnCount = 0;", "'textColumnCount'"},
+        {"f.textFramePreferences.textColumnCount = 40;", nullptr},
+        {"f.transparencySettings.blendingSettings.opacity = 150;", "'opacity'"},
+        {"f.rotationAngle = 400;", "'rotationAngle'"},
+        {"r.strokeWeight = 1001;", "'strokeWeight'"},
+        {"l.layerColor = [300, 0, 0];", "'layerColor'"},
+        {"var g = d.gradients.add(); g.gradientStops.add({location: 50, midpoint: 90});", "'midpoint'"},
+        {"d.documentPreferences.pagesPerDocument = 0;", "'pagesPerDocument'"},
+        {"d.pages.item(0).marginPreferences.columnCount = 217;", "'columnCount'"},
+        {"var tb = s.tables.add(); tb.headerRowCount = 26;", "'headerRowCount'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, MeasurementsFollowTheUnitGrammarAndTheDocumentsUnits)
+{
+    const Line lines[] = {
+        // A new document measures in picas; text sizes and strokes in points.
+        {"f.geometricBounds = [1, 2, 3, 4];"
+         "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;"
+         "if (f.geometricBounds.join() != '12,24,36,48') throw new Error(f.geometricBounds.join());",
+         nullptr},
+        {"t.pointSize = 30; if (t.pointSize != 30) throw new Error('text size');", nullptr},
+        {"f.geometricBounds = ['18pt', '1p6', '1in', '25.4mm'];"
+         "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;"
+         "if (f.geometricBounds.join() != '18,18,72,72') throw new Error(f.geometricBounds.join());",
+         nullptr},
+        {"d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.MILLIMETERS;"
+         "f.geometricBounds = [0, 0, 25.4, '2.54cm'];"
+         "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.INCHES;"
+         "var b = f.geometricBounds; if (Math.abs(b[2] - 1) > 1e-9 || Math.abs(b[3] - 1) > 1e-9) throw new Error(b.join());",
+         nullptr},
+        {"app.scriptPreferences.measurementUnit = MeasurementUnits.POINTS; f.geometricBounds = [0, 0, 72, 72];"
+         "app.scriptPreferences.measurementUnit = AutoEnum.AUTO_VALUE;"
+         "if (f.geometricBounds[2] != 6) throw new Error(f.geometricBounds.join());",
+         nullptr},
+        // Bounds given corner to corner the other way are kept top left first.
+        {"f.geometricBounds = [10, 20, 0, 0]; if (f.geometricBounds.join() != '0,0,10,20') throw new Error(f.geometricBounds.join());",
+         nullptr},
+        {"f.geometricBounds = ['12abc', '0', '100', '100'];",
+         "Invalid value for set property 'geometricBounds'. Expected Array of Units, but received (\"12abc\", \"0\", \"100\", \"100\")"},
+        {"f.geometricBounds = [0, 0, 10];", "'geometricBounds'"},
+        {"d.pages.item(0).marginPreferences.top = '1 ft';", "'top'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, CaughtErrorsCarryTheirNumberAndLine)
+{
+    const Line lines[] = {
+        {"try { t.pointSize = 'abc'; } catch (e) { if (e.number != 30477 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { f.noSuchProperty = 1; } catch (e) { if (e.number != 55 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { d.textFrames.item('none').contents = 'x'; } catch (e) {"
+         " if (e.number != 45 || e.line != 11 || e.description != e.message) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { undefinedThing(); } catch (e) { if (e.number != 2 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { throw new Error('own'); } catch (e) { if (e.number != 1 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+    };
+    judge(lines);
+}
+
+} // namespace
