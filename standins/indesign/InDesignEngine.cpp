@@ -106,6 +106,7 @@ const char *const kRuntimeFiles[] = {
     "enumerations.js",
     "collections.js",
     "documents.js",   // the application and its documents
+    "fonts.js",       // installed fonts and languages
     "pages.js",       // spreads, pages, masters, margins
     "layers.js",
     "swatches.js",    // colours and swatches

@@ -165,4 +165,76 @@ TEST_F(StrictJudge, CaughtErrorsCarryTheirNumberAndLine)
     judge(lines);
 }
 
+TEST_F(StrictJudge, NamesMustExist)
+{
+    const Line lines[] = {
+        {"t.fillColor = 'Black'; r.fillColor = 'Paper'; t.appliedParagraphStyle = 'Body'; t.appliedCharacterStyle = 'Strong';"
+         "ps.basedOn = '[Basic Paragraph]'; t.appliedLanguage = 'English: UK';",
+         nullptr},
+        {"t.fillColor = 'Mauve';", "Expected Swatch or String, but received \"Mauve\": no Swatch has that name"},
+        {"t.appliedParagraphStyle = 'Heading';", "no ParagraphStyle has that name"},
+        {"t.appliedParagraphStyle = d.paragraphStyles.item('Heading');", "Invalid object for this request"},
+        {"r.itemLayer = 'Layer 1';", "Expected Layer, but received \"Layer 1\""},
+        {"t.appliedLanguage = 'Klingon';", "'appliedLanguage'"},
+        // fonts: "Family\tStyle", or a family alone as InDesign takes it
+        {"t.appliedFont = 'Minion Pro\\tBold'; t.appliedFont = 'Myriad Pro'; t.appliedFont = app.fonts.item('Times New Roman\\tItalic');"
+         "if (t.appliedFont.name != 'Times New Roman\\tItalic') throw new Error(t.appliedFont.name);",
+         nullptr},
+        {"t.appliedFont = 'Myriad Pro'; if (t.appliedFont.name != 'Myriad Pro\\tRegular') throw new Error(t.appliedFont.name);",
+         nullptr},
+        {"t.appliedFont = 'Comic Sans';", "no Font has that name"},
+        {"t.appliedFont = 'Minion Pro\\tBlack';", "no Font has that name"},
+        // stroke styles of a new document
+        {"ps.ruleAboveType = 'Dashed (3 and 2)'; ps.underlineType = 'Wavy'; r.strokeType = 'Thick - Thin';"
+         "ps.strikeThroughType = d.strokeStyles.item('Japanese Dots');",
+         nullptr},
+        {"ps.ruleAboveType = 'Squiggly';", "no StrokeStyle has that name"},
+        // InDesign's own names of a setting
+        {"ps.kerningMethod = 'Optical'; ps.numberingFormat = 'I, II, III, IV...'; ps.numberingFormat = NumberingStyle.UPPER_ROMAN;",
+         nullptr},
+        {"ps.kerningMethod = 'Tight';", "'kerningMethod'"},
+        {"ps.numberingFormat = 'NumberingStyle.UPPER_ROMAN';", "'numberingFormat'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, BuiltInSwatchesAndStylesAreEditedOnlyAsInDesignAllows)
+{
+    const Line lines[] = {
+        {"var p = d.swatches.item('Paper'); p.colorValue = [0, 0, 5, 0];"
+         "p.properties = {space: 1129142603, model: ColorModel.PROCESS, colorValue: [0, 0, 0, 0]};"
+         "d.paragraphStyles.item('[Basic Paragraph]').pointSize = 11;",
+         nullptr},
+        {"d.swatches.item('Black').colorValue = [0, 0, 0, 90];", "Black cannot be edited"},
+        {"d.swatches.item('Registration').name = 'Reg';", "Registration cannot be edited"},
+        {"d.swatches.item('None').properties = {space: ColorSpace.RGB};", "None cannot be edited"},
+        {"d.swatches.item('Paper').name = 'Card';", "Paper cannot be edited"},
+        {"d.swatches.item('Paper').model = ColorModel.SPOT;", "Paper cannot be edited"},
+        {"d.swatches.item('Black').remove();", "Cannot delete the swatch \"Black\""},
+        {"d.paragraphStyles.item('[No Paragraph Style]').pointSize = 12;", "[No Paragraph Style] cannot be edited"},
+        {"d.characterStyles.item('[None]').fontStyle = 'Bold';", "[None] cannot be edited"},
+        {"d.paragraphStyles.item('[Basic Paragraph]').name = 'Base';", "Cannot rename the style"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, ColourValuesFitTheirSpace)
+{
+    const Line lines[] = {
+        {"d.colors.add({space: ColorSpace.CMYK, colorValue: [0, 100, 50, 0]});"
+         "d.colors.add({space: ColorSpace.RGB, colorValue: [255, 0, 10]});"
+         "d.colors.add({colorValue: [50, -128, 127], space: ColorSpace.LAB});",
+         nullptr},
+        {"d.colors.add({space: ColorSpace.CMYK, colorValue: [0, 250, 0, 0]});", "'colorValue'"},
+        {"d.colors.add({space: ColorSpace.RGB, colorValue: [300, -5, 0]});", "for a colour in RGB, but received (300, -5, 0)"},
+        {"d.colors.add({space: ColorSpace.RGB, colorValue: [1, 2, 3, 4]});", "Expected Array of 3 Numbers"},
+        // a colour given another space keeps its look
+        {"var c = d.colors.add({space: ColorSpace.RGB, colorValue: [255, 0, 0]}); c.space = ColorSpace.CMYK;"
+         "if (c.colorValue.join() != '0,100,100,0') throw new Error(c.colorValue.join());",
+         nullptr},
+        {"d.footnoteOptions.ruleColor = [255, 0, 0, 0];", "Expected Swatch or String, but received (255, 0, 0, 0)"},
+    };
+    judge(lines);
+}
+
 } // namespace

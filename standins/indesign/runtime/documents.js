@@ -1,5 +1,6 @@
-// The application and its documents: a new session's fonts, languages and
-// motion presets; documents made, activated and closed; the selection.
+// The application and its documents: a new session (its fonts and languages
+// are in fonts.js, its motion presets here); documents made, activated and
+// closed; the selection.
 
 var app = null;
 var untitled = 0;
@@ -10,24 +11,7 @@ function reset() {
     app = mk('Application', null);
     app.docList = [];
     app.selectionList = [];
-    app.fontList = [];
-    ['Minion Pro\tRegular', 'Minion Pro\tBold', 'Minion Pro\tItalic', 'Myriad Pro\tRegular', 'Myriad Pro\tBold',
-     'Times New Roman\tRegular', 'Times New Roman\tBold', 'Arial\tRegular', 'Arial\tBold', 'Helvetica\tRegular',
-     'Courier New\tRegular', 'Adobe Caslon Pro\tRegular', 'Letter Gothic Std\tBold'].forEach(function (full) {
-        var f = mk('Font', app);
-        var parts = full.split('\t');
-        f.props.fontFamily = parts[0];
-        f.props.fontStyleName = parts[1];
-        insertInto(app.fontList, f);
-    });
-    app.languageList = [];
-    ['[No Language]', 'English: USA', 'English: UK', 'English: Canadian', 'German: 2006 Reform', 'French',
-     'Spanish', 'Italian', 'Dutch: 2005 Reform', 'Portuguese', 'Swedish', 'Danish', 'Norwegian: Bokmal',
-     'Finnish', 'Polish', 'Russian', 'Japanese'].forEach(function (name) {
-        var l = mk('LanguageWithVendors', app);
-        l.props.name = name;
-        insertInto(app.languageList, l);
-    });
+    installFonts(app);
     // Some of the motion presets InDesign ships with.
     app.presetList = [];
     ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
@@ -114,27 +98,9 @@ COLLECTIONS.documents = function (owner) {
         }
     };
 };
-COLLECTIONS.fonts = function (owner) {
-    return owner.cls === 'Application' ? { list: listOf(owner.fontList) } : null;
-};
-// A font asked for by its family alone is the family's first style
-// (scripts write app.fonts.item("Minion Pro")).
-beh('Fonts', 'call', 'item', function (c, a) {
-    var list = c.list();
-    if (typeof a[0] === 'string' && a[0].indexOf('\t') < 0)
-        for (var i = 0; i < list.length; ++i)
-            if (list[i].props.fontFamily === a[0])
-                return px(list[i]);
-    return itemOf(c, a[0]);
-});
 COLLECTIONS.motionPresets = function (owner) {
     return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
 };
-COLLECTIONS.languagesWithVendors = function (owner) {
-    return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
-};
-dflt('Font', 'name', function (n) { return n.props.fontFamily + '\t' + n.props.fontStyleName; });
-dflt('Font', 'status', function () { return enumValue('FontStatus', 'INSTALLED'); });
 function requireDoc() {
     var d = activeDoc();
     if (!d)

@@ -19,6 +19,14 @@ COLLECTIONS.layers = function (owner) {
         }
     };
 };
+named('Layer', function (name, n) {
+    var d = docOf(n);
+    var list = d ? d.layerList : [];
+    for (var i = 0; i < list.length; ++i)
+        if (list[i].props.name === name)
+            return list[i];
+    return null;
+});
 beh('Layer', 'set', 'name', function (n, v) {
     requireUnique(docOf(n).layerList, n, String(v), 'layer');
     n.props.name = String(v);

@@ -210,7 +210,7 @@ function setProp(n, key, value, creating) {
             throw fail("Cannot set the method '" + key + "'.", ERR.support);
         throw fail("Object does not support the property '" + key + "'.", ERR.support);
     }
-    if (n.locked && n.locked(key))
+    if (n.locked && n.locked(key, value))
         throw fail('Cannot set property \'' + key + '\': ' + nameOf(n) + ' cannot be edited.', ERR.state);
     if (p[1]) {
         var t = parseType(p[0]);
@@ -230,19 +230,24 @@ function setProp(n, key, value, creating) {
         n.props[key] = v;
 }
 
+// Properties others depend on are set first, whatever their order in the
+// object: a colour's space and model before its values.
+var SET_FIRST = { space: 1, model: 1 };
 function applyProperties(n, obj, creating) {
     if (!obj || typeof obj !== 'object')
         return;
-    Object.keys(obj).forEach(function (k) {
-        var v = obj[k];
-        var I = info(n.cls);
-        // Nested preferences given as plain objects: {documentPreferences: {...}}
-        if (I.props[k] && I.props[k][1] && v && typeof v === 'object' && !nodeOf(v) && !Array.isArray(v)) {
-            applyProperties(nodeOf(getProp(n, k)), v);
-            return;
-        }
-        setProp(n, k, v, creating);
-    });
+    var keys = Object.keys(obj);
+    keys.filter(function (k) { return SET_FIRST[k]; }).concat(keys.filter(function (k) { return !SET_FIRST[k]; }))
+        .forEach(function (k) {
+            var v = obj[k];
+            var I = info(n.cls);
+            // Nested preferences given as plain objects: {documentPreferences: {...}}
+            if (I.props[k] && I.props[k][1] && v && typeof v === 'object' && !nodeOf(v) && !Array.isArray(v)) {
+                applyProperties(nodeOf(getProp(n, k)), v);
+                return;
+            }
+            setProp(n, k, v, creating);
+        });
 }
 
 function callMethod(n, key, args) {

@@ -16,6 +16,8 @@ function refOf(n) {
     case 'CharacterStyle': return { $characterStyle: n.props.name };
     case 'MasterSpread': return { $masterSpread: nameOf(n) };
     case 'Font': return { $font: nameOf(n) };
+    case 'StrokeStyle': return { $strokeStyle: n.props.name };
+    case 'LanguageWithVendors': return { $language: n.props.name };
     case 'Document': return { $document: n.props.__name };
     case 'Story': return { $story: n.id };
     }
@@ -205,16 +207,18 @@ function openDocument(path) {
     (j.swatches || []).forEach(function (s) {
         var n = node(s.cls || 'Color', d, s, d.swatchList);
         n.builtIn = !!s.builtIn;
+        if (n.builtIn)
+            n.locked = builtInSwatchLock;
     });
     (j.paragraphStyles || []).forEach(function (s, i) {
         var n = node('ParagraphStyle', d, s, d.paraStyleList);
         n.builtIn = i < 2;
-        if (!n.builtIn) n.inherit = inheritStyle;
+        if (n.builtIn) n.locked = builtInStyleLock; else n.inherit = inheritStyle;
     });
     (j.characterStyles || []).forEach(function (s, i) {
         var n = node('CharacterStyle', d, s, d.charStyleList);
         n.builtIn = i < 1;
-        if (!n.builtIn) n.inherit = inheritStyle;
+        if (n.builtIn) n.locked = builtInStyleLock; else n.inherit = inheritStyle;
     });
     if (!d.layerList.length || !d.swatchList.length || d.paraStyleList.length < 2 || !d.charStyleList.length)
         throw fail('Cannot open the file "' + path + '". The document is damaged.');
@@ -310,6 +314,8 @@ function openDocument(path) {
             if ('$characterStyle' in v) return find(d.charStyleList, v.$characterStyle);
             if ('$masterSpread' in v) return find(d.masterList, v.$masterSpread);
             if ('$font' in v) return find(app.fontList, v.$font) || v.$font;
+            if ('$strokeStyle' in v) return find(strokeStyleList(d), v.$strokeStyle);
+            if ('$language' in v) return find(app.languageList, v.$language);
             if ('$document' in v) return px(d);
             if ('$file' in v) return new VkFile(v.$file);
             if ('$story' in v) return stories[v.$story] ? px(stories[v.$story]) : null;

@@ -10,21 +10,62 @@ function style(doc, list, cls, name, basedOn) {
         s.props.basedOn = px(basedOn);
     s.builtIn = true;
     insertInto(list, s);
+    s.locked = builtInStyleLock;
     return s;
 }
+
+// "[No Paragraph Style]" and the character style "[None]" (this) cannot be
+// edited; "[Basic Paragraph]" can, though not renamed nor removed.
+function builtInStyleLock(key) {
+    return key !== 'label' && (this.props.name === '[No Paragraph Style]' || this.cls === 'CharacterStyle');
+}
+
+// ------------------------------------------------------------------
+// Stroke styles: the set a new document has, known by name.
+var STROKE_STYLES = ['Solid', 'Dashed', 'Dashed (4 and 4)', 'Dashed (3 and 2)', 'Dotted', 'Wavy', 'Straight Hash',
+                     'Right Slant Hash', 'Left Slant Hash', 'White Diamond', 'Japanese Dots', 'Thin - Thin',
+                     'Thin - Thick', 'Thick - Thin', 'Thick - Thick', 'Thin - Thick - Thin', 'Thick - Thin - Thick',
+                     'Triple'];
+function strokeStyleList(d) {
+    if (!d.strokeStyleList) {
+        d.strokeStyleList = [];
+        STROKE_STYLES.forEach(function (name) {
+            var s = mk('StrokeStyle', d);
+            s.props.name = name;
+            s.builtIn = true;
+            insertInto(d.strokeStyleList, s);
+        });
+    }
+    return d.strokeStyleList;
+}
+COLLECTIONS.strokeStyles = function (owner) {
+    return owner.cls === 'Document' ? { list: function () { return strokeStyleList(owner); } } : null;
+};
+named('StrokeStyle', function (name, n) {
+    var d = docOf(n);
+    var list = d ? strokeStyleList(d) : [];
+    for (var i = 0; i < list.length; ++i)
+        if (list[i].props.name === name)
+            return list[i];
+    return null;
+});
 
 // ------------------------------------------------------------------
 // Paragraph and character styles of a document.
 function styleList(d, cls) {
     return cls === 'ParagraphStyle' ? d.paraStyleList : d.charStyleList;
 }
-function styleByName(d, cls, name, key) {
-    var list = styleList(d, cls);
+// A style given by its name: one of the document's.
+function styleByName(d, cls, name) {
+    var list = d ? styleList(d, cls) : [];
     for (var i = 0; i < list.length; ++i)
         if (list[i].props.name === name)
             return list[i];
-    throw fail("Invalid value for set property '" + key + "'. The style \"" + name + '" does not exist.');
+    return null;
 }
+['ParagraphStyle', 'CharacterStyle'].forEach(function (cls) {
+    named(cls, function (name, n) { return styleByName(docOf(n), cls, name); });
+});
 // A style's value of a property: its own, else along basedOn.
 function styleValue(s, key) {
     for (var depth = 0; s && depth < 64; ++depth) {
@@ -73,8 +114,7 @@ beh('ParagraphStyle CharacterStyle', 'set', 'name', function (n, v) {
     n.props.name = String(v);
 });
 beh('ParagraphStyle CharacterStyle', 'set', 'basedOn', function (n, v) {
-    var d = docOf(n);
-    var s = typeof v === 'string' ? styleByName(d, n.cls, v, 'basedOn') : nodeOf(v);
+    var s = nodeOf(v);
     if (!s || s.cls !== n.cls)
         throw fail("Invalid value for set property 'basedOn'. Expected " + n.cls + ' or String.');
     for (var k = s, depth = 0; k && depth < 1000; k = nodeOf(k.props.basedOn), ++depth)

@@ -23,6 +23,11 @@ function textNode(cls, story, start, end) {
              kids: Object.create(null), fns: Object.create(null), owner: story };
 }
 
+// Texts that name one of InDesign's own settings.
+namesOf('kerningMethod', ['None', 'Metrics', 'Optical', 'Metrics - Roman Only']);
+namesOf('numberingFormat', ['1, 2, 3, 4...', '01, 02, 03...', '001, 002, 003...', '0001, 0002, 0003...',
+                            'I, II, III, IV...', 'i, ii, iii, iv...', 'A, B, C, D...', 'a, b, c, d...']);
+
 var PARAGRAPH_LEVEL = /^(appliedParagraphStyle|justification|leftIndent|rightIndent|firstLineIndent|lastLineIndent|spaceBefore|spaceAfter|alignToBaseline|keep\w*|bullet\w*|numbering\w*|dropCap\w*|ruleAbove\w*|ruleBelow\w*|paragraphDirection|tabStops|hyphenat\w*|composer|startParagraph|spanColumn\w*|splitColumn\w*|balanceRaggedLines|appliedNumberingList|gridAlignment|singleWordJustification|desired\w*Spacing|maximum\w*Spacing|minimum\w*Spacing|autoLeading|paragraph\w*)$/;
 
 // The paragraphs of a text, [start, end) with their return; kept until
@@ -66,7 +71,7 @@ function textSet(n, v, key) {
     if (key === 'appliedParagraphStyle' || key === 'appliedCharacterStyle') {
         var d = docOf(s);
         var cls = key === 'appliedParagraphStyle' ? 'ParagraphStyle' : 'CharacterStyle';
-        var st = typeof v === 'string' ? styleByName(d, cls, v, key) : nodeOf(v);
+        var st = typeof v === 'string' ? styleByName(d, cls, v) : nodeOf(v);
         if (!st || st.cls !== cls)
             throw fail("Invalid value for set property '" + key + "'. Expected " + cls + ' or String.');
         v = px(st);

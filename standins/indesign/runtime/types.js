@@ -321,7 +321,7 @@ function checkType(t, v, what, axis) {
                 throw badValue(t, v, what);
             return p;
         }
-        var look = lookUpName(t, v, what.n);
+        var look = t.prims.string ? lookUpName(t, v, what.n) : { asked: false, node: null };
         if (look.node)
             return px(look.node);
         var names = NAMES_OF[what.key];
