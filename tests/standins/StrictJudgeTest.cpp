@@ -237,4 +237,67 @@ TEST_F(StrictJudge, ColourValuesFitTheirSpace)
     judge(lines);
 }
 
+TEST_F(StrictJudge, FootnotesNotesTablesAndAnchoredFramesHoldACharacterOfTheStory)
+{
+    // The fixture's story: "Harbour lights\rSecond paragraph", 31 characters.
+    const Line lines[] = {
+        {"var fn = s.insertionPoints.item(7).footnotes.add(LocationOptions.AT_END);"
+         "if (s.characters.length != 32 || s.contents.charCodeAt(7) != 4 || s.characters.item(8).contents != ' ') throw new Error('anchor');"
+         "if (fn.contents != '\\u0004' || fn.storyOffset.index != 7) throw new Error('marker ' + escape(fn.contents));"
+         "fn.insertionPoints.item(-1).contents = 'A note';"
+         "if (fn.characters.itemByRange(0, 6).contents != '\\u0004A note') throw new Error('footnote text');",
+         nullptr},
+        {"var tb = s.insertionPoints.item(8).tables.add(); var end = s.tables.add(LocationOptions.UNKNOWN);"
+         "if (s.contents.charAt(8) != '\\u0016' || tb.storyOffset.index != 8 || end.storyOffset.index != 32) throw new Error(escape(s.contents));",
+         nullptr},
+        {"s.insertionPoints.item(2).notes.add(); if (s.contents.charAt(2) != '\\uFFFC' || s.characters.length != 32) throw new Error('note');",
+         nullptr},
+        {"var af = s.insertionPoints.item(3).textFrames.add(); if (s.contents.charAt(3) != '\\uFFFC' || af.parent.index != 3) throw new Error('frame');"
+         "af.parent.move(LocationOptions.AFTER, s.insertionPoints.item(10));"
+         "if (s.contents.charAt(9) != '\\uFFFC' || af.parent.index != 9 || s.contents.indexOf('Harbour l') != 0) throw new Error(escape(s.contents));",
+         nullptr},
+        // Later anchors move with the text before them; deleting an anchor deletes what it holds.
+        {"var a = s.insertionPoints.item(20).footnotes.add(); s.insertionPoints.item(0).contents = 'The ';"
+         "if (a.storyOffset.index != 24) throw new Error('moved ' + a.storyOffset.index);"
+         "s.characters.item(24).remove(); if (a.isValid || s.footnotes.length != 0) throw new Error('kept');",
+         nullptr},
+        {"s.insertionPoints.item(1).footnotes.add(); s.insertionPoints.item(20).footnotes.add();"
+         "if (s.paragraphs.item(0).footnotes.length != 1 || s.footnotes.length != 2 || f.footnotes.length != 2) throw new Error('ranges');",
+         nullptr},
+        {"s.insertionPoints.item(0).footnotes.add('junk');", "Invalid value for parameter 'at' of method 'add'"},
+        {"s.insertionPoints.item(0).tables.add(LocationOptions.BEFORE, 'x');", "Invalid value for parameter 'reference'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, HyperlinksTheirSourcesAndBookmarksAreUnique)
+{
+    const Line lines[] = {
+        {"var h = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://example.org'));"
+         "var p = d.hyperlinks.add(d.hyperlinkPageItemSources.add(r), d.hyperlinkURLDestinations.add('http://example.com'));"
+         "if (h.name == p.name) throw new Error('names');"
+         "h.name = 'Harbour'; d.hyperlinkTextSources.add(s.characters.itemByRange(10, 12)); h.borderColor = [255, 0, 0];",
+         nullptr},
+        {"d.hyperlinks.add('x');", "Invalid value for parameter 'hyperlinkSource' of method 'add'"},
+        {"var a = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://a.org'));"
+         "var b = d.hyperlinks.add(d.hyperlinkPageItemSources.add(r), d.hyperlinkURLDestinations.add('http://b.org'));"
+         "a.name = 'Link'; b.name = 'Link';",
+         "The name \"Link\" is already in use by another hyperlink"},
+        {"var src = d.hyperlinkTextSources.add(t); d.hyperlinks.add(src, d.hyperlinkURLDestinations.add('http://a.org'));"
+         "d.hyperlinks.add(src, d.hyperlinkURLDestinations.add('http://b.org'));",
+         "is already used by another hyperlink"},
+        {"d.hyperlinkPageItemSources.add(r); d.hyperlinkPageItemSources.add(r);", "already a hyperlink source"},
+        {"d.hyperlinkTextSources.add(t); d.hyperlinkTextSources.add(s.characters.itemByRange(3, 9));", "already a hyperlink source"},
+        {"d.hyperlinkTextSources.add(t);"
+         "d.crossReferenceSources.add(s.characters.itemByRange(2, 4), d.crossReferenceFormats.item('Page Number'));",
+         "already a hyperlink source"},
+        {"var b1 = d.bookmarks.add(d.hyperlinkTextDestinations.add(s.insertionPoints.item(3))); var b2 = d.bookmarks.add(d.pages.item(0));"
+         "b1.name = 'Intro'; b2.name = 'Intro';",
+         "already in use by another bookmark"},
+        {"var h = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://a.org')); h.borderColor = [300, 0, 0];",
+         "'borderColor'"},
+    };
+    judge(lines);
+}
+
 } // namespace

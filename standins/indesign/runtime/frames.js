@@ -59,7 +59,7 @@ function addItem(container, c, args, kind, page, layer) {
 function pageItemCollection(key) {
     var kind = KINDS[key];
     return function (owner, c) {
-        if (SPREADS[owner.cls] || isA(owner, 'PageItem') || owner.cls === 'Story' || owner.cls === 'PlaceGun') {
+        if (SPREADS[owner.cls] || isA(owner, 'PageItem') || owner.cls === 'PlaceGun') {
             return {
                 list: function () { return containerItems(owner).filter(function (it) { return matches(kind, it); }); },
                 add: function (args) { return addItem(owner, c, args, kind); }
@@ -106,6 +106,20 @@ function pageItemCollection(key) {
     };
 }
 Object.keys(KINDS).forEach(function (k) { COLLECTIONS[k] = pageItemCollection(k); });
+// Frames anchored in text: insertionPoints[0].textFrames.add() anchors the
+// new frame at that insertion point; a story's page items are its anchored ones.
+Object.keys(KINDS).forEach(function (k) {
+    var kind = KINDS[k];
+    anchoredCollections(k, function (s, from, to) {
+        var items = function () { return containerItems(s).filter(function (it) { return matches(kind, it); }); };
+        var c = anchoredCollection(k.charAt(0).toUpperCase() + k.slice(1), s, from, to, items, function (args, at) {
+            var made = addItem(s, nodeOf(c), args, kind);
+            insertAnchor(s, at, nodeOf(made), ANCHOR_CHARS.PageItem);
+            return made;
+        });
+        return c;
+    });
+});
 COLLECTIONS.groups = (function (base) {
     return function (owner, c) {
         var def = base(owner, c);
@@ -161,12 +175,9 @@ beh('PageItem', 'get', 'parentPage', function (n) {
     return p ? px(p) : null;
 });
 beh('PageItem', 'get', 'parent', function (n) {
-    if (n.owner && n.owner.cls === 'Story') {
+    if (n.anchorStory) {
         // An anchored item's parent is the character that holds it.
-        var at = Math.min(n.anchorAt || 0, n.owner.text.length);
-        var ch = textNode('Character', n.owner, at, at);
-        ch.anchor = n;
-        return px(ch);
+        return px(textNode('Character', n.anchorStory, n.at, n.at + 1));
     }
     return n.owner ? px(n.owner) : null;
 });
@@ -195,7 +206,7 @@ beh('Spread MasterSpread Page Document Layer', 'get', 'allPageItems', function (
     }, []);
 });
 beh('PageItem', 'call', 'remove', function (n) {
-    removeNode(n);
+    removeAnchored(n);
     if (n.story) {
         var s = n.story;
         s.frames = s.frames.filter(function (f) { return f !== n; });

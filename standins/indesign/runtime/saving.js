@@ -75,6 +75,10 @@ function genericNode(n, depth) {
         o.kids = k;
     if (n.args)
         o.args = ser(n.args);
+    if (n.anchorStory)
+        o.at = n.at;
+    if (n.ownStory && n.cls !== 'Table')
+        o.text = n.ownStory.text;
     if (n.cls === 'Table') {
         // the cells' text, row by row
         o.cells = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
@@ -123,8 +127,11 @@ function storyJson(s) {
     var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
     if (k)
         o.kids = k;
-    if (s.tableList && s.tableList.length)
-        o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
+    var anchored = function (list) { return (list || []).filter(function (n) { return !n.removed; }); };
+    [['tables', s.tableList], ['footnotes', s.footnoteList], ['notes', s.noteList]].forEach(function (k) {
+        if (anchored(k[1]).length)
+            o[k[0]] = anchored(k[1]).map(function (n) { return genericNode(n, 0); });
+    });
     return o;
 }
 function serialize(d) {
@@ -236,9 +243,29 @@ function openDocument(path) {
         });
         st.frames = [];
         st.frameIds = s.frames || [];
-        // Tables come back with their sizes and cell text.
-        (s.tables || []).forEach(function (t) {
+        // Footnotes, notes and tables come back at their anchors, tables
+        // with their sizes and cell text.
+        var anchorAt = function (n, raw) {
+            var at = raw.at;
+            if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
+                n.at = at;
+                n.anchorStory = st;
+                anchorsOf(st).push(n);
+            }
+        };
+        [['footnotes', 'Footnote', 'footnoteList'], ['notes', 'Note', 'noteList']].forEach(function (k) {
+            (Array.isArray(s[k[0]]) ? s[k[0]] : []).forEach(function (raw) {
+                var n = node(k[1], st, raw, st[k[2]] || (st[k[2]] = []));
+                anchorAt(n, raw);
+                var text = typeof raw.text === 'string' ? raw.text : '';
+                var own = ownStory(n);
+                own.text = text;
+                own.attrs = text.split('').map(function () { return {}; });
+            });
+        });
+        (Array.isArray(s.tables) ? s.tables : []).forEach(function (t) {
             var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+            anchorAt(tn, t);
             (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
                 var cols = (t.props && t.props.columnCount) | 0;
                 if (!cols || typeof text !== 'string' || !text.length)

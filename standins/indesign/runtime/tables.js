@@ -70,21 +70,19 @@ counter('bodyRowCount');
 counter('headerRowCount');
 counter('footerRowCount');
 counter('columnCount');
-COLLECTIONS.tables = function (owner) {
-    if (owner.cls !== 'Story')
-        return null;
-    var list = owner.tableList || (owner.tableList = []);
-    return {
-        list: function () { return list; },
-        add: function (args) {
-            return genericAdd({ cls: 'Tables', elem: 'Table', owner: owner }, args, function (t) {
-                t.props.bodyRowCount = 1;
-                t.props.columnCount = 1;
-                insertInto(list, t);
-            });
-        }
-    };
-};
+// A table is anchored in its story's text (text.js).
+anchoredCollections('tables', function (s, from, to) {
+    var list = function () { return s.tableList || (s.tableList = []); };
+    var c = anchoredCollection('Tables', s, from, to, list, function (args, at) {
+        return genericAdd(nodeOf(c), args, function (t) {
+            t.props.bodyRowCount = 1;
+            t.props.columnCount = 1;
+            insertInto(list(), t);
+            insertAnchor(s, at, t, ANCHOR_CHARS.Table);
+        });
+    });
+    return c;
+});
 COLLECTIONS.cells = function (owner) {
     if (owner.cls === 'Table')
         return { list: function () { return cellsOf(owner); } };
