@@ -17,7 +17,7 @@ function makeCollection(owner, key, collCls) {
         c.addTo = function (args) { return genericAdd(c, args, function (n) { insertInto(c.items, n); }); };
     } else {
         c.list = def.list;
-        c.addTo = def.add || function () { throw fail('Cannot add to this collection.'); };
+        c.addTo = def.add || function () { throw fail('Cannot add to this collection.', ERR.state); };
     }
     return c;
 }
@@ -282,7 +282,7 @@ function listOf(list) {
 function requireUnique(list, n, name, what) {
     for (var i = 0; i < list.length; ++i)
         if (list[i] !== n && !list[i].removed && nameOf(list[i]) === name)
-            throw fail('The name "' + name + '" is already in use by another ' + what + '.');
+            throw fail('The name "' + name + '" is already in use by another ' + what + '.', ERR.name);
 }
 
 // Moves n within list to where (LocationOptions) relative to ref.
@@ -300,7 +300,7 @@ function moveInList(list, n, where, ref) {
         var r = list.indexOf(refNode);
         if (r < 0) {
             list.splice(i, 0, n);
-            throw fail('Invalid value for parameter \'reference\'.');
+            throw fail('Invalid value for parameter \'reference\'.', ERR.parameter);
         }
         at = w === 'BEFORE' ? r : r + 1;
     }

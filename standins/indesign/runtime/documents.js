@@ -104,14 +104,14 @@ COLLECTIONS.motionPresets = function (owner) {
 function requireDoc() {
     var d = activeDoc();
     if (!d)
-        throw fail('No documents are open.');
+        throw fail('No documents are open.', ERR.state);
     return d;
 }
 beh('Application', 'get', 'activeDocument', function () { return px(requireDoc()); });
 beh('Application', 'set', 'activeDocument', function (n, v) {
     var d = nodeOf(v);
     if (!d || d.cls !== 'Document' || n.docList.indexOf(d) < 0)
-        throw fail("Invalid value for set property 'activeDocument'.");
+        throw fail("Invalid value for set property 'activeDocument'.", ERR.value);
     moveInList(n.docList, d, enumValue('LocationOptions', 'AT_BEGINNING'));
 });
 beh('Application', 'get', 'activeWindow', function () {
@@ -141,12 +141,12 @@ beh('Application', 'call', 'open', function (n, a) {
 beh('Document', 'get', 'name', function (n) { return n.props.__name; });
 beh('Document', 'get', 'fullName', function (n) {
     if (!n.path)
-        throw fail('The document "' + n.props.__name + '" has not been saved yet.');
+        throw fail('The document "' + n.props.__name + '" has not been saved yet.', ERR.state);
     return new VkFile(n.path);
 });
 beh('Document', 'get', 'filePath', function (n) {
     if (!n.path)
-        throw fail('The document "' + n.props.__name + '" has not been saved yet.');
+        throw fail('The document "' + n.props.__name + '" has not been saved yet.', ERR.state);
     return new VkFile(n.path.slice(0, n.path.lastIndexOf('/')) || '/');
 });
 beh('Document', 'get', 'saved', function (n) { return !!n.path; });

@@ -131,7 +131,7 @@ COLLECTIONS.groups = (function (base) {
                 return add(args);
             var members = args[0].map(nodeOf).filter(Boolean);
             if (members.length < 2)
-                throw fail('A group needs at least two page items.');
+                throw fail('A group needs at least two page items.', ERR.state);
             var g = nodeOf(add(args.slice(1)));
             members.forEach(function (m) {
                 removeNode(m);
@@ -241,7 +241,8 @@ beh('PageItem', 'call', 'move', function (n, a) {
             insertInto(containerItems(spread), n, true);
         }
     } else if (to !== undefined || by !== undefined) {
-        throw fail("Invalid value for parameter 'to'. Expected Array of 2 Units, Spread, Page or Layer.");
+        throw fail("Invalid value for parameter 'to'. Expected Array of 2 Units, Spread, Page or Layer.",
+                   ERR.parameter);
     }
 });
 beh('PageItem', 'call', 'resize', function () {});
@@ -332,7 +333,7 @@ function thread(prev, next) {
     if (a === b)
         return;
     if (a.frames[a.frames.length - 1] !== prev)
-        throw fail('The text frame is already threaded to another frame.');
+        throw fail('The text frame is already threaded to another frame.', ERR.state);
     a.text += b.text;
     a.attrs = a.attrs.concat(b.attrs);
     b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
@@ -355,7 +356,7 @@ beh('TextFrame', 'set', 'previousTextFrame', function (n, v) {
     if (isNothing(v)) { unthread(n); return; }
     var p = nodeOf(v);
     if (!p || p.cls !== 'TextFrame' || p === n)
-        throw fail("Invalid value for set property 'previousTextFrame'. Expected TextFrame or NothingEnum.");
+        throw fail("Invalid value for set property 'previousTextFrame'. Expected TextFrame or NothingEnum.", ERR.value);
     thread(p, n);
 });
 beh('TextFrame', 'set', 'nextTextFrame', function (n, v) {
@@ -366,7 +367,7 @@ beh('TextFrame', 'set', 'nextTextFrame', function (n, v) {
     }
     var x = nodeOf(v);
     if (!x || x.cls !== 'TextFrame' || x === n)
-        throw fail("Invalid value for set property 'nextTextFrame'. Expected TextFrame or NothingEnum.");
+        throw fail("Invalid value for set property 'nextTextFrame'. Expected TextFrame or NothingEnum.", ERR.value);
     thread(n, x);
 });
 

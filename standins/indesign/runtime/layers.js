@@ -19,14 +19,7 @@ COLLECTIONS.layers = function (owner) {
         }
     };
 };
-named('Layer', function (name, n) {
-    var d = docOf(n);
-    var list = d ? d.layerList : [];
-    for (var i = 0; i < list.length; ++i)
-        if (list[i].props.name === name)
-            return list[i];
-    return null;
-});
+namedInDocument('Layer', function (d) { return d.layerList; });
 beh('Layer', 'set', 'name', function (n, v) {
     requireUnique(docOf(n).layerList, n, String(v), 'layer');
     n.props.name = String(v);
@@ -40,7 +33,7 @@ beh('Layer', 'call', 'move', function (n, a) {
 beh('Layer', 'call', 'remove', function (n) {
     var d = docOf(n);
     if (d.layerList.length <= 1)
-        throw fail('Cannot delete the last layer.');
+        throw fail('Cannot delete the last layer.', ERR.state);
     removeNode(n);
     d.spreadList.concat(d.masterList).forEach(function (s) {
         s.items = s.items.filter(function (it) { return nodeOf(it.props.itemLayer) !== n; });

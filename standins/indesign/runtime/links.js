@@ -73,7 +73,11 @@ function refuseOverlap(c, args) {
         return;
     textSourcesOf(docOf(c)).forEach(function (src) {
         var o = nodeOf(src.props.sourceText);
-        if (o && o.story === t.story && Math.max(o.start, t.start) < Math.min(o.end, t.end) + (o.start === o.end || t.start === t.end ? 1 : 0))
+        if (!o || o.story !== t.story)
+            return;
+        // ranges meet; an empty one (an insertion point) meets what holds it
+        var touch = o.start === o.end || t.start === t.end ? 1 : 0;
+        if (Math.max(o.start, t.start) < Math.min(o.end, t.end) + touch)
             throw fail('The text is already a hyperlink source ("' + src.props.name + '").', ERR.state);
     });
 }
@@ -81,7 +85,8 @@ var ADD_CHECKS = {
     Hyperlink: function (c, args) {
         var source = nodeOf(args[0]);
         if (source && liveMembers(c).some(function (h) { return nodeOf(h.props.source) === source; }))
-            throw fail('The hyperlink source "' + source.props.name + '" is already used by another hyperlink.', ERR.state);
+            throw fail('The hyperlink source "' + source.props.name + '" is already used by another hyperlink.',
+                       ERR.state);
     },
     HyperlinkPageItemSource: function (c, args) {
         var item = nodeOf(args[0]);

@@ -37,7 +37,7 @@ var GRAPHIC_KIND = [
 ];
 function makeGraphic(path, owner) {
     if (!__host.exists(path))
-        throw fail('The file "' + path + '" does not exist or cannot be read.');
+        throw fail('The file "' + path + '" does not exist or cannot be read.', ERR.general);
     var cls = 'Image';
     for (var i = 0; i < GRAPHIC_KIND.length; ++i)
         if (GRAPHIC_KIND[i][0].test(path)) {

@@ -130,7 +130,7 @@ COLLECTIONS.masterSpreads = function (owner) {
         add: function (args) {
             var count = typeof args[0] === 'number' ? Math.floor(args[0]) : (facing(owner) ? 2 : 1);
             if (!(count >= 1 && count <= 10))
-                throw fail("Invalid value for parameter 'pagesPerSpread'. Expected number (1 to 10).");
+                throw fail("Invalid value for parameter 'pagesPerSpread'. Expected number (1 to 10).", ERR.parameter);
             var s = newSpread(owner, true, count);
             s.props.namePrefix = nextPrefix(owner);
             s.props.baseName = 'Master';
@@ -161,11 +161,12 @@ beh('MasterSpread', 'get', 'name', function (n) { return n.props.namePrefix + '-
 beh('MasterSpread', 'set', 'namePrefix', function (n, v) {
     var s = String(v);
     if (!s.length || s.length > 4)
-        throw fail("Invalid value for set property 'namePrefix'. Expected a text of 1 to 4 characters.");
+        throw fail("Invalid value for set property 'namePrefix'. Expected a text of 1 to 4 characters.", ERR.value);
     var d = docOf(n);
     d.masterList.forEach(function (m) {
         if (m !== n && m.props.namePrefix + '-' + m.props.baseName === s + '-' + n.props.baseName)
-            throw fail('The name "' + s + '-' + n.props.baseName + '" is already in use by another master spread.');
+            throw fail('The name "' + s + '-' + n.props.baseName + '" is already in use by another master spread.',
+                       ERR.name);
     });
     n.props.namePrefix = s;
 });
@@ -174,7 +175,8 @@ beh('MasterSpread', 'set', 'baseName', function (n, v) {
     var d = docOf(n);
     d.masterList.forEach(function (m) {
         if (m !== n && m.props.namePrefix + '-' + m.props.baseName === n.props.namePrefix + '-' + s)
-            throw fail('The name "' + n.props.namePrefix + '-' + s + '" is already in use by another master spread.');
+            throw fail('The name "' + n.props.namePrefix + '-' + s + '" is already in use by another master spread.',
+                       ERR.name);
     });
     n.props.baseName = s;
 });
@@ -183,7 +185,7 @@ beh('MasterSpread', 'set', 'appliedMaster', function (n, v) {
     if (m) {
         for (var k = m, depth = 0; k && depth < 1000; k = nodeOf(k.props.appliedMaster), ++depth)
             if (k === n)
-                throw fail('A master spread cannot be based on itself.');
+                throw fail('A master spread cannot be based on itself.', ERR.state);
     }
     n.props.appliedMaster = v;
 });

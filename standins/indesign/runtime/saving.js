@@ -166,7 +166,7 @@ function openDocument(path) {
         }
     var text = __host.readText(path);
     if (text === null || text === undefined)
-        throw fail('Cannot open the file "' + path + '". The file does not exist or cannot be read.');
+        throw fail('Cannot open the file "' + path + '". The file does not exist or cannot be read.', ERR.general);
     var j;
     try {
         j = JSON.parse(text);
@@ -174,7 +174,8 @@ function openDocument(path) {
         j = null;
     }
     if (!j || j.format !== FORMAT)
-        throw fail('Cannot open the file "' + path + '". Adobe InDesign does not support the file format.');
+        throw fail('Cannot open the file "' + path + '". Adobe InDesign does not support the file format.',
+                   ERR.general);
     var d = documentNode();
     var byId = {};
     var stories = {};
@@ -228,7 +229,7 @@ function openDocument(path) {
         if (n.builtIn) n.locked = builtInStyleLock; else n.inherit = inheritStyle;
     });
     if (!d.layerList.length || !d.swatchList.length || d.paraStyleList.length < 2 || !d.charStyleList.length)
-        throw fail('Cannot open the file "' + path + '". The document is damaged.');
+        throw fail('Cannot open the file "' + path + '". The document is damaged.', ERR.general);
     (j.stories || []).forEach(function (s) {
         var st = mk('Story', d);
         st.text = typeof s.text === 'string' ? s.text : '';
@@ -309,7 +310,7 @@ function openDocument(path) {
     spreads(j.masterSpreads, true, d.masterList);
     spreads(j.spreads, false, d.spreadList);
     if (!d.spreadList.length)
-        throw fail('Cannot open the file "' + path + '". The document has no pages.');
+        throw fail('Cannot open the file "' + path + '". The document has no pages.', ERR.general);
     Object.keys(stories).forEach(function (id) {
         var st = stories[id];
         st.frames = st.frameIds.map(function (f) { return byId[f]; }).filter(Boolean);
@@ -385,7 +386,7 @@ function openDocument(path) {
 beh('Document', 'call', 'save', function (n, a) {
     var path = a[0] !== undefined ? filePath(a[0], 'to') : n.path;
     if (!path)
-        throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.');
+        throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.', ERR.state);
     // The document takes the file's name, and is written under it.
     var before = [n.path, n.props.__name];
     n.path = path;
@@ -393,7 +394,7 @@ beh('Document', 'call', 'save', function (n, a) {
     if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1))) {
         n.path = before[0];
         n.props.__name = before[1];
-        throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.', ERR.general);
     }
     n.modified = false;
     return px(n);
@@ -407,10 +408,10 @@ beh('Document', 'call', 'exportFile', function (n, a) {
         var pages = renderModel(n);
         var written = __host.renderPages(JSON.stringify(pages), folder);
         if (written !== pages.pages.length)
-            throw fail('Cannot export "' + path + '".');
+            throw fail('Cannot export "' + path + '".', ERR.general);
         return;
     }
     // Other formats: the model itself stands for the exported file.
     if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1)))
-        throw fail('Cannot export "' + path + '".');
+        throw fail('Cannot export "' + path + '".', ERR.general);
 });

@@ -83,7 +83,9 @@ function defineClassGlobals() {
     Object.keys(CL).forEach(function (cls) {
         if (cls in global)
             return;
-        var ctor = function () { throw fail(cls + ' cannot be created with new: use a collection\'s add().'); };
+        var ctor = function () {
+            throw fail(cls + ' cannot be created with new: use a collection\'s add().', ERR.state);
+        };
         Object.defineProperty(ctor, 'name', { value: cls });
         Object.defineProperty(ctor, Symbol.hasInstance, {
             value: function (v) {
@@ -103,7 +105,7 @@ function filePath(v, what) {
     if (typeof v === 'string')
         return v;
     throw fail('Invalid value for parameter \'' + what + '\'. Expected File, but received ' +
-               (v === undefined ? 'nothing' : typeof v) + '.');
+               (v === undefined ? 'nothing' : typeof v) + '.', ERR.parameter);
 }
 
 // ExtendScript's helper object: the stand-in does not wait in $.sleep.

@@ -41,14 +41,7 @@ function strokeStyleList(d) {
 COLLECTIONS.strokeStyles = function (owner) {
     return owner.cls === 'Document' ? { list: function () { return strokeStyleList(owner); } } : null;
 };
-named('StrokeStyle', function (name, n) {
-    var d = docOf(n);
-    var list = d ? strokeStyleList(d) : [];
-    for (var i = 0; i < list.length; ++i)
-        if (list[i].props.name === name)
-            return list[i];
-    return null;
-});
+namedInDocument('StrokeStyle', strokeStyleList);
 
 // ------------------------------------------------------------------
 // Paragraph and character styles of a document.
@@ -56,15 +49,8 @@ function styleList(d, cls) {
     return cls === 'ParagraphStyle' ? d.paraStyleList : d.charStyleList;
 }
 // A style given by its name: one of the document's.
-function styleByName(d, cls, name) {
-    var list = d ? styleList(d, cls) : [];
-    for (var i = 0; i < list.length; ++i)
-        if (list[i].props.name === name)
-            return list[i];
-    return null;
-}
 ['ParagraphStyle', 'CharacterStyle'].forEach(function (cls) {
-    named(cls, function (name, n) { return styleByName(docOf(n), cls, name); });
+    namedInDocument(cls, function (d) { return styleList(d, cls); });
 });
 // A style's value of a property: its own, else along basedOn.
 function styleValue(s, key) {
@@ -109,22 +95,22 @@ COLLECTIONS.paragraphStyles = styleCollection('ParagraphStyle');
 COLLECTIONS.characterStyles = styleCollection('CharacterStyle');
 beh('ParagraphStyle CharacterStyle', 'set', 'name', function (n, v) {
     if (n.builtIn)
-        throw fail('Cannot rename the style "' + n.props.name + '".');
+        throw fail('Cannot rename the style "' + n.props.name + '".', ERR.state);
     requireUnique(styleList(docOf(n), n.cls), n, String(v), 'style');
     n.props.name = String(v);
 });
 beh('ParagraphStyle CharacterStyle', 'set', 'basedOn', function (n, v) {
     var s = nodeOf(v);
     if (!s || s.cls !== n.cls)
-        throw fail("Invalid value for set property 'basedOn'. Expected " + n.cls + ' or String.');
+        throw fail("Invalid value for set property 'basedOn'. Expected " + n.cls + ' or String.', ERR.value);
     for (var k = s, depth = 0; k && depth < 1000; k = nodeOf(k.props.basedOn), ++depth)
         if (k === n)
-            throw fail('A style cannot be based on itself.');
+            throw fail('A style cannot be based on itself.', ERR.state);
     n.props.basedOn = px(s);
 });
 beh('ParagraphStyle CharacterStyle', 'call', 'remove', function (n) {
     if (n.builtIn)
-        throw fail('Cannot delete the style "' + n.props.name + '".');
+        throw fail('Cannot delete the style "' + n.props.name + '".', ERR.state);
     removeNode(n);
 });
 var TEXT_DEFAULTS = {

@@ -82,7 +82,7 @@ COLLECTIONS.tints = function (owner) { return swatchView(owner, 'Tint', 'Tint');
 COLLECTIONS.mixedInks = function (owner) { return swatchView(owner, 'MixedInk', 'MixedInk'); };
 beh('Swatch Color Gradient Tint MixedInk', 'set', 'name', function (n, v) {
     if (n.builtIn)
-        throw fail('Cannot rename the swatch "' + n.props.name + '".');
+        throw fail('Cannot rename the swatch "' + n.props.name + '".', ERR.state);
     var name = String(v);
     if (name !== '')
         requireUnique(docOf(n).swatchList, n, name, 'swatch');
@@ -90,7 +90,7 @@ beh('Swatch Color Gradient Tint MixedInk', 'set', 'name', function (n, v) {
 });
 beh('Swatch Color Gradient Tint MixedInk', 'call', 'remove', function (n) {
     if (n.builtIn)
-        throw fail('Cannot delete the swatch "' + n.props.name + '".');
+        throw fail('Cannot delete the swatch "' + n.props.name + '".', ERR.state);
     removeNode(n);
 });
 // A colour's values as its space takes them (InDesign's scripting reference):
@@ -145,14 +145,7 @@ beh('Color', 'set', 'space', function (n, v) {
 // A swatch given by name, as InDesign takes "Black" for a colour: one of
 // the document's swatches (of the class asked for).
 ['Swatch', 'Color', 'Gradient', 'Tint', 'MixedInk'].forEach(function (cls) {
-    named(cls, function (name, n) {
-        var d = docOf(n);
-        var list = d ? d.swatchList : [];
-        for (var i = 0; i < list.length; ++i)
-            if (list[i].props.name === name && isA(list[i], cls))
-                return list[i];
-        return null;
-    });
+    namedInDocument(cls, function (d) { return d.swatchList; });
 });
 function noneSwatch(n) {
     var d = docOf(n);

@@ -132,7 +132,7 @@ beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
 beh('Cell', 'call', 'merge', function (n, a) {
     var other = nodeOf(a[0]);
     if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
-        throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.");
+        throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.", ERR.parameter);
     n.mergedTo = [other.row, other.column];
     return px(n);
 });

@@ -69,11 +69,10 @@ function textSet(n, v, key) {
     var s = n.story;
     var from = n.start, to = n.end;
     if (key === 'appliedParagraphStyle' || key === 'appliedCharacterStyle') {
-        var d = docOf(s);
         var cls = key === 'appliedParagraphStyle' ? 'ParagraphStyle' : 'CharacterStyle';
-        var st = typeof v === 'string' ? styleByName(d, cls, v) : nodeOf(v);
+        var st = typeof v === 'string' ? NAMED[cls](v, s) : nodeOf(v);
         if (!st || st.cls !== cls)
-            throw fail("Invalid value for set property '" + key + "'. Expected " + cls + ' or String.');
+            throw fail("Invalid value for set property '" + key + "'. Expected " + cls + ' or String.', ERR.value);
         v = px(st);
     }
     if (PARAGRAPH_LEVEL.test(key)) {
@@ -345,7 +344,7 @@ function textCollection(kind, s, from, to) {
     }
     c.addTo = function (args) {
         if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
-            throw fail('Cannot add to this collection.');
+            throw fail('Cannot add to this collection.', ERR.state);
         var end = Math.min(to === Infinity ? s.text.length : to, s.text.length);
         var str = normaliseText(args[1] !== undefined ? args[1] : args[0] !== undefined && !(args[0] instanceof Enumerator) ? args[0] : '');
         replaceText(s, end, end, str);

@@ -103,7 +103,8 @@ function shown(v, depth) {
     var n = nodeOf(v);
     if (n) return n.cls;
     if (Array.isArray(v))
-        return (depth || 0) > 2 ? 'Array' : '(' + v.map(function (x) { return shown(x, (depth || 0) + 1); }).join(', ') + ')';
+        return (depth || 0) > 2 ? 'Array'
+                                : '(' + v.map(function (x) { return shown(x, (depth || 0) + 1); }).join(', ') + ')';
     if (typeof v === 'object' || typeof v === 'function') return 'Object';
     return String(v);
 }
@@ -125,6 +126,18 @@ function enumOfValue(t, number) {
 var NAMED = Object.create(null);
 function named(cls, find) {
     NAMED[cls] = find;
+}
+// The lookup of the objects of class cls that a document keeps in the list
+// listOf(document) gives.
+function namedInDocument(cls, listOf) {
+    named(cls, function (name, n) {
+        var d = docOf(n);
+        var list = d ? listOf(d) : [];
+        for (var i = 0; i < list.length; ++i)
+            if (list[i].props.name === name && isA(list[i], cls))
+                return list[i];
+        return null;
+    });
 }
 var NAMES_OF = Object.create(null);
 function namesOf(key, names) {
@@ -171,7 +184,8 @@ function axisOf(key) {
         a = 'typographic';
     else if (/Weight$/.test(key))
         a = 'stroke';
-    else if (/^(top|bottom|height|y)|Top|Bottom|Height|Before$|After$|Y(Offset|offset)$|^yOffset$|Baseline|baseline|Vertical/.test(key))
+    else if (/^(top|bottom|height|y)|Top|Bottom|Height|Before$|After$|Y(Offset|offset)$|Baseline|baseline|Vertical/
+             .test(key))
         a = 'v';
     else
         a = 'h';
