@@ -189,6 +189,8 @@ TEST_F(StrictJudge, NamesMustExist)
          "ps.strikeThroughType = d.strokeStyles.item('Japanese Dots');",
          nullptr},
         {"ps.ruleAboveType = 'Squiggly';", "no StrokeStyle has that name"},
+        {"d.footnoteOptions.footnoteMarkerStyle = cs; d.footnoteOptions.ruleType = 'Dotted';", nullptr},
+        {"d.footnoteOptions.footnoteMarkerStyle = 'Strong';", "Expected CharacterStyle, but received \"Strong\""},
         // InDesign's own names of a setting
         {"ps.kerningMethod = 'Optical'; ps.numberingFormat = 'I, II, III, IV...'; ps.numberingFormat = NumberingStyle.UPPER_ROMAN;",
          nullptr},
