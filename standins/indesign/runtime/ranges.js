@@ -44,7 +44,6 @@ var RANGES = {
     'text.hyphenateAfterFirst': [1, 15],
     'text.hyphenateBeforeLast': [1, 15],
     'text.hyphenateLadderLimit': [0, 25],
-    'text.hyphenWeight': [0, 10],
     'text.hyphenationZone': [0, 8640],
     'text.ruleAboveLineWeight': [0, 1000],
     'text.ruleBelowLineWeight': [0, 1000],
@@ -58,7 +57,6 @@ var RANGES = {
     // Document preferences, pages and margins.
     'DocumentPreference.pageWidth': [1, 15552],
     'DocumentPreference.pageHeight': [1, 15552],
-    'DocumentPreference.pagesPerDocument': [1, 9999],
     'DocumentPreference.documentBleedTopOffset': [0, 432],
     'DocumentPreference.documentBleedBottomOffset': [0, 432],
     'DocumentPreference.documentBleedInsideOrLeftOffset': [0, 432],
@@ -81,7 +79,6 @@ var RANGES = {
     'Row.height': [0, 8640],
     'Column.width': [0, 8640],
     // Footnotes and links.
-    'FootnoteOption.ruleLineWeight': [0, 1000],
     'FootnoteOption.spacer': [0, 8640],
     'FootnoteOption.spaceBetween': [0, 8640],
     'Hyperlink.borderColor': [0, 255, 'each']
