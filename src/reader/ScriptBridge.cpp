@@ -18,8 +18,10 @@ const Recorder &recorder() { return g_recorder; }
 QByteArray encodeScript(const QString &script)
 {
     QByteArray bytes;
-    bytes.resize(script.size() * 2);
+    bytes.resize(2 + script.size() * 2);
     char *out = bytes.data();
+    *out++ = char(0xFF);
+    *out++ = char(0xFE);
     for (const QChar c : script) {
         const ushort u = c.unicode();
         *out++ = char(u & 0xff);
@@ -47,10 +49,10 @@ QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath)
     text += QStringLiteral("tell application \"");
     text += Platform::escapeAppleScriptString(inDesignName);
     text += QStringLiteral("\"\n");
-    text += QStringLiteral("do script \"");
+    text += QStringLiteral("do script alias \"");
     text += Platform::escapeAppleScriptString(scriptHfsPath);
     text += QStringLiteral("\"");
-    text += QStringLiteral("language javascript\n");
+    text += QStringLiteral(" language javascript\n");
     text += QStringLiteral("end tell\n");
     return text;
 }

@@ -8,6 +8,7 @@
 #include "platform/AppleScriptText.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
+#include "reader/ScriptBridge.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,40 @@ void MainWindow::GetDefaultBrowser()
     }
 }
 
+QString MainWindow::startupVolumeName()
+{
+    const Platform::ProgramResult info =
+        Platform::runProgram(QStringLiteral("diskutil"), {QStringLiteral("info"), QStringLiteral("/")}, 30000);
+    return SystemProbes::startupVolumeName(info.started ? QString::fromUtf8(info.out) : QString());
+}
+
+QString MainWindow::versionQueryScript(const QString &volumeName)
+{
+    // An HFS path begins with its disk: without one AppleScript would take
+    // "Applications" for the disk's name.
+    const QString scratchHfs = Platform::escapeAppleScriptString(
+        ScriptBridge::hfsPath(volumeName, QStringLiteral("/Applications/Inddtmp/tmpversion")));
+    // The Finder answers "every item ... whose" with an empty list when
+    // nothing matches; only an error hands over to the next version's block.
+    QString script;
+    const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
+    for (int i = 0; i < 3; ++i) {
+        script += QStringLiteral("try\n");
+        script += QStringLiteral("tell application \"Finder\"\n");
+        script += QStringLiteral("set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
+                  + QLatin1String(versions[i]) + QStringLiteral("\"\n");
+        script += QStringLiteral("if AppNAme is {} then error number -1728\n");
+        script += QStringLiteral("set Apname to open for access \"") + scratchHfs + QStringLiteral("\" with write permission\n");
+        script += QStringLiteral("write AppNAme to Apname\n");
+        script += QStringLiteral("close access Apname\n");
+        script += QStringLiteral("end tell\n");
+        if (i < 2)
+            script += QStringLiteral("on error\n");
+    }
+    script += QStringLiteral("end try\nend try\nend try\n");
+    return script;
+}
+
 void MainWindow::GetInDesignVersion()
 {
     // The Finder script writes the names it finds into this file of the work
@@ -99,21 +134,10 @@ void MainWindow::GetInDesignVersion()
                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     }
 
-    QString script;
-    const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
-    for (int i = 0; i < 3; ++i) {
-        script += QStringLiteral("try\n");
-        script += QStringLiteral("tell application \"Finder\"\n");
-        script += QStringLiteral("set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
-                  + QLatin1String(versions[i]) + QStringLiteral("\"\n");
-        script += QStringLiteral("set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n");
-        script += QStringLiteral("write AppNAme to Apname\n");
-        script += QStringLiteral("close access Apname\n");
-        script += QStringLiteral("end tell\n");
-        if (i < 2)
-            script += QStringLiteral("on error\n");
-    }
-    script += QStringLiteral("end try\nend try\nend try\n");
+    // The start-up volume is looked up here already, before the volume list
+    // is shown: the scratch file's HFS path begins with its name.
+    VolumeName = startupVolumeName();
+    const QString script = versionQueryScript(VolumeName);
     Platform::runAppleScript(script, 30000);
 
     QString answer;
