@@ -123,6 +123,9 @@ TEST_F(StrictJudge, MeasurementsFollowTheUnitGrammarAndTheDocumentsUnits)
          "if (f.geometricBounds.join() != '12,24,36,48') throw new Error(f.geometricBounds.join());",
          nullptr},
         {"t.pointSize = 30; if (t.pointSize != 30) throw new Error('text size');", nullptr},
+        {"var v = d.viewPreferences; if (v.horizontalMeasurementUnits != MeasurementUnits.PICAS ||"
+         " v.strokeMeasurementUnits != MeasurementUnits.POINTS || d.documentPreferences.pageWidth != 51) throw new Error('defaults');",
+         nullptr},
         {"f.geometricBounds = ['18pt', '1p6', '1in', '25.4mm'];"
          "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;"
          "if (f.geometricBounds.join() != '18,18,72,72') throw new Error(f.geometricBounds.join());",

@@ -80,6 +80,11 @@ function documentNames() {
     return app.docList.map(function (d) { return d.props.__name; });
 }
 
+// A document (and the application) measures in InDesign's default units.
+Object.keys(DEFAULT_UNITS).forEach(function (prop) {
+    dflt('ViewPreference', prop, function () { return enumValue('MeasurementUnits', DEFAULT_UNITS[prop]); });
+});
+
 // ------------------------------------------------------------------
 // The application.
 dflt('Application', 'name', 'Adobe InDesign');

@@ -215,10 +215,8 @@ function unitFactor(n, axis) {
     var d = docOf(n);
     var holder = d || app;
     var vp = holder ? nodeOf(getProp(holder, 'viewPreferences')) : null;
-    var prop = UNIT_OF_AXIS[axis];
-    var u = vp ? vp.props[prop] : undefined;
-    var key = u instanceof Enumerator ? u.__key : DEFAULT_UNITS[prop];
-    return POINTS_PER_UNIT[key] || 1;
+    var u = vp ? getProp(vp, UNIT_OF_AXIS[axis]) : undefined;
+    return u instanceof Enumerator ? POINTS_PER_UNIT[u.__key] || 1 : 1;
 }
 
 var UNIT_NAMES = [
