@@ -12,6 +12,7 @@
 #include "programs/Programs.h"
 #include "reader/ScriptBridge.h"
 #include "records/RunState.h"
+#include "support/CorpusTest.h"
 
 #include <QAction>
 #include <QCoreApplication>
