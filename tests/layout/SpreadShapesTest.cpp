@@ -1,10 +1,11 @@
 // Documents of every spread shape rebuilt through a headless preview repair
 // into the InDesign stand-in: single-page spreads without facing pages, a
 // facing-pages document whose first spread holds one right-hand page and
-// whose last holds one left-hand page, a three-page spread, master spreads of
-// one and two pages. Each comes back with as many spreads as it stores, each
-// with its pages in order, at their sizes, side by side, and with the
-// document's own facing-pages setting; no script fails.
+// whose last holds one left-hand page, first spreads of two and three pages,
+// a three-page spread, master spreads of one and two pages. Each comes back
+// with as many spreads as it stores, each with its pages in order, at their
+// sizes, side by side, and with the document's own facing-pages setting; no
+// script fails.
 #include "LayoutDocument.h"
 #include "support/HeadlessRepair.h"
 
@@ -133,6 +134,8 @@ TEST(SpreadShapes, EverySpreadComesBackWithItsPagesAndTheDocumentsFacingPages)
          {{letter}, {letter, letter}, {letter, letter}, {letter}}},
         {"facing: a three-page spread between one- and two-page spreads", 1, {{letter, letter}},
          {{letter}, {letter, wide, letter}, {letter, letter}}},
+        {"facing: a first spread of two pages (the document begins on a left-hand page)", 1, {{letter, letter}},
+         {{letter, letter}, {letter}}},
         {"a first spread of three pages", 0, {{a4}}, {{a4, a4, a4}, {a4}}},
         {"CS5.5: four single-page spreads", 0, {{a4}}, {{a4}, {a4}, {a4}, {a4}}, true},
         {"no page setup stored: three single-page spreads", -1, {{letter}}, {{letter}, {letter}, {letter}}},
