@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "ShellState.h"
 #include "platform/Paths.h"
+#include "platform/ProgramRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #ifndef Q_OS_MACOS
+#include "StandIn.h"
 #include "programs/Programs.h"
 #endif
 
@@ -41,6 +43,15 @@ bool writeAgreementMarker()
     const bool ok = marker.write(line) == line.size();
     marker.close();
     return ok && marker.error() == QFileDevice::NoError;
+}
+
+void installProgramHost()
+{
+#ifdef Q_OS_MACOS
+    Platform::setProgramHost(Platform::processHost());
+#else
+    Platform::setProgramHost(StandIn::programHost());
+#endif
 }
 
 void applyDesktopLook()
@@ -79,6 +90,7 @@ bool claimSingleInstance(QSharedMemory &segment, const QString &key)
 
 int runApplication(int &argc, char **argv, const StartupSeams &seams)
 {
+    installProgramHost();
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance()) {
         bool forcedDpi = false;
