@@ -1,7 +1,7 @@
 #include "records/ReadRecords.h"
 
+#include "platform/Paths.h"
 #include "reader/RawRecoveryText.h"
-#include "reader/ScriptBridge.h"
 
 #include <QFile>
 #include <QHash>
@@ -106,7 +106,7 @@ void ReadRecords::RawRecovery()
             // address the target by its name only.
             for (int i = 0; i < 2; ++i)
                 CreateJSXFile(RawRecoveryText::closeTargetWithoutSavingScript(Repairfilename));
-            QFile::remove(ScriptBridge::localFolder(RepairedFilePath));
+            QFile::remove(Platform::localPath(RepairedFilePath));
         }
     };
 
@@ -226,7 +226,7 @@ void ReadRecords::RawRecovery()
                 continue;
 
             ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");
-            QFile salvage(ScriptBridge::localFolder(ImageFilePath));
+            QFile salvage(Platform::localPath(ImageFilePath));
             const bool open = salvage.open(QIODevice::ReadWrite | QIODevice::Truncate);
             for (const BlockInfo &piece : qAsConst(recordPieces)) {
                 QByteArray bytes;
@@ -248,7 +248,7 @@ void ReadRecords::RawRecovery()
 
             CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage));
             ++rawPage;
-            QFile::remove(ScriptBridge::localFolder(ImageFilePath));
+            QFile::remove(Platform::localPath(ImageFilePath));
         }
     }
 

@@ -110,31 +110,4 @@ QString abortPlaceGunScript()
         + QStringLiteral("myPlaceGun.abortPlaceGun();\n");
 }
 
-QString localFolder(const QString &folder)
-{
-    if (folder.isEmpty())
-        return Platform::workFolder();
-    if (Platform::isMac() || !QDir::isAbsolutePath(folder))
-        return folder;
-    // Already beneath the root: a local path. Otherwise a path of the Mac tree.
-    if (!Platform::macPath(folder).isEmpty())
-        return folder;
-    return Platform::path(folder);
-}
-
-bool removeJpegFiles(const QString &folder, const std::atomic<bool> *stop)
-{
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.jpg")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    bool all = true;
-    for (const QString &name : names) {
-        if (stop && stop->load())
-            return false;
-        if (!QFile::remove(dir.filePath(name)))
-            all = false;
-    }
-    return all;
-}
-
 } // namespace ScriptBridge

@@ -2,7 +2,8 @@
 
 #include "HideDOCThread.h"
 #include "reader/RawRecoveryText.h"
-#include "reader/ScriptBridge.h"
+#include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "reader/ScriptText.h"
 #include "records/ReadRecords.h"
 
@@ -13,36 +14,19 @@
 #include <QMetaObject>
 #include <QTimer>
 
+// The scripts name paths as InDesign sees them (the work folder may be given
+// in its Mac form); files are looked at and deleted where they lie here
+// (Platform::localPath).
 namespace {
 
 const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
-
-// The scripts name paths as InDesign sees them (the work folder may be given
-// in its Mac form); files are looked at and deleted where they lie here.
-QString local(const QString &path)
-{
-    return path.isEmpty() ? path : ScriptBridge::localFolder(path);
-}
-
-// Names of the files of a folder that match "*.jpg" (any letter case,
-// hidden ones included).
-QStringList jpegFiles(const QString &folder)
-{
-    return QDir(local(folder)).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System);
-}
-
-void removeJpegFiles(const QString &folder)
-{
-    for (const QString &name : jpegFiles(folder))
-        QFile::remove(QDir(local(folder)).filePath(name));
-}
 
 // InDesign must be able to create the rebuilt document in the chosen folder:
 // create it when missing and give its owner write access to it (the folder
 // alone, nothing inside it).
 void makeWritable(const QString &chosen)
 {
-    const QString folder = local(chosen);
+    const QString folder = Platform::localPath(chosen);
     QDir().mkpath(folder);
     const QFileInfo info(folder);
     if (info.isDir() && !info.isWritable())
@@ -58,7 +42,7 @@ struct FileStamp {
 
 FileStamp stampOf(const QString &path)
 {
-    const QFileInfo info(local(path));
+    const QFileInfo info(Platform::localPath(path));
     FileStamp s;
     s.exists = info.exists() && info.isFile();
     if (s.exists) {
@@ -234,7 +218,7 @@ void RecoveryThread::run()
         for (int i = 0; i < closes; ++i)
             reader.CreateJSXFile(closeWithoutSavingScript(targetName));
         reader.CreateJSXFile(stopSaveAndCloseScript(targetName));
-        QFile::remove(local(targetPath));
+        QFile::remove(Platform::localPath(targetPath));
     }
 
     if (!bFileOpenSucess && !FileVersionNotSupport) {
@@ -277,11 +261,11 @@ void RecoveryThread::run()
 
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
-            QFile::remove(local(targetPath));
+            QFile::remove(Platform::localPath(targetPath));
             log(LogKindPlain, QStringLiteral("Try Raw Recovery option from Tools menu."));
             // The progress bar is hidden by the window's result slot.
         } else {
-            removeJpegFiles(strTempPath);
+            Platform::removeJpegFiles(strTempPath);
             reader.CreateJSXFile(zoomToFullScript());
 
             bool saved = false;
@@ -291,7 +275,7 @@ void RecoveryThread::run()
                 SaveUserFilePath = destinationPath(SaveUserFilePath, selectedFileName, targetName);
                 const FileStamp before = stampOf(SaveUserFilePath);
                 reader.CreateJSXFile(destinationSaveScript(targetName, SaveUserFilePath));
-                QFile::remove(local(targetPath));
+                QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 // Only a document that the save wrote counts as saved.
@@ -302,10 +286,10 @@ void RecoveryThread::run()
             } else {
                 reader.CreateJSXFile(previewSaveAndCloseScript(targetName));
                 reader.CreateJSXFile(previewExportScript(TempFilePath, targetName));
-                if (!jpegFiles(strTempPath).isEmpty())
+                if (!Platform::jpegFiles(strTempPath).isEmpty())
                     bRecovered = true;
                 reader.CreateJSXFile(previewFinalSaveScript(targetName));
-                QFile::remove(local(targetPath));
+                QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
             }

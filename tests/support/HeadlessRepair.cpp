@@ -90,7 +90,7 @@ QJsonArray firstErrors()
 
 int jpegCount(const QString &folder)
 {
-    return QDir(ScriptBridge::localFolder(folder))
+    return QDir(Platform::localFolder(folder))
         .entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System)
         .size();
 }

@@ -84,7 +84,7 @@ namespace {
 
 QString localOf(const QString &path)
 {
-    return ScriptBridge::localFolder(path);
+    return Platform::localFolder(path);
 }
 
 // Every file directly inside the folder, sub-folders kept (the window's
