@@ -5,7 +5,7 @@
 // itself costs.
 #include "AppStartup.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

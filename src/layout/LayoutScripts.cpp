@@ -1,6 +1,6 @@
 #include "layout/LayoutScripts.h"
 
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 
 using namespace ScriptWriting;
 

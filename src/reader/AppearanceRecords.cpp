@@ -5,7 +5,7 @@
 // process-wide value, a colour entry of ParaFormating or a content offset.
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 using ScriptWriting::toCoordinate;

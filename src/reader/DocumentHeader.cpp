@@ -4,7 +4,7 @@
 #include "reader/DocumentHeader.h"
 
 #include "reader/BlockAccess.h"
-#include "reader/ScriptText.h"
+#include "script/ScriptText.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>

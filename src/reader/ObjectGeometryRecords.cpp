@@ -3,7 +3,7 @@
 // images, and the size items of text frames and placed graphics. These
 // handlers only collect; the frame, image and story writers combine the lists.
 #include "reader/BlockWalk.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QString>

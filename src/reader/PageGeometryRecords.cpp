@@ -2,7 +2,7 @@
 // into the work object PageBlockCoord; the end of the page's block hands a
 // copy of it to the spread reader.
 #include "reader/BlockWalk.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <cmath>

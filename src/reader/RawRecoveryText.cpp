@@ -1,7 +1,7 @@
 #include "reader/RawRecoveryText.h"
 
 #include "reader/BlockWalk.h"
-#include "reader/ScriptText.h"
+#include "script/ScriptText.h"
 
 namespace RawRecoveryText {
 namespace {

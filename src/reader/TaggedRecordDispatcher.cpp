@@ -3,7 +3,7 @@
 // steps that close a block (reference list, frame bounds, page hand-over).
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "HideDOCThread.h"
 
-#include "platform/AppleScriptText.h"
+#include "script/AppleScriptText.h"
 #include "platform/ProgramRunner.h"
 #include "records/RunState.h"
 
@@ -53,7 +53,7 @@ void HideDOCThread::runEnded()
 QString HideDOCThread::hideScript(const QString &applicationName)
 {
     return QStringLiteral("tell application \"System Events\" to tell process \"")
-        + Platform::escapeAppleScriptString(applicationName)
+        + escapeAppleScriptString(applicationName)
         + QStringLiteral("\" to set visible to false");
 }
 

@@ -5,7 +5,7 @@
 #include "ShellState.h"
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
-#include "platform/AppleScriptText.h"
+#include "script/AppleScriptText.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
 
@@ -137,7 +137,7 @@ void MainWindow::GetInDesignVersion()
 void MainWindow::StartInDesign()
 {
     const QString script = QStringLiteral("tell application \"")
-        + Platform::escapeAppleScriptString(InDesignVersionName) + QStringLiteral("\"\n")
+        + escapeAppleScriptString(InDesignVersionName) + QStringLiteral("\"\n")
         + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
     Platform::runAppleScript(script, 30000);
     emptyWorkFolder();

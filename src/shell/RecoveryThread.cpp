@@ -4,7 +4,7 @@
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
-#include "reader/ScriptText.h"
+#include "script/ScriptText.h"
 #include "records/ReadRecords.h"
 
 #include <QDateTime>

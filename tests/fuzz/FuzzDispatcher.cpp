@@ -6,7 +6,7 @@
 // the script recorder takes the scripts.
 #include "platform/ProgramRunner.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QBuffer>

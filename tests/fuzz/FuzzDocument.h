@@ -5,7 +5,7 @@
 // damaged document.
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QCoreApplication>

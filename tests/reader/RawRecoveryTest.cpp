@@ -3,7 +3,7 @@
 // by the bridge's recorder.
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"

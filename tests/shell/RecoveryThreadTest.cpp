@@ -2,7 +2,7 @@
 #include "HideDOCThread.h"
 #include "MainWindow.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"

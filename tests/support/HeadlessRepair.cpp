@@ -3,7 +3,7 @@
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
 #include <QDir>

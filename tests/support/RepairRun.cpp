@@ -2,10 +2,10 @@
 
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
-#include "platform/AppleScriptText.h"
+#include "script/AppleScriptText.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,7 @@ void emptyFolder(const QString &folder)
 void startInDesign(const Settings &s)
 {
     if (s.startInDesign) {
-        const QString script = QStringLiteral("tell application \"") + Platform::escapeAppleScriptString(s.inDesignName)
+        const QString script = QStringLiteral("tell application \"") + escapeAppleScriptString(s.inDesignName)
             + QStringLiteral("\"\n") + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
         Platform::runAppleScript(script, 30000);
     }

@@ -9,7 +9,7 @@
 // sections() (or pass extra sections to reportDocument).
 #include "platform/Paths.h"
 #include "reader/DocumentHeader.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 
-#include "platform/AppleScriptText.h"
+#include "script/AppleScriptText.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -45,10 +45,10 @@ QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath)
 {
     QString text;
     text += QStringLiteral("tell application \"");
-    text += Platform::escapeAppleScriptString(inDesignName);
+    text += escapeAppleScriptString(inDesignName);
     text += QStringLiteral("\"\n");
     text += QStringLiteral("do script \"");
-    text += Platform::escapeAppleScriptString(scriptHfsPath);
+    text += escapeAppleScriptString(scriptHfsPath);
     text += QStringLiteral("\"");
     text += QStringLiteral("language javascript\n");
     text += QStringLiteral("end tell\n");

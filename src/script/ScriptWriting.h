@@ -19,7 +19,7 @@
 // - const char * / QString: script text exactly as written. Never text read
 //   from the document or typed by the user: that goes through str().
 // - str(text): document or user text for the inside of a "..." or '...'
-//   literal, through escapeScriptString (reader/ScriptText.h); clean text is
+//   literal, through escapeScriptString (script/ScriptText.h); clean text is
 //   unchanged.
 // - g6, f6, f0: the three number forms. A value that is not finite (NaN or an
 //   infinity) is never written: the statement group holding it is left out
@@ -34,7 +34,7 @@
 // pending group the same way. Put a statement and everything that depends on
 // it (the four "var myX1 ..." lines and the reframe that uses them) in one
 // group; put independent property lines in groups of their own.
-#include "reader/ScriptText.h"
+#include "script/ScriptText.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // failed run looks like to the caller. The AppleScript runner is replaced by
 // one that looks at the script file while "InDesign" would be reading it.
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "support/TempRoot.h"
 
 #include <QDir>

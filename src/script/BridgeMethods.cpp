@@ -3,7 +3,7 @@
 #include "records/ReadRecords.h"
 
 #include "platform/WorkFolder.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
 bool ReadRecords::CreateJSXFile(const QString &script)

@@ -2,7 +2,7 @@
 // text, the run in the stand-in (its journal) and the file gone afterwards.
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "records/RunState.h"
 #include "support/TempRoot.h"

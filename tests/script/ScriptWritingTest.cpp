@@ -1,7 +1,7 @@
 // The script-writing toolkit: number forms, statement groups that never let a
 // non-finite value through, enumerations, headers, guarded lines, frame names
 // and lookups.
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 
 #include <gtest/gtest.h>
 #include <limits>
