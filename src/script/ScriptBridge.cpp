@@ -1,7 +1,7 @@
 #include "script/ScriptBridge.h"
 
-#include "script/AppleScriptText.h"
 #include "platform/Paths.h"
+#include "script/ScriptWriting.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,16 +43,12 @@ QString scriptMacPath()
 
 QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath)
 {
-    QString text;
-    text += QStringLiteral("tell application \"");
-    text += escapeAppleScriptString(inDesignName);
-    text += QStringLiteral("\"\n");
-    text += QStringLiteral("do script \"");
-    text += escapeAppleScriptString(scriptHfsPath);
-    text += QStringLiteral("\"");
-    text += QStringLiteral("language javascript\n");
-    text += QStringLiteral("end tell\n");
-    return text;
+    ScriptWriting::Script s;
+    s << "tell application \"" << ScriptWriting::appleScriptStr(inDesignName) << "\"\n"
+      << "do script \"" << ScriptWriting::appleScriptStr(scriptHfsPath) << "\""
+      << "language javascript\n"
+      << "end tell\n";
+    return s.text();
 }
 
 bool writeScriptFile(const QString &localPath, const QString &script)
@@ -93,21 +89,20 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
 
 QString createFileScript()
 {
-    return QStringLiteral("#target indesign")
-        + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.add();\n")
-        + QStringLiteral("myDocument.documentPreferences.facingPages =false;");
+    ScriptWriting::Script s(ScriptWriting::header(ScriptWriting::Binding::None));
+    s << "var myDocument = app.documents.add();\n"
+      << "myDocument.documentPreferences.facingPages =false;";
+    return s.text();
 }
 
 QString abortPlaceGunScript()
 {
-    return QStringLiteral("#target indesign")
-        + QStringLiteral("\n")
-        + QStringLiteral("var myDocument=app.activeDocument;\n")
-        + QStringLiteral("var myPlaceGun=myDocument.placeGuns;\n")
-        + QStringLiteral("var myImage =myPlaceGun.images.lastItem();\n")
-        + QStringLiteral("myImage.remove;\n")
-        + QStringLiteral("myPlaceGun.abortPlaceGun();\n");
+    ScriptWriting::Script s(ScriptWriting::header(ScriptWriting::Binding::Tight));
+    s << "var myPlaceGun=myDocument.placeGuns;\n"
+      << "var myImage =myPlaceGun.images.lastItem();\n"
+      << "myImage.remove;\n"
+      << "myPlaceGun.abortPlaceGun();\n";
+    return s.text();
 }
 
 } // namespace ScriptBridge

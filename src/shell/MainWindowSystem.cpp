@@ -5,7 +5,7 @@
 #include "ShellState.h"
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
-#include "script/AppleScriptText.h"
+#include "script/ScriptWriting.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
 
@@ -99,22 +99,22 @@ void MainWindow::GetInDesignVersion()
                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     }
 
-    QString script;
+    ScriptWriting::Script script;
     const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
     for (int i = 0; i < 3; ++i) {
-        script += QStringLiteral("try\n");
-        script += QStringLiteral("tell application \"Finder\"\n");
-        script += QStringLiteral("set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
-                  + QLatin1String(versions[i]) + QStringLiteral("\"\n");
-        script += QStringLiteral("set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n");
-        script += QStringLiteral("write AppNAme to Apname\n");
-        script += QStringLiteral("close access Apname\n");
-        script += QStringLiteral("end tell\n");
+        script << "try\n"
+               << "tell application \"Finder\"\n"
+               << "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \""
+               << versions[i] << "\"\n"
+               << "set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n"
+               << "write AppNAme to Apname\n"
+               << "close access Apname\n"
+               << "end tell\n";
         if (i < 2)
-            script += QStringLiteral("on error\n");
+            script << "on error\n";
     }
-    script += QStringLiteral("end try\nend try\nend try\n");
-    Platform::runAppleScript(script, 30000);
+    script << "end try\nend try\nend try\n";
+    Platform::runAppleScript(script.text(), 30000);
 
     QString answer;
     {
@@ -136,9 +136,10 @@ void MainWindow::GetInDesignVersion()
 
 void MainWindow::StartInDesign()
 {
-    const QString script = QStringLiteral("tell application \"")
-        + escapeAppleScriptString(InDesignVersionName) + QStringLiteral("\"\n")
-        + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
-    Platform::runAppleScript(script, 30000);
+    ScriptWriting::Script script;
+    script << "tell application \"" << ScriptWriting::appleScriptStr(InDesignVersionName) << "\"\n"
+           << "set myDocument to make document\n"
+           << "end tell\n";
+    Platform::runAppleScript(script.text(), 30000);
     emptyWorkFolder();
 }

@@ -4,7 +4,7 @@
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
-#include "script/ScriptText.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QDateTime>
@@ -82,6 +82,8 @@ RecoveryThread::~RecoveryThread()
 
 // --- Scripts ---------------------------------------------------------------
 
+using namespace ScriptWriting;
+
 QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
 {
     return RawRecoveryText::closeTargetWithoutSavingScript(documentName);
@@ -89,12 +91,13 @@ QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
 
 QString RecoveryThread::stopSaveAndCloseScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign\n")
-        + QStringLiteral("try\n{\n")
-        + QStringLiteral("var myDocument = app.documents.item('") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save();\n")
-        + QStringLiteral("myDocument.close(SaveOptions.no);\n")
-        + QStringLiteral("}\ncatch(myError)\n{\n}\n");
+    Script s(header(Binding::None));
+    s << "try\n{\n"
+      << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
+      << "myDocument.save();\n"
+      << "myDocument.close(SaveOptions.no);\n"
+      << "}\ncatch(myError)\n{\n}\n";
+    return s.text();
 }
 
 QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const QString &destination)
@@ -110,37 +113,41 @@ QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const
 
 QString RecoveryThread::zoomToFullScript()
 {
-    return QStringLiteral("#target indesign\n") + QStringLiteral("app.activeWindow.zoomPercentage=100;\n");
+    Script s(header(Binding::None));
+    s << "app.activeWindow.zoomPercentage=100;\n";
+    return s.text();
 }
 
 QString RecoveryThread::destinationSaveScript(const QString &documentName, const QString &destination)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save(File(\"") + escapeScriptString(destination) + QStringLiteral("\"));\n")
-        + QStringLiteral("myDocument.close()");
+    Script s(header(Binding::None));
+    s << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
+      << "myDocument.save(File(\"" << str(destination) << "\"));\n"
+      << "myDocument.close()";
+    return s.text();
 }
 
 QString RecoveryThread::previewSaveAndCloseScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save();\n")
-        + QStringLiteral("myDocument.close()");
+    Script s(header(Binding::None));
+    s << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
+      << "myDocument.save();\n"
+      << "myDocument.close()";
+    return s.text();
 }
 
 QString RecoveryThread::previewExportScript(const QString &workFolder, const QString &documentName)
 {
-    const QString folder = escapeScriptString(workFolder);
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("app.scriptPreferences.userInteractionLevel=1699640946;\n")
-        + QStringLiteral("var myDocument =app.open(File(") + QStringLiteral("'") + folder + QStringLiteral("/") + escapeScriptString(documentName) + QStringLiteral("'));\n")
-        + QStringLiteral("myDocument.exportFile(ExportFormat.JPG,File(\"") + folder + QStringLiteral("/1.jpg\"),false);\n")
-        + QStringLiteral("with(app.jpegExportPreferences)\n")
-        + QStringLiteral("{\n")
-        + QStringLiteral("exportingSpread=true;\n")
-        + QStringLiteral("}\n")
-        + QStringLiteral("app.scriptPreferences.userInteractionLevel=1699311169;\n");
+    Script s(header(Binding::None));
+    s << "app.scriptPreferences.userInteractionLevel=1699640946;\n"
+      << "var myDocument =app.open(File('" << str(workFolder) << "/" << str(documentName) << "'));\n"
+      << "myDocument.exportFile(ExportFormat.JPG,File(\"" << str(workFolder) << "/1.jpg\"),false);\n"
+      << "with(app.jpegExportPreferences)\n"
+      << "{\n"
+      << "exportingSpread=true;\n"
+      << "}\n"
+      << "app.scriptPreferences.userInteractionLevel=1699311169;\n";
+    return s.text();
 }
 
 QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
