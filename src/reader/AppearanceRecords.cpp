@@ -5,6 +5,7 @@
 // process-wide value, a colour entry of ParaFormating or a content offset.
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
+#include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
@@ -238,8 +239,7 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
             const quint32 colorId = walk.readU32();
             const qint64 afterId = walk.devicePos();
             if (colorId != 0) {
-                Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/false,
-                                             [&] { ReadColorValue(qint32(colorId)); });
+                InputGuard::readFromDocument(*this, [&] { ReadColorValue(qint32(colorId)); });
             }
             if (!bGradient && !colorList.isEmpty()) {
                 const RgbColor &c = colorList.first();

@@ -2,6 +2,7 @@
 // into the work object PageBlockCoord; the end of the page's block hands a
 // copy of it to the spread reader.
 #include "reader/BlockWalk.h"
+#include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
@@ -89,7 +90,7 @@ void ReadRecords::ReadPageColorRecord(BlockWalk &walk)
     const qint64 afterId = walk.devicePos();
     if (id == 0)
         return;
-    Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/true, [&] { ReadColorValue(qint32(id)); });
+    InputGuard::readFromDocument(*this, [&] { ReadColorValue(qint32(id)); });
     if (!colorList.isEmpty()) {
         const RgbColor &c = colorList.first();
         PageBlockCoord.currentColor.colorValue1 = c.colorValue1;
