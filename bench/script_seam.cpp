@@ -1,10 +1,11 @@
 // Scripts per second through the whole script seam: the script file written
-// as UTF-16, the AppleScript text built, the script run (by the InDesign
+// as UTF-16 after its byte-order mark, the AppleScript text built, the script run (by the InDesign
 // stand-in off the Mac, by osascript and InDesign on it) and the file
 // deleted. A second case replaces the run by a no-op to show what the bridge
 // itself costs.
 #include "AppStartup.h"
 #include "platform/Paths.h"
+#include "programs/Programs.h"
 #include "script/ScriptBridge.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ void BM_ScriptThroughSeam(benchmark::State &state)
     app();
     QTemporaryDir root;
     Platform::setRoot(root.path());
+    // Off the Mac, the stand-in's start-up disk carries the volume's name.
+    StandIn::setStartupDiskName(kVolume);
     // The frames go into a fresh target document, as in a repair.
     const bool made = ScriptBridge::runScript(ScriptBridge::createFileScript(), kVolume, kInDesign);
     int n = 0;

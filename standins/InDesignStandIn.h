@@ -16,7 +16,7 @@ namespace StandIn {
 
 struct JournalEntry {
     enum Kind {
-        Script,        // a "do script" of an ExtendScript file
+        Script,        // a "do script" of an ExtendScript file or string
         MakeDocument,  // the start script: "make document"
         FinderQuery,   // the Finder's query for the installed InDesign
         Refused        // an AppleScript text the stand-in does not understand
@@ -24,8 +24,8 @@ struct JournalEntry {
     Kind kind = Script;
     int sequence = 0;        // 1, 2, ... in the order the texts arrived
     QString appleScript;     // the AppleScript text as received
-    QString scriptPath;      // Script: the Mac path of the script file
-    QString script;          // Script: the file's text, as run
+    QString scriptPath;      // Script: the Mac path of the script file (empty: the script came as a string)
+    QString script;          // Script: the text as run (the file decoded as ExtendScript decodes it)
     bool ran = false;        // Script: the file was found and handed to the engine
     bool ok = false;         // the text or script completed without an error
     QString error;           // the error message when not ok

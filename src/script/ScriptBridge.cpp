@@ -18,8 +18,10 @@ const Recorder &recorder() { return g_recorder; }
 QByteArray encodeScript(const QString &script)
 {
     QByteArray bytes;
-    bytes.resize(script.size() * 2);
+    bytes.resize(2 + script.size() * 2);
     char *out = bytes.data();
+    *out++ = char(0xFF);
+    *out++ = char(0xFE);
     for (const QChar c : script) {
         const ushort u = c.unicode();
         *out++ = char(u & 0xff);
@@ -45,8 +47,8 @@ QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath)
 {
     ScriptWriting::Script s;
     s << "tell application \"" << ScriptWriting::appleScriptStr(inDesignName) << "\"\n"
-      << "do script \"" << ScriptWriting::appleScriptStr(scriptHfsPath) << "\""
-      << "language javascript\n"
+      << "do script alias \"" << ScriptWriting::appleScriptStr(scriptHfsPath) << "\""
+      << " language javascript\n"
       << "end tell\n";
     return s.text();
 }

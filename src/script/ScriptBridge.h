@@ -29,8 +29,11 @@ constexpr int kScriptWaitMs = 30000;
 // benchmark passes another.
 using AppleScriptRunner = std::function<Platform::ProgramResult(const QString &text, int timeoutMs)>;
 
-// The script file's content: the UTF-16 code units, little-endian, no
-// byte-order mark, no terminator.
+// The script file's content: the byte-order mark FF FE, then the script's
+// UTF-16 code units, little-endian, no terminator. ExtendScript reads a file
+// without a mark as UTF-8 or Mac Roman, so the mark is what makes it read
+// the units as UTF-16; the units themselves carry every character as the
+// script holds it (beyond the basic plane as its surrogate pair).
 QByteArray encodeScript(const QString &script);
 
 // The colon (HFS) form of a Mac path on the named volume:
@@ -42,8 +45,11 @@ QString scriptMacPath();
 
 // The AppleScript that has InDesign run the script file, three lines:
 //   tell application "<InDesign>"
-//   do script "<hfs path>"language javascript
+//   do script alias "<hfs path>" language javascript
 //   end tell
+// "do script" runs a string as the script's source, so the file goes as a
+// file reference: an alias, which AppleScript resolves before InDesign is
+// asked, so a missing script file is AppleScript's own error.
 // Both names go through the AppleScript escaper, so a quote in a volume
 // name cannot end the literal.
 QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath);

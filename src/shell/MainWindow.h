@@ -47,6 +47,11 @@ public:
     void CreateVersionPlist();
     void GetDefaultBrowser();
     QString GetBootOSVersion();
+    // The start-up volume's name, as `diskutil info /` gives it.
+    static QString startupVolumeName();
+    // The Finder's query for the installed InDesign (GetInDesignVersion),
+    // writing to the scratch file on the named start-up volume.
+    static QString versionQueryScript(const QString &volumeName);
 
     // The preview page's widgets as a preview run leaves them: the strip,
     // the large view, Save and Back (Home stays); the selection page's

@@ -109,9 +109,7 @@ void MainWindow::onNext()
     const Platform::ProgramResult list = Platform::runProgram(QStringLiteral("diskutil"), {QStringLiteral("list")}, 30000);
     const QList<SystemProbes::VolumeRow> rows =
         SystemProbes::volumeRows(list.started ? QString::fromUtf8(list.out) : QString());
-    const Platform::ProgramResult info =
-        Platform::runProgram(QStringLiteral("diskutil"), {QStringLiteral("info"), QStringLiteral("/")}, 30000);
-    VolumeName = SystemProbes::startupVolumeName(info.started ? QString::fromUtf8(info.out) : QString());
+    VolumeName = startupVolumeName();
 
     for (const SystemProbes::VolumeRow &row : rows) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);

@@ -5,9 +5,10 @@
 #include "ShellState.h"
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
-#include "script/ScriptWriting.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
+#include "script/ScriptBridge.h"
+#include "script/ScriptWriting.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,40 @@ void MainWindow::GetDefaultBrowser()
     }
 }
 
+QString MainWindow::startupVolumeName()
+{
+    const Platform::ProgramResult info =
+        Platform::runProgram(QStringLiteral("diskutil"), {QStringLiteral("info"), QStringLiteral("/")}, 30000);
+    return SystemProbes::startupVolumeName(info.started ? QString::fromUtf8(info.out) : QString());
+}
+
+QString MainWindow::versionQueryScript(const QString &volumeName)
+{
+    // An HFS path begins with its disk: without one AppleScript would take
+    // "Applications" for the disk's name.
+    const QString scratchHfs = ScriptBridge::hfsPath(volumeName, QStringLiteral("/Applications/Inddtmp/tmpversion"));
+    // The Finder answers "every item ... whose" with an empty list when
+    // nothing matches; only an error hands over to the next version's block.
+    ScriptWriting::Script script;
+    const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
+    for (int i = 0; i < 3; ++i) {
+        script << "try\n"
+               << "tell application \"Finder\"\n"
+               << "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \""
+               << versions[i] << "\"\n"
+               << "if AppNAme is {} then error number -1728\n"
+               << "set Apname to open for access \"" << ScriptWriting::appleScriptStr(scratchHfs)
+               << "\" with write permission\n"
+               << "write AppNAme to Apname\n"
+               << "close access Apname\n"
+               << "end tell\n";
+        if (i < 2)
+            script << "on error\n";
+    }
+    script << "end try\nend try\nend try\n";
+    return script.text();
+}
+
 void MainWindow::GetInDesignVersion()
 {
     // The Finder script writes the names it finds into this file of the work
@@ -99,22 +134,11 @@ void MainWindow::GetInDesignVersion()
                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     }
 
-    ScriptWriting::Script script;
-    const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
-    for (int i = 0; i < 3; ++i) {
-        script << "try\n"
-               << "tell application \"Finder\"\n"
-               << "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \""
-               << versions[i] << "\"\n"
-               << "set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n"
-               << "write AppNAme to Apname\n"
-               << "close access Apname\n"
-               << "end tell\n";
-        if (i < 2)
-            script << "on error\n";
-    }
-    script << "end try\nend try\nend try\n";
-    Platform::runAppleScript(script.text(), 30000);
+    // The start-up volume is looked up here already, before the volume list
+    // is shown: the scratch file's HFS path begins with its name.
+    VolumeName = startupVolumeName();
+    const QString script = versionQueryScript(VolumeName);
+    Platform::runAppleScript(script, 30000);
 
     QString answer;
     {

@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The runtime lives in a resource of this static library: register it.
 static void initRuntimeResource()
@@ -95,6 +96,69 @@ QString Host::schema() const
 }
 
 namespace {
+
+// The runtime's files, one per area of InDesign's object model, in the order
+// they run: each uses what the ones before it declared.
+const char *const kRuntimeFiles[] = {
+    "model.js",       // classes, nodes, proxies, properties, behaviours
+    "types.js",       // the schema's types, values and measurements
+    "enumerations.js",
+    "collections.js",
+    "documents.js",   // the application and its documents
+    "pages.js",       // spreads, pages, masters, margins
+    "layers.js",
+    "swatches.js",    // colours and swatches
+    "styles.js",
+    "text.js",
+    "frames.js",
+    "tables.js",
+    "links.js",
+    "footnotes.js",
+    "media.js",
+    "saving.js",
+    "rendering.js",
+    "scripting.js",   // File, $, the classes as globals; returns the entry points
+};
+
+// Joins the files into the body of one function, so that they share one
+// scope without leaving their names in the scripts' global object, and runs
+// it: "__vk" holds the entry points. An error is reported with its file.
+void loadRuntime(QJSEngine &engine)
+{
+    QString body = QStringLiteral("var __vk = (function (global) {'use strict';\n");
+    struct Part {
+        int firstLine;
+        const char *file;
+    };
+    std::vector<Part> parts;
+    int line = 2;
+    for (const char *file : kRuntimeFiles) {
+        QFile f(QStringLiteral(":/standins/indesign/runtime/") + QLatin1String(file));
+        if (!f.open(QIODevice::ReadOnly)) {
+            qWarning("InDesign stand-in: runtime file %s is missing", file);
+            continue;
+        }
+        QString text = QString::fromUtf8(f.readAll());
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        parts.push_back({line, file});
+        line += text.count(QLatin1Char('\n'));
+        body += text;
+    }
+    body += QStringLiteral("})(this);\n");
+    const QJSValue r = engine.evaluate(body, QStringLiteral("runtime"));
+    if (!r.isError())
+        return;
+    const int at = r.property(QStringLiteral("lineNumber")).toInt();
+    const char *file = "runtime";
+    int fileLine = at;
+    for (const Part &p : parts)
+        if (at >= p.firstLine) {
+            file = p.file;
+            fileLine = at - p.firstLine + 1;
+        }
+    qWarning("InDesign stand-in: runtime failed: %s (%s, line %d)", qPrintable(r.toString()), file, fileLine);
+}
 
 // One dedicated thread for every script: the engine is made and used there.
 class EngineThread : public QThread {
@@ -170,14 +234,7 @@ protected:
         engine.installExtensions(QJSEngine::ConsoleExtension);
         engine.globalObject().setProperty(QStringLiteral("__host"), engine.newQObject(&host));
         QQmlEngine::setObjectOwnership(&host, QQmlEngine::CppOwnership);
-        {
-            QFile rt(QStringLiteral(":/standins/indesign/runtime.js"));
-            rt.open(QIODevice::ReadOnly);
-            const QJSValue r = engine.evaluate(QString::fromUtf8(rt.readAll()), QStringLiteral("runtime.js"));
-            if (r.isError())
-                qWarning("InDesign stand-in: runtime failed: %s (line %d)", qPrintable(r.toString()),
-                         r.property(QStringLiteral("lineNumber")).toInt());
-        }
+        loadRuntime(engine);
         {
             QMutexLocker lock(&m_lock);
             m_engine = &engine;

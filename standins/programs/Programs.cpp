@@ -20,6 +20,7 @@ namespace StandIn {
 namespace {
 
 QMutex g_lock;
+QString g_startupDisk; // a name given by setStartupDiskName, else empty
 bool g_launch = false;
 ProgramHook g_hook;
 QList<QStringList> g_opened;
@@ -415,7 +416,9 @@ QString diskutilSize(qint64 bytes)
     return QStringLiteral("%1 %2").arg(v, 0, 'f', 1).arg(QLatin1String(units[u]));
 }
 
-QList<Volume> volumes()
+namespace {
+// The file systems as this machine names them.
+QList<Volume> machineVolumes()
 {
     QList<Volume> result;
     QStringList seenDevices;
@@ -460,6 +463,38 @@ QList<Volume> volumes()
         ++index;
     }
     return result;
+}
+} // namespace
+
+QList<Volume> volumes()
+{
+    QList<Volume> result = machineVolumes();
+    QMutexLocker lock(&g_lock);
+    if (!result.isEmpty() && !g_startupDisk.isEmpty())
+        result.first().name = g_startupDisk;
+    return result;
+}
+
+QString startupDiskName()
+{
+    {
+        QMutexLocker lock(&g_lock);
+        if (!g_startupDisk.isEmpty())
+            return g_startupDisk;
+    }
+    // Asked for every script InDesign runs; the root file system keeps its
+    // name while the program runs.
+    static const QString own = [] {
+        const QList<Volume> all = machineVolumes();
+        return all.isEmpty() ? QStringLiteral("Root") : all.first().name;
+    }();
+    return own;
+}
+
+void setStartupDiskName(const QString &name)
+{
+    QMutexLocker lock(&g_lock);
+    g_startupDisk = name;
 }
 
 Reply runProgram(const QString &program, const QStringList &arguments, const QByteArray &)

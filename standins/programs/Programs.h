@@ -45,6 +45,13 @@ struct Volume {
 // file system mounted from a device.
 QList<Volume> volumes();
 
+// The start-up disk's name: the volume name `diskutil info /` gives and the
+// disk an HFS path of the start-up disk begins with ("Macintosh HD:..."). By
+// default the root file system's own name; a test or harness may call this
+// machine's start-up disk otherwise (an empty name: its own again).
+QString startupDiskName();
+void setStartupDiskName(const QString &name);
+
 // Sizes as diskutil prints them: decimal units with one decimal ("499.2 GB").
 QString diskutilSize(qint64 bytes);
 

@@ -2,6 +2,7 @@
 // text, the run in the stand-in (its journal) and the file gone afterwards.
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
+#include "programs/Programs.h"
 #include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "records/RunState.h"
@@ -22,6 +23,7 @@ protected:
         savedVolume = VolumeName;
         savedInDesign = InDesignVersionName;
         VolumeName = "Macintosh HD";
+        StandIn::setStartupDiskName(VolumeName);
         InDesignVersionName = "Adobe InDesign CC";
         ScriptBridge::setRecorder(nullptr);
         StandIn::resetAll();
@@ -30,6 +32,7 @@ protected:
     {
         VolumeName = savedVolume;
         InDesignVersionName = savedInDesign;
+        StandIn::setStartupDiskName(QString());
         StandIn::resetAll();
     }
     QList<StandIn::JournalEntry> scriptEntries() const
@@ -50,7 +53,7 @@ const QString kFrameScript = QString::fromUtf8(
     "#target indesign\n"
     "var myDocument = app.activeDocument;\n"
     "var tf = myDocument.pages[0].textFrames.add({geometricBounds:[12.7, 12.7, 84.3, 97.3], name:\"Spread1TxtFrame1\"});\n"
-    "tf.contents = \"Caf\xC3\xA9 \xE2\x9C\x93\";\n");
+    "tf.contents = \"Caf\xC3\xA9 \xE2\x9C\x93 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\";\n");
 
 } // namespace
 
@@ -64,7 +67,7 @@ TEST_F(ScriptBridgeStandIn, ScriptsRunInTheStandInAndShowInItsJournal)
     const QList<StandIn::JournalEntry> runs = scriptEntries();
     ASSERT_EQ(runs.size(), 2);
     EXPECT_EQ(runs[0].script, ScriptBridge::createFileScript());
-    // The non-ASCII text came through the UTF-16 file unchanged.
+    // The non-ASCII text came through the script file unchanged.
     EXPECT_EQ(runs[1].script, kFrameScript);
     for (const StandIn::JournalEntry &e : runs) {
         EXPECT_TRUE(e.ran);
@@ -73,22 +76,37 @@ TEST_F(ScriptBridgeStandIn, ScriptsRunInTheStandInAndShowInItsJournal)
     }
     EXPECT_EQ(runs[1].appleScript,
               "tell application \"Adobe InDesign CC\"\n"
-              "do script \"Macintosh HD:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
+              "do script alias \"Macintosh HD:private:var:root:Documents:Adobe Scripts:tmp.jsx\" language javascript\n"
               "end tell\n");
     const QString model = QString::fromUtf8(StandIn::documentJson());
     EXPECT_TRUE(model.contains("Spread1TxtFrame1"));
-    EXPECT_TRUE(model.contains(QString::fromUtf8("Caf\xC3\xA9 \xE2\x9C\x93")));
+    EXPECT_TRUE(model.contains(QString::fromUtf8("Caf\xC3\xA9 \xE2\x9C\x93 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80")));
 }
 
 TEST_F(ScriptBridgeStandIn, AQuoteInTheVolumeNameStaysInsideTheLiteral)
 {
     VolumeName = "My \"Disk\" & beep";
+    StandIn::setStartupDiskName(VolumeName);
     ReadRecords reader;
     EXPECT_TRUE(reader.CreateFile());
     const QList<StandIn::JournalEntry> runs = scriptEntries();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_TRUE(runs[0].ok) << runs[0].error.toStdString();
     EXPECT_EQ(runs[0].scriptPath, "/private/var/root/Documents/Adobe Scripts/tmp.jsx");
+}
+
+// The HFS path begins with the start-up volume's name as the window found
+// it; a disk of another name holds no script file.
+TEST_F(ScriptBridgeStandIn, AVolumeNameThatIsNotTheStartUpDiskRunsNothing)
+{
+    StandIn::setStartupDiskName("Startup");
+    ReadRecords reader;
+    EXPECT_FALSE(reader.CreateFile());
+    const QList<StandIn::JournalEntry> runs = scriptEntries();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_FALSE(runs[0].ran);
+    EXPECT_TRUE(runs[0].error.contains("wasn't found")) << runs[0].error.toStdString();
+    EXPECT_TRUE(StandIn::documentNames().isEmpty());
 }
 
 TEST_F(ScriptBridgeStandIn, AFailedScriptOrAMissingInDesignReachesTheCaller)

@@ -65,21 +65,21 @@ TEST(ScriptBridge, AppleScriptTextForVolumeAndInDesignNames)
     const Case cases[] = {
         {"Macintosh HD", "Adobe InDesign CC",
          "tell application \"Adobe InDesign CC\"\n"
-         "do script \"Macintosh HD:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
+         "do script alias \"Macintosh HD:private:var:root:Documents:Adobe Scripts:tmp.jsx\" language javascript\n"
          "end tell\n"},
         {"Startup", "Adobe InDesign CS6.0",
          "tell application \"Adobe InDesign CS6.0\"\n"
-         "do script \"Startup:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
+         "do script alias \"Startup:private:var:root:Documents:Adobe Scripts:tmp.jsx\" language javascript\n"
          "end tell\n"},
         // A quote in the volume name would end the literal and let the rest
         // of the name become AppleScript.
         {"My \"Disk\" & do shell script \"x", "Adobe InDesign CS5.5",
          "tell application \"Adobe InDesign CS5.5\"\n"
-         "do script \"My \\\"Disk\\\" & do shell script \\\"x:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
+         "do script alias \"My \\\"Disk\\\" & do shell script \\\"x:private:var:root:Documents:Adobe Scripts:tmp.jsx\" language javascript\n"
          "end tell\n"},
         {"Back\\slash", "Adobe \"InDesign\"",
          "tell application \"Adobe \\\"InDesign\\\"\"\n"
-         "do script \"Back\\\\slash:private:var:root:Documents:Adobe Scripts:tmp.jsx\"language javascript\n"
+         "do script alias \"Back\\\\slash:private:var:root:Documents:Adobe Scripts:tmp.jsx\" language javascript\n"
          "end tell\n"},
     };
     SKIP_ON_MAC();
@@ -109,7 +109,7 @@ TEST(ScriptBridge, HfsPathUsesTheMacPathNotTheLocalOne)
               "Macintosh HD:Applications:Inddtmp:x.indd");
 }
 
-TEST(ScriptBridge, EmptyScriptStillMakesAnEmptyFileARunAndTheDeletion)
+TEST(ScriptBridge, EmptyScriptStillMakesAFileOfItsMarkARunAndTheDeletion)
 {
     SKIP_ON_MAC();
     TempRoot root;
@@ -117,22 +117,25 @@ TEST(ScriptBridge, EmptyScriptStillMakesAnEmptyFileARunAndTheDeletion)
     EXPECT_TRUE(ScriptBridge::runScript(QString(), "Macintosh HD", "Adobe InDesign CC", watcher(seen)));
     EXPECT_EQ(seen.runs, 1);
     EXPECT_TRUE(seen.fileExisted);
-    EXPECT_TRUE(seen.fileBytes.isEmpty());
+    EXPECT_EQ(seen.fileBytes, QByteArray("\xFF\xFE"));
     EXPECT_FALSE(QFile::exists(Platform::scriptFile()));
 }
 
-TEST(ScriptBridge, ScriptFileIsUtf16LittleEndianWithoutByteOrderMark)
+// ExtendScript reads a file without a byte-order mark as UTF-8 or Mac Roman:
+// the mark comes first, then every UTF-16 unit of the script as it is.
+TEST(ScriptBridge, ScriptFileIsItsByteOrderMarkThenUtf16LittleEndian)
 {
     SKIP_ON_MAC();
     TempRoot root;
-    // An accented name, a character beyond Latin-1 and one outside the basic
-    // plane (a surrogate pair).
-    const QString script = QStringLiteral("#target indesign\nvar n = \"Caf\u00e9 \u2713 ") + QString::fromUtf8("\xF0\x9D\x84\x9E") + "\";";
+    // An accented name, a character beyond Latin-1, CJK, and two outside the
+    // basic plane (surrogate pairs: a musical symbol and an emoji).
+    const QString script = QString::fromUtf8("#target indesign\nvar n = \"Caf\xC3\xA9 \xE2\x9C\x93 \xE4\xB8\xAD\xE6\x96\x87 "
+                                             "\xF0\x9D\x84\x9E\xF0\x9F\x98\x80\";");
     Seen seen;
     EXPECT_TRUE(ScriptBridge::runScript(script, "Macintosh HD", "Adobe InDesign CC", watcher(seen)));
     ASSERT_TRUE(seen.fileExisted);
 
-    QByteArray expected;
+    QByteArray expected("\xFF\xFE", 2);
     for (const char c : QByteArray("#target indesign\nvar n = \"Caf")) {
         expected.append(c);
         expected.append('\0');
@@ -141,9 +144,13 @@ TEST(ScriptBridge, ScriptFileIsUtf16LittleEndianWithoutByteOrderMark)
     expected.append(" \x00", 2);
     expected.append("\x13\x27", 2);           // U+2713
     expected.append(" \x00", 2);
+    expected.append("\x2D\x4E\x87\x65", 4);   // U+4E2D U+6587
+    expected.append(" \x00", 2);
     expected.append("\x34\xD8\x1E\xDD", 4);   // U+1D11E as D834 DD1E
+    expected.append("\x3D\xD8\x00\xDE", 4);   // U+1F600 as D83D DE00
     expected.append("\"\x00;\x00", 4);
     EXPECT_EQ(seen.fileBytes.toHex(), expected.toHex());
+    EXPECT_EQ(seen.fileBytes.left(6), QByteArray("\xFF\xFE#\0t\0", 6));
     EXPECT_FALSE(QFile::exists(Platform::scriptFile()));
 }
 
@@ -159,7 +166,7 @@ TEST(ScriptBridge, AnEarlierFileOrAPlantedLinkIsReplacedNotWrittenThrough)
     }
     Seen seen;
     ScriptBridge::runScript("ab", "HD", "Adobe InDesign CC", watcher(seen));
-    EXPECT_EQ(seen.fileBytes, QByteArray("a\0b\0", 4));
+    EXPECT_EQ(seen.fileBytes, QByteArray("\xFF\xFE" "a\0b\0", 6));
 
     // A link at the script file's name must not redirect the write.
     const QString victim = root.path() + "/victim.txt";
@@ -170,7 +177,7 @@ TEST(ScriptBridge, AnEarlierFileOrAPlantedLinkIsReplacedNotWrittenThrough)
     }
     ASSERT_TRUE(QFile::link(victim, Platform::scriptFile()));
     ScriptBridge::runScript("ab", "HD", "Adobe InDesign CC", watcher(seen));
-    EXPECT_EQ(seen.fileBytes, QByteArray("a\0b\0", 4));
+    EXPECT_EQ(seen.fileBytes, QByteArray("\xFF\xFE" "a\0b\0", 6));
     EXPECT_EQ(readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(Platform::scriptFile()).isSymLink());
 }

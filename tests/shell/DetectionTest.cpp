@@ -17,14 +17,17 @@ protected:
     }
 };
 
-QString block(const char *version)
+QString block(const char *version, const char *scratch)
 {
     return QStringLiteral("try\n"
                           "tell application \"Finder\"\n"
                           "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
         + QLatin1String(version)
         + QStringLiteral("\"\n"
-                         "set Apname to open for access \"Applications:Inddtmp:tmpversion\" with write permission\n"
+                         "if AppNAme is {} then error number -1728\n"
+                         "set Apname to open for access \"")
+        + QString::fromUtf8(scratch)
+        + QStringLiteral("\" with write permission\n"
                          "write AppNAme to Apname\n"
                          "close access Apname\n"
                          "end tell\n");
@@ -32,22 +35,30 @@ QString block(const char *version)
 
 } // namespace
 
+// The scratch file's HFS path begins with the start-up disk's name (a quote
+// in it escaped); a version's block hands on to the next one only when the
+// Finder found nothing.
 TEST_F(Detection, TheFinderQueryTriesEachVersionInTurnAndTheFirstFoundWins)
 {
-    const QString expected = block("InDesign CS5.5") + "on error\n" + block("InDesign CS6.0") + "on error\n"
-        + block("InDesign CC") + "end try\nend try\nend try\n";
-
     const struct {
         QStringList installed;
         QString name;
         bool present;
+        const char *disk;
+        const char *scratch;
     } cases[] = {
-        {{"Adobe InDesign CC", "Adobe InDesign CS5.5"}, "Adobe InDesign CS5.5", true},
-        {{"Adobe InDesign CC", "Adobe InDesign CS6.0"}, "Adobe InDesign CS6.0", true},
-        {{"Adobe InDesign CC"}, "Adobe InDesign CC", true},
-        {{"Adobe Photoshop CS6"}, "Adobe InDesign CS5.5", false},
+        {{"Adobe InDesign CC", "Adobe InDesign CS5.5"}, "Adobe InDesign CS5.5", true, "Macintosh HD",
+         "Macintosh HD:Applications:Inddtmp:tmpversion"},
+        {{"Adobe InDesign CC", "Adobe InDesign CS6.0"}, "Adobe InDesign CS6.0", true, "Macintosh HD",
+         "Macintosh HD:Applications:Inddtmp:tmpversion"},
+        {{"Adobe InDesign CC"}, "Adobe InDesign CC", true, "My \"Disk\"", "My \\\"Disk\\\":Applications:Inddtmp:tmpversion"},
+        {{"Adobe Photoshop CS6"}, "Adobe InDesign CS5.5", false, "Macintosh HD",
+         "Macintosh HD:Applications:Inddtmp:tmpversion"},
     };
     for (const auto &c : cases) {
+        const QString expected = block("InDesign CS5.5", c.scratch) + "on error\n" + block("InDesign CS6.0", c.scratch)
+            + "on error\n" + block("InDesign CC", c.scratch) + "end try\nend try\nend try\n";
+        StandIn::setStartupDiskName(QString::fromUtf8(c.disk));
         QDir(Platform::applicationsFolder()).removeRecursively();
         for (const QString &app : c.installed)
             QDir().mkpath(Platform::applicationsFolder() + "/" + app);
@@ -64,6 +75,7 @@ TEST_F(Detection, TheFinderQueryTriesEachVersionInTurnAndTheFirstFoundWins)
         window->GetInDesignVersion();
         const std::string what = c.installed.join(',').toStdString();
         EXPECT_EQ(finderQuery(), expected) << what;
+        EXPECT_EQ(VolumeName, QString::fromUtf8(c.disk)) << what;
         EXPECT_EQ(InDesignVersionName, c.name) << what;
         EXPECT_EQ(bool(bInDesignPresent), c.present) << what;
         EXPECT_EQ(messages().size(), c.present ? 0 : 1) << what;

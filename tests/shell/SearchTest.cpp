@@ -28,10 +28,12 @@ protected:
         f.write(QByteArray(bytes, 'x'));
     }
 
-    // diskutil answers with one listed volume of this name; every request is
-    // kept.
+    // diskutil answers with one listed volume of this name and the start-up
+    // volume Macintosh HD; every request is kept.
     void listVolume(const QString &name)
     {
+        // The stand-in's start-up disk answers to the same name.
+        StandIn::setStartupDiskName(QStringLiteral("Macintosh HD"));
         StandIn::setProgramHook([this, name](const QString &tool, const QStringList &args, StandIn::Reply *r) {
             if (tool != QLatin1String("diskutil"))
                 return false;

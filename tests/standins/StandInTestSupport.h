@@ -1,9 +1,11 @@
 #pragma once
 // Helpers of the InDesign stand-in's tests: scripts handed over exactly as
-// the script bridge hands them (UTF-16LE file, "do script" AppleScript).
+// the script bridge hands them (its script file, its "do script" AppleScript).
 #include "InDesignStandIn.h"
 #include "StandIn.h"
 #include "platform/Paths.h"
+#include "programs/Programs.h"
+#include "script/ScriptBridge.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,31 +16,20 @@
 
 namespace StandInTest {
 
-inline QString doScriptText(const QString &application, const QString &volume)
+// The AppleScript the bridge sends for the script file on the stand-in's
+// start-up disk.
+inline QString doScriptText(const QString &application)
 {
-    QString hfs = QStringLiteral("/private/var/root/Documents/Adobe Scripts/tmp.jsx");
-    hfs.replace(QLatin1Char('/'), QLatin1Char(':'));
-    return QStringLiteral("tell application \"") + application + QStringLiteral("\"\n") +
-           QStringLiteral("do script \"") + volume + hfs + QStringLiteral("\"") +
-           QStringLiteral("language javascript\n") + QStringLiteral("end tell\n");
+    return ScriptBridge::doScriptText(application,
+                                      ScriptBridge::hfsPath(StandIn::startupDiskName(), ScriptBridge::scriptMacPath()));
 }
 
 // Writes the script file as the bridge does and runs it through "do script".
 inline StandIn::Reply runScript(const QString &script)
 {
     const QString local = Platform::scriptFile();
-    QDir().mkpath(QFileInfo(local).path());
-    QFile f(local);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray bytes;
-    for (const QChar c : script) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    f.write(bytes);
-    f.close();
-    const StandIn::Reply r = StandIn::runAppleScript(doScriptText(QStringLiteral("Adobe InDesign CS6.0"),
-                                                                  QStringLiteral("Macintosh HD")));
+    ScriptBridge::writeScriptFile(local, script);
+    const StandIn::Reply r = StandIn::runAppleScript(doScriptText(QStringLiteral("Adobe InDesign CS6.0")));
     QFile::remove(local);
     return r;
 }

@@ -5,6 +5,7 @@
 #include "script/AppleScriptText.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
+#include "programs/Programs.h"
 #include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
@@ -115,6 +116,9 @@ void prepareMachine(const Settings &s)
     QDir().mkpath(Platform::applicationsFolder() + QStringLiteral("/") + s.inDesignName);
     TempFilePath = s.workFolder;
     strTempPath = s.workFolder;
+    // The stand-in's start-up disk carries the same name, so the HFS paths
+    // built from it name files.
+    StandIn::setStartupDiskName(s.volumeName);
     VolumeName = s.volumeName;
     InDesignVersionName = s.inDesignName;
     bInDesignPresent = true;

@@ -1,10 +1,13 @@
 #include "support/TempRoot.h"
 
 #include "platform/Paths.h"
+#include "programs/Programs.h"
 
 TempRoot::TempRoot()
 {
     Platform::setRoot(m_dir.path());
+    // A fresh machine: its start-up disk has its own name again.
+    StandIn::setStartupDiskName(QString());
 }
 
 TempRoot::~TempRoot() = default;

@@ -8,6 +8,7 @@
 // Adding a key: write a function of the Section shape and append it to
 // sections() (or pass extra sections to reportDocument).
 #include "platform/Paths.h"
+#include "programs/Programs.h"
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
@@ -137,6 +138,7 @@ inline void preparePreviewRun()
     TempFilePath = QStringLiteral("/Applications/Inddtmp");
     strTempPath = TempFilePath;
     VolumeName = QStringLiteral("Macintosh HD");
+    StandIn::setStartupDiskName(VolumeName);
     InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
 }
 

@@ -1,0 +1,198 @@
+// The application and its documents: a new session's fonts, languages and
+// motion presets; documents made, activated and closed; the selection.
+
+var app = null;
+var untitled = 0;
+
+function reset() {
+    nextId = 1;
+    untitled = 0;
+    app = mk('Application', null);
+    app.docList = [];
+    app.selectionList = [];
+    app.fontList = [];
+    ['Minion Pro\tRegular', 'Minion Pro\tBold', 'Minion Pro\tItalic', 'Myriad Pro\tRegular', 'Myriad Pro\tBold',
+     'Times New Roman\tRegular', 'Times New Roman\tBold', 'Arial\tRegular', 'Arial\tBold', 'Helvetica\tRegular',
+     'Courier New\tRegular', 'Adobe Caslon Pro\tRegular', 'Letter Gothic Std\tBold'].forEach(function (full) {
+        var f = mk('Font', app);
+        var parts = full.split('\t');
+        f.props.fontFamily = parts[0];
+        f.props.fontStyleName = parts[1];
+        insertInto(app.fontList, f);
+    });
+    app.languageList = [];
+    ['[No Language]', 'English: USA', 'English: UK', 'English: Canadian', 'German: 2006 Reform', 'French',
+     'Spanish', 'Italian', 'Dutch: 2005 Reform', 'Portuguese', 'Swedish', 'Danish', 'Norwegian: Bokmal',
+     'Finnish', 'Polish', 'Russian', 'Japanese'].forEach(function (name) {
+        var l = mk('LanguageWithVendors', app);
+        l.props.name = name;
+        insertInto(app.languageList, l);
+    });
+    // Some of the motion presets InDesign ships with.
+    app.presetList = [];
+    ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
+     'Fly-in from Right', 'Fly-in from Top', 'Fly-out to Bottom', 'Fly-out to Left', 'Fly-out to Right',
+     'Fly-out to Top', 'Grow', 'Grow Large', 'Grow Small', 'Move Left', 'Move Right', 'Pulse', 'Shrink',
+     'Spin', 'Zoom In 2D', 'Zoom Out 2D'].forEach(function (name) {
+        var m = mk('MotionPreset', app);
+        m.props.name = name;
+        insertInto(app.presetList, m);
+    });
+    global.app = px(app);
+}
+
+function activeDoc() {
+    return app.docList.length ? app.docList[0] : null;
+}
+
+// A document node with its lists, empty.
+function documentNode() {
+    var doc = mk('Document', app);
+    doc.spreadList = [];
+    doc.masterList = [];
+    doc.layerList = [];
+    doc.swatchList = [];
+    doc.paraStyleList = [];
+    doc.charStyleList = [];
+    doc.storyList = [];
+    return doc;
+}
+
+// A new document as InDesign makes it: one layer, the built-in swatches and
+// styles, the A-Master of two pages and one page.
+function makeDocument(name) {
+    var doc = documentNode();
+    doc.props.__name = name || ('Untitled-' + (++untitled));
+    doc.modified = false;
+    var layer = mk('Layer', doc);
+    layer.props.name = 'Layer 1';
+    insertInto(doc.layerList, layer);
+    swatch(doc, 'Swatch', 'None', null, null, { builtIn: true });
+    swatch(doc, 'Color', 'Registration', enumValue('ColorSpace', 'CMYK'), [100, 100, 100, 100], { builtIn: true });
+    swatch(doc, 'Color', 'Paper', enumValue('ColorSpace', 'CMYK'), [0, 0, 0, 0], { builtIn: true });
+    swatch(doc, 'Color', 'Black', enumValue('ColorSpace', 'CMYK'), [0, 0, 0, 100], { builtIn: true });
+    [[100, 0, 0, 0], [0, 100, 0, 0], [0, 0, 100, 0], [15, 100, 100, 0], [75, 5, 100, 0], [100, 90, 10, 0]]
+        .forEach(function (v) {
+            swatch(doc, 'Color', 'C=' + v[0] + ' M=' + v[1] + ' Y=' + v[2] + ' K=' + v[3],
+                   enumValue('ColorSpace', 'CMYK'), v);
+        });
+    var noPara = style(doc, doc.paraStyleList, 'ParagraphStyle', '[No Paragraph Style]', null);
+    style(doc, doc.paraStyleList, 'ParagraphStyle', '[Basic Paragraph]', noPara);
+    style(doc, doc.charStyleList, 'CharacterStyle', '[None]', null);
+    var master = newSpread(doc, true, 2);
+    master.props.namePrefix = 'A';
+    master.props.baseName = 'Master';
+    newSpread(doc, false, 1);
+    return doc;
+}
+
+function addDocument(doc) {
+    app.docList.unshift(doc);
+    doc.list = app.docList;
+    return doc;
+}
+
+function documentNames() {
+    return app.docList.map(function (d) { return d.props.__name; });
+}
+
+// ------------------------------------------------------------------
+// The application.
+dflt('Application', 'name', 'Adobe InDesign');
+dflt('Application', 'version', '8.0.0.370');
+COLLECTIONS.documents = function (owner) {
+    if (owner.cls !== 'Application')
+        return null;
+    return {
+        list: listOf(owner.docList),
+        add: function (args) {
+            var d = addDocument(makeDocument());
+            var props = lastPlainObject(args);
+            if (props)
+                applyProperties(d, props);
+            return px(d);
+        }
+    };
+};
+COLLECTIONS.fonts = function (owner) {
+    return owner.cls === 'Application' ? { list: listOf(owner.fontList) } : null;
+};
+// A font asked for by its family alone is the family's first style
+// (scripts write app.fonts.item("Minion Pro")).
+beh('Fonts', 'call', 'item', function (c, a) {
+    var list = c.list();
+    if (typeof a[0] === 'string' && a[0].indexOf('\t') < 0)
+        for (var i = 0; i < list.length; ++i)
+            if (list[i].props.fontFamily === a[0])
+                return px(list[i]);
+    return itemOf(c, a[0]);
+});
+COLLECTIONS.motionPresets = function (owner) {
+    return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
+};
+COLLECTIONS.languagesWithVendors = function (owner) {
+    return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
+};
+dflt('Font', 'name', function (n) { return n.props.fontFamily + '\t' + n.props.fontStyleName; });
+dflt('Font', 'status', function () { return enumValue('FontStatus', 'INSTALLED'); });
+function requireDoc() {
+    var d = activeDoc();
+    if (!d)
+        throw fail('No documents are open.');
+    return d;
+}
+beh('Application', 'get', 'activeDocument', function () { return px(requireDoc()); });
+beh('Application', 'set', 'activeDocument', function (n, v) {
+    var d = nodeOf(v);
+    if (!d || d.cls !== 'Document' || n.docList.indexOf(d) < 0)
+        throw fail("Invalid value for set property 'activeDocument'.");
+    moveInList(n.docList, d, enumValue('LocationOptions', 'AT_BEGINNING'));
+});
+beh('Application', 'get', 'activeWindow', function () {
+    var d = requireDoc();
+    if (!d.window)
+        d.window = mk('LayoutWindow', d);
+    return px(d.window);
+});
+beh('Application', 'get', 'selection', function (n) { return n.selectionList.map(px); });
+beh('Application', 'set', 'selection', function (n, v) {
+    n.selectionList = (Array.isArray(v) ? v : isNothing(v) ? [] : [v]).map(nodeOf).filter(Boolean);
+});
+beh('*', 'call', 'select', function (n, a) {
+    var mode = a[0] instanceof Enumerator ? a[0].__key : 'REPLACE_WITH';
+    if (mode === 'ADD_TO')
+        app.selectionList.push(n);
+    else
+        app.selectionList = [n];
+});
+beh('Application', 'call', 'open', function (n, a) {
+    var path = filePath(a[0], 'from');
+    return px(openDocument(path));
+});
+
+// ------------------------------------------------------------------
+// Documents.
+beh('Document', 'get', 'name', function (n) { return n.props.__name; });
+beh('Document', 'get', 'fullName', function (n) {
+    if (!n.path)
+        throw fail('The document "' + n.props.__name + '" has not been saved yet.');
+    return new VkFile(n.path);
+});
+beh('Document', 'get', 'filePath', function (n) {
+    if (!n.path)
+        throw fail('The document "' + n.props.__name + '" has not been saved yet.');
+    return new VkFile(n.path.slice(0, n.path.lastIndexOf('/')) || '/');
+});
+beh('Document', 'get', 'saved', function (n) { return !!n.path; });
+beh('Document', 'get', 'modified', function (n) { return !!n.modified; });
+beh('Document', 'get', 'activeLayer', function (n) {
+    var l = nodeOf(n.props.activeLayer);
+    return px(l && !l.removed ? l : n.layerList[0]);
+});
+beh('Document', 'call', 'close', function (n, a) {
+    var saving = a[0];
+    if (saving instanceof Enumerator && saving.__key === 'YES')
+        px(n).save(a[1]);
+    app.selectionList = app.selectionList.filter(function (s) { return docOf(s) !== n; });
+    removeNode(n);
+});

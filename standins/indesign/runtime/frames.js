@@ -1,0 +1,368 @@
+// Frames and other page items: rectangles, ovals, polygons, lines, text
+// frames and groups on spreads, pages and layers; bounds, moving, fitting,
+// shape conversion; text frames and their threads; fill and stroke.
+
+var KINDS = {
+    textFrames: ['TextFrame'], rectangles: ['Rectangle'], ovals: ['Oval'], polygons: ['Polygon'],
+    graphicLines: ['GraphicLine'], groups: ['Group'], pageItems: null,
+    splineItems: ['Rectangle', 'Oval', 'Polygon', 'GraphicLine']
+};
+var SPREADS = { Spread: 1, MasterSpread: 1 };
+
+// The page of a spread on which an item lies: the one it was added to,
+// else the one under its centre.
+function pageOfItem(it) {
+    if (it.page && !it.page.removed)
+        return it.page;
+    var s = it.owner;
+    while (s && !SPREADS[s.cls])
+        s = s.owner;
+    if (!s || !s.pageList.length)
+        return null;
+    var b = itemBounds(it);
+    var cx = (b[1] + b[3]) / 2;
+    var best = s.pageList[0];
+    for (var i = 0; i < s.pageList.length; ++i) {
+        var x = pageX(s.pageList[i]);
+        if (cx >= x)
+            best = s.pageList[i];
+    }
+    return best;
+}
+function itemBounds(it) {
+    var b = it.props.geometricBounds;
+    return Array.isArray(b) && b.length === 4 ? b : [0, 0, 0, 0];
+}
+function containerItems(c) {
+    return c.items || (c.items = []);
+}
+function matches(kind, it) {
+    return !kind || kind.indexOf(it.cls) >= 0;
+}
+function activeLayerOf(d) {
+    var l = nodeOf(d.props.activeLayer);
+    return px(l && !l.removed ? l : d.layerList[0]);
+}
+function addItem(container, c, args, kind, page, layer) {
+    var cls = kind ? kind[0] : 'Rectangle';
+    return genericAdd({ cls: c.cls, elem: cls, owner: container }, args, function (n) {
+        var d = docOf(container);
+        if (!n.props.itemLayer && d)
+            n.props.itemLayer = layer || activeLayerOf(d);
+        if (page)
+            n.page = page;
+        insertInto(containerItems(container), n, true);
+        if (cls === 'TextFrame')
+            newStory(n);
+    }, cls);
+}
+function pageItemCollection(key) {
+    var kind = KINDS[key];
+    return function (owner, c) {
+        if (SPREADS[owner.cls] || isA(owner, 'PageItem') || owner.cls === 'Story' || owner.cls === 'PlaceGun') {
+            return {
+                list: function () { return containerItems(owner).filter(function (it) { return matches(kind, it); }); },
+                add: function (args) { return addItem(owner, c, args, kind); }
+            };
+        }
+        if (owner.cls === 'Page') {
+            return {
+                list: function () {
+                    return containerItems(owner.owner).filter(function (it) {
+                        return matches(kind, it) && pageOfItem(it) === owner;
+                    });
+                },
+                add: function (args) { return addItem(owner.owner, c, args, kind, owner); }
+            };
+        }
+        if (owner.cls === 'Document') {
+            return {
+                list: function () {
+                    var out = [];
+                    owner.spreadList.forEach(function (s) {
+                        out = out.concat(containerItems(s).filter(function (it) { return matches(kind, it); }));
+                    });
+                    return out;
+                },
+                add: function (args) { return addItem(owner.spreadList[0], c, args, kind, owner.spreadList[0].pageList[0]); }
+            };
+        }
+        if (owner.cls === 'Layer') {
+            var d = docOf(owner);
+            return {
+                list: function () {
+                    var out = [];
+                    d.spreadList.concat(d.masterList).forEach(function (s) {
+                        out = out.concat(containerItems(s).filter(function (it) {
+                            return matches(kind, it) && nodeOf(it.props.itemLayer) === owner;
+                        }));
+                    });
+                    return out;
+                },
+                add: function (args) { return addItem(d.spreadList[0], c, args, kind, d.spreadList[0].pageList[0], px(owner)); }
+            };
+        }
+        return null;
+    };
+}
+Object.keys(KINDS).forEach(function (k) { COLLECTIONS[k] = pageItemCollection(k); });
+COLLECTIONS.groups = (function (base) {
+    return function (owner, c) {
+        var def = base(owner, c);
+        if (!def)
+            return null;
+        var add = def.add;
+        def.add = function (args) {
+            if (!Array.isArray(args[0]))
+                return add(args);
+            var members = args[0].map(nodeOf).filter(Boolean);
+            if (members.length < 2)
+                throw fail('A group needs at least two page items.');
+            var g = nodeOf(add(args.slice(1)));
+            members.forEach(function (m) {
+                removeNode(m);
+                m.removed = false;
+                m.owner = g;
+                insertInto(containerItems(g), m);
+            });
+            var b = members.map(itemBounds);
+            g.props.geometricBounds = [Math.min.apply(null, b.map(function (x) { return x[0]; })),
+                                       Math.min.apply(null, b.map(function (x) { return x[1]; })),
+                                       Math.max.apply(null, b.map(function (x) { return x[2]; })),
+                                       Math.max.apply(null, b.map(function (x) { return x[3]; }))];
+            return px(g);
+        };
+        return def;
+    };
+})(COLLECTIONS.groups);
+
+beh('PageItem', 'set', 'geometricBounds', function (n, v) {
+    var b = bounds4(v, 'geometricBounds');
+    if (isA(n, 'Group')) {
+        var old = itemBounds(n);
+        shiftItem(n, b[1] - old[1], b[0] - old[0], true);
+    }
+    n.props.geometricBounds = b;
+});
+beh('PageItem', 'get', 'geometricBounds', function (n) { return itemBounds(n).slice(); });
+beh('PageItem', 'get', 'visibleBounds', function (n) { return itemBounds(n).slice(); });
+beh('PageItem', 'set', 'visibleBounds', function (n, v) { n.props.geometricBounds = bounds4(v, 'visibleBounds'); });
+beh('PageItem', 'get', 'parentPage', function (n) {
+    var p = pageOfItem(n);
+    return p ? px(p) : null;
+});
+beh('PageItem', 'get', 'parent', function (n) {
+    if (n.owner && n.owner.cls === 'Story') {
+        // An anchored item's parent is the character that holds it.
+        var at = Math.min(n.anchorAt || 0, n.owner.text.length);
+        var ch = textNode('Character', n.owner, at, at);
+        ch.anchor = n;
+        return px(ch);
+    }
+    return n.owner ? px(n.owner) : null;
+});
+beh('PageItem', 'get', 'allGraphics', function (n) {
+    var out = [];
+    (function walk(x) {
+        containerItems(x).forEach(function (it) {
+            if (isA(it, 'Graphic'))
+                out.push(px(it));
+            else
+                walk(it);
+        });
+    })(n);
+    return out;
+});
+beh('PageItem', 'get', 'allPageItems', function (n) {
+    var out = [];
+    (function walk(x) {
+        containerItems(x).forEach(function (it) { out.push(px(it)); walk(it); });
+    })(n);
+    return out;
+});
+beh('Spread MasterSpread Page Document Layer', 'get', 'allPageItems', function (n) {
+    return px(n).pageItems.everyItem().getElements().reduce(function (acc, it) {
+        return acc.concat([it], it.allPageItems);
+    }, []);
+});
+beh('PageItem', 'call', 'remove', function (n) {
+    removeNode(n);
+    if (n.story) {
+        var s = n.story;
+        s.frames = s.frames.filter(function (f) { return f !== n; });
+        if (!s.frames.length)
+            removeNode(s);
+    }
+});
+function shiftItem(n, dx, dy, childrenOnly) {
+    if (!childrenOnly) {
+        var b = itemBounds(n);
+        n.props.geometricBounds = [b[0] + dy, b[1] + dx, b[2] + dy, b[3] + dx];
+    }
+    containerItems(n).forEach(function (it) { shiftItem(it, dx, dy, false); });
+}
+beh('PageItem', 'call', 'move', function (n, a) {
+    var to = a[0], by = a[1];
+    var b = itemBounds(n);
+    if (Array.isArray(to) && to.length === 2) {
+        shiftItem(n, toPoints(to[0]) - b[1], toPoints(to[1]) - b[0], false);
+    } else if (Array.isArray(by) && by.length === 2) {
+        shiftItem(n, toPoints(by[0]), toPoints(by[1]), false);
+    } else if (nodeOf(to)) {
+        var t = nodeOf(to);
+        if (t.cls === 'Layer') {
+            n.props.itemLayer = to;
+        } else if (t.cls === 'Page' || isA(t, 'Spread') || t.cls === 'MasterSpread') {
+            var spread = t.cls === 'Page' ? t.owner : t;
+            removeNode(n);
+            n.removed = false;
+            n.owner = spread;
+            n.page = t.cls === 'Page' ? t : null;
+            insertInto(containerItems(spread), n, true);
+        }
+    } else if (to !== undefined || by !== undefined) {
+        throw fail("Invalid value for parameter 'to'. Expected Array of 2 Units, Spread, Page or Layer.");
+    }
+});
+beh('PageItem', 'call', 'resize', function () {});
+beh('PageItem', 'call', 'duplicate', function (n) {
+    var c = mk(n.cls, n.owner);
+    Object.keys(n.props).forEach(function (k) { c.props[k] = n.props[k]; });
+    insertInto(containerItems(n.owner), c, true);
+    if (c.cls === 'TextFrame') {
+        newStory(c);
+        c.story.text = n.story ? n.story.text : '';
+        c.story.attrs = n.story ? n.story.attrs.slice() : [];
+    }
+    return px(c);
+});
+var SHAPES = {
+    CONVERT_TO_OVAL: 'Oval', CONVERT_TO_LINE: 'GraphicLine', CONVERT_TO_TRIANGLE: 'Polygon',
+    CONVERT_TO_POLYGON: 'Polygon', CONVERT_TO_RECTANGLE: 'Rectangle', CONVERT_TO_ROUNDED_RECTANGLE: 'Rectangle',
+    CONVERT_TO_BEVELED_RECTANGLE: 'Rectangle', CONVERT_TO_INVERSE_ROUNDED_RECTANGLE: 'Rectangle',
+    CONVERT_TO_FANCY_CORNER_RECTANGLE: 'Rectangle', CONVERT_TO_INSET_RECTANGLE: 'Rectangle'
+};
+beh('PageItem', 'call', 'convertShape', function (n, a) {
+    var opt = coerce('ConvertShapeOptions', a[0], 'given');
+    var to = SHAPES[opt.__key];
+    n.shape = opt.__key;
+    if (to && n.cls !== 'Group' && !(n.cls === 'TextFrame' && to === 'Rectangle')) {
+        if (n.cls === 'TextFrame' && to !== 'GraphicLine')
+            return; // a text frame keeps its text in its new shape
+        n.cls = to;
+    }
+});
+beh('PageItem', 'call', 'fit', function (n, a) {
+    var opt = coerce('FitOptions', a[0], 'given').__key;
+    var fb = itemBounds(n);
+    var w = fb[3] - fb[1], h = fb[2] - fb[0];
+    var gs = isA(n, 'Graphic') ? [] : containerItems(n).filter(function (it) { return isA(it, 'Graphic'); });
+    if (isA(n, 'Graphic') && n.owner && isA(n.owner, 'PageItem')) {
+        // fitting the graphic itself: as fitting its frame's content
+        gs = [n];
+        fb = itemBounds(n.owner);
+        w = fb[3] - fb[1];
+        h = fb[2] - fb[0];
+    }
+    gs.forEach(function (g) {
+        var gb = itemBounds(g);
+        var gw = gb[3] - gb[1] || 1, gh = gb[2] - gb[0] || 1;
+        if (opt === 'CONTENT_TO_FRAME') {
+            g.props.geometricBounds = fb.slice();
+        } else if (opt === 'PROPORTIONALLY' || opt === 'FILL_PROPORTIONALLY') {
+            var sc = opt === 'PROPORTIONALLY' ? Math.min(w / gw, h / gh) : Math.max(w / gw, h / gh);
+            g.props.geometricBounds = [fb[0], fb[1], fb[0] + gh * sc, fb[1] + gw * sc];
+        } else if (opt === 'CENTER_CONTENT') {
+            var y = fb[0] + (h - gh) / 2, x = fb[1] + (w - gw) / 2;
+            g.props.geometricBounds = [y, x, y + gh, x + gw];
+        } else if (opt === 'FRAME_TO_CONTENT' && !isA(n, 'Graphic')) {
+            n.props.geometricBounds = gb.slice();
+        }
+    });
+});
+
+// ------------------------------------------------------------------
+// Text frames: their story, and threading.
+function storyOf(n) {
+    return n.story || newStory(n);
+}
+beh('TextFrame', 'get', 'parentStory', function (n) { return px(storyOf(n)); });
+beh('TextFrame', 'get', 'contents', function (n) {
+    var s = storyOf(n);
+    return s.frames[0] === n ? s.text : '';
+});
+beh('TextFrame', 'set', 'contents', function (n, v) {
+    var s = storyOf(n);
+    replaceText(s, 0, s.text.length, normaliseText(v));
+});
+beh('TextFrame', 'get', 'overflows', function () { return false; });
+beh('TextFrame', 'get', 'previousTextFrame', function (n) {
+    var s = storyOf(n), i = s.frames.indexOf(n);
+    return i > 0 ? px(s.frames[i - 1]) : NOTHING;
+});
+beh('TextFrame', 'get', 'nextTextFrame', function (n) {
+    var s = storyOf(n), i = s.frames.indexOf(n);
+    return i >= 0 && i + 1 < s.frames.length ? px(s.frames[i + 1]) : NOTHING;
+});
+beh('TextFrame', 'get', 'startTextFrame', function (n) { return px(storyOf(n).frames[0]); });
+beh('TextFrame', 'get', 'endTextFrame', function (n) { var f = storyOf(n).frames; return px(f[f.length - 1]); });
+// Threading: the later frame's story joins the earlier frame's story.
+function thread(prev, next) {
+    var a = storyOf(prev), b = storyOf(next);
+    if (a === b)
+        return;
+    if (a.frames[a.frames.length - 1] !== prev)
+        throw fail('The text frame is already threaded to another frame.');
+    a.text += b.text;
+    a.attrs = a.attrs.concat(b.attrs);
+    b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
+    b.frames = [];
+    removeNode(b);
+}
+function unthread(n) {
+    var s = storyOf(n), i = s.frames.indexOf(n);
+    if (i <= 0)
+        return;
+    var rest = s.frames.splice(i);
+    var ns = mk('Story', docOf(n));
+    ns.text = '';
+    ns.attrs = [];
+    ns.frames = rest;
+    rest.forEach(function (f) { f.story = ns; });
+    insertInto(docOf(n).storyList, ns);
+}
+beh('TextFrame', 'set', 'previousTextFrame', function (n, v) {
+    if (isNothing(v)) { unthread(n); return; }
+    var p = nodeOf(v);
+    if (!p || p.cls !== 'TextFrame' || p === n)
+        throw fail("Invalid value for set property 'previousTextFrame'. Expected TextFrame or NothingEnum.");
+    thread(p, n);
+});
+beh('TextFrame', 'set', 'nextTextFrame', function (n, v) {
+    if (isNothing(v)) {
+        var s = storyOf(n), i = s.frames.indexOf(n);
+        if (i >= 0 && i + 1 < s.frames.length) unthread(s.frames[i + 1]);
+        return;
+    }
+    var x = nodeOf(v);
+    if (!x || x.cls !== 'TextFrame' || x === n)
+        throw fail("Invalid value for set property 'nextTextFrame'. Expected TextFrame or NothingEnum.");
+    thread(n, x);
+});
+
+// ------------------------------------------------------------------
+// Fill and stroke of page items.
+dflt('PageItem', 'fillColor', noneSwatch);
+dflt('PageItem', 'strokeColor', function (n) {
+    return n.cls === 'TextFrame' || isA(n, 'Graphic') ? noneSwatch(n) : blackSwatch(n);
+});
+dflt('PageItem', 'strokeWeight', function (n) { return n.cls === 'TextFrame' || isA(n, 'Graphic') ? 0 : 1; });
+dflt('PageItem', 'fillTint', -1);
+dflt('PageItem', 'strokeTint', -1);
+dflt('PageItem', 'visible', true);
+beh('PageItem', 'set', 'strokeWeight', function (n, v) {
+    var w = toPoints(v);
+    if (!(w >= 0 && w <= 1000))
+        throw fail("Invalid value for set property 'strokeWeight'. Expected number (0 to 1000).");
+    n.props.strokeWeight = w;
+});

@@ -1,0 +1,303 @@
+// Spreads, pages and master spreads: the document's page setup, facing
+// pages and their spreads, pages added and removed, page sizes and margins,
+// master spreads and the masters applied to pages.
+
+function newSpread(doc, master, pageCount, where) {
+    var s = mk(master ? 'MasterSpread' : 'Spread', doc);
+    s.pageList = [];
+    s.items = [];
+    for (var i = 0; i < pageCount; ++i)
+        newPage(s);
+    var list = master ? doc.masterList : doc.spreadList;
+    if (where === undefined || where >= list.length)
+        insertInto(list, s);
+    else {
+        list.splice(where, 0, s);
+        s.list = list;
+    }
+    return s;
+}
+
+function newPage(spread, at) {
+    var p = mk('Page', spread);
+    if (at === undefined || at >= spread.pageList.length)
+        insertInto(spread.pageList, p);
+    else {
+        spread.pageList.splice(at, 0, p);
+        p.list = spread.pageList;
+    }
+    return p;
+}
+
+// ------------------------------------------------------------------
+// Document preferences, pages and spreads.
+dflt('DocumentPreference', 'pageWidth', 612);
+dflt('DocumentPreference', 'pageHeight', 792);
+dflt('DocumentPreference', 'facingPages', true);
+dflt('DocumentPreference', 'pagesPerDocument', function (n) { return docPages(docOf(n)).length; });
+beh('DocumentPreference', 'set', 'pageWidth', function (n, v) { n.props.pageWidth = toPoints(v); });
+beh('DocumentPreference', 'set', 'pageHeight', function (n, v) { n.props.pageHeight = toPoints(v); });
+beh('DocumentPreference', 'set', 'facingPages', function (n, v) {
+    var d = docOf(n);
+    var facing = !!v;
+    n.props.facingPages = facing;
+    relayout(d);
+});
+beh('DocumentPreference', 'set', 'pagesPerDocument', function (n, v) {
+    var d = docOf(n);
+    var want = Math.floor(Number(v));
+    if (!(want >= 1 && want <= 9999))
+        throw fail("Invalid value for set property 'pagesPerDocument'. Expected number (1 to 9999).");
+    while (docPages(d).length < want)
+        addDocumentPage(d);
+    while (docPages(d).length > want) {
+        var pages = docPages(d);
+        removePage(pages[pages.length - 1]);
+    }
+});
+function prefs(d) {
+    return nodeOf(getProp(d, 'documentPreferences'));
+}
+function facing(d) {
+    return getProp(prefs(d), 'facingPages') === true;
+}
+function docPages(d) {
+    var out = [];
+    d.spreadList.forEach(function (s) { out = out.concat(s.pageList); });
+    return out;
+}
+function addDocumentPage(d) {
+    var spreads = d.spreadList;
+    var last = spreads[spreads.length - 1];
+    if (last && facing(d) && spreads.length > 1 && last.pageList.length < 2)
+        return newPage(last);
+    return newSpread(d, false, 1).pageList[0];
+}
+function removePage(p) {
+    var s = p.owner;
+    removeNode(p);
+    s.items = s.items.filter(function (it) { return it.page !== p; });
+    if (!s.pageList.length && s.cls === 'Spread')
+        removeNode(s);
+}
+// Facing pages: the first page alone, then pairs; otherwise one page a spread.
+function relayout(d) {
+    var pages = docPages(d);
+    var items = [];
+    d.spreadList.forEach(function (s) {
+        s.items.forEach(function (it) { it.page = it.page || pageOfItem(it); items.push(it); });
+    });
+    var old = d.spreadList.slice();
+    d.spreadList.length = 0;
+    var isFacing = facing(d);
+    var cur = null;
+    pages.forEach(function (p, i) {
+        if (!cur || !isFacing || i % 2 === 1) {
+            cur = mk('Spread', d);
+            cur.pageList = [];
+            cur.items = [];
+            insertInto(d.spreadList, cur);
+        }
+        p.owner = cur;
+        insertInto(cur.pageList, p);
+    });
+    items.forEach(function (it) {
+        var s = it.page ? it.page.owner : d.spreadList[0];
+        it.owner = s;
+        insertInto(s.items, it);
+    });
+    old.forEach(function (s) { if (d.spreadList.indexOf(s) < 0) s.removed = true; });
+}
+
+COLLECTIONS.spreads = function (owner) {
+    if (owner.cls !== 'Document')
+        return null;
+    return {
+        list: listOf(owner.spreadList),
+        add: function (args) {
+            var s = newSpread(owner, false, facing(owner) ? 2 : 1);
+            var where = args[0];
+            if (where instanceof Enumerator && where.__key !== 'AT_END')
+                moveInList(owner.spreadList, s, where, args[1]);
+            var props = lastPlainObject(args);
+            if (props)
+                applyProperties(s, props);
+            return px(s);
+        }
+    };
+};
+COLLECTIONS.masterSpreads = function (owner) {
+    if (owner.cls !== 'Document')
+        return null;
+    return {
+        list: listOf(owner.masterList),
+        add: function (args) {
+            var count = typeof args[0] === 'number' ? Math.floor(args[0]) : (facing(owner) ? 2 : 1);
+            if (!(count >= 1 && count <= 10))
+                throw fail("Invalid value for parameter 'pagesPerSpread'. Expected number (1 to 10).");
+            var s = newSpread(owner, true, count);
+            s.props.namePrefix = nextPrefix(owner);
+            s.props.baseName = 'Master';
+            var props = lastPlainObject(args);
+            if (props) {
+                try {
+                    applyProperties(s, props);
+                } catch (e) {
+                    removeNode(s);
+                    throw e;
+                }
+            }
+            return px(s);
+        }
+    };
+};
+function nextPrefix(d) {
+    var used = {};
+    d.masterList.forEach(function (m) { used[m.props.namePrefix] = true; });
+    for (var c = 65; c < 91; ++c)
+        if (!used[String.fromCharCode(c)])
+            return String.fromCharCode(c);
+    for (var k = 1; ; ++k)
+        if (!used['A' + k])
+            return 'A' + k;
+}
+beh('MasterSpread', 'get', 'name', function (n) { return n.props.namePrefix + '-' + n.props.baseName; });
+beh('MasterSpread', 'set', 'namePrefix', function (n, v) {
+    var s = String(v);
+    if (!s.length || s.length > 4)
+        throw fail("Invalid value for set property 'namePrefix'. Expected a text of 1 to 4 characters.");
+    var d = docOf(n);
+    d.masterList.forEach(function (m) {
+        if (m !== n && m.props.namePrefix + '-' + m.props.baseName === s + '-' + n.props.baseName)
+            throw fail('The name "' + s + '-' + n.props.baseName + '" is already in use by another master spread.');
+    });
+    n.props.namePrefix = s;
+});
+beh('MasterSpread', 'set', 'baseName', function (n, v) {
+    var s = String(v);
+    var d = docOf(n);
+    d.masterList.forEach(function (m) {
+        if (m !== n && m.props.namePrefix + '-' + m.props.baseName === n.props.namePrefix + '-' + s)
+            throw fail('The name "' + n.props.namePrefix + '-' + s + '" is already in use by another master spread.');
+    });
+    n.props.baseName = s;
+});
+beh('MasterSpread', 'set', 'appliedMaster', function (n, v) {
+    var m = nodeOf(v);
+    if (m) {
+        for (var k = m, depth = 0; k && depth < 1000; k = nodeOf(k.props.appliedMaster), ++depth)
+            if (k === n)
+                throw fail('A master spread cannot be based on itself.');
+    }
+    n.props.appliedMaster = v;
+});
+dflt('MasterSpread', 'appliedMaster', NOTHING);
+beh('Spread MasterSpread', 'call', 'move', function (n, a) {
+    moveInList(n.list, n, a[0], a[1]);
+    return px(n);
+});
+beh('Spread MasterSpread', 'call', 'remove', function (n) {
+    removeNode(n);
+    n.pageList.forEach(function (p) { p.removed = true; });
+});
+COLLECTIONS.pages = function (owner) {
+    if (owner.cls === 'Document')
+        return {
+            list: function () { return docPages(owner); },
+            add: function (args) {
+                var p = addDocumentPage(owner);
+                // A page asked for elsewhere than at the end: its spread moves there.
+                var where = args[0] instanceof Enumerator ? args[0].__key : 'AT_END';
+                var ref = nodeOf(args[1]);
+                if (where !== 'AT_END' && p.owner.pageList.length === 1) {
+                    var refSpread = ref && ref.cls === 'Page' ? ref.owner : ref;
+                    if (where === 'AT_BEGINNING' || refSpread && refSpread.cls === 'Spread')
+                        moveInList(owner.spreadList, p.owner, args[0], refSpread ? px(refSpread) : undefined);
+                }
+                var props = lastPlainObject(args);
+                if (props)
+                    applyProperties(p, props);
+                return px(p);
+            }
+        };
+    if (owner.cls === 'Spread' || owner.cls === 'MasterSpread')
+        return {
+            list: listOf(owner.pageList),
+            add: function (args) {
+                var p = newPage(owner);
+                var props = lastPlainObject(args);
+                if (props)
+                    applyProperties(p, props);
+                return px(p);
+            }
+        };
+    return null;
+};
+function pageSize(p) {
+    var d = docOf(p);
+    var pr = prefs(d);
+    return [p.props.__width || getProp(pr, 'pageWidth'), p.props.__height || getProp(pr, 'pageHeight')];
+}
+function pageX(p) {
+    var x = 0;
+    var list = p.owner.pageList;
+    for (var i = 0; i < list.length && list[i] !== p; ++i)
+        x += pageSize(list[i])[0];
+    return x;
+}
+beh('Page', 'get', 'bounds', function (n) {
+    var s = pageSize(n), x = pageX(n);
+    return [0, x, s[1], x + s[0]];
+});
+beh('Page', 'get', 'name', function (n) {
+    if (n.owner.cls === 'MasterSpread')
+        return n.owner.props.namePrefix;
+    return String(docPages(docOf(n)).indexOf(n) + 1);
+});
+beh('Page', 'get', 'documentOffset', function (n) { return Math.max(0, docPages(docOf(n)).indexOf(n)); });
+beh('Page', 'get', 'side', function (n) {
+    if (!facing(docOf(n)))
+        return enumValue('PageSideOptions', 'SINGLE_SIDED');
+    var i = n.owner.cls === 'MasterSpread' ? n.owner.pageList.indexOf(n) + 1 : docPages(docOf(n)).indexOf(n);
+    return enumValue('PageSideOptions', i % 2 === 0 ? 'RIGHT_HAND' : 'LEFT_HAND');
+});
+dflt('Page', 'appliedMaster', function (n) {
+    if (n.owner.cls === 'MasterSpread')
+        return NOTHING;
+    var d = docOf(n);
+    return d.masterList.length ? px(d.masterList[0]) : NOTHING;
+});
+beh('Page', 'call', 'remove', function (n) { removePage(n); });
+beh('Page', 'call', 'reframe', function (n, a) {
+    var b = a[1];
+    if (!Array.isArray(b) || b.length !== 2 || !Array.isArray(b[0]) || !Array.isArray(b[1]))
+        throw fail("Invalid value for parameter 'opposingCorners'. Expected Array of 2 points.");
+    var w = Math.abs(toPoints(b[1][0]) - toPoints(b[0][0]));
+    var h = Math.abs(toPoints(b[1][1]) - toPoints(b[0][1]));
+    if (!(w >= 1 && h >= 1 && w <= 15552 && h <= 15552))
+        throw fail('The page size is out of range (1 to 15552 points).');
+    n.props.__width = w;
+    n.props.__height = h;
+});
+beh('Page', 'call', 'resize', function (n, a) {
+    var v = a[a.length - 1];
+    if (Array.isArray(v) && v.length === 2) {
+        n.props.__width = toPoints(v[0]);
+        n.props.__height = toPoints(v[1]);
+    }
+});
+dflt('MarginPreference', 'top', 36);
+dflt('MarginPreference', 'bottom', 36);
+dflt('MarginPreference', 'left', 36);
+dflt('MarginPreference', 'right', 36);
+dflt('MarginPreference', 'columnCount', 1);
+dflt('MarginPreference', 'columnGutter', 12);
+['top', 'bottom', 'left', 'right', 'columnGutter'].forEach(function (k) {
+    beh('MarginPreference', 'set', k, function (n, v) { n.props[k] = toPoints(v); });
+});
+beh('MarginPreference', 'set', 'columnCount', function (n, v) {
+    var c = Math.floor(Number(v));
+    if (!(c >= 1 && c <= 216))
+        throw fail("Invalid value for set property 'columnCount'. Expected number (1 to 216).");
+    n.props.columnCount = c;
+});

@@ -1,0 +1,383 @@
+// Saving and opening: save(File) writes the model as JSON, app.open(File)
+// reads it back; exportFile writes JPEG images of the pages (see
+// rendering.js) or, for other formats, the model itself.
+
+// The model as JSON.
+var FORMAT = 'InDesign stand-in document';
+
+function refOf(n) {
+    if (n.isText)
+        return { $text: [n.story.id, n.start, n.end] };
+    if (isA(n, 'Swatch'))
+        return { $swatch: n.props.name };
+    switch (n.cls) {
+    case 'Layer': return { $layer: n.props.name };
+    case 'ParagraphStyle': return { $paragraphStyle: n.props.name };
+    case 'CharacterStyle': return { $characterStyle: n.props.name };
+    case 'MasterSpread': return { $masterSpread: nameOf(n) };
+    case 'Font': return { $font: nameOf(n) };
+    case 'Document': return { $document: n.props.__name };
+    case 'Story': return { $story: n.id };
+    }
+    return { $node: n.cls, id: n.id };
+}
+function ser(v, depth) {
+    if ((depth || 0) > 64)
+        return null;
+    if (v instanceof Enumerator)
+        return v.toJSON();
+    if (v instanceof VkFile)
+        return { $file: v.fullName };
+    var n = nodeOf(v);
+    if (n)
+        return refOf(n);
+    if (Array.isArray(v))
+        return v.map(function (x) { return ser(x, (depth || 0) + 1); });
+    if (v && typeof v === 'object') {
+        var out = {};
+        Object.keys(v).forEach(function (k) { out[k] = ser(v[k], (depth || 0) + 1); });
+        return out;
+    }
+    if (typeof v === 'number' && !isFinite(v))
+        return null;
+    return v;
+}
+function propsOf(n) {
+    var out = {};
+    Object.keys(n.props).sort().forEach(function (k) {
+        if (k !== '__name')
+            out[k] = ser(n.props[k]);
+    });
+    return out;
+}
+// Preferences and the members of plain collections (hyperlinks, tables of contents, ...).
+function kidsOf(n, depth) {
+    var out = {};
+    Object.keys(n.kids || {}).sort().forEach(function (k) {
+        var kid = n.kids[k];
+        if (kid.isColl) {
+            if (kid.items && kid.items.length)
+                out[k] = kid.items.map(function (m) { return genericNode(m, depth + 1); });
+        } else if (depth < 8) {
+            var g = genericNode(kid, depth + 1);
+            if (Object.keys(g.props).length || g.kids)
+                out[k] = g;
+        }
+    });
+    return Object.keys(out).length ? out : undefined;
+}
+function genericNode(n, depth) {
+    var o = { cls: n.cls, id: n.id, props: propsOf(n) };
+    var k = kidsOf(n, depth || 0);
+    if (k)
+        o.kids = k;
+    if (n.args)
+        o.args = ser(n.args);
+    if (n.cls === 'Table') {
+        // the cells' text, row by row
+        o.cells = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+    }
+    return o;
+}
+function itemJson(it) {
+    var o = genericNode(it, 0);
+    if (it.page && it.owner && it.owner.pageList)
+        o.page = it.owner.pageList.indexOf(it.page);
+    if (it.shape)
+        o.shape = it.shape;
+    if (it.story) {
+        o.story = it.story.id;
+        if (it.story.frames[0] === it)
+            o.contents = it.story.text;
+    }
+    if (it.filePath) {
+        o.filePath = it.filePath;
+        o.natural = it.natural;
+    }
+    if (it.items && it.items.length)
+        o.items = it.items.map(itemJson);
+    return o;
+}
+function spreadJson(s) {
+    return {
+        id: s.id,
+        props: propsOf(s),
+        kids: kidsOf(s, 0),
+        pages: s.pageList.map(function (p) { return { id: p.id, props: propsOf(p), kids: kidsOf(p, 0) }; }),
+        items: s.items.map(itemJson)
+    };
+}
+function storyJson(s) {
+    var runs = [];
+    var start = 0;
+    for (var i = 1; i <= s.text.length; ++i)
+        if (i === s.text.length || s.attrs[i] !== s.attrs[start]) {
+            var a = s.attrs[start] || {};
+            if (Object.keys(a).length)
+                runs.push({ start: start, end: i, attrs: ser(a) });
+            start = i;
+        }
+    var o = { id: s.id, text: s.text, runs: runs, frames: s.frames.map(function (f) { return f.id; }) };
+    var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
+    if (k)
+        o.kids = k;
+    if (s.tableList && s.tableList.length)
+        o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
+    return o;
+}
+function serialize(d) {
+    return {
+        format: FORMAT,
+        version: 1,
+        name: d.props.__name,
+        props: propsOf(d),
+        kids: kidsOf(d, 0),
+        layers: d.layerList.map(function (l) { return { id: l.id, props: propsOf(l) }; }),
+        swatches: d.swatchList.map(function (s) {
+            var o = genericNode(s, 0);
+            if (s.builtIn)
+                o.builtIn = true;
+            return o;
+        }),
+        paragraphStyles: d.paraStyleList.map(function (s) { return genericNode(s, 0); }),
+        characterStyles: d.charStyleList.map(function (s) { return genericNode(s, 0); }),
+        masterSpreads: d.masterList.map(spreadJson),
+        spreads: d.spreadList.map(spreadJson),
+        stories: d.storyList.map(storyJson)
+    };
+}
+
+// ------------------------------------------------------------------
+// Opening a saved document.
+function openDocument(path) {
+    for (var i = 0; i < app.docList.length; ++i)
+        if (app.docList[i].path === path) {
+            moveInList(app.docList, app.docList[i], enumValue('LocationOptions', 'AT_BEGINNING'));
+            return app.docList[0];
+        }
+    var text = __host.readText(path);
+    if (text === null || text === undefined)
+        throw fail('Cannot open the file "' + path + '". The file does not exist or cannot be read.');
+    var j;
+    try {
+        j = JSON.parse(text);
+    } catch (e) {
+        j = null;
+    }
+    if (!j || j.format !== FORMAT)
+        throw fail('Cannot open the file "' + path + '". Adobe InDesign does not support the file format.');
+    var d = documentNode();
+    var byId = {};
+    var stories = {};
+    var todo = []; // [node, raw props] resolved once every node exists
+    function node(cls, owner, raw, list) {
+        var n = mk(cls, owner);
+        if (raw && raw.id !== undefined)
+            byId[raw.id] = n;
+        if (list)
+            insertInto(list, n);
+        if (raw && raw.props)
+            todo.push([n, raw.props]);
+        if (raw && raw.kids)
+            kidsIn(n, raw.kids);
+        if (raw && raw.args)
+            todo.push([n, raw.args, 'args']);
+        return n;
+    }
+    function kidsIn(n, kids) {
+        Object.keys(kids).forEach(function (k) {
+            var v = kids[k];
+            var p = info(n.cls).props[k];
+            var cls = p ? parseType(p[0]).classes[0] : null;
+            if (!cls)
+                return;
+            if (Array.isArray(v)) {
+                var c = makeCollection(n, k, cls);
+                n.kids[k] = c;
+                if (c.items)
+                    v.forEach(function (m) { node(m.cls || c.elem, n, m, c.items); });
+            } else {
+                n.kids[k] = node(v.cls || cls, n, v);
+            }
+        });
+    }
+    (j.layers || []).forEach(function (l) { node('Layer', d, l, d.layerList); });
+    (j.swatches || []).forEach(function (s) {
+        var n = node(s.cls || 'Color', d, s, d.swatchList);
+        n.builtIn = !!s.builtIn;
+    });
+    (j.paragraphStyles || []).forEach(function (s, i) {
+        var n = node('ParagraphStyle', d, s, d.paraStyleList);
+        n.builtIn = i < 2;
+        if (!n.builtIn) n.inherit = inheritStyle;
+    });
+    (j.characterStyles || []).forEach(function (s, i) {
+        var n = node('CharacterStyle', d, s, d.charStyleList);
+        n.builtIn = i < 1;
+        if (!n.builtIn) n.inherit = inheritStyle;
+    });
+    if (!d.layerList.length || !d.swatchList.length || d.paraStyleList.length < 2 || !d.charStyleList.length)
+        throw fail('Cannot open the file "' + path + '". The document is damaged.');
+    (j.stories || []).forEach(function (s) {
+        var st = mk('Story', d);
+        st.text = typeof s.text === 'string' ? s.text : '';
+        st.attrs = [];
+        for (var k = 0; k < st.text.length; ++k)
+            st.attrs.push({});
+        (s.runs || []).forEach(function (r) {
+            var a = {};
+            todo.push([{ props: a }, r.attrs || {}]);
+            for (var k = Math.max(0, r.start | 0); k < Math.min(st.text.length, r.end | 0); ++k)
+                st.attrs[k] = a;
+        });
+        st.frames = [];
+        st.frameIds = s.frames || [];
+        // Tables come back with their sizes and cell text.
+        (s.tables || []).forEach(function (t) {
+            var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+            (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
+                var cols = (t.props && t.props.columnCount) | 0;
+                if (!cols || typeof text !== 'string' || !text.length)
+                    return;
+                var cellStory = mk('Story', tn);
+                cellStory.text = text;
+                cellStory.attrs = text.split('').map(function () { return {}; });
+                cellStory.frames = [];
+                (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
+            });
+        });
+        stories[s.id] = st;
+        insertInto(d.storyList, st);
+    });
+    function items(list, owner, spread) {
+        (list || []).forEach(function (it) {
+            var n = node(it.cls || 'Rectangle', owner, it, owner.items || (owner.items = []));
+            if (typeof it.page === 'number' && spread.pageList[it.page])
+                n.page = spread.pageList[it.page];
+            if (it.shape) n.shape = it.shape;
+            if (it.filePath) {
+                n.filePath = String(it.filePath);
+                n.natural = Array.isArray(it.natural) ? it.natural : [100, 100];
+            }
+            if (it.story !== undefined && stories[it.story]) {
+                n.story = stories[it.story];
+            }
+            if (it.items)
+                items(it.items, n, spread);
+        });
+    }
+    function spreads(list, master, target) {
+        (list || []).forEach(function (s) {
+            var sp = node(master ? 'MasterSpread' : 'Spread', d, s, target);
+            sp.pageList = [];
+            sp.items = [];
+            (s.pages || []).forEach(function (p) { node('Page', sp, p, sp.pageList); });
+            items(s.items, sp, sp);
+        });
+    }
+    spreads(j.masterSpreads, true, d.masterList);
+    spreads(j.spreads, false, d.spreadList);
+    if (!d.spreadList.length)
+        throw fail('Cannot open the file "' + path + '". The document has no pages.');
+    Object.keys(stories).forEach(function (id) {
+        var st = stories[id];
+        st.frames = st.frameIds.map(function (f) { return byId[f]; }).filter(Boolean);
+        delete st.frameIds;
+        st.frames.forEach(function (f) { f.story = st; });
+    });
+    // Now every reference can be resolved.
+    function deser(v, depth) {
+        if (depth > 64)
+            return null;
+        if (typeof v === 'string') {
+            var m = /^([A-Za-z]+)\.([A-Za-z_0-9]+)$/.exec(v);
+            if (m && ENUMS[m[1]] && ENUMS[m[1]][m[2]])
+                return ENUMS[m[1]][m[2]];
+            return v;
+        }
+        if (Array.isArray(v))
+            return v.map(function (x) { return deser(x, depth + 1); });
+        if (v && typeof v === 'object') {
+            var find = function (list, name) {
+                for (var i = 0; i < list.length; ++i)
+                    if (nameOf(list[i]) === name)
+                        return px(list[i]);
+                return null;
+            };
+            if ('$swatch' in v) return find(d.swatchList, v.$swatch);
+            if ('$layer' in v) return find(d.layerList, v.$layer);
+            if ('$paragraphStyle' in v) return find(d.paraStyleList, v.$paragraphStyle);
+            if ('$characterStyle' in v) return find(d.charStyleList, v.$characterStyle);
+            if ('$masterSpread' in v) return find(d.masterList, v.$masterSpread);
+            if ('$font' in v) return find(app.fontList, v.$font) || v.$font;
+            if ('$document' in v) return px(d);
+            if ('$file' in v) return new VkFile(v.$file);
+            if ('$story' in v) return stories[v.$story] ? px(stories[v.$story]) : null;
+            if ('$text' in v) {
+                var st = Array.isArray(v.$text) ? stories[v.$text[0]] : null;
+                if (!st) return null;
+                var a = Math.max(0, Math.min(st.text.length, v.$text[1] | 0));
+                var b = Math.max(a, Math.min(st.text.length, v.$text[2] | 0));
+                return px(textNode('Text', st, a, b));
+            }
+            if ('$node' in v) return byId[v.id] ? px(byId[v.id]) : null;
+            var out = {};
+            Object.keys(v).forEach(function (k) { out[k] = deser(v[k], depth + 1); });
+            return out;
+        }
+        return v;
+    }
+    // Names first: references are resolved by name.
+    todo.forEach(function (t) {
+        if (t[2] === 'args')
+            return;
+        ['name', 'namePrefix', 'baseName', 'fontFamily', 'fontStyleName'].forEach(function (k) {
+            if (typeof t[1][k] === 'string')
+                t[0].props[k] = t[1][k];
+        });
+    });
+    todo.forEach(function (t) {
+        var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
+        Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });
+    });
+    d.props.__name = path.slice(path.lastIndexOf('/') + 1);
+    d.path = path;
+    d.modified = false;
+    addDocument(d);
+    return d;
+}
+
+// ------------------------------------------------------------------
+// Saving and exporting a document.
+beh('Document', 'call', 'save', function (n, a) {
+    var path = a[0] !== undefined ? filePath(a[0], 'to') : n.path;
+    if (!path)
+        throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.');
+    // The document takes the file's name, and is written under it.
+    var before = [n.path, n.props.__name];
+    n.path = path;
+    n.props.__name = path.slice(path.lastIndexOf('/') + 1);
+    if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1))) {
+        n.path = before[0];
+        n.props.__name = before[1];
+        throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+    }
+    n.modified = false;
+    return px(n);
+});
+beh('Document', 'call', 'exportFile', function (n, a) {
+    var format = a[0];
+    var path = filePath(a[1], 'to');
+    var key = format instanceof Enumerator ? format.__key : String(format);
+    if (key === 'JPG' || /^JPEG/i.test(key)) {
+        var folder = path.slice(0, path.lastIndexOf('/')) || '/';
+        var pages = renderModel(n);
+        var written = __host.renderPages(JSON.stringify(pages), folder);
+        if (written !== pages.pages.length)
+            throw fail('Cannot export "' + path + '".');
+        return;
+    }
+    // Other formats: the model itself stands for the exported file.
+    if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1)))
+        throw fail('Cannot export "' + path + '".');
+});

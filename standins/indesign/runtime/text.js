@@ -1,0 +1,278 @@
+// Stories and text: a story's text with a formatting record per character,
+// text ranges (characters, words, lines, paragraphs, insertion points, text
+// style ranges) and their collections, formatting set and read on ranges
+// (paragraph attributes reach whole paragraphs), contents replaced.
+
+function newStory(frame) {
+    var d = docOf(frame);
+    var s = mk('Story', d);
+    s.text = '';
+    s.attrs = [];
+    s.frames = [frame];
+    frame.story = s;
+    if (d)
+        insertInto(d.storyList, s);
+    return s;
+}
+COLLECTIONS.stories = function (owner) {
+    return owner.cls === 'Document' ? { list: function () { return owner.storyList; } } : null;
+};
+
+function textNode(cls, story, start, end) {
+    return { isText: true, cls: cls, story: story, start: start, end: end, props: Object.create(null),
+             kids: Object.create(null), fns: Object.create(null), owner: story };
+}
+
+var PARAGRAPH_LEVEL = /^(appliedParagraphStyle|justification|leftIndent|rightIndent|firstLineIndent|lastLineIndent|spaceBefore|spaceAfter|alignToBaseline|keep\w*|bullet\w*|numbering\w*|dropCap\w*|ruleAbove\w*|ruleBelow\w*|paragraphDirection|tabStops|hyphenat\w*|composer|startParagraph|spanColumn\w*|splitColumn\w*|balanceRaggedLines|appliedNumberingList|gridAlignment|singleWordJustification|desired\w*Spacing|maximum\w*Spacing|minimum\w*Spacing|autoLeading|paragraph\w*)$/;
+
+// The paragraphs of a text, [start, end) with their return; kept until
+// the text changes.
+var spanCache = { text: null, spans: null };
+function paragraphSpans(text) {
+    if (spanCache.text === text)
+        return spanCache.spans;
+    var spans = [];
+    var start = 0;
+    for (;;) {
+        var i = text.indexOf('\r', start);
+        if (i < 0)
+            break;
+        spans.push([start, i + 1]);
+        start = i + 1;
+    }
+    if (start < text.length)
+        spans.push([start, text.length]);
+    spanCache = { text: text, spans: spans };
+    return spans;
+}
+// The paragraphs that meet [from, to), found by bisection.
+function spansMeeting(text, from, to) {
+    var spans = paragraphSpans(text);
+    var lo = 0, hi = spans.length;
+    while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (spans[mid][1] <= from) lo = mid + 1; else hi = mid;
+    }
+    var out = [];
+    for (var k = lo; k < spans.length && spans[k][0] < Math.max(to, from + 1); ++k)
+        out.push(spans[k]);
+    return out;
+}
+// Formatting set on a range: character attributes stay on the range,
+// paragraph attributes reach the whole paragraphs it touches.
+function textSet(n, v, key) {
+    var s = n.story;
+    var from = n.start, to = n.end;
+    if (key === 'appliedParagraphStyle' || key === 'appliedCharacterStyle') {
+        var d = docOf(s);
+        var cls = key === 'appliedParagraphStyle' ? 'ParagraphStyle' : 'CharacterStyle';
+        var st = typeof v === 'string' ? styleByName(d, cls, v, key) : nodeOf(v);
+        if (!st || st.cls !== cls)
+            throw fail("Invalid value for set property '" + key + "'. Expected " + cls + ' or String.');
+        v = px(st);
+    }
+    if (PARAGRAPH_LEVEL.test(key)) {
+        spansMeeting(s.text, from, to).forEach(function (sp) {
+            from = Math.min(from, sp[0]);
+            to = Math.max(to, sp[1]);
+        });
+    }
+    if (from === to) {
+        // an insertion point: formatting for the text typed there
+        s.pending = { at: from, attrs: Object.assign({}, s.pending && s.pending.at === from ? s.pending.attrs : {}) };
+        s.pending.attrs[key] = v;
+        return;
+    }
+    var remap = new Map();
+    for (var i = from; i < to && i < s.attrs.length; ++i) {
+        var old = s.attrs[i];
+        var nu = remap.get(old);
+        if (!nu) {
+            nu = Object.assign({}, old);
+            nu[key] = v;
+            remap.set(old, nu);
+        }
+        s.attrs[i] = nu;
+    }
+    if (s.frames.length && s.frames[0])
+        docOf(s).modified = true;
+}
+function textGet(n, key) {
+    var s = n.story;
+    var i = Math.min(n.start, s.text.length - 1);
+    var a = i >= 0 ? s.attrs[i] : (s.pending ? s.pending.attrs : {});
+    if (n.start === n.end && s.pending && s.pending.at === n.start && key in s.pending.attrs)
+        return s.pending.attrs[key];
+    if (Object.prototype.hasOwnProperty.call(a, key))
+        return a[key];
+    var d = docOf(s);
+    var cs = nodeOf(a.appliedCharacterStyle);
+    var v = cs ? styleValue(cs, key) : undefined;
+    if (v !== undefined && key !== 'name')
+        return v;
+    var ps = nodeOf(a.appliedParagraphStyle) || (d ? d.paraStyleList[1] : null);
+    if (key === 'appliedParagraphStyle')
+        return ps ? px(ps) : null;
+    if (key === 'appliedCharacterStyle')
+        return cs ? px(cs) : (d ? px(d.charStyleList[0]) : null);
+    v = ps ? styleValue(ps, key) : undefined;
+    if (v !== undefined)
+        return v;
+    var dv = TEXT_DEFAULTS[key];
+    if (dv !== undefined)
+        return typeof dv === 'function' ? dv(s) : dv;
+    var p = info('Text').props[key];
+    var t = p ? parseType(p[0]) : null;
+    if (!t) return undefined;
+    if (t.prims.number) return 0;
+    if (t.prims.boolean) return false;
+    if (t.prims.string) return '';
+    if (t.enums.length) {
+        var e = t.enums.indexOf('NothingEnum') >= 0 ? 'NothingEnum' : t.enums[0];
+        return ENUMS[e][Object.keys(EN[e])[0]];
+    }
+    return null;
+}
+beh('Text*', 'get', '*', textGet);
+beh('Text*', 'set', '*', textSet);
+beh('Story', 'get', '*', function (n, key) { return textGet(textNode('Text', n, 0, n.text.length), key); });
+beh('Story', 'set', '*', function (n, v, key) { textSet(textNode('Text', n, 0, n.text.length), v, key); });
+
+function normaliseText(v) {
+    if (v instanceof Enumerator) {
+        var k = v.__key;
+        if (k === 'FORCED_LINE_BREAK') return '\n';
+        if (k === 'COLUMN_BREAK' || k === 'FRAME_BREAK' || k === 'PAGE_BREAK' || k === 'ODD_PAGE_BREAK' ||
+            k === 'EVEN_PAGE_BREAK') return '\r';
+        if (k === 'TABULATOR' || k === 'RIGHT_INDENT_TAB') return '\t';
+        if (k === 'EM_SPACE' || k === 'EN_SPACE' || k === 'NONBREAKING_SPACE' || k === 'THIN_SPACE') return ' ';
+        return '';
+    }
+    return String(v).replace(/\r\n/g, '\r').replace(/\n/g, '\r');
+}
+function replaceText(s, from, to, str) {
+    var base = s.attrs[from - 1] || s.attrs[from] || {};
+    if (from === to && from > 0)
+        base = s.attrs[from - 1];
+    if (s.pending && s.pending.at === from) {
+        base = Object.assign({}, base, s.pending.attrs);
+        s.pending = null;
+    }
+    var fill = [];
+    for (var i = 0; i < str.length; ++i)
+        fill.push(base);
+    s.text = s.text.slice(0, from) + str + s.text.slice(to);
+    s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
+    var d = docOf(s);
+    if (d)
+        d.modified = true;
+}
+function textContentsSet(n, v) {
+    replaceText(n.story, n.start, n.end, normaliseText(v));
+}
+beh('Text*', 'get', 'contents', function (n) { return n.story.text.slice(n.start, n.end); });
+beh('Text*', 'set', 'contents', textContentsSet);
+beh('Text*', 'get', 'length', function (n) { return n.end - n.start; });
+beh('Text*', 'get', 'index', function (n) { return n.start; });
+beh('Text*', 'get', 'parentStory', function (n) { return px(n.story); });
+beh('Text*', 'get', 'parent', function (n) { return px(n.story); });
+beh('Text*', 'get', 'parentTextFrames', function (n) { return n.story.frames.slice(0, 1).map(px); });
+beh('Text*', 'call', 'remove', function (n) { replaceText(n.story, n.start, n.end, ''); });
+beh('Text*', 'call', 'applyParagraphStyle', function (n, a) { textSet(n, a[0], 'appliedParagraphStyle'); });
+beh('Text*', 'call', 'applyCharacterStyle', function (n, a) { textSet(n, a[0], 'appliedCharacterStyle'); });
+beh('Text*', 'call', 'select', function (n) { app.selectionList = [n]; });
+beh('Text*', 'call', 'getElements', function (n) { return [px(n)]; });
+beh('Text*', 'call', 'move', function (n, a) {
+    if (n.anchor) {
+        // The anchor of an inline item: only the item's place changes.
+        var r = nodeOf(a[1]);
+        if (r && r.isText && r.story === n.story)
+            n.anchor.anchorAt = a[0] && (a[0].__key === 'BEFORE' || a[0].__key === 'AT_BEGINNING') ? r.start : r.end;
+        return px(n);
+    }
+    // Moves the text to a place given by LocationOptions and a text.
+    var ref = nodeOf(a[1]);
+    if (!ref || !ref.isText || ref.story !== n.story)
+        return px(n);
+    var s = n.story, str = s.text.slice(n.start, n.end);
+    var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
+    if (at >= n.start && at <= n.end)
+        return px(n);
+    replaceText(s, n.start, n.end, '');
+    if (at > n.end) at -= str.length;
+    replaceText(s, at, at, str);
+    return px(textNode('Text', s, at, at + str.length));
+});
+beh('Story', 'get', 'contents', function (n) { return n.text; });
+beh('Story', 'set', 'contents', function (n, v) { replaceText(n, 0, n.text.length, normaliseText(v)); });
+beh('Story', 'get', 'length', function (n) { return n.text.length; });
+beh('Story', 'get', 'textContainers', function (n) { return n.frames.map(px); });
+beh('Story', 'get', 'parent', function (n) { return px(docOf(n)); });
+
+// Text collections of a range [start, end) of a story.
+var TEXT_KINDS = {
+    characters: ['Characters', 'Character'], words: ['Words', 'Word'], lines: ['Lines', 'Line'],
+    paragraphs: ['Paragraphs', 'Paragraph'], insertionPoints: ['InsertionPoints', 'InsertionPoint'],
+    texts: ['Texts', 'Text'], textStyleRanges: ['TextStyleRanges', 'TextStyleRange'],
+    textColumns: ['TextColumns', 'TextColumn']
+};
+function textMembers(kind, s, from, to) {
+    var out = [], i;
+    var cls = TEXT_KINDS[kind][1];
+    if (kind === 'characters')
+        for (i = from; i < to; ++i) out.push(textNode(cls, s, i, i + 1));
+    else if (kind === 'insertionPoints')
+        for (i = from; i <= to; ++i) out.push(textNode(cls, s, i, i));
+    else if (kind === 'paragraphs' || kind === 'lines') {
+        spansMeeting(s.text, from, to).forEach(function (sp) { out.push(textNode(cls, s, sp[0], sp[1])); });
+    } else if (kind === 'words') {
+        var re = /[^\s\r]+/g, m;
+        var part = s.text.slice(from, to);
+        while ((m = re.exec(part)) !== null)
+            out.push(textNode(cls, s, from + m.index, from + m.index + m[0].length));
+    } else if (kind === 'textStyleRanges') {
+        var runStart = from;
+        for (i = from + 1; i <= to; ++i)
+            if (i === to || s.attrs[i] !== s.attrs[runStart]) {
+                if (i > runStart) out.push(textNode(cls, s, runStart, i));
+                runStart = i;
+            }
+    } else {
+        out.push(textNode(cls, s, from, to));
+    }
+    return out;
+}
+function textCollection(kind, s, from, to) {
+    var c = mk(TEXT_KINDS[kind][0], s);
+    c.isColl = true;
+    c.textRange = true;
+    c.elem = TEXT_KINDS[kind][1];
+    c.key = kind;
+    var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+    c.list = function () { return textMembers(kind, s, from, end()); };
+    // Characters and insertion points are reached by index without the whole list.
+    if (kind === 'characters') {
+        c.count = function () { return Math.max(0, end() - from); };
+        c.fastAt = function (i) { return textNode('Character', s, from + i, from + i + 1); };
+    } else if (kind === 'insertionPoints') {
+        c.count = function () { return Math.max(0, end() - from) + 1; };
+        c.fastAt = function (i) { return textNode('InsertionPoint', s, from + i, from + i); };
+    }
+    c.addTo = function (args) {
+        if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
+            throw fail('Cannot add to this collection.');
+        var end = Math.min(to === Infinity ? s.text.length : to, s.text.length);
+        var str = normaliseText(args[1] !== undefined ? args[1] : args[0] !== undefined && !(args[0] instanceof Enumerator) ? args[0] : '');
+        replaceText(s, end, end, str);
+        return px(textNode(c.elem, s, end, end + str.length));
+    };
+    return px(c);
+}
+Object.keys(TEXT_KINDS).forEach(function (kind) {
+    beh('Text*', 'get', kind, function (n) { return textCollection(kind, n.story, n.start, n.end); });
+    beh('Story', 'get', kind, function (n) { return textCollection(kind, n, 0, Infinity); });
+    beh('TextFrame', 'get', kind, function (n) {
+        if (!n.story) newStory(n);
+        return textCollection(kind, n.story, 0, Infinity);
+    });
+});
