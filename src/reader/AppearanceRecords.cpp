@@ -242,18 +242,8 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
                 InputGuard::readFromDocument(*this, [&] { ReadColorValue(qint32(colorId)); });
             }
             if (!bGradient && !colorList.isEmpty()) {
-                const RgbColor &c = colorList.first();
-                Paragraphformating::color &cur = ParaFormating.currentColor;
-                cur.name = c.name;
-                cur.named = c.named;
-                cur.fourComponents = c.fourComponents;
-                cur.colorValue1 = c.colorValue1;
-                cur.colorValue2 = c.colorValue2;
-                cur.colorValue3 = c.colorValue3;
-                cur.colorValue4 = c.colorValue4;
-                cur.space = double(c.space);
-                cur.model = double(c.model);
-                ParaFormating.colorEntries.append(cur);
+                assignColour(ParaFormating.currentColor, colorList.first());
+                ParaFormating.colorEntries.append(ParaFormating.currentColor);
             }
             walk.returnTo(afterId);
             walk.skip(12);

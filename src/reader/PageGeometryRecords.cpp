@@ -92,13 +92,7 @@ void ReadRecords::ReadPageColorRecord(BlockWalk &walk)
         return;
     InputGuard::readFromDocument(*this, [&] { ReadColorValue(qint32(id)); });
     if (!colorList.isEmpty()) {
-        const RgbColor &c = colorList.first();
-        PageBlockCoord.currentColor.colorValue1 = c.colorValue1;
-        PageBlockCoord.currentColor.colorValue2 = c.colorValue2;
-        PageBlockCoord.currentColor.colorValue3 = c.colorValue3;
-        PageBlockCoord.currentColor.colorValue4 = c.colorValue4;
-        PageBlockCoord.currentColor.space = double(c.space);
-        PageBlockCoord.currentColor.name = c.name;
+        assignColour(PageBlockCoord.currentColor, colorList.first());
         PageBlockCoord.colorEntries.append(PageBlockCoord.currentColor);
     }
     walk.returnTo(afterId);
