@@ -44,6 +44,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cmath>
 
 namespace ScriptWriting {
 
@@ -62,6 +63,11 @@ inline double toPoints(double coordinate) { return coordinate * PointFactor; }
 // The lengths of table cell formatting and footnote options are divided by
 // the same factor (document value ÷ PointFactor).
 inline double fromPoints(double points) { return points / PointFactor; }
+
+// The angle, in degrees, of a sine term read from the document: asin(s) ×
+// 180 / 3.14 (the designed approximation of pi). asin is defined from -1 up
+// to 1; the term 1 itself and anything outside, NaN included, give 0.
+inline double sineToDegrees(double s) { return (s < 1 && s >= -1) ? std::asin(s) * 180.0 / 3.14 : 0.0; }
 
 // A number ready for a script, or a value that must not be written.
 struct Number {
