@@ -8,6 +8,7 @@ packages=(
   cmake g++ clang libclang-rt-14-dev make
   qtbase5-dev qtdeclarative5-dev libqt5svg5-dev qttools5-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsodium-dev libarchive-dev pkg-config
   xvfb
 )
 missing=()

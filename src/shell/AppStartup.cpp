@@ -3,6 +3,7 @@
 #include "DialogSeam.h"
 #include "Licence.h"
 #include "MainWindow.h"
+#include "ProductDialogs.h"
 #include "ShellState.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
@@ -126,6 +127,7 @@ int runApplication(int &argc, char **argv, const StartupSeams &seams)
         writeAgreementMarker();
     }
 
+    ProductDialogs::useProductDialogs();
     MainWindow window(nullptr);
     window.setFixedSize(871, 609);
     window.setWindowState(window.windowState() & ~Qt::WindowMaximized);

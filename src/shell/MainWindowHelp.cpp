@@ -1,7 +1,7 @@
 // The Help menu's links, the Help button and the agreement entry of Tools.
 #include "MainWindow.h"
 
-#include "LinkPlist.h"
+#include "platform/LinkPlist.h"
 #include "ShellState.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"

@@ -9,12 +9,12 @@
 #include "platform/ProgramRunner.h"
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
+#include "update/VersionRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTextStream>
 
 namespace {
@@ -28,15 +28,7 @@ QString output(const Platform::ProgramResult &r)
 }
 }
 
-void MainWindow::CreateVersionPlist()
-{
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("apple"),
-                       QStringLiteral("VelmoraKestrinInDesignRepair.db"));
-    if (settings.value(QStringLiteral("VNo")).toString() != QLatin1String("1.0.0.0")) {
-        settings.setValue(QStringLiteral("VInfoType"), QStringLiteral("Major"));
-        settings.setValue(QStringLiteral("VNo"), QStringLiteral("1.0.0.0"));
-    }
-}
+void MainWindow::CreateVersionPlist() { VersionRecord::recordThisBuild(); }
 
 QString MainWindow::GetBootOSVersion()
 {

@@ -18,4 +18,8 @@ void setFactory(Factory factory);
 // The registered factory's dialog, or null when none is registered.
 QDialog *create(Kind kind, QWidget *parent);
 
+// Registers the program's own dialogs (About, Order, the update check) and
+// gives them the shell's modal runner and busy test.
+void useProductDialogs();
+
 } // namespace ProductDialogs

@@ -279,6 +279,29 @@ Reply lsregister(const QStringList &args)
     return ok(s.toUtf8());
 }
 
+// --------------------------------------------------------------- codesign
+
+// Only a bundle's seal is looked for: the stand-in cannot judge a
+// signature's cryptography, but it refuses what carries none.
+Reply codesign(const QStringList &args)
+{
+    if (!args.contains(QLatin1String("--verify")) && !args.contains(QLatin1String("-v")))
+        return fail("Usage: codesign -v|--verify [options] path ...\n", 2);
+    QStringList paths;
+    for (const QString &a : args)
+        if (!a.startsWith(QLatin1Char('-')))
+            paths << a;
+    if (paths.isEmpty())
+        return fail("Usage: codesign -v|--verify [options] path ...\n", 2);
+    for (const QString &p : paths) {
+        if (!QFileInfo::exists(p))
+            return fail(QStringLiteral("%1: No such file or directory\n").arg(p).toUtf8());
+        if (!QFileInfo(p + QStringLiteral("/Contents/_CodeSignature/CodeResources")).isFile())
+            return fail(QStringLiteral("%1: code object is not signed at all\n").arg(p).toUtf8());
+    }
+    return ok(QByteArray());
+}
+
 // --------------------------------------------------------------- diskutil
 
 const Volume *findVolume(const QList<Volume> &all, const QString &which)
@@ -520,6 +543,8 @@ Reply runProgram(const QString &program, const QStringList &arguments, const QBy
         return lsregister(arguments);
     if (tool == QLatin1String("diskutil"))
         return diskutil(arguments);
+    if (tool == QLatin1String("codesign"))
+        return codesign(arguments);
     return fail(QStringLiteral("%1: command not found\n").arg(program).toUtf8(), 127);
 }
 

@@ -7,28 +7,44 @@
 #include "ShellTestSupport.h"
 #include "WorkflowDialogs.h"
 #include "records/RunState.h"
+#include "update/AboutDialog.h"
+#include "update/OrderDialog.h"
+#include "update/QDownloadApp.h"
+#include "update/QMajorUpdate.h"
+#include "update/QShowUpdate.h"
+#include "update/UpdateSession.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
-class Screenshots : public ShellTest {};
+class Screenshots : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "set VK_SCREENSHOT_DIR to write the pictures";
+        QDir().mkpath(dir);
+        applyDesktopLook();
+    }
+    // Shows the widget, lets it settle (unless told not to) and saves it.
+    void shoot(QWidget *w, const QString &name, bool settle = true)
+    {
+        w->show();
+        for (int i = 0; settle && i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+    }
+    QString dir;
+};
 
 TEST_F(Screenshots, WindowPagesAndDialogs)
 {
-    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VK_SCREENSHOT_DIR to write the pictures";
-    QDir().mkpath(dir);
-    applyDesktopLook();
-    auto shoot = [&](QWidget *w, const QString &name) {
-        w->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
-    };
     MainWindow window(nullptr);
     window.setFixedSize(871, 609);
     window.setWindowState(Qt::WindowNoState);
@@ -54,6 +70,31 @@ TEST_F(Screenshots, WindowPagesAndDialogs)
     Licence licence(nullptr);
     shoot(&licence, "8-licence");
     window.logWindow->hide();
+}
+
+TEST_F(Screenshots, ProductDialogs)
+{
+    MainWindow window(nullptr);
+    AboutDialog about(nullptr);
+    shoot(&about, "9-about");
+    OrderDialog order(nullptr);
+    shoot(&order, "10-order");
+    UpdateSession::setPendingLine("1.0.1.0");
+    QShowUpdate minor(&window);
+    minor.setAttribute(Qt::WA_DeleteOnClose, false);
+    shoot(&minor, "11-update-offer");
+    QMajorUpdate major(&window);
+    major.setAttribute(Qt::WA_DeleteOnClose, false);
+    shoot(&major, "12-major-release");
+    // Nothing listens there; the picture is taken before the transfer is
+    // even tried.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    QDownloadApp download(&window);
+    download.setAttribute(Qt::WA_DeleteOnClose, false);
+    download.updateDataReadProgress(5242880, 10485760);
+    shoot(&download, "13-download", false);
+    UpdateSession::reset();
 }
 
 } // namespace

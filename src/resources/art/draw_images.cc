@@ -274,6 +274,16 @@ void check(QPainter &p, const QPointF &c, double r)
     p.drawPolyline(QPolygonF({c + QPointF(-r * 0.45, 0), c + QPointF(-r * 0.1, r * 0.38), c + QPointF(r * 0.5, -r * 0.35)}));
 }
 
+// The accent disc with its pale halo behind the message and update symbols.
+void accentDisc(QPainter &p, const QPointF &c, double halo, double disc, int haloAlpha)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(62, 127, 168, haloAlpha));
+    p.drawEllipse(c, halo, halo);
+    p.setBrush(Accent);
+    p.drawEllipse(c, disc, disc);
+}
+
 void slatePanel(QPainter &p, const QRectF &r)
 {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -385,11 +395,7 @@ int main(int argc, char **argv)
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(64, 70);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(62, 127, 168, 40));
-        p.drawEllipse(c, 54, 54);
-        p.setBrush(Accent);
-        p.drawEllipse(c, 44, 44);
+        accentDisc(p, c, 54, 44, 40);
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(64, 46), 6.5, 6.5);
         p.drawRoundedRect(QRectF(58, 60, 12, 38), 5, 5);
@@ -464,6 +470,55 @@ int main(int argc, char **argv)
         p.drawText(QRectF(12, 326, 172, 60), Qt::AlignCenter | Qt::TextWordWrap,
                    "Please read the agreement before you use the program.");
         save(img, "LicenceImage.png");
+    }
+    // Update dialogs' background: the slate strip on the left with a
+    // download arrow, a light field for the texts on the right.
+    {
+        QImage img = canvas(491, 369);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(img.rect(), QColor("#F3F5F8"));
+        const QRectF strip(0, 0, 132, 369);
+        slatePanel(p, strip);
+        const QPointF c(66, 150);
+        accentDisc(p, c, 46, 36, 60);
+        p.setPen(pen(Qt::white, 6));
+        p.drawLine(c + QPointF(0, -18), c + QPointF(0, 14));
+        p.drawPolyline(QPolygonF({c + QPointF(-13, 2), c + QPointF(0, 15), c + QPointF(13, 2)}));
+        p.setPen(Paper);
+        p.setFont(sans(15, QFont::DemiBold));
+        p.drawText(QRectF(0, 214, 132, 24), Qt::AlignCenter, "Update");
+        p.fillRect(QRectF(41, 244, 50, 3), Accent);
+        p.fillRect(QRectF(132, 0, 2, 369), Accent);
+        save(img, "UpdateDlg.png");
+    }
+    // Push buttons of the update dialogs, drawn to be sliced 2 8 2 8.
+    {
+        const struct { const char *name; QColor top, bottom, border, ring; } faces[] = {
+            {"normalButton.png", QColor("#FDFEFF"), QColor("#DCE3EA"), QColor("#8C9BAB"), Qt::transparent},
+            {"normalButton_hover.png", QColor("#FFFFFF"), QColor("#C9DDEB"), Accent, Qt::transparent},
+            {"normalButton_pressed.png", QColor("#B7CFE0"), QColor("#DCE8F1"), AccentDark, Qt::transparent},
+            {"normalButton_focus.png", QColor("#FDFEFF"), QColor("#DCE3EA"), Accent, QColor(62, 127, 168, 90)},
+            {"normalButton_disabled.png", QColor("#F1F3F5"), QColor("#E4E8EC"), QColor("#C3CBD3"), Qt::transparent},
+            {"normalButton_default.png", QColor("#FDFEFF"), QColor("#D3E1EC"), AccentDark, Qt::transparent},
+        };
+        for (const auto &f : faces) {
+            QImage img = canvas(48, 26);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            QLinearGradient g(0, 0, 0, 26);
+            g.setColorAt(0, f.top);
+            g.setColorAt(1, f.bottom);
+            p.setBrush(g);
+            p.setPen(QPen(f.border, 1));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 47, 25), 6, 6);
+            if (f.ring.alpha()) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(f.ring, 1));
+                p.drawRoundedRect(QRectF(1.5, 1.5, 45, 23), 5, 5);
+            }
+            save(img, QString("normalButton/") + f.name);
+        }
     }
     // The agreement document (License.pdf), from Eula.txt beside it.
     {

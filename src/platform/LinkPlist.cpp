@@ -1,4 +1,4 @@
-#include "LinkPlist.h"
+#include "platform/LinkPlist.h"
 
 #include "platform/Paths.h"
 

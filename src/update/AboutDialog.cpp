@@ -1,0 +1,83 @@
+#include "AboutDialog.h"
+
+#include "ProductLinks.h"
+#include "UpdateResources.h"
+#include "platform/LinkPlist.h"
+#include "platform/ProgramRunner.h"
+#include "records/RunState.h"
+#include "ui_AboutDialog.h"
+
+#include <QStringList>
+
+namespace {
+
+// A system probe: the tool's own output, read through the program runner
+// (no scratch file).
+QString probe(const char *tool)
+{
+    const Platform::ProgramResult r = Platform::runProgram(QString::fromLatin1(tool), {}, 10000);
+    return r.started ? QString::fromLocal8Bit(r.out) : QString();
+}
+
+QString firstLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+}
+
+} // namespace
+
+AboutDialog::AboutDialog(QWidget *parent)
+    : QDialog(parent), ui(new Ui_AboutDialog)
+{
+    initUpdateResources();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    ui->setupUi(this);
+    setFixedSize(473, 519);
+    setWindowTitle(QStringLiteral("Velmora Kestrin InDesign Repair"));
+    Init();
+    ConnectLink();
+}
+
+AboutDialog::~AboutDialog() { delete ui; }
+
+QString AboutDialog::swVersValue(const QString &output, const QString &key)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line.remove(QLatin1Char('\r'));
+        if (!line.contains(key))
+            continue;
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0 || colon == line.size() - 1)
+            return line;
+        return line.mid(colon + 1).trimmed();
+    }
+    return QString();
+}
+
+void AboutDialog::Init()
+{
+    const QString swVers = probe("sw_vers");
+    ui->label_OSInfo->setText(QStringLiteral(": ") + swVersValue(swVers, QStringLiteral("ProductName")));
+    ui->label_VersionInfo->setText(QStringLiteral(": ") + swVersValue(swVers, QStringLiteral("ProductVersion")));
+    ui->label_User->setText(QStringLiteral(": ") + firstLine(probe("users")).trimmed());
+    for (QLabel *l : {ui->label_OSInfo, ui->label_VersionInfo, ui->label_User})
+        l->setTextFormat(Qt::PlainText);
+    ProductLinks::fillContactRows(this);
+}
+
+void AboutDialog::ConnectLink()
+{
+    auto value = [](const char *key) { return LinkPlist::value(strPlistPath, QString::fromLatin1(key)); };
+    ui->label_KNOWLEDGE->setText(ProductLinks::linkText(value("KBLink"), value("KBName")));
+    ui->label_CONTACTUS->setText(
+        ProductLinks::linkText(QStringLiteral("mailto:") + value("ContactSalesLink"), value("ContactSalesName"), true));
+    ui->label_VISIT->setText(ProductLinks::linkText(value("WebsiteLink"), value("WebsiteName")));
+    ui->label_ENQUIRY->setText(ProductLinks::linkText(value("SubmitEnquiryLink"), value("SubmitEnquiryName")));
+    for (QLabel *l : {ui->label_KNOWLEDGE, ui->label_CONTACTUS, ui->label_VISIT, ui->label_ENQUIRY})
+        ProductLinks::wireLink(l, this, SLOT(BrowseForAbout(QString)));
+}
+
+void AboutDialog::on_OKButton_clicked() { accept(); }
+
+void AboutDialog::BrowseForAbout(QString link) { ProductLinks::open(link); }

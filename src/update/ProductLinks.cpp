@@ -1,0 +1,76 @@
+#include "ProductLinks.h"
+
+#include "platform/LinkPlist.h"
+#include "platform/ProgramRunner.h"
+#include "records/RunState.h"
+
+#include <QLabel>
+#include <QUrl>
+
+namespace ProductLinks {
+
+QString linkText(const QString &address, const QString &text, bool closeWithA)
+{
+    return QStringLiteral("<a href=") + address.toHtmlEscaped() + QLatin1Char('>') + text.toHtmlEscaped()
+        + (closeWithA ? QStringLiteral("</a>") : QStringLiteral("</>"));
+}
+
+bool openable(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool open(const QString &address)
+{
+    if (!openable(address))
+        return false;
+    // Browser and address are separate arguments: neither can change what
+    // the command does, whatever characters they hold.
+    const QString browser = strDefaultBrowser;
+    QStringList args;
+    if (!browser.isEmpty())
+        args << QStringLiteral("-a") << browser;
+    args << address;
+    return Platform::runProgram(QStringLiteral("open"), args, 30000).succeeded();
+}
+
+void fillFromList(QWidget *dialog, const char *labelName, const char *key)
+{
+    if (auto *label = dialog->findChild<QLabel *>(QString::fromLatin1(labelName))) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(LinkPlist::value(strPlistPath, QString::fromLatin1(key)));
+    }
+}
+
+void fillContactRows(QWidget *dialog)
+{
+    static const char *const captions[] = {"label_USAPRE", "label_USPOST", "label_UK",
+                                           "label_NETHER", "label_WORLD", "label_AUS"};
+    static const char *const values[] = {"label_USAPREInfo", "label_USAPOSTInfo", "label_UKInfo",
+                                         "label_NETHERInfo", "label_WORLDInfo", "label_AUSInfo"};
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        fillFromList(dialog, captions[i], QByteArray("ReachUsName" + n).constData());
+        fillFromList(dialog, values[i], QByteArray("ReachUsNo" + n).constData());
+    }
+    fillFromList(dialog, "label_SkypeID", "SkypeID");
+    fillFromList(dialog, "label_SKYPEINfo", "SkypeLink");
+}
+
+void wireLink(QLabel *label, QObject *receiver, const char *slot)
+{
+    // Always through open(): the label never hands a link to the desktop
+    // by itself.
+    label->setTextFormat(Qt::RichText);
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QObject::connect(label, SIGNAL(linkActivated(QString)), receiver, slot);
+}
+
+} // namespace ProductLinks

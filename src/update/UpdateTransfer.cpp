@@ -1,0 +1,204 @@
+#include "UpdateTransfer.h"
+
+#include <QAuthenticator>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+const int TransferTimeoutMs = 60000;
+
+QString networkErrorText(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("the update server's certificate could not be verified");
+    case QNetworkReply::AuthenticationRequiredError:
+        return QStringLiteral("the update server refused the credentials");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("the update server did not answer in time");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("the update server could not be reached");
+    default:
+        return QStringLiteral("the transfer failed");
+    }
+}
+
+// The reason phrase as the user may see it: printable, short.
+QString plainReason(const QByteArray &raw)
+{
+    QString r = QString::fromLatin1(raw.left(80));
+    for (QChar &c : r)
+        if (!c.isPrint())
+            c = QLatin1Char(' ');
+    return r.trimmed();
+}
+
+} // namespace
+
+UpdateTransfer::UpdateTransfer(QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    connect(m_network, SIGNAL(authenticationRequired(QNetworkReply *, QAuthenticator *)), this,
+            SLOT(onAuthentication(QNetworkReply *, QAuthenticator *)));
+}
+
+UpdateTransfer::~UpdateTransfer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply;
+    }
+}
+
+void UpdateTransfer::fetch(const UpdateServer::Location &server, const char *file, qint64 maxBytes, QIODevice *sink)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_server = server;
+    m_sink = sink;
+    m_max = maxBytes;
+    if (!server.usable()) {
+        // Reported from the event loop, as a transfer would be.
+        const QString why = server.refusal;
+        QTimer::singleShot(0, this, [this, why]() { finish(Outcome::Refused, why); });
+        return;
+    }
+    QNetworkRequest request(server.file(file));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(TransferTimeoutMs);
+    m_reply = m_network->get(request);
+    connect(m_reply, SIGNAL(metaDataChanged()), this, SLOT(onMetaData()));
+    connect(m_reply, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+    connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(onProgress(qint64, qint64)));
+    connect(m_reply, SIGNAL(finished()), this, SLOT(onFinished()));
+}
+
+void UpdateTransfer::abort()
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    finish(Outcome::Failed, QStringLiteral("the transfer was stopped"));
+}
+
+void UpdateTransfer::onMetaData()
+{
+    if (m_headerSeen || !m_reply || m_outcome != Outcome::Running)
+        return;
+    const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!code.isValid())
+        return;
+    m_headerSeen = true;
+    m_status = code.toInt();
+    m_reason = plainReason(m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    emit headerReceived(m_status, m_reason);
+    if (m_outcome != Outcome::Running)
+        return; // a receiver stopped the transfer
+    if (m_status != 200) {
+        finish(Outcome::Status, m_reason.isEmpty() ? QString::number(m_status) : m_reason);
+        return;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_max)
+        finish(Outcome::TooLarge, QStringLiteral("the server sent more than expected"));
+}
+
+bool UpdateTransfer::take(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    if (m_received + data.size() > m_max) {
+        finish(Outcome::TooLarge, QStringLiteral("the server sent more than expected"));
+        return false;
+    }
+    m_received += data.size();
+    m_hash.addData(data);
+    if (m_sink) {
+        if (m_sink->write(data) != data.size()) {
+            finish(Outcome::Failed, QStringLiteral("the download could not be written to disk"));
+            return false;
+        }
+    } else {
+        m_body += data;
+    }
+    return true;
+}
+
+void UpdateTransfer::onReadyRead()
+{
+    if (!m_reply || m_outcome != Outcome::Running)
+        return;
+    if (!m_headerSeen)
+        onMetaData();
+    if (m_outcome != Outcome::Running || m_status != 200)
+        return;
+    take(m_reply->readAll());
+}
+
+void UpdateTransfer::onProgress(qint64 done, qint64 total)
+{
+    if (m_outcome == Outcome::Running && m_status == 200)
+        emit progress(done, total < 0 ? 0 : total);
+}
+
+void UpdateTransfer::onFinished()
+{
+    if (!m_reply || m_outcome != Outcome::Running)
+        return;
+    if (!m_headerSeen)
+        onMetaData();
+    if (m_outcome != Outcome::Running)
+        return;
+    if (m_reply->error() != QNetworkReply::NoError) {
+        finish(Outcome::Failed, networkErrorText(m_reply->error()));
+        return;
+    }
+    if (m_status != 200) {
+        finish(Outcome::Status, m_reason.isEmpty() ? QString::number(m_status) : m_reason);
+        return;
+    }
+    if (!take(m_reply->readAll()))
+        return;
+    finish(Outcome::Ok, QString());
+}
+
+void UpdateTransfer::onAuthentication(QNetworkReply *reply, QAuthenticator *authenticator)
+{
+    // Answered once: credentials the server turned down are not sent again.
+    if (reply != m_reply || m_answeredChallenge || m_server.user.isEmpty())
+        return;
+    m_answeredChallenge = true;
+    authenticator->setUser(m_server.user);
+    authenticator->setPassword(m_server.password);
+}
+
+void UpdateTransfer::finish(Outcome outcome, const QString &error)
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    m_outcome = outcome;
+    m_error = error;
+    if (m_reply) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        // Stopped from the event loop: the reply may be inside its own
+        // signal just now.
+        if (reply->isRunning())
+            QMetaObject::invokeMethod(reply, "abort", Qt::QueuedConnection);
+        reply->deleteLater();
+    }
+    emit finished();
+}

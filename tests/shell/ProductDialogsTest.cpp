@@ -1,0 +1,195 @@
+// The About, Order and Check for Updates entries of the menus open the
+// program's own dialogs, filled from the link property list.
+#include "MainWindow.h"
+#include "ProductDialogs.h"
+#include "ShellTestSupport.h"
+#include "programs/Programs.h"
+#include "records/RunState.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+class ProductDialogsFromMenus : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        window.reset(new MainWindow(nullptr));
+        ProductDialogs::useProductDialogs();
+        dialogs.shown.clear();
+        strDefaultBrowser.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ShellTest::TearDown();
+    }
+    // Opens the dialog through trigger and hands it to inspect before OK.
+    void open(const std::function<void()> &trigger, const char *okButton,
+              const std::function<void(QDialog *)> &inspect)
+    {
+        bool seen = false;
+        dialogs.answerWith([&](QDialog *d) {
+            seen = true;
+            inspect(d);
+            d->findChild<QPushButton *>(QString::fromLatin1(okButton))->click();
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            return d->result();
+        });
+        trigger();
+        EXPECT_TRUE(seen);
+    }
+    // A product dialog as the menus open it: its own window (no parent),
+    // fixed size, the product's title and no close button.
+    static void expectProductWindow(QDialog *d, const char *className, QSize size)
+    {
+        EXPECT_STREQ(d->metaObject()->className(), className);
+        EXPECT_FALSE(d->parent());
+        EXPECT_EQ(d->size(), size);
+        EXPECT_EQ(d->minimumSize(), d->maximumSize());
+        EXPECT_EQ(d->windowTitle(), "Velmora Kestrin InDesign Repair");
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+    static QString text(QDialog *d, const char *label)
+    {
+        auto *l = d->findChild<QLabel *>(QString::fromLatin1(label));
+        EXPECT_TRUE(l) << label;
+        return l ? l->text() : QString();
+    }
+    static void expectTexts(QDialog *d, const QList<QPair<const char *, QString>> &labels)
+    {
+        for (const auto &l : labels)
+            EXPECT_EQ(text(d, l.first), l.second) << l.first;
+    }
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ProductDialogsFromMenus, AboutShowsProductSystemContactsAndLinks)
+{
+    const QString user = QString::fromUtf8(StandIn::runProgram("users", {}, {}).out).trimmed();
+    open([&]() { window->aboutAction->trigger(); }, "OKButton", [&](QDialog *d) {
+        expectProductWindow(d, "AboutDialog", QSize(473, 519));
+        expectTexts(d, {{"label_6", ": Velmora Kestrin InDesign Repair"},
+                        {"label_7", ": v1.0"},
+                        {"label_User", ": " + user},
+                        {"label_MachineInfo", ""},
+                        {"label_USAPRE", "USA / Canada"},
+                        {"label_USAPREInfo", "+1-555-0100"},
+                        {"label_AUS", "India"},
+                        {"label_AUSInfo", "+91-11-5550-0000"},
+                        {"label_SkypeID", "velmora.support.example"},
+                        {"label_KNOWLEDGE", "<a href=https://support.example.com/velmora/knowledgebase/>Knowledge Base</>"},
+                        {"label_VISIT", "<a href=https://www.example.com/velmora/>www.example.com/velmora</>"},
+                        {"label_ENQUIRY", "<a href=https://support.example.com/velmora/enquiry/>Submit an Enquiry</>"},
+                        {"label_CONTACTUS", "<a href=mailto:https://sales.example.com/velmora/contact/>Contact Sales</a>"}});
+        EXPECT_TRUE(text(d, "label_OSInfo").startsWith(": "));
+        EXPECT_GT(text(d, "label_OSInfo").size(), 2);
+        EXPECT_EQ(d->findChild<QLabel *>("label_VISIT")->styleSheet(), "QLabel {\ncolor: blue;\n}");
+        EXPECT_EQ(d->findChild<QPushButton *>("OKButton")->geometry(), QRect(160, 490, 114, 32));
+    });
+    // The button opens the same dialog.
+    open([&]() { window->findChild<QPushButton *>("btn_About")->click(); }, "OKButton",
+         [](QDialog *d) { EXPECT_STREQ(d->metaObject()->className(), "AboutDialog"); });
+}
+
+TEST_F(ProductDialogsFromMenus, OrderShowsTheShopTheContactsAndTheSalesAddress)
+{
+    open([&]() { window->orderAction->trigger(); }, "OkButton", [&](QDialog *d) {
+        expectProductWindow(d, "OrderDialog", QSize(412, 486));
+        expectTexts(d, {{"label_Buy", "<a href=https://sales.example.com/velmora/buy/indesign-repair/>Buy Online</>"},
+                        {"label_EmailInfo", "<a href=mailto:sales@example.com>sales@example.com</a>"},
+                        {"label_5", "If you are unable to purchase online contact us at:"},
+                        {"label_Email", "Email sales"},
+                        {"label_UK", "Australia"},
+                        {"label_UKInfo", "+61-2-5550-0000"},
+                        {"label_SKYPEINfo", "skype:velmora.support.example?call"}});
+        EXPECT_EQ(d->findChild<QPushButton *>("OkButton")->geometry(), QRect(165, 450, 115, 32));
+    });
+}
+
+TEST_F(ProductDialogsFromMenus, AMissingKeyLeavesItsLabelEmpty)
+{
+    QTemporaryDir dir;
+    const QString plist = dir.filePath("VelmoraInDesignRepairLink.plist");
+    QFile f(plist);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+            "<key>ReachUsNo3</key><string>+44 1</string><key>KBLink</key><string>https://kb.example.com/</string>"
+            "<key>ReachUsName4</key><string>&lt;b&gt;bold?&lt;/b&gt;</string></dict></plist>");
+    f.close();
+    strPlistPath = plist;
+    for (const char *entry : {"about", "order"}) {
+        const bool about = QLatin1String(entry) == QLatin1String("about");
+        open([&]() { (about ? window->aboutAction : window->orderAction)->trigger(); }, about ? "OKButton" : "OkButton",
+             [&](QDialog *d) {
+                 EXPECT_EQ(text(d, "label_UK"), "") << entry;          // not the design text
+                 EXPECT_EQ(text(d, "label_UKInfo"), "+44 1") << entry;
+                 EXPECT_EQ(text(d, "label_SkypeID"), "") << entry;
+                 auto *row4 = d->findChild<QLabel *>("label_NETHER");
+                 EXPECT_EQ(row4->textFormat(), Qt::PlainText) << entry; // shown as written
+                 if (about)
+                     EXPECT_EQ(text(d, "label_KNOWLEDGE"), "<a href=https://kb.example.com/></>");
+             });
+    }
+}
+
+TEST_F(ProductDialogsFromMenus, LinksOpenThroughOpenWithSeparateArguments)
+{
+    QLabel *visit = nullptr;
+    QDialog *dialog = nullptr;
+    auto activate = [&](const QString &link) {
+        StandIn::clearOpenRequests();
+        emit visit->linkActivated(link);
+        return StandIn::openRequests();
+    };
+    open([&]() { window->aboutAction->trigger(); }, "OKButton", [&](QDialog *d) {
+        dialog = d;
+        visit = d->findChild<QLabel *>("label_VISIT");
+        EXPECT_FALSE(visit->openExternalLinks());
+
+        // A browser name with quotes stays one argument.
+        strDefaultBrowser = "Bob's \"Browser\"; rm -rf ~";
+        const QString site = "https://www.example.com/velmora/?a='x';b=1";
+        EXPECT_EQ(activate(site), QList<QStringList>({{"-a", strDefaultBrowser, site}}));
+        EXPECT_EQ(activate("mailto:sales@example.com"),
+                  QList<QStringList>({{"-a", strDefaultBrowser, "mailto:sales@example.com"}}));
+
+        // No browser known: the system's handler, still through `open`.
+        strDefaultBrowser.clear();
+        EXPECT_EQ(activate("https://www.example.com/"), QList<QStringList>({{"https://www.example.com/"}}));
+
+        // Only http, https and mailto addresses are opened at all.
+        for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "-a", "/Applications/Calculator.app",
+                                    "skype:velmora.support.example?call", "http://", ""})
+            EXPECT_TRUE(activate(QString::fromLatin1(refused)).isEmpty()) << refused;
+    });
+    EXPECT_TRUE(dialog);
+}
+
+TEST_F(ProductDialogsFromMenus, CheckForUpdatesOpensTheCheckWithTheWindowAsParent)
+{
+    // Nothing listens there: the check ends without a message.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    bool seen = false;
+    dialogs.answerWith([&](QDialog *d) {
+        seen = true;
+        EXPECT_STREQ(d->metaObject()->className(), "QCheckUpdate");
+        EXPECT_EQ(d->parent(), window.get());
+        EXPECT_EQ(d->size(), QSize(365, 136));
+        EXPECT_EQ(d->findChild<QLabel *>("label")->text(), "Checking for updates...");
+        return d->exec();
+    });
+    window->checkUpdatesAction->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(dialogs.shown.size(), 1); // the check alone, no message after it
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+// The update from the menu's point of view: check, offer, download and
+// install against a local server, and every way it can fail.
+#include "UpdateTestSupport.h"
+#include "programs/Programs.h"
+#include "records/RunState.h"
+#include "update/BundleInstall.h"
+#include "update/ProductHost.h"
+#include "update/QCheckUpdate.h"
+#include "update/QDownloadApp.h"
+#include "update/QMajorUpdate.h"
+#include "update/QShowUpdate.h"
+#include "update/UpdateServer.h"
+#include "update/UpdateSession.h"
+#include "update/VersionRecord.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+template <class T>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+class UpdateFlow : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        useServer(server);
+        installOld();
+    }
+
+    void discardDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Runs a check from start to end, as the menu entry does.
+    void runCheck()
+    {
+        QCheckUpdate check(pMainWnd);
+        // A check that never ends fails the test rather than hanging it.
+        QTimer::singleShot(20000, &check, [&check]() {
+            ADD_FAILURE() << "the check did not end";
+            check.reject();
+        });
+        ProductHost::runModal(&check);
+    }
+
+    // Check, then Update in the offer: the download dialog.
+    QDownloadApp *startDownload()
+    {
+        runCheck();
+        auto *offer = mainWindow->findChild<QShowUpdate *>();
+        if (!offer) {
+            ADD_FAILURE() << "no update was offered";
+            return nullptr;
+        }
+        child<QPushButton>(offer, "UpdateButton")->click();
+        return mainWindow->findChild<QDownloadApp *>();
+    }
+
+    // Waits until the download has installed or failed.
+    static bool settle(QDownloadApp *d)
+    {
+        auto *ok = child<QPushButton>(d, "OkButton");
+        auto *progress = child<QLabel>(d, "DownLoadProgressLabel");
+        return QTest::qWaitFor(
+            [&]() {
+                const QString t = progress->text();
+                return ok->isVisibleTo(d) || t.startsWith("Failed") || t.startsWith("Download failed")
+                    || t.startsWith("Update not installed");
+            },
+            15000);
+    }
+
+    LocalUpdateServer server;
+};
+
+TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
+{
+    const struct {
+        const char *line;     // null: the version file is missing (404)
+        const char *message;  // the box shown, or empty
+        const char *offer;    // class of the offer shown, or empty
+    } cases[] = {
+        {"1.0.0.0", "Application has all latest updates.", ""},
+        {"0.9.0.0", "Application has all latest updates.", ""},
+        {"not a version", "Application has all latest updates.", ""},
+        {"", "Application has all latest updates.", ""},
+        {" 1.0.1.0 ", "", "QShowUpdate"},
+        {"2.0.0.0", "", "QMajorUpdate"},
+        {"11.0.0.0", "", "QMajorUpdate"},
+        {nullptr, "No update found.", ""},
+    };
+    for (const auto &c : cases) {
+        shown.clear();
+        UpdateSession::reset();
+        if (c.line)
+            server.serve(UpdateServer::VersionFile, QByteArray(c.line) + "\nsecond line ignored\n");
+        else
+            server.answer(UpdateServer::VersionFile, {404, "Not Found", "<html>gone</html>"});
+        runCheck();
+        discardDeleted();
+        const QString what = QString::fromLatin1(c.line ? c.line : "404");
+        if (*c.message) {
+            ASSERT_EQ(shown.size(), 1) << what.toStdString();
+            EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message)) << what.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << what.toStdString();
+        }
+        QDialog *offer = mainWindow->findChild<QShowUpdate *>();
+        if (!offer)
+            offer = mainWindow->findChild<QMajorUpdate *>();
+        EXPECT_EQ(offer ? QString::fromLatin1(offer->metaObject()->className()) : QString(),
+                  QString::fromLatin1(c.offer))
+            << what.toStdString();
+        EXPECT_EQ(UpdateVersionAvailable, *c.offer != 0) << what.toStdString();
+        if (offer) {
+            EXPECT_TRUE(offer->isVisible());
+            EXPECT_EQ(child<QTextEdit>(offer, "textEdit")->toPlainText(),
+                      QString("New version details: \nUpdate: VelmoraKestrinInDesignRepair ") + c.line + "\n");
+            offer->close();
+            discardDeleted();
+        }
+    }
+    // The last offer was the major release.
+    EXPECT_STREQ(softwareUpdate.type, "Major");
+    EXPECT_STREQ(softwareUpdate.version, "11.0.0.0");
+    EXPECT_STREQ(softwareUpdate.updateText, "Major Update");
+
+    // An unreachable server closes the check without a word.
+    shown.clear();
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/"); // nothing listens there
+    runCheck();
+    EXPECT_TRUE(shown.isEmpty());
+    // So does an address that is not https (nothing is sent).
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "http://updates.example.com/");
+    runCheck();
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(UpdateFlow, OffersKeepTheServersTextPlainAndTheServersAddressHidden)
+{
+    server.serve(UpdateServer::VersionFile, "1.0.1.0\n");
+    runCheck();
+    auto *minor = mainWindow->findChild<QShowUpdate *>();
+    ASSERT_TRUE(minor);
+    EXPECT_EQ(minor->size(), QSize(491, 366));
+    EXPECT_EQ(minor->windowTitle(), "Velmora Kestrin InDesign Repair");
+    EXPECT_STREQ(softwareUpdate.type, "Minor");
+    EXPECT_STREQ(softwareUpdate.version, "1.0.1.0");
+    EXPECT_STREQ(softwareUpdate.updateText, "Minor Update");
+    EXPECT_TRUE(child<QTextEdit>(minor, "textEdit")->isReadOnly());
+    EXPECT_TRUE(child<QPushButton>(minor, "UpdateButton")->styleSheet().contains(":/images/normalButton.png"));
+    child<QPushButton>(minor, "CancelButton")->click();
+    discardDeleted();
+    EXPECT_FALSE(mainWindow->findChild<QShowUpdate *>());
+    EXPECT_FALSE(mainWindow->findChild<QDownloadApp *>());
+
+    // The major notice links to the shop, never to the update server.
+    server.serve(UpdateServer::VersionFile, "2.0.0.0\n");
+    strDefaultBrowser = "Safari";
+    runCheck();
+    auto *major = mainWindow->findChild<QMajorUpdate *>();
+    ASSERT_TRUE(major);
+    auto *link = child<QLabel>(major, "Upgrade_Link");
+    EXPECT_EQ(link->text(), "<a href=https://sales.example.com/velmora/buy/indesign-repair/>Visit upgrade page</>");
+    EXPECT_FALSE(link->text().contains("127.0.0.1"));
+    StandIn::clearOpenRequests();
+    emit link->linkActivated("https://sales.example.com/velmora/buy/indesign-repair/");
+    ASSERT_EQ(StandIn::openRequests().size(), 1);
+    EXPECT_EQ(StandIn::openRequests()[0],
+              QStringList({"-a", "Safari", "https://sales.example.com/velmora/buy/indesign-repair/"}));
+    child<QPushButton>(major, "CancelButton")->click();
+    discardDeleted();
+    EXPECT_FALSE(mainWindow->findChild<QMajorUpdate *>());
+    // Nothing but the version file was asked for.
+    for (const QString &p : server.paths())
+        EXPECT_TRUE(p.endsWith("VelmoraKestrinInDesignRepair.txt")) << p.toStdString();
+}
+
+TEST_F(UpdateFlow, AGoodUpdateIsVerifiedInstalledAndRecorded)
+{
+    publishUpdate(server, "1.0.1.0", makeZip(goodBundle("new")));
+    QDownloadApp *d = startDownload();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(child<QLabel>(d, "InfoLabel")->text(), "Please wait process will take few seconds or minutes ");
+    const QString work = d->workFolder();
+    EXPECT_TRUE(work.startsWith(root("/var/tmp/Velmora-update-")));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(work).permissions() & others, 0); // 0700
+    ASSERT_TRUE(settle(d));
+
+    EXPECT_TRUE(child<QLabel>(d, "RestartLabel")->isVisibleTo(d));
+    EXPECT_TRUE(child<QLabel>(d, "RestartLabel")->text().contains("Update successfully installed"));
+    EXPECT_FALSE(child<QProgressBar>(d, "ExeDownLoadProgressBar")->isVisibleTo(d));
+    EXPECT_EQ(installedMarker(), "new");
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(server.paths(), QStringList({"/updates/VelmoraKestrinInDesignRepair.txt",
+                                           "/updates/VelmoraKestrinInDesignRepair.manifest",
+                                           "/updates/VelmoraKestrinInDesignRepair.manifest.sig",
+                                           "/updates/VelmoraKestrinInDesignRepair.zip"}));
+
+    QSettings record(QSettings::NativeFormat, QSettings::UserScope, "apple", "VelmoraKestrinInDesignRepair.db");
+    EXPECT_EQ(record.value("VNo").toString(), "1.0.1.0");
+    EXPECT_EQ(record.value("VInfoType").toString(), "Minor");
+    EXPECT_EQ(record.value("VUpdate").toString(), "Minor Update");
+
+    // A check now finds nothing newer: the installed version counts.
+    shown.clear();
+    runCheck();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "Application has all latest updates.");
+
+    // OK ends the program, but only once a running repair has stopped.
+    busy = true;
+    child<QPushButton>(d, "OkButton")->click();
+    QTest::qWait(700);
+    EXPECT_EQ(quitCalls, 0);
+    EXPECT_TRUE(child<QLabel>(d, "DownLoadProgressLabel")->text().startsWith("Closes when"));
+    busy = false;
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return quitCalls == 1; }, 3000));
+}
+
+TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
+{
+    const QByteArray good = makeZip(goodBundle("new"));
+    QByteArray truncated = good;
+    truncated.truncate(good.size() / 2);
+    QList<ZipEntry> unsigned_ = goodBundle("new");
+    unsigned_.removeLast();
+    const QString b = "VelmoraKestrinInDesignRepair.app/Contents/";
+
+    const struct {
+        const char *what;
+        std::function<void()> publish;
+        const char *headline;
+        const char *detail;
+    } cases[] = {
+        {"package missing",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::PackageFile, {404, "Not Found", {}});
+         },
+         "Failed: Not Found", ""},
+        {"manifest missing",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::ManifestFile, {404, "Not Found", {}});
+         },
+         "Failed: Not Found", ""},
+        {"wrong hash",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.serve(UpdateServer::PackageFile, makeZip(goodBundle("bad"))); // same size
+         },
+         "Update not installed.", "damaged or has been altered"},
+        {"longer than announced",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.serve(UpdateServer::PackageFile, good + QByteArray(4096, 'x'));
+         },
+         "Download failed: the server sent more than expected", ""},
+        {"bad signature",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.serve(UpdateServer::SignatureFile, signWithTestKey("another manifest"));
+         },
+         "Update not installed.", "signature could not be verified"},
+        {"signed older release",
+         [&]() { publishUpdate(server, "1.0.1.0", good, "0.9.0.0"); },
+         "Update not installed.", "not newer than the installed version"},
+        {"signed other release",
+         [&]() { publishUpdate(server, "1.0.1.0", good, "1.0.2.0"); },
+         "Update not installed.", "not the version that was offered"},
+        {"dot-dot entry",
+         [&]() {
+             publishUpdate(server, "1.0.1.0",
+                           makeZip(goodBundle() << ZipEntry{b + "../../../../Applications/evil", ZipEntry::File, "x", {}, 0644}));
+         },
+         "Update not installed.", "link or leaves its folder"},
+        {"symbolic link",
+         [&]() {
+             publishUpdate(server, "1.0.1.0",
+                           makeZip(goodBundle() << ZipEntry{b + "Frameworks", ZipEntry::SymLink, {}, "/Applications", 0777}));
+         },
+         "Update not installed.", "link or leaves its folder"},
+        {"unpack fails", [&]() { publishUpdate(server, "1.0.1.0", truncated); },
+         "Update not installed.", "could not be unpacked"},
+        {"no application", [&]() { publishUpdate(server, "1.0.1.0", makeZip({{"readme.txt", ZipEntry::File, "hi", {}, 0644}})); },
+         "Update not installed.", "holds no application"},
+        {"not signed", [&]() { publishUpdate(server, "1.0.1.0", makeZip(unsigned_)); },
+         "Update not installed.", "code signature"},
+        {"copy fails",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             BundleInstall::setStepHook([](const QString &step) { return step != "stage"; });
+         },
+         "Update not installed.", "could not be put in place"},
+    };
+    for (const auto &c : cases) {
+        shown.clear();
+        UpdateSession::reset();
+        BundleInstall::setStepHook(nullptr);
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "apple", "VelmoraKestrinInDesignRepair.db").clear();
+        installOld();
+        c.publish();
+        QDownloadApp *d = startDownload();
+        ASSERT_TRUE(d) << c.what;
+        ASSERT_TRUE(settle(d)) << c.what;
+        EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(), QString::fromLatin1(c.headline)) << c.what;
+        const QString info = child<QLabel>(d, "InfoLabel")->text();
+        if (*c.detail) {
+            EXPECT_TRUE(info.contains(QString::fromLatin1(c.detail))) << c.what << ": " << info.toStdString();
+            EXPECT_TRUE(info.endsWith("The installed application is unchanged.")) << c.what;
+        }
+        EXPECT_FALSE(child<QPushButton>(d, "OkButton")->isVisibleTo(d)) << c.what;
+        EXPECT_FALSE(child<QLabel>(d, "RestartLabel")->isVisibleTo(d)) << c.what;
+        EXPECT_EQ(installedMarker(), "old") << c.what;
+        EXPECT_TRUE(leftovers().isEmpty()) << c.what << ": " << leftovers().join(", ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root("/Applications/evil"))) << c.what;
+        EXPECT_NE(VersionRecord::installedVersion(), "1.0.1.0") << c.what;
+        EXPECT_FALSE(UpdateSession::downloading()) << c.what;
+        // A refused status is told in a box as well.
+        EXPECT_EQ(shown.size(), QString(c.headline).startsWith("Failed") ? 1 : 0) << c.what;
+        d->close();
+        discardDeleted();
+    }
+}
+
+TEST_F(UpdateFlow, CredentialsAnswerTheServersChallengeAndAreNeverShown)
+{
+    server.requireLogin("ann", "s3cret");
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update");
+    s.setValue("user", "ann");
+    s.setValue("password", "s3cret");
+    publishUpdate(server, "1.0.1.0", makeZip(goodBundle("new")));
+    QDownloadApp *d = startDownload();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(settle(d));
+    EXPECT_EQ(installedMarker(), "new");
+    ASSERT_FALSE(server.requests.isEmpty());
+    EXPECT_TRUE(server.requests.first().authorization.isEmpty()); // only after the challenge
+    EXPECT_EQ(server.requests.last().authorization, "Basic " + QByteArray("ann:s3cret").toBase64());
+
+    // Wrong credentials are tried once, not again and again; the server's
+    // refusal is a status like any other.
+    server.requests.clear();
+    s.setValue("password", "wrong");
+    shown.clear();
+    runCheck();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "No update found.");
+    EXPECT_EQ(server.requests.size(), 2);
+}
+
+TEST_F(UpdateFlow, OneCheckAndOneDownloadAtATime)
+{
+    publishUpdate(server, "1.0.1.0", makeZip(goodBundle("new")));
+    server.hold(UpdateServer::PackageFile);
+    QDownloadApp *d = startDownload();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.paths().contains("/updates/VelmoraKestrinInDesignRepair.zip"); }, 10000));
+    EXPECT_TRUE(UpdateSession::downloading());
+
+    const int asked = server.requests.size();
+    runCheck();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "An update is already being checked for or downloaded.");
+    EXPECT_EQ(server.requests.size(), asked);
+
+    server.release();
+    ASSERT_TRUE(settle(d));
+    EXPECT_EQ(installedMarker(), "new");
+    EXPECT_EQ(mainWindow->findChildren<QDownloadApp *>().size(), 1);
+}
+
+TEST(DownloadTexts, ElapsedTimeSizesAndRate)
+{
+    EXPECT_EQ(QDownloadApp::timeElapsedText(3, 5242880, 10485760), "Time Elapsed: 3 sec (5.00 MB of  10.00 MB copied) ");
+    EXPECT_EQ(QDownloadApp::transferRateText(3, 5242880), "Transfer Rate: 1706 KB/sec ");
+    // During the first megabyte the rate is 0: the label keeps its text.
+    EXPECT_EQ(QDownloadApp::transferRateText(2, 500000), "");
+    EXPECT_EQ(QDownloadApp::transferRateText(0, 5242880), "");
+    EXPECT_EQ(QDownloadApp::timeElapsedText(0, 100, 0), "Time Elapsed: 0 sec (0.00 MB of  0.00 MB copied) ");
+}
+
+TEST_F(UpdateFlow, AServerWithoutALengthShowsTheBusyBar)
+{
+    QDownloadApp d(mainWindow.get());
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.updateDataReadProgress(2048, 0);
+    EXPECT_EQ(child<QProgressBar>(&d, "ExeDownLoadProgressBar")->maximum(), 0);
+    EXPECT_EQ(child<QLabel>(&d, "TimeElapsedLabel")->text(), "Time Elapsed: 0 sec (0.00 MB of  0.00 MB copied) ");
+}
+
+} // namespace
