@@ -52,6 +52,14 @@ QStringList documentNames();
 // recorded as failed (InDesign's own run is cut off by osascript's wait).
 void setScriptTimeoutMs(int ms);
 
+// The InDesign this stand-in plays, laid out as the Finder would find it:
+// its folder in <root>/Applications. Which one is the setting "indesign"
+// (Platform::setting): "CS5.5", "CS6" (the default), "CC" or "none". A folder
+// laid out for another edition by an earlier start is taken away again, so
+// "none" leaves the Finder nothing to find. Returns the folder's name, "" for
+// none.
+QString installInDesign();
+
 // Runs ExtendScript text directly (no file, no AppleScript): development
 // and tests. Recorded in the journal like a "do script".
 bool runExtendScript(const QString &script, QString *error = nullptr, int *line = nullptr);

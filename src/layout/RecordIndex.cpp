@@ -12,6 +12,9 @@ constexpr quint32 ClassHyperlink = 0x13505;
 void ReadRecords::GetMasterPageId()
 {
     Mpage = master();
+    // The id is this document's or none: the one an earlier document's run
+    // left would name an unrelated record here.
+    ScreenModeId = 0;
     if (bProsStop)
         return;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {

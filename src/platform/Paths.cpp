@@ -11,6 +11,9 @@ namespace {
 
 QMutex g_lock;
 bool g_rootKnown = false;
+// Where the platform keeps its own settings (the root, what the stand-ins play).
+const char *const SettingsOrganisation = "Velmora";
+const char *const SettingsApplication = "KestrinInDesignRepair.platform";
 QString g_root;
 QString g_resources;
 
@@ -39,8 +42,8 @@ QString root()
         return QString();
     QMutexLocker lock(&g_lock);
     if (!g_rootKnown) {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope,
-                    QStringLiteral("Velmora"), QStringLiteral("KestrinInDesignRepair.platform"));
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsOrganisation),
+                    QLatin1String(SettingsApplication));
         g_root = QDir::cleanPath(s.value(QStringLiteral("root"), defaultRoot()).toString());
         g_rootKnown = true;
     }
@@ -53,10 +56,24 @@ void setRoot(const QString &folder, bool persist)
     g_root = QDir::cleanPath(QDir(folder).absolutePath());
     g_rootKnown = true;
     if (persist) {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope,
-                    QStringLiteral("Velmora"), QStringLiteral("KestrinInDesignRepair.platform"));
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsOrganisation),
+                    QLatin1String(SettingsApplication));
         s.setValue(QStringLiteral("root"), g_root);
     }
+}
+
+QString setting(const QString &key, const QString &fallback)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsOrganisation),
+                QLatin1String(SettingsApplication));
+    return s.value(key, fallback).toString();
+}
+
+void setSetting(const QString &key, const QString &value)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsOrganisation),
+                QLatin1String(SettingsApplication));
+    s.setValue(key, value);
 }
 
 QString path(const QString &mac)

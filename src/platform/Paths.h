@@ -14,6 +14,11 @@ QString root();
 // it as the setting when persist is true.
 void setRoot(const QString &folder, bool persist = false);
 
+// A value of the platform's own settings, kept beside the root (which
+// InDesign the stand-in plays, for one); fallback when it is not set.
+QString setting(const QString &key, const QString &fallback = QString());
+void setSetting(const QString &key, const QString &value);
+
 // Maps an absolute path of the Mac tree onto this machine.
 QString path(const QString &macPath);
 // The reverse: a path of this machine back to the Mac tree ("" if it lies

@@ -7,6 +7,7 @@
 #include "records/ReadRecords.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
 #include <cstring>
 
@@ -88,9 +89,11 @@ bool createTempFile(QFile &file, const QString &path)
     return file.open(QIODevice::ReadWrite | QIODevice::NewOnly);
 }
 
-const PageTypeInfo *findDataPage(const QList<PageTypeInfo> &pages, quint32 key)
+} // namespace
+
+const PageTypeInfo *BlockAccess::dataPageOfKey(const QList<PageTypeInfo> &dataPages, quint32 key)
 {
-    for (const PageTypeInfo &p : pages) {
+    for (const PageTypeInfo &p : dataPages) {
         if (bProsStop)
             return nullptr;
         if (p.key == key)
@@ -99,32 +102,41 @@ const PageTypeInfo *findDataPage(const QList<PageTypeInfo> &pages, quint32 key)
     return nullptr;
 }
 
-// The second piece of a split block: the block in nextSlot on the data page
-// keyed nextKey, when its slot id is nextSlot. Returns its content length
-// and sets contentPos, or -1 when there is none.
-qint64 continuation(QIODevice *d, const QList<PageTypeInfo> &dataPages, quint16 nextSlot, quint32 nextKey,
-                    qint64 &contentPos)
+QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<PageTypeInfo> &dataPages,
+                                                   quint16 nextSlot, quint32 nextKey, qint64 budget)
 {
-    if (nextKey == 0)
-        return -1;
-    const PageTypeInfo *page = findDataPage(dataPages, nextKey);
-    if (!page)
-        return -1;
-    const qint64 base = pageStart(quint32(page->pageNumber));
-    const qint64 offset = blockOffset(d, base, nextSlot);
-    if (offset < 0)
-        return -1;
-    quint32 length = readU16At(d, base + offset);
-    const quint16 slotId = readU16(d);
-    if (slotId != nextSlot)
-        return -1;
-    if (length >= 4)
-        length -= 4;
-    contentPos = base + offset + 4;
-    return qMin<qint64>(length, roomInPage(offset, 4));
+    QList<ContentSpan> pieces;
+    QSet<quint64> visited;
+    while (nextKey != 0 && budget > 0 && !bProsStop) {
+        const quint64 place = (quint64(nextKey) << 16) | nextSlot;
+        if (visited.contains(place))
+            break; // a chain that leads back into itself
+        visited.insert(place);
+        const PageTypeInfo *page = dataPageOfKey(dataPages, nextKey);
+        if (!page)
+            break;
+        const qint64 base = pageStart(quint32(page->pageNumber));
+        const qint64 offset = blockOffset(d, base, nextSlot);
+        if (offset < 0)
+            break;
+        const quint16 length = readU16At(d, base + offset);
+        const quint16 slotId = readU16(d);
+        if (slotId == nextSlot) {
+            const qint64 n = qMin(qMin<qint64>(length >= 4 ? length - 4 : 0, roomInPage(offset, 4)), budget);
+            pieces << ContentSpan{base + offset + 4, n};
+            break;
+        }
+        // Split again: this piece names the one after it.
+        if ((slotId >> 8) != 0x80 || (slotId & 0xFF) != (nextSlot & 0xFF))
+            break;
+        const qint64 n = qMin(qMin<qint64>(length >= 12 ? length - 12 : 0, roomInPage(offset, 12)), budget);
+        pieces << ContentSpan{base + offset + 12, n};
+        budget -= n;
+        nextSlot = readU16At(d, base + offset + 6);
+        nextKey = readU32At(d, base + offset + 8);
+    }
+    return pieces;
 }
-
-} // namespace
 
 quint16 ReadRecords::Swap2Byte(quint16 value)
 {
@@ -205,14 +217,9 @@ bool ReadRecords::ReadDataBlocks()
     bSucess = false;
     const quint16 length = blockinfo.length;
     if (length >= 1 && length <= kMaxSlottedLength) {
-        for (const PageTypeInfo &page : dataPages) {
-            if (bProsStop)
-                break;
-            if (page.key == blockinfo.pageKey) {
-                seekTo(device, pageStart(quint32(page.pageNumber)));
-                bSucess = true;
-                break;
-            }
+        if (const PageTypeInfo *page = dataPageOfKey(dataPages, blockinfo.pageKey)) {
+            seekTo(device, pageStart(quint32(page->pageNumber)));
+            bSucess = true;
         }
         return bSucess;
     }
@@ -267,10 +274,8 @@ void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
     QFile joined;
     if (createTempFile(joined, IdtempFilePath)) {
         copyPiece(device, p + 8, firstLength, joined);
-        qint64 contentPos = 0;
-        const qint64 second = continuation(device, dataPages, nextSlot, nextKey, contentPos);
-        if (second >= 0)
-            copyPiece(device, contentPos, second, joined);
+        for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size()))
+            copyPiece(device, piece.position, piece.length, joined);
         joined.close();
         // The joined content is the input while it is parsed; then the
         // joined copy goes and the input is where the block was met.
@@ -332,10 +337,9 @@ QString ReadRecords::ReadMultiplePageData()
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
         copyPiece(device, base + offset + 12, first, joined);
-        qint64 contentPos = 0;
-        const qint64 second = continuation(device, dataPages, nextSlot, nextKey, contentPos);
-        if (second >= 0)
-            copyPiece(device, contentPos, second, joined);
+        for (const ContentSpan &piece :
+             continuationPieces(device, dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - joined.size())))
+            copyPiece(device, piece.position, piece.length, joined);
     }
     recordPieces.clear();
     joined.close();

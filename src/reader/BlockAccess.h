@@ -4,7 +4,11 @@
 // read past the end yields zeros), page arithmetic, the private folder of the
 // block temp files, and the test seam through which block content can be
 // observed instead of dispatched.
+#include "records/IndexRecords.h"
+
 #include <QIODevice>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -57,6 +61,36 @@ QString tempFilePath(const QString &nameLiteral);
 QString tempFilePath(const QString &prefix, const QString &nameLiteral);
 // The private folder itself ("" if it could not be made).
 QString privateTempFolder();
+
+// --- data pages by key -----------------------------------------------------
+// Documents keep stale copies of data pages (an earlier save's) under the
+// same trailer key as the live page; the current root's page-offset table
+// lists the live one. The reader's list of data pages holds, for each key,
+// the page that table lists (the index takes only those; raw recovery,
+// which finds pages by scanning, keeps the listed one of several).
+
+// The data page of a key in that list, or null.
+const PageTypeInfo *dataPageOfKey(const QList<PageTypeInfo> &dataPages, quint32 key);
+
+// Every page the page-offset pages of the root index page `rootPage` list,
+// read from the document (bounded by what those pages hold and by its size).
+QSet<qint32> pagesListedByRoot(QIODevice *document, quint32 rootPage);
+
+// One piece of a block's content in the document.
+struct ContentSpan {
+    qint64 position = 0;
+    qint64 length = 0;
+};
+
+// The pieces that continue a split block whose continuation header names
+// nextSlot on the data page keyed nextKey: that block's content when its slot
+// id is nextSlot; when it carries the split mark itself (0x80 in its slot id's
+// second byte, nextSlot in the first), its own content after its continuation
+// header and then the pieces it names in turn. The chain ends at a missing
+// page or slot, another slot id, a place met before, or once `budget` bytes
+// (what the document can hold) have been taken.
+QList<ContentSpan> continuationPieces(QIODevice *document, const QList<PageTypeInfo> &dataPages, quint16 nextSlot,
+                                      quint32 nextKey, qint64 budget);
 
 // Test and fuzzing seam: while a parser is set, the block readers hand each
 // block content to it (device positioned at the content, its length) instead

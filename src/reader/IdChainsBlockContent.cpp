@@ -166,27 +166,9 @@ void BlockContent::joinSplitBlock(qint64 blockPos, quint16 blockLength)
     const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offsetInPage, 12));
     QByteArray joined = bytesAt(d, blockPos + 12, first);
 
-    // The one continuation: the block in the next slot of the data page
-    // keyed nextKey, accepted only when its slot id is that slot.
-    if (nextKey != 0) {
-        for (const PageTypeInfo &page : qAsConst(m_reader.dataPages)) {
-            if (bProsStop)
-                break;
-            if (page.key != nextKey)
-                continue;
-            const qint64 base2 = pageStart(quint32(page.pageNumber));
-            const qint64 offset2 = slotBlockOffset(d, base2, nextSlot);
-            if (offset2 >= 0) {
-                const quint16 length2 = readU16At(d, base2 + offset2);
-                const quint16 slot2 = readU16(d);
-                if (slot2 == nextSlot) {
-                    const qint64 n = qMin<qint64>(length2 >= 4 ? length2 - 4 : 0, roomInPage(offset2, 4));
-                    joined += bytesAt(d, base2 + offset2 + 4, n);
-                }
-            }
-            break; // only the first page with the key counts
-        }
-    }
+    // The pieces that continue it, on the live pages of their keys.
+    for (const ContentSpan &piece : continuationPieces(d, m_reader.dataPages, nextSlot, nextKey, d->size()))
+        joined += bytesAt(d, piece.position, piece.length);
 
     m_joinedInput.emplace(m_reader, InputGuard::JoinedBytes{joined});
     m_tempMode = true;

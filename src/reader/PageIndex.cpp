@@ -135,3 +135,34 @@ void ReadRecords::ReadDataBlockInfo()
         }
     }
 }
+
+QSet<qint32> BlockAccess::pagesListedByRoot(QIODevice *d, quint32 rootPage)
+{
+    QSet<qint32> listed;
+    if (!d || !d->isOpen())
+        return listed;
+    const qint64 pagesInFile = d->size() / kPageSize;
+    auto inFile = [pagesInFile](quint32 page) { return page != 0 && qint64(page) < pagesInFile; };
+    // The root lists its page-offset pages up to the first 0, each page once.
+    char words[4 * kPageOffsetEntries];
+    readBytesAt(d, pageStart(rootPage) + 128, words, sizeof words);
+    QList<quint32> offsetPages;
+    for (int i = 0; i < kPageOffsetEntries; ++i) {
+        const quint32 page = qFromLittleEndian<quint32>(words + 4 * i);
+        if (page == 0)
+            break;
+        if (inFile(page) && !offsetPages.contains(page))
+            offsetPages.append(page);
+    }
+    for (const quint32 page : qAsConst(offsetPages)) {
+        if (bProsStop)
+            break;
+        readBytesAt(d, pageStart(page) + 128, words, sizeof words);
+        for (int i = 0; i < kPageOffsetEntries; ++i) {
+            const quint32 entry = qFromLittleEndian<quint32>(words + 4 * i);
+            if (inFile(entry))
+                listed.insert(qint32(entry));
+        }
+    }
+    return listed;
+}

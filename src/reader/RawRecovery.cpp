@@ -1,6 +1,8 @@
 #include "records/ReadRecords.h"
 
 #include "platform/Paths.h"
+#include "reader/BlockAccess.h"
+#include "reader/DocumentHeader.h"
 #include "reader/RawRecoveryText.h"
 
 #include <QFile>
@@ -118,7 +120,12 @@ void ReadRecords::RawRecovery()
 
     tablePages.clear();
     dataPages.clear();
-    QSet<quint32> dataKeys;
+    // Stale copies of data pages (an earlier save's) carry the same key as
+    // the live page: of several pages with a key, the one the current root's
+    // page-offset table lists is kept, else the first.
+    const QSet<qint32> livePages =
+        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::readHeader(device).rootPage));
+    QHash<quint32, int> dataPageIndex;
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)
             break;
@@ -131,10 +138,12 @@ void ReadRecords::RawRecovery()
         if (kind == KindTablePage) {
             tablePages.append(info);
         } else if (kind == KindDataPage || kind == KindDataPage2) {
-            // The first page with a key wins.
-            if (!dataKeys.contains(key)) {
-                dataKeys.insert(key);
+            const auto known = dataPageIndex.constFind(key);
+            if (known == dataPageIndex.constEnd()) {
+                dataPageIndex.insert(key, dataPages.size());
                 dataPages.append(info);
+            } else if (livePages.contains(info.pageNumber) && !livePages.contains(dataPages.at(*known).pageNumber)) {
+                dataPages[*known] = info;
             }
         }
     }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #ifndef Q_OS_MACOS
+#include "InDesignStandIn.h"
 #include "StandIn.h"
 #include "programs/Programs.h"
 #endif
@@ -128,6 +129,11 @@ int runApplication(int &argc, char **argv, const StartupSeams &seams)
     }
 
     ProductDialogs::useProductDialogs();
+#ifndef Q_OS_MACOS
+    // Off the Mac the stand-in is the InDesign this program drives: it is
+    // installed before the window looks for it.
+    StandIn::installInDesign();
+#endif
     MainWindow window(nullptr);
     window.setFixedSize(871, 609);
     window.setWindowState(window.windowState() & ~Qt::WindowMaximized);

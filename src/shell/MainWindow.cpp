@@ -5,6 +5,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "platform/ProgramRunner.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -184,6 +185,12 @@ MainWindow::MainWindow(QWidget *parent)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                               | QFileDevice::ExeOther);
+    // InDesign runs as the console user, and root's home folder is closed to
+    // other users: the folders between it and the script folder are made
+    // passable (search permission only, nothing there becomes listable).
+    const QString documents = QFileInfo(Platform::scriptFolder()).path(); // .../root/Documents
+    Platform::runProgram(QStringLiteral("chmod"),
+                         {QStringLiteral("a+x"), QFileInfo(documents).path(), documents}, 10000);
 
     strTempPath = TempFilePath;
     strPlistPath = Platform::resourcesFolder() + QStringLiteral("/VelmoraInDesignRepairLink.plist");

@@ -102,9 +102,11 @@ namespace {
 const char *const kRuntimeFiles[] = {
     "model.js",       // classes, nodes, proxies, properties, behaviours
     "types.js",       // the schema's types, values and measurements
+    "ranges.js",      // the values numeric properties take
     "enumerations.js",
     "collections.js",
     "documents.js",   // the application and its documents
+    "fonts.js",       // installed fonts and languages
     "pages.js",       // spreads, pages, masters, margins
     "layers.js",
     "swatches.js",    // colours and swatches
@@ -348,7 +350,7 @@ Outcome runScript(const QString &scriptText, const QString &fileName)
                             QStringLiteral("\n}).call(this);");
     thread().submitAndWait([&](QJSEngine &engine) {
         o.ran = true;
-        engine.globalObject().property(QStringLiteral("__vkBeginScript")).call();
+        engine.globalObject().property(QStringLiteral("__vkBeginScript")).call({QJSValue(fileName)});
         const QJSValue r = engine.evaluate(program, fileName, 1);
         engine.globalObject().property(QStringLiteral("__vkEndScript")).call();
         if (r.isError()) {

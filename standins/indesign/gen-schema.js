@@ -7,9 +7,16 @@
 //
 // Schema (JSON):
 //   { "classes": { Name: { "base": Base|null, "elem": ElementClass|undefined,
-//                          "props": { prop: [typeText, readOnly 0|1] },
+//                          "props": { prop: [typeText, readOnly 0|1, range?] },
 //                          "methods": { name: [returnType, [[param, type, optional 0|1], ...]] } } },
 //     "enums":   { Name: { ENUMERATOR: number } } }
+//
+// range: [min, max, flags] as the property's description in InDesign's
+// scripting reference states it (the declarations carry those texts):
+// "(Range: a to b)", "Range depends on the unit ... For points: a to b" (in
+// points), a tint's "a number in the range of 0 to 100; ... use -1" (flags
+// "tint": -1 also allowed) and an array's "each in the range a to b" (flags
+// "each": every element).
 'use strict';
 const fs = require('fs');
 
@@ -25,6 +32,40 @@ if (!fs.existsSync(input)) {
 }
 
 const src = fs.readFileSync(input, 'utf8').replace(/\r\n/g, '\n');
+
+// The range a member's description states, or null.
+function rangeOf(description) {
+  const d = description.replace(/\s+/g, ' ');
+  // A description with several ranges gives them for parts of the value
+  // (a colour's inks by colour space): no range of the whole.
+  if ((d.match(/Range:/g) || []).length > 1)
+    return null;
+  const num = '(-?\\d*\\.?\\d+)';
+  let m;
+  if ((m = new RegExp('use a number in the range of ' + num + ' to ' + num + '; to use the inherited').exec(d)))
+    return [Number(m[1]), Number(m[2]), 'tint'];
+  if ((m = new RegExp('\\(Range: ' + num + ' to ' + num + '\\)').exec(d)))
+    return [Number(m[1]), Number(m[2])];
+  if ((m = new RegExp('Range depends on [^.]*\\. For points: ' + num + ' to ' + num + '[;)]').exec(d)))
+    return [Number(m[1]), Number(m[2])];
+  if ((m = new RegExp('array of (?:three|four) doubles, each in the range ' + num + ' to ' + num).exec(d)))
+    return [Number(m[1]), Number(m[2]), 'each'];
+  return null;
+}
+
+// Descriptions of the members of every class, by class and member name.
+const descriptions = {};
+{
+  const classRe = /^declare class ([A-Za-z_$][\w$]*)[^\n]*\{\n([\s\S]*?)^\}/gm;
+  let c;
+  while ((c = classRe.exec(src)) !== null) {
+    const own = descriptions[c[1]] = {};
+    const memberRe = /\/\*\*([\s\S]*?)\*\/\s*\n {2}(?:readonly )?([A-Za-z_$][\w$]*)\??:/g;
+    let m;
+    while ((m = memberRe.exec(c[2])) !== null)
+      own[m[2]] = m[1].replace(/^\s*\* ?/gm, '');
+  }
+}
 // Drop comments first: they may contain braces and colons.
 const text = src.replace(/\/\*[\s\S]*?\*\//g, '').replace(/^\s*\/\/.*$/gm, '')
                  .replace(/^(declare (?:class|enum) .*)\{\}\s*$/gm, '$1{\n}');
@@ -53,6 +94,9 @@ while ((m = blockRe.exec(text)) !== null) {
     if ((r = /^\[index: number\]: (.+)$/.exec(mem))) { cls.elem = r[1].trim(); continue; }
     if ((r = /^(readonly )?([A-Za-z_$][\w$]*)\??: (.+)$/.exec(mem)) && !/^[\w$]+\(/.test(mem)) {
       cls.props[r[2]] = [r[3].trim(), r[1] ? 1 : 0];
+      const range = rangeOf((descriptions[name] || {})[r[2]] || '');
+      if (range && !r[1])
+        cls.props[r[2]].push(range);
       continue;
     }
     if ((r = /^([A-Za-z_$][\w$]*)\((.*)\): (.+)$/.exec(mem))) {
@@ -100,4 +144,6 @@ const cpp = '// Generated at build time by gen-schema.js from types-for-adobe\'s
 const tmp = output + '.tmp';
 fs.writeFileSync(tmp, cpp);
 fs.renameSync(tmp, output);
-console.log('InDesign schema: ' + nClasses + ' classes, ' + nEnums + ' enumerations');
+let nRanges = 0;
+Object.keys(classes).forEach(c => Object.keys(classes[c].props).forEach(p => { if (classes[c].props[p][2]) ++nRanges; }));
+console.log('InDesign schema: ' + nClasses + ' classes, ' + nEnums + ' enumerations, ' + nRanges + ' ranges');

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace StandIn {
@@ -302,6 +303,112 @@ Reply codesign(const QStringList &args)
     return ok(QByteArray());
 }
 
+// ------------------------------------------------------------------ chmod
+
+// A mode as chmod takes it: octal digits, or symbolic clauses such as
+// "a+x" or "u=rwx,go=rx" (who: u g o a, none meaning a; op: + - =;
+// permissions: r w x, and X for search on folders and on what is executable
+// already). False when the mode is not one of those.
+bool applyMode(const QString &mode, bool folder, mode_t *bits)
+{
+    bool octal = !mode.isEmpty() && mode.size() <= 4;
+    for (const QChar c : mode)
+        octal = octal && c >= QLatin1Char('0') && c <= QLatin1Char('7');
+    if (octal) {
+        *bits = (*bits & ~mode_t(07777)) | mode_t(mode.toUInt(nullptr, 8));
+        return true;
+    }
+    mode_t out = *bits;
+    for (const QString &clause : mode.split(QLatin1Char(','))) {
+        int i = 0;
+        mode_t who = 0;
+        for (; i < clause.size(); ++i) {
+            const QChar c = clause.at(i);
+            if (c == QLatin1Char('u'))
+                who |= S_IRWXU;
+            else if (c == QLatin1Char('g'))
+                who |= S_IRWXG;
+            else if (c == QLatin1Char('o'))
+                who |= S_IRWXO;
+            else if (c == QLatin1Char('a'))
+                who |= S_IRWXU | S_IRWXG | S_IRWXO;
+            else
+                break;
+        }
+        if (who == 0)
+            who = S_IRWXU | S_IRWXG | S_IRWXO;
+        if (i >= clause.size())
+            return false; // no operator
+        while (i < clause.size()) {
+            const QChar op = clause.at(i++);
+            if (op != QLatin1Char('+') && op != QLatin1Char('-') && op != QLatin1Char('='))
+                return false;
+            mode_t perms = 0;
+            for (; i < clause.size(); ++i) {
+                const QChar c = clause.at(i);
+                if (c == QLatin1Char('r'))
+                    perms |= S_IRUSR | S_IRGRP | S_IROTH;
+                else if (c == QLatin1Char('w'))
+                    perms |= S_IWUSR | S_IWGRP | S_IWOTH;
+                else if (c == QLatin1Char('x'))
+                    perms |= S_IXUSR | S_IXGRP | S_IXOTH;
+                else if (c == QLatin1Char('X')) {
+                    if (folder || (out & (S_IXUSR | S_IXGRP | S_IXOTH)))
+                        perms |= S_IXUSR | S_IXGRP | S_IXOTH;
+                } else
+                    break;
+            }
+            perms &= who;
+            if (op == QLatin1Char('+'))
+                out |= perms;
+            else if (op == QLatin1Char('-'))
+                out &= ~perms;
+            else
+                out = (out & ~who) | perms;
+        }
+    }
+    *bits = out;
+    return true;
+}
+
+// chmod on this machine, for paths beneath the root only: the stand-in never
+// changes anything outside the Mac tree it lays out.
+Reply chmod(const QStringList &args)
+{
+    if (args.size() < 2 || args.first().startsWith(QLatin1Char('-')))
+        return fail("usage:\tchmod [-fhv] [-R [-H | -L | -P]] [-a | +a | =a  [i][# [ n]]] mode|entry file ...\n");
+    const QString mode = args.first();
+    // Links resolved on both sides: a link beneath the root (a mounted
+    // volume's, say) does not lead the change outside it.
+    const QString root = QFileInfo(Platform::root()).canonicalFilePath();
+    QByteArray errors;
+    for (const QString &target : args.mid(1)) {
+        const QString real = QFileInfo(target).canonicalFilePath();
+        if (real.isEmpty()) {
+            errors += "chmod: " + target.toUtf8() + ": No such file or directory\n";
+            continue;
+        }
+        if (root.isEmpty() || !(real == root || real.startsWith(root + QLatin1Char('/')))) {
+            errors += "chmod: " + target.toUtf8() + ": Operation not permitted\n";
+            continue;
+        }
+        const QByteArray local = QFile::encodeName(real);
+        struct stat st;
+        if (::stat(local.constData(), &st) != 0) {
+            errors += "chmod: " + target.toUtf8() + ": No such file or directory\n";
+            continue;
+        }
+        mode_t bits = st.st_mode;
+        if (!applyMode(mode, S_ISDIR(st.st_mode), &bits))
+            return fail("chmod: Invalid file mode: " + mode.toUtf8() + '\n');
+        if (::chmod(local.constData(), bits & 07777) != 0)
+            errors += "chmod: " + target.toUtf8() + ": Operation not permitted\n";
+    }
+    if (!errors.isEmpty())
+        return fail(errors);
+    return ok(QByteArray());
+}
+
 // --------------------------------------------------------------- diskutil
 
 const Volume *findVolume(const QList<Volume> &all, const QString &which)
@@ -545,6 +652,8 @@ Reply runProgram(const QString &program, const QStringList &arguments, const QBy
         return diskutil(arguments);
     if (tool == QLatin1String("codesign"))
         return codesign(arguments);
+    if (tool == QLatin1String("chmod"))
+        return chmod(arguments);
     return fail(QStringLiteral("%1: command not found\n").arg(program).toUtf8(), 127);
 }
 

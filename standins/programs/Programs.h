@@ -1,9 +1,9 @@
 #pragma once
 // The stand-ins of the Mac command-line tools the program starts: sw_vers,
-// users, defaults, open, lsregister, diskutil and codesign. Each answers in
-// the Mac tool's own text format, from the real state of this machine where
-// there is one (the OS version, the current user, the desktop's default
-// browser, the mounted file systems).
+// users, defaults, open, lsregister, diskutil, codesign and chmod. Each
+// answers in the Mac tool's own text format, from the real state of this
+// machine where there is one (the OS version, the current user, the desktop's
+// default browser, the mounted file systems).
 #include "StandIn.h"
 
 #include <QList>

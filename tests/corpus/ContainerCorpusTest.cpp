@@ -2,6 +2,7 @@
 // header and index counts of an independent reading (index-expected.json),
 // the tables' consistency, and cut or wiped copies of every document.
 #include "support/ContainerRun.h"
+#include "support/CorpusTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ std::vector<std::string> documents()
     std::vector<std::string> out;
     for (const QString &k : expectations().keys())
         out.push_back(k.toStdString());
-    return out;
+    return CorpusIndex::params(out);
 }
 
 bool supported(const QJsonObject &e)
@@ -50,6 +51,7 @@ protected:
 
 TEST_P(CorpusDocument, HeaderAndIndexCountsMatchTheIndependentReading)
 {
+    SKIP_WITHOUT_CORPUS();
     const QJsonObject e = expected();
     ASSERT_FALSE(e.isEmpty());
     const ContainerRun r = openContainerPath(path());
@@ -91,6 +93,7 @@ TEST_P(CorpusDocument, HeaderAndIndexCountsMatchTheIndependentReading)
 
 TEST_P(CorpusDocument, DamagedCopiesOpenWithTheMessageOrProposalTheyShould)
 {
+    SKIP_WITHOUT_CORPUS();
     const QJsonObject e = expected();
     const QByteArray whole = readAll(path());
     ASSERT_FALSE(whole.isEmpty());
@@ -156,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusDocument, ::testing::ValuesIn(documents()
 
 TEST(CorpusReport, ToolPrintsOneJsonObject)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString tool = QStringLiteral(VK_BINARY_DIR) + "/tests/indd-report";
     if (!QFile::exists(tool))
         GTEST_SKIP() << "indd-report not built";

@@ -2,6 +2,7 @@
 // the rebuilt document has the master spreads, spreads and pages the truth
 // file gives, each page of the truth's size and margins, and no script fails.
 // Prints one line per document (the table of the layout's corpus results).
+#include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
 #include <QDir>
@@ -167,6 +168,7 @@ const QMap<QString, QString> &knownPageDifferences()
 
 TEST(LayoutCorpus, SupportedDocumentsRebuildTheirSpreadsPagesAndPageFrames)
 {
+    SKIP_WITHOUT_CORPUS();
     const QList<DocumentTruth> documents = supportedDocuments();
     ASSERT_FALSE(documents.isEmpty()) << "no supported document with a truth file in " << qPrintable(kCorpus);
 

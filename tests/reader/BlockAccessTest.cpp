@@ -201,31 +201,56 @@ TEST(BlockAccess, SingleBlocksInBothByteOrdersReachTheParserUnchanged)
     }
 }
 
+// Long records are split into more than two pieces: a continuation that
+// carries the split mark names the piece after it, and the chain is followed
+// to its unmarked last piece. The multi-piece join reads the same content.
 TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
 {
     const QByteArray first = bytesOf(300, 'a');
     const QByteArray second = bytesOf(500, 'A');
-    struct Case { const char *name; std::function<void(QByteArray &, const B::Piece &)> damage; QByteArray expected; };
+    const QByteArray third = bytesOf(400, '0');
+    // Where the second piece's block lies.
+    auto secondBlock = [](const QByteArray &d, const B::Piece &p) {
+        const qint64 page = B::pageStart(p.continuationPage);
+        return page + B::getU32(d, page + 4060 - 4 * p.continuationSlot);
+    };
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+        std::function<void(QByteArray &, const B::Piece &)> damage;
+        QByteArray expected;
+    };
+    const auto none = [](QByteArray &, const B::Piece &) {};
     const Case cases[] = {
-        {"both pieces", [](QByteArray &, const B::Piece &) {}, first + second},
-        {"next page key 0", [](QByteArray &d, const B::Piece &p) {
+        {"both pieces", {first, second}, none, first + second},
+        {"next page key 0", {first, second}, [](QByteArray &d, const B::Piece &p) {
              B::putU32(d, B::pageStart(p.page) + p.blockOffset + 8, 0);
          }, first},
-        {"next page key listed nowhere", [](QByteArray &d, const B::Piece &p) {
+        {"next page key listed nowhere", {first, second}, [](QByteArray &d, const B::Piece &p) {
              B::putU32(d, B::pageStart(p.page) + p.blockOffset + 8, 0xABCDEF);
          }, first},
-        {"continuation has another slot id", [](QByteArray &d, const B::Piece &p) {
-             const qint64 at = B::pageStart(p.continuationPage) +
-                               B::getU32(d, B::pageStart(p.continuationPage) + 4060 - 4 * p.continuationSlot);
-             B::putU16(d, at + 2, quint16(p.continuationSlot + 1));
+        {"continuation has another slot id", {first, second}, [&](QByteArray &d, const B::Piece &p) {
+             B::putU16(d, secondBlock(d, p) + 2, quint16(p.continuationSlot + 1));
+         }, first},
+        {"three pieces", {first, second, third}, none, first + second + third},
+        {"the second piece names itself", {first, second, third}, [&](QByteArray &d, const B::Piece &p) {
+             B::putU16(d, secondBlock(d, p) + 6, p.continuationSlot);
+             B::putU32(d, secondBlock(d, p) + 8, B::getU32(d, B::pageStart(p.page) + p.blockOffset + 8));
+         }, first + second},
+        {"the third piece's page is listed nowhere", {first, second, third}, [&](QByteArray &d, const B::Piece &p) {
+             B::putU32(d, secondBlock(d, p) + 8, 0xABCDEF);
+         }, first + second},
+        {"the second piece is marked for another slot", {first, second, third}, [&](QByteArray &d, const B::Piece &p) {
+             B::putU8(d, secondBlock(d, p) + 2, quint8(p.continuationSlot + 1));
          }, first},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         B b;
-        b.record(0x30, 0x0301, QByteArray(20, 'z')).splitRecord(0x31, 0x0301, first, second);
+        b.record(0x30, 0x0301, QByteArray(20, 'z')).splitRecord(0x31, 0x0301, c.pieces);
         QByteArray doc = b.build();
         const B::Piece piece = b.layout().pieces[0x31][0];
+        ASSERT_EQ(piece.chainPages.size(), c.pieces.size() - 1);
         c.damage(doc, piece);
         ReaderOnBytes on(doc);
         loadIndex(on, b);
@@ -248,6 +273,12 @@ TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
         EXPECT_EQ(on.reader.device->pos(), B::pageStart(piece.page) + piece.blockOffset + 4);
         EXPECT_FALSE(b80Case);
         EXPECT_FALSE(btempFileOpen);
+
+        on.reader.ReadNextBlockInfo(0x31);
+        QFile joined(on.reader.ReadMultiplePageData());
+        ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+        EXPECT_EQ(joined.readAll(), c.expected);
+        joined.remove();
     }
 }
 

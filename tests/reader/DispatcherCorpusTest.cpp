@@ -2,7 +2,7 @@
 // supports: nothing crashes, no record of a page item or page claims more
 // than its block holds, no walk has to be cut off, and the handlers meet what
 // real frames and pages carry.
-#include "support/CorpusIndex.h"
+#include "support/CorpusTest.h"
 #include "tools/indd-report/DispatcherReport.h"
 
 #include <QFile>
@@ -19,6 +19,7 @@ class DispatcherCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DispatcherCorpus, EveryBlockIsWalkedWithinItself)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString path = kCorpus + QLatin1Char('/') + QString::fromStdString(GetParam());
     ASSERT_TRUE(QFile::exists(path));
     DispatcherReport::Result result;
@@ -44,7 +45,7 @@ TEST_P(DispatcherCorpus, EveryBlockIsWalkedWithinItself)
     EXPECT_FALSE(bProsStop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DispatcherCorpus, ::testing::ValuesIn(CorpusIndex::indexedDocumentParams()),
+INSTANTIATE_TEST_SUITE_P(Documents, DispatcherCorpus, ::testing::ValuesIn(CorpusIndex::params(CorpusIndex::indexedDocumentParams())),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
                              for (char &c : name) {

@@ -2,7 +2,7 @@
 // walked through the master and page content readers as indd-report does:
 // every spread yields its pages, and where an IDML export shows the document,
 // the page counts, page size, margins and columns agree with it.
-#include "support/CorpusIndex.h"
+#include "support/CorpusTest.h"
 #include "tools/indd-report/SpreadsReport.h"
 
 #include <QFile>
@@ -67,6 +67,7 @@ class SpreadsCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SpreadsCorpus, EverySpreadYieldsItsPagesAsTheExportShowsThem)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString path = kCorpus + QLatin1Char('/') + QString::fromStdString(GetParam());
     ASSERT_TRUE(QFile::exists(path));
     const QJsonObject report = IndexReport::reportDocument(path, nullptr, {SpreadsReport::section});
@@ -94,7 +95,7 @@ TEST_P(SpreadsCorpus, EverySpreadYieldsItsPagesAsTheExportShowsThem)
     comparePages(masters, truth.value("master_spread_pages").toArray(), width, height, "master spreads");
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, SpreadsCorpus, ::testing::ValuesIn(CorpusIndex::indexedDocumentParams()),
+INSTANTIATE_TEST_SUITE_P(Documents, SpreadsCorpus, ::testing::ValuesIn(CorpusIndex::params(CorpusIndex::indexedDocumentParams())),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
                              for (char &c : name) {

@@ -183,6 +183,19 @@ TEST_P(PageContentBlock, ASplitBlockIsReadWholeAndTheDocumentIsTheInputAfterward
     EXPECT_EQ(r.device->pos(), 0);
 }
 
+TEST_P(PageContentBlock, ASplitBlockOfThreePiecesIsReadWhole)
+{
+    b.splitRecord(0x20, ClassPageListEntry,
+                  {layerRef(0x40) + rec(0x7777, zeros(40)), rec(0x7777, zeros(80)), pageContent({0x101, 0x102, 0x103})});
+    b.record(0x40, ClassLayer, layerRecord("Chain", 0));
+    ReadRecords &r = open();
+    readBlockOffset(0x20);
+    EXPECT_EQ(r.pageObjectIds, (QList<int>{0x101, 0x102, 0x103}));
+    ASSERT_EQ(r.allLayers.size(), 1);
+    EXPECT_STREQ(r.allLayers.first().name, "Chain");
+    EXPECT_TRUE(onDocument());
+}
+
 TEST_P(PageContentBlock, ASplitSpreadEntryReadsItsPagesFromTheDocument)
 {
     b.splitRecord(0x20, ClassPageListEntry, rec(0x7777, zeros(60)), pageContent({0x30, 0x31}));

@@ -259,11 +259,15 @@ TEST(RecordIndex, GetMasterPageIdResetsTheWorkObjectAndHonoursStop)
     ReaderOnBytes on(QByteArray(4096, '\0'));
     Mpage.recordId = 77;
     Mpage.baseName = QStringLiteral("stale");
+    // Left by the document read before, whose preferences record it named;
+    // this one has none (and a record of that id of another class).
+    ScreenModeId = 6;
     on.reader.recordIdTable << RecordIdInfo{5, 0x1401} << RecordIdInfo{6, 0x0501};
     bProsStop = true;
     on.reader.GetMasterPageId();
     EXPECT_EQ(Mpage.recordId, 0u);
     EXPECT_TRUE(Mpage.baseName.isEmpty());
+    EXPECT_EQ(ScreenModeId, 0u);
     EXPECT_TRUE(on.reader.masterSpreads.isEmpty());
     EXPECT_TRUE(on.reader.spreadIds.isEmpty());
     bProsStop = false;
@@ -271,6 +275,7 @@ TEST(RecordIndex, GetMasterPageIdResetsTheWorkObjectAndHonoursStop)
     ASSERT_EQ(on.reader.masterSpreads.size(), 1);
     EXPECT_EQ(on.reader.masterSpreads[0].recordId, 5u);
     EXPECT_EQ(on.reader.spreadIds, QList<int>{6});
+    EXPECT_EQ(ScreenModeId, 0u);
 }
 
 } // namespace

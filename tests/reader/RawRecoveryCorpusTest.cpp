@@ -1,6 +1,7 @@
 // Raw recovery of real documents through the InDesign stand-in: the text the
 // stand-in holds afterwards is compared with what the document's truth file
 // (from its IDML or PDF export) says the document contains.
+#include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
 #include <QFile>
@@ -45,10 +46,9 @@ HeadlessRepair::Report rawRecovery(const QString &document)
 // feeds in the truth file, carriage returns in InDesign), in one salvaged story.
 TEST(RawRecoveryCorpus, StoriesComeBackWithTheirLineBreaks)
 {
+    SKIP_WITHOUT_CORPUS();
     for (const QString doc : {QStringLiteral("Starou-SimpleIDML/4-pages.indd"),           // 7.5, stories in single blocks
                               QStringLiteral("Starou-SimpleIDML/magazineA-edito.indd")}) { // 7.5, a story over a whole page
-        if (!QFile::exists(corpus(doc)))
-            GTEST_SKIP() << "corpus not present";
         const QJsonObject idml = companion(doc, QStringLiteral("idml"));
         ASSERT_FALSE(idml.isEmpty()) << doc.toStdString();
         const HeadlessRepair::Report r = rawRecovery(doc);
@@ -75,9 +75,8 @@ TEST(RawRecoveryCorpus, StoriesComeBackWithTheirLineBreaks)
 // is among the salvaged text.
 TEST(RawRecoveryCorpus, BusinessCardWordsAreSalvaged)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString doc = QStringLiteral("Monicasc-adobe-indesign-works/B_CARD_MASTER.indd"); // 8.0
-    if (!QFile::exists(corpus(doc)))
-        GTEST_SKIP() << "corpus not present";
     const QJsonObject pdf = companion(doc, QStringLiteral("pdf"));
     ASSERT_FALSE(pdf.isEmpty());
     const HeadlessRepair::Report r = rawRecovery(doc);

@@ -133,6 +133,30 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
     }
 }
 
+// Documents keep stale copies of data pages under the live page's trailer
+// key; the page the current root's page-offset table lists is the live one,
+// whichever comes first in the file.
+TEST_F(RawRecoveryTest, TheLiveCopyOfADataPageIsReadNotAnEarlierStaleOne)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"stale"}));
+    const int pages = b.build().size() / DocumentBuilder::PageSize;
+    b.totalPage(quint32(pages + 1));
+    QByteArray doc = b.build();
+    const int old = b.layout().pieces[0x20][0].page;
+    // The live copy at the end of the file, where the table now points; the
+    // old page stays behind with the same key.
+    QByteArray live = doc.mid(int(DocumentBuilder::pageStart(old)), DocumentBuilder::PageSize);
+    live.replace("stale", "fresh");
+    doc += live;
+    const qint64 entries = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
+    for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i) {
+        if (DocumentBuilder::getU32(doc, entries + 4 * i) == quint32(old))
+            DocumentBuilder::putU32(doc, entries + 4 * i, quint32(pages));
+    }
+    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("fresh")});
+}
+
 TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
 {
     DocumentBuilder b;

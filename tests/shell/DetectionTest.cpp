@@ -6,7 +6,7 @@ namespace {
 
 class Detection : public WorkflowWindow {
 protected:
-    QString installedInDesign() const override { return QString(); }
+    QString inDesignSetting() const override { return QStringLiteral("none"); }
 
     QString finderQuery()
     {

@@ -140,6 +140,32 @@ TEST_F(Window, ConstructionPreparesTheWindowAndItsFolders)
     EXPECT_FALSE(w<QLabel>("lbl_Image")->pixmap()->isNull());
 }
 
+// InDesign, running as the console user, reads the script through root's
+// home folder, which the Mac keeps closed to other users.
+TEST_F(Window, TheFoldersAboveTheScriptFolderAreMadePassable)
+{
+    window.reset();
+    const QString home = root("/private/var/root");
+    const QString documents = root("/private/var/root/Documents");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QFileDevice::Permissions closed = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(home, closed));
+    QList<QStringList> requests;
+    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *) {
+        if (tool == "chmod")
+            requests << args;
+        return false; // the stand-in answers
+    });
+    window.reset(new MainWindow(nullptr));
+
+    EXPECT_EQ(requests, QList<QStringList>({{"a+x", home, documents}}));
+    // Passable, and no more than that.
+    EXPECT_EQ(QFileInfo(home).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              closed | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    EXPECT_TRUE(QFileInfo(documents).permissions() & QFileDevice::ExeOther);
+    EXPECT_TRUE(QFileInfo(Platform::scriptFolder()).permissions() & QFileDevice::ReadOther);
+}
+
 TEST_F(Window, StartsOnTheStartPageWithTheLogHoldingItsHeaderAlone)
 {
     EXPECT_EQ(visiblePage(), set({"lbl_StartImg", "lbl_Image", "TxtgroupBox", "btn_Next"}));

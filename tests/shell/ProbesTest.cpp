@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +211,46 @@ TEST_F(Tools, LsregisterDumpsBundlesInTheRegistersForm)
         if (line.startsWith("bundle"))
             EXPECT_TRUE(line.contains("id:"));
     EXPECT_FALSE(StandIn::runProgram("lsregister", {}, {}).ok);
+}
+
+TEST_F(Tools, ChmodChangesModesBeneathTheRootOnly)
+{
+    const QString dir = root("/private/var/root");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    auto mode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const struct {
+        const char *mode;
+        int expected; // from 0700
+    } cases[] = {
+        {"a+x", 0711}, {"go+rx", 0755}, {"755", 0755}, {"u=rwx,go=", 0700}, {"o+X", 0701}, {"a-x", 0600}, {"+r", 0744},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+        const StandIn::Reply r = StandIn::runProgram("chmod", {c.mode, dir}, {});
+        EXPECT_TRUE(r.ok) << c.mode << ": " << r.err.constData();
+        EXPECT_EQ(mode(dir), c.expected) << c.mode;
+    }
+
+    // Outside the root, also through a link beneath it, nothing changes.
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::setPermissions(outside.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::link(outside.path(), root("/Volumes-link")));
+    for (const QString &target : {outside.path(), root("/Volumes-link")}) {
+        const StandIn::Reply r = StandIn::runProgram("chmod", {"a+x", target}, {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(QString::fromUtf8(r.err), "chmod: " + target + ": Operation not permitted\n");
+    }
+    EXPECT_EQ(mode(outside.path()), 0700);
+
+    const StandIn::Reply missing = StandIn::runProgram("chmod", {"a+x", root("/no/such")}, {});
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(QString::fromUtf8(missing.err), "chmod: " + root("/no/such") + ": No such file or directory\n");
+    EXPECT_FALSE(StandIn::runProgram("chmod", {"a+q", dir}, {}).ok);
+    EXPECT_FALSE(StandIn::runProgram("chmod", {"a+x"}, {}).ok);
+    EXPECT_FALSE(StandIn::runProgram("chmod", {"-R", "a+x", dir}, {}).ok);
 }
 
 } // namespace

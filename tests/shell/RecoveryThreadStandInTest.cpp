@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
+#include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"
@@ -24,8 +25,7 @@ const QString FourPages = QStringLiteral(VK_CORPUS_DIR "/Starou-SimpleIDML/4-pag
 
 TEST(RecoveryThreadStandIn, DocumentWithAQuoteInItsNameIsSavedUnderThatName)
 {
-    if (!QFile::exists(FourPages))
-        GTEST_SKIP() << "corpus not present";
+    SKIP_WITHOUT_CORPUS();
     QTemporaryDir dir;
     const QString doc = dir.path() + QStringLiteral("/Bob's flyer.indd");
     ASSERT_TRUE(QFile::copy(FourPages, doc));
@@ -47,8 +47,7 @@ TEST(RecoveryThreadStandIn, DocumentWithAQuoteInItsNameIsSavedUnderThatName)
 // repair's own target is touched.
 TEST(RecoveryThreadStandIn, StoppedRunNeverClosesOrSavesTheUsersDocument)
 {
-    if (!QFile::exists(FourPages))
-        GTEST_SKIP() << "corpus not present";
+    SKIP_WITHOUT_CORPUS();
     TempRoot root;
     StandIn::resetAll();
     RepairRun::Settings settings;

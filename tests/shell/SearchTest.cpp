@@ -374,9 +374,8 @@ TEST_F(Search, TheFileDialogReplacesTheListAndTheButtonsRemoveRows)
 // the repaired document lands beside the damaged one.
 TEST_F(Search, ADocumentFoundOnAVolumeIsSavedBesideItself)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString source = corpus("Starou-SimpleIDML/4-pages.indd");
-    if (!QFile::exists(source))
-        GTEST_SKIP() << "corpus not present";
     listVolume("Work");
     const QString folder = volumes + "/Work/jobs";
     QDir().mkpath(folder);

@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "InDesignStandIn.h"
 #include "Licence.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
@@ -251,6 +252,47 @@ TEST_F(Startup, LicenceShowsTheAgreementTextAndLeavesOnlyByItsButtons)
     other.findChild<QPushButton *>("DisAgree")->click();
     EXPECT_EQ(other.result(), QDialog::Rejected);
     EXPECT_FALSE(LicenceOkBtn);
+}
+
+// Off the Mac the stand-in is the InDesign the program drives: a first start
+// on a fresh root finds the edition the setting names (CS6 when it names
+// none) without the install message; "none" still shows it.
+TEST_F(Startup, AFirstStartFindsTheInDesignTheStandInPlays)
+{
+    writeMarker("Agree\r\n");
+    const QString install = "Install Adobe InDesign CS5.5\n or later version";
+    const struct {
+        const char *setting; // nullptr: not set
+        const char *name;
+        bool present;
+    } cases[] = {
+        {nullptr, "Adobe InDesign CS6.0", true},
+        {"CC", "Adobe InDesign CC", true},
+        {"CS5.5", "Adobe InDesign CS5.5", true},
+        // The editions laid out by the earlier starts are gone again.
+        {"none", "Adobe InDesign CS5.5", false},
+        {"CS6", "Adobe InDesign CS6.0", true},
+    };
+    for (const auto &c : cases) {
+        if (c.setting)
+            Platform::setSetting("indesign", c.setting);
+        dialogs.shown.clear();
+        bInDesignPresent = false;
+        StartupSeams s = seams();
+        s.eventLoop = [](MainWindow &) { return 0; };
+        EXPECT_EQ(run(s), 0);
+        const char *what = c.setting ? c.setting : "(not set)";
+        EXPECT_EQ(InDesignVersionName, c.name) << what;
+        EXPECT_EQ(bool(bInDesignPresent), c.present) << what;
+        EXPECT_EQ(dialogs.texts(), c.present ? QStringList() : QStringList({install})) << what;
+    }
+
+    // What someone else put into Applications is never taken away.
+    QDir().mkpath(Platform::applicationsFolder() + "/Adobe InDesign CC");
+    Platform::setSetting("indesign", "none");
+    EXPECT_EQ(StandIn::installInDesign(), "");
+    EXPECT_TRUE(QDir(Platform::applicationsFolder() + "/Adobe InDesign CC").exists());
+    EXPECT_FALSE(QDir(Platform::applicationsFolder() + "/Adobe InDesign CS6.0").exists());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "programs/Programs.h"
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
+#include "support/CorpusTest.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -29,15 +30,17 @@
 
 class WorkflowWindow : public ShellTest {
 protected:
-    // The InDesign the Finder finds; empty: none installed.
-    virtual QString installedInDesign() const { return QStringLiteral("Adobe InDesign CS6.0"); }
+    // The InDesign the stand-in plays, as its setting names it ("" = its
+    // default, CS6; "none"), laid out as the program's start lays it out.
+    virtual QString inDesignSetting() const { return QString(); }
 
     void SetUp() override
     {
         ShellTest::SetUp();
         StandIn::resetAll();
-        if (!installedInDesign().isEmpty())
-            QDir().mkpath(Platform::applicationsFolder() + QLatin1Char('/') + installedInDesign());
+        if (!inDesignSetting().isEmpty())
+            Platform::setSetting(QStringLiteral("indesign"), inDesignSetting());
+        StandIn::installInDesign();
         window.reset(new MainWindow(nullptr));
         dialogs.shown.clear();
     }

@@ -86,9 +86,8 @@ protected:
 
 TEST_F(Workflow, RepairShowsThePagesAndSaveWritesTheRepairedDocumentIntoTheChosenFolder)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString doc = corpus(FourPages);
-    if (!QFile::exists(doc))
-        GTEST_SKIP() << "corpus not present";
 
     chooseDocument(doc);
     EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), doc);
@@ -188,9 +187,8 @@ TEST_F(Workflow, RefusedDocumentsShowTheirMessageAndLeaveTheWindowUsable)
 
 TEST_F(Workflow, StopDuringARunLogsTheAbortAndLeavesTheWindowUsable)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString doc = corpus(FourPages);
-    if (!QFile::exists(doc))
-        GTEST_SKIP() << "corpus not present";
 
     // The run is held inside the rebuild until the test has pressed Stop.
     ASSERT_TRUE(startHeldRun(doc));
@@ -225,9 +223,8 @@ TEST_F(Workflow, StopDuringARunLogsTheAbortAndLeavesTheWindowUsable)
 // stopped run (the new start must not withdraw its stop request).
 TEST_F(Workflow, RepairRightAfterStopWaitsForTheStoppedRunToEnd)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString doc = corpus(FourPages);
-    if (!QFile::exists(doc))
-        GTEST_SKIP() << "corpus not present";
     ASSERT_TRUE(startHeldRun(doc));
     QPointer<QThread> first = m_RecoveryThread;
     dialogs.answer("yes");
@@ -249,9 +246,8 @@ TEST_F(Workflow, RepairRightAfterStopWaitsForTheStoppedRunToEnd)
 
 TEST_F(Workflow, ARunThatEndsWithoutAResultLeavesTheWindowReady)
 {
+    SKIP_WITHOUT_CORPUS();
     const QString doc = corpus(FourPages);
-    if (!QFile::exists(doc))
-        GTEST_SKIP() << "corpus not present";
 
     // InDesign exports no page image: the run ends without a result signal.
     ScriptBridge::setRecorder([](const QString &script) {

@@ -45,7 +45,7 @@ const char *kDocumentScript =
     "myStyle.justification = Justification.CENTER_ALIGN;\n"
     "var myTextFrame = myDocument.spreads.item(1).textFrames.add(myDocument.layers.item(\"Layer 1\"));\n"
     "myTextFrame.name = \"Caption\";\n"
-    "myTextFrame.geometricBounds = [\"72\", \"72\", \"216\", \"360\"];\n"
+    "myTextFrame.geometricBounds = [\"72pt\", \"6p\", \"3in\", \"30p0\"];\n"
     "myTextFrame.fillColor = myColor;\n"
     "myTextFrame.contents = \"Harbour lights\\nSecond line\";\n"
     "myTextFrame.parentStory.paragraphs.item(0).appliedParagraphStyle = myStyle;\n"
@@ -324,9 +324,10 @@ TEST_F(InDesignScripts, NewDocumentsAndCollectionsBehaveAsInInDesign)
         "check(o.parentPage.name == '1', 'parentPage');\n"
         "var p = d.pages.add();\n"
         "check(d.pages.length == 2 && p.appliedMaster.name == 'A-Master', 'pages.add');\n"
-        "check(d.pages.item(0).marginPreferences.top == 36, 'margins');\n"
+        // a new document measures in picas: its 36-point margins read as 3
+        "check(d.pages.item(0).marginPreferences.top == 3, 'margins');\n"
         "d.pages.item(0).marginPreferences.top = 18;\n"
-        "check(d.pages.item(0).marginPreferences.top == 18 && d.pages.item(1).marginPreferences.top == 36, 'margin set');\n"
+        "check(d.pages.item(0).marginPreferences.top == 18 && d.pages.item(1).marginPreferences.top == 3, 'margin set');\n"
         "var t = sp.textFrames.add(); t.contents = 'abc def';\n"
         "t.parentStory.insertionPoints.item(-1).contents = '!';\n"
         "check(t.contents == 'abc def!' && t.parentStory.words.length == 2, 'insertion ' + t.contents);\n"
@@ -382,6 +383,8 @@ TEST_F(InDesignScripts, PlacesImagesAndRendersThem)
     ASSERT_TRUE(run(QStringLiteral(
         "#target indesign\n"
         "var myDocument = app.documents.add();\n"
+        "myDocument.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "myDocument.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
         "var myTextFrame = myDocument.spreads.item(0).textFrames.add();\n"
         "myTextFrame.name = 'img';\n"
         "myTextFrame.geometricBounds = [100, 100, 300, 300];\n"
@@ -415,6 +418,7 @@ TEST_F(InDesignScripts, ExportShowsMasterItemsAndSpreadsWhenAskedFor)
 {
     ASSERT_TRUE(run(QStringLiteral(
         "#target indesign\nvar d = app.documents.add();\n"
+        "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
         "d.pages.add(); d.pages.add();\n" // facing pages: spreads of 1 and 2 pages
         "var band = d.masterSpreads.item(0).rectangles.add();\n"
         "band.geometricBounds = [0, 0, 50, 600];\n"           // on the left master page
@@ -460,6 +464,7 @@ TEST_F(InDesignScripts, UpperLayersAreDrawnOverLowerOnesWhateverTheOrderOfMaking
 {
     ASSERT_TRUE(run(QStringLiteral(
         "#target indesign\nvar d = app.documents.add();\n"
+        "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
         "var top = d.layers.add({name: 'Top'});\n"
         "var a = d.spreads.item(0).rectangles.add(top); a.geometricBounds = [100, 100, 300, 300]; a.fillColor = 'Black';\n"
         "var b = d.spreads.item(0).rectangles.add(d.layers.item('Layer 1'));\n"

@@ -148,8 +148,10 @@ TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
     EXPECT_EQ(masters[1].toObject().value("pages").toArray().size(), 2);
     const QJsonArray items = spreads[1].toObject().value("items").toArray();
     ASSERT_EQ(items.size(), 1);
+    // The story holds the anchors of the footnote (U+0004), the anchored
+    // frame (U+FFFC, moved after "Har") and the table (U+0016), as InDesign's does.
     EXPECT_EQ(items[0].toObject().value("contents").toString(),
-              QString::fromUtf8("Harbour \u00e9t\u00e9\rSecond paragraph"));
+              QString::fromUtf8("Har\u0004\uFFFCbour \u00e9t\u00e9\rSecond paragraph\u0016"));
     EXPECT_EQ(items[0].toObject().value("props").toObject().value("itemLayer").toObject().value("$layer").toString(),
               QStringLiteral("Text"));
     const QString work = root(QStringLiteral("/Applications/Inddtmp"));
@@ -163,6 +165,8 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
 {
     expectRuns(QStringLiteral(
         "#target indesign\nvar myDocument = app.documents.add();\n"
+        "with(myDocument.viewPreferences)\n{\nhorizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n"
         "var myTextFrame=myDocument.spreads.item(0).textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
         "myTextFrame.name=\"F\";\nmyTextFrame.geometricBounds =[\"100\",\"100\",\"300\",\"400\"];\n"
         "myTextFrame.contents = \"Go to the harbour\";\n"
@@ -191,6 +195,7 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
         "hyperlinkExternalPageDestination.destinationPageIndex = 1;\n"
         "var HyperLink = myDocument.hyperlinks.add(hyperlinkpageSource, hyperlinkExternalPageDestination);\n"
         "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
+        "var character=myTextFrame.parentStory.characters.itemByRange(0,1);\n"
         "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
         "var CrossRefLink = myDocument.hyperlinks.add(source);\n"
         "var myTOCStyle = myDocument.tocStyles.add();\nvar myTOCStyleEntry = myTOCStyle.tocStyleEntries.add();\n"
@@ -341,8 +346,9 @@ TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
     ASSERT_EQ(tables.size(), 1);
     const QJsonObject t = tables[0].toObject();
     EXPECT_EQ(t.value("props").toObject().value("name").toString(), QStringLiteral("Table1"));
+    // The third cell holds the anchor of the frame made in it.
     EXPECT_EQ(t.value("cells").toArray(),
-              (QJsonArray{"", "", "", "", "", "B3", "", ""}));
+              (QJsonArray{"", "", QString(QChar(0xFFFC)), "", "", "B3", "", ""}));
 
     // Saved and reopened, the table keeps its size and its cells' text.
     expectRuns(QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"

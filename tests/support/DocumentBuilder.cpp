@@ -55,6 +55,14 @@ DocumentBuilder &DocumentBuilder::splitRecord(quint32 id, quint32 classId, const
     m_records.append({id, classId, Kind::Split, {first, second}});
     return *this;
 }
+DocumentBuilder &DocumentBuilder::splitRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces)
+{
+    Q_ASSERT(pieces.size() >= 2);
+    for (int i = 0; i < pieces.size(); ++i)
+        Q_ASSERT(pieces[i].size() <= MaxSlottedContent - (i + 1 < pieces.size() ? 8 : 0));
+    m_records.append({id, classId, Kind::Split, pieces});
+    return *this;
+}
 DocumentBuilder &DocumentBuilder::multiPieceRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces)
 {
     m_records.append({id, classId, Kind::Multi, pieces});
@@ -236,18 +244,36 @@ QByteArray DocumentBuilder::build()
         }
         case Kind::Split: {
             QByteArray firstBlock = QByteArray(12, '\0') + r.parts[0];
-            // The first piece goes on the current page, the second on a new one.
+            // The first piece goes on the current page, each further one on
+            // a new page; the last is placed first, so that every piece
+            // before it can name the one that follows.
             DataPage &a = pageFor(firstBlock.size(), false);
             const int aIndex = m_dataPages.size() - 1;
             const quint16 aSlot = a.nextSlot++;
-            QByteArray secondBlock = QByteArray(4, '\0') + r.parts[1];
-            Piece second = placeBlock(pageFor(secondBlock.size(), true), secondBlock);
+            QList<int> chainPages;
+            Piece next;
+            for (int i = r.parts.size() - 1; i >= 1; --i) {
+                if (i == r.parts.size() - 1) {
+                    const QByteArray block = QByteArray(4, '\0') + r.parts[i];
+                    next = placeBlock(pageFor(block.size(), true), block);
+                } else {
+                    QByteArray block = QByteArray(12, '\0') + r.parts[i];
+                    DataPage &dp = pageFor(block.size(), true);
+                    const quint16 slot = dp.nextSlot++;
+                    putU16(block, 2, quint16(0x8000 | (slot & 0xFF)));
+                    putU16(block, 6, next.slot);
+                    putU32(block, 8, next.key);
+                    next = placeBlock(dp, block, slot, true);
+                }
+                chainPages.prepend(next.page);
+            }
             putU16(firstBlock, 2, quint16(0x8000 | (aSlot & 0xFF)));
-            putU16(firstBlock, 6, second.slot);
-            putU32(firstBlock, 8, second.key);
+            putU16(firstBlock, 6, next.slot);
+            putU32(firstBlock, 8, next.key);
             Piece p = placeBlock(m_dataPages[aIndex], firstBlock, aSlot, true);
-            p.continuationPage = second.page;
-            p.continuationSlot = second.slot;
+            p.continuationPage = next.page;
+            p.continuationSlot = next.slot;
+            p.chainPages = chainPages;
             placed << p;
             infos << Info{r.id, p.length, p.slot, p.key};
             break;

@@ -68,6 +68,11 @@ public:
     // next page key), the second is an ordinary block on another page.
     DocumentBuilder &splitRecord(quint32 id, quint32 classId, const QByteArray &first,
                                  const QByteArray &second);
+    // A block split into a chain of three or more pieces, each on a data
+    // page of its own: every piece but the last carries the split mark and
+    // names the next one, as the second piece of a long record does in real
+    // documents.
+    DocumentBuilder &splitRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces);
     // Several block-info entries for one id, each its own slotted block
     // (a piece longer than 2496 bytes becomes a whole-page block).
     DocumentBuilder &multiPieceRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces);
@@ -88,6 +93,7 @@ public:
         qint64 infoEntry = 0;     // file offset of its block-info entry
         int continuationPage = -1; // split blocks: page of the second piece
         quint16 continuationSlot = 0;
+        QList<int> chainPages;     // split blocks: pages of the second and every further piece
     };
     struct Layout {
         int rootPage = 0;

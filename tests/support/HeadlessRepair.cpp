@@ -6,6 +6,7 @@
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,20 @@ QJsonArray firstErrors()
         errors.append(QStringLiteral("script %1 line %2: %3").arg(scriptNo).arg(e.line).arg(e.error));
     }
     return errors;
+}
+
+// Every script InDesign was handed, in order, as one SHA-1: two runs that
+// wrote the same scripts have the same digest.
+QString scriptDigest()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const StandIn::JournalEntry &e : StandIn::journal()) {
+        if (e.kind != StandIn::JournalEntry::Script)
+            continue;
+        hash.addData(e.script.toUtf8());
+        hash.addData("\0", 1);
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 int jpegCount(const QString &folder)
@@ -194,6 +209,7 @@ Report repair(RepairRun::Mode mode, const QString &document)
     j.insert(QStringLiteral("scripts"), StandIn::scriptsRun());
     j.insert(QStringLiteral("failed_scripts"), StandIn::scriptsFailed());
     j.insert(QStringLiteral("errors"), firstErrors());
+    j.insert(QStringLiteral("script_digest"), scriptDigest());
     j.insert(QStringLiteral("seconds"), report.outcome.seconds);
     j.insert(QStringLiteral("finished"), report.outcome.finished);
     j.insert(QStringLiteral("document"), report.document.isEmpty() ? QJsonValue() : QJsonValue(summarizeDocument(report.document)));

@@ -17,7 +17,7 @@ function makeCollection(owner, key, collCls) {
         c.addTo = function (args) { return genericAdd(c, args, function (n) { insertInto(c.items, n); }); };
     } else {
         c.list = def.list;
-        c.addTo = def.add || function () { throw fail('Cannot add to this collection.'); };
+        c.addTo = def.add || function () { throw fail('Cannot add to this collection.', ERR.state); };
     }
     return c;
 }
@@ -66,7 +66,7 @@ function genericAdd(c, args, insert, cls) {
         if (p === 'layer' && nodeOf(a)) {
             n.props.itemLayer = coerce('Layer', a, 'layer');
         } else if (p && I.props[p]) {
-            n.props[p] = coerce(I.props[p][0], a, p);
+            n.props[p] = coerce(I.props[p][0], a, p, n);
         } else if (p) {
             (n.args || (n.args = {}))[p] = a;
         }
@@ -169,7 +169,7 @@ function plural(c, members) {
                 };
             if (I.props[key])
                 return members.map(function (m) { return px(m)[key]; });
-            throw fail("Object does not support the property or method '" + String(key) + "'.");
+            throw fail("Object does not support the property or method '" + String(key) + "'.", ERR.support);
         },
         set: function (t, key, value) {
             members.forEach(function (m) { px(m)[key] = value; });
@@ -188,17 +188,25 @@ function collectionGet(c, key) {
     var b = BEHAVIOURS[c.cls];
     var own = b && Object.prototype.hasOwnProperty.call(b.call, key) ? b.call[key] : null;
     if (own)
-        return function () { return own(c, Array.prototype.slice.call(arguments)); };
+        return function () {
+            var args = Array.prototype.slice.call(arguments);
+            checkArguments(c, key, args);
+            return own(c, args);
+        };
     var fn = Object.prototype.hasOwnProperty.call(COLLECTION_METHODS, key) ? COLLECTION_METHODS[key] : null;
     if (fn && (info(c.cls).methods[key] || key === 'toString' || key === 'toSource'))
-        return function () { return fn(c, Array.prototype.slice.call(arguments)); };
+        return function () {
+            var args = Array.prototype.slice.call(arguments);
+            checkArguments(c, key, args);
+            return fn(c, args);
+        };
     if (info(c.cls).methods[key])
         return function () { return callMethod(c, key, Array.prototype.slice.call(arguments)); };
     if (key === 'valueOf')
         return function () { return px(c); };
     if (key === 'toJSON' || key === 'then')
         return undefined;
-    throw fail("Object does not support the property or method '" + String(key) + "'.");
+    throw fail("Object does not support the property or method '" + String(key) + "'.", ERR.support);
 }
 
 var COLLECTION_METHODS = {
@@ -274,7 +282,7 @@ function listOf(list) {
 function requireUnique(list, n, name, what) {
     for (var i = 0; i < list.length; ++i)
         if (list[i] !== n && !list[i].removed && nameOf(list[i]) === name)
-            throw fail('The name "' + name + '" is already in use by another ' + what + '.');
+            throw fail('The name "' + name + '" is already in use by another ' + what + '.', ERR.name);
 }
 
 // Moves n within list to where (LocationOptions) relative to ref.
@@ -292,7 +300,7 @@ function moveInList(list, n, where, ref) {
         var r = list.indexOf(refNode);
         if (r < 0) {
             list.splice(i, 0, n);
-            throw fail('Invalid value for parameter \'reference\'.');
+            throw fail('Invalid value for parameter \'reference\'.', ERR.parameter);
         }
         at = w === 'BEFORE' ? r : r + 1;
     }

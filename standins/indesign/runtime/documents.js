@@ -1,5 +1,6 @@
-// The application and its documents: a new session's fonts, languages and
-// motion presets; documents made, activated and closed; the selection.
+// The application and its documents: a new session (its fonts and languages
+// are in fonts.js, its motion presets here); documents made, activated and
+// closed; the selection.
 
 var app = null;
 var untitled = 0;
@@ -10,24 +11,7 @@ function reset() {
     app = mk('Application', null);
     app.docList = [];
     app.selectionList = [];
-    app.fontList = [];
-    ['Minion Pro\tRegular', 'Minion Pro\tBold', 'Minion Pro\tItalic', 'Myriad Pro\tRegular', 'Myriad Pro\tBold',
-     'Times New Roman\tRegular', 'Times New Roman\tBold', 'Arial\tRegular', 'Arial\tBold', 'Helvetica\tRegular',
-     'Courier New\tRegular', 'Adobe Caslon Pro\tRegular', 'Letter Gothic Std\tBold'].forEach(function (full) {
-        var f = mk('Font', app);
-        var parts = full.split('\t');
-        f.props.fontFamily = parts[0];
-        f.props.fontStyleName = parts[1];
-        insertInto(app.fontList, f);
-    });
-    app.languageList = [];
-    ['[No Language]', 'English: USA', 'English: UK', 'English: Canadian', 'German: 2006 Reform', 'French',
-     'Spanish', 'Italian', 'Dutch: 2005 Reform', 'Portuguese', 'Swedish', 'Danish', 'Norwegian: Bokmal',
-     'Finnish', 'Polish', 'Russian', 'Japanese'].forEach(function (name) {
-        var l = mk('LanguageWithVendors', app);
-        l.props.name = name;
-        insertInto(app.languageList, l);
-    });
+    installFonts(app);
     // Some of the motion presets InDesign ships with.
     app.presetList = [];
     ['Appear', 'Blur', 'Bounce', 'Dance', 'Fade In', 'Fade Out', 'Fly-in from Bottom', 'Fly-in from Left',
@@ -96,6 +80,11 @@ function documentNames() {
     return app.docList.map(function (d) { return d.props.__name; });
 }
 
+// A document (and the application) measures in InDesign's default units.
+Object.keys(DEFAULT_UNITS).forEach(function (prop) {
+    dflt('ViewPreference', prop, function () { return enumValue('MeasurementUnits', DEFAULT_UNITS[prop]); });
+});
+
 // ------------------------------------------------------------------
 // The application.
 dflt('Application', 'name', 'Adobe InDesign');
@@ -114,38 +103,20 @@ COLLECTIONS.documents = function (owner) {
         }
     };
 };
-COLLECTIONS.fonts = function (owner) {
-    return owner.cls === 'Application' ? { list: listOf(owner.fontList) } : null;
-};
-// A font asked for by its family alone is the family's first style
-// (scripts write app.fonts.item("Minion Pro")).
-beh('Fonts', 'call', 'item', function (c, a) {
-    var list = c.list();
-    if (typeof a[0] === 'string' && a[0].indexOf('\t') < 0)
-        for (var i = 0; i < list.length; ++i)
-            if (list[i].props.fontFamily === a[0])
-                return px(list[i]);
-    return itemOf(c, a[0]);
-});
 COLLECTIONS.motionPresets = function (owner) {
     return owner.cls === 'Application' ? { list: listOf(owner.presetList) } : null;
 };
-COLLECTIONS.languagesWithVendors = function (owner) {
-    return owner.cls === 'Application' ? { list: listOf(owner.languageList) } : null;
-};
-dflt('Font', 'name', function (n) { return n.props.fontFamily + '\t' + n.props.fontStyleName; });
-dflt('Font', 'status', function () { return enumValue('FontStatus', 'INSTALLED'); });
 function requireDoc() {
     var d = activeDoc();
     if (!d)
-        throw fail('No documents are open.');
+        throw fail('No documents are open.', ERR.state);
     return d;
 }
 beh('Application', 'get', 'activeDocument', function () { return px(requireDoc()); });
 beh('Application', 'set', 'activeDocument', function (n, v) {
     var d = nodeOf(v);
     if (!d || d.cls !== 'Document' || n.docList.indexOf(d) < 0)
-        throw fail("Invalid value for set property 'activeDocument'.");
+        throw fail("Invalid value for set property 'activeDocument'.", ERR.value);
     moveInList(n.docList, d, enumValue('LocationOptions', 'AT_BEGINNING'));
 });
 beh('Application', 'get', 'activeWindow', function () {
@@ -175,12 +146,12 @@ beh('Application', 'call', 'open', function (n, a) {
 beh('Document', 'get', 'name', function (n) { return n.props.__name; });
 beh('Document', 'get', 'fullName', function (n) {
     if (!n.path)
-        throw fail('The document "' + n.props.__name + '" has not been saved yet.');
+        throw fail('The document "' + n.props.__name + '" has not been saved yet.', ERR.state);
     return new VkFile(n.path);
 });
 beh('Document', 'get', 'filePath', function (n) {
     if (!n.path)
-        throw fail('The document "' + n.props.__name + '" has not been saved yet.');
+        throw fail('The document "' + n.props.__name + '" has not been saved yet.', ERR.state);
     return new VkFile(n.path.slice(0, n.path.lastIndexOf('/')) || '/');
 });
 beh('Document', 'get', 'saved', function (n) { return !!n.path; });

@@ -1,5 +1,7 @@
-// Footnotes and notes (and table cells): objects that hold text of their
-// own, read and written through the same text collections as a story.
+// Footnotes and notes: anchored in their story's text (text.js), each with
+// text of its own, which a footnote begins with its number's marker
+// character; that text (and a table cell's) is read and written through
+// the same text collections as a story.
 
 // The text of a footnote, note or cell: a story of its own.
 function ownStory(n) {
@@ -19,4 +21,29 @@ beh(TEXT_CONTAINERS, 'get', 'contents', function (n) { return ownStory(n).text; 
 beh(TEXT_CONTAINERS, 'set', 'contents', function (n, v) {
     var s = ownStory(n);
     replaceText(s, 0, s.text.length, normaliseText(v));
+});
+
+// The marker of a footnote's number, in its story and at the start of its text.
+var FOOTNOTE_MARKER = ANCHOR_CHARS.Footnote;
+function anchoredNotes(cls, listKey) {
+    return function (s, from, to) {
+        var list = function () { return s[listKey] || (s[listKey] = []); };
+        var c = anchoredCollection(cls + 's', s, from, to, list, function (args, at) {
+            return genericAdd(nodeOf(c), args, function (n) {
+                insertInto(list(), n);
+                insertAnchor(s, at, n, ANCHOR_CHARS[cls]);
+                if (cls === 'Footnote')
+                    replaceText(ownStory(n), 0, 0, FOOTNOTE_MARKER);
+            });
+        });
+        return c;
+    };
+}
+anchoredCollections('footnotes', anchoredNotes('Footnote', 'footnoteList'));
+anchoredCollections('notes', anchoredNotes('Note', 'noteList'));
+beh('Footnote Note Table', 'call', 'remove', function (n) { removeAnchored(n); });
+beh('Footnote Note Table', 'get', 'storyOffset', function (n) {
+    if (!n.anchorStory)
+        throw fail('Object is invalid.', ERR.invalid);
+    return px(textNode('InsertionPoint', n.anchorStory, n.at, n.at));
 });

@@ -59,7 +59,7 @@ function addItem(container, c, args, kind, page, layer) {
 function pageItemCollection(key) {
     var kind = KINDS[key];
     return function (owner, c) {
-        if (SPREADS[owner.cls] || isA(owner, 'PageItem') || owner.cls === 'Story' || owner.cls === 'PlaceGun') {
+        if (SPREADS[owner.cls] || isA(owner, 'PageItem') || owner.cls === 'PlaceGun') {
             return {
                 list: function () { return containerItems(owner).filter(function (it) { return matches(kind, it); }); },
                 add: function (args) { return addItem(owner, c, args, kind); }
@@ -106,6 +106,20 @@ function pageItemCollection(key) {
     };
 }
 Object.keys(KINDS).forEach(function (k) { COLLECTIONS[k] = pageItemCollection(k); });
+// Frames anchored in text: insertionPoints[0].textFrames.add() anchors the
+// new frame at that insertion point; a story's page items are its anchored ones.
+Object.keys(KINDS).forEach(function (k) {
+    var kind = KINDS[k];
+    anchoredCollections(k, function (s, from, to) {
+        var items = function () { return containerItems(s).filter(function (it) { return matches(kind, it); }); };
+        var c = anchoredCollection(k.charAt(0).toUpperCase() + k.slice(1), s, from, to, items, function (args, at) {
+            var made = addItem(s, nodeOf(c), args, kind);
+            insertAnchor(s, at, nodeOf(made), ANCHOR_CHARS.PageItem);
+            return made;
+        });
+        return c;
+    });
+});
 COLLECTIONS.groups = (function (base) {
     return function (owner, c) {
         var def = base(owner, c);
@@ -117,7 +131,7 @@ COLLECTIONS.groups = (function (base) {
                 return add(args);
             var members = args[0].map(nodeOf).filter(Boolean);
             if (members.length < 2)
-                throw fail('A group needs at least two page items.');
+                throw fail('A group needs at least two page items.', ERR.state);
             var g = nodeOf(add(args.slice(1)));
             members.forEach(function (m) {
                 removeNode(m);
@@ -136,6 +150,15 @@ COLLECTIONS.groups = (function (base) {
     };
 })(COLLECTIONS.groups);
 
+// Bounds [y1, x1, y2, x2], in points once checked: four of them, kept with
+// the top above the bottom and the left before the right as InDesign keeps
+// them whichever corners were given.
+function bounds4(v, key) {
+    if (!Array.isArray(v) || v.length !== 4)
+        throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
+                   shown(v) + '.', ERR.value);
+    return [Math.min(v[0], v[2]), Math.min(v[1], v[3]), Math.max(v[0], v[2]), Math.max(v[1], v[3])];
+}
 beh('PageItem', 'set', 'geometricBounds', function (n, v) {
     var b = bounds4(v, 'geometricBounds');
     if (isA(n, 'Group')) {
@@ -152,12 +175,9 @@ beh('PageItem', 'get', 'parentPage', function (n) {
     return p ? px(p) : null;
 });
 beh('PageItem', 'get', 'parent', function (n) {
-    if (n.owner && n.owner.cls === 'Story') {
+    if (n.anchorStory) {
         // An anchored item's parent is the character that holds it.
-        var at = Math.min(n.anchorAt || 0, n.owner.text.length);
-        var ch = textNode('Character', n.owner, at, at);
-        ch.anchor = n;
-        return px(ch);
+        return px(textNode('Character', n.anchorStory, n.at, n.at + 1));
     }
     return n.owner ? px(n.owner) : null;
 });
@@ -186,7 +206,7 @@ beh('Spread MasterSpread Page Document Layer', 'get', 'allPageItems', function (
     }, []);
 });
 beh('PageItem', 'call', 'remove', function (n) {
-    removeNode(n);
+    removeAnchored(n);
     if (n.story) {
         var s = n.story;
         s.frames = s.frames.filter(function (f) { return f !== n; });
@@ -205,9 +225,9 @@ beh('PageItem', 'call', 'move', function (n, a) {
     var to = a[0], by = a[1];
     var b = itemBounds(n);
     if (Array.isArray(to) && to.length === 2) {
-        shiftItem(n, toPoints(to[0]) - b[1], toPoints(to[1]) - b[0], false);
+        shiftItem(n, toPoints(to[0], n, 'h') - b[1], toPoints(to[1], n, 'v') - b[0], false);
     } else if (Array.isArray(by) && by.length === 2) {
-        shiftItem(n, toPoints(by[0]), toPoints(by[1]), false);
+        shiftItem(n, toPoints(by[0], n, 'h'), toPoints(by[1], n, 'v'), false);
     } else if (nodeOf(to)) {
         var t = nodeOf(to);
         if (t.cls === 'Layer') {
@@ -221,7 +241,8 @@ beh('PageItem', 'call', 'move', function (n, a) {
             insertInto(containerItems(spread), n, true);
         }
     } else if (to !== undefined || by !== undefined) {
-        throw fail("Invalid value for parameter 'to'. Expected Array of 2 Units, Spread, Page or Layer.");
+        throw fail("Invalid value for parameter 'to'. Expected Array of 2 Units, Spread, Page or Layer.",
+                   ERR.parameter);
     }
 });
 beh('PageItem', 'call', 'resize', function () {});
@@ -312,7 +333,7 @@ function thread(prev, next) {
     if (a === b)
         return;
     if (a.frames[a.frames.length - 1] !== prev)
-        throw fail('The text frame is already threaded to another frame.');
+        throw fail('The text frame is already threaded to another frame.', ERR.state);
     a.text += b.text;
     a.attrs = a.attrs.concat(b.attrs);
     b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
@@ -335,7 +356,7 @@ beh('TextFrame', 'set', 'previousTextFrame', function (n, v) {
     if (isNothing(v)) { unthread(n); return; }
     var p = nodeOf(v);
     if (!p || p.cls !== 'TextFrame' || p === n)
-        throw fail("Invalid value for set property 'previousTextFrame'. Expected TextFrame or NothingEnum.");
+        throw fail("Invalid value for set property 'previousTextFrame'. Expected TextFrame or NothingEnum.", ERR.value);
     thread(p, n);
 });
 beh('TextFrame', 'set', 'nextTextFrame', function (n, v) {
@@ -346,7 +367,7 @@ beh('TextFrame', 'set', 'nextTextFrame', function (n, v) {
     }
     var x = nodeOf(v);
     if (!x || x.cls !== 'TextFrame' || x === n)
-        throw fail("Invalid value for set property 'nextTextFrame'. Expected TextFrame or NothingEnum.");
+        throw fail("Invalid value for set property 'nextTextFrame'. Expected TextFrame or NothingEnum.", ERR.value);
     thread(n, x);
 });
 
@@ -360,9 +381,3 @@ dflt('PageItem', 'strokeWeight', function (n) { return n.cls === 'TextFrame' || 
 dflt('PageItem', 'fillTint', -1);
 dflt('PageItem', 'strokeTint', -1);
 dflt('PageItem', 'visible', true);
-beh('PageItem', 'set', 'strokeWeight', function (n, v) {
-    var w = toPoints(v);
-    if (!(w >= 0 && w <= 1000))
-        throw fail("Invalid value for set property 'strokeWeight'. Expected number (0 to 1000).");
-    n.props.strokeWeight = w;
-});

@@ -19,6 +19,7 @@ COLLECTIONS.layers = function (owner) {
         }
     };
 };
+namedInDocument('Layer', function (d) { return d.layerList; });
 beh('Layer', 'set', 'name', function (n, v) {
     requireUnique(docOf(n).layerList, n, String(v), 'layer');
     n.props.name = String(v);
@@ -32,7 +33,7 @@ beh('Layer', 'call', 'move', function (n, a) {
 beh('Layer', 'call', 'remove', function (n) {
     var d = docOf(n);
     if (d.layerList.length <= 1)
-        throw fail('Cannot delete the last layer.');
+        throw fail('Cannot delete the last layer.', ERR.state);
     removeNode(n);
     d.spreadList.concat(d.masterList).forEach(function (s) {
         s.items = s.items.filter(function (it) { return nodeOf(it.props.itemLayer) !== n; });

@@ -37,7 +37,7 @@ var GRAPHIC_KIND = [
 ];
 function makeGraphic(path, owner) {
     if (!__host.exists(path))
-        throw fail('The file "' + path + '" does not exist or cannot be read.');
+        throw fail('The file "' + path + '" does not exist or cannot be read.', ERR.general);
     var cls = 'Image';
     for (var i = 0; i < GRAPHIC_KIND.length; ++i)
         if (GRAPHIC_KIND[i][0].test(path)) {
@@ -97,7 +97,7 @@ beh('PageItem', 'call', 'place', function (n, a) {
 beh('Page Spread MasterSpread', 'call', 'place', function (n, a) {
     var path = filePath(a[0], 'fileName');
     var spread = n.cls === 'Page' ? n.owner : n;
-    var pt = Array.isArray(a[1]) && a[1].length === 2 ? [toPoints(a[1][0]), toPoints(a[1][1])] : [0, 0];
+    var pt = Array.isArray(a[1]) && a[1].length === 2 ? [toPoints(a[1][0], n, 'h'), toPoints(a[1][1], n, 'v')] : [0, 0];
     if (n.cls === 'Page') {
         var pb = pageX(n);
         pt = [pt[0] + (Array.isArray(a[1]) ? 0 : pb), pt[1]];

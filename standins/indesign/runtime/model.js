@@ -17,8 +17,25 @@ var CL = Object.assign(Object.create(null), SCHEMA.classes);
 var EN = Object.assign(Object.create(null), SCHEMA.enums);
 var NODE = Symbol('vkNode');
 
-function fail(message) {
-    return new Error(message);
+// The numbers of InDesign's errors (the ExtendScript core's for the first
+// three) that the model raises; a caught error carries its number and the
+// line of the script it arose on (see scripting.js).
+var ERR = {
+    general: 1,         // an error without a number of its own
+    invalid: 45,        // Object is invalid.
+    support: 55,        // Object does not support the property or method.
+    value: 30477,       // Invalid value for set property.
+    parameter: 30476,   // Invalid value for parameter.
+    request: 30614,     // Invalid object for this request.
+    readOnly: 30478,    // The property is read-only.
+    state: 30489,       // The action is not allowed in the object's current state.
+    name: 79111         // The name is already in use.
+};
+function fail(message, number) {
+    var e = new Error(message);
+    e.number = number || ERR.general;
+    e.line = lineOfStack(e.stack);
+    return e;
 }
 
 // ------------------------------------------------------------------
@@ -190,18 +207,20 @@ function setProp(n, key, value, creating) {
     var p = I.props[key];
     if (!p) {
         if (I.methods[key])
-            throw fail("Cannot set the method '" + key + "'.");
-        throw fail("Object does not support the property '" + key + "'.");
+            throw fail("Cannot set the method '" + key + "'.", ERR.support);
+        throw fail("Object does not support the property '" + key + "'.", ERR.support);
     }
+    if (n.locked && n.locked(key, value))
+        throw fail('Cannot set property \'' + key + '\': ' + nameOf(n) + ' cannot be edited.', ERR.state);
     if (p[1]) {
         var t = parseType(p[0]);
         var plain = !t.classes.length && !t.prims.array && !t.prims.object && !t.prims.any;
         if (!creating || FIXED[key] || !plain)
-            throw fail("Cannot set property '" + key + "': the property is read-only.");
-        n.props[key] = coerce(p[0], value, key);
+            throw fail("Cannot set property '" + key + "': the property is read-only.", ERR.readOnly);
+        n.props[key] = coerce(p[0], value, key, n);
         return;
     }
-    var v = coerce(p[0], value, key);
+    var v = coerce(p[0], value, key, n);
     var s = findBeh(n, 'set', key);
     if (s)
         s(n, v);
@@ -211,22 +230,28 @@ function setProp(n, key, value, creating) {
         n.props[key] = v;
 }
 
+// Properties others depend on are set first, whatever their order in the
+// object: a colour's space and model before its values.
+var SET_FIRST = { space: 1, model: 1 };
 function applyProperties(n, obj, creating) {
     if (!obj || typeof obj !== 'object')
         return;
-    Object.keys(obj).forEach(function (k) {
-        var v = obj[k];
-        var I = info(n.cls);
-        // Nested preferences given as plain objects: {documentPreferences: {...}}
-        if (I.props[k] && I.props[k][1] && v && typeof v === 'object' && !nodeOf(v) && !Array.isArray(v)) {
-            applyProperties(nodeOf(getProp(n, k)), v);
-            return;
-        }
-        setProp(n, k, v, creating);
-    });
+    var keys = Object.keys(obj);
+    keys.filter(function (k) { return SET_FIRST[k]; }).concat(keys.filter(function (k) { return !SET_FIRST[k]; }))
+        .forEach(function (k) {
+            var v = obj[k];
+            var I = info(n.cls);
+            // Nested preferences given as plain objects: {documentPreferences: {...}}
+            if (I.props[k] && I.props[k][1] && v && typeof v === 'object' && !nodeOf(v) && !Array.isArray(v)) {
+                applyProperties(nodeOf(getProp(n, k)), v);
+                return;
+            }
+            setProp(n, k, v, creating);
+        });
 }
 
 function callMethod(n, key, args) {
+    checkArguments(n, key, args);
     var c = findBeh(n, 'call', key);
     if (c)
         return c(n, args);
@@ -245,7 +270,7 @@ function methodFn(n, key) {
         return function () { return callMethod(n, key, Array.prototype.slice.call(arguments)); };
     return n.fns[key] || (n.fns[key] = function () {
         if (n.removed)
-            throw fail('Object is invalid.');
+            throw fail('Object is invalid.', ERR.invalid);
         return callMethod(n, key, Array.prototype.slice.call(arguments));
     });
 }
@@ -273,21 +298,22 @@ var HANDLER = {
                 return undefined;
             // Naming a method does not resolve the object; calling it does.
             if (info(n.cls).methods[key])
-                return function () { throw fail('Object is invalid.'); };
-            throw fail('Object is invalid.');
+                return function () { throw fail('Object is invalid.', ERR.invalid); };
+            throw fail('Object is invalid.', ERR.invalid);
         }
         if (n.isColl)
             return collectionGet(n, key);
         var I = info(n.cls);
         if (key === 'isValid')
             return true;
+        // Measurements are kept in points and read in the current units.
         var g = findBeh(n, 'get', key);
         if (g)
-            return g(n);
+            return I.props[key] ? scriptValue(n, key, g(n)) : g(n);
         if (I.methods[key] || findBeh(n, 'call', key))
             return methodFn(n, key);
         if (I.props[key])
-            return getProp(n, key);
+            return scriptValue(n, key, getProp(n, key));
         switch (key) {
         case 'toString':
         case 'toSource':
@@ -305,15 +331,15 @@ var HANDLER = {
         case 'hasOwnProperty':
             return function (k) { return !!I.props[k]; };
         }
-        throw fail("Object does not support the property or method '" + String(key) + "'.");
+        throw fail("Object does not support the property or method '" + String(key) + "'.", ERR.support);
     },
     set: function (n, key, value) {
         if (typeof key === 'symbol')
             return true;
         if (n.invalid || n.removed)
-            throw fail('Object is invalid.');
+            throw fail('Object is invalid.', ERR.invalid);
         if (n.isColl)
-            throw fail("Object does not support the property '" + key + "'.");
+            throw fail("Object does not support the property '" + key + "'.", ERR.support);
         setProp(n, key, value);
         return true;
     },

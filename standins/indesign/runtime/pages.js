@@ -35,8 +35,6 @@ dflt('DocumentPreference', 'pageWidth', 612);
 dflt('DocumentPreference', 'pageHeight', 792);
 dflt('DocumentPreference', 'facingPages', true);
 dflt('DocumentPreference', 'pagesPerDocument', function (n) { return docPages(docOf(n)).length; });
-beh('DocumentPreference', 'set', 'pageWidth', function (n, v) { n.props.pageWidth = toPoints(v); });
-beh('DocumentPreference', 'set', 'pageHeight', function (n, v) { n.props.pageHeight = toPoints(v); });
 beh('DocumentPreference', 'set', 'facingPages', function (n, v) {
     var d = docOf(n);
     var facing = !!v;
@@ -45,9 +43,7 @@ beh('DocumentPreference', 'set', 'facingPages', function (n, v) {
 });
 beh('DocumentPreference', 'set', 'pagesPerDocument', function (n, v) {
     var d = docOf(n);
-    var want = Math.floor(Number(v));
-    if (!(want >= 1 && want <= 9999))
-        throw fail("Invalid value for set property 'pagesPerDocument'. Expected number (1 to 9999).");
+    var want = Math.floor(v);
     while (docPages(d).length < want)
         addDocumentPage(d);
     while (docPages(d).length > want) {
@@ -134,7 +130,7 @@ COLLECTIONS.masterSpreads = function (owner) {
         add: function (args) {
             var count = typeof args[0] === 'number' ? Math.floor(args[0]) : (facing(owner) ? 2 : 1);
             if (!(count >= 1 && count <= 10))
-                throw fail("Invalid value for parameter 'pagesPerSpread'. Expected number (1 to 10).");
+                throw fail("Invalid value for parameter 'pagesPerSpread'. Expected number (1 to 10).", ERR.parameter);
             var s = newSpread(owner, true, count);
             s.props.namePrefix = nextPrefix(owner);
             s.props.baseName = 'Master';
@@ -165,11 +161,12 @@ beh('MasterSpread', 'get', 'name', function (n) { return n.props.namePrefix + '-
 beh('MasterSpread', 'set', 'namePrefix', function (n, v) {
     var s = String(v);
     if (!s.length || s.length > 4)
-        throw fail("Invalid value for set property 'namePrefix'. Expected a text of 1 to 4 characters.");
+        throw fail("Invalid value for set property 'namePrefix'. Expected a text of 1 to 4 characters.", ERR.value);
     var d = docOf(n);
     d.masterList.forEach(function (m) {
         if (m !== n && m.props.namePrefix + '-' + m.props.baseName === s + '-' + n.props.baseName)
-            throw fail('The name "' + s + '-' + n.props.baseName + '" is already in use by another master spread.');
+            throw fail('The name "' + s + '-' + n.props.baseName + '" is already in use by another master spread.',
+                       ERR.name);
     });
     n.props.namePrefix = s;
 });
@@ -178,7 +175,8 @@ beh('MasterSpread', 'set', 'baseName', function (n, v) {
     var d = docOf(n);
     d.masterList.forEach(function (m) {
         if (m !== n && m.props.namePrefix + '-' + m.props.baseName === n.props.namePrefix + '-' + s)
-            throw fail('The name "' + n.props.namePrefix + '-' + s + '" is already in use by another master spread.');
+            throw fail('The name "' + n.props.namePrefix + '-' + s + '" is already in use by another master spread.',
+                       ERR.name);
     });
     n.props.baseName = s;
 });
@@ -187,7 +185,7 @@ beh('MasterSpread', 'set', 'appliedMaster', function (n, v) {
     if (m) {
         for (var k = m, depth = 0; k && depth < 1000; k = nodeOf(k.props.appliedMaster), ++depth)
             if (k === n)
-                throw fail('A master spread cannot be based on itself.');
+                throw fail('A master spread cannot be based on itself.', ERR.state);
     }
     n.props.appliedMaster = v;
 });
@@ -271,11 +269,13 @@ beh('Page', 'call', 'remove', function (n) { removePage(n); });
 beh('Page', 'call', 'reframe', function (n, a) {
     var b = a[1];
     if (!Array.isArray(b) || b.length !== 2 || !Array.isArray(b[0]) || !Array.isArray(b[1]))
-        throw fail("Invalid value for parameter 'opposingCorners'. Expected Array of 2 points.");
+        throw fail("Invalid value for parameter 'opposingCorners' of method 'reframe'. Expected Array of 2 points.",
+                   ERR.parameter);
+    // Coordinates of a coordinate space are points, whatever the ruler units.
     var w = Math.abs(toPoints(b[1][0]) - toPoints(b[0][0]));
     var h = Math.abs(toPoints(b[1][1]) - toPoints(b[0][1]));
     if (!(w >= 1 && h >= 1 && w <= 15552 && h <= 15552))
-        throw fail('The page size is out of range (1 to 15552 points).');
+        throw fail('The page size is out of range (1 to 15552 points).', ERR.parameter);
     n.props.__width = w;
     n.props.__height = h;
 });
@@ -292,12 +292,4 @@ dflt('MarginPreference', 'left', 36);
 dflt('MarginPreference', 'right', 36);
 dflt('MarginPreference', 'columnCount', 1);
 dflt('MarginPreference', 'columnGutter', 12);
-['top', 'bottom', 'left', 'right', 'columnGutter'].forEach(function (k) {
-    beh('MarginPreference', 'set', k, function (n, v) { n.props[k] = toPoints(v); });
-});
-beh('MarginPreference', 'set', 'columnCount', function (n, v) {
-    var c = Math.floor(Number(v));
-    if (!(c >= 1 && c <= 216))
-        throw fail("Invalid value for set property 'columnCount'. Expected number (1 to 216).");
-    n.props.columnCount = c;
-});
+beh('MarginPreference', 'set', 'columnCount', function (n, v) { n.props.columnCount = Math.floor(v); });

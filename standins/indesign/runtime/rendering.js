@@ -21,16 +21,7 @@ function rgbOf(v, tint, d, depth) {
     var rgb = [128, 128, 128];
     if (n.cls === 'Color') {
         var cv = Array.isArray(n.props.colorValue) ? n.props.colorValue : [0, 0, 0, 0];
-        var space = n.props.space ? String(n.props.space) : 'CMYK';
-        if (space === 'RGB')
-            rgb = [cv[0], cv[1], cv[2]];
-        else if (space === 'LAB')
-            rgb = [cv[0] * 2.55, cv[0] * 2.55, cv[0] * 2.55];
-        else {
-            var k = 1 - (cv[3] || 0) / 100;
-            rgb = [255 * (1 - (cv[0] || 0) / 100) * k, 255 * (1 - (cv[1] || 0) / 100) * k,
-                   255 * (1 - (cv[2] || 0) / 100) * k];
-        }
+        rgb = rgbOfValues(n.props.space ? String(n.props.space) : 'CMYK', cv);
     } else if (n.cls === 'Gradient') {
         var stops = nodeOf(getProp(n, 'gradientStops'));
         var first = stops && stops.list().length ? stops.list()[0] : null;

@@ -16,6 +16,8 @@ function refOf(n) {
     case 'CharacterStyle': return { $characterStyle: n.props.name };
     case 'MasterSpread': return { $masterSpread: nameOf(n) };
     case 'Font': return { $font: nameOf(n) };
+    case 'StrokeStyle': return { $strokeStyle: n.props.name };
+    case 'LanguageWithVendors': return { $language: n.props.name };
     case 'Document': return { $document: n.props.__name };
     case 'Story': return { $story: n.id };
     }
@@ -73,6 +75,10 @@ function genericNode(n, depth) {
         o.kids = k;
     if (n.args)
         o.args = ser(n.args);
+    if (n.anchorStory)
+        o.at = n.at;
+    if (n.ownStory && n.cls !== 'Table')
+        o.text = n.ownStory.text;
     if (n.cls === 'Table') {
         // the cells' text, row by row
         o.cells = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
@@ -121,8 +127,11 @@ function storyJson(s) {
     var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
     if (k)
         o.kids = k;
-    if (s.tableList && s.tableList.length)
-        o.tables = s.tableList.map(function (t) { return genericNode(t, 0); });
+    var anchored = function (list) { return (list || []).filter(function (n) { return !n.removed; }); };
+    [['tables', s.tableList], ['footnotes', s.footnoteList], ['notes', s.noteList]].forEach(function (k) {
+        if (anchored(k[1]).length)
+            o[k[0]] = anchored(k[1]).map(function (n) { return genericNode(n, 0); });
+    });
     return o;
 }
 function serialize(d) {
@@ -157,7 +166,7 @@ function openDocument(path) {
         }
     var text = __host.readText(path);
     if (text === null || text === undefined)
-        throw fail('Cannot open the file "' + path + '". The file does not exist or cannot be read.');
+        throw fail('Cannot open the file "' + path + '". The file does not exist or cannot be read.', ERR.general);
     var j;
     try {
         j = JSON.parse(text);
@@ -165,7 +174,8 @@ function openDocument(path) {
         j = null;
     }
     if (!j || j.format !== FORMAT)
-        throw fail('Cannot open the file "' + path + '". Adobe InDesign does not support the file format.');
+        throw fail('Cannot open the file "' + path + '". Adobe InDesign does not support the file format.',
+                   ERR.general);
     var d = documentNode();
     var byId = {};
     var stories = {};
@@ -205,19 +215,21 @@ function openDocument(path) {
     (j.swatches || []).forEach(function (s) {
         var n = node(s.cls || 'Color', d, s, d.swatchList);
         n.builtIn = !!s.builtIn;
+        if (n.builtIn)
+            n.locked = builtInSwatchLock;
     });
     (j.paragraphStyles || []).forEach(function (s, i) {
         var n = node('ParagraphStyle', d, s, d.paraStyleList);
         n.builtIn = i < 2;
-        if (!n.builtIn) n.inherit = inheritStyle;
+        if (n.builtIn) n.locked = builtInStyleLock; else n.inherit = inheritStyle;
     });
     (j.characterStyles || []).forEach(function (s, i) {
         var n = node('CharacterStyle', d, s, d.charStyleList);
         n.builtIn = i < 1;
-        if (!n.builtIn) n.inherit = inheritStyle;
+        if (n.builtIn) n.locked = builtInStyleLock; else n.inherit = inheritStyle;
     });
     if (!d.layerList.length || !d.swatchList.length || d.paraStyleList.length < 2 || !d.charStyleList.length)
-        throw fail('Cannot open the file "' + path + '". The document is damaged.');
+        throw fail('Cannot open the file "' + path + '". The document is damaged.', ERR.general);
     (j.stories || []).forEach(function (s) {
         var st = mk('Story', d);
         st.text = typeof s.text === 'string' ? s.text : '';
@@ -232,9 +244,29 @@ function openDocument(path) {
         });
         st.frames = [];
         st.frameIds = s.frames || [];
-        // Tables come back with their sizes and cell text.
-        (s.tables || []).forEach(function (t) {
+        // Footnotes, notes and tables come back at their anchors, tables
+        // with their sizes and cell text.
+        var anchorAt = function (n, raw) {
+            var at = raw.at;
+            if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
+                n.at = at;
+                n.anchorStory = st;
+                anchorsOf(st).push(n);
+            }
+        };
+        [['footnotes', 'Footnote', 'footnoteList'], ['notes', 'Note', 'noteList']].forEach(function (k) {
+            (Array.isArray(s[k[0]]) ? s[k[0]] : []).forEach(function (raw) {
+                var n = node(k[1], st, raw, st[k[2]] || (st[k[2]] = []));
+                anchorAt(n, raw);
+                var text = typeof raw.text === 'string' ? raw.text : '';
+                var own = ownStory(n);
+                own.text = text;
+                own.attrs = text.split('').map(function () { return {}; });
+            });
+        });
+        (Array.isArray(s.tables) ? s.tables : []).forEach(function (t) {
             var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+            anchorAt(tn, t);
             (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
                 var cols = (t.props && t.props.columnCount) | 0;
                 if (!cols || typeof text !== 'string' || !text.length)
@@ -278,7 +310,7 @@ function openDocument(path) {
     spreads(j.masterSpreads, true, d.masterList);
     spreads(j.spreads, false, d.spreadList);
     if (!d.spreadList.length)
-        throw fail('Cannot open the file "' + path + '". The document has no pages.');
+        throw fail('Cannot open the file "' + path + '". The document has no pages.', ERR.general);
     Object.keys(stories).forEach(function (id) {
         var st = stories[id];
         st.frames = st.frameIds.map(function (f) { return byId[f]; }).filter(Boolean);
@@ -310,6 +342,8 @@ function openDocument(path) {
             if ('$characterStyle' in v) return find(d.charStyleList, v.$characterStyle);
             if ('$masterSpread' in v) return find(d.masterList, v.$masterSpread);
             if ('$font' in v) return find(app.fontList, v.$font) || v.$font;
+            if ('$strokeStyle' in v) return find(strokeStyleList(d), v.$strokeStyle);
+            if ('$language' in v) return find(app.languageList, v.$language);
             if ('$document' in v) return px(d);
             if ('$file' in v) return new VkFile(v.$file);
             if ('$story' in v) return stories[v.$story] ? px(stories[v.$story]) : null;
@@ -352,7 +386,7 @@ function openDocument(path) {
 beh('Document', 'call', 'save', function (n, a) {
     var path = a[0] !== undefined ? filePath(a[0], 'to') : n.path;
     if (!path)
-        throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.');
+        throw fail('The document "' + n.props.__name + '" has not been saved yet: save it with a file.', ERR.state);
     // The document takes the file's name, and is written under it.
     var before = [n.path, n.props.__name];
     n.path = path;
@@ -360,7 +394,7 @@ beh('Document', 'call', 'save', function (n, a) {
     if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1))) {
         n.path = before[0];
         n.props.__name = before[1];
-        throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.');
+        throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.', ERR.general);
     }
     n.modified = false;
     return px(n);
@@ -374,10 +408,10 @@ beh('Document', 'call', 'exportFile', function (n, a) {
         var pages = renderModel(n);
         var written = __host.renderPages(JSON.stringify(pages), folder);
         if (written !== pages.pages.length)
-            throw fail('Cannot export "' + path + '".');
+            throw fail('Cannot export "' + path + '".', ERR.general);
         return;
     }
     // Other formats: the model itself stands for the exported file.
     if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1)))
-        throw fail('Cannot export "' + path + '".');
+        throw fail('Cannot export "' + path + '".', ERR.general);
 });

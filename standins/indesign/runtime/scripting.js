@@ -83,7 +83,9 @@ function defineClassGlobals() {
     Object.keys(CL).forEach(function (cls) {
         if (cls in global)
             return;
-        var ctor = function () { throw fail(cls + ' cannot be created with new: use a collection\'s add().'); };
+        var ctor = function () {
+            throw fail(cls + ' cannot be created with new: use a collection\'s add().', ERR.state);
+        };
         Object.defineProperty(ctor, 'name', { value: cls });
         Object.defineProperty(ctor, Symbol.hasInstance, {
             value: function (v) {
@@ -103,7 +105,7 @@ function filePath(v, what) {
     if (typeof v === 'string')
         return v;
     throw fail('Invalid value for parameter \'' + what + '\'. Expected File, but received ' +
-               (v === undefined ? 'nothing' : typeof v) + '.');
+               (v === undefined ? 'nothing' : typeof v) + '.', ERR.parameter);
 }
 
 // ExtendScript's helper object: the stand-in does not wait in $.sleep.
@@ -124,11 +126,53 @@ global.$ = {
 global.alert = function () {};
 global.confirm = function () { return true; };
 global.prompt = function () { return ''; };
+// ------------------------------------------------------------------
+// Errors as ExtendScript gives them to a script's catch: with the line of
+// the script they arose on, a number and a description.
+var scriptFile = null; // the file name of the script running
+function lineOfStack(stack) {
+    if (!scriptFile || typeof stack !== 'string')
+        return undefined;
+    var frames = stack.split('\n');
+    for (var i = 0; i < frames.length; ++i) {
+        var colon = frames[i].lastIndexOf(':');
+        if (colon < 0)
+            continue;
+        var file = frames[i].slice(0, colon);
+        var before = file.slice(0, file.length - scriptFile.length);
+        if (file.slice(-scriptFile.length) === scriptFile && /(^|[@\/:])$/.test(before)) {
+            var line = Number(frames[i].slice(colon + 1));
+            if (line > 0)
+                return line;
+        }
+    }
+    return undefined;
+}
+var ERROR_NUMBERS = { ReferenceError: 2, SyntaxError: 8, TypeError: 21, RangeError: 3, URIError: 22, EvalError: 1 };
+function ownValue(name) {
+    return {
+        configurable: true,
+        set: function (v) {
+            Object.defineProperty(this, name, { value: v, writable: true, configurable: true, enumerable: false });
+        }
+    };
+}
+Object.defineProperty(Error.prototype, 'line', Object.assign(ownValue('line'), {
+    get: function () { return lineOfStack(this.stack); }
+}));
+Object.defineProperty(Error.prototype, 'number', Object.assign(ownValue('number'), {
+    get: function () { return ERROR_NUMBERS[this.name] || ERR.general; }
+}));
+Object.defineProperty(Error.prototype, 'description', Object.assign(ownValue('description'), {
+    get: function () { return this.message; }
+}));
+
 // Each script starts in a clean engine, as InDesign's main engine does:
 // what a script left in the global object (implicit globals, replaced
 // bindings) is taken away when it ends.
 var BASELINE = null;
-global.__vkBeginScript = function () {
+global.__vkBeginScript = function (fileName) {
+    scriptFile = fileName ? String(fileName) : null;
     if (BASELINE)
         return;
     BASELINE = Object.create(null);

@@ -10,21 +10,48 @@ function style(doc, list, cls, name, basedOn) {
         s.props.basedOn = px(basedOn);
     s.builtIn = true;
     insertInto(list, s);
+    s.locked = builtInStyleLock;
     return s;
 }
+
+// "[No Paragraph Style]" and the character style "[None]" (this) cannot be
+// edited; "[Basic Paragraph]" can, though not renamed nor removed.
+function builtInStyleLock(key) {
+    return key !== 'label' && (this.props.name === '[No Paragraph Style]' || this.cls === 'CharacterStyle');
+}
+
+// ------------------------------------------------------------------
+// Stroke styles: the set a new document has, known by name.
+var STROKE_STYLES = ['Solid', 'Dashed', 'Dashed (4 and 4)', 'Dashed (3 and 2)', 'Dotted', 'Wavy', 'Straight Hash',
+                     'Right Slant Hash', 'Left Slant Hash', 'White Diamond', 'Japanese Dots', 'Thin - Thin',
+                     'Thin - Thick', 'Thick - Thin', 'Thick - Thick', 'Thin - Thick - Thin', 'Thick - Thin - Thick',
+                     'Triple'];
+function strokeStyleList(d) {
+    if (!d.strokeStyleList) {
+        d.strokeStyleList = [];
+        STROKE_STYLES.forEach(function (name) {
+            var s = mk('StrokeStyle', d);
+            s.props.name = name;
+            s.builtIn = true;
+            insertInto(d.strokeStyleList, s);
+        });
+    }
+    return d.strokeStyleList;
+}
+COLLECTIONS.strokeStyles = function (owner) {
+    return owner.cls === 'Document' ? { list: function () { return strokeStyleList(owner); } } : null;
+};
+namedInDocument('StrokeStyle', strokeStyleList);
 
 // ------------------------------------------------------------------
 // Paragraph and character styles of a document.
 function styleList(d, cls) {
     return cls === 'ParagraphStyle' ? d.paraStyleList : d.charStyleList;
 }
-function styleByName(d, cls, name, key) {
-    var list = styleList(d, cls);
-    for (var i = 0; i < list.length; ++i)
-        if (list[i].props.name === name)
-            return list[i];
-    throw fail("Invalid value for set property '" + key + "'. The style \"" + name + '" does not exist.');
-}
+// A style given by its name: one of the document's.
+['ParagraphStyle', 'CharacterStyle'].forEach(function (cls) {
+    namedInDocument(cls, function (d) { return styleList(d, cls); });
+});
 // A style's value of a property: its own, else along basedOn.
 function styleValue(s, key) {
     for (var depth = 0; s && depth < 64; ++depth) {
@@ -68,23 +95,22 @@ COLLECTIONS.paragraphStyles = styleCollection('ParagraphStyle');
 COLLECTIONS.characterStyles = styleCollection('CharacterStyle');
 beh('ParagraphStyle CharacterStyle', 'set', 'name', function (n, v) {
     if (n.builtIn)
-        throw fail('Cannot rename the style "' + n.props.name + '".');
+        throw fail('Cannot rename the style "' + n.props.name + '".', ERR.state);
     requireUnique(styleList(docOf(n), n.cls), n, String(v), 'style');
     n.props.name = String(v);
 });
 beh('ParagraphStyle CharacterStyle', 'set', 'basedOn', function (n, v) {
-    var d = docOf(n);
-    var s = typeof v === 'string' ? styleByName(d, n.cls, v, 'basedOn') : nodeOf(v);
+    var s = nodeOf(v);
     if (!s || s.cls !== n.cls)
-        throw fail("Invalid value for set property 'basedOn'. Expected " + n.cls + ' or String.');
+        throw fail("Invalid value for set property 'basedOn'. Expected " + n.cls + ' or String.', ERR.value);
     for (var k = s, depth = 0; k && depth < 1000; k = nodeOf(k.props.basedOn), ++depth)
         if (k === n)
-            throw fail('A style cannot be based on itself.');
+            throw fail('A style cannot be based on itself.', ERR.state);
     n.props.basedOn = px(s);
 });
 beh('ParagraphStyle CharacterStyle', 'call', 'remove', function (n) {
     if (n.builtIn)
-        throw fail('Cannot delete the style "' + n.props.name + '".');
+        throw fail('Cannot delete the style "' + n.props.name + '".', ERR.state);
     removeNode(n);
 });
 var TEXT_DEFAULTS = {
@@ -106,7 +132,3 @@ var TEXT_DEFAULTS = {
     position: function () { return enumValue('Position', 'NORMAL'); }
 };
 Object.keys(TEXT_DEFAULTS).forEach(function (k) { dflt('ParagraphStyle', k, TEXT_DEFAULTS[k]); });
-['pointSize', 'leftIndent', 'rightIndent', 'firstLineIndent', 'lastLineIndent', 'spaceBefore', 'spaceAfter']
-    .forEach(function (k) {
-        beh('ParagraphStyle CharacterStyle', 'set', k, function (n, v) { n.props[k] = toPoints(v); });
-    });

@@ -13,7 +13,18 @@ function swatch(doc, cls, name, space, value, extra) {
     }
     Object.assign(s, extra || {});
     insertInto(doc.swatchList, s);
+    if (s.builtIn)
+        s.locked = builtInSwatchLock;
     return s;
+}
+
+// What InDesign lets a script change of a built-in swatch (this): nothing
+// of None, Registration and Black; the colour of Paper, not its name nor
+// its kind.
+function builtInSwatchLock(key, v) {
+    if (this.props.name === 'Paper')
+        return key === 'name' || key === 'model' && Number(v) !== Number(enumValue('ColorModel', 'PROCESS'));
+    return key !== 'label';
 }
 
 // ------------------------------------------------------------------
@@ -71,7 +82,7 @@ COLLECTIONS.tints = function (owner) { return swatchView(owner, 'Tint', 'Tint');
 COLLECTIONS.mixedInks = function (owner) { return swatchView(owner, 'MixedInk', 'MixedInk'); };
 beh('Swatch Color Gradient Tint MixedInk', 'set', 'name', function (n, v) {
     if (n.builtIn)
-        throw fail('Cannot rename the swatch "' + n.props.name + '".');
+        throw fail('Cannot rename the swatch "' + n.props.name + '".', ERR.state);
     var name = String(v);
     if (name !== '')
         requireUnique(docOf(n).swatchList, n, name, 'swatch');
@@ -79,37 +90,63 @@ beh('Swatch Color Gradient Tint MixedInk', 'set', 'name', function (n, v) {
 });
 beh('Swatch Color Gradient Tint MixedInk', 'call', 'remove', function (n) {
     if (n.builtIn)
-        throw fail('Cannot delete the swatch "' + n.props.name + '".');
+        throw fail('Cannot delete the swatch "' + n.props.name + '".', ERR.state);
     removeNode(n);
 });
+// A colour's values as its space takes them (InDesign's scripting reference):
+// CMYK four percentages, RGB three values of 0 to 255, LAB L of 0 to 100
+// and A and B of -128 to 127. A mixed ink's values are its inks'.
+var COLOR_VALUES = {
+    CMYK: [[0, 100], [0, 100], [0, 100], [0, 100]],
+    RGB: [[0, 255], [0, 255], [0, 255]],
+    LAB: [[0, 100], [-128, 127], [-128, 127]]
+};
+function spaceOf(n) {
+    var sp = n.props.space;
+    return sp instanceof Enumerator ? sp.__key : 'CMYK';
+}
 beh('Color', 'set', 'colorValue', function (n, v) {
-    if (!Array.isArray(v) || v.some(function (x) { return typeof x !== 'number' || !isFinite(x); }))
-        throw fail("Invalid value for set property 'colorValue'. Expected Array of numbers.");
+    var limits = COLOR_VALUES[spaceOf(n)];
+    if (limits && (v.length !== limits.length ||
+                   v.some(function (x, i) { return !(x >= limits[i][0] && x <= limits[i][1]); })))
+        throw fail("Invalid value for set property 'colorValue'. Expected Array of " + limits.length + ' Numbers (' +
+                   limits.map(function (l) { return l[0] + ' to ' + l[1]; }).join(', ') + ') for a colour in ' +
+                   spaceOf(n) + ', but received ' + shown(v) + '.', ERR.value);
     n.props.colorValue = v.slice();
 });
-// A swatch given by name, as InDesign takes "Black" for a colour.
-function swatchByName(d, name, key) {
-    for (var i = 0; i < d.swatchList.length; ++i)
-        if (d.swatchList[i].props.name === name)
-            return px(d.swatchList[i]);
-    throw fail("Invalid value for set property '" + key + "'. The swatch \"" + name + '" does not exist.');
+// A colour given another space keeps its look: its values are converted.
+function rgbOfValues(space, cv) {
+    if (space === 'RGB')
+        return [cv[0], cv[1], cv[2]];
+    if (space === 'LAB')
+        return [cv[0] * 2.55, cv[0] * 2.55, cv[0] * 2.55];
+    var k = 1 - (cv[3] || 0) / 100;
+    return [0, 1, 2].map(function (i) { return 255 * (1 - (cv[i] || 0) / 100) * k; });
 }
-function swatchSetter(key) {
-    return function (n, v) {
-        var d = docOf(n);
-        if (typeof v === 'string')
-            v = swatchByName(d, v, key);
-        var s = nodeOf(v);
-        if (!s || !isA(s, 'Swatch'))
-            throw fail("Invalid value for set property '" + key + "'. Expected Swatch or String.");
-        if (n.isText)
-            textSet(n, v, key);
-        else if (n.cls === 'Story')
-            textSet(textNode('Text', n, 0, n.text.length), v, key);
-        else
-            n.props[key] = v;
-    };
+function valuesOfRgb(space, rgb) {
+    var r = rgb.map(function (c) { return Math.max(0, Math.min(255, c)); });
+    if (space === 'RGB')
+        return r;
+    if (space === 'LAB')
+        return [(r[0] + r[1] + r[2]) / 7.65, 0, 0];
+    var k = 1 - Math.max(r[0], r[1], r[2]) / 255;
+    if (k >= 1)
+        return [0, 0, 0, 100];
+    return [0, 1, 2].map(function (i) { return (1 - r[i] / 255 - k) / (1 - k) * 100; }).concat([k * 100]);
 }
+beh('Color', 'set', 'space', function (n, v) {
+    var from = spaceOf(n);
+    n.props.space = v;
+    var to = spaceOf(n);
+    var cv = n.props.colorValue;
+    if (from !== to && Array.isArray(cv) && COLOR_VALUES[from] && COLOR_VALUES[to])
+        n.props.colorValue = valuesOfRgb(to, rgbOfValues(from, cv));
+});
+// A swatch given by name, as InDesign takes "Black" for a colour: one of
+// the document's swatches (of the class asked for).
+['Swatch', 'Color', 'Gradient', 'Tint', 'MixedInk'].forEach(function (cls) {
+    namedInDocument(cls, function (d) { return d.swatchList; });
+});
 function noneSwatch(n) {
     var d = docOf(n);
     return d ? px(d.swatchList[0]) : null;
@@ -123,16 +160,3 @@ function blackSwatch(n) {
             return px(d.swatchList[i]);
     return px(d.swatchList[0]);
 }
-['fillColor', 'strokeColor', 'gapColor'].forEach(function (k) {
-    beh('PageItem ParagraphStyle CharacterStyle Text* Story', 'set', k, swatchSetter(k));
-});
-['underlineColor', 'strikeThroughColor', 'ruleAboveColor', 'ruleBelowColor'].forEach(function (k) {
-    var setter = swatchSetter(k);
-    beh('ParagraphStyle CharacterStyle Text* Story', 'set', k, function (n, v) {
-        if (isNothing(v) || v instanceof Enumerator) {
-            if (n.isText) textSet(n, v, k); else n.props[k] = v;
-            return;
-        }
-        setter(n, v);
-    });
-});

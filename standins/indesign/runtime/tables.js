@@ -1,6 +1,8 @@
 // Tables: rows of header, body and footer rows, columns, and their cells.
 
-var MAX_ROWS = 10000, MAX_COLUMNS = 200, MAX_CELLS = 100000;
+// Cells are made as they are asked for; the row and column counts keep to
+// their ranges (ranges.js), the cells to this many.
+var MAX_CELLS = 100000;
 
 function rowCount(t) {
     return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
@@ -51,40 +53,36 @@ dflt('Table', 'bodyRowCount', 1);
 dflt('Table', 'columnCount', 1);
 dflt('Table', 'headerRowCount', 0);
 dflt('Table', 'footerRowCount', 0);
-function counter(key, min, max) {
+function counter(key) {
     beh('Table', 'set', key, function (n, v) {
-        var k = Math.floor(Number(v));
-        if (!(k >= min && k <= max))
-            throw fail("Invalid value for set property '" + key + "'. Expected number (" + min + ' to ' + max + ').');
+        var k = Math.floor(v);
         var before = n.props[key];
         n.props[key] = k;
         // Cells are made as they are asked for; a table of millions of
         // them would only exhaust memory.
         if (rowCount(n) * Math.max(1, columnCount(n)) > MAX_CELLS) {
             n.props[key] = before;
-            throw fail('The table would have more than ' + MAX_CELLS + ' cells.');
+            throw fail('The table would have more than ' + MAX_CELLS + ' cells.', ERR.value);
         }
     });
 }
-counter('bodyRowCount', 1, MAX_ROWS);
-counter('headerRowCount', 0, 25);
-counter('footerRowCount', 0, 25);
-counter('columnCount', 1, MAX_COLUMNS);
-COLLECTIONS.tables = function (owner) {
-    if (owner.cls !== 'Story')
-        return null;
-    var list = owner.tableList || (owner.tableList = []);
-    return {
-        list: function () { return list; },
-        add: function (args) {
-            return genericAdd({ cls: 'Tables', elem: 'Table', owner: owner }, args, function (t) {
-                t.props.bodyRowCount = 1;
-                t.props.columnCount = 1;
-                insertInto(list, t);
-            });
-        }
-    };
-};
+counter('bodyRowCount');
+counter('headerRowCount');
+counter('footerRowCount');
+counter('columnCount');
+// A table is anchored in its story's text (text.js).
+anchoredCollections('tables', function (s, from, to) {
+    var list = function () { return s.tableList || (s.tableList = []); };
+    var c = anchoredCollection('Tables', s, from, to, list, function (args, at) {
+        return genericAdd(nodeOf(c), args, function (t) {
+            t.props.bodyRowCount = 1;
+            t.props.columnCount = 1;
+            insertInto(list(), t);
+            insertAnchor(s, at, t, ANCHOR_CHARS.Table);
+        });
+    });
+    return c;
+});
 COLLECTIONS.cells = function (owner) {
     if (owner.cls === 'Table')
         return { list: function () { return cellsOf(owner); } };
@@ -134,7 +132,7 @@ beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
 beh('Cell', 'call', 'merge', function (n, a) {
     var other = nodeOf(a[0]);
     if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
-        throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.");
+        throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.", ERR.parameter);
     n.mergedTo = [other.row, other.column];
     return px(n);
 });

@@ -23,6 +23,11 @@ function textNode(cls, story, start, end) {
              kids: Object.create(null), fns: Object.create(null), owner: story };
 }
 
+// Texts that name one of InDesign's own settings.
+namesOf('kerningMethod', ['None', 'Metrics', 'Optical', 'Metrics - Roman Only']);
+namesOf('numberingFormat', ['1, 2, 3, 4...', '01, 02, 03...', '001, 002, 003...', '0001, 0002, 0003...',
+                            'I, II, III, IV...', 'i, ii, iii, iv...', 'A, B, C, D...', 'a, b, c, d...']);
+
 var PARAGRAPH_LEVEL = /^(appliedParagraphStyle|justification|leftIndent|rightIndent|firstLineIndent|lastLineIndent|spaceBefore|spaceAfter|alignToBaseline|keep\w*|bullet\w*|numbering\w*|dropCap\w*|ruleAbove\w*|ruleBelow\w*|paragraphDirection|tabStops|hyphenat\w*|composer|startParagraph|spanColumn\w*|splitColumn\w*|balanceRaggedLines|appliedNumberingList|gridAlignment|singleWordJustification|desired\w*Spacing|maximum\w*Spacing|minimum\w*Spacing|autoLeading|paragraph\w*)$/;
 
 // The paragraphs of a text, [start, end) with their return; kept until
@@ -64,11 +69,10 @@ function textSet(n, v, key) {
     var s = n.story;
     var from = n.start, to = n.end;
     if (key === 'appliedParagraphStyle' || key === 'appliedCharacterStyle') {
-        var d = docOf(s);
         var cls = key === 'appliedParagraphStyle' ? 'ParagraphStyle' : 'CharacterStyle';
-        var st = typeof v === 'string' ? styleByName(d, cls, v, key) : nodeOf(v);
+        var st = typeof v === 'string' ? NAMED[cls](v, s) : nodeOf(v);
         if (!st || st.cls !== cls)
-            throw fail("Invalid value for set property '" + key + "'. Expected " + cls + ' or String.');
+            throw fail("Invalid value for set property '" + key + "'. Expected " + cls + ' or String.', ERR.value);
         v = px(st);
     }
     if (PARAGRAPH_LEVEL.test(key)) {
@@ -163,9 +167,87 @@ function replaceText(s, from, to, str) {
         fill.push(base);
     s.text = s.text.slice(0, from) + str + s.text.slice(to);
     s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
+    shiftAnchors(s, from, to, str.length - (to - from));
     var d = docOf(s);
     if (d)
         d.modified = true;
+}
+
+// ------------------------------------------------------------------
+// Anchors. A footnote, a note, a table and an anchored frame each hold one
+// character of their story's text, as in InDesign: making one inserts it
+// and moves every later position; deleting the character deletes what it
+// anchors. Each anchored node knows its story and position (at).
+var ANCHOR_CHARS = { Footnote: '\u0004', Note: '\uFFFC', Table: '\u0016', PageItem: '\uFFFC' };
+function anchorsOf(s) {
+    return s.anchors || (s.anchors = []);
+}
+function insertAnchor(s, at, node, ch) {
+    replaceText(s, at, at, ch);
+    node.at = at;
+    node.anchorStory = s;
+    anchorsOf(s).push(node);
+}
+// After [from, to) of s became delta characters longer.
+function shiftAnchors(s, from, to, delta) {
+    if (!s.anchors || !s.anchors.length)
+        return;
+    var kept = [];
+    s.anchors.forEach(function (a) {
+        if (a.removed)
+            return;
+        if (a.at >= from && a.at < to) {
+            a.anchorStory = null;
+            removeNode(a);
+            return;
+        }
+        if (a.at >= to)
+            a.at += delta;
+        kept.push(a);
+    });
+    s.anchors = kept;
+}
+// Removes what n anchors, with its character.
+function removeAnchored(n) {
+    var s = n.anchorStory;
+    if (s && !n.removed && n.at >= 0 && n.at < s.text.length)
+        replaceText(s, n.at, n.at + 1, '');
+    removeNode(n);
+}
+// Where add(at, reference) of a footnote, note, table or anchored frame of
+// the text [from, to) puts it: at its end unless told otherwise.
+function anchorPosition(args, from, to) {
+    var where = args[0] instanceof Enumerator ? args[0].__key : 'AT_END';
+    var ref = nodeOf(args[1]);
+    if ((where === 'BEFORE' || where === 'AFTER') && ref && ref.isText)
+        return where === 'BEFORE' ? ref.start : ref.end;
+    if ((where === 'BEFORE' || where === 'AFTER') && ref && ref.anchorStory)
+        return where === 'BEFORE' ? ref.at : ref.at + 1;
+    return where === 'AT_BEGINNING' ? from : to;
+}
+// The collection collCls of what list() holds anchored in [from, to) of
+// story s (an insertion point: what sits at it), in story order; add
+// makes one at the place anchorPosition gives.
+function anchoredCollection(collCls, s, from, to, list, make) {
+    var c = mk(collCls, s);
+    c.isColl = true;
+    c.elem = info(collCls).elem;
+    var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+    c.list = function () {
+        var e = end();
+        return list().filter(function (a) {
+            return !a.removed && a.anchorStory === s && a.at >= from && (a.at < e || from === e && a.at === from);
+        }).sort(function (a, b) { return a.at - b.at; });
+    };
+    c.addTo = function (args) { return make(args, Math.min(anchorPosition(args, from, end()), s.text.length)); };
+    return px(c);
+}
+// The anchored collections of text ranges, stories and text frames:
+// collections[key](story, from, to) gives one.
+function anchoredCollections(key, collection) {
+    beh('Text*', 'get', key, function (n) { return collection(n.story, n.start, n.end); });
+    beh('Story', 'get', key, function (n) { return collection(n, 0, Infinity); });
+    beh('TextFrame', 'get', key, function (n) { return collection(storyOf(n), 0, Infinity); });
 }
 function textContentsSet(n, v) {
     replaceText(n.story, n.start, n.end, normaliseText(v));
@@ -182,25 +264,27 @@ beh('Text*', 'call', 'applyParagraphStyle', function (n, a) { textSet(n, a[0], '
 beh('Text*', 'call', 'applyCharacterStyle', function (n, a) { textSet(n, a[0], 'appliedCharacterStyle'); });
 beh('Text*', 'call', 'select', function (n) { app.selectionList = [n]; });
 beh('Text*', 'call', 'getElements', function (n) { return [px(n)]; });
+// Moves the text, with its formatting and what it anchors, to a place
+// given by LocationOptions and a text of the same story.
 beh('Text*', 'call', 'move', function (n, a) {
-    if (n.anchor) {
-        // The anchor of an inline item: only the item's place changes.
-        var r = nodeOf(a[1]);
-        if (r && r.isText && r.story === n.story)
-            n.anchor.anchorAt = a[0] && (a[0].__key === 'BEFORE' || a[0].__key === 'AT_BEGINNING') ? r.start : r.end;
-        return px(n);
-    }
-    // Moves the text to a place given by LocationOptions and a text.
     var ref = nodeOf(a[1]);
     if (!ref || !ref.isText || ref.story !== n.story)
         return px(n);
-    var s = n.story, str = s.text.slice(n.start, n.end);
+    var s = n.story, str = s.text.slice(n.start, n.end), attrs = s.attrs.slice(n.start, n.end);
     var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
     if (at >= n.start && at <= n.end)
         return px(n);
+    var carried = anchorsOf(s).filter(function (x) { return x.at >= n.start && x.at < n.end; });
+    s.anchors = anchorsOf(s).filter(function (x) { return carried.indexOf(x) < 0; });
     replaceText(s, n.start, n.end, '');
     if (at > n.end) at -= str.length;
     replaceText(s, at, at, str);
+    for (var i = 0; i < attrs.length; ++i)
+        s.attrs[at + i] = attrs[i];
+    carried.forEach(function (x) {
+        x.at = at + (x.at - n.start);
+        s.anchors.push(x);
+    });
     return px(textNode('Text', s, at, at + str.length));
 });
 beh('Story', 'get', 'contents', function (n) { return n.text; });
@@ -260,7 +344,7 @@ function textCollection(kind, s, from, to) {
     }
     c.addTo = function (args) {
         if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
-            throw fail('Cannot add to this collection.');
+            throw fail('Cannot add to this collection.', ERR.state);
         var end = Math.min(to === Infinity ? s.text.length : to, s.text.length);
         var str = normaliseText(args[1] !== undefined ? args[1] : args[0] !== undefined && !(args[0] instanceof Enumerator) ? args[0] : '');
         replaceText(s, end, end, str);

@@ -21,8 +21,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: indd-report --repair preview|save|raw <document.indd>\n");
         return 2;
     }
+    // The repair first: it reads the document as a user's first run in a
+    // fresh program does, the baseline of the tests that repair several
+    // documents in one process.
+    const QJsonObject repair = HeadlessRepair::repair(mode, args.at(3)).json;
     QJsonObject report = IndexReport::reportDocument(args.at(3));
-    report.insert(QStringLiteral("repair"), HeadlessRepair::repair(mode, args.at(3)).json);
+    report.insert(QStringLiteral("repair"), repair);
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);

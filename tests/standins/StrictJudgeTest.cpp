@@ -1,0 +1,308 @@
+// The stand-in judges each script line as InDesign would: a table of
+// (script line -> accepted, or refused with a message naming the fault),
+// one table per rule. Each line runs on its own against a fresh stand-in,
+// after a small document made by the same script.
+#include "StandInTestSupport.h"
+#include "support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace StandInTest;
+
+namespace {
+
+// A document with a text frame holding two paragraphs, a range of its text,
+// a paragraph and a character style, a rectangle and the document's first
+// layer, in the units the repair writes in.
+const char *const kFixture =
+    "#target indesign\n"
+    "var d = app.documents.add();\n"
+    "var f = d.pages.item(0).textFrames.add();\n"
+    "f.contents = 'Harbour lights\\rSecond paragraph';\n"
+    "var s = f.parentStory;\n"
+    "var t = s.characters.itemByRange(0, 6);\n"
+    "var ps = d.paragraphStyles.add({name: 'Body'});\n"
+    "var cs = d.characterStyles.add({name: 'Strong'});\n"
+    "var r = d.pages.item(0).rectangles.add();\n"
+    "var l = d.layers.item(0);\n";
+const int kFixtureLines = 10;
+
+struct Line {
+    const char *script;  // one line, after the fixture
+    const char *refused; // nullptr: accepted; else a part of InDesign's message
+};
+
+class StrictJudge : public ::testing::Test {
+protected:
+    void SetUp() override { QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp"))); }
+
+    void judge(const Line *lines, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const Line &c = lines[i];
+            SCOPED_TRACE(c.script);
+            StandIn::resetAll();
+            const bool ok = runScript(QString::fromLatin1(kFixture) + QString::fromUtf8(c.script) + QLatin1Char('\n')).ok;
+            const StandIn::JournalEntry e = lastEntry();
+            if (!c.refused) {
+                EXPECT_TRUE(ok) << "refused at line " << e.line << ": " << e.error.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(ok) << "accepted";
+            EXPECT_EQ(e.line, kFixtureLines + 1) << e.error.toStdString();
+            EXPECT_TRUE(e.error.contains(QString::fromUtf8(c.refused))) << e.error.toStdString();
+        }
+    }
+    template <size_t N>
+    void judge(const Line (&lines)[N]) { judge(lines, N); }
+
+    TempRoot root;
+};
+
+TEST_F(StrictJudge, ValuesMustBeOfTheDeclaredType)
+{
+    const Line lines[] = {
+        {"t.pointSize = 12; t.pointSize = '14pt'; ps.ligatures = true; f.name = 'Caption';", nullptr},
+        {"t.pointSize = 'abc';", "Invalid value for set property 'pointSize'. Expected Unit, but received \"abc\""},
+        {"ps.ligatures = 'yes';", "Expected Boolean, but received \"yes\""},
+        {"ps.ligatures = 1;", "Expected Boolean, but received 1"},
+        {"t.appliedFont = 42;", "Invalid value for set property 'appliedFont'"},
+        {"f.name = 42;", "Expected String, but received 42"},
+        {"t.tracking = '20';", "Expected Number, but received \"20\""},
+        {"f.rotationAngle = 'abc';", "'rotationAngle'"},
+        {"t.appliedParagraphStyle = cs;", "Expected ParagraphStyle or String, but received CharacterStyle"},
+        {"f.textFramePreferences.insetSpacing = [1, 2, 3, 4]; f.textFramePreferences.insetSpacing = 6;", nullptr},
+        {"f.textFramePreferences.insetSpacing = [1, 2, 3];", "'insetSpacing'"},
+        {"l.layerColor = [255, 0, 0]; l.layerColor = UIColors.RED;", nullptr},
+        {"l.layerColor = [255, 0];", "'layerColor'"},
+        {"f.fillColor = d.layers.item(0);", "Expected Swatch or String, but received Layer"},
+        {"t.justification = 'CENTER_ALIGN';", "Justification enumerator"},
+        // both spellings of an enumerator
+        {"r.convertShape(ConvertShapeOptions.convertToOval); r.convertShape(ConvertShapeOptions.CONVERT_TO_OVAL);", nullptr},
+        // method arguments
+        {"d.pages.add(LocationOptions.AT_END, d.pages.item(0)); r.fit(FitOptions.CONTENT_TO_FRAME);", nullptr},
+        {"r.fit('fill');", "Invalid value for parameter 'given' of method 'fit'"},
+        {"d.pages.add('end');", "Invalid value for parameter 'at' of method 'add'"},
+        {"r.move([0, 0], ['1p', '1p']); r.move(d.layers.item(0));", nullptr},
+        {"r.move(d.layers.item(0), 'x');", "Invalid value for parameter 'by' of method 'move'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, NumbersMustLieInTheirRange)
+{
+    const Line lines[] = {
+        {"t.pointSize = 0.1; t.pointSize = 1296; t.horizontalScale = 1; t.tracking = -1000; t.fillTint = -1;", nullptr},
+        {"t.pointSize = 2000;", "Expected Unit (0.1 to 1296 pt), but received 2000"},
+        {"t.pointSize = '20in';", "(0.1 to 1296 pt), but received \"20in\""},
+        {"t.horizontalScale = 0.5;", "'horizontalScale'. Expected Number (1 to 1000)"},
+        {"t.tracking = 99999;", "'tracking'"},
+        {"t.fillTint = 150;", "(0 to 100, or -1)"},
+        {"ps.dropCapLines = 100;", "'dropCapLines'"},
+        {"ps.keepWithNext = 9;", "'keepWithNext'"},
+        {"f.textFramePreferences.textColumnCount = 0;", "'textColumnCount'"},
+        {"f.textFramePreferences.textColumnCount = 40;", nullptr},
+        {"f.transparencySettings.blendingSettings.opacity = 150;", "'opacity'"},
+        {"f.rotationAngle = 400;", "'rotationAngle'"},
+        {"r.strokeWeight = 1001;", "'strokeWeight'"},
+        {"l.layerColor = [300, 0, 0];", "'layerColor'"},
+        {"var g = d.gradients.add(); g.gradientStops.add({location: 50, midpoint: 90});", "'midpoint'"},
+        {"d.documentPreferences.pagesPerDocument = 0;", "'pagesPerDocument'"},
+        {"d.pages.item(0).marginPreferences.columnCount = 217;", "'columnCount'"},
+        {"var tb = s.tables.add(); tb.headerRowCount = 26;", "'headerRowCount'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, MeasurementsFollowTheUnitGrammarAndTheDocumentsUnits)
+{
+    const Line lines[] = {
+        // A new document measures in picas; text sizes and strokes in points.
+        {"f.geometricBounds = [1, 2, 3, 4];"
+         "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;"
+         "if (f.geometricBounds.join() != '12,24,36,48') throw new Error(f.geometricBounds.join());",
+         nullptr},
+        {"t.pointSize = 30; if (t.pointSize != 30) throw new Error('text size');", nullptr},
+        {"var v = d.viewPreferences; if (v.horizontalMeasurementUnits != MeasurementUnits.PICAS ||"
+         " v.strokeMeasurementUnits != MeasurementUnits.POINTS || d.documentPreferences.pageWidth != 51) throw new Error('defaults');",
+         nullptr},
+        {"f.geometricBounds = ['18pt', '1p6', '1in', '25.4mm'];"
+         "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;"
+         "if (f.geometricBounds.join() != '18,18,72,72') throw new Error(f.geometricBounds.join());",
+         nullptr},
+        {"d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.MILLIMETERS;"
+         "f.geometricBounds = [0, 0, 25.4, '2.54cm'];"
+         "d.viewPreferences.horizontalMeasurementUnits = d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.INCHES;"
+         "var b = f.geometricBounds; if (Math.abs(b[2] - 1) > 1e-9 || Math.abs(b[3] - 1) > 1e-9) throw new Error(b.join());",
+         nullptr},
+        {"app.scriptPreferences.measurementUnit = MeasurementUnits.POINTS; f.geometricBounds = [0, 0, 72, 72];"
+         "app.scriptPreferences.measurementUnit = AutoEnum.AUTO_VALUE;"
+         "if (f.geometricBounds[2] != 6) throw new Error(f.geometricBounds.join());",
+         nullptr},
+        // Bounds given corner to corner the other way are kept top left first.
+        {"f.geometricBounds = [10, 20, 0, 0]; if (f.geometricBounds.join() != '0,0,10,20') throw new Error(f.geometricBounds.join());",
+         nullptr},
+        {"f.geometricBounds = ['12abc', '0', '100', '100'];",
+         "Invalid value for set property 'geometricBounds'. Expected Array of Units, but received (\"12abc\", \"0\", \"100\", \"100\")"},
+        {"f.geometricBounds = [0, 0, 10];", "'geometricBounds'"},
+        {"d.pages.item(0).marginPreferences.top = '1 ft';", "'top'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, CaughtErrorsCarryTheirNumberAndLine)
+{
+    const Line lines[] = {
+        {"try { t.pointSize = 'abc'; } catch (e) { if (e.number != 30477 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { f.noSuchProperty = 1; } catch (e) { if (e.number != 55 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { d.textFrames.item('none').contents = 'x'; } catch (e) {"
+         " if (e.number != 45 || e.line != 11 || e.description != e.message) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { undefinedThing(); } catch (e) { if (e.number != 2 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+        {"try { throw new Error('own'); } catch (e) { if (e.number != 1 || e.line != 11) throw new Error(e.number + ' ' + e.line); }",
+         nullptr},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, NamesMustExist)
+{
+    const Line lines[] = {
+        {"t.fillColor = 'Black'; r.fillColor = 'Paper'; t.appliedParagraphStyle = 'Body'; t.appliedCharacterStyle = 'Strong';"
+         "ps.basedOn = '[Basic Paragraph]'; t.appliedLanguage = 'English: UK';",
+         nullptr},
+        {"t.fillColor = 'Mauve';", "Expected Swatch or String, but received \"Mauve\": no Swatch has that name"},
+        {"t.appliedParagraphStyle = 'Heading';", "no ParagraphStyle has that name"},
+        {"t.appliedParagraphStyle = d.paragraphStyles.item('Heading');", "Invalid object for this request"},
+        {"r.itemLayer = 'Layer 1';", "Expected Layer, but received \"Layer 1\""},
+        {"t.appliedLanguage = 'Klingon';", "'appliedLanguage'"},
+        // fonts: "Family\tStyle", or a family alone as InDesign takes it
+        {"t.appliedFont = 'Minion Pro\\tBold'; t.appliedFont = 'Myriad Pro'; t.appliedFont = app.fonts.item('Times New Roman\\tItalic');"
+         "if (t.appliedFont.name != 'Times New Roman\\tItalic') throw new Error(t.appliedFont.name);",
+         nullptr},
+        {"t.appliedFont = 'Myriad Pro'; if (t.appliedFont.name != 'Myriad Pro\\tRegular') throw new Error(t.appliedFont.name);",
+         nullptr},
+        {"t.appliedFont = 'Comic Sans';", "no Font has that name"},
+        {"t.appliedFont = 'Minion Pro\\tBlack';", "no Font has that name"},
+        // stroke styles of a new document
+        {"ps.ruleAboveType = 'Dashed (3 and 2)'; ps.underlineType = 'Wavy'; r.strokeType = 'Thick - Thin';"
+         "ps.strikeThroughType = d.strokeStyles.item('Japanese Dots');",
+         nullptr},
+        {"ps.ruleAboveType = 'Squiggly';", "no StrokeStyle has that name"},
+        {"d.footnoteOptions.footnoteMarkerStyle = cs; d.footnoteOptions.ruleType = 'Dotted';", nullptr},
+        {"d.footnoteOptions.footnoteMarkerStyle = 'Strong';", "Expected CharacterStyle, but received \"Strong\""},
+        // InDesign's own names of a setting
+        {"ps.kerningMethod = 'Optical'; ps.numberingFormat = 'I, II, III, IV...'; ps.numberingFormat = NumberingStyle.UPPER_ROMAN;",
+         nullptr},
+        {"ps.kerningMethod = 'Tight';", "'kerningMethod'"},
+        {"ps.numberingFormat = 'NumberingStyle.UPPER_ROMAN';", "'numberingFormat'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, BuiltInSwatchesAndStylesAreEditedOnlyAsInDesignAllows)
+{
+    const Line lines[] = {
+        {"var p = d.swatches.item('Paper'); p.colorValue = [0, 0, 5, 0];"
+         "p.properties = {space: 1129142603, model: ColorModel.PROCESS, colorValue: [0, 0, 0, 0]};"
+         "d.paragraphStyles.item('[Basic Paragraph]').pointSize = 11;",
+         nullptr},
+        {"d.swatches.item('Black').colorValue = [0, 0, 0, 90];", "Black cannot be edited"},
+        {"d.swatches.item('Registration').name = 'Reg';", "Registration cannot be edited"},
+        {"d.swatches.item('None').properties = {space: ColorSpace.RGB};", "None cannot be edited"},
+        {"d.swatches.item('Paper').name = 'Card';", "Paper cannot be edited"},
+        {"d.swatches.item('Paper').model = ColorModel.SPOT;", "Paper cannot be edited"},
+        {"d.swatches.item('Black').remove();", "Cannot delete the swatch \"Black\""},
+        {"d.paragraphStyles.item('[No Paragraph Style]').pointSize = 12;", "[No Paragraph Style] cannot be edited"},
+        {"d.characterStyles.item('[None]').fontStyle = 'Bold';", "[None] cannot be edited"},
+        {"d.paragraphStyles.item('[Basic Paragraph]').name = 'Base';", "Cannot rename the style"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, ColourValuesFitTheirSpace)
+{
+    const Line lines[] = {
+        {"d.colors.add({space: ColorSpace.CMYK, colorValue: [0, 100, 50, 0]});"
+         "d.colors.add({space: ColorSpace.RGB, colorValue: [255, 0, 10]});"
+         "d.colors.add({colorValue: [50, -128, 127], space: ColorSpace.LAB});",
+         nullptr},
+        {"d.colors.add({space: ColorSpace.CMYK, colorValue: [0, 250, 0, 0]});", "'colorValue'"},
+        {"d.colors.add({space: ColorSpace.RGB, colorValue: [300, -5, 0]});", "for a colour in RGB, but received (300, -5, 0)"},
+        {"d.colors.add({space: ColorSpace.RGB, colorValue: [1, 2, 3, 4]});", "Expected Array of 3 Numbers"},
+        // a colour given another space keeps its look
+        {"var c = d.colors.add({space: ColorSpace.RGB, colorValue: [255, 0, 0]}); c.space = ColorSpace.CMYK;"
+         "if (c.colorValue.join() != '0,100,100,0') throw new Error(c.colorValue.join());",
+         nullptr},
+        {"d.footnoteOptions.ruleColor = [255, 0, 0, 0];", "Expected Swatch or String, but received (255, 0, 0, 0)"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, FootnotesNotesTablesAndAnchoredFramesHoldACharacterOfTheStory)
+{
+    // The fixture's story: "Harbour lights\rSecond paragraph", 31 characters.
+    const Line lines[] = {
+        {"var fn = s.insertionPoints.item(7).footnotes.add(LocationOptions.AT_END);"
+         "if (s.characters.length != 32 || s.contents.charCodeAt(7) != 4 || s.characters.item(8).contents != ' ') throw new Error('anchor');"
+         "if (fn.contents != '\\u0004' || fn.storyOffset.index != 7) throw new Error('marker ' + escape(fn.contents));"
+         "fn.insertionPoints.item(-1).contents = 'A note';"
+         "if (fn.characters.itemByRange(0, 6).contents != '\\u0004A note') throw new Error('footnote text');",
+         nullptr},
+        {"var tb = s.insertionPoints.item(8).tables.add(); var end = s.tables.add(LocationOptions.UNKNOWN);"
+         "if (s.contents.charAt(8) != '\\u0016' || tb.storyOffset.index != 8 || end.storyOffset.index != 32) throw new Error(escape(s.contents));",
+         nullptr},
+        {"s.insertionPoints.item(2).notes.add(); if (s.contents.charAt(2) != '\\uFFFC' || s.characters.length != 32) throw new Error('note');",
+         nullptr},
+        {"var af = s.insertionPoints.item(3).textFrames.add(); if (s.contents.charAt(3) != '\\uFFFC' || af.parent.index != 3) throw new Error('frame');"
+         "af.parent.move(LocationOptions.AFTER, s.insertionPoints.item(10));"
+         "if (s.contents.charAt(9) != '\\uFFFC' || af.parent.index != 9 || s.contents.indexOf('Harbour l') != 0) throw new Error(escape(s.contents));",
+         nullptr},
+        // Later anchors move with the text before them; deleting an anchor deletes what it holds.
+        {"var a = s.insertionPoints.item(20).footnotes.add(); s.insertionPoints.item(0).contents = 'The ';"
+         "if (a.storyOffset.index != 24) throw new Error('moved ' + a.storyOffset.index);"
+         "s.characters.item(24).remove(); if (a.isValid || s.footnotes.length != 0) throw new Error('kept');",
+         nullptr},
+        {"s.insertionPoints.item(1).footnotes.add(); s.insertionPoints.item(20).footnotes.add();"
+         "if (s.paragraphs.item(0).footnotes.length != 1 || s.footnotes.length != 2 || f.footnotes.length != 2) throw new Error('ranges');",
+         nullptr},
+        {"s.insertionPoints.item(0).footnotes.add('junk');", "Invalid value for parameter 'at' of method 'add'"},
+        {"s.insertionPoints.item(0).tables.add(LocationOptions.BEFORE, 'x');", "Invalid value for parameter 'reference'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, HyperlinksTheirSourcesAndBookmarksAreUnique)
+{
+    const Line lines[] = {
+        {"var h = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://example.org'));"
+         "var p = d.hyperlinks.add(d.hyperlinkPageItemSources.add(r), d.hyperlinkURLDestinations.add('http://example.com'));"
+         "if (h.name == p.name) throw new Error('names');"
+         "h.name = 'Harbour'; d.hyperlinkTextSources.add(s.characters.itemByRange(10, 12)); h.borderColor = [255, 0, 0];",
+         nullptr},
+        {"d.hyperlinks.add('x');", "Invalid value for parameter 'hyperlinkSource' of method 'add'"},
+        {"var a = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://a.org'));"
+         "var b = d.hyperlinks.add(d.hyperlinkPageItemSources.add(r), d.hyperlinkURLDestinations.add('http://b.org'));"
+         "a.name = 'Link'; b.name = 'Link';",
+         "The name \"Link\" is already in use by another hyperlink"},
+        {"var src = d.hyperlinkTextSources.add(t); d.hyperlinks.add(src, d.hyperlinkURLDestinations.add('http://a.org'));"
+         "d.hyperlinks.add(src, d.hyperlinkURLDestinations.add('http://b.org'));",
+         "is already used by another hyperlink"},
+        {"d.hyperlinkPageItemSources.add(r); d.hyperlinkPageItemSources.add(r);", "already a hyperlink source"},
+        {"d.hyperlinkTextSources.add(t); d.hyperlinkTextSources.add(s.characters.itemByRange(3, 9));", "already a hyperlink source"},
+        {"d.hyperlinkTextSources.add(t);"
+         "d.crossReferenceSources.add(s.characters.itemByRange(2, 4), d.crossReferenceFormats.item('Page Number'));",
+         "already a hyperlink source"},
+        {"var b1 = d.bookmarks.add(d.hyperlinkTextDestinations.add(s.insertionPoints.item(3))); var b2 = d.bookmarks.add(d.pages.item(0));"
+         "b1.name = 'Intro'; b2.name = 'Intro';",
+         "already in use by another bookmark"},
+        {"var h = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://a.org')); h.borderColor = [300, 0, 0];",
+         "'borderColor'"},
+    };
+    judge(lines);
+}
+
+} // namespace
