@@ -6,7 +6,7 @@
 #include "BenchCorpus.h"
 #include "platform/Paths.h"
 #include "reader/DocumentHeader.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QElapsedTimer>

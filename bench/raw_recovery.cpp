@@ -4,7 +4,7 @@
 // not run), so the time is the reader's own; counter scripts_per_run.
 #include "BenchCorpus.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QDir>

@@ -3,9 +3,10 @@
 // stand-in off the Mac, by osascript and InDesign on it) and the file
 // deleted. A second case replaces the run by a no-op to show what the bridge
 // itself costs.
+#include "AppStartup.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -21,6 +22,9 @@ QCoreApplication &app()
     static char *argv[] = {name, nullptr};
     static QCoreApplication *instance =
         QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    // The scripts run as the program runs them: by the stand-in off the Mac.
+    static const bool hostInstalled = (installProgramHost(), true);
+    Q_UNUSED(hostInstalled);
     return instance ? *instance : *QCoreApplication::instance();
 }
 

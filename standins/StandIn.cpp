@@ -428,6 +428,30 @@ void setScriptTimeoutMs(int ms)
     InDesign::setTimeoutMs(ms);
 }
 
+namespace {
+
+Platform::ProgramResult fromReply(const Reply &reply)
+{
+    Platform::ProgramResult r;
+    r.started = true;
+    r.exitCode = reply.ok ? 0 : (reply.exitCode != 0 ? reply.exitCode : 1);
+    r.out = reply.out;
+    r.err = reply.err;
+    return r;
+}
+
+} // namespace
+
+Platform::ProgramHost programHost()
+{
+    Platform::ProgramHost host;
+    host.runProgram = [](const QString &program, const QStringList &arguments, int, const QByteArray &input) {
+        return fromReply(runProgram(program, arguments, input));
+    };
+    host.runAppleScript = [](const QString &text, int) { return fromReply(runAppleScript(text)); };
+    return host;
+}
+
 bool runExtendScript(const QString &script, QString *error, int *line)
 {
     QMutexLocker run(&g_runLock);

@@ -1,6 +1,6 @@
 #include "layout/LayoutScripts.h"
 
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 
 using namespace ScriptWriting;
 
@@ -29,8 +29,7 @@ QString masterSpreadScript(int mp, int pageCount, const master &names)
     // address it by its index. A count read from a damaged page list is
     // brought into that range.
     pageCount = qBound(MinSpreadPages, pageCount, MaxSpreadPages);
-    Script s;
-    s << "#target indesign" << "\n" << "var myDocument=app.activeDocument;\n";
+    Script s(header(Binding::Tight));
     if (mp == 0) {
         s << "var masterspread =myDocument.masterSpreads.item(\"" << str(DefaultMasterName) << "\");\n";
         if (!names.appliedMaster.isEmpty())

@@ -2,23 +2,23 @@
 // and the reading of one document spread with its pages. Every spread is
 // started once: createdSpreads records each spread id as it is started.
 #include "layout/LayoutWalk.h"
-#include "reader/BlockWalk.h"
+#include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
 
-// Runs work with the document as the input. While a block temp file is the
-// input it is closed for the work and reopened at its position afterwards.
+// Runs work with the document as the input. While a joined copy is the
+// input, the work reads from the document and the joined copy is the input
+// again afterwards, at its position.
 void withDocument(ReadRecords &reader, const std::function<void()> &work)
 {
     if (!btempFileOpen) {
         work();
         return;
     }
-    Dispatcher::readFromDocument(reader, /*alsoWhileJoined=*/false, work);
+    InputGuard::readFromDocument(reader, work);
     if (btempFileOpen && reader.device)
         CurrentPos = reader.device->pos();
 }
@@ -149,37 +149,17 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
 
 void ReadRecords::readJoinedPageRecord()
 {
-    const QString joinedPath = ReadMultiplePageData();
-    if (device) {
-        device->close();
-        delete device;
-        device = nullptr;
+    {
+        InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});
+        if (joined.opened()) {
+            blockinfo.length = joinedLength(device);
+            blockinfo.slot = 0;
+            ReadObjectData();
+        }
     }
-    auto *joined = new QFile(joinedPath);
-    if (joined->open(QIODevice::ReadOnly)) {
-        device = joined;
-        btempFileOpen = true;
-        blockinfo.length = joinedLength(device);
-        device->seek(0);
-        blockinfo.slot = 0;
-        ReadObjectData();
-    } else {
-        delete joined;
-    }
-    if (device) {
-        device->close();
-        delete device;
-        device = nullptr;
-    }
-    btempFileOpen = false;
-    QFile::remove(joinedPath); // also when a nested read left another input
-    auto *document = new QFile(fileName);
-    if (document->open(QIODevice::ReadOnly)) {
-        device = document;
-        btempFileOpen = false;
+    // Back on the document, at its start.
+    if (!btempFileOpen && device) {
         device->seek(0);
         CurrentPos = device->pos();
-    } else {
-        delete document;
     }
 }

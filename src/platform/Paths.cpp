@@ -99,6 +99,29 @@ QString macPath(const QString &local)
     return QString();
 }
 
+QString localPath(const QString &p)
+{
+    if (p.isEmpty() || isMac() || !QDir::isAbsolutePath(p))
+        return p;
+    // Already beneath the root: a local path. Otherwise a path of the Mac tree.
+    if (!macPath(p).isEmpty())
+        return p;
+    return path(p);
+}
+
+QString localFolder(const QString &folder)
+{
+    return folder.isEmpty() ? workFolder() : localPath(folder);
+}
+
+QString inDesignPath(const QString &local)
+{
+    if (local.isEmpty() || isMac())
+        return local;
+    const QString mac = macPath(local);
+    return mac.isEmpty() ? local : mac;
+}
+
 QString workFolder() { return path(QStringLiteral("/Applications/Inddtmp")); }
 QString applicationsFolder() { return path(QStringLiteral("/Applications")); }
 QString scriptFolder() { return path(QStringLiteral("/private/var/root/Documents/Adobe Scripts")); }

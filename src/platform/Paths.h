@@ -25,6 +25,17 @@ QString path(const QString &macPath);
 // outside the root).
 QString macPath(const QString &localPath);
 
+// A path as the run state and the scripts name it (InDesign's view: the Mac
+// tree, "/Applications/Inddtmp/1.jpg") or one of this machine already, as a
+// path of this machine. On the Mac the path itself; "" stays "".
+QString localPath(const QString &path);
+// The same for a folder, where "" names the work folder.
+QString localFolder(const QString &folder);
+// A path of this machine as InDesign must be told it: on the Mac the path
+// itself; elsewhere its path in the Mac tree when it lies beneath the root,
+// otherwise the path unchanged.
+QString inDesignPath(const QString &localPath);
+
 QString workFolder();          // "/Applications/Inddtmp"
 QString applicationsFolder();  // "/Applications"
 QString scriptFolder();        // "/private/var/root/Documents/Adobe Scripts"

@@ -1,12 +1,11 @@
 #include "platform/ProgramRunner.h"
 
+#include "platform/Paths.h"
+
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
-
-#ifndef Q_OS_MACOS
-#include "StandIn.h"
-#endif
 
 namespace Platform {
 
@@ -69,46 +68,72 @@ QString systemProgram(const QString &program)
     return found.isEmpty() ? program : found;
 }
 
-#ifndef Q_OS_MACOS
 namespace {
 
-ProgramResult fromReply(const StandIn::Reply &reply)
+// Both built on first use: a host installed while other statics are still
+// being set up stays installed.
+QMutex &hostLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+ProgramHost &installedHost()
+{
+    static ProgramHost host = isMac() ? processHost() : ProgramHost();
+    return host;
+}
+
+ProgramHost currentHost()
+{
+    QMutexLocker lock(&hostLock());
+    return installedHost();
+}
+
+ProgramResult refused(const QString &what)
 {
     ProgramResult r;
-    r.started = true;
-    // A reply that says ok always counts as status 0, a refusal never does.
-    r.exitCode = reply.ok ? 0 : (reply.exitCode != 0 ? reply.exitCode : 1);
-    r.out = reply.out;
-    r.err = reply.err;
+    r.err = QStringLiteral("No program host is installed to run %1.").arg(what).toUtf8();
     return r;
 }
 
 } // namespace
-#endif
+
+ProgramHost processHost()
+{
+    ProgramHost host;
+    host.runProgram = [](const QString &program, const QStringList &arguments, int timeoutMs,
+                         const QByteArray &standardInput) {
+        return runProcess(systemProgram(program), arguments, timeoutMs, standardInput);
+    };
+    host.runAppleScript = [](const QString &text, int timeoutMs) {
+        return runProcess(QStringLiteral("/usr/bin/osascript"), {QStringLiteral("-l"), QStringLiteral("AppleScript")},
+                          timeoutMs, text.toUtf8());
+    };
+    return host;
+}
+
+void setProgramHost(const ProgramHost &host)
+{
+    QMutexLocker lock(&hostLock());
+    installedHost() = host;
+}
 
 ProgramResult runProgram(const QString &program, const QStringList &arguments,
                          int timeoutMs, const QByteArray &standardInput)
 {
-#ifdef Q_OS_MACOS
-    return runProcess(systemProgram(program), arguments, timeoutMs, standardInput);
-#else
-    Q_UNUSED(timeoutMs);
-    return fromReply(StandIn::runProgram(program, arguments, standardInput));
-#endif
+    const ProgramHost host = currentHost();
+    if (!host.runProgram)
+        return refused(program);
+    return host.runProgram(program, arguments, timeoutMs, standardInput);
 }
 
 ProgramResult runAppleScript(const QString &text, int timeoutMs)
 {
-#ifdef Q_OS_MACOS
-    return runProcess(QStringLiteral("/usr/bin/osascript"),
-                      {QStringLiteral("-l"), QStringLiteral("AppleScript")},
-                      timeoutMs, text.toUtf8());
-#else
-    // The stand-in bounds each script's run itself and takes the texts of
-    // several threads one at a time, as InDesign does.
-    Q_UNUSED(timeoutMs);
-    return fromReply(StandIn::runAppleScript(text));
-#endif
+    const ProgramHost host = currentHost();
+    if (!host.runAppleScript)
+        return refused(QStringLiteral("an AppleScript"));
+    return host.runAppleScript(text, timeoutMs);
 }
 
 } // namespace Platform

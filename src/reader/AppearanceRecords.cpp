@@ -1,177 +1,193 @@
 // How a page item is drawn: stroke weight, fill and stroke colours, tint,
 // opacity, gradient angle, corners, the content offsets of a placed graphic
 // and every transparency effect. The appearance record is a counted list of
-// sub-attributes; each fills a ready script text of objTextFrameEffect, a
-// process-wide value, a colour entry of ParaFormating or a content offset.
+// sub-attributes; each fills a ready script text or a value of
+// objTextFrameEffect or a colour entry of ParaFormating (the attribute table,
+// rows of formatting/AttributeDecoder.h), or a process-wide value or a
+// content offset (the few with rules of their own).
+#include "formatting/AttributeDecoder.h"
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptWriting.h"
+#include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
+#include "script/ScriptWriting.h"
 
 using ScriptWriting::toCoordinate;
 
 namespace {
 
-using ScriptWriting::fourCharCode;
-
-enum class Kind {
-    TextG6,      // f64 as read, six significant digits
-    Length,      // f64 to coordinate space, then points, six significant digits
-    Flag,        // u16 as read
-    TrueWhenOne, // u16: "true" when 1, otherwise the field is left alone
-    BlendMode,   // u32 blend mode code
-    Technique,   // u32 read; the glow technique is always 'xp0b'
-    Code,        // u32 mapped by its own small table
-};
-
-struct Attribute {
-    quint32 id;
-    Kind kind;
-    QString TextFrameEffectinfo::*text;
-    quint16 TextFrameEffectinfo::*flag;
-    const quint32 *codes; // Code: value -> four-character code; 0 ends the table
-    int codeCount;
-};
-
-const quint32 kInnerGlowSource[] = {fourCharCode("xp1a"), fourCharCode("xp1b")};
-const quint32 kFeatherCornerType[] = {fourCharCode("xpCa"), fourCharCode("xpCb"), fourCharCode("xpCc")};
-const quint32 kFollowShapeMode[] = {fourCharCode("none"), fourCharCode("en5a"), fourCharCode("en5b")};
-const quint32 kBevelStyle[] = {fourCharCode("xp2a"), fourCharCode("xp2b"), fourCharCode("xp2c"), fourCharCode("xp2d")};
-const quint32 kBevelTechnique[] = {fourCharCode("xp3a"), fourCharCode("xp3b"), fourCharCode("xp3c")};
-const quint32 kBevelDirection[] = {fourCharCode("Fstn"), fourCharCode("Fstd")};
-
-const quint32 kBlendModes[] = {
-    fourCharCode("norm"), fourCharCode("xpMb"), fourCharCode("xpMc"), fourCharCode("xpMd"),
-    fourCharCode("xpMe"), fourCharCode("xpMf"), fourCharCode("xpMg"), fourCharCode("xpMh"),
-    fourCharCode("xpMi"), fourCharCode("xpMj"), fourCharCode("xpMk"), fourCharCode("xpMl"),
-    fourCharCode("xpMm"), fourCharCode("RIsa"), fourCharCode("colr"), fourCharCode("xpMp"),
-};
-
+using namespace Attributes;
 using E = TextFrameEffectinfo;
-#define VK_TEXT(id, kind, field) {id, Kind::kind, &E::field, nullptr, nullptr, 0}
-#define VK_FLAG(id, field) {id, Kind::Flag, nullptr, &E::field, nullptr, 0}
-#define VK_CODE(id, field, table) {id, Kind::Code, &E::field, nullptr, table, int(sizeof(table) / sizeof(table[0]))}
+using Colour = Paragraphformating::color;
+using AppearanceRow = Row<E, Colour>;
 
-const Attribute kAttributes[] = {
-    // Blend modes.
-    VK_TEXT(67607, BlendMode, blendingBlendMode),
-    VK_TEXT(67615, BlendMode, dropShadowBlendMode),
-    VK_TEXT(67663, BlendMode, innerShadowBlendMode),
-    VK_TEXT(67672, BlendMode, outerGlowBlendMode),
-    VK_TEXT(67680, BlendMode, innerGlowBlendMode),
-    VK_TEXT(67706, BlendMode, satinBlendMode),
-    VK_TEXT(67699, BlendMode, bevelAndEmbossHighlightBlendMode),
-    VK_TEXT(67702, BlendMode, bevelAndEmbossShadowBlendMode),
-    // Opacities.
-    VK_TEXT(67614, TextG6, dropShadowOpacity),
-    VK_TEXT(67664, TextG6, innerShadowOpacity),
-    VK_TEXT(67673, TextG6, outerGlowOpacity),
-    VK_TEXT(67681, TextG6, innerGlowOpacity),
-    VK_TEXT(67707, TextG6, satinOpacity),
-    VK_TEXT(67700, TextG6, bevelAndEmbossHighlightOpacity),
-    VK_TEXT(67703, TextG6, bevelAndEmbossShadowOpacity),
-    // Lengths.
-    VK_TEXT(67611, Length, dropShadowXOffset),
-    VK_TEXT(67612, Length, dropShadowYOffset),
-    VK_TEXT(67616, Length, dropShadowSize),
-    VK_TEXT(67669, Length, innerShadowSize),
-    VK_TEXT(67678, Length, outerGlowSize),
-    VK_TEXT(67686, Length, innerGlowSize),
-    VK_TEXT(67710, Length, satinSize),
-    VK_TEXT(67618, Length, featherWidth),
-    VK_TEXT(67693, Length, bevelAndEmbossSize),
-    VK_TEXT(67694, Length, bevelAndEmbossSoften),
-    VK_TEXT(67666, Length, innerShadowDistance),
-    VK_TEXT(67709, Length, satinDistance),
-    VK_TEXT(125879, Length, directionalFeatherLeftWidth),
-    VK_TEXT(125880, Length, directionalFeatherRightWidth),
-    VK_TEXT(125881, Length, directionalFeatherTopWidth),
-    VK_TEXT(125882, Length, directionalFeatherBottomWidth),
-    // Angles, depths and altitudes.
-    VK_TEXT(67665, TextG6, innerShadowAngle),
-    VK_TEXT(67708, TextG6, satinAngle),
-    VK_TEXT(125814, TextG6, directionalFeatherAngle),
-    VK_TEXT(67691, TextG6, bevelAndEmbossDepth),
-    VK_TEXT(67695, TextG6, bevelAndEmbossAngle),
-    VK_TEXT(67696, TextG6, bevelAndEmbossAltitude),
-    // Spreads.
-    VK_TEXT(67658, TextG6, dropShadowSpread),
-    VK_TEXT(67677, TextG6, outerGlowSpread),
-    // Noise.
-    VK_TEXT(67659, TextG6, dropShadowNoise),
-    VK_TEXT(67670, TextG6, innerShadowNoise),
-    VK_TEXT(67674, TextG6, outerGlowNoise),
-    VK_TEXT(67682, TextG6, innerGlowNoise),
-    VK_TEXT(67660, TextG6, featherNoise),
-    VK_TEXT(125816, TextG6, directionalFeatherNoise),
-    // Choke amounts and the inner glow's spread.
-    VK_TEXT(67668, TextG6, innerShadowChokeAmount),
-    VK_TEXT(67685, TextG6, innerGlowSpread),
-    VK_TEXT(125875, TextG6, featherChokeAmount),
-    VK_TEXT(125895, TextG6, directionalFeatherChokeAmount),
-    // Flags.
-    VK_FLAG(125807, dropShadowKnockedOut),
-    VK_FLAG(67728, dropShadowUseGlobalLight),
-    VK_FLAG(67667, innerShadowUseGlobalLight),
-    VK_FLAG(67697, bevelAndEmbossUseGlobalLight),
-    VK_FLAG(67661, innerShadowApplied),
-    VK_FLAG(67671, outerGlowApplied),
-    VK_FLAG(67679, innerGlowApplied),
-    VK_FLAG(67704, satinApplied),
-    VK_FLAG(125812, directionalFeatherApplied),
-    VK_FLAG(67688, bevelAndEmbossApplied),
-    VK_TEXT(67711, TrueWhenOne, satinInvertEffect),
-    VK_TEXT(67608, TrueWhenOne, blendingKnockoutGroup),
-    VK_TEXT(67609, TrueWhenOne, blendingIsolateBlending),
-    // Techniques and other codes.
-    VK_TEXT(67676, Technique, outerGlowTechnique),
-    VK_TEXT(67684, Technique, innerGlowTechnique),
-    VK_CODE(67687, innerGlowSource, kInnerGlowSource),
-    VK_CODE(67621, featherCornerType, kFeatherCornerType),
-    VK_CODE(125815, directionalFeatherFollowShapeMode, kFollowShapeMode),
-    VK_CODE(67689, bevelAndEmbossStyle, kBevelStyle),
-    VK_CODE(67690, bevelAndEmbossTechnique, kBevelTechnique),
-    VK_CODE(67692, bevelAndEmbossDirection, kBevelDirection),
+const Code kInnerGlowSource[] = {fourChar(0, "xp1a"), fourChar(1, "xp1b")};
+const Code kFeatherCornerType[] = {fourChar(0, "xpCa"), fourChar(1, "xpCb"), fourChar(2, "xpCc")};
+const Code kFollowShapeMode[] = {fourChar(0, "none"), fourChar(1, "en5a"), fourChar(2, "en5b")};
+const Code kBevelStyle[] = {fourChar(0, "xp2a"), fourChar(1, "xp2b"), fourChar(2, "xp2c"), fourChar(3, "xp2d")};
+const Code kBevelTechnique[] = {fourChar(0, "xp3a"), fourChar(1, "xp3b"), fourChar(2, "xp3c")};
+const Code kBevelDirection[] = {fourChar(0, "Fstn"), fourChar(1, "Fstd")};
+const Code kBlendModes[] = {
+    fourChar(0, "norm"), fourChar(1, "xpMb"), fourChar(2, "xpMc"), fourChar(3, "xpMd"),
+    fourChar(4, "xpMe"), fourChar(5, "xpMf"), fourChar(6, "xpMg"), fourChar(7, "xpMh"),
+    fourChar(8, "xpMi"), fourChar(9, "xpMj"), fourChar(10, "xpMk"), fourChar(11, "xpMl"),
+    fourChar(12, "xpMm"), fourChar(13, "RIsa"), fourChar(14, "colr"), fourChar(15, "xpMp"),
 };
-#undef VK_TEXT
-#undef VK_FLAG
-#undef VK_CODE
 
-const Attribute *findAttribute(quint32 id)
+const Codes kInnerGlowSourceCodes = codes(kInnerGlowSource);
+const Codes kFeatherCornerTypeCodes = codes(kFeatherCornerType);
+const Codes kFollowShapeModeCodes = codes(kFollowShapeMode);
+const Codes kBevelStyleCodes = codes(kBevelStyle);
+const Codes kBevelTechniqueCodes = codes(kBevelTechnique);
+const Codes kBevelDirectionCodes = codes(kBevelDirection);
+// A blend mode the table does not list is written as the number read.
+const Codes kBlendModeCodes = codes(kBlendModes, Otherwise::Decimal);
+// The glow technique read is always written as 'xp0b' (precise).
+const Codes kGlowTechniqueCodes = always(fourChar(0, "xp0b"));
+
+AppearanceRow blend(quint32 id, QString E::*field) { return coded<E, QString, Colour>(id, Kind::U32, field, kBlendModeCodes); }
+AppearanceRow g6(quint32 id, QString E::*field) { return number<E, QString, Colour>(id, field); }
+AppearanceRow length(quint32 id, QString E::*field)
 {
-    for (const Attribute &a : kAttributes) {
-        if (a.id == id)
-            return &a;
-    }
-    return nullptr;
+    return number<E, QString, Colour>(id, field, Conversion::CoordinateToPoints);
 }
-
-QString blendModeText(quint32 v)
+AppearanceRow flag(quint32 id, quint16 E::*field) { return integer<E, quint16, Colour>(id, Kind::U16, field); }
+AppearanceRow trueWhenOne(quint32 id, QString E::*field)
 {
-    if (v < sizeof(kBlendModes) / sizeof(kBlendModes[0]))
-        return ScriptWriting::udec(kBlendModes[v]).text;
-    return ScriptWriting::udec(v).text;
+    return coded<E, QString, Colour>(id, Kind::U16, field, Attributes::trueWhenOne());
 }
+AppearanceRow code(quint32 id, QString E::*field, const Codes &table)
+{
+    return coded<E, QString, Colour>(id, Kind::U32, field, table);
+}
+AppearanceRow mode(quint32 id, quint32 E::*field) { return integer<E, quint32, Colour>(id, Kind::U32, field); }
 
-// Attribute ids handled outside the table.
+// Every entry of the table: its value follows 8 bytes of the entry, and 12
+// bytes follow the value.
+const AppearanceRow kAttributes[] = {
+    // Blend modes.
+    blend(67607, &E::blendingBlendMode),
+    blend(67615, &E::dropShadowBlendMode),
+    blend(67663, &E::innerShadowBlendMode),
+    blend(67672, &E::outerGlowBlendMode),
+    blend(67680, &E::innerGlowBlendMode),
+    blend(67706, &E::satinBlendMode),
+    blend(67699, &E::bevelAndEmbossHighlightBlendMode),
+    blend(67702, &E::bevelAndEmbossShadowBlendMode),
+    // Opacities.
+    g6(67614, &E::dropShadowOpacity),
+    g6(67664, &E::innerShadowOpacity),
+    g6(67673, &E::outerGlowOpacity),
+    g6(67681, &E::innerGlowOpacity),
+    g6(67707, &E::satinOpacity),
+    g6(67700, &E::bevelAndEmbossHighlightOpacity),
+    g6(67703, &E::bevelAndEmbossShadowOpacity),
+    // Lengths.
+    length(67611, &E::dropShadowXOffset),
+    length(67612, &E::dropShadowYOffset),
+    length(67616, &E::dropShadowSize),
+    length(67669, &E::innerShadowSize),
+    length(67678, &E::outerGlowSize),
+    length(67686, &E::innerGlowSize),
+    length(67710, &E::satinSize),
+    length(67618, &E::featherWidth),
+    length(67693, &E::bevelAndEmbossSize),
+    length(67694, &E::bevelAndEmbossSoften),
+    length(67666, &E::innerShadowDistance),
+    length(67709, &E::satinDistance),
+    length(125879, &E::directionalFeatherLeftWidth),
+    length(125880, &E::directionalFeatherRightWidth),
+    length(125881, &E::directionalFeatherTopWidth),
+    length(125882, &E::directionalFeatherBottomWidth),
+    // Angles, depths and altitudes.
+    g6(67665, &E::innerShadowAngle),
+    g6(67708, &E::satinAngle),
+    g6(125814, &E::directionalFeatherAngle),
+    g6(67691, &E::bevelAndEmbossDepth),
+    g6(67695, &E::bevelAndEmbossAngle),
+    g6(67696, &E::bevelAndEmbossAltitude),
+    // Spreads.
+    g6(67658, &E::dropShadowSpread),
+    g6(67677, &E::outerGlowSpread),
+    // Noise.
+    g6(67659, &E::dropShadowNoise),
+    g6(67670, &E::innerShadowNoise),
+    g6(67674, &E::outerGlowNoise),
+    g6(67682, &E::innerGlowNoise),
+    g6(67660, &E::featherNoise),
+    g6(125816, &E::directionalFeatherNoise),
+    // Choke amounts and the inner glow's spread.
+    g6(67668, &E::innerShadowChokeAmount),
+    g6(67685, &E::innerGlowSpread),
+    g6(125875, &E::featherChokeAmount),
+    g6(125895, &E::directionalFeatherChokeAmount),
+    // Flags.
+    flag(125807, &E::dropShadowKnockedOut),
+    flag(67728, &E::dropShadowUseGlobalLight),
+    flag(67667, &E::innerShadowUseGlobalLight),
+    flag(67697, &E::bevelAndEmbossUseGlobalLight),
+    flag(67661, &E::innerShadowApplied),
+    flag(67671, &E::outerGlowApplied),
+    flag(67679, &E::innerGlowApplied),
+    flag(67704, &E::satinApplied),
+    flag(125812, &E::directionalFeatherApplied),
+    flag(67688, &E::bevelAndEmbossApplied),
+    trueWhenOne(67711, &E::satinInvertEffect),
+    trueWhenOne(67608, &E::blendingKnockoutGroup),
+    trueWhenOne(67609, &E::blendingIsolateBlending),
+    // Techniques, modes and other codes.
+    code(67676, &E::outerGlowTechnique, kGlowTechniqueCodes),
+    code(67684, &E::innerGlowTechnique, kGlowTechniqueCodes),
+    code(67687, &E::innerGlowSource, kInnerGlowSourceCodes),
+    code(67621, &E::featherCornerType, kFeatherCornerTypeCodes),
+    code(125815, &E::directionalFeatherFollowShapeMode, kFollowShapeModeCodes),
+    code(67689, &E::bevelAndEmbossStyle, kBevelStyleCodes),
+    code(67690, &E::bevelAndEmbossTechnique, kBevelTechniqueCodes),
+    code(67692, &E::bevelAndEmbossDirection, kBevelDirectionCodes),
+    mode(67610, &E::dropShadowMode),
+    mode(67617, &E::featherMode),
+    // The frame's fill and stroke colours: colour entries of ParaFormating.
+    colour<E, Colour>(28264, &Colour::fillColor),
+    colour<E, Colour>(28260, &Colour::strokeColor),
+};
+
+// Attribute ids handled outside the table: values that go to the process-wide
+// frame values or the content offsets, with their own rules.
 enum : quint32 {
     ContentOffset1 = 28286,
     ContentOffset2 = 28287,
     ContentOffset3 = 28288,
     ContentOffset4 = 28289,
     LineWeight = 28261,
-    FillColorRef = 28264,
-    StrokeColorRef = 28260,
     FillTint = 28265,
     Opacity = 67606,
     GradientAngle = 21790,
     CornerKind = 28271,
-    DropShadowMode = 67610,
-    FeatherMode = 67617,
     HonorOtherEffects = 125899,
 };
 
 enum : quint32 { CornerRounded = 23061, CornerInverseRounded = 23062, CornerBevel = 23064 };
+
+// A fill or stroke colour: the colour record is looked up in the document,
+// and unless it is a gradient its colour becomes an entry of ParaFormating
+// marked with the use. The entry goes on right after the id.
+void readFrameColour(ReadRecords &reader, BlockWalk &walk, bool Colour::*use, quint32 colorId)
+{
+    bGradient = false;
+    Paragraphformating::color &current = ParaFormating.currentColor;
+    current.fillColor = false;
+    current.strokeColor = false;
+    current.*use = true;
+    reader.colorList.clear();
+    const qint64 afterId = walk.devicePos();
+    if (colorId != 0)
+        InputGuard::readFromDocument(reader, [&] { reader.ReadColorValue(qint32(colorId)); });
+    if (!bGradient && !reader.colorList.isEmpty()) {
+        assignColour(current, reader.colorList.first());
+        ParaFormating.colorEntries.append(current);
+    }
+    walk.returnTo(afterId);
+}
 
 } // namespace
 
@@ -224,41 +240,6 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
             dLineWeight = walk.readF64();
             walk.skip(12);
             break;
-        case FillColorRef:
-        case StrokeColorRef: {
-            bGradient = false;
-            ParaFormating.currentColor.fillColor = false;
-            ParaFormating.currentColor.strokeColor = false;
-            if (id == FillColorRef)
-                ParaFormating.currentColor.fillColor = true;
-            else
-                ParaFormating.currentColor.strokeColor = true;
-            colorList.clear();
-            walk.skip(8);
-            const quint32 colorId = walk.readU32();
-            const qint64 afterId = walk.devicePos();
-            if (colorId != 0) {
-                Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/false,
-                                             [&] { ReadColorValue(qint32(colorId)); });
-            }
-            if (!bGradient && !colorList.isEmpty()) {
-                const RgbColor &c = colorList.first();
-                Paragraphformating::color &cur = ParaFormating.currentColor;
-                cur.name = c.name;
-                cur.named = c.named;
-                cur.fourComponents = c.fourComponents;
-                cur.colorValue1 = c.colorValue1;
-                cur.colorValue2 = c.colorValue2;
-                cur.colorValue3 = c.colorValue3;
-                cur.colorValue4 = c.colorValue4;
-                cur.space = double(c.space);
-                cur.model = double(c.model);
-                ParaFormating.colorEntries.append(cur);
-            }
-            walk.returnTo(afterId);
-            walk.skip(12);
-            break;
-        }
         case FillTint: {
             walk.skip(8);
             const double v = walk.readF64();
@@ -292,16 +273,6 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
             walk.skip(12);
             break;
         }
-        case DropShadowMode:
-            walk.skip(8);
-            objTextFrameEffect.dropShadowMode = walk.readU32();
-            walk.skip(12);
-            break;
-        case FeatherMode:
-            walk.skip(8);
-            objTextFrameEffect.featherMode = walk.readU32();
-            walk.skip(12);
-            break;
         case HonorOtherEffects:
             walk.skip(8);
             objTextFrameEffect.dropShadowHonorOtherEffectsRead = true;
@@ -309,42 +280,16 @@ void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
             walk.skip(12);
             break;
         default: {
-            const Attribute *a = findAttribute(id);
-            if (!a) {
+            const AppearanceRow *row = find(kAttributes, id);
+            if (!row) {
                 known = false;
                 walk.returnTo(entryEnd);
                 break;
             }
             walk.skip(8);
-            switch (a->kind) {
-            case Kind::TextG6:
-                objTextFrameEffect.*(a->text) = ScriptWriting::g6(walk.readF64()).text;
-                break;
-            case Kind::Length:
-                objTextFrameEffect.*(a->text) =
-                    ScriptWriting::g6(ScriptWriting::toPoints(toCoordinate(walk.readF64()))).text;
-                break;
-            case Kind::Flag:
-                objTextFrameEffect.*(a->flag) = walk.readU16();
-                break;
-            case Kind::TrueWhenOne:
-                if (walk.readU16() == 1)
-                    objTextFrameEffect.*(a->text) = QStringLiteral("true");
-                break;
-            case Kind::BlendMode:
-                objTextFrameEffect.*(a->text) = blendModeText(walk.readU32());
-                break;
-            case Kind::Technique:
-                walk.readU32();
-                objTextFrameEffect.*(a->text) = ScriptWriting::fourCharEnum("xp0b").text;
-                break;
-            case Kind::Code: {
-                const quint32 v = walk.readU32();
-                if (v < quint32(a->codeCount))
-                    objTextFrameEffect.*(a->text) = ScriptWriting::udec(a->codes[v]).text;
-                break;
-            }
-            }
+            decode(*row, walk, objTextFrameEffect, [&](bool Colour::*use, quint32 colorId) {
+                readFrameColour(*this, walk, use, colorId);
+            });
             walk.skip(12);
             break;
         }

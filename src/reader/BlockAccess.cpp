@@ -3,6 +3,7 @@
 // block, and the joining of split blocks and multi-piece records into a block
 // temp file before their content is parsed.
 #include "reader/BlockAccess.h"
+#include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>
@@ -271,50 +272,18 @@ void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
 
     IdtempFilePath = tempFilePath(tempPath, QStringLiteral("\\idtemp"));
     QFile joined;
-    const bool created = createTempFile(joined, IdtempFilePath);
-    if (created) {
+    if (createTempFile(joined, IdtempFilePath)) {
         copyPiece(device, p + 8, firstLength, joined);
         for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size()))
             copyPiece(device, piece.position, piece.length, joined);
         joined.close();
-    }
-
-    // The joined content becomes the input device while it is parsed.
-    device->close();
-    delete device;
-    device = nullptr;
-    if (created) {
-        auto *temp = new QFile(IdtempFilePath);
-        if (temp->open(QIODevice::ReadOnly)) {
-            device = temp;
-            btempFileOpen = true;
-            device->seek(0);
+        // The joined content is the input while it is parsed; then the
+        // joined copy goes and the input is where the block was met.
+        InputGuard input(*this, InputGuard::JoinedFile{IdtempFilePath});
+        if (input.opened())
             parseContent(*this, quint32(device->size()));
-            if (btempFileOpen) {
-                device->close();
-                delete device;
-                device = nullptr;
-                btempFileOpen = false;
-            }
-        } else {
-            delete temp;
-        }
-        // Once parsed the joined copy is of no further use, whoever holds
-        // the device now.
-        QFile::remove(IdtempFilePath);
     }
-
-    // Back to the document, where the block was met.
-    if (device) {
-        device->close();
-        delete device;
-    }
-    auto *document = new QFile(fileName);
-    device = document;
-    if (document->open(QIODevice::ReadOnly)) {
-        btempFileOpen = false;
-        seekTo(device, p);
-    }
+    seekTo(device, p);
     b80Case = false;
 }
 

@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 // The document's 8-bit text of a byte array, up to its first zero byte.
 inline QString text8Bit(const QByteArray &bytes)
@@ -84,15 +83,3 @@ private:
     void fill(char *buffer, int n, bool payload);
     quint32 fourBytes() const; // FourBytebuff in the document's byte order
 };
-
-namespace Dispatcher {
-// Runs read with the document as the input, as a handler does that follows a
-// record id out of its block. While a block temp file is the input
-// (btempFileOpen, and with alsoWhileJoined also while b80Case is set) the temp
-// file is closed, the document opened read-only for the read, and the temp
-// file reopened at the position it had. With the document as the input the
-// read runs directly and the position is restored afterwards. When the
-// document cannot be opened nothing is read; when the temp file cannot be
-// reopened the reader is left without input, so every later read yields zeros.
-void readFromDocument(ReadRecords &reader, bool alsoWhileJoined, const std::function<void()> &read);
-}

@@ -13,7 +13,6 @@
 #include "reader/IdChainsBlockContent.h"
 #include "records/ReadRecords.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -287,27 +286,9 @@ void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
                 NextId = next;
             }
         };
-        if (btempFileOpen || b80Case) {
-            // The joined block being parsed is the input: read the link from
-            // the document, then come back to the joined block.
-            auto *joined = qobject_cast<QFile *>(device);
-            const QString joinedPath = joined ? joined->fileName() : IdtempFilePath;
-            IdChains::reopenDocument(*this);
-            btempFileOpen = false;
-            BlockAccess::seekTo(device, 0);
-            readLink();
-            auto *back = new QFile(joinedPath);
-            if (back->open(QIODevice::ReadOnly)) {
-                IdChains::replaceDevice(*this, back);
-                btempFileOpen = true;
-                BlockAccess::seekTo(device, 0);
-            } else {
-                delete back;
-                IdChains::replaceDevice(*this, nullptr);
-            }
-        } else {
-            readLink();
-        }
+        // The link is read from the document, also while a joined block
+        // is the input; the walk comes back to where it was.
+        InputGuard::readFromDocument(*this, readLink);
         if (!located)
             break;
         id = next;

@@ -4,7 +4,7 @@
 #include "reader/DocumentHeader.h"
 
 #include "reader/BlockAccess.h"
-#include "reader/ScriptText.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>
@@ -158,12 +158,9 @@ void ReadRecords::OpenFile(QString path)
         const int slash = fileName.lastIndexOf(QLatin1Char('/'));
         Repairfilename = QStringLiteral("Repaired_") + (slash >= 0 ? fileName.mid(slash + 1) : fileName);
         RepairedFilePath = TempFilePath + QStringLiteral("/") + Repairfilename;
-        QString script;
-        script += QStringLiteral("#target indesign\n");
-        script += QStringLiteral("var myDocument=app.activeDocument;\n");
-        script += QStringLiteral("myDocument.save(File(\"") + escapeScriptString(RepairedFilePath)
-                  + QStringLiteral("\"));\n");
-        CreateJSXFile(script);
+        ScriptWriting::Script script(ScriptWriting::header(ScriptWriting::Binding::Tight));
+        script << "myDocument.save(File(\"" << ScriptWriting::str(RepairedFilePath) << "\"));\n";
+        CreateJSXFile(script.text());
     };
 
     // 8. Raw mode: the target document, then raw recovery instead of the index.

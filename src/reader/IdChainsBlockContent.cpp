@@ -3,8 +3,6 @@
 #include "reader/BlockAccess.h"
 #include "records/ReadRecords.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QtEndian>
 #include <cstring>
 #include <vector>
@@ -73,27 +71,6 @@ QString counted8Bit(QIODevice *d, qint64 n, qint64 bufferSize)
     return QString::fromLatin1(buffer.data()); // up to the first zero byte
 }
 
-void replaceDevice(ReadRecords &reader, QIODevice *replacement)
-{
-    if (reader.device) {
-        reader.device->close();
-        delete reader.device;
-    }
-    reader.device = replacement;
-}
-
-bool reopenDocument(ReadRecords &reader)
-{
-    auto *document = new QFile(fileName);
-    if (document->open(QIODevice::ReadOnly)) {
-        replaceDevice(reader, document);
-        return true;
-    }
-    delete document;
-    replaceDevice(reader, nullptr);
-    return false;
-}
-
 namespace {
 
 // The block of a slot: its offset within the page, or -1 when the slot's
@@ -120,14 +97,6 @@ QByteArray bytesAt(QIODevice *d, qint64 position, qint64 n)
     if (!out.isEmpty())
         readBytesAt(d, position, out.data(), out.size());
     return out;
-}
-
-QIODevice *openJoined(const QByteArray &bytes)
-{
-    auto *buffer = new QBuffer;
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    return buffer;
 }
 
 thread_local int g_depth = 0;
@@ -195,67 +164,25 @@ void BlockContent::joinSplitBlock(qint64 blockPos, quint16 blockLength)
     const quint16 nextSlot = readU16At(d, blockPos + 6);
     const quint32 nextKey = readU32At(d, blockPos + 8);
     const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offsetInPage, 12));
-    m_joined = bytesAt(d, blockPos + 12, first);
+    QByteArray joined = bytesAt(d, blockPos + 12, first);
 
     // The pieces that continue it, on the live pages of their keys.
     for (const ContentSpan &piece : continuationPieces(d, m_reader.dataPages, nextSlot, nextKey, d->size()))
-        m_joined += bytesAt(d, piece.position, piece.length);
+        joined += bytesAt(d, piece.position, piece.length);
 
-    replaceDevice(m_reader, openJoined(m_joined));
-    btempFileOpen = true;
+    m_joinedInput.emplace(m_reader, InputGuard::JoinedBytes{joined});
     m_tempMode = true;
     m_start = 0;
-    m_length = m_joined.size();
-}
-
-BlockContent::Detour BlockContent::leave()
-{
-    Detour detour;
-    detour.position = pos(m_reader.device);
-    if (!m_tempMode && !btempFileOpen)
-        return detour; // the document is the device already
-    if (!m_tempMode) {
-        if (auto *file = qobject_cast<QFile *>(m_reader.device))
-            detour.foreignFile = file->fileName();
-    }
-    reopenDocument(m_reader);
-    btempFileOpen = false;
-    detour.swapped = true;
-    return detour;
-}
-
-void BlockContent::comeBack(const Detour &detour)
-{
-    if (detour.swapped) {
-        if (m_tempMode) {
-            replaceDevice(m_reader, openJoined(m_joined));
-            btempFileOpen = true;
-        } else {
-            auto *file = detour.foreignFile.isEmpty() ? nullptr : new QFile(detour.foreignFile);
-            if (file && file->open(QIODevice::ReadOnly)) {
-                replaceDevice(m_reader, file);
-                btempFileOpen = true;
-            } else {
-                delete file;
-                reopenDocument(m_reader);
-                btempFileOpen = false;
-            }
-        }
-    }
-    seekTo(m_reader.device, detour.position);
+    m_length = joined.size();
 }
 
 void BlockContent::finish()
 {
-    if (m_finished)
+    if (!m_joinedInput)
         return;
-    m_finished = true;
-    if (m_tempMode || btempFileOpen) {
-        reopenDocument(m_reader);
-        btempFileOpen = false;
+    m_joinedInput.reset();
+    if (!btempFileOpen)
         seekTo(m_reader.device, 0);
-    }
-    m_joined.clear();
 }
 
 NestingGuard::NestingGuard()

@@ -6,10 +6,13 @@
 // block), reading another record of the document while a joined block is the
 // input device, and the bounds that keep hostile id references from nesting
 // without end.
+#include "reader/InputGuard.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class ReadRecords;
 
@@ -38,14 +41,6 @@ struct RecordHeader {
 };
 RecordHeader recordHeaderAt(QIODevice *d, qint64 recordStart);
 
-// --- device swapping ---------------------------------------------------------
-// Closes and deletes the reader's device and makes `replacement` (which may
-// be null) the new one.
-void replaceDevice(ReadRecords &reader, QIODevice *replacement);
-// Opens the damaged document (fileName) read-only as the reader's device;
-// false (device null) when it cannot be opened.
-bool reopenDocument(ReadRecords &reader);
-
 // --- one block's content -------------------------------------------------------
 // The content of a block reached through a slot of the data page at the
 // device position (slot != 0), or the `length` bytes at the device position
@@ -54,9 +49,9 @@ bool reopenDocument(ReadRecords &reader);
 // ordinary slotted block (1..2500), as a lookup leaves them, slot 0 names
 // that block; `alwaysSlotted` makes slot 0 always name it. A split block (its slot id differs and the slot id's high byte is
 // 0x80) is joined with its one continuation in memory, and the joined bytes
-// become the input device (read-only, btempFileOpen set) while the block is
-// read: this is the block's "temp mode". Joining in memory keeps nested
-// readers of the same kind from replacing each other's joined copy.
+// become the input (an InputGuard: read-only, btempFileOpen set) while the
+// block is read: this is the block's "temp mode". Joining in memory keeps
+// nested readers of the same kind from replacing each other's joined copy.
 class BlockContent {
 public:
     // Locates the content. `pathVariable` receives the name the joined copy
@@ -74,38 +69,27 @@ public:
 
     // Runs `read` with the damaged document as the device (the lookup and
     // reading of another record), then makes the device what it was and
-    // returns to the position it had. Without temp mode (and without a
-    // foreign temp file as device) the document simply stays the device and
-    // only the position is restored.
+    // returns to the position it had. With the document as the device it
+    // simply stays, and only the position is restored.
     template <typename F>
     void readElsewhere(F &&read)
     {
-        const Detour detour = leave();
-        read();
-        comeBack(detour);
+        InputGuard::readFromDocument(m_reader, read);
     }
 
-    // End of the block: in temp mode, or with a temp file as device, the
-    // document becomes the device again, positioned at 0. Otherwise the device
-    // stays where reading stopped.
+    // End of the block: in temp mode the input the block was met on is the
+    // device again, and when that is the document it stands at 0. Otherwise
+    // the device stays where reading stopped.
     void finish();
 
 private:
-    struct Detour {
-        qint64 position = 0;
-        bool swapped = false;
-        QString foreignFile; // a temp file of another reader that was the device
-    };
-    Detour leave();
-    void comeBack(const Detour &detour);
     void joinSplitBlock(qint64 blockPos, quint16 blockLength);
 
     ReadRecords &m_reader;
     qint64 m_start = 0;
     qint64 m_length = 0;
     bool m_tempMode = false;
-    bool m_finished = false;
-    QByteArray m_joined;
+    std::optional<InputGuard> m_joinedInput; // temp mode: the joined copy as the input
 };
 
 // --- nesting bound --------------------------------------------------------------

@@ -3,7 +3,7 @@
 // images, and the size items of text frames and placed graphics. These
 // handlers only collect; the frame, image and story writers combine the lists.
 #include "reader/BlockWalk.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QString>
@@ -25,11 +25,9 @@ double threeDecimals(double v)
 // The rotation of an item from the first two values of its transform.
 double angleFromMatrix(double d1, double reducedD2)
 {
-    double angle = 0;
     // asin is only defined down to -1; a first value below that (a flipped,
     // scaled item) keeps the angle 0 rather than becoming "not a number".
-    if (d1 < 1 && d1 >= -1)
-        angle = std::asin(d1) * 180.0 / 3.14;
+    double angle = ScriptWriting::sineToDegrees(d1);
     if (std::isnan(d1) || std::isnan(reducedD2))
         return angle;
     if (d1 >= 0) {

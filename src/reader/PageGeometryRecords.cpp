@@ -2,7 +2,8 @@
 // into the work object PageBlockCoord; the end of the page's block hands a
 // copy of it to the spread reader.
 #include "reader/BlockWalk.h"
-#include "reader/ScriptWriting.h"
+#include "reader/InputGuard.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <cmath>
@@ -89,15 +90,9 @@ void ReadRecords::ReadPageColorRecord(BlockWalk &walk)
     const qint64 afterId = walk.devicePos();
     if (id == 0)
         return;
-    Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/true, [&] { ReadColorValue(qint32(id)); });
+    InputGuard::readFromDocument(*this, [&] { ReadColorValue(qint32(id)); });
     if (!colorList.isEmpty()) {
-        const RgbColor &c = colorList.first();
-        PageBlockCoord.currentColor.colorValue1 = c.colorValue1;
-        PageBlockCoord.currentColor.colorValue2 = c.colorValue2;
-        PageBlockCoord.currentColor.colorValue3 = c.colorValue3;
-        PageBlockCoord.currentColor.colorValue4 = c.colorValue4;
-        PageBlockCoord.currentColor.space = double(c.space);
-        PageBlockCoord.currentColor.name = c.name;
+        assignColour(PageBlockCoord.currentColor, colorList.first());
         PageBlockCoord.colorEntries.append(PageBlockCoord.currentColor);
     }
     walk.returnTo(afterId);

@@ -1,9 +1,9 @@
 #include "records/ReadRecords.h"
 
+#include "platform/Paths.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
 #include "reader/RawRecoveryText.h"
-#include "reader/ScriptBridge.h"
 
 #include <QFile>
 #include <QHash>
@@ -108,7 +108,7 @@ void ReadRecords::RawRecovery()
             // address the target by its name only.
             for (int i = 0; i < 2; ++i)
                 CreateJSXFile(RawRecoveryText::closeTargetWithoutSavingScript(Repairfilename));
-            QFile::remove(ScriptBridge::localFolder(RepairedFilePath));
+            QFile::remove(Platform::localPath(RepairedFilePath));
         }
     };
 
@@ -235,7 +235,7 @@ void ReadRecords::RawRecovery()
                 continue;
 
             ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");
-            QFile salvage(ScriptBridge::localFolder(ImageFilePath));
+            QFile salvage(Platform::localPath(ImageFilePath));
             const bool open = salvage.open(QIODevice::ReadWrite | QIODevice::Truncate);
             for (const BlockInfo &piece : qAsConst(recordPieces)) {
                 QByteArray bytes;
@@ -257,7 +257,7 @@ void ReadRecords::RawRecovery()
 
             CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage));
             ++rawPage;
-            QFile::remove(ScriptBridge::localFolder(ImageFilePath));
+            QFile::remove(Platform::localPath(ImageFilePath));
         }
     }
 

@@ -1,9 +1,12 @@
 #include "reader/RawRecoveryText.h"
 
 #include "reader/BlockWalk.h"
-#include "reader/ScriptText.h"
+#include "script/ScriptWriting.h"
 
 namespace RawRecoveryText {
+
+using namespace ScriptWriting;
+
 namespace {
 
 // Bytes of `data` from `pos`, in the document's byte order; zero past the end
@@ -131,32 +134,32 @@ bool worthAPage(const QString &text)
 
 QString storyPageScript(const QString &text, int page)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument=app.activeDocument;\n")
-        + QStringLiteral("myDocument.documentPreferences.facingPages = false;\n")
-        + QStringLiteral("myDocument.documentPreferences.allowPageShuffle = false;\n")
-        + QStringLiteral("var pages= myDocument.pages.add();\n")
-        + QStringLiteral("var myTextFrame = myDocument.pages.item(") + QString::number(page) + QStringLiteral(").textFrames.add();\n")
-        + QStringLiteral("myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n")
-        + QStringLiteral("myTextFrame.contents = \"") + escapeScriptString(text) + QStringLiteral("\";\n")
-        + QStringLiteral("var myTextObject =myTextFrame.texts.everyItem();\n")
-        // A Mac without the font must not cost the rest of the formatting.
-        + QStringLiteral("try\n{\n")
-        + QStringLiteral("myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n")
-        + QStringLiteral("myTextObject.fontStyle = \"Regular\";\n")
-        + QStringLiteral("}\ncatch(myError)\n{\n}\n")
-        + QStringLiteral("myTextObject.justification = Justification.leftAlign;\n")
-        + QStringLiteral("myTextObject.pointSize = 30;\n");
+    Script s(header(Binding::Tight));
+    s << "myDocument.documentPreferences.facingPages = false;\n"
+      << "myDocument.documentPreferences.allowPageShuffle = false;\n"
+      << "var pages= myDocument.pages.add();\n"
+      << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();\n"
+      << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+      << "myTextFrame.contents = \"" << str(text) << "\";\n"
+      << "var myTextObject =myTextFrame.texts.everyItem();\n"
+      // A Mac without the font must not cost the rest of the formatting.
+      << "try\n{\n"
+      << "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+      << "myTextObject.fontStyle = \"Regular\";\n"
+      << "}\ncatch(myError)\n{\n}\n"
+      << "myTextObject.justification = Justification.leftAlign;\n"
+      << "myTextObject.pointSize = 30;\n";
+    return s.text();
 }
 
 QString imagePageScript(const QString &scriptPath, int page)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument=app.activeDocument;\n")
-        + QStringLiteral("var pages= myDocument.pages.add();\n")
-        + QStringLiteral("var myTextFrame = myDocument.pages.item(") + QString::number(page) + QStringLiteral(").textFrames.add();")
-        + QStringLiteral("myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n")
-        + QStringLiteral("myTextFrame.place(File(\"") + QStringLiteral("/") + escapeScriptString(scriptPath) + QStringLiteral("\"));");
+    Script s(header(Binding::Tight));
+    s << "var pages= myDocument.pages.add();\n"
+      << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();"
+      << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+      << "myTextFrame.place(File(\"/" << str(scriptPath) << "\"));";
+    return s.text();
 }
 
 QString scriptPathForm(const QString &path)
@@ -172,53 +175,57 @@ QString scriptPathForm(const QString &path)
 
 QString removeEmptyFramesScript()
 {
-    return QStringLiteral("#target indesign\n")
-        + QStringLiteral("var myDoc = app.activeDocument\n")
-        + QStringLiteral("for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n")
-        + QStringLiteral("var myFrames = myDoc.textFrames[myCounter]\n")
-        + QStringLiteral("if (myDoc.textFrames[myCounter].contents == \"\")\n{\n")
-        + QStringLiteral("myDoc.textFrames[myCounter].remove()\n}\n}\n");
+    Script s(header(Binding::None));
+    s << "var myDoc = app.activeDocument\n"
+      << "for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n"
+      << "var myFrames = myDoc.textFrames[myCounter]\n"
+      << "if (myDoc.textFrames[myCounter].contents == \"\")\n{\n"
+      << "myDoc.textFrames[myCounter].remove()\n}\n}\n";
+    return s.text();
 }
 
 QString removeEmptyPagesScript()
 {
-    return QStringLiteral("#target indesign\n")
-        + QStringLiteral("var myDoc = app.activeDocument\n")
-        + QStringLiteral("var pages = app.documents[0].pages.everyItem().getElements();\n")
-        + QStringLiteral("for(var i = pages.length-1;i>=0;i--)\n{\n")
-        + QStringLiteral("var removePage = true;\n")
-        + QStringLiteral("if(pages[i].pageItems.length>0)\n{\n")
-        + QStringLiteral("var items = pages[i].pageItems.everyItem().getElements();\n")
-        + QStringLiteral("for(var j=0;j<items.length;j++)\n{\n")
-        + QStringLiteral("if(!(items[j] instanceof TextFrame))\n{\n")
-        + QStringLiteral("removePage=false;\n break \n }\n")
-        + QStringLiteral("if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n")
-        + QStringLiteral("if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n");
+    Script s(header(Binding::None));
+    s << "var myDoc = app.activeDocument\n"
+      << "var pages = app.documents[0].pages.everyItem().getElements();\n"
+      << "for(var i = pages.length-1;i>=0;i--)\n{\n"
+      << "var removePage = true;\n"
+      << "if(pages[i].pageItems.length>0)\n{\n"
+      << "var items = pages[i].pageItems.everyItem().getElements();\n"
+      << "for(var j=0;j<items.length;j++)\n{\n"
+      << "if(!(items[j] instanceof TextFrame))\n{\n"
+      << "removePage=false;\n break \n }\n"
+      << "if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n"
+      << "if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n";
+    return s.text();
 }
 
 QString previewExportScript(const QString &scriptFolder)
 {
-    return QStringLiteral("#target indesign\n")
-        + QStringLiteral("try\n")
-        + QStringLiteral("{\n")
-        + QStringLiteral("var myDocument =app.activeDocument;\n")
-        + QStringLiteral("myDocument.exportFile(ExportFormat.JPG,File(\"/") + escapeScriptString(scriptFolder) + QStringLiteral("/1.jpg\"),false);\n")
-        + QStringLiteral("with(app.jpegExportFormatPreferences)\n")
-        + QStringLiteral("{\n")
-        + QStringLiteral("exportingSpread=true;\n")
-        + QStringLiteral("}\n")
-        + QStringLiteral("}\n")
-        + QStringLiteral("catch(myError)\n")
-        + QStringLiteral("{\n")
-        + QStringLiteral("}\n");
+    Script s(header(Binding::None));
+    s << "try\n"
+      << "{\n"
+      << "var myDocument =app.activeDocument;\n"
+      << "myDocument.exportFile(ExportFormat.JPG,File(\"/" << str(scriptFolder) << "/1.jpg\"),false);\n"
+      << "with(app.jpegExportFormatPreferences)\n"
+      << "{\n"
+      << "exportingSpread=true;\n"
+      << "}\n"
+      << "}\n"
+      << "catch(myError)\n"
+      << "{\n"
+      << "}\n";
+    return s.text();
 }
 
 QString closeTargetWithoutSavingScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign\n")
-        + QStringLiteral("try\n{\n")
-        + QStringLiteral("app.documents.item('") + escapeScriptString(documentName) + QStringLiteral("').close(SaveOptions.no);\n")
-        + QStringLiteral("}\ncatch(myError)\n{\n}\n");
+    Script s(header(Binding::None));
+    s << "try\n{\n"
+      << "app.documents.item('" << str(documentName) << "').close(SaveOptions.no);\n"
+      << "}\ncatch(myError)\n{\n}\n";
+    return s.text();
 }
 
 } // namespace RawRecoveryText

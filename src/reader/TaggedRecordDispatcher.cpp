@@ -3,10 +3,10 @@
 // steps that close a block (reference list, frame bounds, page hand-over).
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptWriting.h"
+#include "reader/InputGuard.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
-#include <QFile>
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
@@ -352,8 +352,7 @@ void ReadRecords::ReadFrameHyperlinkRecord(BlockWalk &walk)
     const quint32 id = walk.readU32();
     const qint64 afterId = walk.devicePos();
     if (id != 0) {
-        Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/false,
-                                           [&] { ReadFrameHyperLink(int(id)); });
+        InputGuard::readFromDocument(*this, [&] { ReadFrameHyperLink(int(id)); });
     }
     walk.returnTo(afterId);
 }
@@ -372,8 +371,7 @@ void ReadRecords::ReadFootnoteOptionsRecord(BlockWalk &walk)
     walk.skip(walk.remaining);
     const qint64 recordEnd = walk.devicePos();
     if (id != 0) {
-        Dispatcher::readFromDocument(*this, /*alsoWhileJoined=*/true,
-                                           [&] { ReadFootNoteInfo(int(id)); });
+        InputGuard::readFromDocument(*this, [&] { ReadFootNoteInfo(int(id)); });
     }
     walk.returnTo(recordEnd);
 }
@@ -399,53 +397,4 @@ void ReadRecords::ReadAnimationRecord(BlockWalk &walk)
 {
     const int left = ReadAnimationInfo(int(walk.size));
     walk.remaining = left > 0 ? qMin(quint32(left), walk.size) : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Following a record id into the document while a block temp file is read.
-
-void Dispatcher::readFromDocument(ReadRecords &reader, bool alsoWhileJoined,
-                                  const std::function<void()> &read)
-{
-    const bool tempFileCurrent = btempFileOpen || (alsoWhileJoined && b80Case);
-    if (!tempFileCurrent) {
-        const qint64 pos = reader.device ? reader.device->pos() : 0;
-        read();
-        if (reader.device)
-            reader.device->seek(pos);
-        return;
-    }
-
-    auto *tempFile = qobject_cast<QFile *>(reader.device);
-    if (!tempFile)
-        return; // an input that cannot be reopened by name is not left
-    const QString tempName = tempFile->fileName();
-    const qint64 pos = tempFile->pos();
-    tempFile->close();
-    delete tempFile;
-    reader.device = nullptr;
-
-    auto *document = new QFile(fileName);
-    if (document->open(QIODevice::ReadOnly)) {
-        reader.device = document;
-        btempFileOpen = false;
-        read();
-    } else {
-        delete document;
-    }
-
-    if (reader.device) {
-        reader.device->close();
-        delete reader.device;
-        reader.device = nullptr;
-    }
-    auto *reopened = new QFile(tempName);
-    if (reopened->open(QIODevice::ReadOnly)) {
-        reader.device = reopened;
-        btempFileOpen = true;
-        reopened->seek(pos);
-    } else {
-        delete reopened;
-        btempFileOpen = false;
-    }
 }

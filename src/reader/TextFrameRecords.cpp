@@ -4,7 +4,7 @@
 // hidden states. The text-frame record also decides, with the end of the
 // block, whether the frame receives its story or only its bounds.
 #include "reader/BlockWalk.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QSet>

@@ -120,7 +120,7 @@ public slots:
     // directly, never through a string-based connection.
 #ifndef Q_MOC_RUN
 #include "reader/ReadRecordsContainer.inc"
-#include "reader/ReadRecordsBridge.inc"
+#include "script/ReadRecordsBridge.inc"
 #include "reader/ReadRecordsRawRecovery.inc"
 #include "reader/ReadRecordsDispatcher.inc"
 #include "reader/ReadRecordsIdReaders.inc"

@@ -1,5 +1,6 @@
 #pragma once
 // Every record type the reader collects and the script writers read back.
+#include "records/ColourAssignment.h"
 #include "records/DocumentRecords.h"
 #include "records/FormattingRecord.h"
 #include "records/FrameEffectsRecord.h"

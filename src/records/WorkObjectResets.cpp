@@ -12,16 +12,7 @@ void ReadRecords::RefreshFormatingVariable()
     // no property of the previous record is fed by accident.
     const Paragraphformating::color keptColour = ParaFormating.currentColor;
     ParaFormating = Paragraphformating();
-    Paragraphformating::color &c = ParaFormating.currentColor;
-    c.space = keptColour.space;
-    c.model = keptColour.model;
-    c.colorValue1 = keptColour.colorValue1;
-    c.colorValue2 = keptColour.colorValue2;
-    c.colorValue3 = keptColour.colorValue3;
-    c.colorValue4 = keptColour.colorValue4;
-    c.name = keptColour.name;
-    c.named = keptColour.named;
-    c.fourComponents = keptColour.fourComponents;
+    assignColour(ParaFormating.currentColor, keptColour);
 }
 
 void ReadRecords::RefreashTableInfoStructure()

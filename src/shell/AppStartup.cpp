@@ -6,6 +6,7 @@
 #include "ProductDialogs.h"
 #include "ShellState.h"
 #include "platform/Paths.h"
+#include "platform/ProgramRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #ifndef Q_OS_MACOS
 #include "InDesignStandIn.h"
+#include "StandIn.h"
 #include "programs/Programs.h"
 #endif
 
@@ -43,6 +45,15 @@ bool writeAgreementMarker()
     const bool ok = marker.write(line) == line.size();
     marker.close();
     return ok && marker.error() == QFileDevice::NoError;
+}
+
+void installProgramHost()
+{
+#ifdef Q_OS_MACOS
+    Platform::setProgramHost(Platform::processHost());
+#else
+    Platform::setProgramHost(StandIn::programHost());
+#endif
 }
 
 void applyDesktopLook()
@@ -81,6 +92,7 @@ bool claimSingleInstance(QSharedMemory &segment, const QString &key)
 
 int runApplication(int &argc, char **argv, const StartupSeams &seams)
 {
+    installProgramHost();
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance()) {
         bool forcedDpi = false;

@@ -27,6 +27,11 @@ struct StartupSeams {
 // runs or the agreement is declined, else the event loop's).
 int runApplication(int &argc, char **argv, const StartupSeams &seams = StartupSeams());
 
+// Installs what answers the outside programs and AppleScript texts: the real
+// tools on the Mac, the stand-ins elsewhere. runApplication does it first;
+// the tests and the tools call it in their own main.
+void installProgramHost();
+
 // On systems other than the Mac: the Mac's 13-point body text, and the
 // Mac fonts the forms name mapped onto fonts this machine may have.
 void applyDesktopLook();

@@ -1,6 +1,6 @@
 #include "HideDOCThread.h"
 
-#include "platform/AppleScriptText.h"
+#include "script/ScriptWriting.h"
 #include "platform/ProgramRunner.h"
 #include "records/RunState.h"
 
@@ -52,9 +52,10 @@ void HideDOCThread::runEnded()
 
 QString HideDOCThread::hideScript(const QString &applicationName)
 {
-    return QStringLiteral("tell application \"System Events\" to tell process \"")
-        + Platform::escapeAppleScriptString(applicationName)
-        + QStringLiteral("\" to set visible to false");
+    ScriptWriting::Script s;
+    s << "tell application \"System Events\" to tell process \"" << ScriptWriting::appleScriptStr(applicationName)
+      << "\" to set visible to false";
+    return s.text();
 }
 
 bool HideDOCThread::waitBeforeNextPass()

@@ -6,7 +6,6 @@
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
-#include "reader/ScriptBridge.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -177,7 +176,7 @@ MainWindow::MainWindow(QWidget *parent)
     // Named as InDesign sees it: the scripts of a run carry this path. On
     // the Mac both forms are one; elsewhere the InDesign stand-in finds the
     // Mac tree beneath the root.
-    TempFilePath = Platform::isMac() ? Platform::workFolder() : Platform::macPath(Platform::workFolder());
+    TempFilePath = Platform::inDesignPath(Platform::workFolder());
 
     // The script folder, where each generated script is written for InDesign:
     // the program writes there, InDesign (another user, perhaps) reads.
@@ -418,7 +417,7 @@ void MainWindow::emptyWorkFolder()
 {
     if (QString(TempFilePath).isEmpty())
         return;
-    QDir dir(ScriptBridge::localFolder(TempFilePath));
+    QDir dir(Platform::localFolder(TempFilePath));
     const QFileInfoList entries = dir.entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &e : entries) {

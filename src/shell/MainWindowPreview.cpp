@@ -5,7 +5,7 @@
 
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
-#include "reader/ScriptBridge.h"
+#include "platform/Paths.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ void MainWindow::ShowPreview()
     QString folder = TempFilePath;
     folder.replace(QLatin1Char(':'), QLatin1Char('/'));
     // The folder as this machine has it (the same path on the Mac).
-    currentDir = QDir(ScriptBridge::localFolder(folder));
+    currentDir = QDir(Platform::localFolder(folder));
     const QStringList images =
         currentDir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
 

@@ -36,17 +36,6 @@ void waitFor(QThread *thread)
     QApplication::restoreOverrideCursor();
 }
 
-// A folder the user chose, as InDesign must be told it: on the Mac the path
-// itself; elsewhere the stand-in's Mac tree lies beneath the root, so a folder
-// there is named by its path in that tree.
-QString inDesignFolder(const QString &chosen)
-{
-    if (chosen.isEmpty() || Platform::isMac())
-        return chosen;
-    const QString mac = Platform::macPath(chosen);
-    return mac.isEmpty() ? chosen : mac;
-}
-
 } // namespace
 
 // --------------------------------------------------------------- shared blocks
@@ -209,7 +198,8 @@ void MainWindow::onRepaired()
         if (!beside.isEmpty())
             SaveUserFilePath = beside;
     } else {
-        SaveUserFilePath = inDesignFolder(SaveUserFilePath);
+        // A folder the user chose, as InDesign must be told it.
+        SaveUserFilePath = Platform::inDesignPath(SaveUserFilePath);
     }
 
     ui->btn_Repaire->hide();

@@ -5,10 +5,10 @@
 #include "ShellState.h"
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
-#include "platform/AppleScriptText.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
+#include "script/ScriptWriting.h"
 #include "update/VersionRecord.h"
 
 #include <QDir>
@@ -88,27 +88,27 @@ QString MainWindow::versionQueryScript(const QString &volumeName)
 {
     // An HFS path begins with its disk: without one AppleScript would take
     // "Applications" for the disk's name.
-    const QString scratchHfs = Platform::escapeAppleScriptString(
-        ScriptBridge::hfsPath(volumeName, QStringLiteral("/Applications/Inddtmp/tmpversion")));
+    const QString scratchHfs = ScriptBridge::hfsPath(volumeName, QStringLiteral("/Applications/Inddtmp/tmpversion"));
     // The Finder answers "every item ... whose" with an empty list when
     // nothing matches; only an error hands over to the next version's block.
-    QString script;
+    ScriptWriting::Script script;
     const char *const versions[] = {"InDesign CS5.5", "InDesign CS6.0", "InDesign CC"};
     for (int i = 0; i < 3; ++i) {
-        script += QStringLiteral("try\n");
-        script += QStringLiteral("tell application \"Finder\"\n");
-        script += QStringLiteral("set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \"")
-                  + QLatin1String(versions[i]) + QStringLiteral("\"\n");
-        script += QStringLiteral("if AppNAme is {} then error number -1728\n");
-        script += QStringLiteral("set Apname to open for access \"") + scratchHfs + QStringLiteral("\" with write permission\n");
-        script += QStringLiteral("write AppNAme to Apname\n");
-        script += QStringLiteral("close access Apname\n");
-        script += QStringLiteral("end tell\n");
+        script << "try\n"
+               << "tell application \"Finder\"\n"
+               << "set AppNAme to name of every item of folder \"Applications\" of startup disk whose name contains \""
+               << versions[i] << "\"\n"
+               << "if AppNAme is {} then error number -1728\n"
+               << "set Apname to open for access \"" << ScriptWriting::appleScriptStr(scratchHfs)
+               << "\" with write permission\n"
+               << "write AppNAme to Apname\n"
+               << "close access Apname\n"
+               << "end tell\n";
         if (i < 2)
-            script += QStringLiteral("on error\n");
+            script << "on error\n";
     }
-    script += QStringLiteral("end try\nend try\nend try\n");
-    return script;
+    script << "end try\nend try\nend try\n";
+    return script.text();
 }
 
 void MainWindow::GetInDesignVersion()
@@ -152,9 +152,10 @@ void MainWindow::GetInDesignVersion()
 
 void MainWindow::StartInDesign()
 {
-    const QString script = QStringLiteral("tell application \"")
-        + Platform::escapeAppleScriptString(InDesignVersionName) + QStringLiteral("\"\n")
-        + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
-    Platform::runAppleScript(script, 30000);
+    ScriptWriting::Script script;
+    script << "tell application \"" << ScriptWriting::appleScriptStr(InDesignVersionName) << "\"\n"
+           << "set myDocument to make document\n"
+           << "end tell\n";
+    Platform::runAppleScript(script.text(), 30000);
     emptyWorkFolder();
 }

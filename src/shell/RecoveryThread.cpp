@@ -2,8 +2,9 @@
 
 #include "HideDOCThread.h"
 #include "reader/RawRecoveryText.h"
-#include "reader/ScriptBridge.h"
-#include "reader/ScriptText.h"
+#include "platform/Paths.h"
+#include "platform/WorkFolder.h"
+#include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
 #include <QDateTime>
@@ -13,36 +14,19 @@
 #include <QMetaObject>
 #include <QTimer>
 
+// The scripts name paths as InDesign sees them (the work folder may be given
+// in its Mac form); files are looked at and deleted where they lie here
+// (Platform::localPath).
 namespace {
 
 const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
-
-// The scripts name paths as InDesign sees them (the work folder may be given
-// in its Mac form); files are looked at and deleted where they lie here.
-QString local(const QString &path)
-{
-    return path.isEmpty() ? path : ScriptBridge::localFolder(path);
-}
-
-// Names of the files of a folder that match "*.jpg" (any letter case,
-// hidden ones included).
-QStringList jpegFiles(const QString &folder)
-{
-    return QDir(local(folder)).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System);
-}
-
-void removeJpegFiles(const QString &folder)
-{
-    for (const QString &name : jpegFiles(folder))
-        QFile::remove(QDir(local(folder)).filePath(name));
-}
 
 // InDesign must be able to create the rebuilt document in the chosen folder:
 // create it when missing and give its owner write access to it (the folder
 // alone, nothing inside it).
 void makeWritable(const QString &chosen)
 {
-    const QString folder = local(chosen);
+    const QString folder = Platform::localPath(chosen);
     QDir().mkpath(folder);
     const QFileInfo info(folder);
     if (info.isDir() && !info.isWritable())
@@ -58,7 +42,7 @@ struct FileStamp {
 
 FileStamp stampOf(const QString &path)
 {
-    const QFileInfo info(local(path));
+    const QFileInfo info(Platform::localPath(path));
     FileStamp s;
     s.exists = info.exists() && info.isFile();
     if (s.exists) {
@@ -98,6 +82,8 @@ RecoveryThread::~RecoveryThread()
 
 // --- Scripts ---------------------------------------------------------------
 
+using namespace ScriptWriting;
+
 QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
 {
     return RawRecoveryText::closeTargetWithoutSavingScript(documentName);
@@ -105,12 +91,13 @@ QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
 
 QString RecoveryThread::stopSaveAndCloseScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign\n")
-        + QStringLiteral("try\n{\n")
-        + QStringLiteral("var myDocument = app.documents.item('") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save();\n")
-        + QStringLiteral("myDocument.close(SaveOptions.no);\n")
-        + QStringLiteral("}\ncatch(myError)\n{\n}\n");
+    Script s(header(Binding::None));
+    s << "try\n{\n"
+      << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
+      << "myDocument.save();\n"
+      << "myDocument.close(SaveOptions.no);\n"
+      << "}\ncatch(myError)\n{\n}\n";
+    return s.text();
 }
 
 QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const QString &destination)
@@ -126,37 +113,41 @@ QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const
 
 QString RecoveryThread::zoomToFullScript()
 {
-    return QStringLiteral("#target indesign\n") + QStringLiteral("app.activeWindow.zoomPercentage=100;\n");
+    Script s(header(Binding::None));
+    s << "app.activeWindow.zoomPercentage=100;\n";
+    return s.text();
 }
 
 QString RecoveryThread::destinationSaveScript(const QString &documentName, const QString &destination)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save(File(\"") + escapeScriptString(destination) + QStringLiteral("\"));\n")
-        + QStringLiteral("myDocument.close()");
+    Script s(header(Binding::None));
+    s << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
+      << "myDocument.save(File(\"" << str(destination) << "\"));\n"
+      << "myDocument.close()";
+    return s.text();
 }
 
 QString RecoveryThread::previewSaveAndCloseScript(const QString &documentName)
 {
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.item(") + QStringLiteral("'") + escapeScriptString(documentName) + QStringLiteral("');\n")
-        + QStringLiteral("myDocument.save();\n")
-        + QStringLiteral("myDocument.close()");
+    Script s(header(Binding::None));
+    s << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
+      << "myDocument.save();\n"
+      << "myDocument.close()";
+    return s.text();
 }
 
 QString RecoveryThread::previewExportScript(const QString &workFolder, const QString &documentName)
 {
-    const QString folder = escapeScriptString(workFolder);
-    return QStringLiteral("#target indesign") + QStringLiteral("\n")
-        + QStringLiteral("app.scriptPreferences.userInteractionLevel=1699640946;\n")
-        + QStringLiteral("var myDocument =app.open(File(") + QStringLiteral("'") + folder + QStringLiteral("/") + escapeScriptString(documentName) + QStringLiteral("'));\n")
-        + QStringLiteral("myDocument.exportFile(ExportFormat.JPG,File(\"") + folder + QStringLiteral("/1.jpg\"),false);\n")
-        + QStringLiteral("with(app.jpegExportPreferences)\n")
-        + QStringLiteral("{\n")
-        + QStringLiteral("exportingSpread=true;\n")
-        + QStringLiteral("}\n")
-        + QStringLiteral("app.scriptPreferences.userInteractionLevel=1699311169;\n");
+    Script s(header(Binding::None));
+    s << "app.scriptPreferences.userInteractionLevel=1699640946;\n"
+      << "var myDocument =app.open(File('" << str(workFolder) << "/" << str(documentName) << "'));\n"
+      << "myDocument.exportFile(ExportFormat.JPG,File(\"" << str(workFolder) << "/1.jpg\"),false);\n"
+      << "with(app.jpegExportPreferences)\n"
+      << "{\n"
+      << "exportingSpread=true;\n"
+      << "}\n"
+      << "app.scriptPreferences.userInteractionLevel=1699311169;\n";
+    return s.text();
 }
 
 QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
@@ -234,7 +225,7 @@ void RecoveryThread::run()
         for (int i = 0; i < closes; ++i)
             reader.CreateJSXFile(closeWithoutSavingScript(targetName));
         reader.CreateJSXFile(stopSaveAndCloseScript(targetName));
-        QFile::remove(local(targetPath));
+        QFile::remove(Platform::localPath(targetPath));
     }
 
     if (!bFileOpenSucess && !FileVersionNotSupport) {
@@ -277,11 +268,11 @@ void RecoveryThread::run()
 
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
-            QFile::remove(local(targetPath));
+            QFile::remove(Platform::localPath(targetPath));
             log(LogKindPlain, QStringLiteral("Try Raw Recovery option from Tools menu."));
             // The progress bar is hidden by the window's result slot.
         } else {
-            removeJpegFiles(strTempPath);
+            Platform::removeJpegFiles(strTempPath);
             reader.CreateJSXFile(zoomToFullScript());
 
             bool saved = false;
@@ -291,7 +282,7 @@ void RecoveryThread::run()
                 SaveUserFilePath = destinationPath(SaveUserFilePath, selectedFileName, targetName);
                 const FileStamp before = stampOf(SaveUserFilePath);
                 reader.CreateJSXFile(destinationSaveScript(targetName, SaveUserFilePath));
-                QFile::remove(local(targetPath));
+                QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 // Only a document that the save wrote counts as saved.
@@ -302,10 +293,10 @@ void RecoveryThread::run()
             } else {
                 reader.CreateJSXFile(previewSaveAndCloseScript(targetName));
                 reader.CreateJSXFile(previewExportScript(TempFilePath, targetName));
-                if (!jpegFiles(strTempPath).isEmpty())
+                if (!Platform::jpegFiles(strTempPath).isEmpty())
                     bRecovered = true;
                 reader.CreateJSXFile(previewFinalSaveScript(targetName));
-                QFile::remove(local(targetPath));
+                QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
             }

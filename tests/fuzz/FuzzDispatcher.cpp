@@ -4,8 +4,9 @@
 // the rest is the block content. The walk must end, read nothing outside
 // the input and leave no device behind it cannot account for. No InDesign:
 // the script recorder takes the scripts.
+#include "platform/ProgramRunner.h"
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QBuffer>
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     ScriptBridge::setRecorder([](const QString &) { return true; });
+    // A host without functions: every outside program is refused.
+    Platform::setProgramHost(Platform::ProgramHost());
     return 0;
 }
 

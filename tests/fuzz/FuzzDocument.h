@@ -1,9 +1,11 @@
 #pragma once
 // What the document-level fuzz targets share: a private root with the script
-// recorder in place of InDesign, and each input written to a file that
-// OpenFile then reads as a damaged document.
+// recorder in place of InDesign, a program host that refuses every outside
+// program, and each input written to a file that OpenFile then reads as a
+// damaged document.
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "platform/ProgramRunner.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,7 @@ inline void setUp(int *argc, char ***argv)
     Platform::setRoot(dir()->path() + QStringLiteral("/root"));
     inputPath() = dir()->path() + QStringLiteral("/input.indd");
     ScriptBridge::setRecorder([](const QString &) { return true; });
+    Platform::setProgramHost(Platform::ProgramHost());
 }
 
 // Writes the input and resets the run flags a window would set; false when

@@ -13,7 +13,7 @@
 #include "support/DocumentBuilder.h"
 #include "tools/indd-report/IndexReport.h"
 
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The layout driver's entry test, master spread lookup and list lifecycle,
 // and the page framing's walk over framingPageCoords, with every script going
 // to the recorder.
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QBuffer>

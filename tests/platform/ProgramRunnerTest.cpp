@@ -1,5 +1,7 @@
 // The process path of the runner, against the record-stdin test program:
-// what a Mac's osascript and tools would get through it.
+// what a Mac's osascript and tools would get through it; and the program
+// host that answers in its place.
+#include "AppStartup.h"
 #include "platform/ProgramRunner.h"
 #include "support/TempRoot.h"
 
@@ -168,4 +170,36 @@ TEST(SystemProgram, BareNamesComeFromTheSystemFoldersOnly)
     EXPECT_EQ(Platform::systemProgram("/opt/x/tool"), "/opt/x/tool");
     EXPECT_EQ(Platform::systemProgram("./tool"), "./tool");
     EXPECT_EQ(Platform::systemProgram("no-such-tool-here"), "no-such-tool-here");
+}
+
+TEST(ProgramHost, TheInstalledHostAnswersAndNoHostRefuses)
+{
+    QStringList seen;
+    Platform::ProgramHost fake;
+    fake.runProgram = [&](const QString &program, const QStringList &arguments, int timeoutMs,
+                          const QByteArray &input) {
+        seen << program + '|' + arguments.join(',') + '|' + QString::number(timeoutMs) + '|' + input;
+        Platform::ProgramResult r;
+        r.started = true;
+        r.exitCode = 0;
+        r.out = "answer";
+        return r;
+    };
+    fake.runAppleScript = [&](const QString &text, int timeoutMs) {
+        seen << "osa|" + text + '|' + QString::number(timeoutMs);
+        return Platform::ProgramResult();
+    };
+    Platform::setProgramHost(fake);
+    EXPECT_EQ(Platform::runProgram("diskutil", {"info", "/"}, 500, "in").out, "answer");
+    EXPECT_FALSE(Platform::runAppleScript("beep", 700).succeeded());
+    EXPECT_EQ(seen, QStringList({"diskutil|info,/|500|in", "osa|beep|700"}));
+
+    // A host without functions: nothing starts.
+    Platform::setProgramHost(Platform::ProgramHost());
+    const Platform::ProgramResult refused = Platform::runProgram("open", {"x"});
+    EXPECT_FALSE(refused.started);
+    EXPECT_FALSE(refused.err.isEmpty());
+    EXPECT_FALSE(Platform::runAppleScript("beep").started);
+
+    installProgramHost();
 }

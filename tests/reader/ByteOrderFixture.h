@@ -4,7 +4,7 @@
 // run, and the process-wide values the readers use, reset before and after
 // each test.
 #include "reader/DispatcherStats.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 

@@ -2,7 +2,8 @@
 // over to RawRecovery, and the scripts it would have InDesign run are taken
 // by the bridge's recorder.
 #include "reader/RawRecoveryText.h"
-#include "reader/ScriptBridge.h"
+#include "platform/Paths.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
@@ -77,7 +78,7 @@ protected:
             static const QRegularExpression place(QStringLiteral("place\\(File\\(\"(.*)\"\\)\\);$"));
             const QRegularExpressionMatch m = place.match(script);
             if (m.hasMatch()) {
-                QFile placed(ScriptBridge::localFolder(m.captured(1)));
+                QFile placed(Platform::localFolder(m.captured(1)));
                 placed.open(QIODevice::ReadOnly);
                 s.placedFiles << placed.readAll();
             }

@@ -4,7 +4,7 @@
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/RunState.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"

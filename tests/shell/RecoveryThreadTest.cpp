@@ -1,7 +1,8 @@
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
 #include "MainWindow.h"
-#include "reader/ScriptBridge.h"
+#include "platform/Paths.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"
@@ -56,7 +57,7 @@ struct FakeInDesign {
             if (count == stopAtScript)
                 bProsStop = true;
             if (exportsImages && script.contains(QStringLiteral("exportFile(ExportFormat.JPG"))) {
-                QFile f(ScriptBridge::localFolder(TempFilePath) + QStringLiteral("/1.jpg"));
+                QFile f(Platform::localFolder(TempFilePath) + QStringLiteral("/1.jpg"));
                 f.open(QIODevice::WriteOnly);
                 f.write("jpeg");
             }
@@ -65,8 +66,8 @@ struct FakeInDesign {
             if (savesDestination && m.hasMatch() && !script.contains(QStringLiteral("app.activeDocument"))) {
                 QString path = m.captured(1);
                 path.replace(QStringLiteral("\\'"), QStringLiteral("'"));
-                QDir().mkpath(QFileInfo(ScriptBridge::localFolder(path)).path());
-                QFile f(ScriptBridge::localFolder(path));
+                QDir().mkpath(QFileInfo(Platform::localFolder(path)).path());
+                QFile f(Platform::localFolder(path));
                 f.open(QIODevice::WriteOnly);
                 f.write("{}");
             }
@@ -365,7 +366,7 @@ TEST_F(RecoveryThreadTest, StoppedRunClosesTheTargetByNameAndLogsTheAbort)
         inDesign.stopAtScript = 2; // the target document's first save: the stop comes inside the reading
         const QString doc = writeDocument(QStringLiteral("book.indd"));
         // A rebuilt file is in the work folder: the stop removes it.
-        const QString rebuilt = ScriptBridge::localFolder(QStringLiteral("/Applications/Inddtmp/Repaired_book.indd"));
+        const QString rebuilt = Platform::localFolder(QStringLiteral("/Applications/Inddtmp/Repaired_book.indd"));
         QFile f(rebuilt);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();

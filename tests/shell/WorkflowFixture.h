@@ -10,7 +10,7 @@
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/RunState.h"
 #include "support/CorpusTest.h"
 

@@ -5,7 +5,7 @@
 #include "StandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
 #include <QCryptographicHash>
@@ -105,7 +105,7 @@ QString scriptDigest()
 
 int jpegCount(const QString &folder)
 {
-    return QDir(ScriptBridge::localFolder(folder))
+    return QDir(Platform::localFolder(folder))
         .entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System)
         .size();
 }

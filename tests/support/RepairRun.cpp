@@ -2,11 +2,11 @@
 
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
-#include "platform/AppleScriptText.h"
+#include "script/AppleScriptText.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
 #include "programs/Programs.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QCoreApplication>
@@ -85,7 +85,7 @@ namespace {
 
 QString localOf(const QString &path)
 {
-    return ScriptBridge::localFolder(path);
+    return Platform::localFolder(path);
 }
 
 // Every file directly inside the folder, sub-folders kept (the window's
@@ -100,7 +100,7 @@ void emptyFolder(const QString &folder)
 void startInDesign(const Settings &s)
 {
     if (s.startInDesign) {
-        const QString script = QStringLiteral("tell application \"") + Platform::escapeAppleScriptString(s.inDesignName)
+        const QString script = QStringLiteral("tell application \"") + escapeAppleScriptString(s.inDesignName)
             + QStringLiteral("\"\n") + QStringLiteral("set myDocument to make document\n") + QStringLiteral("end tell\n");
         Platform::runAppleScript(script, 30000);
     }

@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "programs/Programs.h"
 #include "reader/DocumentHeader.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
 #include <QJsonArray>

@@ -11,7 +11,7 @@
 // Header-only so that the tool and the corpus tests share it.
 #include "IndexReport.h"
 #include "reader/BlockAccess.h"
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 
 #include <QFile>
 #include <QJsonArray>

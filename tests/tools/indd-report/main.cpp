@@ -7,6 +7,8 @@
 #include "RepairMode.h"
 #include "SpreadsReport.h"
 
+#include "AppStartup.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <cstdio>
@@ -14,6 +16,8 @@
 
 int main(int argc, char **argv)
 {
+    // A repair drives the InDesign stand-in, as the program does off the Mac.
+    installProgramHost();
     if (argc > 1 && std::strcmp(argv[1], "--repair") == 0)
         return RepairMode::main(argc, argv);
     QCoreApplication app(argc, argv);

@@ -1,15 +1,23 @@
 // The script-writing toolkit: number forms, statement groups that never let a
 // non-finite value through, enumerations, headers, guarded lines, frame names
 // and lookups.
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <type_traits>
 
 using namespace ScriptWriting;
 
 namespace {
 std::string s(const QString &text) { return text.toStdString(); }
+std::string s(const Raw &text) { return text.text.toStdString(); }
+
+// Whether a piece of type T can be streamed into a Script.
+template <typename T, typename = void>
+struct Streams : std::false_type {};
+template <typename T>
+struct Streams<T, std::void_t<decltype(std::declval<Script &>() << std::declval<T>())>> : std::true_type {};
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 } // namespace
@@ -40,7 +48,7 @@ TEST(ScriptWriting, NumberFormsAreThoseOfQString)
 
 TEST(ScriptWriting, GroupWithANonFiniteNumberIsLeftOutWhole)
 {
-    Script script(QStringLiteral("#target indesign\n"));
+    Script script(header(Binding::None));
     script << "var a = " << g6(1) << ";\n";
     script.endGroup();
     script << "var myX1 = " << g6(kNaN) << ";\n"
@@ -58,9 +66,21 @@ TEST(ScriptWriting, GroupWithANonFiniteNumberIsLeftOutWhole)
 
 TEST(ScriptWriting, DocumentTextIsEscapedScriptTextIsNot)
 {
+    // Text in a QString enters a script only through str() or, spelled out,
+    // raw(): never as it is.
+    static_assert(!Streams<QString>::value, "a QString does not stream into a script");
+    static_assert(!Streams<const QString &>::value, "a QString does not stream into a script");
+    static_assert(Streams<Escaped>::value && Streams<Raw>::value && Streams<Number>::value
+                      && Streams<const char *>::value,
+                  "escaped text, trusted text, numbers and literals do");
+    static_assert(!std::is_constructible<Script, QString>::value, "nor does it start one");
+
     Script script;
     script << "name=\"" << str(QStringLiteral("a\"b\\c\nd")) << "\";\n";
     EXPECT_EQ(s(script.text()), "name=\"a\\\"b\\\\c\\nd\";\n");
+    Script apple;
+    apple << "tell application \"" << appleScriptStr(QStringLiteral("My \"Disk\"\\x")) << "\"" << raw(QStringLiteral("\n"));
+    EXPECT_EQ(s(apple.text()), "tell application \"My \\\"Disk\\\"\\\\x\"\n");
     Script clean;
     clean << "name=\"" << str(QStringLiteral("A-Master")) << "\";";
     EXPECT_EQ(s(clean.text()), "name=\"A-Master\";");
@@ -81,9 +101,9 @@ TEST(ScriptWriting, HeadersGuardsNamesAndLookups)
     EXPECT_EQ(s(header(Binding::SpaceBefore)), "#target indesign\nvar myDocument =app.activeDocument;\n");
     EXPECT_EQ(s(header(Binding::Spaced)), "#target indesign\nvar myDocument = app.activeDocument;\n");
 
-    EXPECT_EQ(s(guarded(QStringLiteral("x=1;\n"))), "try{\nx=1;\n}\n catch(myError)\n {\n }\n");
-    EXPECT_EQ(s(guarded(QStringLiteral("x=1;\n"), Catch::E)), "try{\nx=1;\n}\ncatch(e)\n{\n}\n");
-    EXPECT_EQ(s(guarded(QString(), Catch::MyErrorTight)), "try{\n}\ncatch (myError){\n}\n");
+    EXPECT_EQ(s(guarded(raw(QStringLiteral("x=1;\n")))), "try{\nx=1;\n}\n catch(myError)\n {\n }\n");
+    EXPECT_EQ(s(guarded(raw(QStringLiteral("x=1;\n")), Catch::E)), "try{\nx=1;\n}\ncatch(e)\n{\n}\n");
+    EXPECT_EQ(s(guarded(Raw(), Catch::MyErrorTight)), "try{\n}\ncatch (myError){\n}\n");
 
     EXPECT_EQ(s(spreadItem(false, 3)), "myDocument.spreads.item(3)");
     EXPECT_EQ(s(spreadItem(true, 0)), "myDocument.masterSpreads.item(0)");

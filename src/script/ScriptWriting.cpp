@@ -1,4 +1,6 @@
-#include "reader/ScriptWriting.h"
+#include "script/ScriptWriting.h"
+
+#include "script/AppleScriptText.h"
 
 #include <cmath>
 
@@ -20,10 +22,11 @@ Number dec(qint64 value) { return Number{QString::number(value), true}; }
 Number udec(quint64 value) { return Number{QString::number(value), true}; }
 
 Escaped str(const QString &text) { return Escaped{escapeScriptString(text)}; }
+Escaped appleScriptStr(const QString &text) { return Escaped{escapeAppleScriptString(text)}; }
 
 Number fourCharEnum(const char (&code)[5]) { return udec(fourCharCode(code)); }
 
-QString header(Binding binding)
+Raw header(Binding binding)
 {
     QString s = QStringLiteral("#target indesign\n");
     switch (binding) {
@@ -32,28 +35,28 @@ QString header(Binding binding)
     case Binding::SpaceBefore: s += QStringLiteral("var myDocument =app.activeDocument;\n"); break;
     case Binding::Spaced: s += QStringLiteral("var myDocument = app.activeDocument;\n"); break;
     }
-    return s;
+    return raw(s);
 }
 
-QString catchText(Catch form)
+Raw catchText(Catch form)
 {
     switch (form) {
-    case Catch::MyError: return QStringLiteral("}\n catch(myError)\n {\n }\n");
-    case Catch::MyErrorTight: return QStringLiteral("}\ncatch (myError){\n}\n");
-    case Catch::E: return QStringLiteral("}\ncatch(e)\n{\n}\n");
+    case Catch::MyError: return raw(QStringLiteral("}\n catch(myError)\n {\n }\n"));
+    case Catch::MyErrorTight: return raw(QStringLiteral("}\ncatch (myError){\n}\n"));
+    case Catch::E: return raw(QStringLiteral("}\ncatch(e)\n{\n}\n"));
     }
-    return QString();
+    return Raw();
 }
 
-QString guarded(const QString &lines, Catch form)
+Raw guarded(const Raw &lines, Catch form)
 {
-    return QStringLiteral("try{\n") + lines + catchText(form);
+    return raw(QStringLiteral("try{\n") + lines.text + catchText(form).text);
 }
 
-QString spreadItem(bool masterSpread, qint64 index)
+Raw spreadItem(bool masterSpread, qint64 index)
 {
-    return (masterSpread ? QStringLiteral("myDocument.masterSpreads.item(") : QStringLiteral("myDocument.spreads.item("))
-        + QString::number(index) + QLatin1Char(')');
+    return raw((masterSpread ? QStringLiteral("myDocument.masterSpreads.item(") : QStringLiteral("myDocument.spreads.item("))
+               + QString::number(index) + QLatin1Char(')'));
 }
 
 QString frameName(qint64 spreadIndex, qint64 counter)
@@ -62,19 +65,21 @@ QString frameName(qint64 spreadIndex, qint64 counter)
         + QString::number(counter);
 }
 
-QString frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name, MasterBinding form)
+Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name, MasterBinding form)
 {
-    const QString quoted = QLatin1Char('"') + escapeScriptString(name) + QStringLiteral("\");\n");
-    if (!onMaster)
-        return QStringLiteral("var myTextFrame=") + spreadItem(false, sp) + QStringLiteral(".textFrames.item(")
-            + quoted;
-    QString s = QStringLiteral("var masterSpread=") + spreadItem(true, mp) + QStringLiteral(";\n");
-    switch (form) {
-    case MasterBinding::Tight: s += QStringLiteral("var myTextFrame=masterSpread.textFrames.item("); break;
-    case MasterBinding::LeadingBlank: s += QStringLiteral(" var myTextFrame=masterSpread.textFrames.item("); break;
-    case MasterBinding::Spaced: s += QStringLiteral("var myTextFrame = masterSpread.textFrames.item("); break;
+    Script s;
+    if (!onMaster) {
+        s << "var myTextFrame=" << spreadItem(false, sp) << ".textFrames.item(";
+    } else {
+        s << "var masterSpread=" << spreadItem(true, mp) << ";\n";
+        switch (form) {
+        case MasterBinding::Tight: s << "var myTextFrame=masterSpread.textFrames.item("; break;
+        case MasterBinding::LeadingBlank: s << " var myTextFrame=masterSpread.textFrames.item("; break;
+        case MasterBinding::Spaced: s << "var myTextFrame = masterSpread.textFrames.item("; break;
+        }
     }
-    return s + quoted;
+    s << "\"" << str(name) << "\");\n";
+    return raw(s.text());
 }
 
 Script &Script::operator<<(const char *scriptText)
@@ -83,9 +88,9 @@ Script &Script::operator<<(const char *scriptText)
     return *this;
 }
 
-Script &Script::operator<<(const QString &scriptText)
+Script &Script::operator<<(const Raw &scriptText)
 {
-    m_pending += scriptText;
+    m_pending += scriptText.text;
     return *this;
 }
 

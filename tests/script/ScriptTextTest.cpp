@@ -1,5 +1,5 @@
-#include "reader/ScriptText.h"
-#include "platform/AppleScriptText.h"
+#include "script/ScriptText.h"
+#include "script/AppleScriptText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,6 @@ TEST(ScriptText, EscapesWhatWouldEndOrBreakALiteral)
 
 TEST(ScriptText, AppleScriptLiteral)
 {
-    EXPECT_EQ(Platform::escapeAppleScriptString("Macintosh HD"), "Macintosh HD");
-    EXPECT_EQ(Platform::escapeAppleScriptString("My \"Disk\"\\x"), "My \\\"Disk\\\"\\\\x");
+    EXPECT_EQ(escapeAppleScriptString("Macintosh HD"), "Macintosh HD");
+    EXPECT_EQ(escapeAppleScriptString("My \"Disk\"\\x"), "My \\\"Disk\\\"\\\\x");
 }

@@ -14,7 +14,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <functional>
 
 namespace ScriptBridge {
@@ -73,13 +72,5 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
 // The scripts of CreateFile and AbortPlaceGun.
 QString createFileScript();
 QString abortPlaceGunScript();
-
-// The local folder of a work-folder path that may be given in its Mac form
-// ("/Applications/Inddtmp") or already mapped beneath the root.
-QString localFolder(const QString &folder);
-
-// Deletes every "*.jpg" file directly inside folder, stopping early when stop
-// becomes set. Returns false when it stopped early or a file stayed.
-bool removeJpegFiles(const QString &folder, const std::atomic<bool> *stop);
 
 } // namespace ScriptBridge

@@ -1,7 +1,8 @@
 #pragma once
-// The toolkit every script writer uses to put an ExtendScript program
-// together, so that numbers, names, enumerations, headers, guarded lines and
-// frame lookups are written one way everywhere.
+// The toolkit every script writer uses to put an ExtendScript program (or an
+// AppleScript text) together, so that numbers, names, enumerations, headers,
+// guarded lines and frame lookups are written one way everywhere, and text
+// from the document or the user can only enter a script escaped.
 //
 // A script is built with ScriptWriting::Script by streaming pieces into it:
 //
@@ -16,11 +17,16 @@
 //   CreateJSXFile(s.text());
 //
 // Pieces:
-// - const char * / QString: script text exactly as written. Never text read
-//   from the document or typed by the user: that goes through str().
+// - const char *: the program's own script text (a literal), exactly as
+//   written.
+// - raw(text): script text the program built itself and trusts, spelled out.
+//   The toolkit's helpers (header, guarded, spreadItem, frameLookup) return
+//   such text. Never text read from the document, typed by the user or taken
+//   from the machine (names, paths): a QString does not stream in as it is.
 // - str(text): document or user text for the inside of a "..." or '...'
-//   literal, through escapeScriptString (reader/ScriptText.h); clean text is
-//   unchanged.
+//   ExtendScript literal, through escapeScriptString (script/ScriptText.h);
+//   clean text is unchanged. appleScriptStr(text): the same for an
+//   AppleScript literal (script/AppleScriptText.h).
 // - g6, f6, f0: the three number forms. A value that is not finite (NaN or an
 //   infinity) is never written: the statement group holding it is left out
 //   whole (see Script). dec/udec: integers in decimal, always written.
@@ -34,10 +40,11 @@
 // pending group the same way. Put a statement and everything that depends on
 // it (the four "var myX1 ..." lines and the reframe that uses them) in one
 // group; put independent property lines in groups of their own.
-#include "reader/ScriptText.h"
+#include "script/ScriptText.h"
 
 #include <QString>
 #include <QtGlobal>
+#include <cmath>
 
 namespace ScriptWriting {
 
@@ -57,6 +64,11 @@ inline double toPoints(double coordinate) { return coordinate * PointFactor; }
 // the same factor (document value ÷ PointFactor).
 inline double fromPoints(double points) { return points / PointFactor; }
 
+// The angle, in degrees, of a sine term read from the document: asin(s) ×
+// 180 / 3.14 (the designed approximation of pi). asin is defined from -1 up
+// to 1; the term 1 itself and anything outside, NaN included, give 0.
+inline double sineToDegrees(double s) { return (s < 1 && s >= -1) ? std::asin(s) * 180.0 / 3.14 : 0.0; }
+
 // A number ready for a script, or a value that must not be written.
 struct Number {
     QString text;
@@ -74,6 +86,13 @@ struct Escaped {
     QString text;
 };
 Escaped str(const QString &text);
+Escaped appleScriptStr(const QString &text);
+
+// Script text the program wrote itself: streamed as it is.
+struct Raw {
+    QString text;
+};
+inline Raw raw(const QString &trustedScriptText) { return Raw{trustedScriptText}; }
 
 // The 32-bit value of a four-character code, first character in the high
 // byte: fourCharCode("cent") == 1667591796.
@@ -93,7 +112,7 @@ enum class Binding {
     SpaceBefore, // "var myDocument =app.activeDocument;\n"
     Spaced,      // "var myDocument = app.activeDocument;\n"
 };
-QString header(Binding binding);
+Raw header(Binding binding);
 
 // GuardedLine: lines InDesign may refuse, wrapped so that a refusal ends only
 // this block. The catch forms the writers use:
@@ -102,16 +121,17 @@ enum class Catch {
     MyErrorTight, // "}\ncatch (myError){\n}\n"
     E,            // "}\ncatch(e)\n{\n}\n"
 };
-QString catchText(Catch form);
+Raw catchText(Catch form);
 // "try{\n" + lines + the catch form. The lines are script text (build them
 // with a Script when they hold numbers or document text).
-QString guarded(const QString &lines, Catch form = Catch::MyError);
+Raw guarded(const Raw &lines, Catch form = Catch::MyError);
 
 // The spread or master spread a script addresses by index:
 // "myDocument.spreads.item(3)" or "myDocument.masterSpreads.item(1)".
-QString spreadItem(bool masterSpread, qint64 index);
+Raw spreadItem(bool masterSpread, qint64 index);
 
-// FrameNamePattern: "Spread" + spread index + "TxtFrame" + counter.
+// FrameNamePattern: "Spread" + spread index + "TxtFrame" + counter. A name,
+// not script text: it enters a script through str() (frameLookup does that).
 QString frameName(qint64 spreadIndex, qint64 counter);
 
 // FrameLookup: the lines that bind myTextFrame to the frame of that name, on
@@ -125,19 +145,22 @@ enum class MasterBinding {
     LeadingBlank, // " var myTextFrame=masterSpread.textFrames.item(\"<name>\");\n"
     Spaced,       // "var myTextFrame = masterSpread.textFrames.item(\"<name>\");\n"
 };
-QString frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
-                    MasterBinding form = MasterBinding::Tight);
+Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
+                MasterBinding form = MasterBinding::Tight);
 
 // A script under construction; see the statement groups above.
 class Script {
 public:
     Script() = default;
-    explicit Script(const QString &start) : m_pending(start) {}
+    explicit Script(const Raw &start) : m_pending(start.text) {}
 
     Script &operator<<(const char *scriptText);
-    Script &operator<<(const QString &scriptText);
+    Script &operator<<(const Raw &scriptText);
     Script &operator<<(const Number &number);
     Script &operator<<(const Escaped &text);
+    // Text in a QString is not script text by itself: document or user text
+    // goes through str(), the program's own through raw().
+    Script &operator<<(const QString &) = delete;
 
     // Ends the current group: kept when all its numbers were finite.
     Script &endGroup();

@@ -1,6 +1,4 @@
-#include "platform/AppleScriptText.h"
-
-namespace Platform {
+#include "script/AppleScriptText.h"
 
 QString escapeAppleScriptString(const QString &text)
 {
@@ -13,5 +11,3 @@ QString escapeAppleScriptString(const QString &text)
     }
     return out;
 }
-
-} // namespace Platform

@@ -1,4 +1,4 @@
-#include "reader/ScriptText.h"
+#include "script/ScriptText.h"
 
 QString escapeScriptString(const QString &text)
 {

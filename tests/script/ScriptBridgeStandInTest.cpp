@@ -3,7 +3,7 @@
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "records/RunState.h"
 #include "support/TempRoot.h"

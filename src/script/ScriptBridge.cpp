@@ -1,7 +1,7 @@
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 
-#include "platform/AppleScriptText.h"
 #include "platform/Paths.h"
+#include "script/ScriptWriting.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,16 +45,12 @@ QString scriptMacPath()
 
 QString doScriptText(const QString &inDesignName, const QString &scriptHfsPath)
 {
-    QString text;
-    text += QStringLiteral("tell application \"");
-    text += Platform::escapeAppleScriptString(inDesignName);
-    text += QStringLiteral("\"\n");
-    text += QStringLiteral("do script alias \"");
-    text += Platform::escapeAppleScriptString(scriptHfsPath);
-    text += QStringLiteral("\"");
-    text += QStringLiteral(" language javascript\n");
-    text += QStringLiteral("end tell\n");
-    return text;
+    ScriptWriting::Script s;
+    s << "tell application \"" << ScriptWriting::appleScriptStr(inDesignName) << "\"\n"
+      << "do script alias \"" << ScriptWriting::appleScriptStr(scriptHfsPath) << "\""
+      << " language javascript\n"
+      << "end tell\n";
+    return s.text();
 }
 
 bool writeScriptFile(const QString &localPath, const QString &script)
@@ -95,48 +91,20 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
 
 QString createFileScript()
 {
-    return QStringLiteral("#target indesign")
-        + QStringLiteral("\n")
-        + QStringLiteral("var myDocument = app.documents.add();\n")
-        + QStringLiteral("myDocument.documentPreferences.facingPages =false;");
+    ScriptWriting::Script s(ScriptWriting::header(ScriptWriting::Binding::None));
+    s << "var myDocument = app.documents.add();\n"
+      << "myDocument.documentPreferences.facingPages =false;";
+    return s.text();
 }
 
 QString abortPlaceGunScript()
 {
-    return QStringLiteral("#target indesign")
-        + QStringLiteral("\n")
-        + QStringLiteral("var myDocument=app.activeDocument;\n")
-        + QStringLiteral("var myPlaceGun=myDocument.placeGuns;\n")
-        + QStringLiteral("var myImage =myPlaceGun.images.lastItem();\n")
-        + QStringLiteral("myImage.remove;\n")
-        + QStringLiteral("myPlaceGun.abortPlaceGun();\n");
-}
-
-QString localFolder(const QString &folder)
-{
-    if (folder.isEmpty())
-        return Platform::workFolder();
-    if (Platform::isMac() || !QDir::isAbsolutePath(folder))
-        return folder;
-    // Already beneath the root: a local path. Otherwise a path of the Mac tree.
-    if (!Platform::macPath(folder).isEmpty())
-        return folder;
-    return Platform::path(folder);
-}
-
-bool removeJpegFiles(const QString &folder, const std::atomic<bool> *stop)
-{
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.jpg")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    bool all = true;
-    for (const QString &name : names) {
-        if (stop && stop->load())
-            return false;
-        if (!QFile::remove(dir.filePath(name)))
-            all = false;
-    }
-    return all;
+    ScriptWriting::Script s(ScriptWriting::header(ScriptWriting::Binding::Tight));
+    s << "var myPlaceGun=myDocument.placeGuns;\n"
+      << "var myImage =myPlaceGun.images.lastItem();\n"
+      << "myImage.remove;\n"
+      << "myPlaceGun.abortPlaceGun();\n";
+    return s.text();
 }
 
 } // namespace ScriptBridge

@@ -2,7 +2,8 @@
 // bring in the run state (start-up volume, InDesign's name, work folder, stop).
 #include "records/ReadRecords.h"
 
-#include "reader/ScriptBridge.h"
+#include "platform/WorkFolder.h"
+#include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
 bool ReadRecords::CreateJSXFile(const QString &script)
@@ -28,7 +29,7 @@ bool ReadRecords::AbortPlaceGun()
         return false;
     // The extracted images have been placed: none may be left for the next
     // placement or the preview to pick up.
-    const bool cleared = ScriptBridge::removeJpegFiles(ScriptBridge::localFolder(strTempPath), &bProsStop);
+    const bool cleared = Platform::removeJpegFiles(strTempPath, &bProsStop);
     const bool ran = CreateJSXFile(ScriptBridge::abortPlaceGunScript());
     return cleared && ran;
 }

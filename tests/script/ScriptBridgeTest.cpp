@@ -2,7 +2,7 @@
 // failed run looks like to the caller. The AppleScript runner is replaced by
 // one that looks at the script file while "InDesign" would be reading it.
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
@@ -237,31 +237,4 @@ TEST(ScriptBridge, UnwritableScriptFileStillRunsTheAppleScriptButFails)
     EXPECT_FALSE(ScriptBridge::runScript("x", "HD", "Adobe InDesign CC", watcher(seen)));
     EXPECT_EQ(seen.runs, 1);
     EXPECT_FALSE(seen.fileExisted);
-}
-
-TEST(ScriptBridge, JpegFilesOfTheWorkFolderAreRemovedUnlessStopped)
-{
-    SKIP_ON_MAC();
-    TempRoot root;
-    const QString work = ScriptBridge::localFolder("/Applications/Inddtmp");
-    EXPECT_EQ(work, Platform::workFolder());
-    EXPECT_EQ(ScriptBridge::localFolder(Platform::workFolder()), Platform::workFolder());
-    EXPECT_EQ(ScriptBridge::localFolder(QString()), Platform::workFolder());
-
-    QDir().mkpath(work + "/sub.jpg");
-    auto touch = [&](const QString &name) {
-        QFile f(work + "/" + name);
-        f.open(QIODevice::WriteOnly);
-    };
-    for (const char *name : {"1.jpg", "2.jpg", ".hidden.jpg", "Repaired_a.indd", "x.png"})
-        touch(name);
-
-    std::atomic<bool> stop{true};
-    EXPECT_FALSE(ScriptBridge::removeJpegFiles(work, &stop));
-    EXPECT_TRUE(QFile::exists(work + "/1.jpg"));
-
-    stop = false;
-    EXPECT_TRUE(ScriptBridge::removeJpegFiles(work, &stop));
-    const QStringList left = QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, QStringList({"Repaired_a.indd", "sub.jpg", "x.png"}));
 }

@@ -2,7 +2,7 @@
 // scripts CreateFile and AbortPlaceGun hand over, and AbortPlaceGun's
 // clearing of the extracted images.
 #include "platform/Paths.h"
-#include "reader/ScriptBridge.h"
+#include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 #include "records/RunState.h"
 #include "support/TempRoot.h"
