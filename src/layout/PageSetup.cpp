@@ -10,6 +10,7 @@
 // and slug offsets follow; the screen-mode pass reads those.)
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
+#include "reader/InputGuard.h"
 #include "layout/LayoutWalk.h"
 #include "records/ReadRecords.h"
 
@@ -59,32 +60,28 @@ double pageLength(double points)
 QByteArray ReadRecords::ReadRecordContent(quint32 id)
 {
     QByteArray content;
-    if (bProsStop || !device || btempFileOpen)
+    if (bProsStop || !device)
         return content;
-    const qint64 back = device->pos();
-    if (ReadNextBlockInfo(qint32(id))) {
-        const quint16 length = blockinfo.length;
-        if (ReadDataBlocks()) {
-            QString joinedName;
-            IdChains::BlockContent block(*this, blockinfo.slot, length, QStringLiteral("\\RecordContent"),
-                                         &joinedName);
-            if (device && BlockAccess::seekTo(device, block.start()))
-                content = device->read(block.length());
-            block.finish();
-        } else if (LayoutWalk::isWholePageLength(length) && !bImageData) {
-            content = device->read(length); // ReadDataBlocks has put the device at the page
+    // The record is read from the document, whatever the input is now, and
+    // that input is the current one again afterwards, at its position.
+    InputGuard::readFromDocument(*this, [&] {
+        if (ReadNextBlockInfo(qint32(id))) {
+            const quint16 length = blockinfo.length;
+            if (ReadDataBlocks()) {
+                QString joinedName;
+                IdChains::BlockContent block(*this, blockinfo.slot, length, QStringLiteral("\\RecordContent"),
+                                             &joinedName);
+                if (device && BlockAccess::seekTo(device, block.start()))
+                    content = device->read(block.length());
+            } else if (LayoutWalk::isWholePageLength(length) && !bImageData) {
+                content = device->read(length); // ReadDataBlocks has put the device at the page
+            }
+        } else if (recordPieces.size() >= 2 && !bImageData) {
+            InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});
+            if (joined.opened())
+                content = device->read(qMax<qint64>(FileSize, 0)); // the join is never longer than the document
         }
-    } else if (recordPieces.size() >= 2 && !bImageData) {
-        const QString joined = ReadMultiplePageData();
-        QFile file(joined);
-        if (file.open(QIODevice::ReadOnly))
-            content = file.read(qMax<qint64>(FileSize, 0)); // the join is never longer than the document
-        file.close();
-        QFile::remove(joined);
-    }
-    if (!device && !IdChains::reopenDocument(*this))
-        return content;
-    BlockAccess::seekTo(device, back);
+    });
     return content;
 }
 
