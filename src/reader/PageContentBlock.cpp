@@ -8,6 +8,7 @@
 // before it ends, whatever its handler read. A handler that reads another
 // record (a page, a layer, the table-of-contents chain) comes back to where
 // it was before it goes on.
+#include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
@@ -31,11 +32,6 @@ QSet<quint32> &layersBeingRead()
 {
     static thread_local QSet<quint32> ids;
     return ids;
-}
-
-QString layerName(const LayerInformation &layer)
-{
-    return QString::fromLatin1(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
 }
 
 } // namespace
@@ -145,7 +141,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             currentLayers.clear();
             if (known) {
                 // Read and created once; a later reference only selects it.
-                ActiveLayerName = layerName(*known);
+                ActiveLayerName = FrameScripts::layerName(*known);
                 break;
             }
             ActiveLayerName.clear();
