@@ -198,7 +198,7 @@ void ReadRecords::makeBlankFrame()
     bBlankTxtFrame = true;
     CreateTextFrame();
     bBlankTxtFrame = false;
-    if (frameBounds.isEmpty() || bLine)
+    if (frameBounds.isEmpty() || bLine || bProsStop)
         return;
     std::optional<double> rotation;
     if (!transforms.isEmpty())
