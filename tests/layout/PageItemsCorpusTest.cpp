@@ -19,14 +19,6 @@ namespace {
 
 const QString kCorpus = QStringLiteral(VK_CORPUS_DIR);
 
-QJsonObject readJson(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
 // The IDML's names of the kinds indd-report gives.
 const QMap<QString, QString> &idmlKinds()
 {
@@ -63,48 +55,42 @@ TEST(PageItemsCorpus, SupportedDocumentsRebuildTheirFramesRectanglesLinesAndLaye
     std::printf("| document | version | spread items (truth / rebuilt) | master items | layers | failed scripts |\n"
                 "|---|---|---|---|---|---|\n");
     int documents = 0;
-    QDir root(kCorpus);
-    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QDir dir(root.filePath(folder));
-        for (const QString &truthName : dir.entryList({QStringLiteral("*.truth.json")}, QDir::Files, QDir::Name)) {
-            const QJsonObject truth = readJson(dir.filePath(truthName));
-            const QString version = truth.value(QStringLiteral("version")).toString();
-            if (version != QLatin1String("7.5") && version != QLatin1String("8.0") && version != QLatin1String("9.0"))
-                continue;
-            QJsonObject idml;
-            for (const QJsonValue &c : truth.value(QStringLiteral("companions")).toArray())
-                if (c.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("idml"))
-                    idml = c.toObject();
-            const QString document = folder + QLatin1Char('/') + truthName.chopped(int(strlen(".truth.json"))) + ".indd";
-            if (idml.isEmpty() || !QFile::exists(root.filePath(document)))
-                continue;
-            ++documents;
-            SCOPED_TRACE(qPrintable(document));
+    const QDir root(kCorpus);
+    for (const CorpusIndex::Truth &t : CorpusIndex::supportedTruths()) {
+        const QString &document = t.document;
+        const QString &version = t.version;
+        QJsonObject idml;
+        for (const QJsonValue &c : t.truth.value(QStringLiteral("companions")).toArray())
+            if (c.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("idml"))
+                idml = c.toObject();
+        if (idml.isEmpty() || !QFile::exists(root.filePath(document)))
+            continue;
+        ++documents;
+        SCOPED_TRACE(qPrintable(document));
 
-            const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, root.filePath(document));
-            const QJsonObject rebuilt = r.json.value(QStringLiteral("document")).toObject();
-            QMap<QString, int> onSpreads, onMasters;
-            for (const QJsonValue &v : rebuilt.value(QStringLiteral("items")).toArray()) {
-                const QJsonObject it = v.toObject();
-                (it.value(QStringLiteral("master")).toBool() ? onMasters : onSpreads)[it.value(QStringLiteral("kind")).toString()]++;
-            }
-            const QMap<QString, int> wantSpreads = truthCounts(idml.value(QStringLiteral("page_items_on_spreads")).toObject());
-            const QMap<QString, int> wantMasters = truthCounts(idml.value(QStringLiteral("page_items_on_masters")).toObject());
-            QSet<QString> wantLayers, gotLayers;
-            for (const QJsonValue &v : idml.value(QStringLiteral("layers")).toArray())
-                wantLayers << v.toString();
-            for (const QJsonValue &v : rebuilt.value(QStringLiteral("layer_list")).toArray())
-                gotLayers << v.toObject().value(QStringLiteral("name")).toString();
-            const int failed = r.json.value(QStringLiteral("failed_scripts")).toInt(-1);
-
-            EXPECT_EQ(onSpreads, wantSpreads);
-            EXPECT_EQ(onMasters, wantMasters);
-            EXPECT_EQ(gotLayers, wantLayers);
-            EXPECT_EQ(failed, 0);
-            std::printf("| %s | %s | %s / %s | %s / %s | %d / %d | %d |\n", qPrintable(document), qPrintable(version),
-                        qPrintable(shown(wantSpreads)), qPrintable(shown(onSpreads)), qPrintable(shown(wantMasters)),
-                        qPrintable(shown(onMasters)), int(wantLayers.size()), int(gotLayers.size()), failed);
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, root.filePath(document));
+        const QJsonObject rebuilt = r.json.value(QStringLiteral("document")).toObject();
+        QMap<QString, int> onSpreads, onMasters;
+        for (const QJsonValue &v : rebuilt.value(QStringLiteral("items")).toArray()) {
+            const QJsonObject it = v.toObject();
+            (it.value(QStringLiteral("master")).toBool() ? onMasters : onSpreads)[it.value(QStringLiteral("kind")).toString()]++;
         }
+        const QMap<QString, int> wantSpreads = truthCounts(idml.value(QStringLiteral("page_items_on_spreads")).toObject());
+        const QMap<QString, int> wantMasters = truthCounts(idml.value(QStringLiteral("page_items_on_masters")).toObject());
+        QSet<QString> wantLayers, gotLayers;
+        for (const QJsonValue &v : idml.value(QStringLiteral("layers")).toArray())
+            wantLayers << v.toString();
+        for (const QJsonValue &v : rebuilt.value(QStringLiteral("layer_list")).toArray())
+            gotLayers << v.toObject().value(QStringLiteral("name")).toString();
+        const int failed = r.json.value(QStringLiteral("failed_scripts")).toInt(-1);
+
+        EXPECT_EQ(onSpreads, wantSpreads);
+        EXPECT_EQ(onMasters, wantMasters);
+        EXPECT_EQ(gotLayers, wantLayers);
+        EXPECT_EQ(failed, 0);
+        std::printf("| %s | %s | %s / %s | %s / %s | %d / %d | %d |\n", qPrintable(document), qPrintable(version),
+                    qPrintable(shown(wantSpreads)), qPrintable(shown(onSpreads)), qPrintable(shown(wantMasters)),
+                    qPrintable(shown(onMasters)), int(wantLayers.size()), int(gotLayers.size()), failed);
     }
     EXPECT_GT(documents, 0) << "no supported document with an IDML truth in " << qPrintable(kCorpus);
 }

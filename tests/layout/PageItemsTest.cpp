@@ -34,23 +34,12 @@ protected:
     // `entries` (item lists).
     void spreads(DocumentBuilder &d, const QList<quint32> &entries)
     {
-        Page p;
-        p.id = 0x102;
-        Spread a;
-        a.master = true;
-        a.id = 0x100;
-        a.holderId = 0x101;
-        a.prefix = "A";
-        a.baseName = "Master";
-        a.appliedTo = {0x200};
-        a.pages = {p};
         Spread s;
         s.id = 0x200;
         s.holderId = 0x201;
-        p.id = 0x202;
-        s.pages = {p};
+        s.pages = {page(0x202, 0, 0, 612, 792)};
         s.moreEntries = entries;
-        add(d, a);
+        add(d, masterA({0x200}));
         add(d, s);
     }
 
