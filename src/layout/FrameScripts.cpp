@@ -288,7 +288,7 @@ QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &nam
 
 QString layerName(const LayerInformation &layer)
 {
-    return QString::fromLatin1(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
+    return QString::fromUtf8(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
 }
 
 QString layerScript(const LayerInformation &layer, const RgbColor *colour)

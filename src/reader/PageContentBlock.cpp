@@ -34,6 +34,33 @@ QSet<quint32> &layersBeingRead()
     return ids;
 }
 
+// A layer's name: `length` characters stored in runs, each behind a u16
+// that gives its kind and count (0x4000 | n: n 8-bit characters, 0x8000 | n:
+// n UTF-16 units, as a name with characters beyond 8 bits is stored). A
+// header without either bit is followed by the whole name in 8-bit
+// characters. Runs never take more than the record holds.
+QString readLayerName(BlockWalk &walk, quint16 length)
+{
+    QString name;
+    bool first = true;
+    while (name.size() < length && walk.remaining >= 2) {
+        const quint16 header = walk.readU16();
+        const int count = header & 0x3FFF;
+        if (header & 0x8000) {
+            for (int i = 0; i < count && name.size() < length && walk.remaining >= 2; ++i)
+                name += QChar(walk.readU16());
+        } else if (header & 0x4000) {
+            name += QString::fromLatin1(walk.readBytes(quint32(qMin(count, length - name.size()))));
+        } else if (first) {
+            name += QString::fromLatin1(walk.readBytes(length));
+        } else {
+            break;
+        }
+        first = false;
+    }
+    return name;
+}
+
 } // namespace
 
 void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
@@ -172,11 +199,16 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             layer.colorId = walk.readU32();
             walk.skip(7);
             layer.nameLength = walk.readU16();
-            walk.skip(2);
-            // The name field keeps at most 254 bytes and a terminating zero;
-            // the rest of a longer name is passed over.
-            const QByteArray name = walk.readBytes(layer.nameLength);
-            std::memcpy(layer.name, name.constData(), size_t(qMin<int>(name.size(), sizeof layer.name - 1)));
+            // The name field keeps at most 254 bytes (UTF-8) and a
+            // terminating zero; the rest of a longer name is passed over.
+            QString text = readLayerName(walk, layer.nameLength);
+            text.truncate(int(sizeof layer.name) - 1);
+            QByteArray name = text.toUtf8();
+            while (name.size() > int(sizeof layer.name) - 1) { // whole characters only
+                text.chop(1);
+                name = text.toUtf8();
+            }
+            std::memcpy(layer.name, name.constData(), size_t(name.size()));
             layer.ignoreWrap = walk.readU16() == 1;
             layer.layerId = blockRecordId;
             currentLayers.append(layer);

@@ -90,18 +90,34 @@ inline void addItem(DocumentBuilder &b, const Item &it)
 
 struct Layer {
     quint32 id = 0;
-    QByteArray name;
+    QString name;
     quint32 colourId = 0;      // 0: no colour record
     double red = 1, green = 0, blue = 0;
     bool locked = false, visible = true, printable = true;
 };
+
+// A name as a layer record stores it: runs of 8-bit characters (0x4000 |
+// count) and of UTF-16 units (0x8000 | count).
+inline QByteArray storedName(const DocumentBuilder &b, const QString &name)
+{
+    QByteArray out;
+    for (int i = 0; i < name.size();) {
+        const bool wide = name.at(i).unicode() > 0xFF;
+        int n = 0;
+        QByteArray run;
+        for (; i < name.size() && (name.at(i).unicode() > 0xFF) == wide; ++i, ++n)
+            run += wide ? b.u16(name.at(i).unicode()) : QByteArray(1, char(name.at(i).unicode()));
+        out += b.u16(quint16((wide ? 0x8000 : 0x4000) | n)) + run;
+    }
+    return out;
+}
 
 // The layer's record and its colour record.
 inline void addLayer(DocumentBuilder &b, const Layer &l)
 {
     const QByteArray record = b.u16(l.locked ? 0 : 1) + b.u16(l.visible ? 1 : 0) + b.u16(l.printable ? 1 : 0)
         + b.u16(0) + b.u16(1) + b.u32(l.colourId) + QByteArray(7, '\0') + b.u16(quint16(l.name.size()))
-        + QByteArray(2, '\0') + l.name + b.u16(0);
+        + storedName(b, l.name) + b.u16(0);
     b.record(l.id, ClassHolder, b.tagged(0x304, record));
     if (l.colourId)
         b.record(l.colourId, ClassHolder,

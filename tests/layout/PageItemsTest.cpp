@@ -291,7 +291,7 @@ TEST_P(PageItems, StopRequestEndsTheLoopAfterTheCurrentItem)
 
 struct LayerCase {
     const char *what;
-    QList<QByteArray> names;   // layers met in this order, one item list each
+    QStringList names;         // layers met in this order, one item list each
     bool colour;
     int created;               // layer scripts written
     bool removesLayer1;
@@ -304,6 +304,7 @@ TEST_P(PageItems, LayersAreMadeOnceWithOrWithoutAColourAndLayer1GoesOnlyWhenEmpt
         {"\"Pages\" first, then a layer of its own", {"Pages", "Notes"}, true, 1, true},
         {"\"Layer 1\" first stands for the target's own", {"Layer 1", "Notes"}, true, 1, false},
         {"a name that begins with \"Layer 1\"", {"Layer 12"}, true, 1, true},
+        {"a name beyond 8 bits", {QString::fromUtf8("\u30EC\u30A4\u30E4\u30FC 1")}, true, 1, true},
         {"default names only", {"Layer 1", "Internal_pages_layer_name"}, true, 0, false},
     };
     for (const LayerCase &c : cases) {
@@ -323,6 +324,9 @@ TEST_P(PageItems, LayersAreMadeOnceWithOrWithoutAColourAndLayer1GoesOnlyWhenEmpt
         const QStringList scripts = run(d);
         const QStringList layers = scripts.filter(QStringLiteral("myDocument.layers.add();"));
         EXPECT_EQ(layers.size(), c.created);
+        if (c.created)
+            EXPECT_TRUE(layers.first().contains(QStringLiteral("myLayer.name=\"%1\";").arg(c.names.last())))
+                << layers.first().toStdString();
         if (!layers.isEmpty()) {
             EXPECT_EQ(layers.first().contains(QStringLiteral("myLayer.layerColor=[255.000000,0.000000,0.000000];\n")),
                       c.colour)
