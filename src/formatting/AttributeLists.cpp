@@ -80,6 +80,7 @@ enum class Rule : quint8 {
     Plain,
     ExactLength,  // a value length other than 8 passes the entry over
     Leading,      // ExactLength; -1 is automatic leading
+    Automatic,    // -1 and -9999 mean "automatic" (from the font or the colour): not set
     BudgetPlus2,  // the budget loses 2 more, untested, after the value's take
     BudgetTwice,  // the budget takes the value's 2 bytes twice
     BudgetUntested, // the budget loses the value's 2 bytes without a test
@@ -95,6 +96,9 @@ ListRow f64(quint32 id, QString P::*field, Conversion conversion = Conversion::N
 {
     return {number<P, QString, Colour>(id, field, conversion)};
 }
+// A tint, weight or offset of a rule, underline or strike-through: stored as
+// -1 or -9999 when it is automatic, values InDesign refuses for the property.
+ListRow automatic(quint32 id, QString P::*field) { return {number<P, QString, Colour>(id, field), Rule::Automatic}; }
 ListRow measure(quint32 id, double P::*field, Conversion conversion = Conversion::None)
 {
     return {number<P, double, Colour>(id, field, conversion), Rule::ExactLength};
@@ -228,8 +232,8 @@ const ListRow kRows[] = {
     flag(7004, &P::ruleAbove),
     colourOf(6988, &Colour::ruleAboveColor),
     colourOf(7031, &Colour::ruleAboveGapColor),
-    f64(6990, &P::ruleAboveTint),
-    f64(7032, &P::ruleAboveGapTint),
+    automatic(6990, &P::ruleAboveTint),
+    automatic(7032, &P::ruleAboveGapTint),
     f64(6989, &P::ruleAboveLineWeight),
     flag(7002, &P::ruleAboveOverprint),
     flag(7033, &P::ruleAboveGapOverprint),
@@ -243,8 +247,8 @@ const ListRow kRows[] = {
     flag(7005, &P::ruleBelow),
     colourOf(6995, &Colour::ruleBelowColor),
     colourOf(7035, &Colour::ruleBelowGapColor),
-    f64(6997, &P::ruleBelowTint),
-    f64(7036, &P::ruleBelowGapTint),
+    automatic(6997, &P::ruleBelowTint),
+    automatic(7036, &P::ruleBelowGapTint),
     f64(6996, &P::ruleBelowLineWeight),
     flag(7003, &P::ruleBelowOverprint),
     flag(7037, &P::ruleBelowGapOverprint),
@@ -257,10 +261,10 @@ const ListRow kRows[] = {
     flag(6954, &P::underline),
     colourOf(7053, &Colour::underlineColor),
     colourOf(7054, &Colour::underlineGapColor),
-    f64(7059, &P::underlineTint),
-    f64(7056, &P::underlineGapTint),
-    f64(7060, &P::underlineWeight),
-    f64(7057, &P::underlineOffset),
+    automatic(7059, &P::underlineTint),
+    automatic(7056, &P::underlineGapTint),
+    automatic(7060, &P::underlineWeight),
+    automatic(7057, &P::underlineOffset),
     flag(7058, &P::underlineOverprint, oneTrueElseFalse(), Rule::BudgetUntested),
     flag(7055, &P::underlineGapOverprint),
     stroke(7061, &P::underlineType),
@@ -268,10 +272,10 @@ const ListRow kRows[] = {
     flag(6973, &P::strikeThru),
     colourOf(7062, &Colour::strikeThroughColor),
     colourOf(7063, &Colour::strikeThroughGapColor),
-    f64(7068, &P::strikeThroughTint),
-    f64(7065, &P::strikeThroughGapTint),
-    f64(7070, &P::strikeThroughWeight),
-    f64(7066, &P::strikeThroughOffset),
+    automatic(7068, &P::strikeThroughTint),
+    automatic(7065, &P::strikeThroughGapTint),
+    automatic(7070, &P::strikeThroughWeight),
+    automatic(7066, &P::strikeThroughOffset),
     flag(7067, &P::strikeThroughOverprint),
     flag(7064, &P::strikeThroughGapOverprint),
     stroke(7069, &P::strikeThroughType),
@@ -464,6 +468,12 @@ void ReadRecords::ReadFormatingBlock(qint32 length, qint16 count)
             case Rule::BudgetPlus2: in.budget -= 2; break;
             case Rule::BudgetTwice: in.take(2); break;
             case Rule::BudgetUntested: in.budget = budgetBefore - 2; break;
+            case Rule::Automatic: {
+                QString &text = f.*std::get<QString P::*>(listRow->row.field);
+                if (text == QLatin1String("-1") || text == QLatin1String("-9999"))
+                    text = QString();
+                break;
+            }
             case Rule::Leading:
                 // Stored as -1; InDesign takes the enumeration, never -1.
                 if (f.leading == QLatin1String("-1"))
