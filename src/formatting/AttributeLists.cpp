@@ -421,7 +421,7 @@ void ReadRecords::ReadFormatingBlock(qint32 length, qint16 count)
         if (recordId == 0)
             return std::nullopt;
         const quint16 lengthBefore = blockinfo.length;
-        QString name;
+        std::optional<QString> name; // none when the document could not be opened for the lookup
         InputGuard::readFromDocument(*this, [&] { name = ReadFontNameAndLanguage(qint32(recordId)); });
         blockinfo.length = lengthBefore;
         return name;

@@ -5,6 +5,7 @@
 // byte orders. Font and language names are followed into their records of a
 // built document.
 #include "formatting/AttributeLists.h"
+#include "reader/InputGuard.h"
 #include "reader/ByteOrderFixture.h"
 #include "tools/indd-report/IndexReport.h"
 #include "tools/indd-report/FormattingReport.h"
@@ -347,6 +348,31 @@ TEST_P(AttributeListTest, ColoursMarkTheirPropertyAndNeverKeepAStaleColour)
     EXPECT_TRUE(ParaFormating.currentColor.strokeColor);
     EXPECT_FALSE(ParaFormating.currentColor.fillColor);
     EXPECT_EQ(ParaFormating.underline, QStringLiteral("true"));
+}
+
+// A list read from a joined copy looks its names and colours up in the
+// document; when the document cannot be opened for that, nothing is looked
+// up and the list goes on from its own input, never from a reopened one.
+TEST_P(AttributeListTest, ALookupThatCannotOpenTheDocumentLeavesTheListWhole)
+{
+    QByteArray list;
+    for (const QByteArray &e : {entry(6955, u32v(0x20)), entry(6913, u32v(0x21)), entry(6954, u16v(1))})
+        list += e;
+    reader->device = new QBuffer; // the document's place, set aside by the joined copy
+    fileName = QStringLiteral("/nonexistent/doc.indd");
+    bBigEndian = bigEndian();
+    ParaFormating.appliedFont = QStringLiteral("before");
+    {
+        InputGuard joined(*reader, InputGuard::JoinedBytes{list});
+        ASSERT_TRUE(joined.opened());
+        reader->ReadFormatingBlock(list.size(), 3);
+        EXPECT_EQ(reader->device->pos(), list.size());
+        EXPECT_TRUE(btempFileOpen);
+    }
+    EXPECT_EQ(ParaFormating.appliedFont, QStringLiteral("before"));
+    EXPECT_TRUE(ParaFormating.colorEntries.isEmpty());
+    EXPECT_EQ(ParaFormating.underline, QStringLiteral("true"));
+    fileName.clear();
 }
 
 VK_BOTH_BYTE_ORDERS(AttributeListTest);
