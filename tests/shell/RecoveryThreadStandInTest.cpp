@@ -23,22 +23,29 @@ const QString FourPages = QStringLiteral(VK_CORPUS_DIR "/Starou-SimpleIDML/4-pag
 
 } // namespace
 
-TEST(RecoveryThreadStandIn, DocumentWithAQuoteInItsNameIsSavedUnderThatName)
+// A quote, and a backslash: on a Mac "\\" is a character of the file name,
+// not a folder separator.
+TEST(RecoveryThreadStandIn, DocumentWithAQuoteOrBackslashInItsNameIsSavedUnderThatName)
 {
     SKIP_WITHOUT_CORPUS();
-    QTemporaryDir dir;
-    const QString doc = dir.path() + QStringLiteral("/Bob's flyer.indd");
-    ASSERT_TRUE(QFile::copy(FourPages, doc));
-
-    for (const RepairRun::Mode mode : {RepairRun::Mode::Preview, RepairRun::Mode::Save}) {
-        const HeadlessRepair::Report r = HeadlessRepair::repair(mode, doc);
-        EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << RepairRun::modeName(mode).toStdString();
-        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << RepairRun::modeName(mode).toStdString();
-        EXPECT_EQ(r.document.value(QStringLiteral("name")).toString(), QStringLiteral("Repaired_Bob's flyer.indd"));
-        if (mode == RepairRun::Mode::Save)
-            EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_Bob's flyer.indd")));
-        else
-            EXPECT_GE(r.json.value(QStringLiteral("preview_images")).toInt(), 1);
+    for (const QString &name : {QStringLiteral("Bob's flyer.indd"), QStringLiteral("bs\\x.indd")}) {
+        QTemporaryDir dir;
+        const QString doc = dir.path() + QStringLiteral("/") + name;
+        ASSERT_TRUE(QFile::copy(FourPages, doc));
+        const std::string what = name.toStdString();
+        for (const RepairRun::Mode mode : {RepairRun::Mode::Preview, RepairRun::Mode::Save}) {
+            const HeadlessRepair::Report r = HeadlessRepair::repair(mode, doc);
+            const std::string run = what + " " + RepairRun::modeName(mode).toStdString();
+            EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << run;
+            EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << run;
+            EXPECT_EQ(r.document.value(QStringLiteral("name")).toString(), QStringLiteral("Repaired_") + name) << run;
+            if (mode == RepairRun::Mode::Save) {
+                EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_") + name)) << run;
+            } else {
+                EXPECT_GE(r.json.value(QStringLiteral("preview_images")).toInt(), 1) << run;
+                EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << run;
+            }
+        }
     }
 }
 
