@@ -124,7 +124,8 @@ void ReadRecords::RawRecovery()
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
     const QSet<qint32> livePages =
-        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::readHeader(device).rootPage));
+        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::rootPageToRead(
+                                                   device, DocumentContainer::readHeader(device).rootPage)));
     QHash<quint32, int> dataPageIndex;
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)

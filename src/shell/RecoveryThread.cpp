@@ -271,6 +271,9 @@ void RecoveryThread::run()
             if (nTotalImage != 0)
                 log(LogKindPlain, QStringLiteral("Total Images: ") + QString::number(nTotalImage));
         }
+        // What the reader had to leave out or read from elsewhere.
+        for (const QString &note : qAsConst(reader.repairNotes))
+            log(LogKindPlain, note);
 
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
