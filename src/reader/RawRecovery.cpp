@@ -1,6 +1,7 @@
 #include "records/ReadRecords.h"
 
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
 #include "reader/RawRecoveryText.h"
@@ -236,8 +237,10 @@ void ReadRecords::RawRecovery()
                 continue;
 
             ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");
+            // The work folder is shared: the salvage file is made anew and
+            // exclusively, never written through a link planted under its name.
             QFile salvage(Platform::localPath(ImageFilePath));
-            const bool open = salvage.open(QIODevice::ReadWrite | QIODevice::Truncate);
+            const bool open = Platform::createExclusively(salvage, QIODevice::ReadWrite);
             for (const BlockInfo &piece : qAsConst(recordPieces)) {
                 QByteArray bytes;
                 if (isWholePageLength(piece.length)) {
