@@ -23,7 +23,6 @@ Step g_rawHandOver;
 Step g_indexObserver;
 
 constexpr int kSignatureSize = 24;
-constexpr quint32 kPageOffsetKind = 5; // the trailer kind of a page-offset page
 } // namespace
 
 const QByteArray &signature()
@@ -67,6 +66,30 @@ HeaderInfo readHeader(QIODevice *device)
     return h;
 }
 
+namespace {
+// A page-offset page lists at most 989 pages (989 minus the count at its
+// start), at least one, and none past the end of the document. Its trailer
+// is not asked: one changed byte there leaves the list itself whole.
+bool offsetPageUsable(QIODevice *device, quint32 page, qint64 pagesInFile)
+{
+    const qint64 start = pageStart(page);
+    if (readU32At(device, start) > quint32(kPageOffsetEntries))
+        return false;
+    char words[4 * kPageOffsetEntries];
+    readBytesAt(device, start + 128, words, sizeof words);
+    bool any = false;
+    for (int i = 0; i < kPageOffsetEntries; ++i) {
+        const quint32 entry = qFromLittleEndian<quint32>(words + 4 * i);
+        if (entry == 0)
+            continue;
+        if (qint64(entry) >= pagesInFile)
+            return false;
+        any = true;
+    }
+    return any;
+}
+} // namespace
+
 bool indexCopyUsable(QIODevice *device, int rootPage)
 {
     if (!device || (rootPage != 6 && rootPage != 7))
@@ -81,11 +104,7 @@ bool indexCopyUsable(QIODevice *device, int rootPage)
         const quint32 page = qFromLittleEndian<quint32>(words + 4 * i);
         if (page == 0)
             break;
-        if (qint64(page) >= pagesInFile || page <= 1)
-            return false;
-        const qint64 start = pageStart(page);
-        if (readU32At(device, start + kTrailerOffset) != kPageOffsetKind
-            || readU32At(device, start) > quint32(kPageOffsetEntries))
+        if (qint64(page) >= pagesInFile || page <= 1 || !offsetPageUsable(device, page, pagesInFile))
             return false;
         ++listed;
     }

@@ -37,8 +37,8 @@ HeaderInfo readHeader(QIODevice *device);
 // The root index page and the page-offset pages it lists are kept twice,
 // for the last save and the one before (root pages 6 and 7). A copy can be
 // used when its root lists at least one page-offset page and every page it
-// lists lies in the document and is a page-offset page (trailer kind 5, a
-// count within the page).
+// lists lies in the document and holds a page-offset list: a count within
+// the page and at least one page, none past the end of the document.
 bool indexCopyUsable(QIODevice *device, int rootPage);
 // The root page to read: the one the header names, unless it cannot be used
 // while the other copy can (an older save, but a whole index).

@@ -295,6 +295,46 @@ TEST(LayoutRebuild, DamagedMasterNamesAndPageValuesStillMakeEveryMasterAndPage)
     EXPECT_NEAR(props(pageNode).value(QStringLiteral("__width")).toDouble(), 612, 0.01);
 }
 
+// Spreads and pages that cannot be rebuilt are named in the run's notes
+// with the reason; the others are rebuilt as before.
+TEST(LayoutRebuild, LostSpreadsAndPagesAreNamedWithTheReason)
+{
+    DocumentBuilder b;
+    add(b, masterA({0x200, 0x210, 0x220, 0x230}));
+    Spread whole;
+    whole.id = 0x200;
+    whole.holderId = 0x201;
+    whole.pages = {page(0x202, 0, 0, 612, 792)};
+    add(b, whole);
+    b.classOnly(0x210, ClassSpread); // its record has no block
+    Spread empty;
+    empty.id = 0x220;
+    empty.holderId = 0x221; // its page list names no page
+    add(b, empty);
+    // Two pages listed, the second's record lost.
+    b.record(0x230, ClassSpread, b.tagged(0x0503, QByteArray(8, '\0') + idList(b, {0x231})));
+    b.record(0x231, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x232, 0x233})));
+    b.record(0x232, ClassPage, pageContent(b, page(0x232, 0, 0, 612, 792)));
+    b.classOnly(0x233, ClassPage);
+
+    QStringList notes;
+    int spreads = 0;
+    LayoutDocument::open(
+        b.build(), [&](const QString &script) {
+            if (script.contains(QLatin1String("allowPageShuffle = false;\nfor")) || script.contains(QLatin1String("spreads.add()")))
+                ++spreads;
+            return true;
+        },
+        [&](ReadRecords &reader) { notes = reader.repairNotes; });
+    // The spread without a record is lost; the one whose list names no page
+    // keeps the one page a new spread has; the page without a record is
+    // made without its own size.
+    EXPECT_EQ(spreads, 3);
+    EXPECT_EQ(notes, (QStringList{"Spread 2 (record 528) was not rebuilt: its record could not be found.",
+                                  "Spread 4, page 2: its record could not be read; the page keeps the default size and margins."}))
+        << lines(notes);
+}
+
 TEST(LayoutRebuild, ScriptsComeInWalkOrderAndPlaceEachPageBesideThePreviousOne)
 {
     const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads()));

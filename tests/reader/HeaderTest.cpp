@@ -188,20 +188,25 @@ TEST(Header, AnUnusableIndexCopyGivesWayToTheOtherWhenThatOneIsWhole)
     QByteArray rootZeroed = zeroPage(twoCopies, 7);
     QByteArray rootListsPastTheEnd = twoCopies;
     DocumentBuilder::putU32(rootListsPastTheEnd, 7 * 4096 + 128, 0x7FFFFFF);
-    QByteArray rootListsADataPage = twoCopies;
-    DocumentBuilder::putU32(rootListsADataPage, 7 * 4096 + 128, quint32(b.layout().dataPages.first()));
-    // Page 7's own page-offset page damaged: a copy of its own on page 9.
-    QByteArray offsetPageDamaged = twoCopies;
-    offsetPageDamaged.replace(9 * 4096, 4096, twoCopies.mid(offsetPage * 4096, 4096));
-    DocumentBuilder::putU32(offsetPageDamaged, 7 * 4096 + 128, 9);
-    DocumentBuilder::putU32(offsetPageDamaged, 9 * 4096 + 4084, 0x05000000); // one changed byte in its trailer
+    // Page 7 with a page-offset page of its own, on page 9.
+    QByteArray ownOffsetPage = twoCopies;
+    ownOffsetPage.replace(9 * 4096, 4096, twoCopies.mid(offsetPage * 4096, 4096));
+    DocumentBuilder::putU32(ownOffsetPage, 7 * 4096 + 128, 9);
+    QByteArray offsetPageTrailer = ownOffsetPage;
+    DocumentBuilder::putU32(offsetPageTrailer, 9 * 4096 + 4084, 0x05000000); // one changed byte
+    QByteArray offsetPageCount = ownOffsetPage;
+    DocumentBuilder::putU32(offsetPageCount, 9 * 4096, 5000);
+    QByteArray offsetPageEntry = ownOffsetPage;
+    DocumentBuilder::putU32(offsetPageEntry, 9 * 4096 + 132, 0x10000000);
     const Case cases[] = {
         {"both whole: the named one", twoCopies, 7},
         {"only the named one", clean, 7},
+        {"a changed byte in the trailer of its page-offset page", offsetPageTrailer, 7},
         {"named root zeroed", rootZeroed, 6},
         {"named root lists a page past the end", rootListsPastTheEnd, 6},
-        {"named root lists a data page", rootListsADataPage, 6},
-        {"named root's page-offset page damaged", offsetPageDamaged, 6},
+        {"named root's page-offset page zeroed", zeroPage(ownOffsetPage, 9), 6},
+        {"its page-offset page counts more than it holds", offsetPageCount, 6},
+        {"its page-offset page lists a page past the end", offsetPageEntry, 6},
         {"neither whole", zeroPage(clean, 7), 0},
     };
     for (const Case &c : cases) {

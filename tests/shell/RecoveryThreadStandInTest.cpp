@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -46,6 +47,51 @@ TEST(RecoveryThreadStandIn, DocumentWithAQuoteOrBackslashInItsNameIsSavedUnderTh
                 EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << run;
             }
         }
+    }
+}
+
+// Damaged copies of a real document: what the repair still rebuilds, and
+// what its log says about the rest.
+TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSaysWhatWasNot)
+{
+    SKIP_WITHOUT_CORPUS();
+    QFile original(FourPages);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    // The count of spread 188's page list (4 entries) in its block on page 92.
+    const int pageListCount = 379740;
+    ASSERT_EQ(whole.mid(pageListCount, 4), QByteArray("\x04\0\0\0", 4));
+
+    struct Case {
+        const char *what;
+        std::function<void(QByteArray &)> damage;
+        int pages;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"root index page 7 zeroed", [](QByteArray &d) { d.replace(7 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
+         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
+        {"page-offset page 9 zeroed", [](QByteArray &d) { d.replace(9 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
+         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
+        {"a spread's page list counts nothing", [&](QByteArray &d) { d[pageListCount] = 0; }, 2,
+         "Spread 2 (record 188) was not rebuilt: its list of pages is empty or damaged."},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString doc = dir.path() + QStringLiteral("/4-pages.indd");
+        QByteArray damaged = whole;
+        c.damage(damaged);
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, doc);
+        EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << c.what;
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << c.what;
+        EXPECT_EQ(r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("pages")).toInt(), c.pages)
+            << c.what;
+        EXPECT_TRUE(r.outcome.logTexts().contains(QString::fromLatin1(c.note))) << c.what;
+        EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << c.what;
     }
 }
 
