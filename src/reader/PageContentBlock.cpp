@@ -113,15 +113,26 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                     PageBlockCoordRefresh();
                     const quint32 pageId = walk.readU32();
                     const qint64 afterId = walk.devicePos();
+                    bool pageRead = false;
                     if (pageId != 0) {
                         block.readElsewhere([&] {
                             if (ReadNextBlockInfo(qint32(pageId))) {
                                 bSucess = ReadDataBlocks();
-                                if (bSucess)
+                                if (bSucess) {
+                                    pageRead = true;
                                     ReadInnerBlock(blockinfo.slot, blockinfo.length);
+                                }
                             }
                         });
                     }
+                    // The page is still made (the spread keeps its page
+                    // count), without its own size, margins and colour.
+                    if (!pageRead && !bProsStop)
+                        repairNotes << QStringLiteral("%1 %2, page %3: its record could not be read; the page keeps the "
+                                                      "default size and margins.")
+                                           .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                                           .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
+                                           .arg(i + 1);
                     if (!pageCoordsForLeft.isEmpty())
                         pageLefts.append(pageCoordsForLeft.first().originX);
                     if (!pageCoordsForTop.isEmpty())

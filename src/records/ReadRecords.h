@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class ReadRecords : public QObject
 {
@@ -110,6 +111,9 @@ public:
     // deletes the previous one first. Null until OpenFile.
     QIODevice *device = nullptr;
     bool opened = false; // the damaged document could be opened
+    // What the run could not rebuild, or read from elsewhere, in words for
+    // the log: which page or copy, and why. The repair thread logs them.
+    QStringList repairNotes;
 
 signals:
     void MessagePrompt(QString message);
