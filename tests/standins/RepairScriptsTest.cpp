@@ -310,9 +310,11 @@ TEST_F(RepairScripts, SalvageFramesSpanThePageInAnyUnits)
                                   "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.%1;\n")
                        .arg(QLatin1String(units)));
         expectRuns(RawRecoveryText::storyPageScript(QStringLiteral("Salvaged"), 1));
+        // The salvage script turns page shuffling off: the new page joins the first spread.
         const QJsonArray spreads = activeDocument().value("spreads").toArray();
-        ASSERT_EQ(spreads.size(), 2) << units;
-        const QJsonObject frame = spreads[1].toObject().value("items").toArray()[0].toObject();
+        ASSERT_EQ(spreads.size(), 1) << units;
+        const QJsonObject frame = spreads[0].toObject().value("items").toArray()[0].toObject();
+        EXPECT_EQ(frame.value("page").toInt(-1), 1) << units;
         const QJsonArray bounds = frame.value("props").toObject().value("geometricBounds").toArray();
         ASSERT_EQ(bounds.size(), 4) << units;
         const double mm = 72.0 / 25.4;
