@@ -33,11 +33,6 @@ QSet<quint32> &layersBeingRead()
     return ids;
 }
 
-QString layerName(const LayerInformation &layer)
-{
-    return QString::fromLatin1(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
-}
-
 } // namespace
 
 void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)

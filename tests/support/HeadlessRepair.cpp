@@ -110,6 +110,76 @@ int jpegCount(const QString &folder)
         .size();
 }
 
+QJsonObject kidProps(const QJsonObject &node, const QString &kid)
+{
+    return node.value(QStringLiteral("kids"))
+        .toObject()
+        .value(kid)
+        .toObject()
+        .value(QStringLiteral("props"))
+        .toObject();
+}
+
+// Four offsets of the document preferences, in points (0 when never set).
+QJsonArray offsets(const QJsonObject &preferences, const char *const (&names)[4])
+{
+    QJsonArray out;
+    for (const char *name : names)
+        out.append(preferences.value(QLatin1String(name)).toDouble(0));
+    return out;
+}
+
+// What the document preferences hold: facing pages, bleed and slug [top,
+// bottom, inside or left, outside or right] in points, and whether frame
+// edges are shown; InDesign's own value for what no script set.
+QJsonObject preferencesOf(const QJsonObject &model)
+{
+    const QJsonObject document = kidProps(model, QStringLiteral("documentPreferences"));
+    const QJsonObject view = kidProps(model, QStringLiteral("viewPreferences"));
+    QJsonObject out;
+    out.insert(QStringLiteral("facing_pages"), document.value(QStringLiteral("facingPages")).toBool(true));
+    out.insert(QStringLiteral("bleed"),
+               offsets(document, {"documentBleedTopOffset", "documentBleedBottomOffset", "documentBleedInsideOrLeftOffset",
+                                  "documentBleedOutsideOrRightOffset"}));
+    out.insert(QStringLiteral("slug"), offsets(document, {"slugTopOffset", "slugBottomOffset", "slugInsideOrLeftOffset",
+                                                          "slugRightOrOutsideOffset"}));
+    out.insert(QStringLiteral("show_frame_edges"), view.value(QStringLiteral("showFrameEdges")).toBool(true));
+    return out;
+}
+
+// Every page of the document spreads in document order, with the name of the
+// master applied to it (null for none). A page no script gave a master has
+// the document's first master, as a new page in InDesign has.
+QJsonArray pageList(const QJsonObject &model)
+{
+    QJsonValue firstMaster = QJsonValue::Null;
+    const QJsonArray masters = model.value(QStringLiteral("masterSpreads")).toArray();
+    if (!masters.isEmpty()) {
+        const QJsonObject props = masters.first().toObject().value(QStringLiteral("props")).toObject();
+        firstMaster = props.value(QStringLiteral("namePrefix")).toString() + QLatin1Char('-')
+            + props.value(QStringLiteral("baseName")).toString();
+    }
+    QJsonArray out;
+    const QJsonArray spreads = model.value(QStringLiteral("spreads")).toArray();
+    for (int s = 0; s < spreads.size(); ++s) {
+        const QJsonArray pages = spreads.at(s).toObject().value(QStringLiteral("pages")).toArray();
+        for (int p = 0; p < pages.size(); ++p) {
+            const QJsonObject props = pages.at(p).toObject().value(QStringLiteral("props")).toObject();
+            QJsonValue master = firstMaster;
+            if (props.contains(QStringLiteral("appliedMaster"))) {
+                const QJsonValue applied = props.value(QStringLiteral("appliedMaster"));
+                master = applied.isObject() ? applied.toObject().value(QStringLiteral("$masterSpread")) : QJsonValue::Null;
+            }
+            QJsonObject page;
+            page.insert(QStringLiteral("spread"), s);
+            page.insert(QStringLiteral("page"), p);
+            page.insert(QStringLiteral("applied_master"), master);
+            out.append(page);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject summarizeDocument(const QJsonObject &model)
@@ -124,6 +194,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     }
     out.insert(QStringLiteral("spreads"), spreads.size());
     out.insert(QStringLiteral("pages"), pages);
+    out.insert(QStringLiteral("page_list"), pageList(model));
+    out.insert(QStringLiteral("preferences"), preferencesOf(model));
     out.insert(QStringLiteral("master_spreads"), model.value(QStringLiteral("masterSpreads")).toArray().size());
     QJsonObject frames;
     frames.insert(QStringLiteral("text"), c.text);

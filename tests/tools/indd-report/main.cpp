@@ -3,6 +3,7 @@
 // describing its header and page index, and what the tagged-record walk met
 // in the blocks of every record.
 #include "DispatcherReport.h"
+#include "DocumentRecordsReport.h"
 #include "IndexReport.h"
 #include "RepairMode.h"
 #include "SpreadsReport.h"
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
     }
     // The spreads walk runs first, on the index as OpenFile left it.
     const QJsonObject report = IndexReport::reportDocument(
-        args.at(1), nullptr, {SpreadsReport::section, DispatcherReport::section()});
+        args.at(1), nullptr, {SpreadsReport::section, DocumentRecordsReport::section, DispatcherReport::section()});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);
