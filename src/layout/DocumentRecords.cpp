@@ -1,8 +1,9 @@
 // Records the document keeps once and the layout driver reads at its end:
 // the document root record (record 1), whose lists give the document's own
 // order of spreads and layers, and the document-preferences record, which
-// holds the screen mode, the bleed and slug offsets and whether frame edges
-// are hidden.
+// holds the page setup (read before any spread is made), the screen mode,
+// the bleed and slug offsets and whether frame edges are hidden. Their
+// content comes from ReadRecordContent (PageSetup.cpp).
 //
 // Both are sequences of tagged records (u32 tag, u32 size, payload) in the
 // document's byte order. Their content is read whole first, whichever way
@@ -18,6 +19,7 @@
 #include "script/ScriptWriting.h"
 
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -25,27 +27,41 @@ constexpr quint32 DocumentRootRecordId = 1;
 constexpr quint32 TagSpreadOrder = 0x0501;
 constexpr quint32 TagLayerOrder = 0x0301;
 
-constexpr quint32 TagBleedSlug = 0x0533;
+constexpr quint32 TagPageSetup = 0x0533; // page size, facing pages, bleed and slug
 constexpr quint32 TagScreenMode = 0x083C;
 constexpr quint32 TagHideFrameEdges = 0x0593;
 
-// Where the bleed and slug offsets lie in the page-setup entry (tag 0x533).
-// The entry is 126 bytes in documents of InDesign CS5.5 and 146 in those of
-// CS6 and CC, which keep 20 more bytes before them. Four f64 each: bleed
-// top, bottom, inside or left, outside or right; slug inside or left, top,
-// right or outside, bottom.
-struct BleedSlugLayout {
+// The page-setup entry (tag 0x533): 126 bytes in documents of InDesign
+// CS5.5, 146 in those of CS6 and CC. Where its values lie:
+// - the page width and height (f64 each);
+// - the pages a spread holds (u32: 2 with facing pages, 1 without);
+// - the bleed, four f64: top, bottom, inside or left, outside or right;
+// - the slug, four f64: inside or left, top, right or outside, bottom.
+// CS5.5 starts with 16 bytes before the page size; CS6 and CC begin with it
+// and keep 20 more bytes before the pages a spread holds.
+struct PageSetupLayout {
+    quint32 size;
+    quint32 pagesPerSpread;
     quint32 bleed;
     quint32 slug;
 };
-constexpr BleedSlugLayout Cs55BleedSlug{50, 84};
-constexpr BleedSlugLayout LaterBleedSlug{70, 104};
+constexpr PageSetupLayout Cs55PageSetup{16, 38, 50, 84};
+constexpr PageSetupLayout LaterPageSetup{0, 58, 70, 104};
+
+// InDesign's page sizes, in points.
+constexpr double MinPageLength = 1.0;
+constexpr double MaxPageLength = 15552.0;
+
+double pageLength(double points)
+{
+    return std::isfinite(points) && points >= MinPageLength && points <= MaxPageLength ? points : 0.0;
+}
 
 // Walks the tagged records of `content` with `content` as the input: each
-// record whose header lies inside the content is handed to `handler` (a
-// record cut off by the end of the content with the part of its payload that
-// is there, and the walk ends after it); the handler answers whether the walk
-// goes on. The input is what it was afterwards.
+// record whose header and payload lie inside the content is handed to
+// `handler`, which answers whether the walk goes on; a record running past
+// the end of the content ends the walk unread. The input is what it was
+// afterwards.
 template <typename Handler>
 void walkTaggedRecords(ReadRecords &reader, const QByteArray &content, Handler handler)
 {
@@ -56,14 +72,13 @@ void walkTaggedRecords(ReadRecords &reader, const QByteArray &content, Handler h
     qint64 at = 0;
     while (length - at >= 8 && !bProsStop) {
         const IdChains::RecordHeader header = IdChains::recordHeaderAt(reader.device, at);
-        const qint64 room = length - at - 8;
-        const bool cut = qint64(header.size) > room;
-        const quint32 size = cut ? quint32(room) : header.size;
-        BlockWalk walk(reader, quint32(length));
-        walk.beginRecord(header.tag, size, at + 8);
-        if (!handler(walk) || cut)
+        if (qint64(header.size) > length - at - 8)
             return;
-        at += 8 + qint64(size);
+        BlockWalk walk(reader, quint32(length));
+        walk.beginRecord(header.tag, header.size, at + 8);
+        if (!handler(walk))
+            return;
+        at += 8 + qint64(header.size);
     }
 }
 
@@ -80,36 +95,6 @@ QList<unsigned int> idList(BlockWalk &walk)
 }
 
 } // namespace
-
-QByteArray ReadRecords::ReadRecordContent(quint32 id)
-{
-    QByteArray content;
-    if (bProsStop || !device)
-        return content;
-    InputGuard::readFromDocument(*this, [&] {
-        if (ReadNextBlockInfo(qint32(id))) {
-            const quint16 length = blockinfo.length;
-            if (ReadDataBlocks()) {
-                // A block whose slot id is another one (and which is not split)
-                // is not this record's.
-                bool otherSlot = false;
-                IdChains::BlockContent block(*this, blockinfo.slot, length, QStringLiteral("\\RecordContent"),
-                                             nullptr, &otherSlot, /*alwaysSlotted=*/true);
-                if ((!otherSlot || block.tempMode()) && BlockAccess::seekTo(device, block.start()))
-                    content = device->read(block.length());
-            } else if (LayoutWalk::isWholePageLength(length) && !bImageData) {
-                // ReadDataBlocks has put the device at the start of the page.
-                content = device->read(length);
-            }
-            // A slotted block whose data page is missing reads nothing.
-        } else if (recordPieces.size() >= 2 && !bImageData) {
-            InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});
-            if (joined.opened())
-                content = device->read(qMax<qint64>(FileSize, 0)); // a join is never longer than the document
-        }
-    });
-    return content;
-}
 
 void ReadRecords::ReadSpreadSequence()
 {
@@ -138,19 +123,31 @@ documentpreferences ReadRecords::ReadDocumentPreferences()
     if (ScreenModeId == 0 || bProsStop)
         return preferences;
     const QByteArray content = ReadRecordContent(ScreenModeId);
-    const BleedSlugLayout layout = bFileVersionIs5_5 ? Cs55BleedSlug : LaterBleedSlug;
+    const PageSetupLayout layout = bFileVersionIs5_5 ? Cs55PageSetup : LaterPageSetup;
     // When the record holds an entry more than once, the last one counts.
     walkTaggedRecords(*this, content, [&](BlockWalk &walk) {
         switch (walk.tag) {
-        case TagBleedSlug:
-            // Read only when the entry holds all eight offsets.
-            if (walk.remaining >= layout.slug + 4 * 8) {
-                walk.skip(layout.bleed);
+        case TagPageSetup: {
+            // Each part is read only when the entry holds it whole.
+            const quint32 entrySize = walk.remaining;
+            const auto skipTo = [&](quint32 offset) { walk.skip(offset - (entrySize - walk.remaining)); };
+            if (entrySize >= layout.pagesPerSpread + 4) {
+                skipTo(layout.size);
+                const double width = walk.readF64();
+                const double height = walk.readF64();
+                skipTo(layout.pagesPerSpread);
+                const quint32 pages = walk.readU32();
+                preferences.pageSetup.pageWidth = pageLength(width);
+                preferences.pageSetup.pageHeight = pageLength(height);
+                preferences.pageSetup.pagesPerSpread = (pages == 1 || pages == 2) ? pages : 0;
+            }
+            if (entrySize >= layout.slug + 4 * 8) {
+                skipTo(layout.bleed);
                 preferences.bleedTop = ScriptWriting::toCoordinate(walk.readF64());
                 preferences.bleedBottom = ScriptWriting::toCoordinate(walk.readF64());
                 preferences.bleedInsideOrLeft = ScriptWriting::toCoordinate(walk.readF64());
                 preferences.bleedOutsideOrRight = ScriptWriting::toCoordinate(walk.readF64());
-                walk.skip(layout.slug - layout.bleed - 4 * 8);
+                skipTo(layout.slug);
                 preferences.slugInsideOrLeft = ScriptWriting::toCoordinate(walk.readF64());
                 preferences.slugTop = ScriptWriting::toCoordinate(walk.readF64());
                 preferences.slugRightOrOutside = ScriptWriting::toCoordinate(walk.readF64());
@@ -158,6 +155,7 @@ documentpreferences ReadRecords::ReadDocumentPreferences()
                 preferences.bleedAndSlugRead = true;
             }
             break;
+        }
         case TagScreenMode: {
             // Another mode leaves the one an earlier entry gave.
             if (walk.remaining >= 4) {

@@ -4,7 +4,8 @@
 // ReadMasterBlock (which has ReadBlockOffset build the page geometry through
 // the real dispatcher), every page-list entry and layer with ReadBlockOffset,
 // and records of the index as id-chain records with ReadSingleIdBlock,
-// following each chain to its end. Ids that lead back, point at themselves
+// following each chain to its end; first, the page setup of the
+// document-preferences record. Ids that lead back, point at themselves
 // or at nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
 #include "FuzzDocument.h"
@@ -107,6 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzDocument::setUp(argc, argv);
     DocumentContainer::setLayoutHandOver([](ReadRecords &r) {
+        r.ReadPageSetup(); // the preferences record, as the layout driver reads it first
         readSpreads(r);
         readChains(r);
     });

@@ -131,7 +131,8 @@ QJsonArray offsets(const QJsonObject &preferences, const char *const (&names)[4]
 
 // What the document preferences hold: facing pages, bleed and slug [top,
 // bottom, inside or left, outside or right] in points, and whether frame
-// edges are shown; InDesign's own value for what no script set.
+// edges are shown; InDesign's own value for what no script set (a new
+// document has facing pages).
 QJsonObject preferencesOf(const QJsonObject &model)
 {
     const QJsonObject document = kidProps(model, QStringLiteral("documentPreferences"));
@@ -180,6 +181,30 @@ QJsonArray pageList(const QJsonObject &model)
     return out;
 }
 
+// Per spread, its pages' bounds [x1, y1, x2, y2] in points: side by side
+// from the spread's left edge, as InDesign lays a spread's pages out. A page
+// never given a size has the document's.
+QJsonArray spreadPages(const QJsonObject &model)
+{
+    const QJsonObject preferences = kidProps(model, QStringLiteral("documentPreferences"));
+    const double defaultWidth = preferences.value(QStringLiteral("pageWidth")).toDouble(612);
+    const double defaultHeight = preferences.value(QStringLiteral("pageHeight")).toDouble(792);
+    QJsonArray out;
+    for (const QJsonValue &s : model.value(QStringLiteral("spreads")).toArray()) {
+        QJsonArray pages;
+        double x = 0;
+        for (const QJsonValue &p : s.toObject().value(QStringLiteral("pages")).toArray()) {
+            const QJsonObject props = p.toObject().value(QStringLiteral("props")).toObject();
+            const double w = props.value(QStringLiteral("__width")).toDouble(defaultWidth);
+            const double h = props.value(QStringLiteral("__height")).toDouble(defaultHeight);
+            pages.append(QJsonArray{x, 0, x + w, h});
+            x += w;
+        }
+        out.append(pages);
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject summarizeDocument(const QJsonObject &model)
@@ -194,6 +219,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     }
     out.insert(QStringLiteral("spreads"), spreads.size());
     out.insert(QStringLiteral("pages"), pages);
+    out.insert(QStringLiteral("spread_pages"), spreadPages(model));
     out.insert(QStringLiteral("page_list"), pageList(model));
     out.insert(QStringLiteral("preferences"), preferencesOf(model));
     out.insert(QStringLiteral("master_spreads"), model.value(QStringLiteral("masterSpreads")).toArray().size());

@@ -24,9 +24,10 @@ Report repair(RepairRun::Mode mode, const QString &document);
 
 // The counts indd-report gives for a document model of the stand-in:
 // spreads, pages, master_spreads, frames by kind, stories, styles, colours,
-// layers and images; page_list (every page in document order: spread,
-// page, applied_master) and preferences (facing_pages, bleed and slug
-// [top, bottom, inside, outside] in points, show_frame_edges).
+// layers and images; spread_pages (per spread, its pages' bounds in points),
+// page_list (every page in document order: spread, page, applied_master)
+// and preferences (facing_pages, bleed and slug [top, bottom, inside,
+// outside] in points, show_frame_edges).
 QJsonObject summarizeDocument(const QJsonObject &model);
 
 } // namespace HeadlessRepair
