@@ -39,7 +39,8 @@ int scriptsRun();
 int scriptsFailed();
 
 // A new session, as after quitting and starting InDesign: no documents, an
-// empty journal, counters at zero. The Finder's and the hide answers need no state.
+// empty journal, counters at zero, InDesign shown (the System Events hide
+// keeps it hidden, without a window, until then).
 void resetAll();
 
 // The active document's model as JSON (the same form save() writes), or an

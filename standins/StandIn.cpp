@@ -351,6 +351,8 @@ Reply runAppleScript(const QString &text)
         if (!isInDesignName(unescape(m.captured(1))))
             return failure(QStringLiteral("execution error: System Events got an error: Can't get process \"%1\". (-1728)")
                                .arg(unescape(m.captured(1))));
+        // A hidden InDesign shows no window until it is started afresh.
+        InDesign::setHidden(true);
         return success();
     }
 

@@ -286,11 +286,6 @@ QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &nam
     return s.text();
 }
 
-QString layerName(const LayerInformation &layer)
-{
-    return QString::fromUtf8(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
-}
-
 QString layerScript(const LayerInformation &layer, const RgbColor *colour)
 {
     Script s(header(Binding::None));

@@ -113,7 +113,4 @@ QString layerScript(const LayerInformation &layer, const RgbColor *colour);
 // item stands on it.
 QString removeDefaultLayerScript();
 
-// The layer's name: its bytes up to the first zero, as UTF-8 text.
-QString layerName(const LayerInformation &layer);
-
 } // namespace FrameScripts

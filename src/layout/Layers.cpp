@@ -6,18 +6,6 @@
 #include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
 
-namespace {
-
-// The target document has a layer of this name already ("Layer 1"), or
-// InDesign keeps the layer for itself: such a layer is not added.
-bool isDefaultLayerName(const QString &name)
-{
-    return name == QLatin1String("Layer 1") || name == QLatin1String("Internal_pages_layer_name")
-        || name == QLatin1String("Pages");
-}
-
-} // namespace
-
 void ReadRecords::CreateLayer()
 {
     if (bProsStop || currentLayers.isEmpty())
@@ -26,7 +14,7 @@ void ReadRecords::CreateLayer()
     // Until a layer with a name of its own is met, the default names are
     // passed over; "Layer 1" of the document is the target's own.
     while (!bRemoveDefaultLayer && !currentLayers.isEmpty()) {
-        const QString name = FrameScripts::layerName(currentLayers.first());
+        const QString name = layerName(currentLayers.first());
         if (!isDefaultLayerName(name)) {
             bRemoveDefaultLayer = true;
             break;

@@ -1,7 +1,14 @@
-// The passes of the layout driver that need every spread to exist. Their
-// writers are built separately; until then each entry point keeps its place
-// in the driver's order and writes nothing.
+// The passes of the layout driver that need every spread to exist: applied
+// masters and the reframing of the document pages, the document's own order
+// of spreads and layers, and its preferences (bleed, slug, screen mode,
+// frame edges). Text threads and the table of contents keep their place in
+// the driver's order and write nothing yet.
+#include "layout/LayoutScripts.h"
+#include "layout/LayoutWalk.h"
 #include "records/ReadRecords.h"
+
+#include <QSet>
+#include <algorithm>
 
 void ReadRecords::WriteTextThreads()
 {
@@ -13,24 +20,123 @@ void ReadRecords::WriteTableOfContents()
 
 void ReadRecords::WriteAppliedMasters()
 {
-}
+    // 1. Names: a page whose master was read after it (so it had no name
+    // yet) takes the master's name now. A master whose names were never read
+    // gives none: its page gets no master rather than one named "-".
+    for (int i = 0; i < framingPageCoords.size() && !bProsStop; ++i) {
+        PageBlockCoord = framingPageCoords.at(i);
+        if (!PageBlockCoord.appliedMaster.isEmpty())
+            continue;
+        for (const master &m : qAsConst(masterSpreads)) {
+            if (m.recordId != PageBlockCoord.masterId)
+                continue;
+            if (!m.baseName.isEmpty()) {
+                PageBlockCoord.appliedMaster = m.namePrefix + QStringLiteral("-") + m.baseName;
+                framingPageCoords[i] = PageBlockCoord;
+            }
+            break;
+        }
+    }
 
-void ReadRecords::ReadSpreadSequence()
-{
+    // 2. Each page's master, by name, or none.
+    for (int i = 0; i < framingPageCoords.size() && !bProsStop; ++i) {
+        PageBlockCoordRefresh();
+        PageBlockCoord = framingPageCoords.at(i);
+        CreateJSXFile(LayoutScripts::appliedMasterScript(PageBlockCoord));
+    }
+
+    // 3. The document pages framed once more, now that their masters are
+    // applied, each beside the previous page of its spread.
+    LayoutScripts::PagePlacement placement;
+    for (int i = 0; i < framingPageCoords.size() && !bProsStop; ++i) {
+        if (!framingPageCoords.at(i).spreadPageFlag)
+            continue;
+        PageBlockCoord = framingPageCoords.at(i);
+        PageBlockCoord.masterPageFlag = false; // always a page of a document spread
+        CreateJSXFile(LayoutScripts::pageFramingScript(PageBlockCoord, PageBlockCoord.spreadIndex, placement));
+    }
 }
 
 void ReadRecords::WriteSpreadOrder()
 {
+    // The target document's spreads as they stand: the spreads created, by
+    // the index each was created under. A spread never created has no index.
+    QList<createdspread> created;
+    for (const createdspread &c : qAsConst(createdSpreads))
+        if (c.spreadIndex != LayoutWalk::NotCreated)
+            created << c;
+    std::stable_sort(created.begin(), created.end(),
+                     [](const createdspread &a, const createdspread &b) { return a.spreadIndex < b.spreadIndex; });
+    QList<quint32> target; // record id of the spread at each index
+    for (const createdspread &c : qAsConst(created))
+        target << c.spreadId;
+
+    // Each spread of the document's order goes to the next place, after
+    // the ones placed before it. Spreads the order does not list stay behind
+    // them in the order they had; an id listed twice is placed once.
+    QSet<quint32> placed;
+    quint32 next = 0;
+    for (int i = 0; i < spreadOrder.size() && !bProsStop; ++i) {
+        const quint32 id = spreadOrder.at(i);
+        if (placed.contains(id))
+            continue;
+        const int at = target.indexOf(id);
+        if (at < 0)
+            continue; // never created
+        placed.insert(id);
+        if (quint32(at) != next) {
+            CreateJSXFile(LayoutScripts::spreadMoveScript(quint32(at), next));
+            target.move(at, int(next));
+        }
+        ++next;
+    }
+
+    // Every spread's index after the moves.
+    for (createdspread &c : createdSpreads) {
+        if (c.spreadIndex == LayoutWalk::NotCreated)
+            continue;
+        c.spreadIndex = quint32(target.indexOf(c.spreadId));
+    }
 }
 
 void ReadRecords::WriteLayerOrder()
 {
+    // The order lists the layers from the bottom of the stack up: the last
+    // one goes to the top, each one before it right below the layer placed
+    // before. Every layer found gets its script, the front one included, so
+    // that each layer's visibility and lock are applied.
+    // A layer the target document does not hold (a default name passed over
+    // when the layers were added) is not addressed: its script could only fail.
+    QString above; // the layer placed before, empty before the first
+    QSet<quint32> placed;
+    const QList<quint32> inTarget = layersInTarget(allLayers);
+    for (int k = layerOrder.size() - 1; k >= 0 && !bProsStop; --k) {
+        const quint32 id = layerOrder.at(k);
+        if (placed.contains(id) || !inTarget.contains(id))
+            continue;
+        const auto layer = std::find_if(allLayers.cbegin(), allLayers.cend(),
+                                        [id](const LayerInformation &l) { return l.layerId == id; });
+        if (layer == allLayers.cend())
+            continue;
+        placed.insert(id);
+        const QString name = layerName(*layer);
+        if (name.isEmpty())
+            continue; // no layer can be found by it
+        // The first stored flag is set for a locked layer.
+        CreateJSXFile(LayoutScripts::layerOrderScript(name, above, !layer->visible, layer->unlocked));
+        above = name;
+    }
 }
 
 void ReadRecords::WriteDocumentPreferences()
 {
+    const documentpreferences preferences = ReadDocumentPreferences();
+    if (preferences.hideFrameEdges)
+        bHideFrameEdge = true;
+    CreateJSXFile(LayoutScripts::documentPreferencesScript(preferences));
 }
 
 void ReadRecords::WriteFrameEdges()
 {
+    CreateJSXFile(LayoutScripts::frameEdgesScript());
 }

@@ -209,4 +209,137 @@ QString pageFramingScript(pageproblockcord &page, int spreadKey, PagePlacement &
     return s.text();
 }
 
+QString appliedMasterScript(const pageproblockcord &page)
+{
+    Script s(header(Binding::SpaceBefore));
+    s << "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
+         " verticalMeasurementUnits = MeasurementUnits.POINTS; \n}\n";
+    s << (page.masterPageFlag ? "var page=myDocument.masterSpreads.item(" : "var page=myDocument.spreads.item(")
+      << dec(page.spreadIndex) << ").pages.item(" << dec(page.spreadPageIndex) << ");\n";
+    if (!page.appliedMaster.isEmpty())
+        s << "page.appliedMaster=app.activeDocument.masterSpreads.itemByName(\"" << str(page.appliedMaster)
+          << "\");\n";
+    else
+        s << "page.appliedMaster=" << fourCharEnum("nada") << ";\n";
+    return s.text();
+}
+
+QString spreadMoveScript(quint32 from, quint32 to)
+{
+    Script s(header(Binding::SpaceBefore));
+    s << "var mySpread =myDocument.spreads[" << udec(from) << "];\n";
+    if (to == 0) {
+        s << "mySpread.move(LocationOptions.AT_BEGINNING, myDocument);\n";
+    } else {
+        s << "var AfterSpread =myDocument.spreads[" << udec(to - 1) << "];\n";
+        s << "mySpread.move(LocationOptions.AFTER, AfterSpread);\n";
+    }
+    return s.text();
+}
+
+QString layerOrderScript(const QString &layer, const QString &after, bool hidden, bool locked)
+{
+    // A layer the target does not hold (InDesign refused its name when it
+    // was added) is passed over, and one placed after a layer that is not
+    // there goes to the top, so that no layer's script fails for another's.
+    Script s(header(Binding::SpaceBefore));
+    s << "var myLayer= myDocument.layers.itemByName(\"" << str(layer) << "\");\n";
+    s << "if (myLayer.isValid)\n{\n";
+    if (after.isEmpty()) {
+        s << "myLayer.move(LocationOptions.AT_BEGINNING);\n";
+    } else {
+        s << "var AfterLayer =myDocument.layers.itemByName(\"" << str(after) << "\");\n";
+        s << "if (AfterLayer.isValid)\n myLayer.move(LocationOptions.AFTER, AfterLayer);\nelse\n"
+             " myLayer.move(LocationOptions.AT_BEGINNING);\n";
+    }
+    if (hidden)
+        s << "myLayer.visible=false;\n";
+    if (locked)
+        s << "myLayer.locked=true;\n";
+    s << "}\n";
+    return s.text();
+}
+
+const double MaxBleedOrSlug = 432.0;
+
+namespace {
+
+// An offset InDesign takes: a number of points from 0 to its limit.
+bool offsetFits(double points) { return std::isfinite(points) && points >= 0.0 && points <= MaxBleedOrSlug; }
+
+// One offset line of the documentPreferences block, left out when the offset
+// does not fit.
+void offsetLine(Script &s, const char *line, double coordinate)
+{
+    const double points = toPoints(coordinate);
+    if (!offsetFits(points))
+        return;
+    s << line << g6(points) << ";\n";
+    s.endGroup();
+}
+
+} // namespace
+
+QString documentPreferencesScript(const documentpreferences &p)
+{
+    Script s(header(Binding::SpaceBefore));
+    s.endGroup();
+    if (p.bleedAndSlugRead) {
+        // Offsets are written in points, whatever the target measured in.
+        s << "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
+             " verticalMeasurementUnits = MeasurementUnits.POINTS; \n}\n";
+        s << "with(myDocument.documentPreferences)\n {\n";
+        s.endGroup();
+        // One bleed on all four sides keeps the offsets linked, as InDesign
+        // keeps them; otherwise each side is set on its own, which InDesign
+        // allows only when they are not linked.
+        const bool uniformBleed = p.bleedTop == p.bleedBottom && p.bleedTop == p.bleedInsideOrLeft
+            && p.bleedTop == p.bleedOutsideOrRight && offsetFits(toPoints(p.bleedTop));
+        if (uniformBleed) {
+            s << " documentBleedUniformSize = true;\n";
+            offsetLine(s, " documentBleedTopOffset =", p.bleedTop);
+        } else {
+            s << " documentBleedUniformSize = false;\n";
+            offsetLine(s, " documentBleedTopOffset =", p.bleedTop);
+            offsetLine(s, " documentBleedBottomOffset = ", p.bleedBottom);
+            offsetLine(s, " documentBleedInsideOrLeftOffset =", p.bleedInsideOrLeft);
+            offsetLine(s, " documentBleedOutsideOrRightOffset =", p.bleedOutsideOrRight);
+        }
+        s << " documentSlugUniformSize = false;\n";
+        offsetLine(s, " slugInsideOrLeftOffset =", p.slugInsideOrLeft);
+        offsetLine(s, " slugTopOffset =", p.slugTop);
+        offsetLine(s, " slugRightOrOutsideOffset =", p.slugRightOrOutside);
+        offsetLine(s, " slugBottomOffset =", p.slugBottom);
+        s << "}\n";
+        s.endGroup();
+    }
+    // The screen mode needs the document's window, which a hidden InDesign
+    // does not have: last, and guarded, so that nothing else depends on it.
+    Number mode = fourCharEnum("smpo");
+    switch (p.screenMode) {
+    case 1:
+        mode = fourCharEnum("smpp");
+        break;
+    case 2:
+        mode = fourCharEnum("smpb");
+        break;
+    case 3:
+        mode = fourCharEnum("smps");
+        break;
+    default:
+        break;
+    }
+    Script modeLine;
+    modeLine << "app.activeWindow.screenMode =" << mode << ";\n";
+    s << guarded(raw(modeLine.text()), Catch::MyErrorTight);
+    return s.text();
+}
+
+QString frameEdgesScript()
+{
+    Script s(header(Binding::SpaceBefore));
+    s << "myDocument.viewPreferences.showFrameEdges=false;\n";
+    return s.text();
+}
+
 } // namespace LayoutScripts

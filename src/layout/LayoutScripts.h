@@ -64,4 +64,35 @@ struct PagePlacement {
 // as the current one in `page`, as the framing keeps them.
 QString pageFramingScript(pageproblockcord &page, int spreadKey, PagePlacement &placement);
 
+// --- The passes that run once every spread exists -------------------------
+
+// The master of one page, applied by name (its name prefix, "-", its base
+// name) or, with no name, none ('nada'): a master page on master spread
+// `spreadIndex` of its record, any other page on document spread
+// `spreadIndex`.
+QString appliedMasterScript(const pageproblockcord &page);
+
+// Moves the document spread at index `from` to index `to`: to the beginning
+// (to 0), or after the spread at `to` - 1.
+QString spreadMoveScript(quint32 from, quint32 to);
+
+// One layer of the document's layer order: moved to the top of the stack
+// (`after` empty) or after the layer named `after`, then hidden and locked
+// as the document has it; nothing when the target holds no layer of that
+// name, and to the top when it holds none named `after`. Names are written
+// as the document holds them, escaped for the script literal.
+QString layerOrderScript(const QString &layer, const QString &after, bool hidden, bool locked);
+
+// InDesign's limits of a bleed or slug offset, in points.
+extern const double MaxBleedOrSlug; // 432 (6 in)
+
+// The document preferences: bleed and slug in points (each offset only when
+// it was read and lies within InDesign's limits), then the screen mode last
+// and guarded, so that a hidden InDesign (no window) loses only that line.
+// Facing pages are not touched: the document keeps its own setting.
+QString documentPreferencesScript(const documentpreferences &preferences);
+
+// Hides the frame edges of the document's view.
+QString frameEdgesScript();
+
 } // namespace LayoutScripts

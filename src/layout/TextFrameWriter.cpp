@@ -23,7 +23,7 @@ QString frameLayer(const QList<LayerInformation> &currentLayers)
     if (!ActiveLayerName.isEmpty())
         return ActiveLayerName;
     if (!currentLayers.isEmpty())
-        return FrameScripts::layerName(currentLayers.first());
+        return layerName(currentLayers.first());
     return QStringLiteral("Layer 1");
 }
 

@@ -179,7 +179,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             currentLayers.clear();
             if (known) {
                 // Read and created once; a later reference only selects it.
-                ActiveLayerName = FrameScripts::layerName(*known);
+                ActiveLayerName = layerName(*known);
                 break;
             }
             ActiveLayerName.clear();

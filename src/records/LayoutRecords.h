@@ -2,6 +2,7 @@
 // Records of pages, spreads, layers, colours and page items: what the block
 // readers learn about the layout and the frame writers read back. Plain values
 // with public fields; a new record is all zero, false and empty.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -217,6 +218,44 @@ struct LayerInformation {
     bool ignoreWrap = false; // the last stored flag was 1
 };
 
+// The name of a layer as text: its bytes up to the first zero, UTF-8 (the
+// layer reader decodes names stored in 8-bit and UTF-16 runs into UTF-8).
+inline QString layerName(const LayerInformation &layer)
+{
+    return QString::fromUtf8(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
+}
+
+// The names of the layers a new target document has or InDesign keeps for
+// itself ("Layer 1", "Internal_pages_layer_name", "Pages"): until the
+// document's first layer with a name of its own has been met, a layer of
+// one of these names is not added to the target; "Layer 1" of the target
+// then stands for the document's own.
+inline bool isDefaultLayerName(const QString &name)
+{
+    return name == QLatin1String("Layer 1") || name == QLatin1String("Internal_pages_layer_name")
+        || name == QLatin1String("Pages");
+}
+
+// The layers of `layers` (in the order met) that the target document holds
+// under their names: every layer from the first one with a name of its own
+// on, and before it only "Layer 1", the target's own.
+inline QList<quint32> layersInTarget(const QList<LayerInformation> &layers)
+{
+    QList<quint32> ids;
+    bool ownNameMet = false;
+    for (const LayerInformation &layer : layers) {
+        const QString name = layerName(layer);
+        if (!ownNameMet && isDefaultLayerName(name)) {
+            if (name == QLatin1String("Layer 1"))
+                ids << layer.layerId;
+            continue;
+        }
+        ownNameMet = true;
+        ids << layer.layerId;
+    }
+    return ids;
+}
+
 // A colour or swatch as a colour reader delivers it (list colorList).
 struct RgbColor {
     QString name;                // colour or swatch name; empty when none
@@ -228,4 +267,22 @@ struct RgbColor {
     double colorValue4 = 0;      // fourth component (CMYK only, else 0)
     quint32 space = 0;           // script colour-space code ('cRGB', 'CMYK', 'cLAB'); 0 for a layer colour
     quint32 model = 0;           // script colour-model code: 'prss' for CMYK, else 0
+};
+
+// The document-wide view and print preferences of the document-preferences
+// record (the record of ScreenModeId). Lengths in the readers' coordinate
+// space (points ÷ 3 × 1.058), as every length read.
+struct documentpreferences {
+    quint32 screenMode = 0;      // 1 preview to page, 2 to bleed, 3 to slug; 0 when none was read
+    bool bleedAndSlugRead = false; // the bleed and slug offsets below were read
+    double bleedTop = 0;
+    double bleedBottom = 0;
+    double bleedInsideOrLeft = 0;
+    double bleedOutsideOrRight = 0;
+    double slugTop = 0;
+    double slugBottom = 0;
+    double slugInsideOrLeft = 0;
+    double slugRightOrOutside = 0;
+    bool hideFrameEdges = false; // the record holds the hidden-frame-edges entry
+    pagesetup pageSetup;         // facing pages and page size, when read
 };

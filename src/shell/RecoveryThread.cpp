@@ -113,8 +113,10 @@ QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const
 
 QString RecoveryThread::zoomToFullScript()
 {
+    // InDesign shows no window while it is hidden (as it is during a run):
+    // the zoom is then left as it is.
     Script s(header(Binding::None));
-    s << "app.activeWindow.zoomPercentage=100;\n";
+    s << guarded(raw(QStringLiteral("app.activeWindow.zoomPercentage=100;\n")), Catch::MyErrorTight);
     return s.text();
 }
 

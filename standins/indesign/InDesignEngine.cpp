@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <climits>
 #include <deque>
 #include <functional>
@@ -94,6 +95,20 @@ int Host::renderPages(const QString &pagesJson, const QString &macFolder) const
 QString Host::schema() const
 {
     return QString::fromUtf8(inDesignSchemaJson());
+}
+
+namespace {
+std::atomic<bool> g_hidden{false};
+} // namespace
+
+bool Host::hidden() const
+{
+    return g_hidden;
+}
+
+void setHidden(bool hidden)
+{
+    g_hidden = hidden;
 }
 
 namespace {
@@ -387,6 +402,7 @@ QString evaluateInRuntime(const QString &expression)
 
 void resetEngine()
 {
+    g_hidden = false;
     evaluateInRuntime(QStringLiteral("__vk.reset(), ''"));
 }
 

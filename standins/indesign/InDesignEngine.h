@@ -31,6 +31,9 @@ public:
     // "<folder>/1.jpg", "2.jpg", ...; returns the number written.
     Q_INVOKABLE int renderPages(const QString &pagesJson, const QString &macFolder) const;
     Q_INVOKABLE QString schema() const;
+    // InDesign is hidden (System Events set its process invisible): it shows
+    // no window, so a script finds no active window.
+    Q_INVOKABLE bool hidden() const;
 };
 
 // Runs fn on the engine thread and waits for it.
@@ -42,7 +45,9 @@ struct Outcome {
 };
 Outcome runScript(const QString &scriptText, const QString &fileNameForErrors);
 QString evaluateInRuntime(const QString &expression); // a runtime call whose result is a string
-void resetEngine();
+void resetEngine(); // also shows InDesign again
+// Hides InDesign (the System Events hide) or shows it.
+void setHidden(bool hidden);
 void setTimeoutMs(int ms);
 
 } // namespace InDesign

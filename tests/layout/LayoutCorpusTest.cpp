@@ -38,6 +38,8 @@ struct DocumentTruth {
     int spreads = -1, pages = -1, masterSpreads = -1; // -1: not known
     QList<QList<PageTruth>> spreadPages;              // from the IDML; empty for a PDF truth
     double pdfWidth = 0, pdfHeight = 0;               // every page, from a PDF truth
+    QStringList appliedMasters;                       // per page in document order, the IDML's master id ("n": none)
+    int facingPages = -1;                             // the IDML's FacingPages: 1, 0, or -1 when not known
 };
 
 PageTruth pageTruth(const QJsonObject &page)
@@ -78,10 +80,18 @@ QList<DocumentTruth> supportedDocuments()
                 d.spreadPages.clear();
                 for (const QJsonValue &sv : c.value(QStringLiteral("spread_pages")).toArray()) {
                     QList<PageTruth> pages;
-                    for (const QJsonValue &pv : sv.toArray())
+                    for (const QJsonValue &pv : sv.toArray()) {
                         pages << pageTruth(pv.toObject());
+                        d.appliedMasters << pv.toObject().value(QStringLiteral("applied_master")).toString();
+                    }
                     d.spreadPages << pages;
                 }
+                const QString facing = c.value(QStringLiteral("document_preference"))
+                                           .toObject()
+                                           .value(QStringLiteral("FacingPages"))
+                                           .toString();
+                if (!facing.isEmpty())
+                    d.facingPages = facing == QLatin1String("true") ? 1 : 0;
             } else if (c.value(QStringLiteral("kind")).toString() == QLatin1String("pdf") && d.pages < 0) {
                 d.pages = c.value(QStringLiteral("pages")).toInt(-1);
                 const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"))
@@ -346,5 +356,54 @@ TEST(LayoutCorpus, EverySupportedDocumentRebuildsItsSpreadsAndPagesAsRead)
         std::printf("| %s | %s/%s | %d/%d | %s | %d/%d | %d |\n", qPrintable(document), qPrintable(facingText(facingRead)),
                     qPrintable(facingText(facingRebuilt)), int(want.size()), int(got.size()), qPrintable(pageCounts(got)),
                     right, pages, failed);
+    }
+}
+
+// Every page gets the master its truth gives it: pages of one master in the
+// IDML share one rebuilt master, pages of different masters different ones,
+// and a page without a master ("n") none; the document keeps its facing
+// pages.
+TEST(LayoutCorpus, SupportedDocumentsApplyEachPagesMasterAndKeepTheirFacingPages)
+{
+    SKIP_WITHOUT_CORPUS();
+    std::printf("| document | applied master per page (agree/truth) | facing pages (truth/rebuilt) | bleed | slug |\n"
+                "|---|---|---|---|---|\n");
+    for (const DocumentTruth &d : supportedDocuments()) {
+        if (d.appliedMasters.isEmpty())
+            continue;
+        SCOPED_TRACE(qPrintable(d.document));
+        const HeadlessRepair::Report r =
+            HeadlessRepair::repair(RepairRun::Mode::Preview, QDir(kCorpus).filePath(d.document));
+        const QJsonObject summary = HeadlessRepair::summarizeDocument(r.document);
+        const QJsonArray pages = summary.value(QStringLiteral("page_list")).toArray();
+        ASSERT_EQ(pages.size(), d.appliedMasters.size());
+        QMap<QString, QJsonValue> rebuiltOf; // truth master id -> rebuilt master name
+        QMap<QString, QString> truthOf;      // rebuilt master name -> truth master id
+        int agree = 0;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString want = d.appliedMasters.at(i);
+            const QJsonValue got = pages.at(i).toObject().value(QStringLiteral("applied_master"));
+            bool ok = want == QLatin1String("n") ? got.isNull() : got.isString();
+            if (ok && got.isString()) {
+                ok = rebuiltOf.value(want, got) == got && truthOf.value(got.toString(), want) == want;
+                rebuiltOf.insert(want, got);
+                truthOf.insert(got.toString(), want);
+            }
+            agree += ok ? 1 : 0;
+        }
+        EXPECT_EQ(agree, pages.size());
+        const QJsonObject preferences = summary.value(QStringLiteral("preferences")).toObject();
+        const bool facing = preferences.value(QStringLiteral("facing_pages")).toBool();
+        if (d.facingPages >= 0)
+            EXPECT_EQ(facing, d.facingPages == 1);
+        const auto offsets = [&](const char *key) {
+            QStringList out;
+            for (const QJsonValue &v : preferences.value(QLatin1String(key)).toArray())
+                out << QString::number(v.toDouble());
+            return out.join(QLatin1Char(' '));
+        };
+        std::printf("| %s | %d/%d | %s/%s | %s | %s |\n", qPrintable(d.document), agree, int(pages.size()),
+                    d.facingPages < 0 ? "?" : (d.facingPages ? "true" : "false"), facing ? "true" : "false",
+                    qPrintable(offsets("bleed")), qPrintable(offsets("slug")));
     }
 }

@@ -112,12 +112,15 @@ QStringList recordAll(const QByteArray &document)
 }
 
 // The scripts of the layout walk: those that create a master spread or a
-// spread, or frame a page (the target document's own scripts left out).
+// spread, or frame a page (the target document's own scripts left out), up
+// to the end passes, which begin with the applied masters.
 QStringList layoutScripts(const QStringList &all)
 {
     QStringList out;
     for (const QString &s : all)
-        if (s.contains(QLatin1String("masterspread")) || s.contains(QLatin1String("allowPageShuffle"))
+        if (s.contains(QLatin1String("page.appliedMaster=")))
+            break;
+        else if (s.contains(QLatin1String("masterspread")) || s.contains(QLatin1String("allowPageShuffle"))
             || s.contains(QLatin1String("var page=myDocument.")))
             out << s;
     return out;

@@ -7,6 +7,7 @@
 #include "support/HeadlessRepair.h"
 #include "tools/indd-report/DispatcherReport.h"
 #include "tools/indd-report/FormattingReport.h"
+#include "tools/indd-report/DocumentRecordsReport.h"
 #include "tools/indd-report/SpreadsReport.h"
 
 #include <QFileInfo>
@@ -69,8 +70,9 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
         if (!baseline.contains(what))
             baseline.insert(what, alone({document}));
         const QJsonObject here =
-            IndexReport::reportDocument(document, nullptr, {SpreadsReport::section, DispatcherReport::section(),
-                                                                  FormattingReport::section()});
+            IndexReport::reportDocument(document, nullptr,
+                                        {SpreadsReport::section, DocumentRecordsReport::section,
+                                         DispatcherReport::section(), FormattingReport::section()});
         EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
     }
 }

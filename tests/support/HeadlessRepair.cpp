@@ -159,21 +159,75 @@ int jpegCount(const QString &folder)
         .size();
 }
 
-QJsonObject documentPreferences(const QJsonObject &model)
+QJsonObject kidProps(const QJsonObject &node, const QString &kid)
 {
-    return model.value(QStringLiteral("kids"))
+    return node.value(QStringLiteral("kids"))
         .toObject()
-        .value(QStringLiteral("documentPreferences"))
+        .value(kid)
         .toObject()
         .value(QStringLiteral("props"))
         .toObject();
 }
 
-// A new InDesign document has facing pages and Letter pages until a script
-// changes them.
-bool facingPages(const QJsonObject &model)
+// Four offsets of the document preferences, in points (0 when never set).
+QJsonArray offsets(const QJsonObject &preferences, const char *const (&names)[4])
 {
-    return documentPreferences(model).value(QStringLiteral("facingPages")).toBool(true);
+    QJsonArray out;
+    for (const char *name : names)
+        out.append(preferences.value(QLatin1String(name)).toDouble(0));
+    return out;
+}
+
+// What the document preferences hold: facing pages, bleed and slug [top,
+// bottom, inside or left, outside or right] in points, and whether frame
+// edges are shown; InDesign's own value for what no script set (a new
+// document has facing pages).
+QJsonObject preferencesOf(const QJsonObject &model)
+{
+    const QJsonObject document = kidProps(model, QStringLiteral("documentPreferences"));
+    const QJsonObject view = kidProps(model, QStringLiteral("viewPreferences"));
+    QJsonObject out;
+    out.insert(QStringLiteral("facing_pages"), document.value(QStringLiteral("facingPages")).toBool(true));
+    out.insert(QStringLiteral("bleed"),
+               offsets(document, {"documentBleedTopOffset", "documentBleedBottomOffset", "documentBleedInsideOrLeftOffset",
+                                  "documentBleedOutsideOrRightOffset"}));
+    out.insert(QStringLiteral("slug"), offsets(document, {"slugTopOffset", "slugBottomOffset", "slugInsideOrLeftOffset",
+                                                          "slugRightOrOutsideOffset"}));
+    out.insert(QStringLiteral("show_frame_edges"), view.value(QStringLiteral("showFrameEdges")).toBool(true));
+    return out;
+}
+
+// Every page of the document spreads in document order, with the name of the
+// master applied to it (null for none). A page no script gave a master has
+// the document's first master, as a new page in InDesign has.
+QJsonArray pageList(const QJsonObject &model)
+{
+    QJsonValue firstMaster = QJsonValue::Null;
+    const QJsonArray masters = model.value(QStringLiteral("masterSpreads")).toArray();
+    if (!masters.isEmpty()) {
+        const QJsonObject props = masters.first().toObject().value(QStringLiteral("props")).toObject();
+        firstMaster = props.value(QStringLiteral("namePrefix")).toString() + QLatin1Char('-')
+            + props.value(QStringLiteral("baseName")).toString();
+    }
+    QJsonArray out;
+    const QJsonArray spreads = model.value(QStringLiteral("spreads")).toArray();
+    for (int s = 0; s < spreads.size(); ++s) {
+        const QJsonArray pages = spreads.at(s).toObject().value(QStringLiteral("pages")).toArray();
+        for (int p = 0; p < pages.size(); ++p) {
+            const QJsonObject props = pages.at(p).toObject().value(QStringLiteral("props")).toObject();
+            QJsonValue master = firstMaster;
+            if (props.contains(QStringLiteral("appliedMaster"))) {
+                const QJsonValue applied = props.value(QStringLiteral("appliedMaster"));
+                master = applied.isObject() ? applied.toObject().value(QStringLiteral("$masterSpread")) : QJsonValue::Null;
+            }
+            QJsonObject page;
+            page.insert(QStringLiteral("spread"), s);
+            page.insert(QStringLiteral("page"), p);
+            page.insert(QStringLiteral("applied_master"), master);
+            out.append(page);
+        }
+    }
+    return out;
 }
 
 // Per spread, its pages' bounds [x1, y1, x2, y2] in points: side by side
@@ -181,7 +235,7 @@ bool facingPages(const QJsonObject &model)
 // never given a size has the document's.
 QJsonArray spreadPages(const QJsonObject &model)
 {
-    const QJsonObject preferences = documentPreferences(model);
+    const QJsonObject preferences = kidProps(model, QStringLiteral("documentPreferences"));
     const double defaultWidth = preferences.value(QStringLiteral("pageWidth")).toDouble(612);
     const double defaultHeight = preferences.value(QStringLiteral("pageHeight")).toDouble(792);
     QJsonArray out;
@@ -215,9 +269,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("spreads"), spreads.size());
     out.insert(QStringLiteral("pages"), pages);
     out.insert(QStringLiteral("spread_pages"), spreadPages(model));
-    QJsonObject preferences;
-    preferences.insert(QStringLiteral("facing_pages"), facingPages(model));
-    out.insert(QStringLiteral("preferences"), preferences);
+    out.insert(QStringLiteral("page_list"), pageList(model));
+    out.insert(QStringLiteral("preferences"), preferencesOf(model));
     out.insert(QStringLiteral("master_spreads"), model.value(QStringLiteral("masterSpreads")).toArray().size());
     QJsonObject frames;
     frames.insert(QStringLiteral("text"), c.text);

@@ -24,8 +24,10 @@ Report repair(RepairRun::Mode mode, const QString &document);
 
 // The counts indd-report gives for a document model of the stand-in:
 // spreads, pages, master_spreads, frames by kind, stories, styles, colours,
-// layers and images; spread_pages (per spread, its pages' bounds in points)
-// and preferences (facing_pages); then `items`, every page item (kind,
+// layers and images; spread_pages (per spread, its pages' bounds in points),
+// page_list (every page in document order: spread, page, applied_master)
+// and preferences (facing_pages, bleed and slug [top, bottom, inside,
+// outside] in points, show_frame_edges); then `items`, every page item (kind,
 // spread index, master, layer, bounds [y1, x1, y2, x2] in points, rotation,
 // name), and `layer_list`, the layers top first (name, locked, visible).
 QJsonObject summarizeDocument(const QJsonObject &model);

@@ -285,18 +285,22 @@ function requireUnique(list, n, name, what) {
             throw fail('The name "' + name + '" is already in use by another ' + what + '.', ERR.name);
 }
 
-// Moves n within list to where (LocationOptions) relative to ref.
+// Moves n within list to where (LocationOptions) relative to ref; before or
+// after needs a reference, as InDesign's move() says.
 function moveInList(list, n, where, ref) {
     var refNode = nodeOf(ref);
     var i = list.indexOf(n);
     if (i < 0)
         return;
+    var w = where ? where.__key : 'AT_END';
+    if ((w === 'BEFORE' || w === 'AFTER') && !refNode)
+        throw fail("Invalid value for parameter 'reference'. A reference object is required to move " +
+                   (w === 'BEFORE' ? 'before' : 'after') + '.', ERR.parameter);
     list.splice(i, 1);
     var at = list.length;
-    var w = where ? where.__key : 'AT_END';
     if (w === 'AT_BEGINNING')
         at = 0;
-    else if ((w === 'BEFORE' || w === 'AFTER') && refNode) {
+    else if (w === 'BEFORE' || w === 'AFTER') {
         var r = list.indexOf(refNode);
         if (r < 0) {
             list.splice(i, 0, n);

@@ -84,6 +84,8 @@ function documentNames() {
 Object.keys(DEFAULT_UNITS).forEach(function (prop) {
     dflt('ViewPreference', prop, function () { return enumValue('MeasurementUnits', DEFAULT_UNITS[prop]); });
 });
+// Frame edges are shown until a script hides them.
+dflt('ViewPreference', 'showFrameEdges', true);
 
 // ------------------------------------------------------------------
 // The application.
@@ -121,6 +123,10 @@ beh('Application', 'set', 'activeDocument', function (n, v) {
 });
 beh('Application', 'get', 'activeWindow', function () {
     var d = requireDoc();
+    // A hidden InDesign (System Events set its process invisible, as the
+    // repair does while it runs) shows no window.
+    if (__host.hidden())
+        throw fail('No window is open: InDesign is hidden.', ERR.invalid);
     if (!d.window)
         d.window = mk('LayoutWindow', d);
     return px(d.window);

@@ -404,3 +404,54 @@ dflt('MarginPreference', 'right', 36);
 dflt('MarginPreference', 'columnCount', 1);
 dflt('MarginPreference', 'columnGutter', 12);
 beh('MarginPreference', 'set', 'columnCount', function (n, v) { n.props.columnCount = Math.floor(v); });
+
+// ------------------------------------------------------------------
+// The master applied to a page: a master spread of its document, or none
+// (NothingEnum.NOTHING, also given as its number, 'nada'). A master page
+// cannot take its own master spread, nor a master based on it.
+beh('Page', 'set', 'appliedMaster', function (n, v) {
+    var m = nodeOf(v);
+    if (m) {
+        if (docOf(m) !== docOf(n))
+            throw fail("Invalid value for set property 'appliedMaster'. The master spread belongs to another document.",
+                       ERR.value);
+        if (n.owner.cls === 'MasterSpread')
+            for (var k = m, depth = 0; k && depth < 1000; k = nodeOf(k.props.appliedMaster), ++depth)
+                if (k === n.owner)
+                    throw fail('A master spread cannot be based on itself.', ERR.state);
+    }
+    n.props.appliedMaster = v;
+});
+
+// Bleed and slug. Each has four offsets and a flag that links them (the
+// bleed's is on in a new document, the slug's off): while linked, the top
+// offset sets all four, and the reference says the others can only be set
+// once the flag is false.
+dflt('DocumentPreference', 'documentBleedUniformSize', true);
+dflt('DocumentPreference', 'documentSlugUniformSize', false);
+function linkedOffsets(uniform, sides, what) {
+    sides.forEach(function (side, i) {
+        beh('DocumentPreference', 'set', side, function (n, v) {
+            if (getProp(n, uniform) !== true) {
+                n.props[side] = v;
+                return;
+            }
+            if (i !== 0)
+                throw fail("Cannot set property '" + side + "': to set the " + what + ' offsets one by one, ' + uniform +
+                           ' must be false.', ERR.state);
+            sides.forEach(function (s) { n.props[s] = v; });
+        });
+    });
+    beh('DocumentPreference', 'set', uniform, function (n, v) {
+        n.props[uniform] = v;
+        if (v) {
+            var top = getProp(n, sides[0]);
+            sides.forEach(function (s) { n.props[s] = top; });
+        }
+    });
+}
+linkedOffsets('documentBleedUniformSize', ['documentBleedTopOffset', 'documentBleedBottomOffset',
+                                           'documentBleedInsideOrLeftOffset', 'documentBleedOutsideOrRightOffset'],
+              'bleed');
+linkedOffsets('documentSlugUniformSize', ['slugTopOffset', 'slugBottomOffset', 'slugInsideOrLeftOffset',
+                                          'slugRightOrOutsideOffset'], 'slug');

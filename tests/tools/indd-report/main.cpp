@@ -4,6 +4,7 @@
 // in the blocks of every record, and the decoded formatting of its styles.
 #include "DispatcherReport.h"
 #include "FormattingReport.h"
+#include "DocumentRecordsReport.h"
 #include "IndexReport.h"
 #include "RepairMode.h"
 #include "SpreadsReport.h"
@@ -29,7 +30,8 @@ int main(int argc, char **argv)
     }
     // The spreads walk runs first, on the index as OpenFile left it.
     const QJsonObject report = IndexReport::reportDocument(
-        args.at(1), nullptr, {SpreadsReport::section, DispatcherReport::section(), FormattingReport::section()});
+        args.at(1), nullptr,
+        {SpreadsReport::section, DocumentRecordsReport::section, DispatcherReport::section(), FormattingReport::section()});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);
