@@ -41,7 +41,8 @@ enum class Reading {
 void readColourRecord(ReadRecords &reader, qint32 colorId, Reading reading, QSet<qint32> &chain);
 
 // The value of a TagColorValue in its space, or false when the space is
-// unknown or a component is not a number: nothing can be written for it.
+// unknown, the payload does not hold every component or a component is not a
+// number: nothing can be written for it.
 bool readColourValue(BlockWalk &walk, RgbColor &colour)
 {
     const quint32 space = walk.readU32();
@@ -62,6 +63,9 @@ bool readColourValue(BlockWalk &walk, RgbColor &colour)
     default:
         return false;
     }
+    // A value cut short is damaged: its missing components are not zeros.
+    if (walk.remaining < 2 + 8 * quint32(components))
+        return false;
     walk.skip(2);
     double v[4] = {colour.colorValue1, colour.colorValue2, colour.colorValue3, colour.colorValue4};
     for (int i = 0; i < components; ++i) {
