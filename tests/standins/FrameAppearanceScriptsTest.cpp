@@ -4,6 +4,7 @@
 // swatch however many frames use it, and effects stay on their own frame.
 #include "StandInTestSupport.h"
 #include "records/ReadRecords.h"
+#include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
 
 #include <QImage>
@@ -137,6 +138,21 @@ TEST_F(FrameAppearanceScripts, EachDistinctColourIsOneSwatchHoweverManyFramesUse
     frame(QStringLiteral("L"), {none, lineStroke}, true);
     EXPECT_EQ(swatchOf(QStringLiteral("L"), "fillColor"), QStringLiteral("None"));
     EXPECT_EQ(swatchOf(QStringLiteral("L"), "strokeColor"), QStringLiteral("R=0 G=0 B=255"));
+
+    // What the repair report lists of them.
+    const QJsonArray list = HeadlessRepair::summarizeDocument(activeDocument()).value("swatch_list").toArray();
+    ASSERT_EQ(list.size(), swatches().size());
+    EXPECT_EQ(list.at(0).toObject(), (QJsonObject{{"name", "None"}, {"kind", "none"}, {"space", QJsonValue()},
+                                                  {"value", QJsonValue()}}));
+    bool found = false;
+    for (const auto &v : list) {
+        if (v.toObject().value("name") == QLatin1String("Brand Red")) {
+            found = true;
+            EXPECT_EQ(v.toObject(), (QJsonObject{{"name", "Brand Red"}, {"kind", "color"}, {"space", "RGB"},
+                                                 {"value", QJsonArray{255, 0, 0}}}));
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(FrameAppearanceScripts, AGradientFillGetsItsStops)

@@ -110,6 +110,41 @@ int jpegCount(const QString &folder)
         .size();
 }
 
+// The enumerator's name of a saved enumeration value ("ColorSpace.RGB" ->
+// "RGB"), or null.
+QJsonValue enumeratorName(const QJsonValue &v)
+{
+    const QString text = v.toString();
+    if (text.isEmpty())
+        return QJsonValue();
+    const int dot = text.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? text : text.mid(dot + 1);
+}
+
+// Every swatch of the rebuilt document: its name, its kind ("color",
+// "gradient", "tint", "none"), and for a colour its space and values.
+QJsonArray swatchList(const QJsonObject &model)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : model.value(QStringLiteral("swatches")).toArray()) {
+        const QJsonObject sw = v.toObject();
+        const QJsonObject props = sw.value(QStringLiteral("props")).toObject();
+        const QString cls = sw.value(QStringLiteral("cls")).toString();
+        QJsonObject s;
+        s.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+        const bool colour = cls == QLatin1String("Color") || cls == QLatin1String("MixedInk");
+        s.insert(QStringLiteral("kind"), colour                                ? QStringLiteral("color")
+                                         : cls == QLatin1String("Gradient")    ? QStringLiteral("gradient")
+                                         : cls == QLatin1String("Tint")        ? QStringLiteral("tint")
+                                                                               : QStringLiteral("none"));
+        s.insert(QStringLiteral("space"), colour ? enumeratorName(props.value(QStringLiteral("space"))) : QJsonValue());
+        const QJsonValue value = props.value(QStringLiteral("colorValue"));
+        s.insert(QStringLiteral("value"), colour && value.isArray() ? value : QJsonValue());
+        out.append(s);
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject summarizeDocument(const QJsonObject &model)
@@ -150,6 +185,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
             ++colors;
     }
     out.insert(QStringLiteral("colors"), colors);
+    out.insert(QStringLiteral("swatch_list"), swatchList(model));
     out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
     out.insert(QStringLiteral("images"), c.images);
     return out;
