@@ -125,6 +125,35 @@ Raw swatchFunction()
         "};\n"));
 }
 
+Raw sameGradientFunction()
+{
+    return raw(QStringLiteral(
+        "var mySameGradient = function(myGradient)\n"
+        "{\n"
+        "var myStops = myGradient.gradientStops;\n"
+        "for(var i = 0; i < myDocument.gradients.length; i++)\n"
+        "{\n"
+        "var myOther = myDocument.gradients.item(i);\n"
+        "if(myOther.id == myGradient.id || myOther.type != myGradient.type || myOther.gradientStops.length != myStops.length) continue;\n"
+        "var mySame = true;\n"
+        "for(var j = 0; j < myStops.length && mySame; j++)\n"
+        "{\n"
+        "var myStop = myStops.item(j);\n"
+        "var myOtherStop = myOther.gradientStops.item(j);\n"
+        "var myColor = myStop.stopColor, myOtherColor = myOtherStop.stopColor;\n"
+        "if(Math.abs(myStop.location - myOtherStop.location) > 0.005 || Math.abs(myStop.midpoint - myOtherStop.midpoint) > 0.005"
+        " || (myColor ? myColor.id : -1) != (myOtherColor ? myOtherColor.id : -1)) mySame = false;\n"
+        "}\n"
+        "if(mySame)\n"
+        "{\n"
+        "myGradient.remove();\n"
+        "return myOther;\n"
+        "}\n"
+        "}\n"
+        "return myGradient;\n"
+        "};\n"));
+}
+
 bool needsSwatchFunction(const Colour &c)
 {
     return !isNone(c) && knownSpace(c) && finite(c);

@@ -70,6 +70,14 @@ ScriptWriting::Raw swatchFunction();
 // Empty when nothing can be written (no known space and no name, or a
 // number that is not finite). Only the first form calls swatchFunction().
 ScriptWriting::Raw colourLine(const ScriptWriting::Raw &target, const Colour &c);
+
+// The function a gradient line calls once the gradient is made,
+// mySameGradient(gradient): when an earlier gradient of the document has the
+// same type and the same stops (location, midpoint, colour), the new one is
+// removed and the earlier one given, so that frames that share a gradient
+// share one swatch; else the new gradient itself. Written once in a script,
+// before its first gradient.
+ScriptWriting::Raw sameGradientFunction();
 // True when colourLine(…, c) calls swatchFunction().
 bool needsSwatchFunction(const Colour &c);
 

@@ -4,8 +4,9 @@
 // up here, so that they never reach the next item.
 //
 // Every colour line goes to the colour's one swatch (formatting/
-// ColourScripts.h) and is guarded: a colour InDesign refuses leaves the item
-// without that colour, and the rest of its script runs.
+// ColourScripts.h), and a gradient to the document's gradient of the same
+// stops when it has one; each is guarded: a colour InDesign refuses leaves
+// the item without that colour, and the rest of its script runs.
 #include "formatting/ColourScripts.h"
 #include "records/ReadRecords.h"
 #include "script/ScriptWriting.h"
@@ -47,13 +48,16 @@ public:
 
     QString text() const
     {
-        const QString body = m_body.text();
-        if (!m_usesFunction)
-            return body;
-        return ColourScripts::swatchFunction().text + body;
+        QString functions;
+        if (m_usesFunction)
+            functions += ColourScripts::swatchFunction().text;
+        if (m_usesGradientFunction)
+            functions += ColourScripts::sameGradientFunction().text;
+        return functions + m_body.text();
     }
 
     bool m_usesFunction = false;
+    bool m_usesGradientFunction = false;
 
 private:
     QString m_item;
@@ -128,7 +132,10 @@ QString ReadRecords::FrameColorLines()
                     }
                 }
             }
+            // A gradient the document holds already is used again.
+            g << "myGrdient = mySameGradient(myGrdient);\n";
             g << raw(gradient.item()) << ".fillColor = myGrdient;\n";
+            out.m_usesGradientFunction = true;
             out.m_usesFunction = out.m_usesFunction || gradient.m_usesFunction;
             out.body() << guarded(raw(g.text()));
             out.body().endGroup();

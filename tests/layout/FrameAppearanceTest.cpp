@@ -70,13 +70,20 @@ protected:
     // The lines without the swatch function they start with (when they call it).
     std::string lines()
     {
-        const QString text = reader.FrameColorLines();
+        QString text = reader.FrameColorLines();
         const QString function = ColourScripts::swatchFunction().text;
         usedFunction = text.startsWith(function);
-        return (usedFunction ? text.mid(function.size()) : text).toStdString();
+        if (usedFunction)
+            text = text.mid(function.size());
+        const QString gradients = ColourScripts::sameGradientFunction().text;
+        usedGradientFunction = text.startsWith(gradients);
+        if (usedGradientFunction)
+            text = text.mid(gradients.size());
+        return text.toStdString();
     }
     ReadRecords reader;
     bool usedFunction = false;
+    bool usedGradientFunction = false;
 };
 
 } // namespace
@@ -144,9 +151,10 @@ TEST_F(FrameAppearance, AGradientGetsItsTypeStopsMidpointsAndStopColours)
         + guardedLine("myGrdientStop.stopColor = myColorSwatch([\"C=0 M=0 Y=0 K=100\"], {space:1129142603.000000,model:1886548851.000000,colorValue:[0.000000,0.000000,0.000000,100.000000]});\n")
         + "var myGrdientStop=myGrdient.gradientStops.add();\nmyGrdientStop.location= 100;\n"
         + guardedLine("myGrdientStop.stopColor = myColorSwatch([\"R=0 G=255 B=0\"], {space:1666336578.000000,colorValue:[0.000000,255.000000,0.000000]});\n")
-        + "myTextFrame.fillColor = myGrdient;\n}\n catch(myError)\n {\n }\n";
+        + "myGrdient = mySameGradient(myGrdient);\nmyTextFrame.fillColor = myGrdient;\n}\n catch(myError)\n {\n }\n";
     EXPECT_EQ(text, expected);
     EXPECT_TRUE(usedFunction);
+    EXPECT_TRUE(usedGradientFunction);
     EXPECT_FALSE(bGradient);
     EXPECT_TRUE(ParaFormating.colorEntries.isEmpty());
     // The stops stay for the next reader of them.
@@ -169,10 +177,11 @@ TEST_F(FrameAppearance, GradientEdgeCases)
         {"two locations, one stop colour; type 0 writes no type", 0, {0, 100}, {50, 50}, {fill(Colour())}, false,
          head + "var myGrdientStop = myGrdient.gradientStops.firstItem();\nmyGrdientStop.location= 0;\n"
                 "var myGrdientStop = myGrdient.gradientStops.lastItem();\nmyGrdientStop.location= 100;\nmyGrdientStop.midpoint= 50;\n"
-                "myTextFrame.fillColor = myGrdient;\n" + tail},
+                "myGrdient = mySameGradient(myGrdient);\nmyTextFrame.fillColor = myGrdient;\n" + tail},
         {"a line, locations and midpoints out of range left out", 1, {-5, 250}, {50, 95}, {fill(Colour())}, true,
          head + "myGrdient.type= 1635282023;\nvar myGrdientStop = myGrdient.gradientStops.firstItem();\n"
-                "var myGrdientStop = myGrdient.gradientStops.lastItem();\nmyRectangle.fillColor = myGrdient;\n" + tail},
+                "var myGrdientStop = myGrdient.gradientStops.lastItem();\nmyGrdient = mySameGradient(myGrdient);\n"
+                "myRectangle.fillColor = myGrdient;\n" + tail},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -183,6 +192,8 @@ TEST_F(FrameAppearance, GradientEdgeCases)
         reader.gradientStopMidpoints = r.midpoints;
         ParaFormating.colorEntries = r.entries;
         EXPECT_EQ(lines(), r.expected);
+        EXPECT_TRUE(usedGradientFunction);
+        EXPECT_FALSE(usedFunction);
     }
 
     // No entries: no line, and the gradient flag stays as it was.

@@ -155,22 +155,35 @@ TEST_F(FrameAppearanceScripts, EachDistinctColourIsOneSwatchHoweverManyFramesUse
     EXPECT_TRUE(found);
 }
 
-TEST_F(FrameAppearanceScripts, AGradientFillGetsItsStops)
+TEST_F(FrameAppearanceScripts, AGradientFillGetsItsStopsAndFramesShareOneGradient)
 {
-    bGradient = true;
-    GradientType = 1;
-    reader.gradientStopLocations = {0, 60, 100};
-    reader.gradientStopMidpoints = {50, 30, 70};
     Colour a = colour(kRgb, {255, 0, 0}), b = colour(kCmyk, {0, 0, 100, 0}), c = colour(kRgb, {0, 0, 255});
     a.fillColor = b.fillColor = c.fillColor = true;
-    frame(QStringLiteral("G"), {a, b, c});
+    const auto gradientFrame = [&](const QString &name, double middle) {
+        bGradient = true;
+        GradientType = 1;
+        reader.gradientStopLocations = {0, middle, 100};
+        reader.gradientStopMidpoints = {50, 30, 70};
+        frame(name, {a, b, c});
+    };
+    const auto gradients = [&] {
+        QList<QJsonObject> out;
+        for (const auto &s : swatches())
+            if (s.toObject().value("cls").toString() == QLatin1String("Gradient"))
+                out << s.toObject();
+        return out;
+    };
+    const int before = swatches().size();
+    gradientFrame(QStringLiteral("G"), 60);
+    gradientFrame(QStringLiteral("G2"), 60); // the same gradient: no new swatch
+    EXPECT_EQ(gradients().size(), 1);
+    EXPECT_EQ(swatches().size(), before + 3); // red, blue (the yellow is the document's own) and the gradient
+    gradientFrame(QStringLiteral("G3"), 55);  // another one
+    EXPECT_EQ(gradients().size(), 2);
+    EXPECT_EQ(item(QStringLiteral("G2")).value("props").toObject().value("fillColor").toObject().value("id"),
+              item(QStringLiteral("G")).value("props").toObject().value("fillColor").toObject().value("id"));
 
-    const QJsonArray all = swatches();
-    QJsonObject gradient;
-    for (const auto &s : all)
-        if (s.toObject().value("cls").toString() == QLatin1String("Gradient"))
-            gradient = s.toObject();
-    ASSERT_FALSE(gradient.isEmpty());
+    QJsonObject gradient = gradients().first();
     const auto checkSaved = [&](const QJsonObject &gradient) {
         const QJsonObject fill = item(QStringLiteral("G")).value("props").toObject().value("fillColor").toObject();
         EXPECT_EQ(fill.value("id"), gradient.value("id")); // an unnamed swatch is known by its id
@@ -191,9 +204,7 @@ TEST_F(FrameAppearanceScripts, AGradientFillGetsItsStops)
         "app.open(File(\"/Applications/Inddtmp/g.indd\"));\n"
         "app.activeDocument.exportFile(ExportFormat.JPG, File(\"/Applications/Inddtmp/1.jpg\"));\n")).ok)
         << lastEntry().error.toStdString();
-    for (const auto &s : swatches())
-        if (s.toObject().value("cls").toString() == QLatin1String("Gradient"))
-            gradient = s.toObject();
+    gradient = gradients().first();
     checkSaved(gradient);
     const QImage page(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
     ASSERT_FALSE(page.isNull());
