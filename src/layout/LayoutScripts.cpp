@@ -7,13 +7,19 @@ using namespace ScriptWriting;
 namespace LayoutScripts {
 
 const QString DefaultMasterName = QStringLiteral("A-Master");
-const int MinMasterPages = 1;
-const int MaxMasterPages = 10;
+const int MinSpreadPages = 1;
+const int MaxSpreadPages = 10;
 
 namespace {
 // Page counts are written as unsigned decimals; a count below zero never
 // comes from a page list, and is written as 0.
 Number count(qint64 n) { return udec(quint64(n < 0 ? 0 : n)); }
+
+// The units every page script measures in.
+const char *const PointUnits = "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
+                               " verticalMeasurementUnits = MeasurementUnits.POINTS; \n}\n";
+
+const char *boolean(bool value) { return value ? "true" : "false"; }
 } // namespace
 
 QString masterSpreadScript(int mp, int pageCount, const master &names)
@@ -22,7 +28,7 @@ QString masterSpreadScript(int mp, int pageCount, const master &names)
     // count, which would leave this master uncreated while later scripts
     // address it by its index. A count read from a damaged page list is
     // brought into that range.
-    pageCount = qBound(MinMasterPages, pageCount, MaxMasterPages);
+    pageCount = qBound(MinSpreadPages, pageCount, MaxSpreadPages);
     Script s(header(Binding::Tight));
     if (mp == 0) {
         s << "var masterspread =myDocument.masterSpreads.item(\"" << str(DefaultMasterName) << "\");\n";
@@ -54,8 +60,28 @@ QString masterSpreadScript(int mp, int pageCount, const master &names)
     return s.text();
 }
 
-QString spreadScript(int sp, int pageCount)
+QString pageSetupScript(const pagesetup &setup)
 {
+    if (!setup.facingKnown() && setup.pageWidth <= 0.0 && setup.pageHeight <= 0.0)
+        return QString();
+    Script s(header(Binding::SpaceBefore));
+    s << PointUnits;
+    if (setup.facingKnown())
+        s << "myDocument.documentPreferences.facingPages = " << boolean(setup.facingPages()) << ";\n";
+    s.endGroup();
+    if (setup.pageWidth > 0.0)
+        s << "myDocument.documentPreferences.pageWidth = " << g6(setup.pageWidth) << ";\n";
+    s.endGroup();
+    if (setup.pageHeight > 0.0)
+        s << "myDocument.documentPreferences.pageHeight = " << g6(setup.pageHeight) << ";\n";
+    return s.text();
+}
+
+QString spreadScript(int sp, int pageCount, const pagesetup &setup)
+{
+    // A spread holds 1 to 10 pages in InDesign; the page that the target
+    // document was made with can only go once another is there.
+    pageCount = qBound(MinSpreadPages, pageCount, MaxSpreadPages);
     Script s(header(Binding::SpaceBefore));
     if (sp == 0) {
         s << "myDocument.spreads.item(" << count(sp) << ").allowPageShuffle = false;\n";
@@ -70,7 +96,8 @@ QString spreadScript(int sp, int pageCount)
         s << "myDocument.spreads.item(" << count(sp) << ").allowPageShuffle = false;\n";
         s << "for (var i = 1; i < " << count(pageCount) << "; i++)\n" << "{\n" << "myDocument.pages.add();\n"
           << "}\n";
-        s << "myDocument.documentPreferences.facingPages = true;\n";
+        s << "myDocument.documentPreferences.facingPages = "
+          << boolean(!setup.facingKnown() || setup.facingPages()) << ";\n";
     }
     return s.text();
 }
@@ -86,8 +113,7 @@ QString pageFramingScript(pageproblockcord &page, int spreadKey, PagePlacement &
     placement.spreadKey = spreadKey;
 
     Script s(header(Binding::SpaceBefore));
-    s << "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
-         " verticalMeasurementUnits = MeasurementUnits.POINTS; \n}\n";
+    s << PointUnits;
     s << (onMaster ? "var page=myDocument.masterSpreads.item(" : "var page=myDocument.spreads.item(")
       << dec(spreadKey) << ").pages.item(" << dec(page.spreadPageIndex) << ");\n";
     s.endGroup();

@@ -41,6 +41,17 @@ struct createdspread {
     quint32 spreadIndex = 0; // the Sp under which it was created
 };
 
+// The document's own page setup, as its document-preferences record keeps
+// it: the pages a spread holds by default (2 with facing pages, 1 without;
+// 0 when it was not read) and the page size in points (0 when not read).
+struct pagesetup {
+    quint32 pagesPerSpread = 0;
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    bool facingKnown() const { return pagesPerSpread == 1 || pagesPerSpread == 2; }
+    bool facingPages() const { return pagesPerSpread == 2; }
+};
+
 // Frame bounds as four ready script texts (fixed notation, six decimals, points).
 struct Coordinate {
     QString x1; // left

@@ -103,6 +103,7 @@ public:
     QList<unsigned int> textFrameIds;                // ids of the text frames met
     QList<unsigned int> layerOrder;                  // layer ids in document order
     QList<PageTypeInfo> idListPages;                 // id-list pages (collected, never read)
+    pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
 
     // The file being read: the damaged document, or a block temp file swapped
     // in while btempFileOpen is set. Owned; whoever replaces it closes and

@@ -14,38 +14,12 @@ using namespace LayoutDocument;
 
 namespace {
 
-Page page(quint32 id, double x, double y, double w, double h)
-{
-    Page p;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    p.width = w;
-    p.height = h;
-    return p;
-}
-
 // Master A (a quote and a backslash in its base name) with two 612 x 792
 // pages, applied to master B and to spreads 0x200 and 0x210; master B with
 // one 400 x 600 page, applied to spread 0x220. Spreads: 0x200 one page,
 // 0x210 two 500 x 700 pages side by side with their own margins and three
 // columns, 0x220 one page. Spread records come in the table in the order
 // 0x220, 0x210, 0x200, so the masters' lists decide the order of creation.
-// Master "A-Master" (id 0x100) with one 612 x 792 page, listing the spreads
-// it is applied to.
-Spread masterA(const QList<quint32> &appliedTo)
-{
-    Spread a;
-    a.master = true;
-    a.id = 0x100;
-    a.holderId = 0x101;
-    a.prefix = "A";
-    a.baseName = "Master";
-    a.appliedTo = appliedTo;
-    a.pages = {page(0x102, 0, 0, 612, 792)};
-    return a;
-}
-
 QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false)
 {
     DocumentBuilder b;

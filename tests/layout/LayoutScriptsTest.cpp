@@ -125,6 +125,42 @@ TEST(SpreadScript, FirstSpreadReusesTheDocumentsSpreadLaterOnesAreAdded)
               "myDocument.documentPreferences.facingPages = true;\n");
 }
 
+TEST(SpreadScript, FacingPagesComeBackAsTheDocumentHasThemAndCountsStayInRange)
+{
+    pagesetup single;
+    single.pagesPerSpread = 1;
+    const QString later = spreadScript(2, 2, single);
+    EXPECT_TRUE(later.endsWith(QStringLiteral("myDocument.documentPreferences.facingPages = false;\n"))) << s(later);
+    pagesetup facing;
+    facing.pagesPerSpread = 2;
+    EXPECT_TRUE(spreadScript(2, 2, facing).endsWith(QStringLiteral("facingPages = true;\n")));
+    // The first spread never sets facing pages; the page setup script does.
+    EXPECT_FALSE(spreadScript(0, 2, single).contains(QStringLiteral("facingPages")));
+
+    // A spread holds 1 to 10 pages: the page the document was made with only
+    // goes once another is there.
+    EXPECT_TRUE(spreadScript(0, 0).contains(QStringLiteral("for (var i = 0; i < 1; i++)")));
+    EXPECT_TRUE(spreadScript(0, 14).contains(QStringLiteral("for (var i = 0; i < 10; i++)")));
+    EXPECT_TRUE(spreadScript(1, -3).contains(QStringLiteral("for (var i = 1; i < 1; i++)")));
+}
+
+TEST(PageSetupScript, WritesWhatWasReadInPoints)
+{
+    pagesetup setup;
+    EXPECT_TRUE(pageSetupScript(setup).isEmpty());
+    setup.pagesPerSpread = 1;
+    setup.pageWidth = 180;
+    setup.pageHeight = 252;
+    EXPECT_EQ(s(pageSetupScript(setup)),
+              std::string(kFramingHead) + "myDocument.documentPreferences.facingPages = false;\n"
+                                          "myDocument.documentPreferences.pageWidth = 180;\n"
+                                          "myDocument.documentPreferences.pageHeight = 252;\n");
+    setup.pagesPerSpread = 0; // not read: left as it is
+    setup.pageWidth = 0;
+    EXPECT_EQ(s(pageSetupScript(setup)),
+              std::string(kFramingHead) + "myDocument.documentPreferences.pageHeight = 252;\n");
+}
+
 TEST(PageFramingScript, PagesSideBySideAreEachReframedAtTheirOwnOrigin)
 {
     PagePlacement placement;

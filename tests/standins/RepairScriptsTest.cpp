@@ -275,15 +275,22 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
     const QJsonObject doc = activeDocument();
     const QJsonArray spreads = doc.value("spreads").toArray();
     // The empty first page and the blank page went; the story's, the image's
-    // and the rectangle's pages stayed.
-    ASSERT_EQ(spreads.size(), 3);
-    const QJsonObject story = spreads[0].toObject().value("items").toArray()[0].toObject();
+    // and the rectangle's pages stayed. The document's pages do not shuffle,
+    // so every page added at its end joined its last spread.
+    ASSERT_EQ(spreads.size(), 1);
+    ASSERT_EQ(spreads[0].toObject().value("pages").toArray().size(), 3);
+    // The spread's items, the newest first: the rectangle, the image's frame, the story's frame.
+    const QJsonArray items = spreads[0].toObject().value("items").toArray();
+    ASSERT_EQ(items.size(), 3);
+    const QJsonObject story = items[2].toObject();
+    EXPECT_EQ(story.value("page").toInt(-1), 0);
     EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
     const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
     EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
     EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
               QStringLiteral("Minion Pro\tRegular"));
-    const QJsonObject image = spreads[1].toObject().value("items").toArray()[0].toObject();
+    const QJsonObject image = items[1].toObject();
+    EXPECT_EQ(image.value("page").toInt(-1), 1);
     EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
     EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
               QStringLiteral("/Applications/Inddtmp/temp.jpg"));

@@ -145,6 +145,47 @@ QJsonArray swatchList(const QJsonObject &model)
     return out;
 }
 
+QJsonObject documentPreferences(const QJsonObject &model)
+{
+    return model.value(QStringLiteral("kids"))
+        .toObject()
+        .value(QStringLiteral("documentPreferences"))
+        .toObject()
+        .value(QStringLiteral("props"))
+        .toObject();
+}
+
+// A new InDesign document has facing pages and Letter pages until a script
+// changes them.
+bool facingPages(const QJsonObject &model)
+{
+    return documentPreferences(model).value(QStringLiteral("facingPages")).toBool(true);
+}
+
+// Per spread, its pages' bounds [x1, y1, x2, y2] in points: side by side
+// from the spread's left edge, as InDesign lays a spread's pages out. A page
+// never given a size has the document's.
+QJsonArray spreadPages(const QJsonObject &model)
+{
+    const QJsonObject preferences = documentPreferences(model);
+    const double defaultWidth = preferences.value(QStringLiteral("pageWidth")).toDouble(612);
+    const double defaultHeight = preferences.value(QStringLiteral("pageHeight")).toDouble(792);
+    QJsonArray out;
+    for (const QJsonValue &s : model.value(QStringLiteral("spreads")).toArray()) {
+        QJsonArray pages;
+        double x = 0;
+        for (const QJsonValue &p : s.toObject().value(QStringLiteral("pages")).toArray()) {
+            const QJsonObject props = p.toObject().value(QStringLiteral("props")).toObject();
+            const double w = props.value(QStringLiteral("__width")).toDouble(defaultWidth);
+            const double h = props.value(QStringLiteral("__height")).toDouble(defaultHeight);
+            pages.append(QJsonArray{x, 0, x + w, h});
+            x += w;
+        }
+        out.append(pages);
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject summarizeDocument(const QJsonObject &model)
@@ -159,6 +200,10 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     }
     out.insert(QStringLiteral("spreads"), spreads.size());
     out.insert(QStringLiteral("pages"), pages);
+    out.insert(QStringLiteral("spread_pages"), spreadPages(model));
+    QJsonObject preferences;
+    preferences.insert(QStringLiteral("facing_pages"), facingPages(model));
+    out.insert(QStringLiteral("preferences"), preferences);
     out.insert(QStringLiteral("master_spreads"), model.value(QStringLiteral("masterSpreads")).toArray().size());
     QJsonObject frames;
     frames.insert(QStringLiteral("text"), c.text);

@@ -24,7 +24,8 @@ Report repair(RepairRun::Mode mode, const QString &document);
 
 // The counts indd-report gives for a document model of the stand-in:
 // spreads, pages, master_spreads, frames by kind, stories, styles, colours,
-// layers and images.
+// layers and images; spread_pages (per spread, its pages' bounds in points)
+// and preferences (facing_pages).
 QJsonObject summarizeDocument(const QJsonObject &model);
 
 } // namespace HeadlessRepair
