@@ -113,6 +113,10 @@ public:
 
 signals:
     void MessagePrompt(QString message);
+    // A line for the run's log (kind as RecoveryThread's UpdateLog: 1 with
+    // the date and time appended, 4 as it is), such as a page item that could
+    // not be rebuilt. The repair thread passes it on to the window.
+    void UpdateLog(quint16 kind, QString text);
 
 public slots:
     // moc cannot read an #include inside a class body, so it does not see the

@@ -218,6 +218,7 @@ void RecoveryThread::run()
     const QString targetPath = TempFilePath + QStringLiteral("/") + targetName;
 
     ReadRecords reader;
+    connect(&reader, SIGNAL(UpdateLog(quint16,QString)), this, SIGNAL(UpdateLog(quint16,QString)));
     reader.OpenFile(QString(selectedFileName));
 
     if (bProsStop) {

@@ -100,6 +100,31 @@ inline QByteArray idList(const DocumentBuilder &b, const QList<quint32> &ids)
     return out;
 }
 
+inline Page page(quint32 id, double x, double y, double w, double h)
+{
+    Page p;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    p.width = w;
+    p.height = h;
+    return p;
+}
+
+// Master A ("A-Master") with one 612 x 792 page, applied to `appliedTo`.
+inline Spread masterA(const QList<quint32> &appliedTo)
+{
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = appliedTo;
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    return a;
+}
+
 // Adds the spread (or master spread), its page holder and its pages.
 inline void add(DocumentBuilder &b, const Spread &s)
 {
@@ -146,9 +171,11 @@ inline void pageSetup(DocumentBuilder &b, quint32 id, bool facing, double width,
 }
 
 // Opens the document the way a preview run does, on a private root, with
-// every script handed to `recorder`.
+// every script handed to `recorder`; `before` sees the reader before it opens
+// the document, `after` once it is done.
 inline void open(const QByteArray &document, const ScriptBridge::Recorder &recorder,
-                 const std::function<void(ReadRecords &)> &after = {})
+                 const std::function<void(ReadRecords &)> &after = {},
+                 const std::function<void(ReadRecords &)> &before = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("layout.indd"));
@@ -164,6 +191,8 @@ inline void open(const QByteArray &document, const ScriptBridge::Recorder &recor
     ScriptBridge::setRecorder(recorder);
     {
         ReadRecords reader;
+        if (before)
+            before(reader);
         reader.OpenFile(path);
         if (after)
             after(reader);

@@ -2,6 +2,7 @@
 // of one, two and one pages, rebuilt through the whole layout walk: first
 // into the InDesign stand-in, then script by script through the recorder.
 #include "LayoutDocument.h"
+#include "PageItemDocument.h"
 #include "support/HeadlessRepair.h"
 
 #include <QJsonArray>
@@ -322,8 +323,13 @@ TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentCome
     // The spread's second page-list entry, stored in two pieces: its item list.
     const QByteArray items = b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x501, 0x502, 0x503}));
     b.multiPieceRecord(0x203, ClassHolder, {items.left(10), items.mid(10)});
+    for (quint32 id : {0x501u, 0x502u, 0x503u}) {
+        PageItemDocument::Item it;
+        it.id = id;
+        PageItemDocument::addItem(b, it);
+    }
 
-    QList<int> pageItems;
+    int pageItems = -1;
     QString input;
     bool tempInput = true;
     QStringList scripts;
@@ -334,12 +340,18 @@ TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentCome
             return true;
         },
         [&](ReadRecords &r) {
-            pageItems = r.pageObjectIds;
+            pageItems = r.pageObjectIds.size();
             if (auto *f = qobject_cast<QFile *>(r.device))
                 input = f->fileName();
             tempInput = btempFileOpen;
         });
-    EXPECT_EQ(pageItems, (QList<int>{0x501, 0x502, 0x503}));
+    // The three items the joined list names are read and made, in order, and
+    // the list is done with.
+    EXPECT_EQ(pageItems, 0);
+    const QStringList frames = scripts.filter(QStringLiteral(".textFrames.add("));
+    ASSERT_EQ(frames.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(frames.at(i).contains(QStringLiteral("\"Spread0TxtFrame%1\"").arg(i))) << frames.at(i).toStdString();
     EXPECT_TRUE(input.endsWith(QLatin1String("layout.indd"))) << input.toStdString();
     EXPECT_FALSE(tempInput);
     EXPECT_EQ(kinds(layoutScripts(scripts)),
