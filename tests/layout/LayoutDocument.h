@@ -100,31 +100,6 @@ inline QByteArray idList(const DocumentBuilder &b, const QList<quint32> &ids)
     return out;
 }
 
-inline Page page(quint32 id, double x, double y, double w, double h)
-{
-    Page p;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    p.width = w;
-    p.height = h;
-    return p;
-}
-
-// Master A ("A-Master") with one 612 x 792 page, applied to `appliedTo`.
-inline Spread masterA(const QList<quint32> &appliedTo)
-{
-    Spread a;
-    a.master = true;
-    a.id = 0x100;
-    a.holderId = 0x101;
-    a.prefix = "A";
-    a.baseName = "Master";
-    a.appliedTo = appliedTo;
-    a.pages = {page(0x102, 0, 0, 612, 792)};
-    return a;
-}
-
 // Adds the spread (or master spread), its page holder and its pages.
 inline void add(DocumentBuilder &b, const Spread &s)
 {
