@@ -139,8 +139,18 @@ TEST_F(FrameAppearanceScripts, EachDistinctColourIsOneSwatchHoweverManyFramesUse
     EXPECT_EQ(swatchOf(QStringLiteral("L"), "fillColor"), QStringLiteral("None"));
     EXPECT_EQ(swatchOf(QStringLiteral("L"), "strokeColor"), QStringLiteral("R=0 G=0 B=255"));
 
-    // What the repair report lists of them.
-    const QJsonArray list = HeadlessRepair::summarizeDocument(activeDocument()).value("swatch_list").toArray();
+    // What the repair report lists of them: the swatches, and each item's.
+    const QJsonObject summary = HeadlessRepair::summarizeDocument(activeDocument());
+    for (const auto &v : summary.value("items").toArray()) {
+        const QJsonObject it = v.toObject();
+        if (it.value("name") == QLatin1String("F1")) {
+            EXPECT_EQ(it.value("fill"), QJsonValue("Brand Red"));
+            EXPECT_EQ(it.value("stroke"), QJsonValue("Black"));
+        }
+        if (it.value("name") == QLatin1String("M"))
+            EXPECT_TRUE(it.value("stroke").isNull());
+    }
+    const QJsonArray list = summary.value("swatch_list").toArray();
     ASSERT_EQ(list.size(), swatches().size());
     EXPECT_EQ(list.at(0).toObject(), (QJsonObject{{"name", "None"}, {"kind", "none"}, {"space", QJsonValue()},
                                                   {"value", QJsonValue()}}));

@@ -82,6 +82,16 @@ QString itemKind(const QString &cls)
     return isGraphicClass(cls) ? QStringLiteral("graphic") : QString();
 }
 
+// The name of the swatch a colour property holds (a swatch, or a swatch
+// given by its name), or null when it holds none.
+QJsonValue swatchName(const QJsonValue &v)
+{
+    const QJsonObject ref = v.toObject();
+    if (ref.contains(QStringLiteral("$swatch")))
+        return ref.value(QStringLiteral("$swatch")).toString();
+    return v.isString() ? v : QJsonValue();
+}
+
 // One entry per page item of a spread, nested ones (group members,
 // graphics in their frames) after their parent; an item without a layer of
 // its own is on its parent's.
@@ -107,6 +117,8 @@ void listItems(const QJsonArray &items, int spread, bool master, const QString &
             e.insert(QStringLiteral("bounds"), b.size() == 4 ? QJsonValue(b) : QJsonValue(QJsonArray{0, 0, 0, 0}));
             e.insert(QStringLiteral("rotation"), props.value(QStringLiteral("rotationAngle")).toDouble(0));
             e.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+            e.insert(QStringLiteral("fill"), swatchName(props.value(QStringLiteral("fillColor"))));
+            e.insert(QStringLiteral("stroke"), swatchName(props.value(QStringLiteral("strokeColor"))));
             out.append(e);
         }
         listItems(it.value(QStringLiteral("items")).toArray(), spread, master, layer, out, depth + 1);
