@@ -51,9 +51,8 @@ void ReadRecords::PageBlockCoordRefresh()
 {
     if (bProsStop)
         return;
-    // The colours of a page are added to what the work object already holds.
-    pageproblockcord fresh;
-    fresh.currentColor = PageBlockCoord.currentColor;
-    fresh.colorEntries = PageBlockCoord.colorEntries;
-    PageBlockCoord = fresh;
+    // Each page starts without colours: kept, the colours of one page would
+    // add up over the pages after it, and every later page would be written
+    // with the first page's colour instead of its own.
+    PageBlockCoord = pageproblockcord();
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace StandIn {
@@ -38,6 +39,35 @@ QRectF rectOf(const QJsonValue &bounds)
     if (!std::isfinite(y1) || !std::isfinite(x1) || !std::isfinite(y2) || !std::isfinite(x2))
         return QRectF();
     return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
+// A gradient fill across the frame (linear from its left edge to its
+// right, or radial from its centre), or the plain fill colour.
+QBrush fillBrush(const QJsonObject &gradient, const QRectF &r, const QColor &plain)
+{
+    const QJsonArray stops = gradient.value(QStringLiteral("stops")).toArray();
+    if (stops.isEmpty() || !r.isValid())
+        return QBrush(plain);
+    QGradientStops at;
+    for (const QJsonValue &sv : stops) {
+        const QJsonArray s = sv.toArray();
+        QColor c;
+        const double location = s.at(0).toDouble();
+        if (s.size() < 2 || !std::isfinite(location) || !color(s.at(1), &c))
+            continue;
+        at.append({qBound(0.0, location / 100.0, 1.0), c});
+    }
+    if (at.isEmpty())
+        return QBrush(plain);
+    std::stable_sort(at.begin(), at.end(), [](const QGradientStop &a, const QGradientStop &b) { return a.first < b.first; });
+    if (gradient.value(QStringLiteral("radial")).toBool()) {
+        QRadialGradient g(r.center(), std::max(r.width(), r.height()) / 2);
+        g.setStops(at);
+        return QBrush(g);
+    }
+    QLinearGradient g(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+    g.setStops(at);
+    return QBrush(g);
 }
 
 void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(const QString &)> &local)
@@ -69,7 +99,7 @@ void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(
     } else
         shape.addRect(r);
     if (hasFill && kind != QLatin1String("line"))
-        p.fillPath(shape, fill);
+        p.fillPath(shape, fillBrush(item.value(QStringLiteral("gradient")).toObject(), r, fill));
     // Placed images, clipped by their frame.
     const QJsonArray images = item.value(QStringLiteral("images")).toArray();
     for (const QJsonValue &iv : images) {

@@ -4,8 +4,9 @@
 // ReadMasterBlock (which has ReadBlockOffset build the page geometry through
 // the real dispatcher), every page-list entry and layer with ReadBlockOffset,
 // and records of the index as id-chain records with ReadSingleIdBlock,
-// following each chain to its end; first, the page setup of the
-// document-preferences record. Ids that lead back, point at themselves
+// following each chain to its end, and as colour records with
+// ReadColorValue; first, the page setup of the document-preferences record.
+// Ids that lead back, point at themselves
 // or at nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
 #include "FuzzDocument.h"
@@ -79,6 +80,12 @@ void readChains(ReadRecords &r)
         r.pageObjectIds.clear();
         r.tocStyles.clear();
         r.storyIdLists.clear();
+        // The same record as a colour, a swatch or a gradient and its stops.
+        if (r.device)
+            r.ReadColorValue(qint32(first));
+        r.colorList.clear();
+        ParaFormating.colorEntries.clear();
+        bGradient = false;
     }
 }
 

@@ -69,11 +69,6 @@ std::vector<ResetCase> resetCases()
         "currentColumn.repeatCount", "currentRow.height",          "currentRow.repeatCount",
         "currentRow.keepWithNextRow", "currentRow.startRow",       "spareMergeCells",
     };
-    const std::set<std::string> pageKept = {
-        "currentColor.colorValue1", "currentColor.colorValue2", "currentColor.colorValue3",
-        "currentColor.colorValue4", "currentColor.space",       "currentColor.name",
-        "colorEntries",
-    };
     return {
         {"RefreshFormatingVariable",
          [=] { return resetMismatches(ParaFormating, paragraphProbes(), &ReadRecords::RefreshFormatingVariable, paraKept); },
@@ -88,7 +83,7 @@ std::vector<ResetCase> resetCases()
          [] { return resetMismatches(frameInfo, frameInfoProbes(), &ReadRecords::RefreashTextFrameInfo, {}); },
          [] { return fieldsChangedWhileStopping(frameInfo, frameInfoProbes(), &ReadRecords::RefreashTextFrameInfo); }},
         {"PageBlockCoordRefresh",
-         [=] { return resetMismatches(PageBlockCoord, pageProbes(), &ReadRecords::PageBlockCoordRefresh, pageKept); },
+         [=] { return resetMismatches(PageBlockCoord, pageProbes(), &ReadRecords::PageBlockCoordRefresh, {}); },
          [] { return fieldsChangedWhileStopping(PageBlockCoord, pageProbes(), &ReadRecords::PageBlockCoordRefresh); }},
     };
 }
@@ -146,9 +141,9 @@ TEST(WorkObjectReset, TableResetForgetsThePreviousTablesMerges)
     EXPECT_TRUE(tableinfo.columnMergeCells.isEmpty());
 }
 
-// The colours of a page add up over the pages of a spread until someone
-// clears them; the reset before each page must not lose them.
-TEST(WorkObjectReset, PageResetKeepsTheColoursOfThePreviousPage)
+// Each page is read with no colours of the page before it: they would add
+// up from page to page, and every page would take the first page's colour.
+TEST(WorkObjectReset, PageResetDropsTheColoursOfThePreviousPage)
 {
     PageBlockCoord = pageproblockcord();
     pageproblockcord::color c;
@@ -161,7 +156,7 @@ TEST(WorkObjectReset, PageResetKeepsTheColoursOfThePreviousPage)
     ReadRecords reader;
     reader.PageBlockCoordRefresh();
     EXPECT_EQ(PageBlockCoord.originX, 0);
-    ASSERT_EQ(PageBlockCoord.colorEntries.size(), 2);
-    EXPECT_EQ(PageBlockCoord.colorEntries[1].name, QStringLiteral("Paper"));
-    EXPECT_EQ(PageBlockCoord.currentColor.colorValue2, 50);
+    EXPECT_TRUE(PageBlockCoord.colorEntries.isEmpty());
+    EXPECT_TRUE(PageBlockCoord.currentColor.name.isEmpty());
+    EXPECT_EQ(PageBlockCoord.currentColor.colorValue2, 0);
 }

@@ -210,13 +210,15 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
         "if (myDocument.hyperlinks.item('harbour').source.sourceText.contents != 'the harbour') throw new Error('source');\n"
         "if (myGrdient.gradientStops.length != 3) throw new Error('stops');\n"
         "if (app.selection[0] != myTextFrame) throw new Error('selection');\n"));
-    // The gradient's first stop colour fills the frame in the preview.
+    // The gradient runs across the frame in the preview: from its first
+    // stop's magenta at the left edge to black at the right.
     expectRuns(QStringLiteral("#target indesign\n"
                               "app.activeDocument.exportFile(ExportFormat.JPG, File('/Applications/Inddtmp/1.jpg'));\n"));
     const QImage page(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
-    const QColor c = page.pixelColor(380, 280);
+    const QColor c = page.pixelColor(108, 280);
     EXPECT_GT(c.red(), 200);
     EXPECT_LT(c.green(), 60);
+    EXPECT_LT(qGray(page.pixel(392, 280)), 60);
 }
 
 TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)

@@ -82,6 +82,16 @@ QString itemKind(const QString &cls)
     return isGraphicClass(cls) ? QStringLiteral("graphic") : QString();
 }
 
+// The name of the swatch a colour property holds (a swatch, or a swatch
+// given by its name), or null when it holds none.
+QJsonValue swatchName(const QJsonValue &v)
+{
+    const QJsonObject ref = v.toObject();
+    if (ref.contains(QStringLiteral("$swatch")))
+        return ref.value(QStringLiteral("$swatch")).toString();
+    return v.isString() ? v : QJsonValue();
+}
+
 // One entry per page item of a spread, nested ones (group members,
 // graphics in their frames) after their parent; an item without a layer of
 // its own is on its parent's.
@@ -107,6 +117,8 @@ void listItems(const QJsonArray &items, int spread, bool master, const QString &
             e.insert(QStringLiteral("bounds"), b.size() == 4 ? QJsonValue(b) : QJsonValue(QJsonArray{0, 0, 0, 0}));
             e.insert(QStringLiteral("rotation"), props.value(QStringLiteral("rotationAngle")).toDouble(0));
             e.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+            e.insert(QStringLiteral("fill"), swatchName(props.value(QStringLiteral("fillColor"))));
+            e.insert(QStringLiteral("stroke"), swatchName(props.value(QStringLiteral("strokeColor"))));
             out.append(e);
         }
         listItems(it.value(QStringLiteral("items")).toArray(), spread, master, layer, out, depth + 1);
@@ -157,6 +169,41 @@ int jpegCount(const QString &folder)
     return QDir(Platform::localFolder(folder))
         .entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System)
         .size();
+}
+
+// The enumerator's name of a saved enumeration value ("ColorSpace.RGB" ->
+// "RGB"), or null.
+QJsonValue enumeratorName(const QJsonValue &v)
+{
+    const QString text = v.toString();
+    if (text.isEmpty())
+        return QJsonValue();
+    const int dot = text.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? text : text.mid(dot + 1);
+}
+
+// Every swatch of the rebuilt document: its name, its kind ("color",
+// "gradient", "tint", "none"), and for a colour its space and values.
+QJsonArray swatchList(const QJsonObject &model)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : model.value(QStringLiteral("swatches")).toArray()) {
+        const QJsonObject sw = v.toObject();
+        const QJsonObject props = sw.value(QStringLiteral("props")).toObject();
+        const QString cls = sw.value(QStringLiteral("cls")).toString();
+        QJsonObject s;
+        s.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+        const bool colour = cls == QLatin1String("Color") || cls == QLatin1String("MixedInk");
+        s.insert(QStringLiteral("kind"), colour                                ? QStringLiteral("color")
+                                         : cls == QLatin1String("Gradient")    ? QStringLiteral("gradient")
+                                         : cls == QLatin1String("Tint")        ? QStringLiteral("tint")
+                                                                               : QStringLiteral("none"));
+        s.insert(QStringLiteral("space"), colour ? enumeratorName(props.value(QStringLiteral("space"))) : QJsonValue());
+        const QJsonValue value = props.value(QStringLiteral("colorValue"));
+        s.insert(QStringLiteral("value"), colour && value.isArray() ? value : QJsonValue());
+        out.append(s);
+    }
+    return out;
 }
 
 QJsonObject kidProps(const QJsonObject &node, const QString &kid)
@@ -297,6 +344,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
             ++colors;
     }
     out.insert(QStringLiteral("colors"), colors);
+    out.insert(QStringLiteral("swatch_list"), swatchList(model));
     out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
     out.insert(QStringLiteral("images"), c.images);
 

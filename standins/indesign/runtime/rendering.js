@@ -1,6 +1,7 @@
 // Rendering: what JPEG export draws (see PageRenderer.cpp): each page (or
 // spread) with its master's items, then its own items back to front, with
-// fills and strokes as RGB, placed images and the text of text frames.
+// fills (colours and gradients) and strokes as RGB, placed images and the
+// text of text frames.
 
 function clamp(x) {
     return Math.max(0, Math.min(255, Math.round(x)));
@@ -37,6 +38,26 @@ function rgbOf(v, tint, d, depth) {
         rgb = rgb.map(function (c) { return 255 - (255 - c) * tint / 100; });
     return rgb.map(function (c) { return clamp(isFinite(c) ? c : 128); });
 }
+// A gradient fill as the renderer draws it: linear (left to right) or
+// radial, with each stop's location (0 to 100) and colour; null when the
+// fill is not a gradient.
+function gradientOf(v, tint, d) {
+    var n = nodeOf(v);
+    if (!n || n.cls !== 'Gradient')
+        return null;
+    var stops = nodeOf(getProp(n, 'gradientStops'));
+    var list = stops ? stops.list() : [];
+    var out = [];
+    list.forEach(function (g) {
+        var c = rgbOf(g.props.stopColor, tint, d, 1);
+        var at = Number(g.props.location);
+        if (c && isFinite(at))
+            out.push([Math.max(0, Math.min(100, at)), c]);
+    });
+    if (!out.length)
+        return null;
+    return { radial: Number(n.props.type) === Number(enumValue('GradientType', 'RADIAL')), stops: out };
+}
 function renderItem(it, x0, d, out, depth) {
     if (depth > 32 || it.props.visible === false)
         return;
@@ -57,6 +78,7 @@ function renderItem(it, x0, d, out, depth) {
         kind: kind,
         bounds: [b[0], b[1] - x0, b[2], b[3] - x0],
         fill: rgbOf(P.fillColor, P.fillTint, d),
+        gradient: gradientOf(P.fillColor, P.fillTint, d),
         stroke: rgbOf(P.strokeColor, P.strokeTint, d),
         strokeWeight: P.strokeWeight,
         rotation: typeof it.props.rotationAngle === 'number' ? it.props.rotationAngle : 0,

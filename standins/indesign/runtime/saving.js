@@ -9,7 +9,9 @@ function refOf(n) {
     if (n.isText)
         return { $text: [n.story.id, n.start, n.end] };
     if (isA(n, 'Swatch'))
-        return { $swatch: n.props.name };
+        // An unnamed swatch (a gradient or colour added without a name) is
+        // told apart from the others by its id.
+        return n.props.name ? { $swatch: n.props.name } : { $swatch: '', id: n.id };
     switch (n.cls) {
     case 'Layer': return { $layer: n.props.name };
     case 'ParagraphStyle': return { $paragraphStyle: n.props.name };
@@ -146,6 +148,8 @@ function serialize(d) {
             var o = genericNode(s, 0);
             if (s.builtIn)
                 o.builtIn = true;
+            if (s.cls === 'Gradient' && s.stops)
+                o.stops = s.stops.map(function (g) { return genericNode(g, 0); });
             return o;
         }),
         paragraphStyles: d.paraStyleList.map(function (s) { return genericNode(s, 0); }),
@@ -218,6 +222,10 @@ function openDocument(path) {
     (j.swatches || []).forEach(function (s) {
         var n = node(s.cls || 'Color', d, s, d.swatchList);
         n.builtIn = !!s.builtIn;
+        if (n.cls === 'Gradient' && Array.isArray(s.stops)) {
+            n.stops = [];
+            s.stops.forEach(function (g) { node('GradientStop', n, g, n.stops); });
+        }
         if (n.builtIn)
             n.locked = builtInSwatchLock;
     });
@@ -339,7 +347,7 @@ function openDocument(path) {
                         return px(list[i]);
                 return null;
             };
-            if ('$swatch' in v) return find(d.swatchList, v.$swatch);
+            if ('$swatch' in v) return v.id !== undefined && byId[v.id] ? px(byId[v.id]) : find(d.swatchList, v.$swatch);
             if ('$layer' in v) return find(d.layerList, v.$layer);
             if ('$paragraphStyle' in v) return find(d.paraStyleList, v.$paragraphStyle);
             if ('$characterStyle' in v) return find(d.charStyleList, v.$characterStyle);
