@@ -6,38 +6,18 @@
 // record and the document root record alike.
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
-#include "reader/InputGuard.h"
+#include "reader/RecordContent.h"
 #include "layout/LayoutWalk.h"
 #include "records/ReadRecords.h"
 
 QByteArray ReadRecords::ReadRecordContent(quint32 id)
 {
+    // The whole content, in whatever shape the record is stored; the input
+    // that was current is the current one again afterwards, at its position.
     QByteArray content;
-    if (bProsStop || !device)
+    if (!device)
         return content;
-    // The record is read from the document, whatever the input is now, and
-    // that input is the current one again afterwards, at its position.
-    InputGuard::readFromDocument(*this, [&] {
-        if (ReadNextBlockInfo(qint32(id))) {
-            const quint16 length = blockinfo.length;
-            if (ReadDataBlocks()) {
-                // A block whose slot id is another one (and which is not
-                // split) is not this record's: nothing is read from it.
-                QString joinedName;
-                bool otherSlot = false;
-                IdChains::BlockContent block(*this, blockinfo.slot, length, QStringLiteral("\\RecordContent"),
-                                             &joinedName, &otherSlot, /*alwaysSlotted=*/true);
-                if ((!otherSlot || block.tempMode()) && device && BlockAccess::seekTo(device, block.start()))
-                    content = device->read(block.length());
-            } else if (LayoutWalk::isWholePageLength(length) && !bImageData) {
-                content = device->read(length); // ReadDataBlocks has put the device at the page
-            }
-        } else if (recordPieces.size() >= 2 && !bImageData) {
-            InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});
-            if (joined.opened())
-                content = device->read(qMax<qint64>(FileSize, 0)); // the join is never longer than the document
-        }
-    });
+    RecordContent::read(*this, qint32(id), [&](qint64 length) { content = device->read(length); });
     return content;
 }
 
