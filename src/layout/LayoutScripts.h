@@ -15,6 +15,18 @@ extern const QString DefaultMasterName; // "A-Master"
 extern const int MinSpreadPages; // 1
 extern const int MaxSpreadPages; // 10
 
+// The limits InDesign sets on a page's margin settings and size (points);
+// the framing brings every value into them.
+extern const quint32 MaxColumnCount; // 216
+extern const double MaxColumnGutter; // 8640
+extern const double MaxMargin;       // 15552
+extern const double MinPageSide;     // 1
+extern const double MaxPageSide;     // 15552
+
+// A master's name prefix as InDesign takes it: cut to 4 characters; empty
+// when there is none to write (InDesign's own default then stays).
+QString masterPrefix(const QString &prefix);
+
 // Creates master spread `mp` with `pageCount` pages (brought into 1..10),
 // its names and its parent. The first one (mp 0) takes over the target document's "A-Master";
 // every later one is added. Names are written as the document holds them,

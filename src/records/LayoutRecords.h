@@ -203,8 +203,8 @@ struct WrapingTxtFrameInfo {
 struct LayerInformation {
     quint32 colorId = 0;    // record id of the layer's colour record
     quint32 layerId = 0;    // record id of the layer record
-    quint16 nameLength = 0; // byte length of the stored name
-    char name[255] = {};    // 8-bit name, zero-filled behind it
+    quint16 nameLength = 0; // length of the stored name, in characters
+    char name[255] = {};    // the name as UTF-8, zero-filled behind it
     // The first stored flag was 1. Despite the name, InDesign stores 1 there
     // for a LOCKED layer (its internal pages layer and every layer locked in
     // the user interface carry 1, ordinary layers 0), so the layer writers

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class ReadRecords : public QObject
 {
@@ -110,9 +111,16 @@ public:
     // deletes the previous one first. Null until OpenFile.
     QIODevice *device = nullptr;
     bool opened = false; // the damaged document could be opened
+    // What the run could not rebuild, or read from elsewhere, in words for
+    // the log: which page or copy, and why. The repair thread logs them.
+    QStringList repairNotes;
 
 signals:
     void MessagePrompt(QString message);
+    // A line for the run's log (kind as RecoveryThread's UpdateLog: 1 with
+    // the date and time appended, 4 as it is), such as a page item that could
+    // not be rebuilt. The repair thread passes it on to the window.
+    void UpdateLog(quint16 kind, QString text);
 
 public slots:
     // moc cannot read an #include inside a class body, so it does not see the

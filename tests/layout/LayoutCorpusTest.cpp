@@ -40,14 +40,6 @@ struct DocumentTruth {
     double pdfWidth = 0, pdfHeight = 0;               // every page, from a PDF truth
 };
 
-QJsonObject readJson(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
 PageTruth pageTruth(const QJsonObject &page)
 {
     PageTruth t;
@@ -72,45 +64,35 @@ PageTruth pageTruth(const QJsonObject &page)
 QList<DocumentTruth> supportedDocuments()
 {
     QList<DocumentTruth> out;
-    QDir root(kCorpus);
-    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &folder : folders) {
-        QDir dir(root.filePath(folder));
-        for (const QString &truthName : dir.entryList({QStringLiteral("*.truth.json")}, QDir::Files, QDir::Name)) {
-            const QJsonObject truth = readJson(dir.filePath(truthName));
-            const QString version = truth.value(QStringLiteral("version")).toString();
-            if (version != QLatin1String("7.5") && version != QLatin1String("8.0") && version != QLatin1String("9.0"))
-                continue;
-            DocumentTruth d;
-            d.document = folder + QLatin1Char('/') + truth.value(QStringLiteral("document")).toString();
-            if (!QFile::exists(root.filePath(d.document)))
-                d.document = folder + QLatin1Char('/') + truthName.chopped(int(strlen(".truth.json"))) + ".indd";
-            d.version = version;
-            for (const QJsonValue &cv : truth.value(QStringLiteral("companions")).toArray()) {
-                const QJsonObject c = cv.toObject();
-                if (c.value(QStringLiteral("kind")).toString() == QLatin1String("idml")) {
-                    d.spreads = c.value(QStringLiteral("spreads")).toInt(-1);
-                    d.pages = c.value(QStringLiteral("pages")).toInt(-1);
-                    d.masterSpreads = c.value(QStringLiteral("master_spreads")).toInt(-1);
-                    d.spreadPages.clear();
-                    for (const QJsonValue &sv : c.value(QStringLiteral("spread_pages")).toArray()) {
-                        QList<PageTruth> pages;
-                        for (const QJsonValue &pv : sv.toArray())
-                            pages << pageTruth(pv.toObject());
-                        d.spreadPages << pages;
-                    }
-                } else if (c.value(QStringLiteral("kind")).toString() == QLatin1String("pdf") && d.pages < 0) {
-                    d.pages = c.value(QStringLiteral("pages")).toInt(-1);
-                    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"))
-                                                          .match(c.value(QStringLiteral("page_size")).toString());
-                    if (m.hasMatch()) {
-                        d.pdfWidth = m.captured(1).toDouble();
-                        d.pdfHeight = m.captured(2).toDouble();
-                    }
+    for (const CorpusIndex::Truth &t : CorpusIndex::supportedTruths()) {
+        const QJsonObject &truth = t.truth;
+        DocumentTruth d;
+        d.document = t.document;
+        d.version = t.version;
+        for (const QJsonValue &cv : truth.value(QStringLiteral("companions")).toArray()) {
+            const QJsonObject c = cv.toObject();
+            if (c.value(QStringLiteral("kind")).toString() == QLatin1String("idml")) {
+                d.spreads = c.value(QStringLiteral("spreads")).toInt(-1);
+                d.pages = c.value(QStringLiteral("pages")).toInt(-1);
+                d.masterSpreads = c.value(QStringLiteral("master_spreads")).toInt(-1);
+                d.spreadPages.clear();
+                for (const QJsonValue &sv : c.value(QStringLiteral("spread_pages")).toArray()) {
+                    QList<PageTruth> pages;
+                    for (const QJsonValue &pv : sv.toArray())
+                        pages << pageTruth(pv.toObject());
+                    d.spreadPages << pages;
+                }
+            } else if (c.value(QStringLiteral("kind")).toString() == QLatin1String("pdf") && d.pages < 0) {
+                d.pages = c.value(QStringLiteral("pages")).toInt(-1);
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"))
+                                                      .match(c.value(QStringLiteral("page_size")).toString());
+                if (m.hasMatch()) {
+                    d.pdfWidth = m.captured(1).toDouble();
+                    d.pdfHeight = m.captured(2).toDouble();
                 }
             }
-            out << d;
         }
+        out << d;
     }
     return out;
 }

@@ -146,9 +146,11 @@ inline void pageSetup(DocumentBuilder &b, quint32 id, bool facing, double width,
 }
 
 // Opens the document the way a preview run does, on a private root, with
-// every script handed to `recorder`.
+// every script handed to `recorder`; `before` sees the reader before it opens
+// the document, `after` once it is done.
 inline void open(const QByteArray &document, const ScriptBridge::Recorder &recorder,
-                 const std::function<void(ReadRecords &)> &after = {})
+                 const std::function<void(ReadRecords &)> &after = {},
+                 const std::function<void(ReadRecords &)> &before = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("layout.indd"));
@@ -164,6 +166,8 @@ inline void open(const QByteArray &document, const ScriptBridge::Recorder &recor
     ScriptBridge::setRecorder(recorder);
     {
         ReadRecords reader;
+        if (before)
+            before(reader);
         reader.OpenFile(path);
         if (after)
             after(reader);
