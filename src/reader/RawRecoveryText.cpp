@@ -1,6 +1,7 @@
 #include "reader/RawRecoveryText.h"
 
 #include "reader/BlockWalk.h"
+#include "reader/TextRuns.h"
 #include "script/ScriptWriting.h"
 
 namespace RawRecoveryText {
@@ -31,13 +32,6 @@ quint16 u16At(const QByteArray &data, qint64 pos, bool bigEndian)
     return quint16((p[1] << 8) | p[0]);
 }
 
-uchar byteAt(const QByteArray &data, qint64 pos)
-{
-    if (pos < 0 || pos >= data.size())
-        return 0;
-    return uchar(data.at(int(pos)));
-}
-
 // Searches one story record's payload for text records and decodes them.
 void searchPayload(const QByteArray &content, qint64 start, qint64 size, bool bigEndian, QString &text)
 {
@@ -55,7 +49,7 @@ void searchPayload(const QByteArray &content, qint64 start, qint64 size, bool bi
         for (quint16 i = 0; i < parts && partPos < content.size(); ++i) {
             const quint32 length = u32At(content, partPos, bigEndian);
             if (length >= 4)
-                decodeTextRuns(content, partPos + 8, length - 4, bigEndian, text);
+                TextRuns::decode(content, partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text);
             partPos += 4 + qint64(length);
         }
         // Just past the record; never backwards.
@@ -64,42 +58,6 @@ void searchPayload(const QByteArray &content, qint64 start, qint64 size, bool bi
 }
 
 } // namespace
-
-void decodeTextRuns(const QByteArray &data, qint64 pos, quint32 remaining, bool bigEndian, QString &text)
-{
-    const qint64 end = data.size();
-    while (remaining != 0) {
-        if (pos >= end || remaining < 2)
-            return;
-        const uchar first = byteAt(data, pos);
-        const uchar second = byteAt(data, pos + 1);
-        pos += 2;
-        remaining -= 2;
-        // Little-endian: count byte, then type byte; big-endian the other way.
-        const uchar count = bigEndian ? second : first;
-        const uchar type = bigEndian ? first : second;
-        if (type >= 0x40 && type <= 0x7F) {
-            quint32 n = type == 0x40 ? count : quint32(type - 0x40) * 256 + count;
-            if (n > remaining)
-                n = remaining;
-            const qint64 avail = qMax<qint64>(0, qMin<qint64>(n, end - pos));
-            text += text8Bit(data.mid(int(pos), int(avail)));
-            pos += n;
-            remaining -= n;
-        } else if (type == 0x80) {
-            for (int i = 0; i < count; ++i) {
-                if (remaining < 2 || pos >= end)
-                    return;
-                const quint16 unit = u16At(data, pos, bigEndian);
-                pos += 2;
-                remaining -= 2;
-                if (unit != 0xFEFF && unit != 0xFCFF)
-                    text += QChar(unit);
-            }
-        }
-        // Any other type carries no data.
-    }
-}
 
 QString storyText(const QByteArray &content, bool bigEndian)
 {
@@ -120,7 +78,7 @@ QString storyText(const QByteArray &content, bool bigEndian)
             ++off;
         }
     }
-    return text;
+    return TextRuns::visible(text);
 }
 
 bool worthAPage(const QString &text)

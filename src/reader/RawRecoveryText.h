@@ -15,13 +15,9 @@ constexpr quint32 TagStoryText = 0x202;
 // The text of every story-text record found in a story block's content, in
 // order. Numbers are in the document's byte order. Everything is read inside
 // `content`: a size or length that points past it ends that record.
-// UTF-16 units come back as the characters they are (0xFEFF and 0xFCFF
-// dropped); 8-bit runs as Latin-1 up to their first zero byte.
+// The runs are decoded as the story reader decodes them (reader/TextRuns.h),
+// with byte-order marks dropped.
 QString storyText(const QByteArray &content, bool bigEndian);
-
-// Decodes the text runs of one part (`remaining` bytes of runs starting at
-// `pos` of `data`) and appends their characters to `text`.
-void decodeTextRuns(const QByteArray &data, qint64 pos, quint32 remaining, bool bigEndian, QString &text);
 
 // False when the text is empty or holds nothing but carriage returns, line
 // feeds and double quotes: such a story gets no page.

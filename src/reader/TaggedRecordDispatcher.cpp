@@ -6,6 +6,7 @@
 #include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
+#include "stories/StoryReading.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -385,6 +386,12 @@ void ReadRecords::ReadHyperlinksRecord(BlockWalk &walk)
 
 void ReadRecords::ReadStoryRecord(BlockWalk &walk)
 {
+    if (StoryReading::active()) {
+        // Met inside a record the story reader follows: another story.
+        ReadNestedTextBlock(walk.size);
+        walk.remaining = 0;
+        return;
+    }
     TotalReadLen = 0;
     bTextBlock = false;
     ReadTextBlock(walk.size);

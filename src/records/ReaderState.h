@@ -135,7 +135,7 @@ extern bool bBothImgAndTxt;    // set by the object loop, tested nowhere
 extern bool bObjectRelatedTxt; // story reader: the text read belongs to an anchored object
 
 // --- The story being read and written ---
-extern QString TotalTextString;     // story text read so far, already escaped for a script string
+extern QString TotalTextString;     // main text of the story read so far, as characters (escaped only when written)
 extern qint32 TotalReadLen;         // characters of the story already read
 extern qint32 TotalTextLen;         // length of the story's main text
 extern bool bTextBlock;             // the story block held text, so the story is written

@@ -1,27 +1,26 @@
-// Stories as the document reader calls them. These entry points keep the
-// contract their callers rely on until the story reader and writer are filled
-// in: each returns at once when a stop is requested, reads nothing and writes
-// no script. The story reader leaves bTextBlock clear (no text was read), so
-// the tagged-record walk does not ask for the story to be written and goes on
-// after the story record.
+// Story writer sections and readers that are still to be filled in. Each keeps
+// the contract its caller relies on meanwhile: it returns at once when a stop
+// is requested, reads nothing and writes no script.
 #include "records/ReadRecords.h"
-
-void ReadRecords::ReadTextBlock(quint32 size)
-{
-    Q_UNUSED(size);
-    if (bProsStop)
-        return;
-}
-
-void ReadRecords::WriteText()
-{
-    if (bProsStop)
-        return;
-}
 
 void ReadRecords::ReadFootNoteInfo(int optionsId)
 {
     Q_UNUSED(optionsId);
+    if (bProsStop)
+        return;
+}
+
+// The frame's properties and its hyperlinks, after the character runs.
+void ReadRecords::WriteFrameProperties()
+{
+    if (bProsStop)
+        return;
+}
+
+// Notes, footnotes, anchored frames, bookmarks and tables, one walk over
+// anchoredObjects in story order. The lists it consumes are its own to clear.
+void ReadRecords::WriteAnchoredObjects()
+{
     if (bProsStop)
         return;
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -123,6 +124,51 @@ void listItems(const QJsonArray &items, int spread, bool master, const QString &
         }
         listItems(it.value(QStringLiteral("items")).toArray(), spread, master, layer, out, depth + 1);
     }
+}
+
+// The names of the page items of the spreads and master spreads, by id.
+void collectNames(const QJsonArray &items, QHash<qint64, QString> &names, int depth = 0)
+{
+    if (depth > 16)
+        return;
+    for (const QJsonValue &v : items) {
+        const QJsonObject it = v.toObject();
+        names.insert(qint64(it.value(QStringLiteral("id")).toDouble()),
+                     it.value(QStringLiteral("props")).toObject().value(QStringLiteral("name")).toString());
+        collectNames(it.value(QStringLiteral("items")).toArray(), names, depth + 1);
+    }
+}
+
+// A story's paragraphs (each with its return), each with the paragraph
+// style its first character has.
+QJsonArray paragraphsOf(const QJsonObject &story)
+{
+    const QString text = story.value(QStringLiteral("text")).toString();
+    const QJsonArray runs = story.value(QStringLiteral("runs")).toArray();
+    QJsonArray out;
+    int start = 0;
+    while (start < text.size()) {
+        int end = text.indexOf(QLatin1Char('\r'), start);
+        end = end < 0 ? text.size() : end + 1;
+        QString style = QStringLiteral("[Basic Paragraph]");
+        for (const QJsonValue &r : runs) {
+            const QJsonObject run = r.toObject();
+            if (run.value(QStringLiteral("start")).toInt() <= start && start < run.value(QStringLiteral("end")).toInt()) {
+                const QJsonValue applied = run.value(QStringLiteral("attrs")).toObject().value(QStringLiteral("appliedParagraphStyle"));
+                if (applied.isObject())
+                    style = applied.toObject().value(QStringLiteral("$paragraphStyle")).toString();
+                else if (applied.isString())
+                    style = applied.toString();
+                break;
+            }
+        }
+        QJsonObject p;
+        p.insert(QStringLiteral("style"), style);
+        p.insert(QStringLiteral("chars"), end - start);
+        out.append(p);
+        start = end;
+    }
+    return out;
 }
 
 QStringList storiesOf(const QJsonObject &model)
@@ -327,11 +373,23 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     frames.insert(QStringLiteral("line"), c.line);
     frames.insert(QStringLiteral("graphic"), c.graphic);
     out.insert(QStringLiteral("frames"), frames);
+    QHash<qint64, QString> frameNames;
+    for (const QString key : {QStringLiteral("masterSpreads"), QStringLiteral("spreads")}) {
+        for (const QJsonValue &s : model.value(key).toArray())
+            collectNames(s.toObject().value(QStringLiteral("items")).toArray(), frameNames);
+    }
     QJsonArray stories;
-    for (const QString &text : storiesOf(model)) {
+    for (const QJsonValue &v : model.value(QStringLiteral("stories")).toArray()) {
+        const QJsonObject story = v.toObject();
+        const QString text = story.value(QStringLiteral("text")).toString();
         QJsonObject s;
         s.insert(QStringLiteral("chars"), text.size());
         s.insert(QStringLiteral("text"), text);
+        QJsonArray frames;
+        for (const QJsonValue &id : story.value(QStringLiteral("frames")).toArray())
+            frames.append(frameNames.value(qint64(id.toDouble())));
+        s.insert(QStringLiteral("frames"), frames); // in thread order
+        s.insert(QStringLiteral("paragraphs"), paragraphsOf(story));
         stories.append(s);
     }
     out.insert(QStringLiteral("stories"), stories);

@@ -1,0 +1,48 @@
+#pragma once
+// A story's characters as the document stores them: a sequence of text runs,
+// each a two-byte header (type and count; in a little-endian document the
+// count byte comes first, in a big-endian one the type byte) and its data:
+//
+//   type 0x40          count bytes, one Latin-1 character each
+//   type 0x41..0x7F    (type - 0x40) * 256 + count bytes, Latin-1
+//   type 0x80          count UTF-16 units in the document's byte order
+//   any other type     nothing: the header alone
+//
+// One decoder serves the story reader and raw recovery. It gives one QChar
+// per stored character, so that a position or a length counted in the
+// story's characters (the text lengths, the formatting runs, the anchors) is
+// a position or a length in the decoded text. A stored character that carries
+// no text (the rest of an 8-bit run after a zero byte, a unit the caller
+// drops) is held as NoText until visible() takes it out.
+//
+// Everything is read inside the bytes given: a run that claims more than
+// what is left of its part, or of the data, is cut there.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace TextRuns {
+
+// What a UTF-16 unit becomes besides its own character.
+enum class Units {
+    // A story's text: the anchor character U+FFFC, which marks the place of
+    // an anchored object, is one space, so the text keeps one character at
+    // each anchor.
+    Story,
+    // Salvaged text: byte-order marks (0xFEFF, and 0xFCFF as a swapped
+    // anchor character reads) are dropped.
+    Salvage,
+};
+
+// A stored character that carries no text.
+constexpr ushort NoText = 0;
+
+// Decodes the runs of `byteCount` bytes from `pos` of `data` and appends one
+// QChar per stored character to `out`. Returns the bytes used (at most
+// byteCount, and never past the end of data).
+qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out);
+
+// The text of decoded characters: every NoText left out.
+QString visible(const QString &decoded);
+
+} // namespace TextRuns

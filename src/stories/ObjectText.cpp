@@ -1,0 +1,41 @@
+#include "stories/ObjectText.h"
+
+#include "reader/TextRuns.h"
+
+int ObjectTextDivider::give(QList<objectapplypos> &objects, const QString &chars)
+{
+    int at = 0;
+    while (at < chars.size() && m_object < objects.size()) {
+        objectapplypos &object = objects[m_object];
+        qint64 length = 0;
+        QString *text = nullptr;
+        if (object.isTable) {
+            if (m_cell < object.cells.size()) {
+                length = object.cells[m_cell].textLength;
+                text = &object.cells[m_cell].text;
+            }
+        } else {
+            length = object.textLength;
+            text = &object.text;
+        }
+        if (!text) { // a table whose cells are all filled
+            ++m_object;
+            m_cell = 0;
+            m_taken = 0;
+            continue;
+        }
+        const qint64 wanted = qMax<qint64>(0, length - m_taken);
+        const int n = int(qMin<qint64>(wanted, chars.size() - at));
+        *text += TextRuns::visible(chars.mid(at, n));
+        at += n;
+        m_taken += n;
+        if (m_taken >= length) {
+            m_taken = 0;
+            if (object.isTable && ++m_cell < object.cells.size())
+                continue;
+            ++m_object;
+            m_cell = 0;
+        }
+    }
+    return at;
+}

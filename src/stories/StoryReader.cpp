@@ -1,0 +1,586 @@
+// The story reader: one story record's payload taken apart into the story's
+// main text, its text lengths, its formatting runs, its anchored objects and
+// the records it continues in.
+//
+// The payload is read into memory once and every sub-record is parsed inside
+// it: an offset, a length or a count that points past the payload reads as
+// zero. The readers it hands on to (formatting runs, tables, bookmarks,
+// anchored frames, continuation records) read from the device; each is
+// called with the device where it expects it and the input comes back to the
+// payload afterwards (InputGuard).
+#include "reader/BlockAccess.h"
+#include "reader/IdChainsBlockContent.h"
+#include "reader/InputGuard.h"
+#include "reader/TextRuns.h"
+#include "records/ReadRecords.h"
+#include "stories/ObjectText.h"
+#include "stories/StoryReading.h"
+
+#include <QSet>
+#include <QtEndian>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr quint32 TagStory = 0x262;
+constexpr quint32 TagStoryText = 0x202;
+constexpr quint32 TagCharacterRuns = 0x203;
+constexpr quint32 TagParagraphRuns = 0x204;
+constexpr quint32 TagAnchoredObjects = 0x209;
+constexpr quint32 TagFixed024E = 0x24E;
+constexpr quint32 TagFrameRef = 0x29F;
+constexpr quint32 TagTextLengths = 0x2A4;
+
+constexpr quint32 AnchorNote = 0xA429;
+constexpr quint32 AnchorFootnote = 0x24F;
+constexpr quint32 AnchorFrame = 0x262;
+constexpr quint32 AnchorTable = 0xB651;
+constexpr quint32 AnchorBookmark = 0x1353C;
+constexpr quint32 AnchorCA64 = 0xCA64;
+
+// Continuation records followed for one story, at most; a chain that comes
+// back to a record already followed ends there in any case.
+constexpr int kMaxContinuations = 4096;
+// Text-length continuations are followed from inside the scan that met them.
+constexpr int kMaxLengthNesting = 16;
+// Story records read inside another story (anchored frames of anchored
+// frames ...).
+constexpr int kMaxNestedStories = 8;
+
+constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
+
+// The state of the story being read that does not live in ReadRecords.
+struct StoryContext {
+    bool lengthsKnown = false;      // a text-lengths record gave the main text's length
+    ObjectTextDivider divider;      // where the object text goes on
+    QSet<quint32> followed;         // continuation records followed for this story
+    int lengthNesting = 0;
+};
+
+StoryContext g_story;
+int g_reading = 0;       // ReadTextBlock calls under way
+int g_nestedStories = 0; // nested stories under way
+
+struct Reading {
+    Reading() { ++g_reading; }
+    ~Reading() { --g_reading; }
+};
+
+qint32 clampCount(qint64 v)
+{
+    return qint32(qBound<qint64>(0, v, kMaxCount));
+}
+
+// One payload in memory, numbers in the document's byte order.
+struct Payload {
+    QByteArray bytes;
+    quint32 length = 0; // the payload length the record states
+    qint64 start = 0;   // device position of its first byte
+
+    quint32 u32(qint64 at) const
+    {
+        if (at < 0 || at + 4 > bytes.size())
+            return 0;
+        quint32 v;
+        std::memcpy(&v, bytes.constData() + at, 4);
+        v = qFromLittleEndian(v);
+        return bBigEndian ? qbswap(v) : v;
+    }
+    quint16 u16(qint64 at) const
+    {
+        if (at < 0 || at + 2 > bytes.size())
+            return 0;
+        quint16 v;
+        std::memcpy(&v, bytes.constData() + at, 2);
+        v = qFromLittleEndian(v);
+        return bBigEndian ? qbswap(v) : v;
+    }
+};
+
+class StoryScan {
+public:
+    StoryScan(ReadRecords &reader, bool lengthsContinuation)
+        : r(reader), m_lengthsContinuation(lengthsContinuation)
+    {
+    }
+
+    // Scans the payload of `length` bytes at the device position. Returns
+    // the id of the record the story continues in (0: none).
+    quint32 scan(quint32 length);
+
+private:
+    qint64 storyText(const Payload &p, qint64 o);
+    qint64 anchoredObjects(const Payload &p, qint64 o);
+    qint64 textLengths(const Payload &p, qint64 o);
+    qint64 frameRef(const Payload &p, qint64 o);
+    qint64 runs(const Payload &p, qint64 o, quint32 tag);
+    void addPart(const QString &decoded);
+    void anchoredKind(objectapplypos &object, quint32 kind);
+    void readAnchoredFrame(objectapplypos &object);
+    void readAnchoredTable(objectapplypos &object);
+
+    ReadRecords &r;
+    bool m_lengthsContinuation;
+    quint32 m_next = 0;  // continuation of the text or the anchored objects
+    bool m_ended = false; // a handler ended the scan
+};
+
+// Reads record `id` and, when its content begins with a story record,
+// scans that payload as part of the story being read. Returns the record
+// that one continues in. Every record is followed once per story.
+quint32 followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
+{
+    if (id == 0 || bProsStop || g_story.followed.contains(id) || g_story.followed.size() >= kMaxContinuations)
+        return 0;
+    g_story.followed.insert(id);
+    quint32 next = 0;
+    auto scanContent = [&](qint64 start, qint64 length) {
+        if (length < 8 || !r.device)
+            return;
+        const IdChains::RecordHeader header = IdChains::recordHeaderAt(r.device, start);
+        if (header.tag != TagStory || qint64(header.size) > length - 8)
+            return;
+        r.device->seek(start + 8);
+        next = StoryScan(r, lengthsContinuation).scan(header.size);
+    };
+    InputGuard::readFromDocument(r, [&] {
+        bIdPresent = r.ReadNextBlockInfo(qint32(id));
+        if (bIdPresent) {
+            const quint16 length = blockinfo.length;
+            const bool slotted = r.ReadDataBlocks();
+            bSucess = slotted;
+            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength))
+                return;
+            QString joinedName;
+            IdChains::BlockContent content(r, slotted ? blockinfo.slot : 0, length, QStringLiteral("/TextTemp"),
+                                           &joinedName, nullptr, slotted);
+            scanContent(content.start(), content.length());
+        } else if (r.recordPieces.size() >= 2 && !bImageData) {
+            const QString path = r.ReadMultiplePageData();
+            InputGuard joined(r, InputGuard::JoinedFile{path});
+            if (joined.opened())
+                scanContent(0, r.device->size());
+        }
+    });
+    return next;
+}
+
+quint32 StoryScan::scan(quint32 length)
+{
+    QIODevice *input = r.device;
+    if (!input || bProsStop || length < 4)
+        return 0;
+    Payload p;
+    p.length = length;
+    p.start = input->pos();
+    const qint64 available = qMax<qint64>(0, input->size() - p.start);
+    p.bytes = input->read(qMin<qint64>(length, available));
+
+    qint64 o = 0;
+    while (!m_ended && !bProsStop && o <= qint64(length) - 4) {
+        const quint32 tag = p.u32(o);
+        switch (tag) {
+        case TagStoryText:
+            o = storyText(p, o);
+            break;
+        case TagCharacterRuns:
+        case TagParagraphRuns:
+            if (r.device != input) { // the payload's input is gone
+                m_ended = true;
+                break;
+            }
+            o = runs(p, o, tag);
+            break;
+        case TagAnchoredObjects:
+            o = anchoredObjects(p, o);
+            break;
+        case TagFixed024E:
+            o += 23; // the sub-record is 24 bytes
+            break;
+        case TagFrameRef:
+            o = frameRef(p, o);
+            break;
+        case TagTextLengths:
+            o = textLengths(p, o);
+            break;
+        default:
+            break; // not a tag: the scan moves on by one byte
+        }
+        ++o;
+    }
+    return m_next;
+}
+
+qint64 StoryScan::storyText(const Payload &p, qint64 o)
+{
+    bTextBlock = true;
+    const quint16 parts = p.u16(o + 8);
+    qint64 pos = o + 10;
+    for (quint16 k = 0; k < parts && !bProsStop; ++k) {
+        if (pos + 8 > p.bytes.size())
+            break;
+        const quint32 partLength = p.u32(pos); // counts what follows it
+        const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
+        QString decoded;
+        TextRuns::decode(p.bytes, pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded);
+        addPart(decoded);
+        pos += 8 + qint64(runBytes);
+    }
+    if (!g_story.lengthsKnown)
+        TotalTextLen = TotalReadLen;
+    // After the parts: 8 bytes not used, then the record the text continues
+    // in, all inside the payload.
+    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    if (next != 0) {
+        m_next = next;
+        m_ended = true;
+    }
+    return qMin<qint64>(pos + 12, p.length) - 1;
+}
+
+// One part's characters: what the main text still misses goes to it, the
+// rest is object text.
+void StoryScan::addPart(const QString &decoded)
+{
+    int main = decoded.size();
+    if (g_story.lengthsKnown)
+        main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
+    if (main > 0) {
+        TotalTextString += TextRuns::visible(decoded.left(main));
+        TotalReadLen = clampCount(qint64(TotalReadLen) + main);
+    }
+    if (main < decoded.size()) {
+        bObjectRelatedTxt = true;
+        g_story.divider.give(r.anchoredObjects, decoded.mid(main));
+        bObjectRelatedTxt = false;
+    }
+}
+
+qint64 StoryScan::runs(const Payload &p, qint64 o, quint32 tag)
+{
+    r.RefreshFormatingVariable();
+    r.device->seek(p.start + o + 4); // the run readers start just after the tag
+    qint64 reached;
+    if (tag == TagCharacterRuns) {
+        StartPosition = 0;
+        reached = r.ReadCharacterFormating(quint32(o), p.length);
+    } else {
+        reached = r.ReadParagraphFormatingInfo(quint32(o), p.length);
+    }
+    // A list that could not be read is not searched for tags inside it.
+    if (reached <= o)
+        m_ended = true;
+    return reached;
+}
+
+qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
+{
+    const quint16 entries = p.u16(o + 8);
+    qint64 pos = o + 10;
+    qint64 after = TotalAfterLen;
+    for (quint16 k = 0; k < entries && !bProsStop && pos + 4 <= p.bytes.size(); ++k) {
+        const quint32 size = p.u32(pos);
+        pos += 4;
+        if (qint64(size) > p.bytes.size() - pos)
+            break;
+        if (size >= 4 && size <= 6) {
+            after += qint64(p.u32(pos)) + (k > 0 ? 1 : 0);
+            TotalAfterLen = clampCount(after);
+        } else if (size == 14) {
+            objectapplypos object;
+            object.objectId = p.u32(pos + 10);
+            anchoredKind(object, p.u32(pos + 6));
+            object.textPosition = quint32(TotalAfterLen);
+            r.anchoredObjects.append(object);
+        }
+        pos += size;
+    }
+    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    if (next != 0) {
+        m_next = next;
+        m_ended = true;
+    }
+    return qMin<qint64>(pos + 12, p.length) - 1;
+}
+
+void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
+{
+    switch (kind) {
+    case AnchorNote:
+        object.isNote = true;
+        break;
+    case AnchorFootnote:
+        object.isFootnote = true;
+        break;
+    case AnchorFrame:
+        ++CuntImgMed;
+        readAnchoredFrame(object);
+        break;
+    case AnchorTable:
+        object.isTable = true;
+        readAnchoredTable(object);
+        break;
+    case AnchorBookmark:
+        object.isBookmark = true;
+        if (object.objectId != 0 && bTxtFrameBookMark) {
+            bTxtFrameBookMark = false;
+            InputGuard::readFromDocument(r, [&] { r.ReadBookMarkInfo(int(object.objectId)); });
+        }
+        break;
+    case AnchorCA64:
+        object.isType51812 = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Reads one record by id and walks it: a slotted or whole-page block, or,
+// with `joined`, a record of several pieces joined first.
+void readRecordById(ReadRecords &r, quint32 id, bool joined)
+{
+    InputGuard::readFromDocument(r, [&] {
+        bIdPresent = r.ReadNextBlockInfo(qint32(id));
+        if (bIdPresent) {
+            const quint16 length = blockinfo.length;
+            bSucess = r.ReadDataBlocks();
+            if (bSucess)
+                r.ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else if (length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength && !bImageData)
+                r.ReadBlocks(length);
+        } else if (joined && r.recordPieces.size() >= 2 && !bImageData) {
+            const QString path = r.ReadMultiplePageData();
+            InputGuard joinedInput(r, InputGuard::JoinedFile{path});
+            if (joinedInput.opened())
+                r.ReadBlocks(quint32(r.device->size()));
+        }
+    });
+}
+
+void StoryScan::readAnchoredFrame(objectapplypos &object)
+{
+    const quint32 count = Count; // the nested reads overwrite it
+    readRecordById(r, object.objectId, false);
+    const QList<int> inside = r.imageInBoxIds;
+    for (int i = 0; i < inside.size() && !bProsStop; ++i) {
+        recId = quint32(inside.at(i));
+        readRecordById(r, recId, false);
+        if (!r.innerChildIds.isEmpty()) {
+            recId = r.innerChildIds.first();
+            readRecordById(r, recId, true);
+            r.innerChildIds.clear();
+        }
+        if (r.placedGraphicIds.isEmpty() && (bVedioFile || bAudioFile) && !r.mediaIds.isEmpty()) {
+            object.isInlineMedia = true;
+            object.isInlineGraphic = false;
+            object.isSound = bAudioFile; // a sound wins when both are set
+            object.isMovie = bVedioFile && !bAudioFile;
+            const QList<unsigned int> media = r.mediaIds;
+            for (unsigned int m : media) {
+                recId = m;
+                readRecordById(r, recId, true);
+            }
+        } else if (!r.placedGraphicIds.isEmpty()) {
+            object.isInlineGraphic = true;
+            object.isInlineMedia = false;
+            recId = quint32(r.placedGraphicIds.first());
+            readRecordById(r, recId, true);
+            r.placedGraphicIds.clear();
+            r.mediaIds.clear();
+        }
+    }
+    r.imageInBoxIds.clear();
+    Count = count;
+    bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
+}
+
+void StoryScan::readAnchoredTable(objectapplypos &object)
+{
+    InputGuard::readFromDocument(r, [&] {
+        bIdPresent = r.ReadNextBlockInfo(qint32(object.objectId));
+        if (!bIdPresent)
+            return;
+        bSucess = r.ReadDataBlocks();
+        if (!bSucess)
+            return;
+        NextId = 0;
+        const quint32 table = r.ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
+        if (table == 0)
+            return;
+        object.objectId = table;
+        r.ReadTableInfo(qint32(table));
+    });
+}
+
+qint64 StoryScan::textLengths(const Payload &p, qint64 o)
+{
+    const quint16 entries = p.u16(o + 8);
+    qint64 pos = o + 10;
+    for (quint16 k = 0; k < entries && !bProsStop && pos + 20 <= p.bytes.size(); ++k, pos += 20) {
+        const quint32 length = p.u32(pos + 4);
+        if (k == 0 && !m_lengthsContinuation) {
+            TotalTextLen = clampCount(length);
+            g_story.lengthsKnown = true;
+            continue;
+        }
+        const quint32 id = p.u32(pos + 8);
+        for (objectapplypos &object : r.anchoredObjects) {
+            if (object.objectId != id)
+                continue;
+            if (object.isTable) {
+                object.currentCell.textLength = clampCount(length);
+                object.currentCell.tableId = qint32(object.objectId);
+                object.cells.append(object.currentCell);
+                ++object.currentCell.cellIndex;
+            } else {
+                object.textLength = quint32(clampCount(length));
+            }
+            break;
+        }
+    }
+    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    if (next != 0 && g_story.lengthNesting < kMaxLengthNesting) {
+        // The lengths go on in another record; the scan of this one goes on
+        // afterwards.
+        ++g_story.lengthNesting;
+        followContinuation(r, next, true);
+        --g_story.lengthNesting;
+    }
+    return qMin<qint64>(pos + 12, p.length) - 1;
+}
+
+qint64 StoryScan::frameRef(const Payload &p, qint64 o)
+{
+    const quint32 id = p.u32(o + 8);
+    if (id == 0 && !bChangePatern) {
+        bChangePatern = true;
+        return qMin<qint64>(o + 12, p.length) - 1;
+    }
+    if (bChangePatern) {
+        recId = id;
+        InputGuard::readFromDocument(r, [&] {
+            bIdPresent = r.ReadNextBlockInfo(qint32(id));
+            r.ReadGroupFrameNumber();
+        });
+        bChangePatern = false;
+    } else {
+        idStruct refs;
+        refs.ids.append(qint32(id));
+        r.storyIdLists.append(refs);
+    }
+    m_ended = true;
+    return p.length;
+}
+
+// The story state a nested story must not touch.
+struct SavedStory {
+    explicit SavedStory(ReadRecords &reader) : r(reader)
+    {
+        text = TotalTextString;
+        textLen = TotalTextLen;
+        readLen = TotalReadLen;
+        afterLen = TotalAfterLen;
+        textBlock = bTextBlock;
+        startPosition = StartPosition;
+        changePattern = bChangePatern;
+        paragraphs = r.paragraphRuns;
+        characters = r.characterRuns;
+        objects = r.anchoredObjects;
+        tables = r.tableList;
+        formatting = ParaFormating;
+        context = g_story;
+    }
+    ~SavedStory()
+    {
+        TotalTextString = text;
+        TotalTextLen = textLen;
+        TotalReadLen = readLen;
+        TotalAfterLen = afterLen;
+        bTextBlock = textBlock;
+        StartPosition = startPosition;
+        bChangePatern = changePattern;
+        r.paragraphRuns = paragraphs;
+        r.characterRuns = characters;
+        r.anchoredObjects = objects;
+        r.tableList = tables;
+        ParaFormating = formatting;
+        g_story = context;
+    }
+    ReadRecords &r;
+    QString text;
+    qint32 textLen, readLen, afterLen, startPosition;
+    bool textBlock, changePattern;
+    QList<Paragraphformating> paragraphs, characters;
+    QList<objectapplypos> objects;
+    QList<tableRowColumn> tables;
+    Paragraphformating formatting;
+    StoryContext context;
+};
+
+} // namespace
+
+namespace StoryReading {
+bool active() { return g_reading > 0; }
+} // namespace StoryReading
+
+void ReadRecords::ReadTextBlock(quint32 size)
+{
+    if (bProsStop || !device)
+        return;
+    const qint64 at = device->pos();
+    if (size < 4 || qint64(size) >= FileSize || at >= FileSize)
+        return;
+    Reading reading;
+    // The record being read is the one the last lookup found: a chain that
+    // leads back to it ends there.
+    if (!btempFileOpen && blockinfo.recordId != 0)
+        g_story.followed.insert(blockinfo.recordId);
+    quint32 next = StoryScan(*this, false).scan(size);
+    // The story goes on in further records, one after the other.
+    while (next != 0 && !bProsStop)
+        next = followContinuation(*this, next, false);
+}
+
+void ReadRecords::ReadNestedTextBlock(quint32 size)
+{
+    if (bProsStop || g_nestedStories >= kMaxNestedStories)
+        return;
+    ++g_nestedStories;
+    {
+        SavedStory outer(*this);
+        paragraphRuns.clear();
+        characterRuns.clear();
+        anchoredObjects.clear();
+        tableList.clear();
+        ResetStoryRunState();
+        bTextBlock = false;
+        ReadTextBlock(size);
+        // Its frame is not the one being filled: the outer story's state
+        // comes back whole, the nested story is not written.
+    }
+    --g_nestedStories;
+}
+
+void ReadRecords::ResetStoryRunState()
+{
+    TotalTextString.clear();
+    TotalTextLen = 0;
+    TotalReadLen = 0;
+    g_story = StoryContext();
+    // Objects already listed belong to stories read before.
+    g_story.divider.startAt(anchoredObjects.size());
+}
+
+QString ReadRecords::ReadTextPart(quint32 byteCount)
+{
+    QString out;
+    if (bProsStop || !device || byteCount == 0)
+        return out;
+    const qint64 at = device->pos();
+    const qint64 available = qMax<qint64>(0, qMin<qint64>(FileSize, device->size()) - at);
+    const QByteArray bytes = device->read(qMin<qint64>(byteCount, available));
+    const qint64 used = TextRuns::decode(bytes, 0, byteCount, bBigEndian, TextRuns::Units::Story, out);
+    device->seek(at + used);
+    return TextRuns::visible(out);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The scripts that fill a story into its frame: the contents, one script per
+// paragraph a paragraph run covers, one script per character run. Pure
+// builders: the story writer (StoryWriter.cpp) decides what to write and
+// runs each script as soon as it is built.
+//
+// Every text that comes from the document (the story, style, font and
+// language names, the values written in quotes) enters a script escaped; the
+// attribute decoder's ready values (numbers, enumerations, true/false) are
+// written as they are. A measurement that is not a number leaves out its own
+// line only.
+#include "records/Records.h"
+
+#include <QString>
+#include <functional>
+
+namespace StoryScripts {
+
+// The frame a story script fills, found by its name: on master spread `mp`
+// when `onMaster`, else on spread `sp`.
+struct Frame {
+    bool onMaster = false;
+    qint64 mp = 0;
+    qint64 sp = 0;
+    QString name;
+};
+
+// The colour part of a "colors.add({space:" line for one colour entry (the
+// form ReadColorInfo gives, ending with "]});\n"); empty when the colour
+// cannot be written, which leaves its lines out.
+using ColourTail = std::function<QString(const Paragraphformating::color &)>;
+
+// The contents script: header, place-gun reset, frame lookup, and
+// "myTextFrame.contents =\"<text>\"\n;".
+QString contentsScript(const Frame &frame, const QString &text);
+
+// The script of paragraph `paragraph` of the frame's story, formatted as the
+// paragraph run says.
+QString paragraphScript(const Frame &frame, qint64 paragraph, const Paragraphformating &run,
+                        const ColourTail &colourTail);
+
+// The script of the characters first..last (inclusive) of the frame's story,
+// formatted as the character run says.
+QString characterScript(const Frame &frame, qint64 first, qint64 last, const Paragraphformating &run,
+                        const ColourTail &colourTail);
+
+} // namespace StoryScripts

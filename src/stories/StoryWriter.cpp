@@ -1,0 +1,98 @@
+// The story writer: the story just read goes into the frame the layout
+// rebuild made and named, as one script for its contents, one per paragraph
+// its paragraph runs cover and one per character run of its main text, each
+// run by InDesign before the next is built; then the frame's properties and
+// the anchored objects; then the clean-up.
+#include "records/ReadRecords.h"
+#include "stories/StoryScripts.h"
+
+namespace {
+
+StoryScripts::Frame currentFrame()
+{
+    StoryScripts::Frame f;
+    f.onMaster = bForMasterPage;
+    f.mp = quint32(Mp);
+    f.sp = quint32(Sp);
+    f.name = TextFrameName;
+    return f;
+}
+
+} // namespace
+
+void ReadRecords::WriteText()
+{
+    if (bProsStop)
+        return;
+    if (TotalTextString.isEmpty()) {
+        characterRuns.clear();
+        tableList.clear();
+        ResetStoryRunState();
+        return;
+    }
+    const StoryScripts::Frame frame = currentFrame();
+    // The characters the frame's story holds once the contents are set: a
+    // character run is written only as far as them.
+    const qint64 written = TotalTextString.size();
+    CreateJSXFile(StoryScripts::contentsScript(frame, TotalTextString));
+    TotalTextString.clear();
+
+    const StoryScripts::ColourTail colourTail = [this](const Paragraphformating::color &c) {
+        ParaFormating.currentColor = c;
+        return ReadColorInfo();
+    };
+
+    // Paragraph runs tile the story's paragraphs from the first on.
+    if (!paragraphRuns.isEmpty()) {
+        qint64 next = 0;
+        for (int i = 0; i < paragraphRuns.size() && !bProsStop; ++i) {
+            RefreshFormatingVariable();
+            ParaFormating = paragraphRuns.at(i);
+            for (quint16 k = 0; k < ParaFormating.paragraphCount && !bProsStop; ++k)
+                CreateJSXFile(StoryScripts::paragraphScript(frame, next + k, ParaFormating, colourTail));
+            next += ParaFormating.paragraphCount;
+        }
+    }
+
+    // Character runs of the main text; those beyond it (the texts of notes,
+    // footnotes and cells) stay for the anchored objects.
+    if (!characterRuns.isEmpty()) {
+        const qint64 mainLength = qMin<qint64>(quint32(TotalTextLen), written);
+        int i = 0;
+        while (i < characterRuns.size() && !bProsStop) {
+            RefreshFormatingVariable();
+            ParaFormating = characterRuns.at(i);
+            if (quint32(ParaFormating.runEnd) > quint32(TotalTextLen)) {
+                ++i;
+                continue;
+            }
+            // A run may end at TotalTextLen, one past the last character:
+            // the range stops at the last character the story has.
+            const qint64 first = ParaFormating.runStart;
+            const qint64 last = qMin<qint64>(quint32(ParaFormating.runEnd), mainLength - 1);
+            if (first >= 0 && first <= last)
+                CreateJSXFile(StoryScripts::characterScript(frame, first, last, ParaFormating, colourTail));
+            characterRuns.removeAt(i);
+        }
+        colorList.clear();
+        paragraphRuns.clear();
+        ParaFormating.colorEntries.clear();
+    }
+
+    if (!transforms.isEmpty())
+        WriteFrameProperties();
+    if (!anchoredObjects.isEmpty())
+        WriteAnchoredObjects();
+
+    // Clean-up.
+    transforms.clear();
+    pathBounds.clear();
+    frameRects.clear();
+    inlineShapeKinds.clear();
+    frameWraps.clear();
+    bRounded = bImgWithButton = bPolygon = bInverseRounded = bBevel = bTriangle = bEllipse = false;
+    dTxtFrameOpacity = 0;
+    characterRuns.clear();
+    tableList.clear();
+    ResetStoryRunState();
+}

@@ -1,0 +1,116 @@
+#include "reader/TextRuns.h"
+
+#include <QVector>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Text runs in either byte order.
+struct Runs {
+    bool big = false;
+    QByteArray header(uchar count, uchar type) const
+    {
+        QByteArray b;
+        b.append(char(big ? type : count));
+        b.append(char(big ? count : type));
+        return b;
+    }
+    QByteArray latin1(const QByteArray &text) const { return header(uchar(text.size()), 0x40) + text; }
+    QByteArray utf16(const QVector<quint16> &units) const
+    {
+        QByteArray b = header(uchar(units.size()), 0x80);
+        for (quint16 u : units) {
+            QByteArray unit(2, '\0');
+            if (big)
+                qToBigEndian(u, unit.data());
+            else
+                qToLittleEndian(u, unit.data());
+            b += unit;
+        }
+        return b;
+    }
+};
+
+QString decodeAll(const QByteArray &data, bool big, TextRuns::Units units = TextRuns::Units::Story,
+                  quint32 byteCount = 0xFFFFFFFFu, qint64 *used = nullptr)
+{
+    QString out;
+    const qint64 n = TextRuns::decode(data, 0, byteCount, big, units, out);
+    if (used)
+        *used = n;
+    return out;
+}
+
+} // namespace
+
+TEST(TextRuns, HeaderOrderFollowsTheByteOrder)
+{
+    // Little-endian: 05 40 "Hello"; big-endian: 40 05 "Hello".
+    EXPECT_EQ(decodeAll(QByteArray::fromHex("0540") + "Hello", false), QStringLiteral("Hello"));
+    EXPECT_EQ(decodeAll(QByteArray::fromHex("4005") + "Hello", true), QStringLiteral("Hello"));
+    // The same bytes in the other order are a header of another type.
+    EXPECT_EQ(decodeAll(QByteArray::fromHex("4005") + "Hello", false).left(1), QStringLiteral("l"));
+}
+
+TEST(TextRuns, RunTypesInBothByteOrders)
+{
+    for (const bool big : {false, true}) {
+        Runs r{big};
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        // Type 0x42, count 0x10: 2 * 256 + 16 = 528 bytes of 8-bit text.
+        QByteArray long8(528, 'x');
+        long8[527] = 'z';
+        const QString got = decodeAll(r.header(0x10, 0x42) + long8 + r.latin1("!"), big);
+        EXPECT_EQ(got.size(), 529);
+        EXPECT_TRUE(got.endsWith(QStringLiteral("z!")));
+        // A UTF-16 unit is its character, whatever its range.
+        EXPECT_EQ(decodeAll(r.utf16({0x4E00, 0x0100, 0x0041}), big), QString::fromUtf8("\u4e00\u0100A"));
+        // A header of any other type stands alone.
+        EXPECT_EQ(decodeAll(r.header(7, 0x12) + r.latin1("ok"), big), QStringLiteral("ok"));
+    }
+    // Little-endian bytes 01 80 00 4E: one unit, U+4E00.
+    EXPECT_EQ(decodeAll(QByteArray::fromHex("0180004e"), false), QString::fromUtf8("\u4e00"));
+}
+
+TEST(TextRuns, AnchorsAndMarksKeepTheirPlace)
+{
+    Runs r;
+    const QByteArray runs = r.latin1("a") + r.utf16({0xFFFC, 0xFEFF}) + r.latin1("b");
+    // A story keeps one character at the anchor (a space) and the mark.
+    EXPECT_EQ(decodeAll(runs, false), QStringLiteral("a \ufeffb"));
+    // Salvaged text drops the marks and keeps the anchor character.
+    const QString salvaged = decodeAll(r.latin1("a") + r.utf16({0xFEFF, 0xFCFF, 0xFFFC}) + r.latin1("b"), false,
+                                       TextRuns::Units::Salvage);
+    EXPECT_EQ(salvaged.size(), 5); // every stored character counts
+    EXPECT_EQ(TextRuns::visible(salvaged), QStringLiteral("a\ufffcb"));
+}
+
+TEST(TextRuns, ZeroByteEndsTheRunsTextButNotItsCount)
+{
+    Runs r;
+    const QString decoded = decodeAll(r.latin1(QByteArray("ab\0cd", 5)) + r.latin1("e"), false);
+    EXPECT_EQ(decoded.size(), 6);
+    EXPECT_EQ(TextRuns::visible(decoded), QStringLiteral("abe"));
+}
+
+TEST(TextRuns, RunsAreCutAtThePartAndTheData)
+{
+    Runs r;
+    qint64 used = -1;
+    // byteCount 0: nothing read.
+    EXPECT_TRUE(decodeAll(r.latin1("abc"), false, TextRuns::Units::Story, 0, &used).isEmpty());
+    EXPECT_EQ(used, 0);
+    // A run longer than what is left of the part is cut there, the next run is
+    // not read.
+    EXPECT_EQ(decodeAll(r.latin1("abcdef") + r.latin1("gh"), false, TextRuns::Units::Story, 5, &used),
+              QStringLiteral("abc"));
+    EXPECT_EQ(used, 5);
+    // A UTF-16 run whose count passes the part: only whole units inside it.
+    EXPECT_EQ(decodeAll(r.utf16({'o', 'k', 'x'}), false, TextRuns::Units::Story, 7, &used), QStringLiteral("ok"));
+    EXPECT_EQ(used, 6);
+    // A header that claims more than the data holds.
+    EXPECT_EQ(decodeAll(QByteArray::fromHex("ff7f") + "ok", false), QStringLiteral("ok"));
+    // A lone header byte is not a run.
+    EXPECT_TRUE(decodeAll(QByteArray::fromHex("05"), false).isEmpty());
+}

@@ -1,0 +1,208 @@
+#include "StoryTestFixture.h"
+
+#include "InDesignStandIn.h"
+#include "support/TempRoot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using Pairs = QList<std::pair<quint32, quint32>>;
+
+class StoryReader : public StoryFixture {};
+VK_BOTH_BYTE_ORDERS(StoryReader);
+
+// A story as documents store it: its text lengths, its text and its anchored
+// objects each in a story record of its own, read one after the other.
+TEST_P(StoryReader, RecordsOfOneStoryWriteItsContents)
+{
+    b.record(40, 0x27E, story(textLengths({{5, 40}})));
+    b.record(41, ClassStoryRecord, story(storyText({part(5, latin1("Hello"))})));
+    b.record(42, 0xCA13, story(anchoredObjects({lengthEntry(5)})));
+    readStory({40, 41, 42});
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(scripts.at(0), QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                                            "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+                                            "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\");\n"
+                                            "myTextFrame.contents =\"Hello\"\n;"));
+    EXPECT_EQ(TotalAfterLen, 5);
+    EXPECT_TRUE(TotalTextString.isEmpty());
+}
+
+// Text that must stay text: quotes, backslashes, a Windows path, line
+// breaks, a literal backslash-u, and a UTF-16 unit.
+TEST_P(StoryReader, EveryCharacterReachesTheFrameAsItIs)
+{
+    const QByteArray eight("say \"hi\" C:\\users\\u4e2d \\ a\rb\nc");
+    const QVector<quint16> units{0x4E2D, 0xFFFC, 0x00E9};
+    const int chars = eight.size() + units.size();
+    b.record(40, 0x27E, story(textLengths({{quint32(chars), 40}})));
+    b.record(41, ClassStoryRecord, story(storyText({part(quint32(chars), latin1(eight) + utf16(units))})));
+    readStory({40, 41});
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"say \\\"hi\\\" C:\\\\users\\\\u4e2d \\\\ a\\rb\\nc")
+                                  + QString::fromUtf8("\u4e2d \u00e9") + QStringLiteral("\"\n;"));
+
+    // InDesign takes the script and holds the text (a line feed becomes a
+    // paragraph return there).
+    TempRoot root;
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(scripts.at(0), &error)) << error.toStdString();
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+              QString::fromUtf8("say \"hi\" C:\\users\\u4e2d \\ a\rb\rc\u4e2d \u00e9"));
+    StandIn::resetAll();
+}
+
+// Main text of 10 characters over two parts of 6 and 8, then a footnote's
+// text of 4; and an 8-bit run that straddles the end of the main text.
+TEST_P(StoryReader, MainTextAndObjectTextAreDividedInStoryCharacters)
+{
+    const QByteArray payload = anchoredObjects({lengthEntry(7), objectEntry(0x24F, 77), lengthEntry(3)})
+        + textLengths({{10, 40}, {4, 77}})
+        + storyText({part(6, latin1("abcdef")), part(8, latin1("ghij") + latin1("WXYZ"))});
+    b.record(40, ClassStoryRecord, story(payload));
+    b.record(50, ClassStoryRecord, story(anchoredObjects({objectEntry(0x24F, 78), lengthEntry(2)})
+                                         + textLengths({{3, 50}, {5, 78}})
+                                         + storyText({part(8, latin1("xyzSTRAD"))})));
+    open();
+    readRecord(40);
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdefghij\"\n;"));
+    ASSERT_EQ(reader().anchoredObjects.size(), 1);
+    EXPECT_EQ(reader().anchoredObjects.at(0).text, QStringLiteral("WXYZ"));
+    EXPECT_EQ(reader().anchoredObjects.at(0).textPosition, 7u);
+
+    readRecord(50); // a run cut at the end of the main text: its tail is the footnote's
+    ASSERT_EQ(scripts.size(), 2);
+    EXPECT_EQ(contentsLine(1), QStringLiteral("myTextFrame.contents =\"xyz\"\n;"));
+    ASSERT_EQ(reader().anchoredObjects.size(), 2);
+    EXPECT_EQ(reader().anchoredObjects.at(1).text, QStringLiteral("STRAD"));
+}
+
+TEST_P(StoryReader, AnchoredObjectsTakeTheirTextPositions)
+{
+    // Length 7, a footnote, length 5, a table: positions 7 and 7 + 1 + 5.
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(7), objectEntry(0x24F, 77), lengthEntry(5), objectEntry(0xB651, 88),
+                                    objectEntry(0xA429, 89), objectEntry(0x1353C, 0), objectEntry(0xCA64, 90)})));
+    readStory({40});
+    const QList<objectapplypos> &objects = reader().anchoredObjects;
+    ASSERT_EQ(objects.size(), 5);
+    EXPECT_TRUE(objects.at(0).isFootnote);
+    EXPECT_EQ(objects.at(0).textPosition, 7u);
+    EXPECT_TRUE(objects.at(1).isTable);
+    EXPECT_EQ(objects.at(1).textPosition, 13u);
+    EXPECT_TRUE(objects.at(2).isNote);
+    EXPECT_TRUE(objects.at(3).isBookmark);
+    EXPECT_TRUE(objects.at(4).isType51812);
+    EXPECT_TRUE(scripts.isEmpty()); // no text: nothing written
+}
+
+// The story continues in another record, which continues in the first one
+// again: each record is read once and the reading ends.
+TEST_P(StoryReader, CyclicContinuationEnds)
+{
+    b.record(40, 0x27E, story(textLengths({{6, 40}})));
+    b.record(41, ClassStoryRecord, story(storyText({part(3, latin1("abc"))}, 60)));
+    b.record(60, ClassStoryRecord, story(storyText({part(3, latin1("def"))}, 41)));
+    b.record(61, ClassStoryRecord, story(storyText({part(1, latin1("x"))}, 61))); // itself
+    readStory({40, 41});
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
+
+    b = DocumentBuilder(GetParam());
+    scripts.clear();
+    b.record(61, ClassStoryRecord, story(storyText({part(1, latin1("x"))}, 61)));
+    readStory({61});
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"x\"\n;"));
+    EXPECT_TRUE(onDocument());
+}
+
+// A payload that begins with other bytes: the scan finds the text one byte
+// at a time. A payload without text writes nothing.
+TEST_P(StoryReader, ScanResynchronisesAndNeedsTextToWrite)
+{
+    b.record(40, ClassStoryRecord, story(QByteArray("\x01\x02\x03", 3) + storyText({part(2, latin1("ok"))})));
+    b.record(41, ClassStoryRecord, story(zeros(5) + textLengths({{3, 41}})));
+    readStory({40});
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"ok\"\n;"));
+    readRecord(41);
+    EXPECT_EQ(scripts.size(), 1);
+    EXPECT_EQ(TotalTextLen, 3);
+}
+
+// A story's text lengths belong to it alone: the next story, whose lengths
+// were not read, keeps all its text.
+TEST_P(StoryReader, TextLengthStartsAtZeroForEachStory)
+{
+    b.record(40, 0x27E, story(textLengths({{3, 40}})));
+    b.record(41, ClassStoryRecord, story(storyText({part(3, latin1("abc"))})));
+    b.record(42, ClassStoryRecord, story(storyText({part(5, latin1("defgh"))})));
+    readStory({40, 41, 42});
+    ASSERT_EQ(scripts.size(), 2);
+    EXPECT_EQ(contentsLine(1), QStringLiteral("myTextFrame.contents =\"defgh\"\n;"));
+}
+
+// Lengths, counts and runs that point past the payload are read as far as
+// the payload goes; counters never fall below zero.
+TEST_P(StoryReader, HostileCountsStayInsideThePayload)
+{
+    struct Case {
+        const char *what;
+        QByteArray payload;
+        QString text;
+    };
+    const Case cases[] = {
+        {"part count past the payload", u32(0x202) + zeros(4) + u16(0xFFFF) + part(2, latin1("ok")), QStringLiteral("ok")},
+        {"part length past the payload", u32(0x202) + zeros(4) + u16(1) + u32(0xFFFFFFF0u) + u32(2) + latin1("ok"), QStringLiteral("ok")},
+        {"run longer than its part", storyText({u32(8) + u32(9) + runHeader(200, 0x7F) + "ok" + latin1("zz")}), QStringLiteral("ok")},
+        {"text length beyond the text", textLengths({{0xFFFFFFFFu, 1}}) + storyText({part(2, latin1("ok"))}), QStringLiteral("ok")},
+        {"entry counts past the payload", u32(0x209) + zeros(4) + u16(0xFFFF) + u32(0xFFFFFFFFu) + u32(0x2A4) + zeros(4) + u16(0xFFFF), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord, story(c.payload));
+        readStory({40});
+        EXPECT_GE(TotalReadLen, 0);
+        EXPECT_GE(TotalAfterLen, 0);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(scripts.isEmpty());
+        } else {
+            ASSERT_EQ(scripts.size(), 1);
+            EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + c.text + QStringLiteral("\"\n;"));
+        }
+        reader().ResetStoryRunState();
+    }
+}
+
+// An anchored frame whose record holds a story of its own: the outer story
+// keeps its text, runs and objects, and only it is written, into its frame;
+// the input is the story's block again afterwards.
+TEST_P(StoryReader, NestedStoryInsideAnAnchoredFrameLeavesTheOuterStory)
+{
+    b.record(70, 0x6201, story(textLengths({{5, 70}}) + storyText({part(5, latin1("INNER"))})));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{6, 40}}) + anchoredObjects({lengthEntry(2), objectEntry(0x262, 70)})
+                   + storyText({part(6, latin1("outer!"))})));
+    open();
+    Paragraphformating run;
+    run.paragraphCount = 1;
+    reader().paragraphRuns.append(run);
+    readRecord(40);
+    ASSERT_EQ(scripts.size(), 2); // contents and one paragraph
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"outer!\"\n;"));
+    EXPECT_FALSE(scripts.join(QString()).contains(QLatin1String("INNER")));
+    EXPECT_EQ(CuntImgMed, 1);
+    EXPECT_TRUE(onDocument());
+}
