@@ -28,12 +28,6 @@ QString ReadRecords::ReadColorInfo()
     return QString();
 }
 
-void ReadRecords::CreateStyle()
-{
-    if (bProsStop)
-        return;
-}
-
 QString ReadRecords::ReadTOCStyleInfo(int styleId)
 {
     Q_UNUSED(styleId);
@@ -44,26 +38,4 @@ QString ReadRecords::ReadFontNameAndLanguage(qint32 recordId)
 {
     Q_UNUSED(recordId);
     return QString();
-}
-
-QString ReadRecords::ReadAndCreateBasedOnStyle(qint32 styleId)
-{
-    Q_UNUSED(styleId);
-    return QString(); // empty: the style is not applied
-}
-
-qint32 ReadRecords::ReadParagraphFormatingInfo(quint32 offset, quint32 payloadLength)
-{
-    Q_UNUSED(payloadLength);
-    if (bProsStop)
-        return 0;
-    return qint32(offset); // nothing read: the caller goes on scanning after the tag
-}
-
-quint32 ReadRecords::ReadCharacterFormating(quint32 offset, quint32 payloadLength)
-{
-    Q_UNUSED(payloadLength);
-    if (bProsStop)
-        return 0;
-    return offset; // nothing read: the caller goes on scanning after the tag
 }

@@ -303,6 +303,11 @@ void ReadRecords::OpenFile(QString path)
         pageOffsetPages.clear();
         return;
     }
+    // Until stories are read, the styles their runs name are created here,
+    // ahead of the layout (they exist before any text is written).
+    ReadStoryRunLists();
+    if (bProsStop)
+        return;
     if (g_layoutHandOver)
         g_layoutHandOver(*this);
     else
