@@ -2,6 +2,8 @@
 
 #include "reader/BlockWalk.h"
 
+#include <limits>
+
 namespace Attributes {
 
 using namespace ScriptWriting;
@@ -15,9 +17,16 @@ double convert(Conversion conversion, double value)
     case Conversion::FromPoints: return fromPoints(value);
     case Conversion::Times100: return value * 100.0;
     case Conversion::Times1000: return value * 1000.0;
-    case Conversion::Times1000AtMost200: {
-        const double v = value * 1000.0;
-        return v <= 200.0 ? v : 200.0;
+    case Conversion::Times1000Within200: {
+        // Beyond what InDesign takes (-1000 to 10000 thousandths of an em)
+        // the value is no kerning at all: documents hold 1e8 where the
+        // kerning comes from the kerning method alone. Within it, limited on
+        // both sides: a large negative kerning is as far out of the range the
+        // program writes as a large positive one.
+        const double thousandths = value * 1000.0;
+        if (!(thousandths >= -1000.0 && thousandths <= 10000.0))
+            return std::numeric_limits<double>::quiet_NaN();
+        return qBound(-200.0, thousandths, 200.0);
     }
     case Conversion::Angle: return sineToDegrees(value);
     }

@@ -31,6 +31,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -45,6 +46,7 @@ enum class Kind : quint8 {
     F64,         // a double, converted as the row says
     Text,        // u16 length n, two unused bytes, n bytes of 8-bit text (up to its first zero byte)
     ColorId,     // a u32 colour record id, handed to the caller's colour handler
+    RecordName,  // a u32 id of a record that holds a name (a font family, a language), resolved by the caller
     StrokeStyle, // a u32 stroke style id, named by the row's codes (strokeStyleNames() unless given)
     Ignored,     // a u32, read and dropped
 };
@@ -60,7 +62,7 @@ enum class Conversion : quint8 {
     FromPoints,         // ÷ PointFactor (cell insets, footnote lengths)
     Times100,           // a fraction written as a percentage (scaling, spacing)
     Times1000,          // tracking
-    Times1000AtMost200, // kerning value, never above 200
+    Times1000Within200, // kerning value, limited to -200 ... 200; not a number beyond InDesign's range
     Angle,              // degrees of a sine term (ScriptWriting::sineToDegrees)
 };
 double convert(Conversion conversion, double value);
@@ -163,6 +165,11 @@ Row<Record, Colour> text(quint32 id, QString Record::*field, quint8 skip = 0)
 {
     return integer<Record, QString, Colour>(id, Kind::Text, field, skip);
 }
+template <typename Record, typename Colour = void>
+Row<Record, Colour> recordName(quint32 id, QString Record::*field)
+{
+    return integer<Record, QString, Colour>(id, Kind::RecordName, field);
+}
 template <typename Record, typename Colour>
 Row<Record, Colour> colour(quint32 id, bool Colour::*use, quint8 skip = 0)
 {
@@ -225,13 +232,20 @@ struct NoColour {
     template <typename Use>
     void operator()(Use, quint32) const {}
 };
+struct NoName {
+    std::optional<QString> operator()(quint32) const { return std::nullopt; }
+};
 } // namespace detail
 
 // Reads one value of the row's kind from the source and stores it in the
 // record. A colour row hands its use flag and the record id it read to
-// onColour (the caller looks the colour up and appends the entry).
-template <typename Record, typename Colour, typename Source, typename OnColour = detail::NoColour>
-void decode(const Row<Record, Colour> &row, Source &in, Record &record, OnColour &&onColour = OnColour())
+// onColour (the caller looks the colour up and appends the entry). A
+// record-name row hands the id it read to onName, whose answer (a name, or
+// nothing to store) the field takes.
+template <typename Record, typename Colour, typename Source, typename OnColour = detail::NoColour,
+          typename OnName = detail::NoName>
+void decode(const Row<Record, Colour> &row, Source &in, Record &record, OnColour &&onColour = OnColour(),
+            OnName &&onName = OnName())
 {
     if (row.skip)
         in.skip(row.skip);
@@ -269,6 +283,12 @@ void decode(const Row<Record, Colour> &row, Source &in, Record &record, OnColour
     case Kind::ColorId:
         onColour(row.colourUse, in.readU32());
         break;
+    case Kind::RecordName: {
+        const std::optional<QString> name = onName(in.readU32());
+        if (name)
+            detail::store(record, row.field, {detail::Value::Text, 0, 0, *name});
+        break;
+    }
     case Kind::Ignored:
         in.readU32();
         break;

@@ -13,14 +13,6 @@ void ReadRecords::ReadColorValue(qint32 colorId)
     colorList.clear(); // nothing could be read
 }
 
-void ReadRecords::ReadFormatingBlock(qint32 length, qint16 count)
-{
-    Q_UNUSED(length);
-    Q_UNUSED(count);
-    if (bProsStop)
-        return;
-}
-
 QString ReadRecords::ReadColorInfo()
 {
     if (bProsStop)
@@ -32,10 +24,4 @@ QString ReadRecords::ReadTOCStyleInfo(int styleId)
 {
     Q_UNUSED(styleId);
     return QString(); // empty: the style could not be read
-}
-
-QString ReadRecords::ReadFontNameAndLanguage(qint32 recordId)
-{
-    Q_UNUSED(recordId);
-    return QString();
 }

@@ -12,6 +12,14 @@ void ReadRecords::ReadMasterPageBlockInfo()
     if (blockInfoTable.size() < masterSpreads.size())
         return;
 
+    // The document's own facing pages and page size, before anything is made.
+    if (!bProsStop) {
+        ReadPageSetup();
+        const QString setup = LayoutScripts::pageSetupScript(documentPageSetup);
+        if (!setup.isEmpty())
+            CreateJSXFile(setup);
+    }
+
     // 1. Master spreads. Mp counts the master spreads created so far, so that
     // every later script addresses "masterSpreads.item(Mp)" of one that
     // exists; a master spread whose block cannot be found is skipped without

@@ -5,26 +5,15 @@
 // unread, so the tagged-record walk steps over it by its size.
 #include "records/ReadRecords.h"
 
-void ReadRecords::ReadTextFrameData()
-{
-    if (bProsStop)
-        return;
-}
-
-void ReadRecords::CreateTextFrame()
-{
-    if (bProsStop)
-        return;
-}
-
 void ReadRecords::CreateImage()
 {
     if (bProsStop)
         return;
 }
 
-void ReadRecords::CreateLayer()
+void ReadRecords::WriteAnimationScript(const animation &settings)
 {
+    Q_UNUSED(settings);
     if (bProsStop)
         return;
 }

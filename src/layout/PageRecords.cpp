@@ -28,7 +28,7 @@ void ReadRecords::ReadObjectData()
         bMasterFlag = false;
     } else if (bMasterFlag) {
         bMasterFlag = false;
-        CreateJSXFile(LayoutScripts::spreadScript(Sp, TotalPageOnSpread));
+        CreateJSXFile(LayoutScripts::spreadScript(Sp, TotalPageOnSpread, documentPageSetup));
         PageFraminginfo();
     }
     ReadTextFrameData();

@@ -100,18 +100,23 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
     // The spread's block: its page list and the pages' geometry.
     TotalPageOnSpread = 0; // never the count of the spread read before
     spreadPageIds.clear();
+    bool blockRead = false;
     bIdPresent = ReadNextBlockInfo(qint32(spreadId));
     if (bIdPresent) {
-        const auto readSpreadBlock = [this] {
+        const auto readSpreadBlock = [this, &blockRead] {
             bSucess = ReadDataBlocks();
             // A slotted block whose data page is missing is not read from
             // wherever the device stands; a whole-page block is read from its
             // page, where ReadDataBlocks has put the device.
-            if (bSucess || LayoutWalk::isWholePageLength(blockinfo.length))
+            if (bSucess || LayoutWalk::isWholePageLength(blockinfo.length)) {
+                blockRead = true;
                 ReadMasterBlock(blockinfo.slot, blockinfo.length);
+            }
         };
         withDocument(*this, readSpreadBlock);
     }
+    const int listedPages = spreadPageIds.size();
+    QStringList lostPages;
 
     // The spread's pages; the first one read creates the spread.
     if (!spreadPageIds.isEmpty() && !bProsStop) {
@@ -126,6 +131,8 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
                 CreateImage();
             } else if (recordPieces.size() >= 2) {
                 readJoinedPageRecord();
+            } else {
+                lostPages << QString::number(i + 1);
             }
             // Only while the first entry is read: left set, it would make the
             // next spread's page list be taken as already counted.
@@ -145,6 +152,23 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
         createdSpreads[entry].spreadIndex = LayoutWalk::NotCreated;
     }
     spreadPageIds.clear();
+
+    // A spread or page that cannot be rebuilt is named in the log, with the
+    // reason, so that the user knows what the repaired document lacks.
+    if (bProsStop)
+        return;
+    const QString spread = QStringLiteral("Spread %1 (record %2)").arg(entry + 1).arg(spreadId);
+    if (bMasterFlag) {
+        const QString why = !blockRead      ? QStringLiteral("its record could not be found")
+                            : listedPages == 0 ? QStringLiteral("its list of pages is empty or damaged")
+                                               : QStringLiteral("none of its %1 pages could be found").arg(listedPages);
+        repairNotes << spread + QStringLiteral(" was not rebuilt: ") + why + QStringLiteral(".");
+    } else if (!lostPages.isEmpty()) {
+        repairNotes << spread + QStringLiteral(": entry %1 of its page list (%2 entries) could not be found; what it "
+                                               "holds is left out.")
+                                    .arg(lostPages.join(QStringLiteral(", ")))
+                                    .arg(listedPages);
+    }
 }
 
 void ReadRecords::readJoinedPageRecord()

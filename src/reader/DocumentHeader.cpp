@@ -66,6 +66,61 @@ HeaderInfo readHeader(QIODevice *device)
     return h;
 }
 
+namespace {
+// A page-offset page lists at most 989 pages (989 minus the count at its
+// start), at least one, and none past the end of the document. Its trailer
+// is not asked: one changed byte there leaves the list itself whole.
+bool offsetPageUsable(QIODevice *device, quint32 page, qint64 pagesInFile)
+{
+    const qint64 start = pageStart(page);
+    if (readU32At(device, start) > quint32(kPageOffsetEntries))
+        return false;
+    char words[4 * kPageOffsetEntries];
+    readBytesAt(device, start + 128, words, sizeof words);
+    bool any = false;
+    for (int i = 0; i < kPageOffsetEntries; ++i) {
+        const quint32 entry = qFromLittleEndian<quint32>(words + 4 * i);
+        if (entry == 0)
+            continue;
+        if (qint64(entry) >= pagesInFile)
+            return false;
+        any = true;
+    }
+    return any;
+}
+} // namespace
+
+bool indexCopyUsable(QIODevice *device, int rootPage)
+{
+    if (!device || (rootPage != 6 && rootPage != 7))
+        return false;
+    const qint64 pagesInFile = device->size() / kPageSize;
+    if (pagesInFile <= rootPage)
+        return false;
+    char words[4 * kPageOffsetEntries];
+    readBytesAt(device, pageStart(quint32(rootPage)) + 128, words, sizeof words);
+    int listed = 0;
+    for (int i = 0; i < kPageOffsetEntries; ++i) {
+        const quint32 page = qFromLittleEndian<quint32>(words + 4 * i);
+        if (page == 0)
+            break;
+        if (qint64(page) >= pagesInFile || page <= 1 || !offsetPageUsable(device, page, pagesInFile))
+            return false;
+        ++listed;
+    }
+    return listed > 0;
+}
+
+int rootPageToRead(QIODevice *device, int namedRootPage)
+{
+    if (namedRootPage != 6 && namedRootPage != 7)
+        return namedRootPage;
+    const int other = namedRootPage == 6 ? 7 : 6;
+    if (!indexCopyUsable(device, namedRootPage) && indexCopyUsable(device, other))
+        return other;
+    return namedRootPage;
+}
+
 const HeaderInfo &lastHeader() { return g_lastHeader; }
 void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
 void setRawRecoveryHandOver(Step step) { g_rawHandOver = std::move(step); }
@@ -178,9 +233,18 @@ void ReadRecords::OpenFile(QString path)
         return;
     }
 
-    // 9. Root index: the page-offset pages, up to the first 0.
+    // 9. Root index: the page-offset pages, up to the first 0. When the copy
+    // the header names is zeroed or damaged while the other is whole, the
+    // other is read: the previous save's document is better than none.
+    const int rootPage = rootPageToRead(device, header.rootPage);
+    g_lastHeader.rootPageRead = rootPage;
+    if (rootPage != header.rootPage)
+        repairNotes << QStringLiteral("The index of the last save (page %1) could not be read; the copy of the previous "
+                                      "save (page %2) was read instead.")
+                           .arg(header.rootPage)
+                           .arg(rootPage);
     char rootWords[4 * kPageOffsetEntries];
-    readBytesAt(device, pageStart(quint32(header.rootPage)) + 128, rootWords, sizeof rootWords);
+    readBytesAt(device, pageStart(quint32(rootPage)) + 128, rootWords, sizeof rootWords);
     for (int i = 0; i < kPageOffsetEntries; ++i) {
         if (bProsStop)
             return;

@@ -24,12 +24,25 @@ struct HeaderInfo {
     quint8 modificationValue = 0; // after the copy's 0 -> 1 rule
     quint32 totalPage = 0;
     int rootPage = 0;          // 6 or 7, 0 without a signature
+    // The root page whose index OpenFile read: rootPage, or the other copy
+    // when rootPage could not be used (0 when no index was read).
+    int rootPageRead = 0;
 };
 
 // Reads the header of the document on the device by the opening rules:
 // the signature at 0, else at 4096; the fields at the offsets of the byte
 // order; the root page from the modification byte's parity.
 HeaderInfo readHeader(QIODevice *device);
+
+// The root index page and the page-offset pages it lists are kept twice,
+// for the last save and the one before (root pages 6 and 7). A copy can be
+// used when its root lists at least one page-offset page and every page it
+// lists lies in the document and holds a page-offset list: a count within
+// the page and at least one page, none past the end of the document.
+bool indexCopyUsable(QIODevice *device, int rootPage);
+// The root page to read: the one the header names, unless it cannot be used
+// while the other copy can (an older save, but a whole index).
+int rootPageToRead(QIODevice *device, int namedRootPage);
 
 // The header of the last document OpenFile read (for reports).
 const HeaderInfo &lastHeader();

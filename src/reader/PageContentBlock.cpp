@@ -8,6 +8,7 @@
 // before it ends, whatever its handler read. A handler that reads another
 // record (a page, a layer, the table-of-contents chain) comes back to where
 // it was before it goes on.
+#include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
@@ -33,9 +34,31 @@ QSet<quint32> &layersBeingRead()
     return ids;
 }
 
-QString layerName(const LayerInformation &layer)
+// A layer's name: `length` characters stored in runs, each behind a u16
+// that gives its kind and count (0x4000 | n: n 8-bit characters, 0x8000 | n:
+// n UTF-16 units, as a name with characters beyond 8 bits is stored). A
+// header without either bit is followed by the whole name in 8-bit
+// characters. Runs never take more than the record holds.
+QString readLayerName(BlockWalk &walk, quint16 length)
 {
-    return QString::fromLatin1(layer.name, int(qstrnlen(layer.name, sizeof layer.name)));
+    QString name;
+    bool first = true;
+    while (name.size() < length && walk.remaining >= 2) {
+        const quint16 header = walk.readU16();
+        const int count = header & 0x3FFF;
+        if (header & 0x8000) {
+            for (int i = 0; i < count && name.size() < length && walk.remaining >= 2; ++i)
+                name += QChar(walk.readU16());
+        } else if (header & 0x4000) {
+            name += QString::fromLatin1(walk.readBytes(quint32(qMin(count, length - name.size()))));
+        } else if (first) {
+            name += QString::fromLatin1(walk.readBytes(length));
+        } else {
+            break;
+        }
+        first = false;
+    }
+    return name;
 }
 
 } // namespace
@@ -90,15 +113,26 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                     PageBlockCoordRefresh();
                     const quint32 pageId = walk.readU32();
                     const qint64 afterId = walk.devicePos();
+                    bool pageRead = false;
                     if (pageId != 0) {
                         block.readElsewhere([&] {
                             if (ReadNextBlockInfo(qint32(pageId))) {
                                 bSucess = ReadDataBlocks();
-                                if (bSucess)
+                                if (bSucess) {
+                                    pageRead = true;
                                     ReadInnerBlock(blockinfo.slot, blockinfo.length);
+                                }
                             }
                         });
                     }
+                    // The page is still made (the spread keeps its page
+                    // count), without its own size, margins and colour.
+                    if (!pageRead && !bProsStop)
+                        repairNotes << QStringLiteral("%1 %2, page %3: its record could not be read; the page keeps the "
+                                                      "default size and margins.")
+                                           .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                                           .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
+                                           .arg(i + 1);
                     if (!pageCoordsForLeft.isEmpty())
                         pageLefts.append(pageCoordsForLeft.first().originX);
                     if (!pageCoordsForTop.isEmpty())
@@ -145,7 +179,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             currentLayers.clear();
             if (known) {
                 // Read and created once; a later reference only selects it.
-                ActiveLayerName = layerName(*known);
+                ActiveLayerName = FrameScripts::layerName(*known);
                 break;
             }
             ActiveLayerName.clear();
@@ -176,11 +210,16 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             layer.colorId = walk.readU32();
             walk.skip(7);
             layer.nameLength = walk.readU16();
-            walk.skip(2);
-            // The name field keeps at most 254 bytes and a terminating zero;
-            // the rest of a longer name is passed over.
-            const QByteArray name = walk.readBytes(layer.nameLength);
-            std::memcpy(layer.name, name.constData(), size_t(qMin<int>(name.size(), sizeof layer.name - 1)));
+            // The name field keeps at most 254 bytes (UTF-8) and a
+            // terminating zero; the rest of a longer name is passed over.
+            QString text = readLayerName(walk, layer.nameLength);
+            text.truncate(int(sizeof layer.name) - 1);
+            QByteArray name = text.toUtf8();
+            while (name.size() > int(sizeof layer.name) - 1) { // whole characters only
+                text.chop(1);
+                name = text.toUtf8();
+            }
+            std::memcpy(layer.name, name.constData(), size_t(name.size()));
             layer.ignoreWrap = walk.readU16() == 1;
             layer.layerId = blockRecordId;
             currentLayers.append(layer);

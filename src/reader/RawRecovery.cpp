@@ -1,6 +1,7 @@
 #include "records/ReadRecords.h"
 
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
 #include "reader/RawRecoveryText.h"
@@ -124,7 +125,8 @@ void ReadRecords::RawRecovery()
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
     const QSet<qint32> livePages =
-        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::readHeader(device).rootPage));
+        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::rootPageToRead(
+                                                   device, DocumentContainer::readHeader(device).rootPage)));
     QHash<quint32, int> dataPageIndex;
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)
@@ -235,8 +237,10 @@ void ReadRecords::RawRecovery()
                 continue;
 
             ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");
+            // The work folder is shared: the salvage file is made anew and
+            // exclusively, never written through a link planted under its name.
             QFile salvage(Platform::localPath(ImageFilePath));
-            const bool open = salvage.open(QIODevice::ReadWrite | QIODevice::Truncate);
+            const bool open = Platform::createExclusively(salvage, QIODevice::ReadWrite);
             for (const BlockInfo &piece : qAsConst(recordPieces)) {
                 QByteArray bytes;
                 if (isWholePageLength(piece.length)) {

@@ -132,12 +132,24 @@ bool worthAPage(const QString &text)
     return false;
 }
 
+namespace {
+
+// The salvage frame's bounds are millimetres (a 12.7 mm margin on an A4
+// page); bare numbers are read in the document's current units, so those are
+// set first, or the frame lands in a corner (points) or far off the page
+// (picas).
+const char *const MillimetreUnits = "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
+                                    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n";
+
+} // namespace
+
 QString storyPageScript(const QString &text, int page)
 {
     Script s(header(Binding::Tight));
     s << "myDocument.documentPreferences.facingPages = false;\n"
       << "myDocument.documentPreferences.allowPageShuffle = false;\n"
       << "var pages= myDocument.pages.add();\n"
+      << MillimetreUnits
       << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();\n"
       << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
       << "myTextFrame.contents = \"" << str(text) << "\";\n"
@@ -156,6 +168,7 @@ QString imagePageScript(const QString &scriptPath, int page)
 {
     Script s(header(Binding::Tight));
     s << "var pages= myDocument.pages.add();\n"
+      << MillimetreUnits
       << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();"
       << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
       << "myTextFrame.place(File(\"/" << str(scriptPath) << "\"));";

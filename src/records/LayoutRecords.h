@@ -41,6 +41,17 @@ struct createdspread {
     quint32 spreadIndex = 0; // the Sp under which it was created
 };
 
+// The document's own page setup, as its document-preferences record keeps
+// it: the pages a spread holds by default (2 with facing pages, 1 without;
+// 0 when it was not read) and the page size in points (0 when not read).
+struct pagesetup {
+    quint32 pagesPerSpread = 0;
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    bool facingKnown() const { return pagesPerSpread == 1 || pagesPerSpread == 2; }
+    bool facingPages() const { return pagesPerSpread == 2; }
+};
+
 // Frame bounds as four ready script texts (fixed notation, six decimals, points).
 struct Coordinate {
     QString x1; // left
@@ -192,8 +203,8 @@ struct WrapingTxtFrameInfo {
 struct LayerInformation {
     quint32 colorId = 0;    // record id of the layer's colour record
     quint32 layerId = 0;    // record id of the layer record
-    quint16 nameLength = 0; // byte length of the stored name
-    char name[255] = {};    // 8-bit name, zero-filled behind it
+    quint16 nameLength = 0; // length of the stored name, in characters
+    char name[255] = {};    // the name as UTF-8, zero-filled behind it
     // The first stored flag was 1. Despite the name, InDesign stores 1 there
     // for a LOCKED layer (its internal pages layer and every layer locked in
     // the user interface carry 1, ordinary layers 0), so the layer writers

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class ReadRecords : public QObject
 {
@@ -103,15 +104,23 @@ public:
     QList<unsigned int> textFrameIds;                // ids of the text frames met
     QList<unsigned int> layerOrder;                  // layer ids in document order
     QList<PageTypeInfo> idListPages;                 // id-list pages (collected, never read)
+    pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
 
     // The file being read: the damaged document, or a block temp file swapped
     // in while btempFileOpen is set. Owned; whoever replaces it closes and
     // deletes the previous one first. Null until OpenFile.
     QIODevice *device = nullptr;
     bool opened = false; // the damaged document could be opened
+    // What the run could not rebuild, or read from elsewhere, in words for
+    // the log: which page or copy, and why. The repair thread logs them.
+    QStringList repairNotes;
 
 signals:
     void MessagePrompt(QString message);
+    // A line for the run's log (kind as RecoveryThread's UpdateLog: 1 with
+    // the date and time appended, 4 as it is), such as a page item that could
+    // not be rebuilt. The repair thread passes it on to the window.
+    void UpdateLog(quint16 kind, QString text);
 
 public slots:
     // moc cannot read an #include inside a class body, so it does not see the

@@ -7,6 +7,7 @@
 #include "ShellState.h"
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
+#include "platform/WorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +28,10 @@ const char *const SingleInstanceKey = "6f3c2a9e-4b7d-4e15-9a8c-2d5e7f1b0c34";
 
 bool agreementAccepted()
 {
+    // The marker lies in /var/tmp, where every user can write: a link
+    // planted at its path is not followed.
     QFile marker(Platform::agreementFile());
-    if (!marker.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!Platform::openWithoutFollowingLinks(marker, QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QTextStream in(&marker);
     return in.readLine() == QLatin1String("Agree");
@@ -39,7 +42,7 @@ bool writeAgreementMarker()
     const QString path = Platform::agreementFile();
     QDir().mkpath(QFileInfo(path).path());
     QFile marker(path);
-    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!Platform::openWithoutFollowingLinks(marker, QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QByteArray line("Agree\r\n");
     const bool ok = marker.write(line) == line.size();

@@ -5,6 +5,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/ProgramRunner.h"
 #include "ui_MainWindow.h"
 
@@ -173,6 +174,9 @@ MainWindow::MainWindow(QWidget *parent)
     // preview images here, so every user may read and write it.
     QDir().mkpath(Platform::workFolder());
     openToAll(Platform::workFolder());
+    // Writable by all, as InDesign needs, but sticky: no user can remove or
+    // replace what another put there.
+    Platform::makeSticky(Platform::workFolder());
     // Named as InDesign sees it: the scripts of a run carry this path. On
     // the Mac both forms are one; elsewhere the InDesign stand-in finds the
     // Mac tree beneath the root.

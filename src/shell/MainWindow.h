@@ -146,6 +146,7 @@ private:
     QPointer<QTimer> m_runTimer;   // the progress timer made for the current run
     bool m_runResultSeen = false;  // a result slot has handled the current run
     bool m_runWasSave = false;     // the current run is a save run
+    bool m_runWasRaw = false;      // the current run is a raw-recovery preview
     // The run's thread has ended; what the window still has to do about it.
     void settleEndedRun();
     int m_resultSlots = 0;         // result slots running (one may wait in a message)

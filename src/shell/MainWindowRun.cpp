@@ -21,7 +21,7 @@ namespace {
 
 const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
 const char *const InstallText = "Install Adobe InDesign CS5.5\n or later version";
-const char *const ProposalText = "Try Raw Recovery option under Tools menu\nif you are not satisfied with the output.";
+const char *const NoPreviewText = "No preview could be generated.";
 
 // Waits for a worker thread to end while the window keeps painting and the
 // thread's last queued signals (its closing log lines) arrive. Input is held
@@ -85,6 +85,7 @@ void MainWindow::launchRecoveryThread()
     m_runResultSeen = false;
     m_runEndPending = false;
     m_runWasSave = bRepair;
+    m_runWasRaw = bRawRecovery && !bRepair;
     auto *thread = new RecoveryThread(this);
     thread->ownerWindow = this;
     m_RecoveryThread = thread;
@@ -451,6 +452,8 @@ void MainWindow::settleEndedRun()
         showMessage(this, QStringLiteral("File could not be saved."));
         return;
     }
-    // A preview or raw-recovery run whose export left no page image.
-    endWithoutPreview(QString::fromLatin1(ProposalText));
+    // A preview or raw-recovery run whose export left no page image: the user
+    // learns that nothing was rebuilt, and a preview run offers raw recovery.
+    const QString noPreview = QString::fromLatin1(NoPreviewText);
+    endWithoutPreview(m_runWasRaw ? noPreview : noPreview + QStringLiteral("\nTry Raw Recovery option from Tools menu."));
 }

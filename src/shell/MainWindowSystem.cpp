@@ -6,6 +6,7 @@
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/ProgramRunner.h"
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
@@ -117,10 +118,11 @@ void MainWindow::GetInDesignVersion()
     // folder; it must exist and be writable for the script.
     QDir().mkpath(Platform::workFolder());
     const QString scratch = Platform::workFile(QStringLiteral("tmpversion"));
-    QFile::remove(scratch);
     {
+        // Made anew and exclusively: a link or file another user planted
+        // under this name in the shared folder is never written through.
         QFile f(scratch);
-        if (f.open(QIODevice::WriteOnly))
+        if (Platform::createExclusively(f))
             f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
@@ -135,7 +137,7 @@ void MainWindow::GetInDesignVersion()
     QString answer;
     {
         QFile f(scratch);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (Platform::openWithoutFollowingLinks(f, QIODevice::ReadOnly | QIODevice::Text))
             answer = QTextStream(&f).readAll();
     }
     bool found = false;

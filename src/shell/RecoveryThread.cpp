@@ -218,6 +218,7 @@ void RecoveryThread::run()
     const QString targetPath = TempFilePath + QStringLiteral("/") + targetName;
 
     ReadRecords reader;
+    connect(&reader, SIGNAL(UpdateLog(quint16,QString)), this, SIGNAL(UpdateLog(quint16,QString)));
     reader.OpenFile(QString(selectedFileName));
 
     if (bProsStop) {
@@ -228,12 +229,17 @@ void RecoveryThread::run()
         QFile::remove(Platform::localPath(targetPath));
     }
 
+    // Every run that rebuilds nothing says so in the log as well as to the
+    // user: the log is what a user saves and sends when asking for help.
     if (!bFileOpenSucess && !FileVersionNotSupport) {
+        log(LogKindPlain, QStringLiteral("Status: File not found at selected path."));
         connectResult(SIGNAL(FileNotOpen()), SLOT(FileNotOpenMsg()));
         emit FileNotOpen();
         return;
     }
     if (FileVersionNotSupport) {
+        log(LogKindPlain, bWrongFileFormat ? QStringLiteral("Status: Wrong File Format.")
+                                           : QStringLiteral("Status: Selected File Version is not supported."));
         FileVersionNotSupport = false;
         bWrongFileFormat = false;
         connectResult(SIGNAL(VersionNotSupport()), SLOT(VersionNotSupportMsg()));
@@ -241,6 +247,7 @@ void RecoveryThread::run()
         return;
     }
     if (bWrongFileFormat) {
+        log(LogKindPlain, QStringLiteral("Status: Wrong File Format."));
         connectResult(SIGNAL(FileNotOpen()), SLOT(FileNotOpenMsg()));
         emit FileNotOpen();
         return;
@@ -265,10 +272,14 @@ void RecoveryThread::run()
             if (nTotalImage != 0)
                 log(LogKindPlain, QStringLiteral("Total Images: ") + QString::number(nTotalImage));
         }
+        // What the reader had to leave out or read from elsewhere.
+        for (const QString &note : qAsConst(reader.repairNotes))
+            log(LogKindPlain, note);
 
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
             QFile::remove(Platform::localPath(targetPath));
+            log(LogKindPlain, QStringLiteral("Status: File severely corrupted, nothing could be rebuilt."));
             log(LogKindPlain, QStringLiteral("Try Raw Recovery option from Tools menu."));
             // The progress bar is hidden by the window's result slot.
         } else {
@@ -319,8 +330,14 @@ void RecoveryThread::run()
             } else if (saveRun) {
                 log(LogKindPlain, QStringLiteral("Status: File could not be saved."));
             } else if (bRawDataNotFound) {
+                log(LogKindPlain, QStringLiteral("Status: No data found."));
                 connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));
                 emit NoDataFound();
+            } else {
+                // InDesign made no page image of the rebuilt document (it
+                // could not save or reopen it, say): nothing is shown, and
+                // the window tells the user so when the run has ended.
+                log(LogKindPlain, QStringLiteral("Status: No preview could be generated."));
             }
         }
     }

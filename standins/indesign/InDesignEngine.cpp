@@ -35,8 +35,9 @@ namespace InDesign {
 
 QString Host::localPath(const QString &macPath) const
 {
+    // On a Mac "\" is an ordinary character of a file name ("bs\x.indd"),
+    // not a separator: only "/" separates folders.
     QString p = macPath;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.startsWith(QLatin1String("~")))
         p = QStringLiteral("/private/var/root") + p.mid(1);
     // cleanPath of an absolute path drops ".." at the top, so the result

@@ -5,8 +5,9 @@
 // the real dispatcher), every page-list entry and layer with ReadBlockOffset,
 // and records of the index as id-chain records with ReadSingleIdBlock,
 // following each chain to its end, and read as style records and as run
-// lists. Ids that lead back, point at themselves
-// or at nothing must end; nothing may crash, hang or grow without bound.
+// lists; first, the page setup of the document-preferences record. Ids that
+// lead back, point at themselves or at nothing must end; nothing may crash,
+// hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
 #include "FuzzDocument.h"
 #include "reader/DocumentHeader.h"
@@ -126,6 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzDocument::setUp(argc, argv);
     DocumentContainer::setLayoutHandOver([](ReadRecords &r) {
+        r.ReadPageSetup(); // the preferences record, as the layout driver reads it first
         readSpreads(r);
         readChains(r);
     });

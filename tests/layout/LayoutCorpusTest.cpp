@@ -1,9 +1,13 @@
 // Real documents through a headless preview repair with the InDesign stand-in:
 // the rebuilt document has the master spreads, spreads and pages the truth
-// file gives, each page of the truth's size and margins, and no script fails.
-// Prints one line per document (the table of the layout's corpus results).
+// file gives, each page of the truth's size and margins, and no script fails;
+// every supported document comes back with the spreads its record-id table
+// lists, each with the pages the reader found there, at their sizes and
+// positions, and with its own facing-pages setting. Prints one line per
+// document (the tables of the layout's corpus results).
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
+#include "tools/indd-report/SpreadsReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,14 +40,6 @@ struct DocumentTruth {
     double pdfWidth = 0, pdfHeight = 0;               // every page, from a PDF truth
 };
 
-QJsonObject readJson(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
 PageTruth pageTruth(const QJsonObject &page)
 {
     PageTruth t;
@@ -68,45 +64,35 @@ PageTruth pageTruth(const QJsonObject &page)
 QList<DocumentTruth> supportedDocuments()
 {
     QList<DocumentTruth> out;
-    QDir root(kCorpus);
-    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &folder : folders) {
-        QDir dir(root.filePath(folder));
-        for (const QString &truthName : dir.entryList({QStringLiteral("*.truth.json")}, QDir::Files, QDir::Name)) {
-            const QJsonObject truth = readJson(dir.filePath(truthName));
-            const QString version = truth.value(QStringLiteral("version")).toString();
-            if (version != QLatin1String("7.5") && version != QLatin1String("8.0") && version != QLatin1String("9.0"))
-                continue;
-            DocumentTruth d;
-            d.document = folder + QLatin1Char('/') + truth.value(QStringLiteral("document")).toString();
-            if (!QFile::exists(root.filePath(d.document)))
-                d.document = folder + QLatin1Char('/') + truthName.chopped(int(strlen(".truth.json"))) + ".indd";
-            d.version = version;
-            for (const QJsonValue &cv : truth.value(QStringLiteral("companions")).toArray()) {
-                const QJsonObject c = cv.toObject();
-                if (c.value(QStringLiteral("kind")).toString() == QLatin1String("idml")) {
-                    d.spreads = c.value(QStringLiteral("spreads")).toInt(-1);
-                    d.pages = c.value(QStringLiteral("pages")).toInt(-1);
-                    d.masterSpreads = c.value(QStringLiteral("master_spreads")).toInt(-1);
-                    d.spreadPages.clear();
-                    for (const QJsonValue &sv : c.value(QStringLiteral("spread_pages")).toArray()) {
-                        QList<PageTruth> pages;
-                        for (const QJsonValue &pv : sv.toArray())
-                            pages << pageTruth(pv.toObject());
-                        d.spreadPages << pages;
-                    }
-                } else if (c.value(QStringLiteral("kind")).toString() == QLatin1String("pdf") && d.pages < 0) {
-                    d.pages = c.value(QStringLiteral("pages")).toInt(-1);
-                    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"))
-                                                          .match(c.value(QStringLiteral("page_size")).toString());
-                    if (m.hasMatch()) {
-                        d.pdfWidth = m.captured(1).toDouble();
-                        d.pdfHeight = m.captured(2).toDouble();
-                    }
+    for (const CorpusIndex::Truth &t : CorpusIndex::supportedTruths()) {
+        const QJsonObject &truth = t.truth;
+        DocumentTruth d;
+        d.document = t.document;
+        d.version = t.version;
+        for (const QJsonValue &cv : truth.value(QStringLiteral("companions")).toArray()) {
+            const QJsonObject c = cv.toObject();
+            if (c.value(QStringLiteral("kind")).toString() == QLatin1String("idml")) {
+                d.spreads = c.value(QStringLiteral("spreads")).toInt(-1);
+                d.pages = c.value(QStringLiteral("pages")).toInt(-1);
+                d.masterSpreads = c.value(QStringLiteral("master_spreads")).toInt(-1);
+                d.spreadPages.clear();
+                for (const QJsonValue &sv : c.value(QStringLiteral("spread_pages")).toArray()) {
+                    QList<PageTruth> pages;
+                    for (const QJsonValue &pv : sv.toArray())
+                        pages << pageTruth(pv.toObject());
+                    d.spreadPages << pages;
+                }
+            } else if (c.value(QStringLiteral("kind")).toString() == QLatin1String("pdf") && d.pages < 0) {
+                d.pages = c.value(QStringLiteral("pages")).toInt(-1);
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"))
+                                                      .match(c.value(QStringLiteral("page_size")).toString());
+                if (m.hasMatch()) {
+                    d.pdfWidth = m.captured(1).toDouble();
+                    d.pdfHeight = m.captured(2).toDouble();
                 }
             }
-            out << d;
         }
+        out << d;
     }
     return out;
 }
@@ -247,5 +233,118 @@ TEST(LayoutCorpus, SupportedDocumentsRebuildTheirSpreadsPagesAndPageFrames)
                     qPrintable(pair(d.masterSpreads, masters.size())), qPrintable(pair(d.spreads, spreads.size())),
                     qPrintable(pair(d.pages, pageCount)), pagesChecked - pagesWrong, pagesChecked,
                     firstWrong.isEmpty() ? "" : qPrintable(QStringLiteral("; ") + firstWrong), failed);
+    }
+}
+
+namespace {
+
+// The spreads as the reader finds them, in the order the layout walk makes
+// them: each master's listed spreads in ascending id order, master after
+// master, then the spreads no master lists, in record-id table order. Each
+// spread as its pages' bounds [x1, y1, x2, y2] in points.
+QList<QJsonArray> spreadsInWalkOrder(const QJsonObject &report)
+{
+    QMap<double, QJsonArray> byId;
+    QList<double> tableOrder;
+    for (const QJsonValue &v : report.value(QStringLiteral("spreads")).toArray()) {
+        const QJsonObject s = v.toObject();
+        const double id = s.value(QStringLiteral("record_id")).toDouble();
+        tableOrder << id;
+        QJsonArray pages;
+        for (const QJsonValue &p : s.value(QStringLiteral("pages")).toArray())
+            pages.append(p.toObject().value(QStringLiteral("bounds")));
+        byId.insert(id, pages);
+    }
+    QList<double> order;
+    for (const QJsonValue &m : report.value(QStringLiteral("master_spreads_read")).toArray()) {
+        QList<double> listed;
+        for (const QJsonValue &id : m.toObject().value(QStringLiteral("spreads_listed")).toArray())
+            listed << id.toDouble();
+        std::sort(listed.begin(), listed.end());
+        for (double id : listed)
+            if (byId.contains(id) && !order.contains(id))
+                order << id;
+    }
+    for (double id : tableOrder)
+        if (!order.contains(id))
+            order << id;
+    QList<QJsonArray> out;
+    for (double id : order)
+        out << byId.value(id);
+    return out;
+}
+
+QString pageCounts(const QList<QJsonArray> &spreads)
+{
+    // "1 2x30 1": runs of equal counts folded.
+    QStringList out;
+    for (int i = 0; i < spreads.size();) {
+        int j = i;
+        while (j < spreads.size() && spreads.at(j).size() == spreads.at(i).size())
+            ++j;
+        out << (j - i == 1 ? QString::number(spreads.at(i).size())
+                           : QStringLiteral("%1x%2").arg(spreads.at(i).size()).arg(j - i));
+        i = j;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(LayoutCorpus, EverySupportedDocumentRebuildsItsSpreadsAndPagesAsRead)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QStringList documents = CorpusIndex::indexedDocuments();
+
+    std::printf("| document | facing pages (read/rebuilt) | spreads (table/rebuilt) | pages per spread | pages at size and "
+                "place | failed scripts |\n|---|---|---|---|---|---|\n");
+    for (const QString &document : documents) {
+        SCOPED_TRACE(qPrintable(document));
+        const QString path = QDir(kCorpus).filePath(document);
+        const QJsonObject read = IndexReport::reportDocument(path, nullptr, {SpreadsReport::section});
+        const QList<QJsonArray> want = spreadsInWalkOrder(read);
+        const QJsonValue facingRead = read.value(QStringLiteral("page_setup")).toObject().value(QStringLiteral("facing_pages"));
+
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+        const QJsonObject summary = r.json.value(QStringLiteral("document")).toObject();
+        QList<QJsonArray> got;
+        for (const QJsonValue &s : summary.value(QStringLiteral("spread_pages")).toArray())
+            got << s.toArray();
+        const bool facingRebuilt =
+            summary.value(QStringLiteral("preferences")).toObject().value(QStringLiteral("facing_pages")).toBool();
+        const int failed = r.json.value(QStringLiteral("failed_scripts")).toInt(-1);
+
+        EXPECT_EQ(failed, 0) << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_EQ(pageCounts(got), pageCounts(want));
+        if (!facingRead.isNull())
+            EXPECT_EQ(facingRebuilt, facingRead.toBool());
+
+        // Each page's width, height and left edge within its spread.
+        int pages = 0, right = 0;
+        for (int s = 0; s < want.size(); ++s) {
+            for (int p = 0; p < want.at(s).size(); ++p) {
+                ++pages;
+                if (s >= got.size() || p >= got.at(s).size())
+                    continue;
+                const QJsonArray w = want.at(s).at(p).toArray(), g = got.at(s).at(p).toArray();
+                const double dims[3][2] = {{w.at(2).toDouble() - w.at(0).toDouble(), g.at(2).toDouble() - g.at(0).toDouble()},
+                                           {w.at(3).toDouble() - w.at(1).toDouble(), g.at(3).toDouble() - g.at(1).toDouble()},
+                                           {w.at(0).toDouble(), g.at(0).toDouble()}};
+                bool same = true;
+                for (const auto &d : dims)
+                    same = same && near(d[0], d[1]);
+                right += same ? 1 : 0;
+                EXPECT_TRUE(same) << "spread " << s << " page " << p << ": read "
+                                  << QJsonDocument(w).toJson(QJsonDocument::Compact).constData() << ", rebuilt "
+                                  << QJsonDocument(g).toJson(QJsonDocument::Compact).constData();
+            }
+        }
+        const auto facingText = [](const QJsonValue &v) {
+            return v.isNull() ? QStringLiteral("?") : v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+        };
+        std::printf("| %s | %s/%s | %d/%d | %s | %d/%d | %d |\n", qPrintable(document), qPrintable(facingText(facingRead)),
+                    qPrintable(facingText(facingRebuilt)), int(want.size()), int(got.size()), qPrintable(pageCounts(got)),
+                    right, pages, failed);
     }
 }

@@ -26,6 +26,7 @@ constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassPage = 0x0601;   // any class the lookup does not take for a graphic
 constexpr quint32 ClassHolder = 0x0602;
+constexpr quint32 ClassDocumentPreferences = 0x2202;
 
 struct Page {
     quint32 id = 0;
@@ -47,6 +48,32 @@ struct Spread {
     bool pageList = true;         // false: the block has no page list (nor holder, nor pages)
     QList<quint32> moreEntries;   // page-list entries after the holder (records added by the caller)
 };
+
+inline Page page(quint32 id, double x, double y, double w, double h)
+{
+    Page p;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    p.width = w;
+    p.height = h;
+    return p;
+}
+
+// Master "A-Master" (id 0x100) with one 612 x 792 page, listing the spreads
+// it is applied to.
+inline Spread masterA(const QList<quint32> &appliedTo)
+{
+    Spread a;
+    a.master = true;
+    a.id = 0x100;
+    a.holderId = 0x101;
+    a.prefix = "A";
+    a.baseName = "Master";
+    a.appliedTo = appliedTo;
+    a.pages = {page(0x102, 0, 0, 612, 792)};
+    return a;
+}
 
 inline QByteArray countedName(const DocumentBuilder &b, const QByteArray &name)
 {
@@ -95,10 +122,35 @@ inline void add(DocumentBuilder &b, const Spread &s)
         b.record(p.id, ClassPage, pageContent(b, p));
 }
 
+// The page setup entry (tag 0x533) of the document-preferences record, as
+// InDesign CS6 and CC store it (146 bytes: page width and height first), or
+// CS5.5 (126 bytes: 16 bytes, then the size): the pages a spread holds, 2
+// with facing pages and 1 without, follow the size. Lengths in points.
+inline QByteArray pageSetupEntry(const DocumentBuilder &b, quint32 pagesPerSpread, double width, double height,
+                                 bool cs55 = false)
+{
+    QByteArray setup;
+    if (cs55)
+        setup = QByteArray(16, '\0') + b.f64(width) + b.f64(height);
+    else
+        setup = b.f64(width) + b.f64(height) + b.f64(1) + b.f64(1) + b.u32(0) + b.f64(1) + b.f64(1);
+    setup += b.u16(0) + b.u32(1) + b.u32(pagesPerSpread) + b.u16(1) + b.u16(0) + b.u32(0);
+    setup += QByteArray((cs55 ? 126 : 146) - setup.size(), '\0');
+    return b.tagged(0x533, setup);
+}
+
+// The document-preferences record with a screen-mode entry and the page setup.
+inline void pageSetup(DocumentBuilder &b, quint32 id, bool facing, double width, double height, bool cs55 = false)
+{
+    b.record(id, ClassDocumentPreferences, b.tagged(0x83C, b.u32(1)) + pageSetupEntry(b, facing ? 2 : 1, width, height, cs55));
+}
+
 // Opens the document the way a preview run does, on a private root, with
-// every script handed to `recorder`.
+// every script handed to `recorder`; `before` sees the reader before it opens
+// the document, `after` once it is done.
 inline void open(const QByteArray &document, const ScriptBridge::Recorder &recorder,
-                 const std::function<void(ReadRecords &)> &after = {})
+                 const std::function<void(ReadRecords &)> &after = {},
+                 const std::function<void(ReadRecords &)> &before = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("layout.indd"));
@@ -114,6 +166,8 @@ inline void open(const QByteArray &document, const ScriptBridge::Recorder &recor
     ScriptBridge::setRecorder(recorder);
     {
         ReadRecords reader;
+        if (before)
+            before(reader);
         reader.OpenFile(path);
         if (after)
             after(reader);

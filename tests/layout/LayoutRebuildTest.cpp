@@ -2,6 +2,7 @@
 // of one, two and one pages, rebuilt through the whole layout walk: first
 // into the InDesign stand-in, then script by script through the recorder.
 #include "LayoutDocument.h"
+#include "PageItemDocument.h"
 #include "support/HeadlessRepair.h"
 
 #include <QJsonArray>
@@ -14,38 +15,12 @@ using namespace LayoutDocument;
 
 namespace {
 
-Page page(quint32 id, double x, double y, double w, double h)
-{
-    Page p;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    p.width = w;
-    p.height = h;
-    return p;
-}
-
 // Master A (a quote and a backslash in its base name) with two 612 x 792
 // pages, applied to master B and to spreads 0x200 and 0x210; master B with
 // one 400 x 600 page, applied to spread 0x220. Spreads: 0x200 one page,
 // 0x210 two 500 x 700 pages side by side with their own margins and three
 // columns, 0x220 one page. Spread records come in the table in the order
 // 0x220, 0x210, 0x200, so the masters' lists decide the order of creation.
-// Master "A-Master" (id 0x100) with one 612 x 792 page, listing the spreads
-// it is applied to.
-Spread masterA(const QList<quint32> &appliedTo)
-{
-    Spread a;
-    a.master = true;
-    a.id = 0x100;
-    a.holderId = 0x101;
-    a.prefix = "A";
-    a.baseName = "Master";
-    a.appliedTo = appliedTo;
-    a.pages = {page(0x102, 0, 0, 612, 792)};
-    return a;
-}
-
 QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false)
 {
     DocumentBuilder b;
@@ -234,6 +209,107 @@ TEST(LayoutRebuild, StandInHoldsTheMastersSpreadsPagesAndMarginsOfTheDocument)
     check(r.document.value(QStringLiteral("spreads")).toArray(), spreadPages);
 }
 
+// A damaged document: two masters whose prefixes were not read, one whose
+// prefix is longer than InDesign takes, and a page whose column count is
+// 8193. Every master is made, and the page keeps its size and margins.
+TEST(LayoutRebuild, DamagedMasterNamesAndPageValuesStillMakeEveryMasterAndPage)
+{
+    DocumentBuilder b;
+    Spread a = masterA({0x200});
+    a.prefix = "";
+    Spread m2 = masterA({});
+    m2.id = 0x110;
+    m2.holderId = 0x111;
+    m2.prefix = "";
+    m2.baseName = "Second";
+    m2.pages = {page(0x112, 0, 0, 400, 600)};
+    Spread m3 = m2;
+    m3.id = 0x120;
+    m3.holderId = 0x121;
+    m3.prefix = "LONGER";
+    m3.baseName = "Third";
+    m3.pages = {page(0x122, 0, 0, 400, 600)};
+    for (const Spread &sp : {a, m2, m3})
+        add(b, sp);
+    // The spread's page: its column list claims 8193 columns (one changed
+    // byte) and holds one.
+    b.record(0x200, ClassSpread, b.tagged(0x0503, QByteArray(8, '\0') + idList(b, {0x201})));
+    b.record(0x201, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x202})));
+    Page damaged = page(0x202, 0, 0, 612, 792);
+    damaged.top = 50;
+    QByteArray content = pageContent(b, damaged);
+    const QByteArray columns = b.tagged(0x528, b.u32(2) + b.f64(0) + b.f64(0) + b.f64(12));
+    const int at = content.indexOf(columns);
+    ASSERT_GE(at, 0);
+    content.replace(at, columns.size(), b.tagged(0x528, b.u32(2 * 8193) + b.f64(0) + b.f64(0) + b.f64(12)));
+    b.record(0x202, ClassPage, content);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.indd"));
+    ASSERT_TRUE(b.writeTo(path));
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+        << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
+    EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview"));
+
+    const QJsonArray masters = r.document.value(QStringLiteral("masterSpreads")).toArray();
+    ASSERT_EQ(masters.size(), 3);
+    QStringList prefixes;
+    for (const QJsonValue &m : masters)
+        prefixes << props(m.toObject()).value(QStringLiteral("namePrefix")).toString();
+    EXPECT_EQ(prefixes, (QStringList{"A", "B", "LONG"}));
+    EXPECT_EQ(props(masters.at(2).toObject()).value(QStringLiteral("baseName")).toString(), QStringLiteral("Third"));
+
+    const QJsonArray spreads = r.document.value(QStringLiteral("spreads")).toArray();
+    ASSERT_EQ(spreads.size(), 1);
+    const QJsonObject pageNode = spreads.at(0).toObject().value(QStringLiteral("pages")).toArray().at(0).toObject();
+    const QJsonObject m = margins(pageNode);
+    EXPECT_EQ(m.value(QStringLiteral("columnCount")).toInt(), 216);
+    EXPECT_NEAR(m.value(QStringLiteral("top")).toDouble(), 50, 0.01);
+    EXPECT_NEAR(m.value(QStringLiteral("left")).toDouble(), 36, 0.01);
+    EXPECT_NEAR(props(pageNode).value(QStringLiteral("__width")).toDouble(), 612, 0.01);
+}
+
+// Spreads and pages that cannot be rebuilt are named in the run's notes
+// with the reason; the others are rebuilt as before.
+TEST(LayoutRebuild, LostSpreadsAndPagesAreNamedWithTheReason)
+{
+    DocumentBuilder b;
+    add(b, masterA({0x200, 0x210, 0x220, 0x230}));
+    Spread whole;
+    whole.id = 0x200;
+    whole.holderId = 0x201;
+    whole.pages = {page(0x202, 0, 0, 612, 792)};
+    add(b, whole);
+    b.classOnly(0x210, ClassSpread); // its record has no block
+    Spread empty;
+    empty.id = 0x220;
+    empty.holderId = 0x221; // its page list names no page
+    add(b, empty);
+    // Two pages listed, the second's record lost.
+    b.record(0x230, ClassSpread, b.tagged(0x0503, QByteArray(8, '\0') + idList(b, {0x231})));
+    b.record(0x231, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x232, 0x233})));
+    b.record(0x232, ClassPage, pageContent(b, page(0x232, 0, 0, 612, 792)));
+    b.classOnly(0x233, ClassPage);
+
+    QStringList notes;
+    int spreads = 0;
+    LayoutDocument::open(
+        b.build(), [&](const QString &script) {
+            if (script.contains(QLatin1String("allowPageShuffle = false;\nfor")) || script.contains(QLatin1String("spreads.add()")))
+                ++spreads;
+            return true;
+        },
+        [&](ReadRecords &reader) { notes = reader.repairNotes; });
+    // The spread without a record is lost; the one whose list names no page
+    // keeps the one page a new spread has; the page without a record is
+    // made without its own size.
+    EXPECT_EQ(spreads, 3);
+    EXPECT_EQ(notes, (QStringList{"Spread 2 (record 528) was not rebuilt: its record could not be found.",
+                                  "Spread 4, page 2: its record could not be read; the page keeps the default size and margins."}))
+        << lines(notes);
+}
+
 TEST(LayoutRebuild, ScriptsComeInWalkOrderAndPlaceEachPageBesideThePreviousOne)
 {
     const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads()));
@@ -348,8 +424,13 @@ TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentCome
     // The spread's second page-list entry, stored in two pieces: its item list.
     const QByteArray items = b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x501, 0x502, 0x503}));
     b.multiPieceRecord(0x203, ClassHolder, {items.left(10), items.mid(10)});
+    for (quint32 id : {0x501u, 0x502u, 0x503u}) {
+        PageItemDocument::Item it;
+        it.id = id;
+        PageItemDocument::addItem(b, it);
+    }
 
-    QList<int> pageItems;
+    int pageItems = -1;
     QString input;
     bool tempInput = true;
     QStringList scripts;
@@ -360,12 +441,18 @@ TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentCome
             return true;
         },
         [&](ReadRecords &r) {
-            pageItems = r.pageObjectIds;
+            pageItems = r.pageObjectIds.size();
             if (auto *f = qobject_cast<QFile *>(r.device))
                 input = f->fileName();
             tempInput = btempFileOpen;
         });
-    EXPECT_EQ(pageItems, (QList<int>{0x501, 0x502, 0x503}));
+    // The three items the joined list names are read and made, in order, and
+    // the list is done with.
+    EXPECT_EQ(pageItems, 0);
+    const QStringList frames = scripts.filter(QStringLiteral(".textFrames.add("));
+    ASSERT_EQ(frames.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(frames.at(i).contains(QStringLiteral("\"Spread0TxtFrame%1\"").arg(i))) << frames.at(i).toStdString();
     EXPECT_TRUE(input.endsWith(QLatin1String("layout.indd"))) << input.toStdString();
     EXPECT_FALSE(tempInput);
     EXPECT_EQ(kinds(layoutScripts(scripts)),

@@ -57,11 +57,12 @@ TEST(MasterSpreadScript, FirstMasterTakesOverAMaster)
     const std::string head = "#target indesign\nvar myDocument=app.activeDocument;\n"
                              "var masterspread =myDocument.masterSpreads.item(\"A-Master\");\n";
     const std::string pages = "var masterpage=masterspread.pages;\nvar t=masterpage.length;\nif(t==2)\n{";
-    // One page, no names: the second page of a two-page A-Master goes; both
-    // names are written, empty.
+    // One page, no names: the second page of a two-page A-Master goes; the
+    // base name is written empty, the prefix not at all (InDesign refuses an
+    // empty one, and "A" stays).
     EXPECT_EQ(s(masterSpreadScript(0, 1, master())),
               head + pages + "var page= masterpage.item(1);\npage.remove();\n};\n"
-                  + "masterspread.baseName =\"\";\nmasterspread.namePrefix =\"\";\n");
+                  + "masterspread.baseName =\"\";\n");
     EXPECT_EQ(s(masterSpreadScript(0, 0, master())), s(masterSpreadScript(0, 1, master())));
     // Four pages: two or three added, depending on what A-Master starts with.
     EXPECT_EQ(s(masterSpreadScript(0, 4, names("C", "Body", "B-Master"))),
@@ -96,6 +97,32 @@ TEST(MasterSpreadScript, PageCountsOutsideWhatInDesignAcceptsAreBroughtIntoRange
     EXPECT_TRUE(first.contains(QStringLiteral("for(var z=0; z<9;z++)")));
 }
 
+// InDesign takes a prefix of 1 to 4 characters: a longer one is cut, an
+// empty one left to InDesign's default.
+TEST(MasterSpreadScript, PrefixesInDesignWouldRefuseAreCutOrLeftToItsDefault)
+{
+    struct Case { const char *prefix; const char *written; };
+    const Case cases[] = {
+        {"", nullptr}, {"B", "B"}, {"ABCD", "ABCD"}, {"ABCDE", "ABCD"}, {"Master page", "Mast"},
+        {"AB\xF0\x9F\x98\x80Z", "AB\xF0\x9F\x98\x80"}, // four characters, five UTF-16 units
+        {"ABC\xF0\x9F\x98\x80", "ABC"},                      // the pair is not split
+    };
+    for (const Case &c : cases) {
+        for (int mp : {0, 1}) {
+            const QString script = masterSpreadScript(mp, 1, names(c.prefix, "Master", ""));
+            const int lines = script.count(QStringLiteral("namePrefix"));
+            if (!c.written) {
+                EXPECT_EQ(lines, 0) << c.prefix << " " << mp;
+                continue;
+            }
+            EXPECT_EQ(lines, 1) << c.prefix << " " << mp;
+            EXPECT_TRUE(script.contains(QStringLiteral("masterspread.namePrefix =\"") + QString::fromUtf8(c.written)
+                                        + QStringLiteral("\";\n")))
+                << s(script);
+        }
+    }
+}
+
 TEST(MasterSpreadScript, NamesFromTheDocumentCannotLeaveTheirLiteral)
 {
     const master hostile = names("X\"", "a\\\";app.quit();//", "P\n-Q");
@@ -123,6 +150,42 @@ TEST(SpreadScript, FirstSpreadReusesTheDocumentsSpreadLaterOnesAreAdded)
               "myDocument.spreads.item(3).allowPageShuffle = false;\n"
               "for (var i = 1; i < 1; i++)\n{\nmyDocument.pages.add();\n}\n"
               "myDocument.documentPreferences.facingPages = true;\n");
+}
+
+TEST(SpreadScript, FacingPagesComeBackAsTheDocumentHasThemAndCountsStayInRange)
+{
+    pagesetup single;
+    single.pagesPerSpread = 1;
+    const QString later = spreadScript(2, 2, single);
+    EXPECT_TRUE(later.endsWith(QStringLiteral("myDocument.documentPreferences.facingPages = false;\n"))) << s(later);
+    pagesetup facing;
+    facing.pagesPerSpread = 2;
+    EXPECT_TRUE(spreadScript(2, 2, facing).endsWith(QStringLiteral("facingPages = true;\n")));
+    // The first spread never sets facing pages; the page setup script does.
+    EXPECT_FALSE(spreadScript(0, 2, single).contains(QStringLiteral("facingPages")));
+
+    // A spread holds 1 to 10 pages: the page the document was made with only
+    // goes once another is there.
+    EXPECT_TRUE(spreadScript(0, 0).contains(QStringLiteral("for (var i = 0; i < 1; i++)")));
+    EXPECT_TRUE(spreadScript(0, 14).contains(QStringLiteral("for (var i = 0; i < 10; i++)")));
+    EXPECT_TRUE(spreadScript(1, -3).contains(QStringLiteral("for (var i = 1; i < 1; i++)")));
+}
+
+TEST(PageSetupScript, WritesWhatWasReadInPoints)
+{
+    pagesetup setup;
+    EXPECT_TRUE(pageSetupScript(setup).isEmpty());
+    setup.pagesPerSpread = 1;
+    setup.pageWidth = 180;
+    setup.pageHeight = 252;
+    EXPECT_EQ(s(pageSetupScript(setup)),
+              std::string(kFramingHead) + "myDocument.documentPreferences.facingPages = false;\n"
+                                          "myDocument.documentPreferences.pageWidth = 180;\n"
+                                          "myDocument.documentPreferences.pageHeight = 252;\n");
+    setup.pagesPerSpread = 0; // not read: left as it is
+    setup.pageWidth = 0;
+    EXPECT_EQ(s(pageSetupScript(setup)),
+              std::string(kFramingHead) + "myDocument.documentPreferences.pageHeight = 252;\n");
 }
 
 TEST(PageFramingScript, PagesSideBySideAreEachReframedAtTheirOwnOrigin)
@@ -194,4 +257,43 @@ TEST(PageFramingScript, NothingReadAndNonFiniteValues)
     EXPECT_FALSE(script.contains(QStringLiteral("top =")));
     EXPECT_FALSE(script.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
     EXPECT_TRUE(script.contains(QStringLiteral("bottom =36;\nleft =36;\nright =36;\n\n}\n")));
+}
+
+// Values of a damaged page record that InDesign would refuse are brought
+// into its limits, each alone; the page keeps every other value.
+TEST(PageFramingScript, ValuesOutsideWhatInDesignTakesAreBounded)
+{
+    static constexpr double big = 1e9;
+    struct Case {
+        const char *what;
+        void (*damage)(pageproblockcord &);
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"8193 columns", [](pageproblockcord &p) { p.columnCount = 8193; }, " columnCount =216;\n"},
+        {"negative columns", [](pageproblockcord &p) { p.columnCount = -3; }, " columnCount =216;\n"},
+        {"huge gutter", [](pageproblockcord &p) { p.columnGutter = coordinate(big); }, " columnGutter =8640\n"},
+        {"negative gutter", [](pageproblockcord &p) { p.columnGutter = coordinate(-5); }, " columnGutter =0\n"},
+        {"huge top", [](pageproblockcord &p) { p.top = coordinate(big); }, "top =15552;\n"},
+        {"negative bottom", [](pageproblockcord &p) { p.bottom = coordinate(-1); }, "bottom =0;\n"},
+        {"huge left", [](pageproblockcord &p) { p.left = coordinate(big); }, "left =15552;\n"},
+        {"huge right", [](pageproblockcord &p) { p.right = coordinate(big); }, "right =15552;\n"},
+        {"huge width", [](pageproblockcord &p) { p.boundsX2 = coordinate(big); }, "var myX2 = 15552;\n"},
+        {"no height", [](pageproblockcord &p) { p.boundsY2 = coordinate(-7); }, "var myY2 = 1;\n"},
+    };
+    for (const Case &c : cases) {
+        PagePlacement placement;
+        pageproblockcord p = page(0, 0, 612, 792);
+        c.damage(p);
+        const QString script = pageFramingScript(p, 0, placement);
+        EXPECT_TRUE(script.contains(QString::fromLatin1(c.expected))) << c.what << "\n" << s(script);
+        // Everything else is still written.
+        for (const char *line : {"page.reframe(", " columnCount =", " columnGutter =", "top =", "bottom =", "left =", "right ="})
+            EXPECT_TRUE(script.contains(QString::fromLatin1(line))) << c.what << ": " << line;
+    }
+    // The next page of the spread is still placed after the page as read.
+    PagePlacement placement;
+    pageproblockcord wide = page(0, 0, big, 792);
+    pageFramingScript(wide, 0, placement);
+    EXPECT_DOUBLE_EQ(placement.previousRight, coordinate(big));
 }

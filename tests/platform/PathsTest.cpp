@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Paths, FixedPathsLieBeneathTheRoot)
 {
@@ -77,4 +78,66 @@ TEST(WorkFolder, JpegFilesAreListedAndRemovedUnlessStopped)
     EXPECT_TRUE(Platform::removeJpegFiles(QStringLiteral("/Applications/Inddtmp"), &stop));
     const QStringList left = QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(left, QStringList({"Repaired_a.indd", "sub.jpg", "x.png"}));
+}
+
+// The work folder is shared with every user: what the program writes there
+// is created exclusively, never through a link another user planted.
+TEST(SharedFolder, StickyExclusiveAndLinkRefusingFiles)
+{
+    TempRoot root;
+    const QString folder = root.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    EXPECT_TRUE(Platform::makeSticky(folder));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_ISVTX);
+    EXPECT_EQ(st.st_mode & 0777, 0777u);
+    EXPECT_FALSE(Platform::makeSticky(root.path() + "/missing"));
+
+    // A victim elsewhere, and links to it under the names the program uses.
+    const QString victim = root.path() + "/victim";
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("Agree\r\n");
+    v.close();
+    const QString planted = folder + "/temp.jpg";
+    ASSERT_TRUE(QFile::link(victim, planted));
+
+    QFile salvage(planted);
+    ASSERT_TRUE(Platform::createExclusively(salvage, QIODevice::ReadWrite));
+    salvage.write("salvaged");
+    salvage.close();
+    EXPECT_FALSE(QFileInfo(planted).isSymLink());
+    QFile check(victim);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("Agree\r\n"));
+    check.close();
+    // An ordinary file left there is replaced, not appended to.
+    QFile again(planted);
+    ASSERT_TRUE(Platform::createExclusively(again));
+    again.close();
+    EXPECT_EQ(QFileInfo(planted).size(), 0);
+
+    // Opening without following links: a link fails for reading and writing,
+    // a file opens, a missing file is created for writing only.
+    const QString marker = folder + "/.AgreementFile";
+    ASSERT_TRUE(QFile::link(victim, marker));
+    QFile viaLink(marker);
+    EXPECT_FALSE(Platform::openWithoutFollowingLinks(viaLink, QIODevice::ReadOnly));
+    EXPECT_FALSE(Platform::openWithoutFollowingLinks(viaLink, QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(QFileInfo(victim).size(), 7);
+    QFile::remove(marker);
+    QFile fresh(marker);
+    EXPECT_FALSE(Platform::openWithoutFollowingLinks(fresh, QIODevice::ReadOnly));
+    ASSERT_TRUE(Platform::openWithoutFollowingLinks(fresh, QIODevice::WriteOnly | QIODevice::Truncate));
+    fresh.write("Agree\r\n");
+    fresh.close();
+    QFile reread(marker);
+    ASSERT_TRUE(Platform::openWithoutFollowingLinks(reread, QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(reread.readLine(), QByteArray("Agree\n"));
+    // A folder in its place is not a marker.
+    QDir().mkpath(folder + "/dir");
+    QFile dir(folder + "/dir");
+    EXPECT_FALSE(Platform::openWithoutFollowingLinks(dir, QIODevice::ReadOnly));
 }

@@ -143,8 +143,8 @@ TEST(Header, ModificationByteParityNamesTheRootPage)
         {"copy, even", 4, 4, true, 7, 4, true},
         {"copy, odd", 5, 5, true, 6, 5, true},
         // The copy names page 7 where this document keeps its index on 6:
-        // the empty root proposes raw recovery and makes no target document.
-        {"copy names the other root", 1, 2, true, 7, 2, false},
+        // the empty root cannot be used, the whole one on page 6 is read.
+        {"copy names the other root", 1, 2, true, 7, 2, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +163,72 @@ TEST(Header, ModificationByteParityNamesTheRootPage)
         } else {
             EXPECT_EQ(r.outcome(), "raw_recovery_proposed");
             EXPECT_TRUE(r.run.scripts.isEmpty());
+        }
+    }
+}
+
+// The index is kept twice (root pages 6 and 7, each with its page-offset
+// pages). When the copy the header names is zeroed or damaged and the other
+// is whole, the other is read, and the run notes which copy it read.
+TEST(Header, AnUnusableIndexCopyGivesWayToTheOtherWhenThatOneIsWhole)
+{
+    DocumentBuilder b = indexable();
+    b.modificationValue(2); // names root page 7
+    const QByteArray clean = b.build();
+    const int offsetPage = b.layout().pageOffsetPages.first();
+    // The previous save's copy: root page 6 listing the same page-offset page.
+    QByteArray twoCopies = clean;
+    twoCopies.replace(6 * 4096 + 128, 4, clean.mid(7 * 4096 + 128, 4));
+
+    struct Case {
+        const char *name;
+        QByteArray doc;
+        int read;          // root page read; 0: none could be used
+    };
+    QByteArray rootZeroed = zeroPage(twoCopies, 7);
+    QByteArray rootListsPastTheEnd = twoCopies;
+    DocumentBuilder::putU32(rootListsPastTheEnd, 7 * 4096 + 128, 0x7FFFFFF);
+    // Page 7 with a page-offset page of its own, on page 9.
+    QByteArray ownOffsetPage = twoCopies;
+    ownOffsetPage.replace(9 * 4096, 4096, twoCopies.mid(offsetPage * 4096, 4096));
+    DocumentBuilder::putU32(ownOffsetPage, 7 * 4096 + 128, 9);
+    QByteArray offsetPageTrailer = ownOffsetPage;
+    DocumentBuilder::putU32(offsetPageTrailer, 9 * 4096 + 4084, 0x05000000); // one changed byte
+    QByteArray offsetPageCount = ownOffsetPage;
+    DocumentBuilder::putU32(offsetPageCount, 9 * 4096, 5000);
+    QByteArray offsetPageEntry = ownOffsetPage;
+    DocumentBuilder::putU32(offsetPageEntry, 9 * 4096 + 132, 0x10000000);
+    const Case cases[] = {
+        {"both whole: the named one", twoCopies, 7},
+        {"only the named one", clean, 7},
+        {"a changed byte in the trailer of its page-offset page", offsetPageTrailer, 7},
+        {"named root zeroed", rootZeroed, 6},
+        {"named root lists a page past the end", rootListsPastTheEnd, 6},
+        {"named root's page-offset page zeroed", zeroPage(ownOffsetPage, 9), 6},
+        {"its page-offset page counts more than it holds", offsetPageCount, 6},
+        {"its page-offset page lists a page past the end", offsetPageEntry, 6},
+        {"neither whole", zeroPage(clean, 7), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContainerRun r = openContainer(c.doc);
+        EXPECT_EQ(r.run.header.rootPage, 7);
+        if (c.read == 0) {
+            EXPECT_EQ(r.outcome(), "raw_recovery_proposed");
+            EXPECT_TRUE(r.repairNotes.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(r.outcome(), "indexed");
+        EXPECT_EQ(r.run.header.rootPageRead, c.read);
+        EXPECT_EQ(r.masterSpreads.size(), 1);
+        if (c.read == 7) {
+            EXPECT_TRUE(r.repairNotes.isEmpty());
+            EXPECT_FALSE(r.report.contains("root_page_read"));
+        } else {
+            EXPECT_EQ(r.report.value("root_page_read").toInt(), 6);
+            EXPECT_EQ(r.repairNotes,
+                      QStringList{"The index of the last save (page 7) could not be read; the copy of the previous "
+                                  "save (page 6) was read instead."});
         }
     }
 }

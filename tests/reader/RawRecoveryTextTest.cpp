@@ -150,6 +150,8 @@ TEST(RawRecoveryText, ImageScriptAndPaths)
     EXPECT_EQ(RawRecoveryText::scriptPathForm(QStringLiteral("C:\\x:y\\temp.jpg")), QStringLiteral("C/xy/temp.jpg"));
     EXPECT_EQ(RawRecoveryText::imagePageScript(QStringLiteral("tmp/Bob's/temp.jpg"), 3),
               QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
+                             "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
+                             " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
                              "var myTextFrame = myDocument.pages.item(3).textFrames.add();"
                              "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
                              "myTextFrame.place(File(\"/tmp/Bob\\'s/temp.jpg\"));"));

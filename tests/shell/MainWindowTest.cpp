@@ -7,6 +7,8 @@
 #include "InDesignStandIn.h"
 #include "records/RunState.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,6 +107,12 @@ TEST_F(Window, ConstructionPreparesTheWindowAndItsFolders)
     EXPECT_TRUE(QDir(Platform::workFolder()).exists());
     EXPECT_TRUE(QDir(Platform::scriptFolder()).exists());
     EXPECT_TRUE(QFileInfo(Platform::workFolder()).permissions() & QFileDevice::WriteOther);
+    {
+        // Writable by all, and sticky: no user removes what another put there.
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(Platform::workFolder()).constData(), &st), 0);
+        EXPECT_TRUE(st.st_mode & S_ISVTX);
+    }
     EXPECT_TRUE(QFileInfo(Platform::scriptFolder()).permissions() & QFileDevice::ReadOther);
     EXPECT_FALSE(QFileInfo(Platform::scriptFolder()).permissions() & QFileDevice::WriteOther);
     EXPECT_EQ(strPlistPath, Platform::resourcesFolder() + "/VelmoraInDesignRepairLink.plist");

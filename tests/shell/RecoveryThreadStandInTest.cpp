@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -23,22 +24,74 @@ const QString FourPages = QStringLiteral(VK_CORPUS_DIR "/Starou-SimpleIDML/4-pag
 
 } // namespace
 
-TEST(RecoveryThreadStandIn, DocumentWithAQuoteInItsNameIsSavedUnderThatName)
+// A quote, and a backslash: on a Mac "\\" is a character of the file name,
+// not a folder separator.
+TEST(RecoveryThreadStandIn, DocumentWithAQuoteOrBackslashInItsNameIsSavedUnderThatName)
 {
     SKIP_WITHOUT_CORPUS();
-    QTemporaryDir dir;
-    const QString doc = dir.path() + QStringLiteral("/Bob's flyer.indd");
-    ASSERT_TRUE(QFile::copy(FourPages, doc));
+    for (const QString &name : {QStringLiteral("Bob's flyer.indd"), QStringLiteral("bs\\x.indd")}) {
+        QTemporaryDir dir;
+        const QString doc = dir.path() + QStringLiteral("/") + name;
+        ASSERT_TRUE(QFile::copy(FourPages, doc));
+        const std::string what = name.toStdString();
+        for (const RepairRun::Mode mode : {RepairRun::Mode::Preview, RepairRun::Mode::Save}) {
+            const HeadlessRepair::Report r = HeadlessRepair::repair(mode, doc);
+            const std::string run = what + " " + RepairRun::modeName(mode).toStdString();
+            EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << run;
+            EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << run;
+            EXPECT_EQ(r.document.value(QStringLiteral("name")).toString(), QStringLiteral("Repaired_") + name) << run;
+            if (mode == RepairRun::Mode::Save) {
+                EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_") + name)) << run;
+            } else {
+                EXPECT_GE(r.json.value(QStringLiteral("preview_images")).toInt(), 1) << run;
+                EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << run;
+            }
+        }
+    }
+}
 
-    for (const RepairRun::Mode mode : {RepairRun::Mode::Preview, RepairRun::Mode::Save}) {
-        const HeadlessRepair::Report r = HeadlessRepair::repair(mode, doc);
-        EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << RepairRun::modeName(mode).toStdString();
-        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << RepairRun::modeName(mode).toStdString();
-        EXPECT_EQ(r.document.value(QStringLiteral("name")).toString(), QStringLiteral("Repaired_Bob's flyer.indd"));
-        if (mode == RepairRun::Mode::Save)
-            EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_Bob's flyer.indd")));
-        else
-            EXPECT_GE(r.json.value(QStringLiteral("preview_images")).toInt(), 1);
+// Damaged copies of a real document: what the repair still rebuilds, and
+// what its log says about the rest.
+TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSaysWhatWasNot)
+{
+    SKIP_WITHOUT_CORPUS();
+    QFile original(FourPages);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    // The count of spread 188's page list (4 entries) in its block on page 92.
+    const int pageListCount = 379740;
+    ASSERT_EQ(whole.mid(pageListCount, 4), QByteArray("\x04\0\0\0", 4));
+
+    struct Case {
+        const char *what;
+        std::function<void(QByteArray &)> damage;
+        int pages;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"root index page 7 zeroed", [](QByteArray &d) { d.replace(7 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
+         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
+        {"page-offset page 9 zeroed", [](QByteArray &d) { d.replace(9 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
+         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
+        {"a spread's page list counts nothing", [&](QByteArray &d) { d[pageListCount] = 0; }, 2,
+         "Spread 2 (record 188) was not rebuilt: its list of pages is empty or damaged."},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString doc = dir.path() + QStringLiteral("/4-pages.indd");
+        QByteArray damaged = whole;
+        c.damage(damaged);
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, doc);
+        EXPECT_EQ(r.outcome.result(), QStringLiteral("FilePreview")) << c.what;
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << c.what;
+        EXPECT_EQ(r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("pages")).toInt(), c.pages)
+            << c.what;
+        EXPECT_TRUE(r.outcome.logTexts().contains(QString::fromLatin1(c.note))) << c.what;
+        EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << c.what;
     }
 }
 

@@ -194,6 +194,7 @@ TEST_F(RecoveryThreadTest, PreviewWithoutImagesIsNoSuccessEvenAfterAnEarlierOne)
     EXPECT_TRUE(o.results.isEmpty());
     EXPECT_FALSE(bRecovered);
     EXPECT_FALSE(o.logTexts().contains(QStringLiteral("Status: Preview generated successfully.")));
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: No preview could be generated.")));
     EXPECT_EQ(o.logTexts().last(), QStringLiteral("Repairing finished on "));
     EXPECT_TRUE(o.timerDiscarded);
 }
@@ -303,6 +304,7 @@ TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
     ASSERT_TRUE(b.writeTo(doc));
     const RepairRun::Outcome o = runMode(RepairRun::Mode::Raw, doc);
     EXPECT_EQ(o.results, QStringList{QStringLiteral("NoDataFound")});
+    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: No data found.")));
     EXPECT_TRUE(bRawDataNotFound);
 }
 
@@ -318,7 +320,8 @@ TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)
     EXPECT_GE(signal, 0);
     EXPECT_GT(size, signal);
     const QStringList log = o.logTexts();
-    ASSERT_GE(log.size(), 3);
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.at(log.size() - 4), QStringLiteral("Status: File severely corrupted, nothing could be rebuilt."));
     EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("Try Raw Recovery option from Tools menu."));
     // The empty target is closed, not saved anywhere.
     const int close = inDesign.indexOf(QStringLiteral("app.documents.item('Repaired_book.indd').close(SaveOptions.no);"));
@@ -331,10 +334,10 @@ TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)
 
 TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)
 {
-    struct Case { const char *what; quint32 major; bool exists; const char *result; };
+    struct Case { const char *what; quint32 major; bool exists; const char *result; const char *status; };
     const Case cases[] = {
-        {"missing file", 8, false, "FileNotOpen"},
-        {"version 10.0", 10, true, "VersionNotSupport"},
+        {"missing file", 8, false, "FileNotOpen", "Status: File not found at selected path."},
+        {"version 10.0", 10, true, "VersionNotSupport", "Status: Selected File Version is not supported."},
     };
     for (const Case &c : cases) {
         FakeInDesign inDesign;
@@ -346,7 +349,9 @@ TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)
         settings.document = doc;
         const RepairRun::Outcome o = RepairRun::run(settings);
         EXPECT_EQ(o.results, QStringList{QString::fromLatin1(c.result)}) << c.what;
-        EXPECT_EQ(o.log.size(), 2) << c.what;
+        // The two opening lines, then how the run ended.
+        ASSERT_EQ(o.log.size(), 3) << c.what;
+        EXPECT_EQ(o.log.last().text, QString::fromLatin1(c.status)) << c.what;
         EXPECT_EQ(SaveUserFilePath, QStringLiteral("/kept")) << c.what;
         EXPECT_FALSE(FileVersionNotSupport) << c.what;
         EXPECT_FALSE(bWrongFileFormat) << c.what;

@@ -6,6 +6,7 @@
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 #include "tools/indd-report/DispatcherReport.h"
+#include "tools/indd-report/FormattingReport.h"
 #include "tools/indd-report/SpreadsReport.h"
 
 #include <QFileInfo>
@@ -68,7 +69,8 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
         if (!baseline.contains(what))
             baseline.insert(what, alone({document}));
         const QJsonObject here =
-            IndexReport::reportDocument(document, nullptr, {SpreadsReport::section, DispatcherReport::section()});
+            IndexReport::reportDocument(document, nullptr, {SpreadsReport::section, DispatcherReport::section(),
+                                                                  FormattingReport::section()});
         EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
     }
 }

@@ -216,6 +216,28 @@ TEST_F(Startup, OnlyAFirstLineOfExactlyAgreeCounts)
     EXPECT_FALSE(agreementAccepted());
 }
 
+// The marker's folder lies in /var/tmp, where every user can write: a link
+// planted at the marker's path is neither believed nor written through.
+TEST_F(Startup, AMarkerThatIsALinkIsNotFollowed)
+{
+    const QString elsewhere = Platform::path(QStringLiteral("/Users/other/notes.txt"));
+    QDir().mkpath(QFileInfo(elsewhere).path());
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("Agree\r\nthe other user's notes\n");
+    other.close();
+    QDir().mkpath(QFileInfo(Platform::agreementFile()).path());
+    QFile::remove(Platform::agreementFile());
+    ASSERT_TRUE(QFile::link(elsewhere, Platform::agreementFile()));
+
+    EXPECT_FALSE(agreementAccepted());
+    EXPECT_FALSE(writeAgreementMarker());
+    QFile check(elsewhere);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("Agree\r\nthe other user's notes\n"));
+    QFile::remove(Platform::agreementFile());
+}
+
 TEST_F(Startup, MarkerThatCannotBeWrittenIsPassedOver)
 {
     // A folder in the marker's place: the write fails, start-up goes on.

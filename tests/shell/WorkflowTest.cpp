@@ -258,8 +258,8 @@ TEST_F(Workflow, ARunThatEndsWithoutAResultLeavesTheWindowReady)
     chooseDocument(doc);
     click("btn_StartScan");
     ASSERT_TRUE(waitIdle(120000)) << "the window stayed busy after the run had ended";
-    EXPECT_EQ(messages(),
-              QStringList({"Try Raw Recovery option under Tools menu\nif you are not satisfied with the output."}));
+    EXPECT_EQ(messages(), QStringList({"No preview could be generated.\nTry Raw Recovery option from Tools menu."}));
+    EXPECT_TRUE(log().contains("Status: No preview could be generated."));
     expectUsable("preview without images");
     EXPECT_TRUE(window->rawRecoveryAction->isEnabled());
     EXPECT_EQ(timer, nullptr);

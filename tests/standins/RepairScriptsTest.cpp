@@ -2,6 +2,7 @@
 // one document, as a repair run sends them: none may fail in the stand-in,
 // and the preview export leaves "1.jpg" in the work folder.
 #include "StandInTestSupport.h"
+#include "reader/RawRecoveryText.h"
 #include "support/TempRoot.h"
 
 #include <QImage>
@@ -235,6 +236,8 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
         "myDocument.documentPreferences.facingPages = false;\n"
         "myDocument.documentPreferences.allowPageShuffle = false;\n"
         "var pages= myDocument.pages.add();\n"
+        "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
+        " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
         "var myTextFrame = myDocument.pages.item(1).textFrames.add();\n"
         "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
         "myTextFrame.contents = \"Salvaged \\u00e9\\rtext\";\n"
@@ -245,6 +248,8 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
         "myTextObject.pointSize = 30;\n"));
     expectRuns(QStringLiteral(
         "#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
+        "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
+        " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
         "var myTextFrame = myDocument.pages.item(2).textFrames.add();"
         "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
         "myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
@@ -273,18 +278,50 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
     const QJsonObject doc = activeDocument();
     const QJsonArray spreads = doc.value("spreads").toArray();
     // The empty first page and the blank page went; the story's, the image's
-    // and the rectangle's pages stayed.
-    ASSERT_EQ(spreads.size(), 3);
-    const QJsonObject story = spreads[0].toObject().value("items").toArray()[0].toObject();
+    // and the rectangle's pages stayed. The document's pages do not shuffle,
+    // so every page added at its end joined its last spread.
+    ASSERT_EQ(spreads.size(), 1);
+    ASSERT_EQ(spreads[0].toObject().value("pages").toArray().size(), 3);
+    // The spread's items, the newest first: the rectangle, the image's frame, the story's frame.
+    const QJsonArray items = spreads[0].toObject().value("items").toArray();
+    ASSERT_EQ(items.size(), 3);
+    const QJsonObject story = items[2].toObject();
+    EXPECT_EQ(story.value("page").toInt(-1), 0);
     EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
     const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
     EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
     EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
               QStringLiteral("Minion Pro\tRegular"));
-    const QJsonObject image = spreads[1].toObject().value("items").toArray()[0].toObject();
+    const QJsonObject image = items[1].toObject();
+    EXPECT_EQ(image.value("page").toInt(-1), 1);
     EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
     EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
               QStringLiteral("/Applications/Inddtmp/temp.jpg"));
+}
+
+// The salvage frame is 12.7 mm in from the top and left of the page, 184.6 mm
+// wide and 271.6 mm high, whatever units the new document measured in.
+TEST_F(RepairScripts, SalvageFramesSpanThePageInAnyUnits)
+{
+    for (const char *units : {"POINTS", "PICAS", "INCHES", "MILLIMETERS"}) {
+        StandIn::resetAll();
+        expectRuns(QStringLiteral("#target indesign\nvar d = app.documents.add();\n"
+                                  "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.%1;\n"
+                                  "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.%1;\n")
+                       .arg(QLatin1String(units)));
+        expectRuns(RawRecoveryText::storyPageScript(QStringLiteral("Salvaged"), 1));
+        // The salvage script turns page shuffling off: the new page joins the first spread.
+        const QJsonArray spreads = activeDocument().value("spreads").toArray();
+        ASSERT_EQ(spreads.size(), 1) << units;
+        const QJsonObject frame = spreads[0].toObject().value("items").toArray()[0].toObject();
+        EXPECT_EQ(frame.value("page").toInt(-1), 1) << units;
+        const QJsonArray bounds = frame.value("props").toObject().value("geometricBounds").toArray();
+        ASSERT_EQ(bounds.size(), 4) << units;
+        const double mm = 72.0 / 25.4;
+        const double expected[] = {12.7 * mm, 12.7 * mm, 284.3 * mm, 197.3 * mm};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(bounds[i].toDouble(), expected[i], 0.01) << units << " bound " << i;
+    }
 }
 
 TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)

@@ -140,9 +140,8 @@ TEST_F(StrictJudge, MeasurementsFollowTheUnitGrammarAndTheDocumentsUnits)
          "app.scriptPreferences.measurementUnit = AutoEnum.AUTO_VALUE;"
          "if (f.geometricBounds[2] != 6) throw new Error(f.geometricBounds.join());",
          nullptr},
-        // Bounds given corner to corner the other way are kept top left first.
-        {"f.geometricBounds = [10, 20, 0, 0]; if (f.geometricBounds.join() != '0,0,10,20') throw new Error(f.geometricBounds.join());",
-         nullptr},
+        // Bounds given bottom right first are refused, not turned round.
+        {"f.geometricBounds = [10, 20, 0, 0];", "'geometricBounds'"},
         {"f.geometricBounds = ['12abc', '0', '100', '100'];",
          "Invalid value for set property 'geometricBounds'. Expected Array of Units, but received (\"12abc\", \"0\", \"100\", \"100\")"},
         {"f.geometricBounds = [0, 0, 10];", "'geometricBounds'"},
@@ -302,6 +301,39 @@ TEST_F(StrictJudge, HyperlinksTheirSourcesAndBookmarksAreUnique)
          "already in use by another bookmark"},
         {"var h = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.add('http://a.org')); h.borderColor = [300, 0, 0];",
          "'borderColor'"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, PageItemsTakeOnlyWhatInDesignTakes)
+{
+    const Line lines[] = {
+        // bounds: four finite numbers or numeric strings, top above bottom, left before right
+        {"f.geometricBounds = ['20', '10', '220', '110']; r.geometricBounds = [0, 0, 0, 0];", nullptr},
+        {"f.geometricBounds = [220, 10, 20, 110];", "'geometricBounds'"},
+        {"f.geometricBounds = [20, 110, 220, 10];", "'geometricBounds'"},
+        {"f.geometricBounds = [20, 10, NaN, 110];", "'geometricBounds'"},
+        {"f.geometricBounds = [20, 10, Infinity, 110];", "'geometricBounds'"},
+        {"f.geometricBounds = ['20', '10', 'nan', '110'];", "'geometricBounds'"},
+        {"f.geometricBounds = ['', '', '', ''];", "'geometricBounds'"},
+        {"f.geometricBounds = [20, 10, 220];", "'geometricBounds'"},
+        // shapes: both spellings of an enumerator, nothing else
+        {"f.convertShape(ConvertShapeOptions.convertToOval); r.convertShape(ConvertShapeOptions.CONVERT_TO_LINE);", nullptr},
+        {"f.convertShape(ConvertShapeOptions.convertToOvals);", "Invalid value for parameter 'given' of method 'convertShape'"},
+        {"f.convertShape();", "Invalid value for parameter 'given' of method 'convertShape'"},
+        {"f.convertShape('CONVERT_TO_OVAL');", "Invalid value for parameter 'given' of method 'convertShape'"},
+        {"f.convertShape(Justification.CENTER_ALIGN);", "'given'"},
+        // a frame goes to a layer that exists and is not locked
+        {"d.spreads.item(0).textFrames.add(d.layers.item('Layer 1')); d.spreads.item(0).rectangles.add((l));", nullptr},
+        {"d.spreads.item(0).textFrames.add((d.layers.item('Notes')));", "Invalid object for this request"},
+        {"d.spreads.item(0).rectangles.add(d.layers.item('Notes'));", "Invalid object for this request"},
+        {"l.locked = true; d.spreads.item(0).textFrames.add(l);", "the layer \"Layer 1\" is locked"},
+        {"l.locked = true; d.pages.item(0).ovals.add();", "is locked"},
+        // content: an empty text frame becomes a graphic frame of its shape
+        {"f.convertShape(ConvertShapeOptions.convertToOval); f.contentType = ContentType.GRAPHIC_TYPE;"
+         "if (d.ovals.length != 1 || d.textFrames.length != 0) throw new Error('not an oval');",
+         nullptr},
+        {"var g = d.groups.add([f, r]); g.contentType = ContentType.GRAPHIC_TYPE;", "'contentType'"},
     };
     judge(lines);
 }

@@ -17,6 +17,7 @@ struct ContainerRun {
     QList<BlockInfo> blockInfoTable;
     QList<master> masterSpreads;
     int pageOffsetPagesAfter = -1; // what OpenFile left in the list
+    QStringList repairNotes;       // what the reader noted for the log
 
     QString outcome() const { return report.value(QStringLiteral("outcome")).toString(); }
 };
@@ -37,6 +38,7 @@ inline ContainerRun openContainerPath(const QString &path, const std::function<v
         r.blockInfoTable = rr.blockInfoTable;
         r.masterSpreads = rr.masterSpreads;
         r.pageOffsetPagesAfter = rr.pageOffsetPages.size();
+        r.repairNotes = rr.repairNotes;
     };
     r.report = IndexReport::reportDocument(path, &r.run, {keep}, prepare);
     return r;

@@ -2,11 +2,14 @@
 // The corpus index (index-expected.json): the documents it lists as indexed,
 // i.e. of a supported version and opened by the reader. Shared by the corpus
 // tests and the benchmarks, which build with VK_CORPUS_DIR set.
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,39 @@ inline std::vector<std::string> indexedDocumentParams()
     std::vector<std::string> out;
     for (const QString &d : indexedDocuments())
         out.push_back(d.toStdString());
+    return out;
+}
+
+// A document of a version the repair supports (7.5, 8.0, 9.0) with its truth
+// file, in folder and name order.
+struct Truth {
+    QString document;  // path relative to the corpus
+    QString version;
+    QJsonObject truth; // the whole truth file
+};
+
+inline QList<Truth> supportedTruths()
+{
+    QList<Truth> out;
+    QDir top(root());
+    for (const QString &folder : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QDir dir(top.filePath(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.truth.json")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            Truth t;
+            t.truth = QJsonDocument::fromJson(f.readAll()).object();
+            t.version = t.truth.value(QStringLiteral("version")).toString();
+            if (t.version != QLatin1String("7.5") && t.version != QLatin1String("8.0")
+                && t.version != QLatin1String("9.0"))
+                continue;
+            t.document = folder + QLatin1Char('/') + t.truth.value(QStringLiteral("document")).toString();
+            if (!QFile::exists(top.filePath(t.document)))
+                t.document = folder + QLatin1Char('/') + name.chopped(int(strlen(".truth.json"))) + ".indd";
+            out << t;
+        }
+    }
     return out;
 }
 

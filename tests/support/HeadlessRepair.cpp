@@ -64,6 +64,55 @@ void countItems(const QJsonArray &items, Counts &c, int depth = 0)
     }
 }
 
+// The kind indd-report gives a page item of the stand-in's model.
+QString itemKind(const QString &cls)
+{
+    if (cls == QLatin1String("TextFrame"))
+        return QStringLiteral("text");
+    if (cls == QLatin1String("Rectangle"))
+        return QStringLiteral("rectangle");
+    if (cls == QLatin1String("Oval"))
+        return QStringLiteral("oval");
+    if (cls == QLatin1String("Polygon"))
+        return QStringLiteral("polygon");
+    if (cls == QLatin1String("GraphicLine"))
+        return QStringLiteral("line");
+    if (cls == QLatin1String("Group"))
+        return QStringLiteral("group");
+    return isGraphicClass(cls) ? QStringLiteral("graphic") : QString();
+}
+
+// One entry per page item of a spread, nested ones (group members,
+// graphics in their frames) after their parent; an item without a layer of
+// its own is on its parent's.
+void listItems(const QJsonArray &items, int spread, bool master, const QString &parentLayer, QJsonArray &out,
+               int depth = 0)
+{
+    if (depth > 16)
+        return;
+    for (const QJsonValue &v : items) {
+        const QJsonObject it = v.toObject();
+        const QJsonObject props = it.value(QStringLiteral("props")).toObject();
+        const QString layer = props.contains(QStringLiteral("itemLayer"))
+            ? props.value(QStringLiteral("itemLayer")).toObject().value(QStringLiteral("$layer")).toString()
+            : parentLayer;
+        const QString kind = itemKind(it.value(QStringLiteral("cls")).toString());
+        if (!kind.isEmpty()) {
+            QJsonObject e;
+            e.insert(QStringLiteral("kind"), kind);
+            e.insert(QStringLiteral("spread"), spread);
+            e.insert(QStringLiteral("master"), master);
+            e.insert(QStringLiteral("layer"), layer);
+            const QJsonArray b = props.value(QStringLiteral("geometricBounds")).toArray();
+            e.insert(QStringLiteral("bounds"), b.size() == 4 ? QJsonValue(b) : QJsonValue(QJsonArray{0, 0, 0, 0}));
+            e.insert(QStringLiteral("rotation"), props.value(QStringLiteral("rotationAngle")).toDouble(0));
+            e.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+            out.append(e);
+        }
+        listItems(it.value(QStringLiteral("items")).toArray(), spread, master, layer, out, depth + 1);
+    }
+}
+
 QStringList storiesOf(const QJsonObject &model)
 {
     QStringList out;
@@ -146,6 +195,47 @@ QJsonArray styleList(const QJsonObject &model)
     return out;
 }
 
+QJsonObject documentPreferences(const QJsonObject &model)
+{
+    return model.value(QStringLiteral("kids"))
+        .toObject()
+        .value(QStringLiteral("documentPreferences"))
+        .toObject()
+        .value(QStringLiteral("props"))
+        .toObject();
+}
+
+// A new InDesign document has facing pages and Letter pages until a script
+// changes them.
+bool facingPages(const QJsonObject &model)
+{
+    return documentPreferences(model).value(QStringLiteral("facingPages")).toBool(true);
+}
+
+// Per spread, its pages' bounds [x1, y1, x2, y2] in points: side by side
+// from the spread's left edge, as InDesign lays a spread's pages out. A page
+// never given a size has the document's.
+QJsonArray spreadPages(const QJsonObject &model)
+{
+    const QJsonObject preferences = documentPreferences(model);
+    const double defaultWidth = preferences.value(QStringLiteral("pageWidth")).toDouble(612);
+    const double defaultHeight = preferences.value(QStringLiteral("pageHeight")).toDouble(792);
+    QJsonArray out;
+    for (const QJsonValue &s : model.value(QStringLiteral("spreads")).toArray()) {
+        QJsonArray pages;
+        double x = 0;
+        for (const QJsonValue &p : s.toObject().value(QStringLiteral("pages")).toArray()) {
+            const QJsonObject props = p.toObject().value(QStringLiteral("props")).toObject();
+            const double w = props.value(QStringLiteral("__width")).toDouble(defaultWidth);
+            const double h = props.value(QStringLiteral("__height")).toDouble(defaultHeight);
+            pages.append(QJsonArray{x, 0, x + w, h});
+            x += w;
+        }
+        out.append(pages);
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject summarizeDocument(const QJsonObject &model)
@@ -160,6 +250,10 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     }
     out.insert(QStringLiteral("spreads"), spreads.size());
     out.insert(QStringLiteral("pages"), pages);
+    out.insert(QStringLiteral("spread_pages"), spreadPages(model));
+    QJsonObject preferences;
+    preferences.insert(QStringLiteral("facing_pages"), facingPages(model));
+    out.insert(QStringLiteral("preferences"), preferences);
     out.insert(QStringLiteral("master_spreads"), model.value(QStringLiteral("masterSpreads")).toArray().size());
     QJsonObject frames;
     frames.insert(QStringLiteral("text"), c.text);
@@ -189,6 +283,25 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("colors"), colors);
     out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
     out.insert(QStringLiteral("images"), c.images);
+
+    QJsonArray items;
+    for (bool master : {true, false}) {
+        const QJsonArray list = model.value(master ? QStringLiteral("masterSpreads") : QStringLiteral("spreads")).toArray();
+        for (int i = 0; i < list.size(); ++i)
+            listItems(list.at(i).toObject().value(QStringLiteral("items")).toArray(), i, master, QString(), items);
+    }
+    out.insert(QStringLiteral("items"), items);
+    // Top of the stack first, as InDesign's layers collection has them.
+    QJsonArray layerList;
+    for (const QJsonValue &v : model.value(QStringLiteral("layers")).toArray()) {
+        const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
+        QJsonObject l;
+        l.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+        l.insert(QStringLiteral("locked"), props.value(QStringLiteral("locked")).toBool(false));
+        l.insert(QStringLiteral("visible"), props.value(QStringLiteral("visible")).toBool(true));
+        layerList.append(l);
+    }
+    out.insert(QStringLiteral("layer_list"), layerList);
     return out;
 }
 

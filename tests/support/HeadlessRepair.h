@@ -24,7 +24,10 @@ Report repair(RepairRun::Mode mode, const QString &document);
 
 // The counts indd-report gives for a document model of the stand-in:
 // spreads, pages, master_spreads, frames by kind, stories, styles, colours,
-// layers and images.
+// layers and images; spread_pages (per spread, its pages' bounds in points)
+// and preferences (facing_pages); then `items`, every page item (kind,
+// spread index, master, layer, bounds [y1, x1, y2, x2] in points, rotation,
+// name), and `layer_list`, the layers top first (name, locked, visible).
 QJsonObject summarizeDocument(const QJsonObject &model);
 
 } // namespace HeadlessRepair

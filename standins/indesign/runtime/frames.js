@@ -49,6 +49,10 @@ function addItem(container, c, args, kind, page, layer) {
         var d = docOf(container);
         if (!n.props.itemLayer && d)
             n.props.itemLayer = layer || activeLayerOf(d);
+        // Nothing can be added to a locked layer.
+        var l = nodeOf(n.props.itemLayer);
+        if (l && l.props.locked)
+            throw fail('Cannot add a page item: the layer "' + l.props.name + '" is locked.', ERR.state);
         if (page)
             n.page = page;
         insertInto(containerItems(container), n, true);
@@ -150,14 +154,23 @@ COLLECTIONS.groups = (function (base) {
     };
 })(COLLECTIONS.groups);
 
-// Bounds [y1, x1, y2, x2], in points once checked: four of them, kept with
-// the top above the bottom and the left before the right as InDesign keeps
-// them whichever corners were given.
+// Bounds [y1, x1, y2, x2], in points once checked: four finite numbers (the
+// type check has read numeric strings in the current units), the top not
+// below the bottom and the left not right of the right, or InDesign refuses
+// them.
 function bounds4(v, key) {
+    var bad = function () {
+        return fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units " +
+                    '([y1, x1, y2, x2] with y1 <= y2 and x1 <= x2), but received ' + shown(v) + '.', ERR.value);
+    };
     if (!Array.isArray(v) || v.length !== 4)
-        throw fail("Invalid value for set property '" + key + "'. Expected Array of 4 Units, but received " +
-                   shown(v) + '.', ERR.value);
-    return [Math.min(v[0], v[2]), Math.min(v[1], v[3]), Math.max(v[0], v[2]), Math.max(v[1], v[3])];
+        throw bad();
+    for (var i = 0; i < 4; ++i)
+        if (typeof v[i] !== 'number' || !isFinite(v[i]))
+            throw bad();
+    if (v[0] > v[2] || v[1] > v[3])
+        throw bad();
+    return v.slice();
 }
 beh('PageItem', 'set', 'geometricBounds', function (n, v) {
     var b = bounds4(v, 'geometricBounds');
@@ -264,6 +277,9 @@ var SHAPES = {
     CONVERT_TO_FANCY_CORNER_RECTANGLE: 'Rectangle', CONVERT_TO_INSET_RECTANGLE: 'Rectangle'
 };
 beh('PageItem', 'call', 'convertShape', function (n, a) {
+    if (!(a[0] instanceof Enumerator) && typeof a[0] !== 'number')
+        throw fail("Invalid value for parameter 'given' of method 'convertShape'. Expected ConvertShapeOptions " +
+                   'enumerator, but received ' + shown(a[0]) + '.', ERR.parameter);
     var opt = coerce('ConvertShapeOptions', a[0], 'given');
     var to = SHAPES[opt.__key];
     n.shape = opt.__key;
@@ -272,6 +288,44 @@ beh('PageItem', 'call', 'convertShape', function (n, a) {
             return; // a text frame keeps its text in its new shape
         n.cls = to;
     }
+});
+// The content a frame holds: a text frame made a graphic (or unassigned)
+// frame becomes a rectangle, oval or polygon by its shape, and loses its
+// text; a shape made a text frame gets a story.
+var SHAPE_CLASS = { CONVERT_TO_OVAL: 'Oval', CONVERT_TO_TRIANGLE: 'Polygon', CONVERT_TO_POLYGON: 'Polygon' };
+function toGraphicFrame(n) {
+    if (n.cls !== 'TextFrame')
+        return;
+    var s = n.story;
+    if (s) {
+        s.frames = s.frames.filter(function (f) { return f !== n; });
+        if (!s.frames.length)
+            removeNode(s);
+        n.story = null;
+    }
+    n.cls = SHAPE_CLASS[n.shape] || 'Rectangle';
+}
+beh('PageItem', 'get', 'contentType', function (n) {
+    if (n.props.contentType)
+        return n.props.contentType;
+    if (n.cls === 'TextFrame')
+        return enumValue('ContentType', 'TEXT_TYPE');
+    var holds = containerItems(n).some(function (it) { return isA(it, 'Graphic'); });
+    return enumValue('ContentType', holds ? 'GRAPHIC_TYPE' : 'UNASSIGNED');
+});
+beh('PageItem', 'set', 'contentType', function (n, v) {
+    var to = v.__key;
+    if (n.cls === 'Group' || n.cls === 'GraphicLine' || isA(n, 'Graphic'))
+        throw fail("Cannot set property 'contentType' of a " + n.cls + '.', ERR.state);
+    if (n.cls === 'TextFrame' && to !== 'TEXT_TYPE') {
+        toGraphicFrame(n);
+    } else if (n.cls !== 'TextFrame' && to === 'TEXT_TYPE') {
+        if (containerItems(n).length)
+            throw fail('Cannot make a frame that holds a graphic a text frame.', ERR.state);
+        n.cls = 'TextFrame';
+        newStory(n);
+    }
+    n.props.contentType = v;
 });
 beh('PageItem', 'call', 'fit', function (n, a) {
     var opt = coerce('FitOptions', a[0], 'given').__key;

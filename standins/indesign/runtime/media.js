@@ -77,15 +77,7 @@ beh('PageItem', 'call', 'place', function (n, a) {
     var g = makeGraphic(path, n);
     if (g.cls === 'Movie' || g.cls === 'Sound' || g.cls === 'Image' || g.cls === 'PDF' || g.cls === 'EPS' || g.cls === 'WMF') {
         // A frame that receives a graphic becomes a graphic frame.
-        if (n.cls === 'TextFrame') {
-            n.cls = 'Rectangle';
-            if (n.story) {
-                n.story.frames = n.story.frames.filter(function (f) { return f !== n; });
-                if (!n.story.frames.length)
-                    removeNode(n.story);
-                n.story = null;
-            }
-        }
+        toGraphicFrame(n);
         n.items = containerItems(n).filter(function (it) { return !isA(it, 'Graphic'); });
         var b = itemBounds(n);
         g.props.geometricBounds = [b[0], b[1], b[0] + g.natural[1], b[1] + g.natural[0]];

@@ -2,10 +2,16 @@
 // pages and their spreads, pages added and removed, page sizes and margins,
 // master spreads and the masters applied to pages.
 
-function newSpread(doc, master, pageCount, where) {
+// A spread or master spread of no pages, in no list yet.
+function freshSpread(doc, master) {
     var s = mk(master ? 'MasterSpread' : 'Spread', doc);
     s.pageList = [];
     s.items = [];
+    return s;
+}
+
+function newSpread(doc, master, pageCount, where) {
+    var s = freshSpread(doc, master);
     for (var i = 0; i < pageCount; ++i)
         newPage(s);
     var list = master ? doc.masterList : doc.spreadList;
@@ -34,12 +40,37 @@ function newPage(spread, at) {
 dflt('DocumentPreference', 'pageWidth', 612);
 dflt('DocumentPreference', 'pageHeight', 792);
 dflt('DocumentPreference', 'facingPages', true);
+dflt('DocumentPreference', 'allowPageShuffle', true);
+dflt('DocumentPreference', 'preserveLayoutWhenShuffling', true);
 dflt('DocumentPreference', 'pagesPerDocument', function (n) { return docPages(docOf(n)).length; });
+dflt('Spread', 'allowPageShuffle', true);
 beh('DocumentPreference', 'set', 'facingPages', function (n, v) {
     var d = docOf(n);
-    var facing = !!v;
-    n.props.facingPages = facing;
-    relayout(d);
+    var was = facing(d);
+    n.props.facingPages = !!v;
+    if (was !== !!v)
+        shufflePages(d);
+});
+// Turned on again, page shuffling lays the document's spreads out anew;
+// with preserveLayoutWhenShuffling those of more than two pages keep theirs.
+beh('DocumentPreference', 'set', 'allowPageShuffle', function (n, v) {
+    var d = docOf(n);
+    var was = getProp(n, 'allowPageShuffle') !== false;
+    n.props.allowPageShuffle = !!v;
+    if (!v || was)
+        return;
+    if (getProp(n, 'preserveLayoutWhenShuffling') !== false)
+        d.spreadList.forEach(function (s) {
+            if (s.pageList.length > 2)
+                s.props.allowPageShuffle = false;
+        });
+    shufflePages(d);
+});
+// A spread allowed to shuffle again gives its pages back to the layout.
+beh('Spread', 'set', 'allowPageShuffle', function (n, v) {
+    n.props.allowPageShuffle = !!v;
+    if (v)
+        shufflePages(docOf(n));
 });
 beh('DocumentPreference', 'set', 'pagesPerDocument', function (n, v) {
     var d = docOf(n);
@@ -62,47 +93,99 @@ function docPages(d) {
     d.spreadList.forEach(function (s) { out = out.concat(s.pageList); });
     return out;
 }
+
+// The most pages a spread holds.
+var MAX_SPREAD_PAGES = 10;
+
+// A spread that keeps its pages as they are, whatever is added or removed
+// around it or however facing pages change: one whose allowPageShuffle is
+// false, or any spread of a document whose allowPageShuffle is false. A page
+// added next to it joins it (up to ten pages).
+function keepsPages(s) {
+    return getProp(s, 'allowPageShuffle') === false || getProp(prefs(docOf(s)), 'allowPageShuffle') === false;
+}
+
+// Lays out the pages of the spreads that shuffle, as InDesign does after
+// pages are added or removed and when facing pages change: with facing
+// pages the document's first page stands alone on the right and the others
+// pair up, left-hand then right-hand; without, every page has a spread of
+// its own. A spread that keeps its pages stays as it is, and the pages after
+// it start a new spread. Spreads stay the same objects as far as their
+// pages allow; a spread left without pages goes.
+function shufflePages(d) {
+    var isFacing = facing(d);
+    var out = [];
+    var run = [];
+    var offset = 0; // position in the document of the next page
+    function layOut() {
+        if (!run.length)
+            return;
+        var pages = [];
+        var items = [];
+        run.forEach(function (s) {
+            s.items.forEach(function (it) {
+                it.page = pageOfItem(it);
+                items.push(it);
+            });
+            pages = pages.concat(s.pageList);
+        });
+        // Emptied in place: collections hold on to these lists.
+        run.forEach(function (s) {
+            s.pageList.length = 0;
+            s.items.length = 0;
+        });
+        var spare = run.slice();
+        var first = null;
+        var cur = null;
+        pages.forEach(function (p) {
+            if (!cur || !isFacing || offset % 2 === 1) {
+                cur = spare.length ? spare.shift() : freshSpread(d);
+                out.push(cur);
+                first = first || cur;
+            }
+            ++offset;
+            p.owner = cur;
+            insertInto(cur.pageList, p);
+        });
+        items.forEach(function (it) {
+            var s = it.page ? it.page.owner : first || run[0];
+            it.owner = s;
+            insertInto(s.items, it);
+        });
+        spare.forEach(function (s) { out.push(s); });
+        run = [];
+    }
+    d.spreadList.forEach(function (s) {
+        if (!keepsPages(s)) {
+            run.push(s);
+            return;
+        }
+        layOut();
+        out.push(s);
+        offset += s.pageList.length;
+    });
+    layOut();
+    d.spreadList.length = 0;
+    out.forEach(function (s) {
+        if (s.pageList.length)
+            insertInto(d.spreadList, s);
+        else
+            s.removed = true;
+    });
+}
+
+// A page added at the end of the document.
 function addDocumentPage(d) {
-    var spreads = d.spreadList;
-    var last = spreads[spreads.length - 1];
-    if (last && facing(d) && spreads.length > 1 && last.pageList.length < 2)
-        return newPage(last);
-    return newSpread(d, false, 1).pageList[0];
+    return addPage(d, d);
 }
 function removePage(p) {
     var s = p.owner;
+    if (s.cls === 'Spread' && docPages(docOf(s)).length <= 1)
+        throw fail('A document must keep at least one page.', ERR.state);
     removeNode(p);
     s.items = s.items.filter(function (it) { return it.page !== p; });
-    if (!s.pageList.length && s.cls === 'Spread')
-        removeNode(s);
-}
-// Facing pages: the first page alone, then pairs; otherwise one page a spread.
-function relayout(d) {
-    var pages = docPages(d);
-    var items = [];
-    d.spreadList.forEach(function (s) {
-        s.items.forEach(function (it) { it.page = it.page || pageOfItem(it); items.push(it); });
-    });
-    var old = d.spreadList.slice();
-    d.spreadList.length = 0;
-    var isFacing = facing(d);
-    var cur = null;
-    pages.forEach(function (p, i) {
-        if (!cur || !isFacing || i % 2 === 1) {
-            cur = mk('Spread', d);
-            cur.pageList = [];
-            cur.items = [];
-            insertInto(d.spreadList, cur);
-        }
-        p.owner = cur;
-        insertInto(cur.pageList, p);
-    });
-    items.forEach(function (it) {
-        var s = it.page ? it.page.owner : d.spreadList[0];
-        it.owner = s;
-        insertInto(s.items, it);
-    });
-    old.forEach(function (s) { if (d.spreadList.indexOf(s) < 0) s.removed = true; });
+    if (s.cls === 'Spread')
+        shufflePages(docOf(s));
 }
 
 COLLECTIONS.spreads = function (owner) {
@@ -195,42 +278,70 @@ beh('Spread MasterSpread', 'call', 'move', function (n, a) {
     return px(n);
 });
 beh('Spread MasterSpread', 'call', 'remove', function (n) {
+    var d = docOf(n);
+    if (n.cls === 'Spread' && d.spreadList.length <= 1)
+        throw fail('A document must keep at least one page.', ERR.state);
     removeNode(n);
     n.pageList.forEach(function (p) { p.removed = true; });
+    if (n.cls === 'Spread')
+        shufflePages(d);
 });
 COLLECTIONS.pages = function (owner) {
-    if (owner.cls === 'Document')
-        return {
-            list: function () { return docPages(owner); },
-            add: function (args) {
-                var p = addDocumentPage(owner);
-                // A page asked for elsewhere than at the end: its spread moves there.
-                var where = args[0] instanceof Enumerator ? args[0].__key : 'AT_END';
-                var ref = nodeOf(args[1]);
-                if (where !== 'AT_END' && p.owner.pageList.length === 1) {
-                    var refSpread = ref && ref.cls === 'Page' ? ref.owner : ref;
-                    if (where === 'AT_BEGINNING' || refSpread && refSpread.cls === 'Spread')
-                        moveInList(owner.spreadList, p.owner, args[0], refSpread ? px(refSpread) : undefined);
-                }
-                var props = lastPlainObject(args);
-                if (props)
-                    applyProperties(p, props);
-                return px(p);
-            }
-        };
-    if (owner.cls === 'Spread' || owner.cls === 'MasterSpread')
+    if (owner.cls === 'MasterSpread')
         return {
             list: listOf(owner.pageList),
             add: function (args) {
-                var p = newPage(owner);
-                var props = lastPlainObject(args);
-                if (props)
-                    applyProperties(p, props);
-                return px(p);
+                if (owner.pageList.length >= MAX_SPREAD_PAGES)
+                    throw fail('A spread cannot hold more than ' + MAX_SPREAD_PAGES + ' pages.', ERR.state);
+                return withProperties(newPage(owner), args);
             }
         };
-    return null;
+    if (owner.cls !== 'Document' && owner.cls !== 'Spread')
+        return null;
+    var d = owner.cls === 'Document' ? owner : docOf(owner);
+    return {
+        list: owner.cls === 'Document' ? function () { return docPages(owner); } : listOf(owner.pageList),
+        add: function (args) { return withProperties(addPage(d, owner, args[0], args[1]), args); }
+    };
 };
+function withProperties(p, args) {
+    var props = lastPlainObject(args);
+    if (props)
+        applyProperties(p, props);
+    return px(p);
+}
+// pages.add(at, reference) of a document or of a spread (`scope`): the new
+// page goes at the end or the beginning of the scope, or before or after
+// the reference page or spread, into the spread found there; then the pages
+// are laid out again, so a spread that shuffles keeps at most two pages.
+function addPage(d, scope, at, reference) {
+    var where = at instanceof Enumerator ? at.__key : 'AT_END';
+    var spreads = d.spreadList;
+    var spread, index;
+    if (where === 'BEFORE' || where === 'AFTER') {
+        var ref = nodeOf(reference);
+        if (!ref || ref.removed || docOf(ref) !== d || (ref.cls !== 'Page' && ref.cls !== 'Spread')
+            || ref.cls === 'Page' && ref.owner.cls !== 'Spread')
+            throw fail("Invalid value for parameter 'reference' of method 'add'.", ERR.parameter);
+        spread = ref.cls === 'Page' ? ref.owner : ref;
+        index = ref.cls === 'Page' ? spread.pageList.indexOf(ref) + (where === 'AFTER' ? 1 : 0)
+                                   : where === 'AFTER' ? spread.pageList.length : 0;
+    } else {
+        var atStart = where === 'AT_BEGINNING';
+        spread = scope.cls === 'Spread' ? scope : spreads[atStart ? 0 : spreads.length - 1];
+        index = atStart ? 0 : spread ? spread.pageList.length : 0;
+    }
+    if (!spread)
+        return newSpread(d, false, 1).pageList[0];
+    if (keepsPages(spread) && spread.pageList.length >= MAX_SPREAD_PAGES) {
+        // A full spread: the page starts a spread of its own beside it.
+        var beside = spreads.indexOf(spread) + (index === 0 ? 0 : 1);
+        return newSpread(d, false, 1, beside).pageList[0];
+    }
+    var p = newPage(spread, index);
+    shufflePages(d);
+    return p;
+}
 function pageSize(p) {
     var d = docOf(p);
     var pr = prefs(d);

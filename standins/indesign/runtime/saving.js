@@ -211,6 +211,9 @@ function openDocument(path) {
             }
         });
     }
+    // The document's preferences (page setup, view, ...) come back with it.
+    if (j.kids && typeof j.kids === 'object')
+        kidsIn(d, j.kids);
     (j.layers || []).forEach(function (l) { node('Layer', d, l, d.layerList); });
     (j.swatches || []).forEach(function (s) {
         var n = node(s.cls || 'Color', d, s, d.swatchList);

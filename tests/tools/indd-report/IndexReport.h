@@ -75,6 +75,9 @@ inline void headerSection(const Run &run, QJsonObject &out)
     out.insert(QStringLiteral("header_base"), double(run.header.headerBase));
     if (run.indexObserved || run.rawRecoveryProposed)
         out.insert(QStringLiteral("root_page"), run.header.rootPage);
+    // The copy whose index was read, when it is not the one the header names.
+    if (run.header.rootPageRead != 0 && run.header.rootPageRead != run.header.rootPage)
+        out.insert(QStringLiteral("root_page_read"), run.header.rootPageRead);
 }
 
 inline void countsSection(const Run &run, QJsonObject &out)

@@ -141,10 +141,27 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
     if (!r.device)
         return;
 
+    // The document's own page setup, as the layout walk reads it first.
+    r.ReadPageSetup();
+    const pagesetup &setup = r.documentPageSetup;
+    QJsonObject pageSetup;
+    pageSetup.insert(QStringLiteral("facing_pages"), setup.facingKnown() ? QJsonValue(setup.facingPages()) : QJsonValue());
+    pageSetup.insert(QStringLiteral("page_width"), setup.pageWidth);
+    pageSetup.insert(QStringLiteral("page_height"), setup.pageHeight);
+    out.insert(QStringLiteral("page_setup"), pageSetup);
+
     QJsonArray masters;
     for (int i = 0; i < r.masterSpreads.size() && !bProsStop; ++i) {
         Mpage = r.masterSpreads.at(i);
+        r.spreadIdsFromMasters.clear();
         QJsonObject m = readSpread(r, r.masterSpreads.at(i).recordId, true, i);
+        // The spreads this master lists: the layout walk makes them right
+        // after the master, in ascending id order.
+        QJsonArray listed;
+        for (int id : qAsConst(r.spreadIdsFromMasters))
+            listed.append(double(quint32(id)));
+        m.insert(QStringLiteral("spreads_listed"), listed);
+        r.spreadIdsFromMasters.clear();
         r.masterSpreads[i].namePrefix = Mpage.namePrefix;
         r.masterSpreads[i].baseName = Mpage.baseName;
         if (!Mpage.baseName.isEmpty())

@@ -1,8 +1,9 @@
 // indd-report <document.indd>: opens the document with the container reader
 // on a private temporary root, without InDesign, and prints one JSON object
 // describing its header and page index, and what the tagged-record walk met
-// in the blocks of every record.
+// in the blocks of every record, and the decoded formatting of its styles.
 #include "DispatcherReport.h"
+#include "FormattingReport.h"
 #include "IndexReport.h"
 #include "RepairMode.h"
 #include "SpreadsReport.h"
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
     }
     // The spreads walk runs first, on the index as OpenFile left it.
     const QJsonObject report = IndexReport::reportDocument(
-        args.at(1), nullptr, {SpreadsReport::section, DispatcherReport::section()});
+        args.at(1), nullptr, {SpreadsReport::section, DispatcherReport::section(), FormattingReport::section()});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);

@@ -1,0 +1,54 @@
+// The record of one page item, group member or record a member refers to:
+// stored in one block, as image data, or in several pieces joined first. It
+// is walked by the tagged-record dispatcher, which fills the per-object lists
+// and flags the object loop inspects. The record is always read from the
+// document; whatever input was current before (the document, or the joined
+// copy of another record being walked) is the input again afterwards, at the
+// position it had.
+#include "layout/LayoutWalk.h"
+#include "reader/BlockAccess.h"
+#include "reader/InputGuard.h"
+#include "records/ReadRecords.h"
+
+void ReadRecords::readSingleBlockObjectRecord()
+{
+    bSucess = ReadDataBlocks();
+    if (bSucess)
+        ReadInnerBlock(blockinfo.slot, blockinfo.length);
+    else if (LayoutWalk::isWholePageLength(blockinfo.length))
+        ReadBlocks(blockinfo.length); // from the page start, where the lookup put the device
+    // A slotted block whose data page is missing is not read from wherever
+    // the device happens to stand.
+}
+
+void ReadRecords::readJoinedObjectRecord()
+{
+    const qint64 entry = device ? device->pos() : 0;
+    const QString path = ReadMultiplePageData();
+    // The join moved the document; it comes back to where it was.
+    BlockAccess::seekTo(device, entry);
+    // The joined copy's name is released as soon as it is open, so a record
+    // joined while this one is walked gets a file of its own.
+    InputGuard joined(*this, InputGuard::JoinedFile{path});
+    if (joined.opened())
+        ReadBlocks(quint32(qBound<qint64>(0, device->size(), 0xFFFFFFFF)));
+    joined.restore();
+    CurrentPos = device ? device->pos() : 0;
+}
+
+void ReadRecords::ReadGroupFrameNumber()
+{
+    // While the joined copy of another record is the input, this record is
+    // read from the document all the same, also when it is stored in pieces:
+    // each join has a copy of its own.
+    InputGuard::readFromDocument(*this, [this] {
+        if (bIdPresent)
+            readSingleBlockObjectRecord();
+        else if (bImageData)
+            CreateImage();
+        else if (!recordPieces.isEmpty())
+            readJoinedObjectRecord();
+    });
+    if (device)
+        CurrentPos = device->pos();
+}

@@ -1,0 +1,136 @@
+// The frame of one page item: its position and size from the item's path
+// bounds and transform, its script name, and the script that creates it (a
+// text frame on its layer, or a rectangle turned into a line) with its
+// appearance. Later writers find the frame by its name (TextFrameName) and
+// use the bounds kept here.
+#include "layout/FrameScripts.h"
+#include "records/ReadRecords.h"
+#include "script/ScriptWriting.h"
+
+#include <cmath>
+
+namespace {
+
+bool finite(const block2B16coordinate &b)
+{
+    return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
+}
+
+// The layer new frames go to: the layer of the spread layer being read, else
+// the layer record just read, else the target document's own layer.
+QString frameLayer(const QList<LayerInformation> &currentLayers)
+{
+    if (!ActiveLayerName.isEmpty())
+        return ActiveLayerName;
+    if (!currentLayers.isEmpty())
+        return FrameScripts::layerName(currentLayers.first());
+    return QStringLiteral("Layer 1");
+}
+
+} // namespace
+
+void ReadRecords::CreateTextFrame()
+{
+    if (bProsStop)
+        return;
+    frameBounds.clear();
+
+    // A. Geometry.
+    FrameScripts::PlacementInput in;
+    if (!transforms.isEmpty() && !pathBounds.isEmpty()) {
+        in.transform = &transforms.first();
+        in.path = &pathBounds.first();
+        if (!groupOffsets.isEmpty())
+            in.groupOffset = &groupOffsets.first();
+    }
+    if (bImgWithButton && !buttonOffsets.isEmpty() && !buttonGroupOffsets.isEmpty()) {
+        in.buttonOffset = &buttonOffsets.first();
+        in.buttonGroupOffset = buttonGroupOffsets.size() == 1 ? &buttonGroupOffsets.first() : &buttonGroupOffsets.last();
+    }
+    if (!spreadOrigin.isEmpty())
+        in.origin = &spreadOrigin.first();
+    const FrameScripts::FramePlacement placed = FrameScripts::placeFrame(in);
+    if (placed.hasBounds && !finite(placed.bounds)) {
+        // A damaged transform or path: the frame is left out whole, and the
+        // next one is made as usual.
+        emit UpdateLog(4, QStringLiteral("A page item on %1 %2 was left out: its position or size is not a number.")
+                              .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
+                              .arg(bForMasterPage ? Mp : Sp));
+        if (!bImageInBox)
+            lastFrameBounds.clear();
+        return;
+    }
+    if (placed.hasRect)
+        frameRects.append(placed.rect);
+    if (placed.hasBounds)
+        frameBounds.append(placed.bounds);
+
+    // B. Bound texts.
+    const bool shaped = bRounded || bPolygon || bInverseRounded || bBevel || bTriangle || bEllipse || bLine;
+    if (!bImageInBox)
+        lastFrameBounds.clear();
+    // Without bounds there is no frame to make (also when an enclosing frame
+    // left its bound texts behind).
+    if (frameBounds.isEmpty())
+        return;
+    const Coordinate texts = FrameScripts::boundTexts(frameBounds.first(), !bBlankTxtFrame && !shaped);
+    lastFrameBounds.append(texts);
+
+    // C. Layer and name.
+    FrameScripts::FrameSpec f;
+    f.layer = frameLayer(currentLayers);
+    TextFrameName = ScriptWriting::frameName(Sp, TextFrameCounter);
+    ++TextFrameCounter;
+
+    // D. The script.
+    f.line = bLine;
+    f.onMaster = bForMasterPage;
+    f.sp = Sp;
+    f.mp = Mp;
+    f.name = TextFrameName;
+    f.bounds = texts;
+    f.lineWeight = dLineWeight;
+    if (bLine || dLineWeight != 0.0)
+        dLineWeight = 0.0;
+    if (!frameBaselineGrids.isEmpty() && bBlankTxtFrame) {
+        if (!bLine)
+            f.baselineGrid = frameBaselineGrids.first();
+        frameBaselineGrids.clear();
+    }
+    if (!frameColumns.isEmpty())
+        f.columns = frameColumns.first();
+    if (!frameInsets.isEmpty())
+        f.insets = frameInsets.first();
+    f.ignoreWrap = IgnorTextWrap == 1;
+    IgnorTextWrap = 0;
+    if (const WrapingTxtFrameInfo *w = FrameScripts::chosenWrap(frameWraps))
+        f.wrap = *w;
+    f.colourLines = FrameColorLines();
+    f.gradientAngle = dFrameGradientAngle;
+    f.opacity = dTxtFrameOpacity;
+    f.tint = dTxtFrameTint;
+    // A blank frame that is not a line is locked at the end of the script
+    // that puts it on its bounds (the object loop's); a story frame is
+    // locked by the story writer.
+    f.locked = LockedTxtFrame != 0 && bBlankTxtFrame && bLine;
+    if (bHideTxtFrame && bBlankTxtFrame) {
+        bHideTxtFrame = false;
+        f.hidden = HideFrame == 0;
+    }
+    const QString item = bLine ? QStringLiteral("myRectangle") : QStringLiteral("myTextFrame");
+    if (bBlankTxtFrame && !frameEffects.isEmpty()) {
+        objTextFrameEffect = frameEffects.first();
+        f.transparency = TransparencyBlock(item);
+    }
+    if (bLine && !transforms.isEmpty())
+        f.rotation = transforms.first().rotationAngle;
+
+    // F. Completion.
+    const QString script = FrameScripts::frameScript(f);
+    if (!script.isEmpty())
+        CreateJSXFile(script);
+    if (bBlankTxtFrame && bFrameHypLink) {
+        CreateFrameHyperlink();
+        bFrameHypLink = false;
+    }
+}

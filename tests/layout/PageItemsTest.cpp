@@ -1,0 +1,471 @@
+// Page items through the object loop, in both byte orders: synthetic
+// documents (one master, one spread whose page list names the items) read
+// by ReadRecords::OpenFile with every script recorded, and, where what
+// counts is what InDesign makes of the scripts, repaired into the stand-in.
+#include "LayoutDocument.h"
+#include "PageItemDocument.h"
+#include "layout/FrameScripts.h"
+#include "script/ScriptWriting.h"
+#include "support/HeadlessRepair.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace LayoutDocument;
+using namespace PageItemDocument;
+
+namespace {
+
+constexpr quint32 ItemList = 0x300;
+
+// The length a stored value has in a script, in points.
+double points(double stored) { return stored / 3.0 * 1.058 * ScriptWriting::PointFactor; }
+
+class PageItems : public ::testing::TestWithParam<DocumentBuilder::Order> {
+protected:
+    DocumentBuilder b{GetParam()};
+
+    // Master A and spread 0x200 with one page, whose page list goes on with
+    // `entries` (item lists).
+    void spreads(DocumentBuilder &d, const QList<quint32> &entries)
+    {
+        Spread s;
+        s.id = 0x200;
+        s.holderId = 0x201;
+        s.pages = {page(0x202, 0, 0, 612, 792)};
+        s.moreEntries = entries;
+        add(d, masterA({0x200}));
+        add(d, s);
+    }
+
+    // The spread's one item list names `items` on `layerId` (0: none).
+    void layout(const QList<quint32> &items, quint32 layerId = 0)
+    {
+        addItemList(b, ItemList, layerId, items);
+        spreads(b, {ItemList});
+    }
+
+    // Every script of the run; the log lines the reader gave.
+    QStringList run(QStringList *log = nullptr, const std::function<void(const QString &)> &onScript = {})
+    {
+        return run(b, log, onScript);
+    }
+    QStringList run(DocumentBuilder &d, QStringList *log = nullptr,
+                    const std::function<void(const QString &)> &onScript = {})
+    {
+        QStringList scripts;
+        open(
+            d.build(),
+            [&](const QString &script) {
+                scripts << script;
+                if (onScript)
+                    onScript(script);
+                return true;
+            },
+            {},
+            [&](ReadRecords &r) {
+                QObject::connect(&r, &ReadRecords::UpdateLog, [log](quint16, const QString &text) {
+                    if (log)
+                        *log << text;
+                });
+            });
+        return scripts;
+    }
+
+    // The repair of the document into the stand-in.
+    HeadlessRepair::Report repaired()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("items.indd"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.build());
+        f.close();
+        return HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    }
+};
+
+// The scripts that create a frame or a line, and those that put a blank frame
+// on its bounds.
+QStringList frameScripts(const QStringList &all) { return all.filter(QStringLiteral("myPlaceGun")); }
+QStringList blankScripts(const QStringList &all) { return all.filter(QStringLiteral(".textFrames.item(\"")); }
+
+// The four numbers of a script's geometricBounds line, y1, x1, y2, x2.
+QList<double> boundsOf(const QString &script)
+{
+    static const QRegularExpression re(QStringLiteral("geometricBounds =\\[\"([^\"]*)\",\"([^\"]*)\",\"([^\"]*)\",\"([^\"]*)\"\\]"));
+    const QRegularExpressionMatch m = re.match(script);
+    QList<double> out;
+    for (int i = 1; m.hasMatch() && i <= 4; ++i)
+        out << m.captured(i).toDouble();
+    return out;
+}
+
+void expectBounds(const QString &script, double y1, double x1, double y2, double x2)
+{
+    const QList<double> b = boundsOf(script);
+    ASSERT_EQ(b.size(), 4) << script.toStdString();
+    EXPECT_NEAR(b[0], y1, 1e-4);
+    EXPECT_NEAR(b[1], x1, 1e-4);
+    EXPECT_NEAR(b[2], y2, 1e-4);
+    EXPECT_NEAR(b[3], x2, 1e-4);
+}
+
+TEST_P(PageItems, GroupOfThreeMembersTakesItsGeometryInTurn)
+{
+    // The group has a transform but no path; each member is moved by its own
+    // transform and has a path of its own size.
+    Item group;
+    group.id = 0x500;
+    group.path = Path::None;
+    group.members = {0x501, 0x502, 0x503};
+    addItem(b, group);
+    for (int i = 0; i < 3; ++i) {
+        Item m;
+        m.id = 0x501 + quint32(i);
+        m.t.tx = 100.0 * i;
+        m.x2 = m.y2 = 10.0 * (i + 1);
+        addItem(b, m);
+    }
+    layout({0x500});
+
+    const QStringList scripts = run();
+    const QStringList blanks = blankScripts(scripts);
+    ASSERT_EQ(frameScripts(scripts).size(), 3);
+    ASSERT_EQ(blanks.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(blanks.at(i).contains(QStringLiteral("\"Spread0TxtFrame%1\"").arg(i)));
+        const double left = points(100.0 * i);
+        expectBounds(blanks.at(i), 0, left, points(10.0 * (i + 1)), left + points(10.0 * (i + 1)));
+    }
+}
+
+TEST_P(PageItems, RotatedFrameIsTurnedToWholeDegreesAndOneItemsStateStaysItsOwn)
+{
+    // A locked frame turned by 30.4 degrees, then a plain one.
+    Item turnedFrame;
+    turnedFrame.id = 0x500;
+    turnedFrame.t = turned(30.4, 50, 60);
+    turnedFrame.locked = true;
+    Item plain;
+    plain.id = 0x501;
+    addItem(b, turnedFrame);
+    addItem(b, plain);
+    layout({0x500, 0x501});
+
+    const QStringList blanks = blankScripts(run());
+    ASSERT_EQ(blanks.size(), 2);
+    EXPECT_TRUE(blanks.at(0).contains(QStringLiteral("myTextFrame.rotationAngle=30;\n"))) << blanks.at(0).toStdString();
+    // Locked last, after the bounds and the turn: InDesign changes nothing of
+    // a locked item. The next item is neither turned nor locked.
+    EXPECT_TRUE(blanks.at(0).endsWith(QStringLiteral("myTextFrame.locked = true;\n")));
+    EXPECT_TRUE(blanks.at(1).contains(QStringLiteral("rotationAngle=0;")));
+    EXPECT_FALSE(blanks.at(1).contains(QStringLiteral("locked")));
+}
+
+TEST_P(PageItems, WrapEntryWithAnEmptyFieldLeavesOnlyThatLineOut)
+{
+    Item it;
+    it.id = 0x500;
+    Wrap none;
+    none.mode = 0;
+    Wrap unknown; // a mode and an inverse the reader has no value for
+    unknown.mode = 9;
+    unknown.inverse = 7;
+    unknown.side = 1;
+    unknown.top = 3;
+    it.wraps = {none, unknown};
+    addItem(b, it);
+    layout({0x500});
+
+    const QStringList frames = frameScripts(run());
+    ASSERT_EQ(frames.size(), 1);
+    const QString &s = frames.first();
+    EXPECT_FALSE(s.contains(QStringLiteral("= ;"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("var myTextWrapPreference =myTextFrame.textWrapPreferences;\n")));
+    EXPECT_FALSE(s.contains(QStringLiteral("textWrapMode")));
+    EXPECT_FALSE(s.contains(QStringLiteral("inverse")));
+    EXPECT_TRUE(s.contains(QStringLiteral("myTextWrapPreference.textWrapSide = 1953983603;\n"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("myTextWrapPreference.textWrapOffset = [%1,0,0,0];\n")
+                               .arg(QString::number(points(3), 'g', 6))));
+}
+
+TEST_P(PageItems, MemberWithRecordsButNoBoundsGetsNoFrameAndTheNextItemIsMade)
+{
+    Item group;
+    group.id = 0x500;
+    group.path = Path::None;
+    group.members = {0x501};
+    Item member;
+    member.id = 0x501;
+    member.path = Path::None;
+    member.refersTo = 0x600; // not in the document
+    Item next;
+    next.id = 0x502;
+    addItem(b, group);
+    addItem(b, member);
+    addItem(b, next);
+    layout({0x500, 0x502});
+
+    const QStringList frames = frameScripts(run());
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_TRUE(frames.first().contains(QStringLiteral("\"Spread0TxtFrame0\"")));
+}
+
+TEST_P(PageItems, MemberThatRefersToAStoryGetsAStoryFrame)
+{
+    Item group;
+    group.id = 0x500;
+    group.path = Path::None;
+    group.members = {0x501};
+    Item member;
+    member.id = 0x501;
+    member.refersTo = 0x600;
+    member.x2 = 100;
+    member.y2 = 50;
+    addItem(b, group);
+    addItem(b, member);
+    layout({0x500});
+
+    const QStringList scripts = run();
+    const QStringList frames = frameScripts(scripts);
+    ASSERT_EQ(frames.size(), 1);
+    // Made for its story: far edges doubled until the story puts it on its
+    // bounds, and no blank-frame script.
+    expectBounds(frames.first(), 0, 0, 2 * points(50), 2 * points(100));
+    EXPECT_TRUE(blankScripts(scripts).isEmpty());
+}
+
+TEST_P(PageItems, FrameWhoseGeometryIsNotANumberIsLeftOutWithALogLine)
+{
+    Item broken;
+    broken.id = 0x500;
+    broken.t.tx = std::numeric_limits<double>::quiet_NaN();
+    Item next;
+    next.id = 0x501;
+    addItem(b, broken);
+    addItem(b, next);
+    layout({0x500, 0x501});
+
+    QStringList log;
+    const QStringList scripts = run(&log);
+    ASSERT_EQ(frameScripts(scripts).size(), 1);
+    EXPECT_TRUE(frameScripts(scripts).first().contains(QStringLiteral("\"Spread0TxtFrame0\"")));
+    for (const QString &script : scripts)
+        EXPECT_FALSE(script.contains(QRegularExpression(QStringLiteral("\\bnan\\b"),
+                                                        QRegularExpression::CaseInsensitiveOption)))
+            << script.toStdString();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("left out"))) << log.first().toStdString();
+}
+
+TEST_P(PageItems, StopRequestEndsTheLoopAfterTheCurrentItem)
+{
+    Item group;
+    group.id = 0x500;
+    group.path = Path::None;
+    group.members = {0x501, 0x502};
+    addItem(b, group);
+    for (quint32 id : {0x501u, 0x502u, 0x503u}) {
+        Item m;
+        m.id = id;
+        addItem(b, m);
+    }
+    layout({0x500, 0x503});
+
+    // Stop once the first member's frame exists: its blank-frame script is
+    // not run, the second member and the next item are not made.
+    const QStringList scripts = run(nullptr, [](const QString &script) {
+        if (script.contains(QLatin1String("myPlaceGun")))
+            bProsStop = true;
+    });
+    EXPECT_EQ(frameScripts(scripts).size(), 1);
+    EXPECT_TRUE(blankScripts(scripts).isEmpty());
+}
+
+struct LayerCase {
+    const char *what;
+    QStringList names;         // layers met in this order, one item list each
+    bool colour;
+    int created;               // layer scripts written
+    bool removesLayer1;
+};
+
+TEST_P(PageItems, LayersAreMadeOnceWithOrWithoutAColourAndLayer1GoesOnlyWhenEmpty)
+{
+    const LayerCase cases[] = {
+        {"a layer of its own, no colour record", {"Notes"}, false, 1, true},
+        {"\"Pages\" first, then a layer of its own", {"Pages", "Notes"}, true, 1, true},
+        {"\"Layer 1\" first stands for the target's own", {"Layer 1", "Notes"}, true, 1, false},
+        {"a name that begins with \"Layer 1\"", {"Layer 12"}, true, 1, true},
+        {"a name beyond 8 bits", {QString::fromUtf8("\u30EC\u30A4\u30E4\u30FC 1")}, true, 1, true},
+        {"default names only", {"Layer 1", "Internal_pages_layer_name"}, true, 0, false},
+    };
+    for (const LayerCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder d(GetParam());
+        QList<quint32> entries;
+        for (int i = 0; i < c.names.size(); ++i) {
+            Layer l;
+            l.id = 0x700 + quint32(i);
+            l.name = c.names.at(i);
+            l.colourId = c.colour ? 0x780 + quint32(i) : 0;
+            addLayer(d, l);
+            addItemList(d, 0x300 + quint32(i), l.id, {});
+            entries << 0x300 + quint32(i);
+        }
+        spreads(d, entries);
+        const QStringList scripts = run(d);
+        const QStringList layers = scripts.filter(QStringLiteral("myDocument.layers.add();"));
+        EXPECT_EQ(layers.size(), c.created);
+        if (c.created)
+            EXPECT_TRUE(layers.first().contains(QStringLiteral("myLayer.name=\"%1\";").arg(c.names.last())))
+                << layers.first().toStdString();
+        if (!layers.isEmpty()) {
+            EXPECT_EQ(layers.first().contains(QStringLiteral("myLayer.layerColor=[255.000000,0.000000,0.000000];\n")),
+                      c.colour)
+                << layers.first().toStdString();
+        }
+        const QStringList removal = scripts.filter(QStringLiteral("layers.item(\"Layer 1\");\nif (myLayer.allPageItems.length == 0)"));
+        EXPECT_EQ(removal.size(), c.removesLayer1 ? 1 : 0);
+    }
+}
+
+TEST_P(PageItems, LineOvalAndFrameOnANamedLockedLayerAreWhatTheyAreInTheStandIn)
+{
+    Layer notes;
+    notes.id = 0x700;
+    notes.name = "Notes";
+    notes.colourId = 0x701;
+    notes.locked = true;
+    addLayer(b, notes);
+
+    Item line;
+    line.id = 0x500;
+    line.path = Path::Line;
+    line.x1 = 10, line.y1 = 20, line.x2 = 110, line.y2 = 20;
+    Item oval;
+    oval.id = 0x501;
+    oval.path = Path::Oval;
+    oval.x1 = 200, oval.y1 = 200, oval.x2 = 300, oval.y2 = 250;
+    Item frame;
+    frame.id = 0x502;
+    frame.x1 = 50, frame.y1 = 300, frame.x2 = 150, frame.y2 = 400;
+    addItem(b, line);
+    addItem(b, oval);
+    addItem(b, frame);
+    layout({0x500, 0x501, 0x502}, notes.id);
+
+    const HeadlessRepair::Report r = repaired();
+    EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+        << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
+    const QJsonObject doc = r.json.value(QStringLiteral("document")).toObject();
+    const QJsonArray items = doc.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 3) << QJsonDocument(items).toJson().constData();
+
+    struct Want {
+        const char *kind;
+        double y1, x1, y2, x2;
+    };
+    const Want want[] = {{"line", 20, 10, 20, 110}, {"oval", 200, 200, 250, 300}, {"rectangle", 300, 50, 400, 150}};
+    for (const Want &w : want) {
+        SCOPED_TRACE(w.kind);
+        QJsonObject found;
+        for (const QJsonValue &v : items)
+            if (v.toObject().value(QStringLiteral("kind")).toString() == QLatin1String(w.kind))
+                found = v.toObject();
+        ASSERT_FALSE(found.isEmpty()) << QJsonDocument(items).toJson().constData();
+        EXPECT_EQ(found.value(QStringLiteral("layer")).toString(), QStringLiteral("Notes"));
+        EXPECT_FALSE(found.value(QStringLiteral("master")).toBool(true));
+        EXPECT_EQ(found.value(QStringLiteral("spread")).toInt(-1), 0);
+        const QJsonArray bounds = found.value(QStringLiteral("bounds")).toArray();
+        ASSERT_EQ(bounds.size(), 4);
+        EXPECT_NEAR(bounds.at(0).toDouble(), points(w.y1), 0.01);
+        EXPECT_NEAR(bounds.at(1).toDouble(), points(w.x1), 0.01);
+        EXPECT_NEAR(bounds.at(2).toDouble(), points(w.y2), 0.01);
+        EXPECT_NEAR(bounds.at(3).toDouble(), points(w.x2), 0.01);
+    }
+    // The document's own layer took the place of the target's "Layer 1".
+    const QJsonArray layers = doc.value(QStringLiteral("layer_list")).toArray();
+    ASSERT_EQ(layers.size(), 1) << QJsonDocument(layers).toJson().constData();
+    EXPECT_EQ(layers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Notes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, PageItems,
+                         ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
+
+// --- the pure builders ---------------------------------------------------------
+
+TEST(FramePlacement, AHalfTurnKeepsThePathSizeAndAScaledItemItsScale)
+{
+    struct Case {
+        double rotation, a, d;
+        double width, height; // of the frame, in coordinate space
+    };
+    const Case cases[] = {
+        {0, 2, 3, 10, 15},      // scaled, unrotated: the scale stays
+        {179.4, 2, 3, 10, 15},  // 179 degrees: still scaled
+        {179.6, 2, 3, 5, 5},    // 180 degrees: the path size
+        {180.4, 2, 3, 5, 5},
+    };
+    const block2B16coordinate path{0, 0, 5, 5};
+    const spreadshortedcoordinate origin{};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        block5101coordinate t;
+        t.matrixA = c.a;
+        t.matrixD = c.d;
+        t.translateX = 10;
+        t.translateY = 20;
+        t.rotationAngle = c.rotation;
+        FrameScripts::PlacementInput in;
+        in.transform = &t;
+        in.path = &path;
+        in.origin = &origin;
+        const FrameScripts::FramePlacement p = FrameScripts::placeFrame(in);
+        ASSERT_TRUE(p.hasRect && p.hasBounds);
+        EXPECT_DOUBLE_EQ(p.rect.x2, c.width);
+        EXPECT_DOUBLE_EQ(p.rect.y2, c.height);
+        EXPECT_NEAR(p.bounds.x1, 10 * ScriptWriting::PointFactor, 1e-9);
+        EXPECT_NEAR(p.bounds.y2, (20 + c.height) * ScriptWriting::PointFactor, 1e-9);
+    }
+}
+
+TEST(FrameScript, ValuesInDesignWouldRefuseLeaveTheirOwnLineOut)
+{
+    FrameScripts::FrameSpec f;
+    f.sp = 2;
+    f.layer = QStringLiteral("Text \"A\"");
+    f.name = QStringLiteral("Spread2TxtFrame0");
+    f.bounds = Coordinate{QStringLiteral("1.000000"), QStringLiteral("2.000000"), QStringLiteral("3.000000"),
+                          QStringLiteral("4.000000")};
+    f.lineWeight = std::numeric_limits<double>::infinity();
+    f.opacity = 150;
+    f.tint = 40;
+    TextFrameColInfo cols;
+    cols.textColumnCount = 0;
+    cols.textColumnGutter = 12 / ScriptWriting::PointFactor;
+    f.columns = cols;
+    const QString s = FrameScripts::frameScript(f);
+    EXPECT_TRUE(s.contains(QStringLiteral(
+        "var myTextFrame=myDocument.spreads.item(2).textFrames.add((myDocument.layers.item(\"Text \\\"A\\\"\")));\n")))
+        << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("myTextFrame.geometricBounds =[\"2.000000\",\"1.000000\",\"4.000000\",\"3.000000\"];\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("with(myTextFrame.textFramePreferences)\n{\ntextColumnGutter = 12;\n}\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("myTextFrame.fillTint = 40;\n")));
+    EXPECT_FALSE(s.contains(QStringLiteral("strokeWeight")));
+    EXPECT_FALSE(s.contains(QStringLiteral("opacity")));
+    EXPECT_FALSE(s.contains(QStringLiteral("textColumnCount")));
+
+    // A bound that is not a number: no frame at all.
+    f.bounds.x2 = QStringLiteral("nan");
+    EXPECT_TRUE(FrameScripts::frameScript(f).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The stand-in's spreads as InDesign's scripting reference describes them:
+// facing pages (the first page alone on the right, then pairs) or one page
+// a spread; a spread whose allowPageShuffle is false, or any spread of a
+// document whose allowPageShuffle is false, keeps its pages and takes the
+// pages added next to it (up to ten); the others are laid out again when
+// pages come or go or facing pages change; preserveLayoutWhenShuffling;
+// spreads.add with one or two pages; ten pages a spread at the most, masters
+// too; a document keeps at least one page, and its preferences through a
+// save and a reopen.
+#include "StandInTestSupport.h"
+#include "support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace StandInTest;
+
+namespace {
+
+class SpreadModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        StandIn::resetAll();
+    }
+    bool run(const QString &script) { return runScript(script).ok; }
+    TempRoot root;
+};
+
+// Defines layout(d): the document's spreads as their page names, "1|2 3|4".
+const char *const kLayout =
+    "#target indesign\n"
+    "function layout(d) {\n"
+    " var out = [];\n"
+    " for (var i = 0; i < d.spreads.length; i++) {\n"
+    "  var s = d.spreads.item(i), names = [];\n"
+    "  for (var j = 0; j < s.pages.length; j++) names.push(s.pages.item(j).name);\n"
+    "  out.push(names.join(' '));\n"
+    " }\n"
+    " return out.join('|');\n"
+    "}\n"
+    "var d = app.documents.add();\n";
+
+struct Case {
+    const char *name;
+    const char *script; // runs on d, a new document with facing pages and one page
+    const char *layout; // what layout(d) gives afterwards
+};
+
+} // namespace
+
+TEST_F(SpreadModel, SpreadsKeepOrShuffleTheirPagesAsInDesignDoes)
+{
+    const Case cases[] = {
+        {"facing pages: the first page alone, then pairs", "d.pages.add(); d.pages.add(); d.pages.add();",
+         "1|2 3|4"},
+        {"single pages: a spread each", "d.documentPreferences.facingPages = false; d.pages.add(); d.pages.add();",
+         "1|2|3"},
+        {"facing pages off and on again lay the spreads out anew",
+         "d.pages.add(); d.pages.add(); d.pages.add(); d.documentPreferences.facingPages = false;\n"
+         "if (layout(d) != '1|2|3|4') throw new Error(layout(d));\n"
+         "d.documentPreferences.facingPages = true;",
+         "1|2 3|4"},
+        {"a spread that keeps its pages stays through facing pages",
+         "d.documentPreferences.facingPages = false; d.pages.add(); d.pages.add(); d.pages.add();\n"
+         "d.spreads.item(1).allowPageShuffle = false; d.spreads.item(2).allowPageShuffle = false;\n"
+         "d.documentPreferences.facingPages = true;",
+         "1|2|3|4"},
+        {"pages added at the end join a last spread that keeps its pages",
+         "d.spreads.item(0).allowPageShuffle = false; d.pages.add(); d.pages.add();", "1 2 3"},
+        {"... up to ten pages",
+         "d.spreads.item(0).allowPageShuffle = false; for (var i = 0; i < 10; i++) d.pages.add();",
+         "1 2 3 4 5 6 7 8 9 10|11"},
+        {"after a spread that keeps its pages the others start afresh",
+         "d.spreads.item(0).allowPageShuffle = false; d.pages.add(); d.spreads.add();\n"
+         "d.documentPreferences.facingPages = false; d.documentPreferences.facingPages = true;",
+         "1 2|3|4"},
+        {"the document's pages that do not shuffle: every page joins the last spread",
+         "d.documentPreferences.allowPageShuffle = false; d.pages.add(); d.pages.add();\n"
+         "d.documentPreferences.facingPages = false;",
+         "1 2 3"},
+        {"shuffling on again keeps spreads of more than two pages (preserveLayoutWhenShuffling)",
+         "d.documentPreferences.allowPageShuffle = false; d.pages.add(); d.pages.add();\n"
+         "d.spreads.add(); d.documentPreferences.facingPages = false;\n"
+         "d.documentPreferences.allowPageShuffle = true;",
+         "1 2 3|4|5"},
+        {"... and lays them out too without it",
+         "d.documentPreferences.allowPageShuffle = false; d.pages.add(); d.pages.add();\n"
+         "d.documentPreferences.preserveLayoutWhenShuffling = false;\n"
+         "d.documentPreferences.allowPageShuffle = true;",
+         "1|2 3"},
+        {"a spread allowed to shuffle again gives its pages back",
+         "d.spreads.item(0).allowPageShuffle = false; d.pages.add(); d.pages.add();\n"
+         "d.spreads.item(0).allowPageShuffle = true;",
+         "1|2 3"},
+        {"a spread that shuffles holds at most two pages",
+         "d.pages.add(); d.pages.add(); d.spreads.item(1).pages.add();", "1|2 3|4"},
+        {"a page before or after a page of a spread that keeps its pages goes into it",
+         "d.pages.add(); d.pages.add(); d.spreads.item(1).allowPageShuffle = false;\n"
+         "d.pages.add(LocationOptions.AFTER, d.pages.item(1)); d.pages.add(LocationOptions.BEFORE, d.pages.item(1));",
+         "1|2 3 4 5"},
+        {"a page removed: the pages after it shuffle",
+         "d.pages.add(); d.pages.add(); d.pages.add(); d.pages.add(); d.pages.item(1).remove();", "1|2 3|4"},
+        {"a spread removed: the same", "d.pages.add(); d.pages.add(); d.pages.add(); d.spreads.item(1).remove();",
+         "1|2"},
+        {"spreads.add: two pages with facing pages, one without",
+         "d.spreads.add(); d.spreads.item(1).allowPageShuffle = false;\n"
+         "d.documentPreferences.facingPages = false; d.spreads.add();",
+         "1|2 3|4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::resetAll();
+        EXPECT_TRUE(run(QString::fromLatin1(kLayout) + QString::fromLatin1(c.script)
+                        + QStringLiteral("\nif (layout(d) != '") + QString::fromLatin1(c.layout)
+                        + QStringLiteral("') throw new Error(layout(d));\n")))
+            << lastEntry().error.toStdString() << " line " << lastEntry().line;
+    }
+}
+
+TEST_F(SpreadModel, SpreadsThatKeepTheirPagesStayTheSameObjects)
+{
+    // A spread found before facing pages change is still valid afterwards,
+    // as later scripts address spreads made by earlier ones.
+    EXPECT_TRUE(run(QString::fromLatin1(kLayout) + QStringLiteral(
+        "d.documentPreferences.facingPages = false;\n"
+        "d.spreads.item(0).allowPageShuffle = false; d.spreads.add(); d.spreads.item(1).allowPageShuffle = false;\n"
+        "var second = d.spreads.item(1);\n"
+        "d.documentPreferences.facingPages = true;\n"
+        "if (!second.isValid || second.pages.length != 1 || d.spreads.item(1) != second) throw new Error('lost');\n"
+        "if (d.spreads.item(1).allowPageShuffle) throw new Error('shuffles');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
+
+TEST_F(SpreadModel, ADocumentKeepsOnePageAndItsPreferencesThroughAReopen)
+{
+    EXPECT_FALSE(run(QString::fromLatin1(kLayout) + QStringLiteral("d.pages.item(0).remove();\n")));
+    EXPECT_TRUE(lastEntry().error.contains(QLatin1String("at least one page"))) << lastEntry().error.toStdString();
+    EXPECT_FALSE(run(QString::fromLatin1(kLayout) + QStringLiteral("d.spreads.item(0).remove();\n")));
+    // A master spread holds ten pages at the most, as every spread.
+    EXPECT_FALSE(run(QString::fromLatin1(kLayout)
+                     + QStringLiteral("for (var i = 0; i < 9; i++) d.masterSpreads.item(0).pages.add();\n")));
+    EXPECT_EQ(lastEntry().line, 12) << lastEntry().error.toStdString();
+
+    ASSERT_TRUE(run(QString::fromLatin1(kLayout) + QStringLiteral(
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.documentPreferences.facingPages = false; d.documentPreferences.pageWidth = 180;\n"
+        "d.save(File('/Applications/Inddtmp/setup.indd')); d.close();\n"
+        "var e = app.open(File('/Applications/Inddtmp/setup.indd'));\n"
+        "if (e.documentPreferences.facingPages || e.documentPreferences.pageWidth != 180) throw new Error('lost');\n")))
+        << lastEntry().error.toStdString() << " line " << lastEntry().line;
+}
