@@ -1,5 +1,6 @@
 #include "formatting/StyleScripts.h"
 
+#include "formatting/FontNames.h"
 #include "script/ScriptWriting.h"
 
 #include <QRegularExpression>
@@ -22,8 +23,7 @@ enum class Form : quint8 {
     Plain,         // prefix V;
     Quoted,        // prefix "V";   (the prefix ends with the opening quote)
     Guarded,       // try{ prefix V; } catch
-    GuardedQuoted, // try{ prefix "V"; } catch
-    Font,          // try{ prefix "V"); } catch
+    Font,          // the font family and its style, as FontNames writes a font
 };
 
 struct Row {
@@ -106,7 +106,8 @@ const Row kAfterColours[] = {
     {"myTextObject.numberingContinue=", &F::numberingContinue, Form::Plain, P},
     {"myTextObject.numberingApplyRestartPolicy=", &F::numberingApplyRestartPolicy, Form::Plain, P},
     {"myTextObject.numberingLevel=", &F::numberingLevel, Form::Plain, P},
-    {"myTextObject.numberingFormat=\"", &F::numberingFormat, Form::Quoted, P},
+    // The enumeration itself (NumberingStyle.ARABIC), written bare.
+    {"myTextObject.numberingFormat=", &F::numberingFormat, Form::Plain, P},
     {"myTextObject.numberingStartAt=", &F::numberingStartAt, Form::Plain, P},
     {"myTextObject.bulletsAlignment=", &F::bulletsAlignment, Form::Plain, P},
     {"myTextObject.numberingAlignment=", &F::numberingAlignment, Form::Plain, P},
@@ -155,8 +156,8 @@ const Row kAfterColours[] = {
     {"myTextObject.baselineShift=", &F::baselineShift, Form::Plain, B},
     {"myTextObject.verticalScale=", &F::verticalScale, Form::Plain, B},
     {"myTextObject.horizontalScale=", &F::horizontalScale, Form::Plain, B},
-    {"myTextObject.appliedFont = app.fonts.item(fontFamily =\"", &F::appliedFont, Form::Font, B},
-    {"myTextObject.fontStyle=\"", &F::fontStyle, Form::GuardedQuoted, B},
+    // Rows 112 and 113: the family, then its style.
+    {"myTextObject", &F::appliedFont, Form::Font, B},
     {"myTextObject.otfContextualAlternate=", &F::otfContextualAlternate, Form::Plain, B},
     {"myTextObject.position=", &F::position, Form::Plain, B},
     {"myTextObject.noBreak=", &F::noBreak, Form::Plain, B},
@@ -201,14 +202,17 @@ const ColourUse kColourUses[] = {
     {"ruleAboveGapColor", &F::color::ruleAboveGapColor, true},
 };
 
-// A value the decoder made for an unquoted property: a number, "true" or
-// "false". Anything else (a damaged field) is not written, so that it can
-// neither break nor change the script.
+// A value the decoder made for an unquoted property: a number (four-
+// character codes included), "true", "false" or an enumeration
+// (Leading.AUTO, NumberingStyle.ARABIC). Anything else (a damaged field) is
+// not written, so that it can neither break nor change the script.
 bool isScriptValue(const QString &v)
 {
     static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)(e[-+]?\\d+)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
-    return v == QLatin1String("true") || v == QLatin1String("false") || number.match(v).hasMatch();
+    static const QRegularExpression enumeration(QStringLiteral("^[A-Z][A-Za-z]*\\.[A-Z][A-Z0-9_]*$"));
+    return v == QLatin1String("true") || v == QLatin1String("false") || number.match(v).hasMatch()
+        || enumeration.match(v).hasMatch();
 }
 
 void writeRow(Script &s, const Row &row, const QString &v)
@@ -223,12 +227,10 @@ void writeRow(Script &s, const Row &row, const QString &v)
         line << prefix << raw(v) << ";\n";
         break;
     case Form::Quoted:
-    case Form::GuardedQuoted:
         line << prefix << str(v) << "\";\n";
         break;
     case Form::Font:
-        line << prefix << str(v) << "\");\n";
-        break;
+        return; // written by writeRows, family and style together
     }
     if (row.form == Form::Plain || row.form == Form::Quoted)
         s << raw(line.text());
@@ -241,6 +243,13 @@ void writeRows(Script &s, const Row *rows, int n, const F &f, bool characterStyl
 {
     for (int i = 0; i < n; ++i) {
         const QString &v = f.*(rows[i].field);
+        if (rows[i].form == Form::Font) {
+            if (!v.isEmpty() || !f.fontStyle.isEmpty()) {
+                s << FontNames::fontLines(rows[i].prefix, v, f.fontStyle);
+                s.endGroup();
+            }
+            continue;
+        }
         if (!v.isEmpty() && !(characterStyle && rows[i].paragraphOnly))
             writeRow(s, rows[i], v);
     }

@@ -8,8 +8,12 @@
 // is its "[Basic Paragraph]". The companions of the corpus base every style
 // on its kind's root (their Styles.xml), which is what the parent is
 // checked against.
+#include "formatting/StyleScripts.h"
+#include "standins/StandInTestSupport.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
+#include "support/TempRoot.h"
+#include "tools/indd-report/FormattingReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,4 +122,51 @@ TEST(StyleCorpus, EveryStyleOfTheTruthIsRebuiltWithItsParent)
         std::printf("| %s | %d | %s | %s |\n", qPrintable(d.document), int(d.paragraph.size() + d.character.size()),
                     qPrintable(shortList(good)), qPrintable(shortList(bad)));
     }
+}
+
+// Every style the real decoder reads from the corpus, written as a
+// paragraph and as a character style: every attribute it decoded has its
+// line (none is dropped as not a value the script takes: automatic leading
+// and the numbering style are enumerations, written bare), and InDesign
+// takes the whole script.
+TEST(StyleCorpus, EveryDecodedStyleIsWrittenWholeAndTaken)
+{
+    SKIP_WITHOUT_CORPUS();
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    int written = 0;
+    for (const StyleTruth &d : supportedDocumentsWithIdml()) {
+        SCOPED_TRACE(qPrintable(d.document));
+        QList<FormattingReport::Style> styles;
+        IndexReport::reportDocument(QDir(kCorpus).filePath(d.document), nullptr, {FormattingReport::section(&styles)});
+        for (const FormattingReport::Style &style : styles) {
+            if (style.classId != 0x0205 || style.attributeCount == 0)
+                continue;
+            SCOPED_TRACE(qPrintable(style.name));
+            const QJsonObject attributes = FormattingReport::attributes(style.formatting);
+            for (const bool character : {false, true}) {
+                const QString script = StyleScripts::styleScript(style.formatting, QStringLiteral("Probe"), character,
+                                                                 [](const Paragraphformating::color &) { return QString(); });
+                if (!character) {
+                    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+                        const QString property = it.key() == QLatin1String("bulletCharCharacterValue")
+                                                     ? QStringLiteral("bulletChar.characterValue")
+                                                     : it.key();
+                        // Colours wait for their reader; the kerning value is not a style's.
+                        if (it.key() == QLatin1String("colours") || it.key() == QLatin1String("kerningValue"))
+                            continue;
+                        EXPECT_TRUE(script.contains(QStringLiteral("myTextObject.") + property)) << qPrintable(property);
+                    }
+                }
+                StandIn::resetAll();
+                ASSERT_TRUE(StandInTest::runScript(QStringLiteral("#target indesign\napp.documents.add();\n")).ok);
+                StandInTest::runScript(script);
+                const StandIn::JournalEntry result = StandInTest::lastEntry();
+                EXPECT_TRUE(result.ok) << qPrintable(result.error) << " at line " << result.line;
+                ++written;
+            }
+        }
+    }
+    EXPECT_GT(written, 0);
+    StandIn::resetAll();
 }

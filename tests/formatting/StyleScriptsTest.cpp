@@ -111,6 +111,23 @@ TEST(StyleScript, CleanInputGivesTheExactScript)
          },
          "Body", false,
          kHead + guard("paragraphStyles", QStringLiteral("Body")) + QStringLiteral("myTextObject.bulletsTextAfter=\"^t\\\"\";\n")},
+        {"enumerations are written bare, a damaged one not at all",
+         [](F &f) {
+             f.leading = QStringLiteral("Leading.AUTO");
+             f.numberingFormat = QStringLiteral("NumberingStyle.ARABIC");
+             f.numberingExpression = QStringLiteral("^#.^t");
+             f.kerningMethod = QStringLiteral("Leading.AUTO;app.quit()");
+             f.tracking = QStringLiteral("Leading.AUTO;app.quit()");
+         },
+         "Body", false,
+         kHead + guard("paragraphStyles", QStringLiteral("Body"))
+             + QStringLiteral("myTextObject.leading=Leading.AUTO;\nmyTextObject.numberingExpression=\"^#.^t\";\n"
+                              "myTextObject.numberingFormat=NumberingStyle.ARABIC;\n"
+                              "myTextObject.kerningMethod=\"Leading.AUTO;app.quit()\";\n")},
+        {"a font style alone, as a character style sets it",
+         [](F &f) { f.fontStyle = QStringLiteral("Bold"); },
+         "bold", true,
+         kHead + guard("characterStyles", QStringLiteral("bold")) + QStringLiteral("try{\nmyTextObject.fontStyle=\"Bold\";\n") + kCatch},
         {"font, font style and the properties after them, then the language last",
          [](F &f) {
              f.appliedLanguage = QStringLiteral("French");
@@ -124,7 +141,7 @@ TEST(StyleScript, CleanInputGivesTheExactScript)
          },
          "Body", false,
          kHead + guard("paragraphStyles", QStringLiteral("Body"))
-             + QStringLiteral("try{\nmyTextObject.appliedFont = app.fonts.item(fontFamily =\"Minion Pro\");\n") + kCatch
+             + QStringLiteral("try{\nmyTextObject.appliedFont = \"Minion Pro\";\n") + kCatch
              + QStringLiteral("try{\nmyTextObject.fontStyle=\"Bold\";\n") + kCatch
              + QStringLiteral("myTextObject.otfContextualAlternate=true;\nmyTextObject.position=1953460256;\n"
                               "myTextObject.noBreak=true;\nmyTextObject.capitalization=1634493296;\n"
@@ -206,7 +223,7 @@ F everyAttribute()
         {"hyphenateBeforeLast", "2"}, {"hyphenateLadderLimit", "3"}, {"hyphenationZone", "36"},
         {"hyphenWeight", "5"}, {"bulletsAndNumberingListType", "1280598644"}, {"bulletCharCharacterValue", "8226"},
         {"bulletsTextAfter", "^t"}, {"numberingExpression", "^#.^t"}, {"numberingContinue", "true"},
-        {"numberingApplyRestartPolicy", "true"}, {"numberingLevel", "1"}, {"numberingFormat", "1, 2, 3, 4..."},
+        {"numberingApplyRestartPolicy", "true"}, {"numberingLevel", "1"}, {"numberingFormat", "NumberingStyle.UPPER_ROMAN"},
         {"numberingStartAt", "1"}, {"bulletsAlignment", "1818584692"}, {"numberingAlignment", "1818584692"},
         {"spanColumnType", "1936745326"}, {"spanSplitColumnCount", "2"}, {"spanColumnMinSpaceBefore", "0"},
         {"spanColumnMinSpaceAfter", "0"}, {"splitColumnInsideGutter", "12"}, {"splitColumnOutsideGutter", "0"},
