@@ -136,6 +136,28 @@ TEST_P(StyleReader, TheNameLengthLiesTwoBytesLaterInVersion9)
     EXPECT_EQ(created(0).toStdString(), "Body");
 }
 
+// The attribute list after the name, decoded as the style's attributes:
+// 12 pt stays 12 pt, automatic leading and the font style as InDesign
+// takes them, an unknown id passed over by its length.
+TEST_P(StyleReader, TheAttributeListIsDecodedIntoTheStyleScript)
+{
+    auto entry = [&](quint32 id, const QByteArray &value) {
+        return u32(id) + u16(quint16(8 + value.size())) + zeros(6) + u16(quint16(value.size())) + value;
+    };
+    const QByteArray list = entry(6915, f64(12.0)) + entry(0x7FFF0, zeros(5)) + entry(6939, f64(-1.0))
+        + entry(6914, zeros(3) + u16(4) + zeros(2) + QByteArray("Bold"));
+    b.record(10, ClassStyle, named("Body") + rec(0x23F, u16(4) + list));
+    open();
+    EXPECT_EQ(resolve(10).toStdString(), "Body");
+    ASSERT_EQ(scripts.size(), 1);
+    for (const char *line : {"myTextObject.pointSize=12.000000;\n", "myTextObject.leading=Leading.AUTO;\n",
+                             "try{\nmyTextObject.fontStyle=\"Bold\";\n"})
+        EXPECT_TRUE(scripts.at(0).contains(QLatin1String(line))) << line << scripts.at(0).toStdString();
+    EXPECT_TRUE(onDocument());
+    // The run that names the style carries none of its attributes.
+    EXPECT_EQ(ParaFormating.pointSize, 0);
+}
+
 TEST_P(StyleReader, TheWholeChainOfParentsIsCreatedParentsFirst)
 {
     b.record(20, ClassStyle, named("Child", 21));
@@ -248,8 +270,8 @@ protected:
 TEST_P(RunReader, ParagraphRunsCarryTheirStyleAndParagraphCount)
 {
     b.record(10, ClassStyle, named("Body"));
-    // An attribute the decoder may not know, passed over by its length.
-    const QByteArray attribute = u32(0x1b03) + u16(16) + zeros(6) + u16(8) + f64(10.0);
+    // The run's own attribute: a size of 10 pt.
+    const QByteArray attribute = u32(6915) + u16(16) + zeros(6) + u16(8) + f64(10.0);
     const QByteArray first = paragraphRun(10, 2, attribute, 1);
     const QByteArray second = paragraphRun(0, 1);
     b.record(50, ClassRuns, runList(0x204, {first, second}));
@@ -259,6 +281,7 @@ TEST_P(RunReader, ParagraphRunsCarryTheirStyleAndParagraphCount)
     ASSERT_EQ(reader().paragraphRuns.size(), 2);
     EXPECT_EQ(reader().paragraphRuns.at(0).appliedParagraphStyle.toStdString(), "Body");
     EXPECT_EQ(reader().paragraphRuns.at(0).paragraphCount, 2);
+    EXPECT_EQ(reader().paragraphRuns.at(0).pointSize, 10.0);
     EXPECT_TRUE(reader().paragraphRuns.at(1).appliedParagraphStyle.isEmpty());
     EXPECT_EQ(reader().paragraphRuns.at(1).paragraphCount, 1);
     EXPECT_EQ(scripts.size(), 1); // the style id 0 asks for no style
