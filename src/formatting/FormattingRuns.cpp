@@ -14,7 +14,7 @@
 // count, u32 style id, u16 attribute count, the attribute list.
 // An attribute list entry: u32 id, u16, 6 bytes, u16 value length n, then
 // n value bytes.
-#include "formatting/StyleRecordContent.h"
+#include "reader/RecordContent.h"
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
@@ -25,7 +25,7 @@
 #include <limits>
 
 using namespace BlockAccess;
-using StyleRecordContent::readRecordContent;
+using RecordContent::readRecordContent;
 
 namespace {
 

@@ -12,7 +12,7 @@
 // 0x40 count 8-bit characters, 0x41..0x7F (type - 0x40) * 256 + count of
 // them, 0x80 count UTF-16 units in the document's byte order (U+FFFC, the
 // object marker, is dropped); any other type has no characters.
-#include "formatting/StyleRecordContent.h"
+#include "reader/RecordContent.h"
 #include "formatting/StyleScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
@@ -22,7 +22,7 @@
 #include <QSet>
 
 using namespace BlockAccess;
-using StyleRecordContent::readRecordContent;
+using RecordContent::readRecordContent;
 
 namespace {
 

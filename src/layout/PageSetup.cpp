@@ -8,13 +8,9 @@
 // (u32: 2 with facing pages, 1 without). CS6 and CC: the width and height
 // first, then 36 bytes, and the same three values from byte 52. (The bleed
 // and slug offsets follow; the screen-mode pass reads those.)
-#include "reader/BlockAccess.h"
-#include "reader/IdChainsBlockContent.h"
-#include "reader/InputGuard.h"
-#include "layout/LayoutWalk.h"
+#include "reader/RecordContent.h"
 #include "records/ReadRecords.h"
 
-#include <QFile>
 #include <cmath>
 #include <cstring>
 
@@ -60,28 +56,9 @@ double pageLength(double points)
 QByteArray ReadRecords::ReadRecordContent(quint32 id)
 {
     QByteArray content;
-    if (bProsStop || !device)
+    if (!device)
         return content;
-    // The record is read from the document, whatever the input is now, and
-    // that input is the current one again afterwards, at its position.
-    InputGuard::readFromDocument(*this, [&] {
-        if (ReadNextBlockInfo(qint32(id))) {
-            const quint16 length = blockinfo.length;
-            if (ReadDataBlocks()) {
-                QString joinedName;
-                IdChains::BlockContent block(*this, blockinfo.slot, length, QStringLiteral("\\RecordContent"),
-                                             &joinedName);
-                if (device && BlockAccess::seekTo(device, block.start()))
-                    content = device->read(block.length());
-            } else if (LayoutWalk::isWholePageLength(length) && !bImageData) {
-                content = device->read(length); // ReadDataBlocks has put the device at the page
-            }
-        } else if (recordPieces.size() >= 2 && !bImageData) {
-            InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});
-            if (joined.opened())
-                content = device->read(qMax<qint64>(FileSize, 0)); // the join is never longer than the document
-        }
-    });
+    RecordContent::readRecordContent(*this, qint32(id), [&](qint64 length) { content = device->read(length); });
     return content;
 }
 

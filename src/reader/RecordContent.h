@@ -3,9 +3,10 @@
 // it in: one slotted block (joined in memory with its continuation when it
 // is split over data pages), a whole-page block, or several pieces joined in
 // list order. The style reader and the run readers read style records and
-// run-list continuations through it.
+// run-list continuations through it; ReadRecords::ReadRecordContent gives
+// a record's content as bytes through it.
 //
-//   readRecordContent(reader, styleId, [&](qint64 length) {
+//   readRecordContent(reader, recordId, [&](qint64 length) {
 //       // the device stands at the content's first byte; length bytes follow
 //   });
 //
@@ -18,7 +19,7 @@
 
 class ReadRecords;
 
-namespace StyleRecordContent {
+namespace RecordContent {
 
 // Runs `read` with the record's content as the input and returns true, or
 // returns false without calling it when the record cannot be reached: an
@@ -26,4 +27,4 @@ namespace StyleRecordContent {
 // holds another record's block, an empty content, a stop request.
 bool readRecordContent(ReadRecords &reader, qint32 recordId, const std::function<void(qint64 length)> &read);
 
-} // namespace StyleRecordContent
+} // namespace RecordContent

@@ -1,4 +1,4 @@
-#include "formatting/StyleRecordContent.h"
+#include "reader/RecordContent.h"
 
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
@@ -7,7 +7,7 @@
 
 using namespace BlockAccess;
 
-namespace StyleRecordContent {
+namespace RecordContent {
 
 bool readRecordContent(ReadRecords &r, qint32 recordId, const std::function<void(qint64 length)> &read)
 {
@@ -53,4 +53,4 @@ bool readRecordContent(ReadRecords &r, qint32 recordId, const std::function<void
     return true;
 }
 
-} // namespace StyleRecordContent
+} // namespace RecordContent
