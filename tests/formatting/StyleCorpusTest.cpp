@@ -10,6 +10,7 @@
 // checked against.
 #include "formatting/StyleScripts.h"
 #include "standins/StandInTestSupport.h"
+#include "support/CorpusIndex.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
@@ -51,29 +52,18 @@ QString targetName(QString name, bool character)
 QList<StyleTruth> supportedDocumentsWithIdml()
 {
     QList<StyleTruth> out;
-    QDir root(kCorpus);
-    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QDir dir(root.filePath(folder));
-        for (const QString &truthFile : dir.entryList({QStringLiteral("*.truth.json")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(truthFile));
-            if (!f.open(QIODevice::ReadOnly))
+    for (const CorpusIndex::Truth &t : CorpusIndex::supportedTruths()) {
+        for (const QJsonValue &c : t.truth.value(QStringLiteral("companions")).toArray()) {
+            const QJsonObject idml = c.toObject();
+            if (!idml.contains(QStringLiteral("paragraph_style_names")))
                 continue;
-            const QJsonObject t = QJsonDocument::fromJson(f.readAll()).object();
-            const QString version = t.value(QStringLiteral("version")).toString();
-            if (version != QLatin1String("7.5") && version != QLatin1String("8.0") && version != QLatin1String("9.0"))
-                continue;
-            for (const QJsonValue &c : t.value(QStringLiteral("companions")).toArray()) {
-                const QJsonObject idml = c.toObject();
-                if (!idml.contains(QStringLiteral("paragraph_style_names")))
-                    continue;
-                StyleTruth s;
-                s.document = folder + QLatin1Char('/') + truthFile.chopped(int(qstrlen(".truth.json"))) + QStringLiteral(".indd");
-                for (const QJsonValue &n : idml.value(QStringLiteral("paragraph_style_names")).toArray())
-                    s.paragraph << n.toString();
-                for (const QJsonValue &n : idml.value(QStringLiteral("character_style_names")).toArray())
-                    s.character << n.toString();
-                out << s;
-            }
+            StyleTruth s;
+            s.document = t.document;
+            for (const QJsonValue &n : idml.value(QStringLiteral("paragraph_style_names")).toArray())
+                s.paragraph << n.toString();
+            for (const QJsonValue &n : idml.value(QStringLiteral("character_style_names")).toArray())
+                s.character << n.toString();
+            out << s;
         }
     }
     return out;
