@@ -34,6 +34,12 @@ void ReadRecords::WriteText()
     // The characters the frame's story holds once the contents are set: a
     // character run is written only as far as them.
     const qint64 written = TotalTextString.size();
+    // The paragraphs the story holds: one per return, and the text after the
+    // last return. Runs that count more paragraphs than the text holds (a
+    // damaged count, or runs of texts that are not part of the contents)
+    // would address paragraphs InDesign does not have.
+    const qint64 paragraphsHeld =
+        TotalTextString.count(QLatin1Char('\r')) + (TotalTextString.endsWith(QLatin1Char('\r')) ? 0 : 1);
     CreateJSXFile(StoryScripts::contentsScript(frame, TotalTextString));
     TotalTextString.clear();
 
@@ -48,7 +54,7 @@ void ReadRecords::WriteText()
         for (int i = 0; i < paragraphRuns.size() && !bProsStop; ++i) {
             RefreshFormatingVariable();
             ParaFormating = paragraphRuns.at(i);
-            for (quint16 k = 0; k < ParaFormating.paragraphCount && !bProsStop; ++k)
+            for (quint16 k = 0; k < ParaFormating.paragraphCount && next + k < paragraphsHeld && !bProsStop; ++k)
                 CreateJSXFile(StoryScripts::paragraphScript(frame, next + k, ParaFormating, colourTail));
             next += ParaFormating.paragraphCount;
         }
@@ -92,6 +98,9 @@ void ReadRecords::WriteText()
     frameWraps.clear();
     bRounded = bImgWithButton = bPolygon = bInverseRounded = bBevel = bTriangle = bEllipse = false;
     dTxtFrameOpacity = 0;
+    // A story without character runs must not hand its paragraph runs to
+    // the next story.
+    paragraphRuns.clear();
     characterRuns.clear();
     tableList.clear();
     ResetStoryRunState();

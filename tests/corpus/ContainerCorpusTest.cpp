@@ -67,7 +67,11 @@ TEST_P(CorpusDocument, HeaderAndIndexCountsMatchTheIndependentReading)
     EXPECT_EQ(r.report.value("counts").toObject(), e.value("counts").toObject());
     EXPECT_TRUE(r.run.messages.isEmpty());
     EXPECT_TRUE(r.run.layoutHandOver);
-    EXPECT_EQ(r.run.scripts.size(), 2);
+    // The index stage's two scripts; the styles the stories name follow.
+    int styleScripts = 0;
+    for (const QString &script : r.run.scripts)
+        styleScripts += script.contains(QLatin1String("Styles.add({name: \"")) ? 1 : 0;
+    EXPECT_EQ(r.run.scripts.size() - styleScripts, 2);
     EXPECT_FALSE(r.recordIdTable.isEmpty());
     EXPECT_FALSE(r.blockInfoTable.isEmpty());
     EXPECT_GE(r.masterSpreads.size(), 1);

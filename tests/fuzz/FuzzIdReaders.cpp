@@ -4,10 +4,10 @@
 // ReadMasterBlock (which has ReadBlockOffset build the page geometry through
 // the real dispatcher), every page-list entry and layer with ReadBlockOffset,
 // and records of the index as id-chain records with ReadSingleIdBlock,
-// following each chain to its end, and as colour records with
-// ReadColorValue; first, the page setup of the document-preferences record.
-// Ids that lead back, point at themselves
-// or at nothing must end; nothing may crash, hang or grow without bound.
+// following each chain to its end, as colour records with ReadColorValue,
+// and as style records and run lists; first, the page setup of the
+// document-preferences record. Ids that lead back, point at themselves or at
+// nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
 #include "FuzzDocument.h"
 #include "reader/DocumentHeader.h"
@@ -77,6 +77,24 @@ void readChains(ReadRecords &r)
         // The same record as a page content block.
         if (r.device && locate(r, first))
             r.ReadBlockOffset(blockinfo.slot, blockinfo.length);
+        // The same record as a style record of either kind, and its first
+        // block's content as the runs of a story.
+        for (const bool character : {false, true}) {
+            charStyle = character;
+            BasedStyleCunt = 0;
+            bStyleBased = false;
+            if (r.device)
+                r.ReadAndCreateBasedOnStyle(qint32(first));
+        }
+        charStyle = false;
+        if (r.device && locate(r, first)) {
+            StartPosition = 0;
+            r.ReadCharacterFormating(0, blockinfo.length);
+        }
+        if (r.device && locate(r, first))
+            r.ReadParagraphFormatingInfo(0, blockinfo.length);
+        r.paragraphRuns.clear();
+        r.characterRuns.clear();
         r.pageObjectIds.clear();
         r.tocStyles.clear();
         r.storyIdLists.clear();

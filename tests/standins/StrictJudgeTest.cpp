@@ -5,6 +5,7 @@
 #include "StandInTestSupport.h"
 #include "support/TempRoot.h"
 
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 using namespace StandInTest;
@@ -338,3 +339,64 @@ TEST_F(StrictJudge, PageItemsTakeOnlyWhatInDesignTakes)
 }
 
 } // namespace
+
+// What the style script relies on: add refuses a name in use (so the
+// script's guard takes the existing style), basedOn refuses a cycle, a
+// parent of the other kind or a missing one, the root style takes no
+// parent, and every property is judged by its type and enumeration.
+TEST_F(StrictJudge, StylesAreAddedAndBasedOnAsInDesignAllows)
+{
+    const Line lines[] = {
+        {"d.paragraphStyles.add({name: 'Body'});", "The name \"Body\" is already in use"},
+        {"d.characterStyles.add({name: 'Strong'});", "The name \"Strong\" is already in use"},
+        {"d.paragraphStyles.add({name: '[Basic Paragraph]'});", "already in use"},
+        {"try { var x = d.paragraphStyles.add({name: 'Body'}); } catch (e) { var x = d.paragraphStyles.itemByName('Body'); }"
+         "x.basedOn = d.paragraphStyles.itemByName('[Basic Paragraph]'); x.pointSize = 9;"
+         "if (d.paragraphStyles.length != 3) throw new Error('a style too many');",
+         nullptr},
+        {"var a = d.paragraphStyles.add({name: 'A'}); a.basedOn = ps; ps.basedOn = a;", "A style cannot be based on itself"},
+        {"var a = d.characterStyles.add({name: 'A'}); a.basedOn = cs; cs.basedOn = 'A';", "A style cannot be based on itself"},
+        {"d.paragraphStyles.item('[No Paragraph Style]').basedOn = ps;", "[No Paragraph Style] cannot be edited"},
+        {"ps.basedOn = cs;", "Expected ParagraphStyle or String"},
+        {"ps.basedOn = d.paragraphStyles.itemByName('Missing');", "Invalid object for this request"},
+        {"ps.justification = 1234;", "'justification'"},
+        {"ps.spanColumnType = 1936745326; ps.positionalForm = 1634756205; ps.keepWithPrevious = true;", nullptr},
+        {"ps.startParagraph = 'anywhere';", "'startParagraph'"},
+        {"cs.leftIndent = 3;", "leftIndent"},
+        {"cs.justification = 1667591796;", "justification"},
+        {"ps.pointSize = 'big';", "'pointSize'"},
+        {"ps.ruleAboveType = 'Dotted'; ps.underlineType = 'Wavy'; ps.appliedLanguage = 'English: UK';", nullptr},
+        {"ps.appliedLanguage = 'Klingon';", "appliedLanguage"},
+    };
+    judge(lines);
+}
+
+TEST_F(StrictJudge, ASavedDocumentKeepsEachStylesPropertiesAndParent)
+{
+    StandIn::resetAll();
+    const QString saved = QStringLiteral("/Applications/Inddtmp/styles.indd");
+    ASSERT_TRUE(runScript(QString::fromLatin1(kFixture)
+                          + QStringLiteral("var h = d.paragraphStyles.add({name: 'Heading'});\nh.basedOn = ps;\n"
+                                           "h.pointSize = 18;\nh.leading = 21;\nps.pointSize = 10;\n"
+                                           "var em = d.characterStyles.add({name: 'Em'});\nem.basedOn = cs;\n"
+                                           "d.save(File('")
+                          + saved + QStringLiteral("'));\n"))
+                    .ok)
+        << lastEntry().error.toStdString();
+    QFile f(root(saved));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject model = QJsonDocument::fromJson(f.readAll()).object();
+    auto find = [&](const char *list, const char *name) {
+        for (const QJsonValue &v : model.value(QLatin1String(list)).toArray())
+            if (v.toObject().value(QStringLiteral("props")).toObject().value(QStringLiteral("name")).toString() == QLatin1String(name))
+                return v.toObject().value(QStringLiteral("props")).toObject();
+        return QJsonObject();
+    };
+    const QJsonObject heading = find("paragraphStyles", "Heading");
+    EXPECT_EQ(heading.value(QStringLiteral("basedOn")).toObject().value(QStringLiteral("$paragraphStyle")).toString(), QStringLiteral("Body"));
+    EXPECT_EQ(heading.value(QStringLiteral("pointSize")).toDouble(), 18);
+    EXPECT_EQ(heading.value(QStringLiteral("leading")).toDouble(), 21);
+    EXPECT_EQ(find("paragraphStyles", "Body").value(QStringLiteral("pointSize")).toDouble(), 10);
+    EXPECT_EQ(find("characterStyles", "Em").value(QStringLiteral("basedOn")).toObject().value(QStringLiteral("$characterStyle")).toString(),
+              QStringLiteral("Strong"));
+}

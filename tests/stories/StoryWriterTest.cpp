@@ -159,6 +159,25 @@ TEST_F(StoryWriter, ParagraphRunsTileTheParagraphs)
     EXPECT_TRUE(TotalTextString.isEmpty());
 }
 
+// Runs counting more paragraphs than the text holds address none beyond it
+// ("a\rb\r" holds two), and a story without character runs leaves no
+// paragraph run for the next story.
+TEST_F(StoryWriter, ParagraphRunsStayWithinTheirStory)
+{
+    TotalTextString = QStringLiteral("a\rb\r");
+    TotalTextLen = 4;
+    reader.paragraphRuns = {paragraphRun(5)};
+    reader.WriteText();
+    EXPECT_EQ(targets().size(), 2);
+    EXPECT_TRUE(reader.paragraphRuns.isEmpty());
+
+    scripts.clear();
+    TotalTextString = QStringLiteral("next");
+    TotalTextLen = 4;
+    reader.WriteText();
+    EXPECT_TRUE(targets().isEmpty());
+}
+
 // TotalTextLen 10: runs 0..4 and 5..10 are written (the second up to the
 // last character), 11..14 and a negative end stay for the anchored objects.
 TEST_F(StoryWriter, CharacterRunsOfTheMainTextAreWrittenWithinIt)
@@ -193,8 +212,8 @@ TEST_F(StoryWriter, EmptyStoryAndStop)
     EXPECT_EQ(reader.characterRuns.size(), 1);
 }
 
-// The scripts as InDesign takes them: a paragraph or a range beyond the
-// story is refused alone, the formatting stays on its range, and the saved
+// The scripts as InDesign takes them: no paragraph beyond the story is
+// addressed, the formatting stays on its range, and the saved
 // document keeps each story's text with its paragraph and character
 // formatting.
 TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
@@ -216,7 +235,7 @@ TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
     Paragraphformating heading = paragraphRun(1);
     heading.appliedParagraphStyle = QStringLiteral("Heading");
     heading.pointSize = 18;
-    Paragraphformating body = paragraphRun(2); // one paragraph more than the story has
+    Paragraphformating body = paragraphRun(2); // one paragraph more than the story has: not addressed
     body.pointSize = 10;
     Paragraphformating strong = characterRun(6, 15); // ends at TotalTextLen
     strong.appliedCharacterStyle = QStringLiteral("Strong");
@@ -225,8 +244,8 @@ TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
     reader.characterRuns = {strong};
     reader.WriteText();
 
-    ASSERT_EQ(scripts.size(), 5);
-    EXPECT_EQ(StandIn::scriptsFailed() - before, 1); // only paragraph 2, which the story lacks
+    ASSERT_EQ(scripts.size(), 4);
+    EXPECT_EQ(StandIn::scriptsFailed() - before, 0);
     const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
     const QJsonObject story = model.value(QStringLiteral("stories")).toArray().at(0).toObject();
     EXPECT_EQ(story.value(QStringLiteral("text")).toString(), QStringLiteral("Title\rBody text"));

@@ -217,6 +217,42 @@ int jpegCount(const QString &folder)
         .size();
 }
 
+// A reference the model writes for an object ({"$font": "..."}) or a plain
+// value, as text; null when not set.
+QJsonValue refText(const QJsonValue &v)
+{
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        return o.isEmpty() ? QJsonValue() : o.begin().value();
+    }
+    return v.isUndefined() ? QJsonValue() : v;
+}
+
+// Every paragraph style, then every character style, with its own parent,
+// font, size and leading (null where the style sets none of its own).
+QJsonArray styleList(const QJsonObject &model)
+{
+    QJsonArray out;
+    const struct {
+        const char *key;
+        const char *kind;
+    } kinds[] = {{"paragraphStyles", "paragraph"}, {"characterStyles", "character"}};
+    for (const auto &k : kinds) {
+        for (const QJsonValue &v : model.value(QLatin1String(k.key)).toArray()) {
+            const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
+            QJsonObject s;
+            s.insert(QStringLiteral("kind"), QLatin1String(k.kind));
+            s.insert(QStringLiteral("name"), props.value(QStringLiteral("name")));
+            s.insert(QStringLiteral("based_on"), refText(props.value(QStringLiteral("basedOn"))));
+            s.insert(QStringLiteral("font"), refText(props.value(QStringLiteral("appliedFont"))));
+            s.insert(QStringLiteral("size"), refText(props.value(QStringLiteral("pointSize"))));
+            s.insert(QStringLiteral("leading"), refText(props.value(QStringLiteral("leading"))));
+            out.append(s);
+        }
+    }
+    return out;
+}
+
 // The enumerator's name of a saved enumeration value ("ColorSpace.RGB" ->
 // "RGB"), or null.
 QJsonValue enumeratorName(const QJsonValue &v)
@@ -395,6 +431,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("stories"), stories);
     out.insert(QStringLiteral("paragraph_styles"), model.value(QStringLiteral("paragraphStyles")).toArray().size());
     out.insert(QStringLiteral("character_styles"), model.value(QStringLiteral("characterStyles")).toArray().size());
+    out.insert(QStringLiteral("style_list"), styleList(model));
     int colors = 0;
     for (const QJsonValue &v : model.value(QStringLiteral("swatches")).toArray()) {
         const QJsonObject sw = v.toObject();

@@ -1,0 +1,327 @@
+// Formatting runs: the paragraph runs (tag 0x204) and character runs (tag
+// 0x203) of a story, one formatting record per run, each naming its style
+// by record id (created through the style reader on the way) and carrying
+// its own attribute list.
+//
+// A run list, counted from its tag in a story payload of L bytes: the tag,
+// 4 bytes not used, u16 run count, the runs, and at L - 4 the u32 id of the
+// record that continues the list (0: none). That record holds 4 bytes not
+// used, u32 length L', then a run list of L' bytes beginning with its tag.
+//
+// A paragraph run: u32 run length (bytes after it), 4 bytes not used, u32
+// style id, u16 attribute count, the attribute list, u16 paragraph count,
+// 4 bytes per paragraph. A character run: u32 run length, u32 character
+// count, u32 style id, u16 attribute count, the attribute list.
+// An attribute list entry: u32 id, u16, 6 bytes, u16 value length n, then
+// n value bytes.
+#include "reader/RecordContent.h"
+#include "reader/BlockAccess.h"
+#include "reader/IdChainsBlockContent.h"
+#include "reader/InputGuard.h"
+#include "records/ReadRecords.h"
+
+#include <QSet>
+#include <QtEndian>
+#include <limits>
+
+using namespace BlockAccess;
+
+namespace {
+
+constexpr quint32 TagCharacterRuns = 0x203;
+constexpr quint32 TagParagraphRuns = 0x204;
+constexpr quint32 TagStory = 0x262;
+// Continuation records followed for one run list, at most.
+constexpr int kMaxContinuations = 64;
+
+qint32 clampedPosition(qint64 v)
+{
+    return qint32(qBound<qint64>(0, v, std::numeric_limits<qint32>::max()));
+}
+
+// Where an attribute list of `count` entries that starts at `start` ends,
+// by its entries' own lengths, never past `end`.
+qint64 attributeListEnd(QIODevice *d, qint64 start, quint16 count, qint64 end)
+{
+    qint64 at = start;
+    for (int i = 0; i < count && at + 14 <= end; ++i) {
+        seekTo(d, at + 12);
+        at += 14 + IdChains::u16(d);
+    }
+    return qMin(at, end);
+}
+
+struct RunList {
+    ReadRecords &r;
+    bool character;
+    QSet<quint32> &followed; // continuation records followed for this list
+    int depth;
+};
+
+qint64 readList(RunList &list, qint64 offset, qint64 payloadLength);
+
+// The start of a run at the device position: the formatting record reset,
+// the run length read. False when the run does not fit before `end`.
+struct Run {
+    quint32 length = 0; // bytes after the length field
+    qint64 end = 0;     // where the run ends
+    qint32 budget = 0;  // the decoder's byte budget, lowered as fields are read
+};
+bool beginRun(ReadRecords &r, qint64 end, Run &run)
+{
+    QIODevice *d = r.device;
+    r.RefreshFormatingVariable();
+    const qint64 at = IdChains::pos(d);
+    if (at + 14 > end)
+        return false;
+    run.length = IdChains::u32(d);
+    run.end = at + 4 + qint64(run.length);
+    run.budget = qint32(qMin<quint32>(run.length, quint32(std::numeric_limits<qint32>::max())));
+    return run.end <= end && run.length >= 10;
+}
+
+// The name under which a run applies the style `styleId`, the style and its
+// parents created on the way; the input comes back to where it was.
+QString resolveStyle(ReadRecords &r, quint32 styleId, bool character)
+{
+    const qint64 back = IdChains::pos(r.device);
+    charStyle = character;
+    BasedStyleCunt = 0;
+    bStyleBased = false;
+    const QString name = r.ReadAndCreateBasedOnStyle(qint32(styleId));
+    charStyle = false;
+    seekTo(r.device, back);
+    return name;
+}
+
+// One paragraph run at the device position; false when it does not fit
+// before `end`.
+bool readParagraphRun(RunList &list, qint64 end, qint64 &reached)
+{
+    ReadRecords &r = list.r;
+    QIODevice *d = r.device;
+    Run run;
+    if (!beginRun(r, end, run))
+        return false;
+    IdChains::u32(d);
+    if (run.budget > 3)
+        run.budget -= 4;
+    const quint32 styleId = IdChains::u32(d);
+    if (run.budget > 3)
+        run.budget -= 4;
+    if (styleId != 0)
+        ParaFormating.appliedParagraphStyle = resolveStyle(r, styleId, false);
+    const quint16 attributes = IdChains::u16(d);
+    if (run.budget > 1)
+        run.budget -= 2;
+    const qint64 attributeStart = IdChains::pos(d);
+    r.ReadFormatingBlock(run.budget, qint16(attributes));
+    seekTo(d, attributeListEnd(d, attributeStart, attributes, run.end));
+    const quint16 paragraphs = IdChains::pos(d) + 2 <= run.end ? IdChains::u16(d) : 0;
+
+    reached += qint64(run.length) + 4;
+    ParaFormating.paragraphCount = paragraphs;
+    r.paragraphRuns.append(ParaFormating);
+    seekTo(d, run.end);
+    return true;
+}
+
+// One character run at the device position; false when it does not fit.
+bool readCharacterRun(RunList &list, qint64 end, qint64 &reached)
+{
+    ReadRecords &r = list.r;
+    QIODevice *d = r.device;
+    Run run;
+    if (!beginRun(r, end, run))
+        return false;
+    reached += qint64(run.length) + 4;
+
+    const quint32 characters = IdChains::u32(d);
+    const qint32 runStart = StartPosition;
+    const qint32 runLast = characters ? clampedPosition(qint64(StartPosition) + characters - 1) : StartPosition;
+    if (characters)
+        StartPosition = clampedPosition(qint64(StartPosition) + characters);
+    run.budget -= 4;
+
+    const quint32 styleId = IdChains::u32(d);
+    run.budget -= 4;
+    if (styleId != 0)
+        ParaFormating.appliedCharacterStyle = resolveStyle(r, styleId, true);
+    const quint16 attributes = IdChains::u16(d);
+    run.budget -= 2;
+    r.ReadFormatingBlock(run.budget, qint16(attributes));
+
+    // The style reader leaves the record reset but for the parent's name.
+    ParaFormating.runLength = characters;
+    ParaFormating.runStart = runStart;
+    ParaFormating.runEnd = runLast;
+    r.characterRuns.append(ParaFormating);
+    seekTo(d, run.end);
+    return true;
+}
+
+// Follows the continuation record `id`; true when it held a run list of the
+// same kind, which was read.
+bool followContinuation(RunList &list, quint32 id, qint64 reached)
+{
+    if (list.depth >= kMaxContinuations || list.followed.contains(id))
+        return false;
+    list.followed.insert(id);
+    bool sameKind = false;
+    RecordContent::read(list.r, qint32(id), [&](qint64 length) {
+        QIODevice *d = list.r.device;
+        if (length < 12)
+            return;
+        IdChains::skip(d, 4);
+        const quint32 listLength = IdChains::u32(d);
+        const quint32 tag = IdChains::u32(d);
+        if (tag != (list.character ? TagCharacterRuns : TagParagraphRuns))
+            return;
+        sameKind = true;
+        RunList next{list.r, list.character, list.followed, list.depth + 1};
+        readList(next, reached, qMin<qint64>(listLength, length - 4));
+    });
+    return sameKind;
+}
+
+// Reads a run list whose tag has just been read: `offset` is the tag's
+// offset in the payload, `payloadLength` the payload's length counted from
+// the tag's offset 0. Returns the offset at which the caller goes on.
+qint64 readList(RunList &list, qint64 offset, qint64 payloadLength)
+{
+    if (bProsStop)
+        return 0;
+    if (payloadLength <= 12)
+        return offset;
+    QIODevice *d = list.r.device;
+    if (!d)
+        return offset;
+    const qint64 tagPos = IdChains::pos(d) - 4;
+    const qint64 end = qMin(tagPos + payloadLength, d->size());
+
+    qint64 reached = offset;
+    bool firstPass = true;
+    for (;;) {
+        IdChains::skip(d, 4);
+        const qint64 countPos = IdChains::pos(d);
+        // The id of the record that continues the list lies in the last four
+        // bytes of the payload (read once: a later pass has no place of its own).
+        quint32 continuation = 0;
+        if (firstPass) {
+            seekTo(d, tagPos + payloadLength - 4);
+            continuation = IdChains::u32(d);
+            seekTo(d, countPos);
+        }
+        const quint16 runs = IdChains::u16(d);
+        reached += 9;
+        int read = 0;
+        for (int i = 0; i < runs && !bProsStop; ++i) {
+            const bool ok = list.character ? readCharacterRun(list, end, reached)
+                                           : readParagraphRun(list, end, reached);
+            if (!ok)
+                break;
+            ++read;
+        }
+        bool sameKind = false;
+        if (continuation != 0 && !bProsStop) {
+            const qint64 back = IdChains::pos(d);
+            sameKind = followContinuation(list, continuation, reached);
+            seekTo(d, back);
+        }
+        reached += 1;
+        if (sameKind)
+            return payloadLength + 1;
+        // Another pass only where one can lie: a pass that read runs and
+        // room for a list header before the payload's end.
+        firstPass = false;
+        if (!(payloadLength - 12 > reached) || read == 0 || IdChains::pos(d) + 6 > end || bProsStop)
+            return reached;
+    }
+}
+
+} // namespace
+
+qint32 ReadRecords::ReadParagraphFormatingInfo(quint32 offset, quint32 payloadLength)
+{
+    QSet<quint32> followed;
+    RunList list{*this, false, followed, 0};
+    return qint32(readList(list, offset, payloadLength));
+}
+
+quint32 ReadRecords::ReadCharacterFormating(quint32 offset, quint32 payloadLength)
+{
+    QSet<quint32> followed;
+    RunList list{*this, true, followed, 0};
+    return quint32(readList(list, offset, payloadLength));
+}
+
+namespace {
+
+void readStoryRunLists(ReadRecords &r)
+{
+    // The records whose content is a story record holding a run list, found
+    // by their first bytes without a lookup per record.
+    QList<qint32> ids;
+    QSet<qint32> seen;
+    for (const BlockInfo &b : qAsConst(r.blockInfoTable)) {
+        if (bProsStop)
+            return;
+        // A record of several pieces is known by its first.
+        if (seen.contains(qint32(b.recordId)))
+            continue;
+        seen.insert(qint32(b.recordId));
+        qint64 content = -1;
+        if (b.length > kMaxSlottedLength && b.length <= kMaxWholePageLength) {
+            content = pageStart(b.pageKey);
+        } else if (const PageTypeInfo *page = dataPageOfKey(r.dataPages, b.pageKey)) {
+            const qint64 base = pageStart(quint32(page->pageNumber));
+            const quint32 blockOffset = readU32At(r.device, base + kSlotTableTop - 4 * qint64(b.slot));
+            if (b.slot > kMaxSlot || blockOffset < 4 || blockOffset >= quint32(kSlotTableTop))
+                continue;
+            const quint16 slotId = readU16At(r.device, base + blockOffset + 2);
+            if (slotId == b.slot)
+                content = base + blockOffset + 4;
+            else if (readU8At(r.device, base + blockOffset + 3) == 0x80)
+                content = base + blockOffset + 12;
+        }
+        if (content < 0)
+            continue;
+        auto word = [&](qint64 pos) {
+            const quint32 v = readU32At(r.device, pos);
+            return bBigEndian ? qbswap(v) : v;
+        };
+        const quint32 sub = word(content + 8);
+        if (word(content) == TagStory && (sub == TagCharacterRuns || sub == TagParagraphRuns))
+            ids.append(qint32(b.recordId));
+    }
+
+    for (const qint32 id : qAsConst(ids)) {
+        if (bProsStop)
+            return;
+        RecordContent::read(r, id, [&](qint64 length) {
+            if (length < 12)
+                return;
+            IdChains::u32(r.device);
+            const quint32 payload = quint32(qMin<qint64>(IdChains::u32(r.device), length - 8));
+            const quint32 tag = IdChains::u32(r.device);
+            r.RefreshFormatingVariable();
+            if (tag == TagCharacterRuns) {
+                StartPosition = 0;
+                r.ReadCharacterFormating(0, payload);
+            } else if (tag == TagParagraphRuns) {
+                r.ReadParagraphFormatingInfo(0, payload);
+            }
+        });
+        // Nothing applies the runs yet: only their styles are kept.
+        r.paragraphRuns.clear();
+        r.characterRuns.clear();
+    }
+}
+
+} // namespace
+
+void ReadRecords::ReadStoryRunLists()
+{
+    // The walk comes back to where the input stood.
+    InputGuard::readFromDocument(*this, [this] { readStoryRunLists(*this); });
+}

@@ -1,0 +1,188 @@
+// Style records: a paragraph or character style named by a run is read from
+// its record (name, based-on parent, attribute list) and created in the
+// target document, its whole chain of parents first.
+//
+// A style record is a sequence of tagged records; two matter:
+//   0x230 the name: u32 not used, u32 based-on style id (0: none), 19 bytes
+//         (21 in version 9.0 documents) not used, u16 character count, then
+//         the characters as text runs;
+//   0x23F the attributes: u16 entry count, then the attribute list.
+// A text run is a 2-byte header (count then type in little-endian
+// documents, type then count in big-endian ones) and its characters: type
+// 0x40 count 8-bit characters, 0x41..0x7F (type - 0x40) * 256 + count of
+// them, 0x80 count UTF-16 units in the document's byte order (U+FFFC, the
+// object marker, is dropped); any other type has no characters.
+#include "reader/RecordContent.h"
+#include "formatting/StyleScripts.h"
+#include "reader/BlockAccess.h"
+#include "reader/IdChainsBlockContent.h"
+#include "reader/InputGuard.h"
+#include "records/ReadRecords.h"
+
+#include <QSet>
+
+using namespace BlockAccess;
+
+namespace {
+
+constexpr quint32 TagStyleName = 0x230;
+constexpr quint32 TagStyleAttributes = 0x23F;
+// Parents followed above a style: a chain deeper than any document builds,
+// small enough that the nested reads stay shallow.
+constexpr int kMaxParents = 32;
+
+// The characters of a style name: `count` characters in text runs, read
+// from the input up to `end`.
+QString readName(QIODevice *d, qint64 count, qint64 end)
+{
+    QString name;
+    while (count > 0 && !bProsStop && IdChains::pos(d) + 2 <= end) {
+        const quint8 first = IdChains::u8(d);
+        const quint8 second = IdChains::u8(d);
+        const quint8 type = bBigEndian ? first : second;
+        const quint8 n = bBigEndian ? second : first;
+        if (type >= 0x40 && type <= 0x7F) {
+            const qint64 chars = qint64(type - 0x40) * 256 + n;
+            const qint64 take = qMin(chars, end - IdChains::pos(d));
+            QByteArray bytes(int(take), '\0');
+            readBytesAt(d, IdChains::pos(d), bytes.data(), take);
+            seekTo(d, IdChains::pos(d) + take);
+            const int zero = bytes.indexOf('\0');
+            name += QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+            count -= chars;
+        } else if (type == 0x80) {
+            for (int i = 0; i < n && IdChains::pos(d) + 2 <= end; ++i) {
+                const quint16 unit = IdChains::u16(d);
+                if (unit != 0xFFFC)
+                    name += QChar(unit);
+            }
+            count -= n;
+        }
+        // Any other type: only its header, and the name goes on after it.
+    }
+    return name;
+}
+
+// What a style record holds.
+struct StyleRecord {
+    bool found = false;     // a name or an attribute list was read
+    bool noStyle = false;   // "[No character style]": nothing is created
+    QString name;
+    quint32 basedOnId = 0;  // the last non-zero based-on id of the record
+    Paragraphformating formatting;
+};
+
+StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
+{
+    StyleRecord s;
+    r.RefreshFormatingVariable();
+    RecordContent::read(r, styleId, [&](qint64 length) {
+        QIODevice *d = r.device;
+        const qint64 start = IdChains::pos(d);
+        const qint64 end = start + length;
+        for (qint64 offset = 0; length > 8 && offset < length - 8 && !bProsStop;) {
+            const IdChains::RecordHeader h = IdChains::recordHeaderAt(d, start + offset);
+            const qint64 payload = start + offset + 8;
+            const qint64 payloadEnd = qMin(end, payload + qint64(h.size));
+            if (h.tag == TagStyleName) {
+                ++BasedStyleCunt;
+                IdChains::u32(d);
+                if (const quint32 basedOn = IdChains::u32(d))
+                    s.basedOnId = basedOn;
+                IdChains::skip(d, bFileVersionIsCS7_0 ? 21 : 19);
+                const quint16 count = IdChains::u16(d);
+                s.name = readName(d, count, payloadEnd);
+                if (s.name == StyleScripts::NoCharacterStyle) {
+                    s.noStyle = true;
+                    return;
+                }
+                s.found = true;
+            } else if (h.tag == TagStyleAttributes && payloadEnd - payload >= 2) {
+                const quint16 entries = IdChains::u16(d);
+                if (entries != 0) {
+                    const quint16 savedLength = blockinfo.length;
+                    r.ReadFormatingBlock(qint32(h.size) - 2, qint16(entries));
+                    blockinfo.length = savedLength;
+                }
+                s.found = true;
+            }
+            offset += qint64(h.size) + 8;
+        }
+    });
+    s.formatting = ParaFormating;
+    r.RefreshFormatingVariable();
+    return s;
+}
+
+// A style created, with the names a run applies and a child is based on.
+struct Created {
+    QString applied; // the name a run applies ("" for none)
+    QString created; // the name the style has in the target document ("" when none was made)
+    QString parent;  // the created name of its parent
+};
+
+Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int depth)
+{
+    Created c;
+    if (bProsStop)
+        return c;
+    const StyleRecord s = readStyleRecord(r, styleId);
+    if (!s.found || s.noStyle || s.name == StyleScripts::NoParagraphStyle)
+        return c;
+
+    // Parents first, each once: a chain that leads back to a style already
+    // on it ends there.
+    const qint32 parentId = qint32(s.basedOnId);
+    if (parentId != 0 && depth < kMaxParents && !visited.contains(parentId)) {
+        visited.insert(parentId);
+        bStyleBased = true;
+        c.parent = createChain(r, parentId, visited, depth + 1).created;
+    }
+    // A stop request is honoured before each style is written.
+    if (bProsStop)
+        return Created();
+
+    ParaFormating = s.formatting;
+    (charStyle ? ParaFormating.basedOnCharacterStyle : ParaFormating.basedOnParagraphStyle) = c.parent;
+    qresult_new = s.name;
+    r.CreateStyle();
+    r.RefreshFormatingVariable();
+
+    c.created = StyleScripts::createdName(s.name, charStyle);
+    c.applied = s.name.isEmpty() ? QString() : c.created;
+    return c;
+}
+
+} // namespace
+
+QString ReadRecords::ReadAndCreateBasedOnStyle(qint32 styleId)
+{
+    if (bProsStop)
+        return QString();
+    const quint64 key = (quint64(charStyle ? 1 : 0) << 32) | quint32(styleId);
+    CreatedStyle style;
+    const auto known = createdStyles.constFind(key);
+    if (known != createdStyles.constEnd()) {
+        style = *known;
+    } else {
+        QSet<qint32> visited{styleId};
+        const Created c = createChain(*this, styleId, visited, 0);
+        style = CreatedStyle{c.applied, c.parent};
+        if (!bProsStop)
+            createdStyles.insert(key, style);
+    }
+    // The run that names the style keeps its parent's name.
+    RefreshFormatingVariable();
+    (charStyle ? ParaFormating.basedOnCharacterStyle : ParaFormating.basedOnParagraphStyle) = style.parent;
+    return style.applied;
+}
+
+void ReadRecords::CreateStyle()
+{
+    qresult_new = StyleScripts::createdName(qresult_new, charStyle);
+    CreateJSXFile(StyleScripts::styleScript(ParaFormating, qresult_new, charStyle,
+                                            [this](const Paragraphformating::color &c) {
+                                                ParaFormating.currentColor = c;
+                                                return ReadColorInfo();
+                                            }));
+}
