@@ -101,16 +101,17 @@ void ReadRecords::WriteSpreadOrder()
 
 void ReadRecords::WriteLayerOrder()
 {
-    // The order lists the layers from the bottom of the stack up: the last
-    // one goes to the top, each one before it right below the layer placed
-    // before. Every layer found gets its script, the front one included, so
-    // that each layer's visibility and lock are applied.
+    // The order lists the layers from the top of the stack down (as the
+    // documents' own exports show: the layer made last, on top, comes
+    // first): the first one goes to the top, each next one right below the
+    // layer placed before. Every layer found gets its script, so that each
+    // layer's visibility and lock are applied.
     // A layer the target document does not hold (a default name passed over
     // when the layers were added) is not addressed: its script could only fail.
     QString above; // the layer placed before, empty before the first
     QSet<quint32> placed;
     const QList<quint32> inTarget = layersInTarget(allLayers);
-    for (int k = layerOrder.size() - 1; k >= 0 && !bProsStop; --k) {
+    for (int k = 0; k < layerOrder.size() && !bProsStop; ++k) {
         const quint32 id = layerOrder.at(k);
         if (placed.contains(id) || !inTarget.contains(id))
             continue;

@@ -179,12 +179,12 @@ TEST(EndPasses, SpreadsMoveIntoDocumentOrderAndKeepTheirTrueIndices)
 
 TEST(EndPasses, LayersTakeTheirOrderVisibilityAndLock)
 {
-    // Order [a, b, c]: c goes to the top, b after c, a after b; a (the front
-    // of the order) is hidden and locked. "Pages" met before any layer of a
+    // Order [c, b, a] (top first): c goes to the top, b after c, a after b;
+    // a (the bottom) is hidden and locked. "Pages" met before any layer of a
     // name of its own was never added to the target and is not addressed.
     ReadRecords r;
     r.allLayers = {layer(5, "Pages"), layer(1, "a", false, true), layer(2, "b"), layer(3, "c\"q")};
-    r.layerOrder = {1, 5, 2, 3};
+    r.layerOrder = {3, 2, 5, 1};
     const QStringList scripts = scriptsOf([&] { r.WriteLayerOrder(); });
     ASSERT_EQ(scripts.size(), 3);
     EXPECT_TRUE(scripts.at(0).contains(QStringLiteral("itemByName(\"c\\\"q\");\nif (myLayer.isValid)\n{\n"
