@@ -1,6 +1,7 @@
 // Raw recovery of real documents through the InDesign stand-in: the text the
 // stand-in holds afterwards is compared with what the document's truth file
 // (from its IDML or PDF export) says the document contains.
+#include "support/CorpusIndex.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
@@ -16,19 +17,6 @@ namespace {
 QString corpus(const QString &name)
 {
     return QStringLiteral(VK_CORPUS_DIR "/") + name;
-}
-
-QJsonObject companion(const QString &document, const QString &kind)
-{
-    QString truthPath = corpus(document);
-    truthPath.replace(QRegularExpression(QStringLiteral("\\.indd$")), QStringLiteral(".truth.json"));
-    QFile f(truthPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    for (const QJsonValue &c : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("companions")).toArray())
-        if (c.toObject().value(QStringLiteral("kind")).toString() == kind)
-            return c.toObject();
-    return QJsonObject();
 }
 
 HeadlessRepair::Report rawRecovery(const QString &document)
@@ -49,7 +37,7 @@ TEST(RawRecoveryCorpus, StoriesComeBackWithTheirLineBreaks)
     SKIP_WITHOUT_CORPUS();
     for (const QString doc : {QStringLiteral("Starou-SimpleIDML/4-pages.indd"),           // 7.5, stories in single blocks
                               QStringLiteral("Starou-SimpleIDML/magazineA-edito.indd")}) { // 7.5, a story over a whole page
-        const QJsonObject idml = companion(doc, QStringLiteral("idml"));
+        const QJsonObject idml = CorpusIndex::companion(doc, QStringLiteral("idml"));
         ASSERT_FALSE(idml.isEmpty()) << doc.toStdString();
         const HeadlessRepair::Report r = rawRecovery(doc);
         int truthStories = 0;
@@ -77,7 +65,7 @@ TEST(RawRecoveryCorpus, BusinessCardWordsAreSalvaged)
 {
     SKIP_WITHOUT_CORPUS();
     const QString doc = QStringLiteral("Monicasc-adobe-indesign-works/B_CARD_MASTER.indd"); // 8.0
-    const QJsonObject pdf = companion(doc, QStringLiteral("pdf"));
+    const QJsonObject pdf = CorpusIndex::companion(doc, QStringLiteral("pdf"));
     ASSERT_FALSE(pdf.isEmpty());
     const HeadlessRepair::Report r = rawRecovery(doc);
     const QString salvaged = r.storyTexts.join(QLatin1Char(' '));

@@ -4,6 +4,7 @@
 // one rebuilt story holds its whole text, as raw recovery's measure counts
 // it; a PDF truth counts the characters of its words), each story in a frame
 // of its own, and the paragraphs' styles among the truth's.
+#include "support/CorpusIndex.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
@@ -36,19 +37,6 @@ const std::vector<std::string> kDocuments = {
     "atyndall-countir/poster.indd",
 };
 
-QJsonObject companion(const QString &document, const QString &kind)
-{
-    QString truthPath = CorpusIndex::root() + QLatin1Char('/') + document;
-    truthPath.replace(QRegularExpression(QStringLiteral("\\.indd$")), QStringLiteral(".truth.json"));
-    QFile f(truthPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    for (const QJsonValue &c : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("companions")).toArray())
-        if (c.toObject().value(QStringLiteral("kind")).toString() == kind)
-            return c.toObject();
-    return QJsonObject();
-}
-
 // The truth's paragraph style names as the rebuilt document names them.
 QSet<QString> truthStyles(const QJsonObject &idml)
 {
@@ -80,7 +68,7 @@ TEST_P(StoryCorpus, TruthStoriesAreRebuiltInTheirFrames)
         GTEST_SKIP() << "the repair rebuilds no text frames yet";
     const QJsonArray stories = rebuilt.value(QStringLiteral("stories")).toArray();
 
-    const QJsonObject idml = companion(document, QStringLiteral("idml"));
+    const QJsonObject idml = CorpusIndex::companion(document, QStringLiteral("idml"));
     qint64 truthChars = 0;
     qint64 foundChars = 0;
     QStringList missing;
@@ -119,7 +107,7 @@ TEST_P(StoryCorpus, TruthStoriesAreRebuiltInTheirFrames)
                 EXPECT_TRUE(styles.contains(p.toObject().value(QStringLiteral("style")).toString()))
                     << p.toObject().value(QStringLiteral("style")).toString().toStdString();
     } else {
-        const QJsonObject pdf = companion(document, QStringLiteral("pdf"));
+        const QJsonObject pdf = CorpusIndex::companion(document, QStringLiteral("pdf"));
         QString all;
         for (const QJsonValue &s : stories)
             all += s.toObject().value(QStringLiteral("text")).toString() + QLatin1Char(' ');

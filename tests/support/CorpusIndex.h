@@ -4,6 +4,7 @@
 // tests and the benchmarks, which build with VK_CORPUS_DIR set.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -73,6 +74,22 @@ inline QList<Truth> supportedTruths()
         }
     }
     return out;
+}
+
+// The companion of one kind ("idml", "pdf") in a corpus document's truth
+// file (the document's path relative to the corpus), or an empty object.
+inline QJsonObject companion(const QString &document, const QString &kind)
+{
+    QString truthPath = root() + QLatin1Char('/') + document;
+    if (truthPath.endsWith(QLatin1String(".indd")))
+        truthPath.chop(int(std::strlen(".indd")));
+    QFile f(truthPath + QStringLiteral(".truth.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    for (const QJsonValue &c : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("companions")).toArray())
+        if (c.toObject().value(QStringLiteral("kind")).toString() == kind)
+            return c.toObject();
+    return QJsonObject();
 }
 
 } // namespace CorpusIndex
