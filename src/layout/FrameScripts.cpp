@@ -115,7 +115,7 @@ const WrapingTxtFrameInfo *chosenWrap(const QList<WrapingTxtFrameInfo> &wraps)
     return wraps.isEmpty() ? nullptr : &wraps.last();
 }
 
-QString frameScript(const FrameSpec &f)
+QString frameScript(const FrameDescription &f)
 {
     // The bound texts are this program's own numbers; anything else (a
     // damaged value read back as "nan") means there is no frame to make.

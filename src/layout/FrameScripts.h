@@ -53,7 +53,7 @@ Coordinate boundTexts(const block2B16coordinate &bounds, bool enlarged);
 
 // Everything one frame script says. Empty optionals and zero values write no
 // line.
-struct FrameSpec {
+struct FrameDescription {
     bool line = false;        // a two-point path: a rectangle converted into a line
     bool onMaster = false;    // the frame goes to master spread mp, else to spread sp
     qint64 sp = 0;
@@ -82,7 +82,7 @@ struct FrameSpec {
 // InDesign would refuse (not a number, or outside the property's range)
 // leaves its own line out; a bound that is not a number leaves the script
 // empty.
-QString frameScript(const FrameSpec &spec);
+QString frameScript(const FrameDescription &frame);
 
 // The text-wrap entry a frame takes: the first whose mode is not 'none', or
 // the last when every one is 'none'. Null for an empty list.

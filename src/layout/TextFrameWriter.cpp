@@ -77,7 +77,7 @@ void ReadRecords::CreateTextFrame()
     lastFrameBounds.append(texts);
 
     // C. Layer and name.
-    FrameScripts::FrameSpec f;
+    FrameScripts::FrameDescription f;
     f.layer = frameLayer(currentLayers);
     TextFrameName = ScriptWriting::frameName(Sp, TextFrameCounter);
     ++TextFrameCounter;

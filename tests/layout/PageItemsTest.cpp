@@ -439,7 +439,7 @@ TEST(FramePlacement, AHalfTurnKeepsThePathSizeAndAScaledItemItsScale)
 
 TEST(FrameScript, ValuesInDesignWouldRefuseLeaveTheirOwnLineOut)
 {
-    FrameScripts::FrameSpec f;
+    FrameScripts::FrameDescription f;
     f.sp = 2;
     f.layer = QStringLiteral("Text \"A\"");
     f.name = QStringLiteral("Spread2TxtFrame0");
