@@ -5,14 +5,10 @@
 // A style record is a sequence of tagged records; two matter:
 //   0x230 the name: u32 not used, u32 based-on style id (0: none), 19 bytes
 //         (21 in version 9.0 documents) not used, u16 character count, then
-//         the characters as text runs;
+//         the characters as text runs (formatting/StyleNames.h);
 //   0x23F the attributes: u16 entry count, then the attribute list.
-// A text run is a 2-byte header (count then type in little-endian
-// documents, type then count in big-endian ones) and its characters: type
-// 0x40 count 8-bit characters, 0x41..0x7F (type - 0x40) * 256 + count of
-// them, 0x80 count UTF-16 units in the document's byte order (U+FFFC, the
-// object marker, is dropped); any other type has no characters.
 #include "reader/RecordContent.h"
+#include "formatting/StyleNames.h"
 #include "formatting/StyleScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
@@ -30,38 +26,6 @@ constexpr quint32 TagStyleAttributes = 0x23F;
 // Parents followed above a style: a chain deeper than any document builds,
 // small enough that the nested reads stay shallow.
 constexpr int kMaxParents = 32;
-
-// The characters of a style name: `count` characters in text runs, read
-// from the input up to `end`.
-QString readName(QIODevice *d, qint64 count, qint64 end)
-{
-    QString name;
-    while (count > 0 && !bProsStop && IdChains::pos(d) + 2 <= end) {
-        const quint8 first = IdChains::u8(d);
-        const quint8 second = IdChains::u8(d);
-        const quint8 type = bBigEndian ? first : second;
-        const quint8 n = bBigEndian ? second : first;
-        if (type >= 0x40 && type <= 0x7F) {
-            const qint64 chars = qint64(type - 0x40) * 256 + n;
-            const qint64 take = qMin(chars, end - IdChains::pos(d));
-            QByteArray bytes(int(take), '\0');
-            readBytesAt(d, IdChains::pos(d), bytes.data(), take);
-            seekTo(d, IdChains::pos(d) + take);
-            const int zero = bytes.indexOf('\0');
-            name += QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
-            count -= chars;
-        } else if (type == 0x80) {
-            for (int i = 0; i < n && IdChains::pos(d) + 2 <= end; ++i) {
-                const quint16 unit = IdChains::u16(d);
-                if (unit != 0xFFFC)
-                    name += QChar(unit);
-            }
-            count -= n;
-        }
-        // Any other type: only its header, and the name goes on after it.
-    }
-    return name;
-}
 
 // What a style record holds.
 struct StyleRecord {
@@ -91,7 +55,7 @@ StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
                     s.basedOnId = basedOn;
                 IdChains::skip(d, bFileVersionIsCS7_0 ? 21 : 19);
                 const quint16 count = IdChains::u16(d);
-                s.name = readName(d, count, payloadEnd);
+                s.name = StyleNames::readName(d, count, payloadEnd);
                 if (s.name == StyleScripts::NoCharacterStyle) {
                     s.noStyle = true;
                     return;

@@ -115,6 +115,37 @@ const WrapingTxtFrameInfo *chosenWrap(const QList<WrapingTxtFrameInfo> &wraps)
     return wraps.isEmpty() ? nullptr : &wraps.last();
 }
 
+Raw baselineGridLines(const TextFrameBaseLineGridInfo &g)
+{
+    // The grid's reference is one of InDesign's four; its increment a
+    // length above zero.
+    if (g.relativeOption == 0 || !std::isfinite(g.baselineFrameGridIncrement) || g.baselineFrameGridIncrement <= 0)
+        return raw(QString());
+    Script s;
+    s << "with(myTextFrame.baselineFrameGridOptions)\n{\n";
+    if (g.useCustomBaselineFrameGrid == 1)
+        s << "useCustomBaselineFrameGrid = true;\n";
+    const double offset = toPoints(g.startingOffsetForBaselineFrameGrid);
+    if (offset != 0.0 && std::isfinite(offset))
+        s << "startingOffsetForBaselineFrameGrid = " << g6(offset) << ";\n";
+    s << "baselineFrameGridRelativeOption = " << udec(g.relativeOption) << ";\n";
+    s << "baselineFrameGridIncrement = " << g6(g.baselineFrameGridIncrement) << ";\n}\n";
+    return raw(s.text());
+}
+
+const char *shapeLine(ShapeFlag shape)
+{
+    switch (shape) {
+    case Rounded: return ShapeLines[0];
+    case Polygon: return ShapeLines[1];
+    case InverseRounded: return ShapeLines[2];
+    case Bevel: return ShapeLines[3];
+    case Triangle: return ShapeLines[4];
+    case Ellipse: return ShapeLines[5];
+    }
+    return "";
+}
+
 QString frameScript(const FrameDescription &f)
 {
     // The bound texts are this program's own numbers; anything else (a
@@ -161,20 +192,8 @@ QString frameScript(const FrameDescription &f)
     }
 
     if (f.baselineGrid && !line) {
-        const TextFrameBaseLineGridInfo &g = *f.baselineGrid;
-        // The grid's reference is one of InDesign's four; its increment a
-        // length above zero.
-        if (g.relativeOption != 0 && std::isfinite(g.baselineFrameGridIncrement) && g.baselineFrameGridIncrement > 0) {
-            s << "with(myTextFrame.baselineFrameGridOptions)\n{\n";
-            if (g.useCustomBaselineFrameGrid == 1)
-                s << "useCustomBaselineFrameGrid = true;\n";
-            const double offset = toPoints(g.startingOffsetForBaselineFrameGrid);
-            if (offset != 0.0 && std::isfinite(offset))
-                s << "startingOffsetForBaselineFrameGrid = " << g6(offset) << ";\n";
-            s << "baselineFrameGridRelativeOption = " << udec(g.relativeOption) << ";\n";
-            s << "baselineFrameGridIncrement = " << g6(g.baselineFrameGridIncrement) << ";\n}\n";
-            s.endGroup();
-        }
+        s << baselineGridLines(*f.baselineGrid);
+        s.endGroup();
     }
 
     if (f.columns && !line) {

@@ -4,6 +4,7 @@
 // CreateLayer gather what the dispatcher read and decide when each script is
 // written.
 #include "records/LayoutRecords.h"
+#include "script/ScriptWriting.h"
 
 #include <QString>
 #include <optional>
@@ -77,6 +78,10 @@ struct FrameDescription {
     std::optional<double> rotation; // a line's rotation angle
 };
 
+// The "with(myTextFrame.baselineFrameGridOptions)" block of a text frame's
+// own baseline grid; empty when the grid has no reference or no increment.
+ScriptWriting::Raw baselineGridLines(const TextFrameBaseLineGridInfo &grid);
+
 // The script that creates the frame (a named text frame on its layer, or a
 // rectangle converted into a line) with its bounds and appearance. A value
 // InDesign would refuse (not a number, or outside the property's range)
@@ -93,6 +98,8 @@ const WrapingTxtFrameInfo *chosenWrap(const QList<WrapingTxtFrameInfo> &wraps);
 enum ShapeFlag : unsigned {
     Rounded = 1, Polygon = 2, InverseRounded = 4, Bevel = 8, Triangle = 16, Ellipse = 32
 };
+// "myTextFrame.convertShape(ConvertShapeOptions.<shape>);\n" of one shape.
+const char *shapeLine(ShapeFlag shape);
 
 // Puts the blank frame just made on its bounds (x1, y1, x2, y2 in points),
 // converts its shape, turns it, makes it an empty graphic frame (a

@@ -44,6 +44,11 @@ struct footnoteoptions {
         double colorValue2 = 0;
         double colorValue3 = 0;
         double colorValue4 = 0;
+        QString name;              // swatch name; empty when the colour record has none
+        bool named = false;        // the colour record carried a name
+        bool fourComponents = false; // CMYK
+        quint32 space = 0;         // script colour-space code ('cRGB', 'CMYK', 'cLAB')
+        quint32 model = 0;         // script colour-model code: 'prss' for CMYK, else 0
     };
 
     QString footnoteNumberingStyle; // numbering style script value

@@ -6,9 +6,7 @@
 #include "records/ReadRecords.h"
 #include "stories/StoryScripts.h"
 
-namespace {
-
-StoryScripts::Frame currentFrame()
+StoryScripts::Frame StoryScripts::currentFrame()
 {
     StoryScripts::Frame f;
     f.onMaster = bForMasterPage;
@@ -17,8 +15,6 @@ StoryScripts::Frame currentFrame()
     f.name = TextFrameName;
     return f;
 }
-
-} // namespace
 
 void ReadRecords::WriteText()
 {
@@ -30,7 +26,7 @@ void ReadRecords::WriteText()
         ResetStoryRunState();
         return;
     }
-    const StoryScripts::Frame frame = currentFrame();
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // The characters the frame's story holds once the contents are set: a
     // character run is written only as far as them.
     const qint64 written = TotalTextString.size();
@@ -85,8 +81,7 @@ void ReadRecords::WriteText()
         ParaFormating.colorEntries.clear();
     }
 
-    if (!transforms.isEmpty())
-        WriteFrameProperties();
+    WriteFrameProperties();
     if (!anchoredObjects.isEmpty())
         WriteAnchoredObjects();
 

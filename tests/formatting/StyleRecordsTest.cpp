@@ -382,6 +382,45 @@ TEST_P(RunReader, TheStoryRunListsOfADocumentCreateTheirStyles)
     EXPECT_TRUE(onDocument());
 }
 
+TEST_P(StyleReader, StyleNamesForTheTableOfContentsAndFootnotes)
+{
+    b.record(10, ClassStyle, named("Body", 11) + rec(0x23F, u16(0)));
+    b.record(11, ClassStyle, named("NormalParagraphStyle"));
+    b.record(12, ClassStyle, nameRecord(0, 6, utf16(QStringLiteral("\u00c9t")) + latin("Beta")));
+    b.record(13, ClassStyle, rec(0x3E05, zeros(5) + u16(5) + latin("Notes")));
+    // The name claims 200 characters, its run 200 bytes: both are cut where
+    // the record ends.
+    b.record(14, ClassStyle, rec(0x230, u32(0) + u32(0) + zeros(19) + u16(200) + runHeader(0x40, 200) + "Cut"));
+    const QByteArray split = named("Footnote Marker") + rec(0x999, zeros(12));
+    b.splitRecord(15, ClassStyle, split.left(22), split.mid(22));
+    open();
+    const struct {
+        quint32 id;
+        const char *name;
+    } cases[] = {
+        {10, "Body"}, {11, "[Basic Paragraph]"}, {12, "\u00c9tBeta"}, {13, "Notes"},
+        {14, "Cut"},  {15, "Footnote Marker"},    {99, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(reader().ReadTOCStyleInfo(int(c.id)).toStdString(), c.name);
+        EXPECT_TRUE(onDocument());
+    }
+    EXPECT_TRUE(scripts.isEmpty()); // names only: no style is created
+    EXPECT_TRUE(ParaFormating.basedOnParagraphStyle.isEmpty());
+}
+
+TEST_P(StyleReader, AStyleNameOfVersion9SkipsTwentyOneBytes)
+{
+    b.version(9, 0);
+    b.record(10, ClassStyle, nameRecord(0, 4, latin("Body"), true));
+    open();
+    bFileVersionIsCS7_0 = true;
+    EXPECT_EQ(reader().ReadTOCStyleInfo(10).toStdString(), "Body");
+    bFileVersionIsCS7_0 = false; // read as 8.0, the count lands on the padding
+    EXPECT_NE(reader().ReadTOCStyleInfo(10).toStdString(), "Body");
+}
+
 VK_BOTH_BYTE_ORDERS(StyleReader);
 VK_BOTH_BYTE_ORDERS(RunReader);
 

@@ -275,6 +275,31 @@ TEST_F(StrictJudge, FootnotesNotesTablesAndAnchoredFramesHoldACharacterOfTheStor
     judge(lines);
 }
 
+TEST_F(StrictJudge, FootnoteOptionsFramePreferencesAndLocksAsInDesignTakesThem)
+{
+    const Line lines[] = {
+        {"var o = d.footnoteOptions; o.restartNumbering = FootnoteRestarting.SPREAD_RESTART;"
+         "o.markerPositioning = 1181578096; o.footnoteNumberingStyle = 1298231906; o.showPrefixSuffix = 1181774690;"
+         "o.footnoteFirstBaselineOffset = FootnoteFirstBaseline.EMBOX_HEIGHT; o.separatorText = '^t'; o.ruleTint = 40;",
+         nullptr},
+        // The bare word names InDesign's Spread class, not a restart policy.
+        {"d.footnoteOptions.restartNumbering = Spread;", "Expected String or FootnoteRestarting enumerator, but received Object"},
+        {"d.footnoteOptions.restartNumbering = 12;", "Invalid value for set property 'restartNumbering'"},
+        {"d.footnoteOptions.markerPositioning = 1181576817;", "Invalid value for set property 'markerPositioning'"},
+        {"d.footnoteOptions.ruleTint = 150;", "ruleTint"},
+        {"d.footnoteOptions.spaceBetween = 9000;", "spaceBetween"},
+        {"f.textFramePreferences.verticalJustification = VerticalJustification.CENTER_ALIGN;"
+         "f.baselineFrameGridOptions.baselineFrameGridRelativeOption = BaselineFrameGridRelativeOption.TOP_OF_FRAME;",
+         nullptr},
+        {"f.textFramePreferences.verticalJustification = 7;", "Invalid value for set property 'verticalJustification'"},
+        {"r.locked = true; r.label = 'kept'; r.locked = false; r.rotationAngle = 10;", nullptr},
+        {"r.locked = true; r.rotationAngle = 10;", "cannot be edited"},
+        {"r.locked = true; r.move(undefined, [5, 5]);", "is locked"},
+        {"f.locked = true; f.remove();", "is locked"},
+    };
+    judge(lines);
+}
+
 TEST_F(StrictJudge, HyperlinksTheirSourcesAndBookmarksAreUnique)
 {
     const Line lines[] = {

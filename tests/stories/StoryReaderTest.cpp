@@ -73,15 +73,18 @@ TEST_P(StoryReader, MainTextAndObjectTextAreDividedInStoryCharacters)
                                          + storyText({part(8, latin1("xyzSTRAD"))})));
     open();
     readRecord(40);
-    ASSERT_EQ(scripts.size(), 1);
+    ASSERT_EQ(scripts.size(), 2); // the contents, then the footnote
     EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdefghij\"\n;"));
+    EXPECT_TRUE(scripts.at(1).contains(QStringLiteral("footnotes.add")));
     ASSERT_EQ(reader().anchoredObjects.size(), 1);
     EXPECT_EQ(reader().anchoredObjects.at(0).text, QStringLiteral("WXYZ"));
     EXPECT_EQ(reader().anchoredObjects.at(0).textPosition, 7u);
 
     readRecord(50); // a run cut at the end of the main text: its tail is the footnote's
-    ASSERT_EQ(scripts.size(), 2);
-    EXPECT_EQ(contentsLine(1), QStringLiteral("myTextFrame.contents =\"xyz\"\n;"));
+    // The list still holds the first story's footnote here, as the test
+    // left it: both are written.
+    ASSERT_EQ(scripts.size(), 5);
+    EXPECT_EQ(contentsLine(2), QStringLiteral("myTextFrame.contents =\"xyz\"\n;"));
     ASSERT_EQ(reader().anchoredObjects.size(), 2);
     EXPECT_EQ(reader().anchoredObjects.at(1).text, QStringLiteral("STRAD"));
 }

@@ -1,4 +1,5 @@
 #include "support/HeadlessRepair.h"
+#include "support/NoteSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -429,6 +430,9 @@ QJsonObject summarizeDocument(const QJsonObject &model)
         stories.append(s);
     }
     out.insert(QStringLiteral("stories"), stories);
+    out.insert(QStringLiteral("footnotes"), NoteSummary::footnoteList(model));
+    out.insert(QStringLiteral("notes"), NoteSummary::noteList(model));
+    out.insert(QStringLiteral("footnote_options"), kidProps(model, QStringLiteral("footnoteOptions")));
     out.insert(QStringLiteral("paragraph_styles"), model.value(QStringLiteral("paragraphStyles")).toArray().size());
     out.insert(QStringLiteral("character_styles"), model.value(QStringLiteral("characterStyles")).toArray().size());
     out.insert(QStringLiteral("style_list"), styleList(model));

@@ -435,3 +435,19 @@ dflt('PageItem', 'strokeWeight', function (n) { return n.cls === 'TextFrame' || 
 dflt('PageItem', 'fillTint', -1);
 dflt('PageItem', 'strokeTint', -1);
 dflt('PageItem', 'visible', true);
+
+// A locked page item takes no edit, as in InDesign: its properties (but
+// the lock itself and its label), its position, size and shape stay as
+// they are, and it cannot be deleted, until it is unlocked.
+function pageItemLock(key) { return key !== 'locked' && key !== 'label'; }
+var LOCKED_REFUSES = { move: 1, resize: 1, transform: 1, convertShape: 1, remove: 1, fit: 1, flipItem: 1 };
+beh('PageItem', 'set', 'locked', function (n, v) {
+    n.props.locked = v;
+    if (v) {
+        n.locked = pageItemLock;
+        n.refusedWhileLocked = LOCKED_REFUSES;
+    } else {
+        delete n.locked;
+        delete n.refusedWhileLocked;
+    }
+});

@@ -252,6 +252,8 @@ function applyProperties(n, obj, creating) {
 
 function callMethod(n, key, args) {
     checkArguments(n, key, args);
+    if (n.refusedWhileLocked && n.refusedWhileLocked[key])
+        throw fail("Cannot " + key + ': ' + nameOf(n) + ' is locked.', ERR.state);
     var c = findBeh(n, 'call', key);
     if (c)
         return c(n, args);

@@ -384,6 +384,11 @@ function openDocument(path) {
     todo.forEach(function (t) {
         var target = t[2] === 'args' ? (t[0].args = {}) : t[0].props;
         Object.keys(t[1]).forEach(function (k) { target[k] = deser(t[1][k], 0); });
+        // A page item saved locked is locked again.
+        if (t[2] !== 'args' && target.locked === true && isA(t[0], 'PageItem')) {
+            t[0].locked = pageItemLock;
+            t[0].refusedWhileLocked = LOCKED_REFUSES;
+        }
     });
     d.props.__name = path.slice(path.lastIndexOf('/') + 1);
     d.path = path;

@@ -1,0 +1,282 @@
+// The document's footnote options: one record (tag 10272) inside the record
+// a TagFootnoteOptions attribute names, decoded into a footnoteoptions entry
+// of footnoteOptionList. The footnote scripts carry the last entry's lines
+// (stories/NoteScripts.h).
+//
+// Record layout after the tag and its u32 size, numbers in the document's
+// byte order, lengths in points (kept in points: the story scripts run in
+// the points the frame scripts set):
+//   u32 marker character style id, u32 a second style id (kept, not
+//   written), u32 numbering style code, u32 start number (low 16 bits),
+//   u16 restart code, u16 marker position A, u16 marker position B, 2 bytes,
+//   f64 space between, f64 spacer, u16 end-of-story code, u16 prefix and
+//   suffix mode, the prefix, suffix and separator texts (each a u32
+//   character count and text runs), u16 splitting code, u16 first-baseline
+//   code, f64 first-baseline measure (kept, not written), 4 bytes, u16 rule
+//   on, u32 rule stroke style id, 4 bytes, u32 rule colour id, f64 rule
+//   weight, f64 rule tint, u16 rule overprint, u32 rule gap colour id, f64
+//   gap tint, u16 gap overprint, f64 rule left indent, f64 rule width, f64
+//   rule offset.
+#include "reader/IdChainsBlockContent.h"
+#include "reader/InputGuard.h"
+#include "reader/RecordContent.h"
+#include "reader/TextRuns.h"
+#include "records/ColourAssignment.h"
+#include "records/ReadRecords.h"
+#include "script/ScriptWriting.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+constexpr quint32 TagFootnoteOptionsRecord = 10272;
+// A footnote-options record is a few hundred bytes; a content larger than
+// this is not read into memory whole.
+constexpr qint64 kMaxContent = 1 << 20;
+
+// Reads inside [pos, end) of the content; a value that would reach past the
+// end reads as 0 and leaves the cursor at the end.
+struct Cursor {
+    const QByteArray &bytes;
+    qint64 pos;
+    qint64 end;
+
+    bool take(qint64 n, void *out)
+    {
+        if (n > end - pos) {
+            pos = end;
+            std::memset(out, 0, size_t(n));
+            return false;
+        }
+        std::memcpy(out, bytes.constData() + pos, size_t(n));
+        pos += n;
+        return true;
+    }
+    quint16 u16()
+    {
+        quint16 v;
+        take(2, &v);
+        return bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
+    }
+    quint32 u32()
+    {
+        quint32 v;
+        take(4, &v);
+        return bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
+    }
+    double f64()
+    {
+        quint64 v;
+        take(8, &v);
+        v = bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
+        double d;
+        std::memcpy(&d, &v, 8);
+        return d;
+    }
+    void skip(qint64 n) { pos = qMin(end, pos + qMax<qint64>(0, n)); }
+
+    // A text: u32 character count, then text runs (reader/TextRuns.h) until
+    // the count is used up. A run of a type that carries no characters ends
+    // the text there.
+    QString text()
+    {
+        qint64 count = u32();
+        QString decoded;
+        while (count > 0 && pos + 2 <= end && !bProsStop) {
+            const quint8 first = quint8(bytes.at(int(pos)));
+            const quint8 second = quint8(bytes.at(int(pos + 1)));
+            const quint8 type = bBigEndian ? first : second;
+            const quint8 n = bBigEndian ? second : first;
+            qint64 chars;
+            if (type >= 0x40 && type <= 0x7F)
+                chars = qint64(type - 0x40) * 256 + n;
+            else if (type == 0x80)
+                chars = n;
+            else
+                break;
+            const qint64 runBytes = 2 + (type == 0x80 ? 2 * chars : chars);
+            pos += TextRuns::decode(bytes, pos, quint32(qMin(runBytes, end - pos)), bBigEndian,
+                                    TextRuns::Units::Story, decoded);
+            count -= chars;
+        }
+        return TextRuns::visible(decoded);
+    }
+};
+
+QString numberingStyle(quint32 code)
+{
+    switch (code) {
+    case 51719: return QString::number(ScriptWriting::fourCharCode("Marb"));
+    case 51720: return QString::number(ScriptWriting::fourCharCode("MRmu"));
+    case 51721: return QString::number(ScriptWriting::fourCharCode("MRml"));
+    case 51722: return QString::number(ScriptWriting::fourCharCode("Fssy"));
+    case 51725: return QString::number(ScriptWriting::fourCharCode("MLru"));
+    case 51726: return QString::number(ScriptWriting::fourCharCode("MLrl"));
+    case 51797: return QString::number(ScriptWriting::fourCharCode("MDlz"));
+    case 51798: return QString::number(ScriptWriting::fourCharCode("MSlz"));
+    case 51800: return QString::number(ScriptWriting::fourCharCode("Mast"));
+    default: return QString();
+    }
+}
+
+QString restartNumbering(quint16 code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("FootnoteRestarting.PAGE_RESTART");
+    case 2: return QStringLiteral("FootnoteRestarting.SPREAD_RESTART");
+    case 3: return QStringLiteral("FootnoteRestarting.SECTION_RESTART");
+    default: return QString();
+    }
+}
+
+QString prefixSuffix(quint16 code)
+{
+    switch (code) {
+    case 1: return QString::number(ScriptWriting::fourCharCode("Fpsr"));
+    case 2: return QString::number(ScriptWriting::fourCharCode("Fpst"));
+    case 3: return QString::number(ScriptWriting::fourCharCode("Fpsb"));
+    default: return QString();
+    }
+}
+
+QString firstBaseline(quint16 code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("FootnoteFirstBaseline.LEADING_OFFSET");
+    case 1: return QStringLiteral("FootnoteFirstBaseline.ASCENT_OFFSET");
+    case 2: return QStringLiteral("FootnoteFirstBaseline.CAP_HEIGHT");
+    case 4: return QStringLiteral("FootnoteFirstBaseline.X_HEIGHT");
+    case 5: return QStringLiteral("FootnoteFirstBaseline.FIXED_HEIGHT");
+    case 6: return QStringLiteral("FootnoteFirstBaseline.EMBOX_HEIGHT");
+    default: return QString();
+    }
+}
+
+// The rule's stroke types. This record names 23081 "Solid" and 23090
+// "Dashed", unlike the attribute lists' stroke ids.
+QString ruleType(quint32 id)
+{
+    switch (id) {
+    case 23081: return QStringLiteral("Solid");
+    case 23090: return QStringLiteral("Dashed");
+    case 23095: return QStringLiteral("Dashed (4 and 4)");
+    case 23096: return QStringLiteral("Dashed (3 and 2)");
+    case 23097: return QStringLiteral("Dotted");
+    case 23098: return QStringLiteral("Wavy");
+    case 23099: return QStringLiteral("Straight Hash");
+    case 23100: return QStringLiteral("Right Slant Hash");
+    case 23101: return QStringLiteral("Left Slant Hash");
+    case 23102: return QStringLiteral("White Diamond");
+    case 23103: return QStringLiteral("Japanese Dots");
+    case 45060: return QStringLiteral("Thin - Thin");
+    case 45061: return QStringLiteral("Thin - Thick");
+    case 45062: return QStringLiteral("Thick - Thin");
+    case 45063: return QStringLiteral("Thick - Thick");
+    case 45064: return QStringLiteral("Thin - Thick - Thin");
+    case 45065: return QStringLiteral("Thick - Thin - Thick");
+    case 45082: return QStringLiteral("Triple");
+    default: return QString();
+    }
+}
+
+// What the record refers to by id, resolved once the record is read.
+struct References {
+    quint32 markerStyle = 0;
+    quint32 secondStyle = 0;
+    quint32 ruleColour = 0;
+    quint32 gapColour = 0;
+};
+
+void decode(Cursor &c, footnoteoptions &o, References &refs)
+{
+    refs.markerStyle = c.u32();
+    refs.secondStyle = c.u32();
+    o.footnoteNumberingStyle = numberingStyle(c.u32());
+    o.startAt = quint16(c.u32() & 0xFFFF);
+    const quint16 restart = c.u16();
+    o.restartNumbering = restartNumbering(restart);
+    o.restartNumberingSet = restart != 0;
+    const quint16 markerA = c.u16();
+    const quint16 markerB = c.u16();
+    o.markerPositioning = QString::number(markerB == 1   ? ScriptWriting::fourCharCode("Fmsp")
+                                          : markerA == 1 ? ScriptWriting::fourCharCode("FmSp")
+                                                         : ScriptWriting::fourCharCode("Fmnp"));
+    c.skip(2);
+    o.spaceBetween = float(c.f64());
+    o.spacer = float(c.f64());
+    o.eosPlacementOff = c.u16() == 1;
+    const quint16 mode = c.u16();
+    o.showPrefixSuffix = prefixSuffix(mode);
+    o.showPrefixSuffixSet = mode != 0;
+    o.prefixes.append(c.text());
+    o.suffixes.append(c.text());
+    // A tab is written as InDesign's tab metacharacter.
+    o.separatorTexts.append(c.text().replace(QLatin1Char('\t'), QLatin1String("^t")));
+    o.noSplitting = c.u16() == 0;
+    o.footnoteFirstBaselineOffset = firstBaseline(c.u16());
+    o.spareLength = float(c.f64());
+    c.skip(4);
+    o.ruleOn = c.u16() == 1;
+    o.ruleType = ruleType(c.u32());
+    c.skip(4);
+    refs.ruleColour = c.u32();
+    o.ruleLineWeight = c.f64();
+    o.ruleTint = c.f64();
+    // Each overprint flag follows the tint of what it overprints.
+    o.ruleOverprint = c.u16() == 1;
+    refs.gapColour = c.u32();
+    o.ruleGapTint = c.f64();
+    o.ruleGapOverprint = c.u16() == 1;
+    o.ruleLeftIndent = float(c.f64());
+    o.ruleWidth = float(c.f64());
+    o.ruleOffset = float(c.f64());
+}
+
+} // namespace
+
+void ReadRecords::ReadFootNoteInfo(int optionsId)
+{
+    if (bProsStop)
+        return;
+    QByteArray content;
+    RecordContent::read(*this, optionsId, [&](qint64 length) {
+        content = device->read(qMin(length, kMaxContent));
+    });
+
+    // The options record may start at any byte of the content.
+    footnoteoptions o;
+    References refs;
+    bool found = false;
+    for (qint64 at = 0; at + 8 <= content.size() && !bProsStop; ++at) {
+        Cursor header{content, at, content.size()};
+        if (header.u32() != TagFootnoteOptionsRecord)
+            continue;
+        const quint32 size = header.u32();
+        Cursor c{content, at + 8, qMin<qint64>(content.size(), at + 8 + qint64(size))};
+        decode(c, o, refs);
+        found = true;
+        break;
+    }
+    if (!found || bProsStop)
+        return;
+
+    if (refs.markerStyle != 0)
+        o.footnoteMarkerStyle = ReadTOCStyleInfo(int(refs.markerStyle));
+    if (refs.secondStyle != 0)
+        o.secondStyle = ReadTOCStyleInfo(int(refs.secondStyle));
+    for (const bool gap : {false, true}) {
+        const quint32 id = gap ? refs.gapColour : refs.ruleColour;
+        if (id == 0)
+            continue;
+        colorList.clear();
+        InputGuard::readFromDocument(*this, [&] { ReadColorValue(qint32(id)); });
+        if (colorList.isEmpty())
+            continue;
+        assignColour(o.currentColor, colorList.first());
+        o.currentColor.ruleColor = !gap;
+        o.currentColor.ruleGapColor = gap;
+        o.colorEntries.append(o.currentColor);
+    }
+    footnoteOptionList.append(o);
+}
