@@ -103,25 +103,42 @@ QString sourceTextOf(const QJsonObject &model, const Node &source)
     return QString();
 }
 
+// One hyperlink of the model with its source and destination looked up.
+struct Link {
+    QString name;
+    Node source;
+    QPair<QString, QString> destination;
+};
+
+QList<Link> linksOf(const QJsonObject &model, QHash<qint64, Node> *nodesOut = nullptr)
+{
+    const QHash<qint64, Node> nodes = linkNodes(model);
+    const QList<qint64> pages = pageIds(model);
+    QList<Link> out;
+    const QJsonObject kids = model.value(QStringLiteral("kids")).toObject();
+    for (const QJsonValue &v : kids.value(QStringLiteral("hyperlinks")).toArray()) {
+        const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
+        out.append(Link{props.value(QStringLiteral("name")).toString(), nodeOf(nodes, props.value(QStringLiteral("source"))),
+                        destinationOf(nodes, pages, props.value(QStringLiteral("destination")))});
+    }
+    if (nodesOut)
+        *nodesOut = nodes;
+    return out;
+}
+
 } // namespace
 
 QJsonArray hyperlinkList(const QJsonObject &model)
 {
-    const QHash<qint64, Node> nodes = linkNodes(model);
-    const QList<qint64> pages = pageIds(model);
     QJsonArray out;
-    const QJsonObject kids = model.value(QStringLiteral("kids")).toObject();
-    for (const QJsonValue &v : kids.value(QStringLiteral("hyperlinks")).toArray()) {
-        const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
-        const Node source = nodeOf(nodes, props.value(QStringLiteral("source")));
-        const auto destination = destinationOf(nodes, pages, props.value(QStringLiteral("destination")));
+    for (const Link &l : linksOf(model)) {
         QJsonObject h;
-        h.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
-        h.insert(QStringLiteral("source"), source.cls == QLatin1String("HyperlinkPageItemSource") ? QStringLiteral("page-item")
+        h.insert(QStringLiteral("name"), l.name);
+        h.insert(QStringLiteral("source"), l.source.cls == QLatin1String("HyperlinkPageItemSource") ? QStringLiteral("page-item")
                                                                                                    : QStringLiteral("text"));
-        h.insert(QStringLiteral("destination"), destination.first);
-        h.insert(QStringLiteral("target"), destination.second);
-        h.insert(QStringLiteral("source_text"), sourceTextOf(model, source));
+        h.insert(QStringLiteral("destination"), l.destination.first);
+        h.insert(QStringLiteral("target"), l.destination.second);
+        h.insert(QStringLiteral("source_text"), sourceTextOf(model, l.source));
         out.append(h);
     }
     return out;
@@ -129,19 +146,15 @@ QJsonArray hyperlinkList(const QJsonObject &model)
 
 QJsonArray crossReferenceList(const QJsonObject &model)
 {
-    const QHash<qint64, Node> nodes = linkNodes(model);
-    const QList<qint64> pages = pageIds(model);
+    QHash<qint64, Node> nodes;
     QJsonArray out;
-    const QJsonObject kids = model.value(QStringLiteral("kids")).toObject();
-    for (const QJsonValue &v : kids.value(QStringLiteral("hyperlinks")).toArray()) {
-        const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
-        const Node source = nodeOf(nodes, props.value(QStringLiteral("source")));
-        if (source.cls != QLatin1String("CrossReferenceSource"))
+    for (const Link &l : linksOf(model, &nodes)) {
+        if (l.source.cls != QLatin1String("CrossReferenceSource"))
             continue;
-        const Node format = nodeOf(nodes, source.props.value(QStringLiteral("appliedFormat")));
+        const Node format = nodeOf(nodes, l.source.props.value(QStringLiteral("appliedFormat")));
         QJsonObject x;
         x.insert(QStringLiteral("format"), format.props.value(QStringLiteral("name")).toString());
-        x.insert(QStringLiteral("destination"), destinationOf(nodes, pages, props.value(QStringLiteral("destination"))).first);
+        x.insert(QStringLiteral("destination"), l.destination.first);
         out.append(x);
     }
     return out;
