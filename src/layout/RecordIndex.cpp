@@ -15,6 +15,9 @@ void ReadRecords::GetMasterPageId()
     // The id is this document's or none: the one an earlier document's run
     // left would name an unrelated record here.
     ScreenModeId = 0;
+    // The hyperlink readers take the ids of hyperlinkRecordIds in order from
+    // the first, for each document anew.
+    FixedCunt = 0;
     if (bProsStop)
         return;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {

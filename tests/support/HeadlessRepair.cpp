@@ -1,5 +1,6 @@
 #include "support/HeadlessRepair.h"
 #include "support/NoteSummary.h"
+#include "support/HyperlinkSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -465,6 +466,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
         layerList.append(l);
     }
     out.insert(QStringLiteral("layer_list"), layerList);
+    out.insert(QStringLiteral("hyperlinks"), hyperlinkList(model));
+    out.insert(QStringLiteral("cross_references"), crossReferenceList(model));
     return out;
 }
 

@@ -156,7 +156,8 @@ function serialize(d) {
         characterStyles: d.charStyleList.map(function (s) { return genericNode(s, 0); }),
         masterSpreads: d.masterList.map(spreadJson),
         spreads: d.spreadList.map(spreadJson),
-        stories: d.storyList.map(storyJson)
+        stories: d.storyList.map(storyJson),
+        crossReferenceFormats: (d.xrefFormats || []).map(function (f) { return genericNode(f, 0); })
     };
 }
 

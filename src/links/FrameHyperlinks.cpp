@@ -1,0 +1,32 @@
+// Hyperlinks whose source is a page item: read when the page item's record
+// names one, written once the frame exists and carries its name.
+#include "links/HyperlinkChain.h"
+#include "links/HyperlinkScripts.h"
+#include "records/ReadRecords.h"
+
+void ReadRecords::ReadFrameHyperLink(int hyperlinkId)
+{
+    if (bProsStop)
+        return;
+    // The chain starts from this page item's source record alone: an id
+    // another reader left is no hyperlink of this frame.
+    NextId = 0;
+    hyperlink h;
+    HyperlinkChain::read(*this, quint32(hyperlinkId), h, HyperlinkChain::Reader::Frame);
+    frameHyperlinks.append(h);
+}
+
+void ReadRecords::CreateFrameHyperlink()
+{
+    if (bProsStop)
+        return;
+    const HyperlinkScripts::Frame frame{bForMasterPage, Mp, Sp, TextFrameName};
+    for (const hyperlink &h : qAsConst(frameHyperlinks)) {
+        if (bProsStop)
+            break;
+        const QString script = HyperlinkScripts::frameHyperlink(h, frame);
+        if (!script.isEmpty())
+            CreateJSXFile(script);
+    }
+    frameHyperlinks.clear();
+}

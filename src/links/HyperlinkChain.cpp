@@ -1,0 +1,551 @@
+#include "links/HyperlinkChain.h"
+
+#include "reader/RecordContent.h"
+#include "script/ScriptWriting.h"
+
+#include <QMultiHash>
+#include <QVector>
+#include <algorithm>
+#include <QSet>
+#include <QStringList>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace HyperlinkChain {
+namespace {
+
+using ScriptWriting::fourCharCode;
+
+// Source record
+constexpr quint32 TagHyperlinkRef13504 = 0x13504;
+constexpr quint32 TagHyperlinkRef13505 = 0x13505;
+constexpr quint32 TagRef1352E = 0x1352E;
+constexpr quint32 TagCrossReferenceSource = 0x135A0;
+constexpr quint32 TagCrossReferenceFormatName = 0x13593;
+// Hyperlink object and destination record
+constexpr quint32 TagDestinationName = 0x100B;
+constexpr quint32 TagDestinationText = 0x13566;
+constexpr quint32 TagDestinationHidden = 0x13509;
+constexpr quint32 TagHyperlinkAppearance = 0x13553;
+constexpr quint32 TagHyperlinkDestination = 0x13502;
+constexpr quint32 TagLinkedDocument = 0x1359F;
+constexpr quint32 TagViewSetting = 0x13527;
+// Records followed from inside
+constexpr quint32 TagColorValue = 0x1F01;
+constexpr quint32 TagContentId = 0x8C9B;
+constexpr quint32 TagLinkPath = 0x8C92;
+
+constexpr quint32 ColorSpaceRgb = 5;
+constexpr quint32 NameMarker = 79105;
+constexpr quint32 DestNone = 2000, DestPage = 2001, DestUrl = 2002, DestText = 2003, DestExternalPage = 2004;
+
+// One record's content in memory, numbers in the document's byte order;
+// whatever lies outside it reads as zero.
+struct Content {
+    QByteArray bytes;
+    bool found = false;
+
+    qint64 size() const { return bytes.size(); }
+    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= bytes.size(); }
+    template <typename T>
+    T number(qint64 at) const
+    {
+        if (!has(at, qint64(sizeof(T))))
+            return T(0);
+        T v;
+        std::memcpy(&v, bytes.constData() + at, sizeof(T));
+        v = qFromLittleEndian(v);
+        return bBigEndian ? qbswap(v) : v;
+    }
+    quint16 u16(qint64 at) const { return number<quint16>(at); }
+    quint32 u32(qint64 at) const { return number<quint32>(at); }
+    double f64(qint64 at) const
+    {
+        const quint64 bits = number<quint64>(at);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    // 8-bit text of at most n bytes at `at`, never past `end` nor the
+    // content, ending early at a zero byte.
+    QString text(qint64 at, qint64 n, qint64 end) const
+    {
+        const qint64 stop = qMin<qint64>(qMin<qint64>(end, bytes.size()), at + qMax<qint64>(n, 0));
+        if (at < 0 || stop <= at)
+            return QString();
+        const QByteArray slice = bytes.mid(int(at), int(stop - at));
+        const int zero = slice.indexOf('\0');
+        return QString::fromLatin1(zero < 0 ? slice : slice.left(zero));
+    }
+    // CountedString: u16 length, 2 bytes skipped, that many bytes of text.
+    QString countedString(qint64 at, qint64 end) const { return text(at + 4, u16(at), end); }
+};
+
+Content contentOf(ReadRecords &r, quint32 id)
+{
+    Content c;
+    if (id == 0)
+        return c;
+    c.found = RecordContent::read(r, qint32(id), [&](qint64 length) {
+        QIODevice *d = r.device;
+        const qint64 room = d ? d->size() - d->pos() : 0;
+        if (length > 0 && room > 0)
+            c.bytes = d->read(qMin(length, room));
+    });
+    c.found = c.found && !c.bytes.isEmpty();
+    return c;
+}
+
+// How a walk moves on past an attribute it does not read.
+enum class Unknown {
+    ByteScan,       // the next tag is tried at the following byte
+    SkipIfPlausible, // past the attribute when its size is below the content length, else one byte
+    Skip,           // past the attribute
+    SkipNearEnd,    // past the attribute; ends the walk when at most 4 bytes would be left
+};
+
+// Walks the attributes of c. `handle(tag, payload, end)` returns true when it
+// read the attribute and false when it did not know it; a handled attribute
+// is always stepped over whole. `stopAfterHandled` ends the walk after the
+// first handled attribute.
+template <typename Handle>
+void walk(const Content &c, Unknown unknown, Handle handle, bool stopAfterHandled = false)
+{
+    qint64 at = 0;
+    const qint64 length = c.size();
+    while (at + 8 <= length && !bProsStop) {
+        const quint32 tag = c.u32(at);
+        const qint64 size = c.u32(at + 4);
+        const qint64 payload = at + 8;
+        const qint64 end = qMin(length, payload + size);
+        if (handle(tag, payload, end)) {
+            if (stopAfterHandled)
+                return;
+            at = payload + size;
+            continue;
+        }
+        switch (unknown) {
+        case Unknown::ByteScan:
+            at += 1;
+            break;
+        case Unknown::SkipIfPlausible:
+            at = size < length ? payload + size : at + 1;
+            break;
+        case Unknown::Skip:
+            at = payload + size;
+            break;
+        case Unknown::SkipNearEnd:
+            if (length - (at + size + 7) <= 4)
+                return;
+            at = payload + size;
+            break;
+        }
+    }
+}
+
+struct CodeRow {
+    quint32 code;
+    quint32 value;
+};
+
+quint32 lookUp(const CodeRow *rows, int n, quint32 code)
+{
+    for (int i = 0; i < n; ++i)
+        if (rows[i].code == code)
+            return rows[i].value;
+    return 0;
+}
+
+void setFrom(quint32 &field, quint32 value)
+{
+    if (value != 0)
+        field = value;
+}
+
+// The colour record of a hyperlink's border: its first RGB colour value.
+void readBorderColour(ReadRecords &r, quint32 id, hyperlink &h)
+{
+    const Content c = contentOf(r, id);
+    walk(c, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
+        if (tag != TagColorValue || c.u32(p) != ColorSpaceRgb)
+            return false;
+        const double rgb[3] = {c.f64(p + 6), c.f64(p + 14), c.f64(p + 22)};
+        // A component InDesign would refuse (not a number, or outside 0..1)
+        // leaves the border colour unset rather than failing the script.
+        for (double v : rgb)
+            if (!std::isfinite(v) || v < 0 || v > 1)
+                return true;
+        h.borderColor1 = QString::number(rgb[0] * 255, 'g', 6);
+        h.borderColor2 = QString::number(rgb[1] * 255, 'g', 6);
+        h.borderColor3 = QString::number(rgb[2] * 255, 'g', 6);
+        return true;
+    }, /*stopAfterHandled=*/true);
+}
+
+// The linked document: linked object -> its content record -> the link path.
+void readLinkedDocument(ReadRecords &r, quint32 id, hyperlink &h)
+{
+    const Content linked = contentOf(r, id);
+    if (!linked.found)
+        return;
+    NextId = 0;
+    walk(linked, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
+        if (tag != TagContentId)
+            return false;
+        NextId = linked.u32(p + 8);
+        return true;
+    }, true);
+    if (NextId == 0)
+        return;
+    const Content content = contentOf(r, NextId);
+    walk(content, Unknown::Skip, [&](quint32 tag, qint64 p, qint64 end) {
+        if (tag != TagLinkPath)
+            return false;
+        const quint32 length = content.u32(p + 1);
+        if (length > 5)
+            h.destinationDocumentPath = documentPathOf(content.text(p + 10, qint64(length) - 5, end));
+        return true;
+    }, true);
+}
+
+void readHidden(const Content &c, qint64 p, hyperlink &h)
+{
+    const quint16 v = c.u16(p);
+    if (v == 0)
+        h.urlHidden = QStringLiteral("false");
+    else if (v == 1)
+        h.urlHidden = QStringLiteral("true");
+}
+
+void readViewSetting(const Content &c, qint64 p, hyperlink &h)
+{
+    setFrom(h.viewSetting, viewSettingOf(c.u32(p + 12)));
+}
+
+// Step 1.
+void walkSource(ReadRecords &r, const Content &c, hyperlink &h, Reader who)
+{
+    walk(c, Unknown::ByteScan, [&](quint32 tag, qint64 p, qint64) {
+        switch (tag) {
+        case TagHyperlinkRef13505:
+            if (who != Reader::Frame)
+                return false;
+            Q_FALLTHROUGH();
+        case TagHyperlinkRef13504:
+            if (const quint32 id = c.u32(p + 2))
+                NextId = id;
+            return true;
+        case TagRef1352E:
+            return true;
+        case TagCrossReferenceSource: {
+            h.sourceRecordSeen = true;
+            qint64 at = p + 4;
+            for (int item = 0; item < 2; ++item) {
+                const quint16 k = c.u16(at);
+                at += 2;
+                if (k == 0x201) {
+                    at += 3;
+                } else if (k == 0x202) {
+                    at += 1;
+                    const quint16 m = c.u16(at);
+                    at += 2 + qint64(m) + 2;
+                }
+            }
+            const Content format = contentOf(r, c.u32(at));
+            walk(format, Unknown::Skip, [&](quint32 t, qint64 q, qint64 end) {
+                if (t != TagCrossReferenceFormatName)
+                    return false;
+                h.crossReferenceFormat = format.countedString(q + 3, end);
+                return true;
+            }, true);
+            return true;
+        }
+        default:
+            return false;
+        }
+    });
+}
+
+// Step 2.
+void walkObject(ReadRecords &r, const Content &c, hyperlink &h)
+{
+    walk(c, Unknown::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
+        switch (tag) {
+        case TagDestinationName:
+            h.destinationName = c.countedString(p + 3, end);
+            return true;
+        case TagDestinationText:
+            // A cross-reference's destination text is kept apart: it is no URL.
+            (h.sourceRecordSeen ? h.sourceText : h.destination) = c.countedString(p + 3, end);
+            return true;
+        case TagDestinationHidden:
+            readHidden(c, p, h);
+            return true;
+        case TagHyperlinkAppearance:
+            h.visible = c.u16(p) != 0;
+            setFrom(h.width, widthOf(c.u32(p + 2)));
+            readBorderColour(r, c.u32(p + 6), h);
+            setFrom(h.highlight, highlightOf(c.u32(p + 10)));
+            setFrom(h.borderStyle, borderStyleOf(c.u32(p + 14)));
+            return true;
+        case TagHyperlinkDestination: {
+            if (c.u32(p + 4) == 0 && h.sourceRecordSeen)
+                h.crossReference = true;
+            switch (c.u32(p + 12)) {
+            case DestNone: h.noDestination = true; break;
+            case DestPage: h.pageDestination = true; break;
+            case DestUrl: h.urlDestination = true; break;
+            case DestText: h.textDestination = true; break;
+            case DestExternalPage: h.externalPageDestination = true; break;
+            default: break;
+            }
+            if (c.u32(p + 20) == NameMarker)
+                h.name = c.countedString(p + 27, end);
+            return true;
+        }
+        case TagLinkedDocument:
+            readLinkedDocument(r, c.u32(p + 8), h);
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+// Step 3.
+void walkDestination(ReadRecords &r, const Content &c, hyperlink &h)
+{
+    walk(c, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
+        switch (tag) {
+        case TagDestinationHidden:
+            readHidden(c, p, h);
+            return true;
+        case TagViewSetting:
+            readViewSetting(c, p, h);
+            return true;
+        case TagLinkedDocument:
+            readLinkedDocument(r, c.u32(p + 8), h);
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+} // namespace
+
+void read(ReadRecords &r, quint32 sourceId, hyperlink &h, Reader who)
+{
+    if (bProsStop)
+        return;
+    // Step 1. When the source record cannot be read, the object step is not
+    // run on an id an earlier entry left.
+    bool objectStep = true;
+    if (sourceId != 0) {
+        const Content source = contentOf(r, sourceId);
+        if (source.found)
+            walkSource(r, source, h, who);
+        else
+            objectStep = false;
+    }
+    // Steps 2 and 3.
+    if (NextId != 0 && !bProsStop) {
+        if (objectStep) {
+            const Content object = contentOf(r, NextId);
+            if (object.found)
+                walkObject(r, object, h);
+        }
+        if (NextId != 0 && !bProsStop) {
+            NextId += 1;
+            const Content destination = contentOf(r, NextId);
+            if (destination.found)
+                walkDestination(r, destination, h);
+        }
+    }
+    // Step 4: the view setting that counts.
+    if (FixedCunt >= 0 && FixedCunt < r.hyperlinkRecordIds.size() && !bProsStop) {
+        NextId = quint32(r.hyperlinkRecordIds.at(FixedCunt));
+        const Content view = contentOf(r, NextId);
+        walk(view, Unknown::SkipNearEnd, [&](quint32 tag, qint64 p, qint64) {
+            if (tag != TagViewSetting)
+                return false;
+            readViewSetting(view, p, h);
+            return true;
+        });
+        ++FixedCunt;
+    }
+}
+
+QList<TextSource> textSources(const QByteArray &payload)
+{
+    constexpr quint32 TextSourceMarker = 51742;
+    constexpr quint32 TextRangeMarker = 51940;
+    constexpr qint64 EntrySize = 68;
+    Content c;
+    c.bytes = payload;
+    QList<TextSource> out;
+    const qint64 items = c.u32(16);
+    qint64 at = 20 + 4 * items;
+    if (!c.has(at, 4))
+        return out;
+    const quint32 slotCount = c.u32(at);
+    at += 4;
+    // Every slot takes at least 4 bytes: the payload ends the scan.
+    for (quint32 i = 0; i < slotCount && c.has(at, 4) && !bProsStop; ++i) {
+        if (c.u32(at) != TextSourceMarker) {
+            at += 4;
+            continue;
+        }
+        if (c.u32(at + 10) != TextRangeMarker) {
+            at += 14;
+            continue;
+        }
+        if (!c.has(at, EntrySize))
+            break;
+        TextSource t;
+        t.chainFrom = c.u32(at + 24);
+        t.chainTo = c.u32(at + 32);
+        t.start = c.u32(at + 52);
+        t.length = c.u32(at + 56);
+        t.sourceId = c.u32(at + 60);
+        t.left = c.u32(at + 40);
+        t.right = c.u32(at + 48);
+        out.append(t);
+        at += EntrySize;
+    }
+    return out;
+}
+
+namespace {
+
+// The start of `node` (steps from parent to node) composed with its parent's
+// story position when the parent names no children; false when the
+// composition would go before the story's start.
+bool composedStart(quint32 parentTo, quint32 parentStart, const TextSource &node, quint32 *start)
+{
+    const auto distance = [](quint32 from, quint32 to) { return from > to ? from - to : to - from; };
+    const quint32 dA = parentTo; // the parent's chain from the root (0)
+    const quint32 dB = distance(node.chainFrom, node.chainTo);
+    if (dA == dB) {
+        *start = parentStart < node.start ? parentStart + node.start : parentStart - node.start;
+        return true;
+    }
+    if (parentTo < node.chainTo) {
+        *start = parentStart + node.start;
+        return true;
+    }
+    if (qint32(dB) >= qint32(dA)) {
+        if (parentStart > node.start)
+            return false;
+        *start = node.start - parentStart;
+        return true;
+    }
+    if (parentStart < node.start)
+        return false;
+    *start = parentStart - node.start;
+    return true;
+}
+
+} // namespace
+
+QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries)
+{
+    const int n = qMin(sources.size(), entries.size());
+    QVector<bool> reached(n, false);
+    QVector<quint32> position(n, 0);
+    QMultiHash<quint32, int> childrenOf; // parent id -> entries naming it
+    QSet<quint32> seen;                  // node ids reached
+    QList<int> queue;
+    for (int i = 0; i < n; ++i) {
+        if (sources[i].chainFrom != 0) {
+            childrenOf.insert(sources[i].chainFrom, i);
+        } else if (!seen.contains(sources[i].chainTo)) {
+            seen.insert(sources[i].chainTo);
+            reached[i] = true;
+            position[i] = sources[i].start;
+            queue << i;
+        }
+    }
+    // From the roots down: each node once, so a loop in a damaged table ends.
+    for (int q = 0; q < queue.size() && !bProsStop; ++q) {
+        const int p = queue.at(q);
+        const TextSource &parent = sources[p];
+        QList<int> kids = childrenOf.values(parent.chainTo);
+        std::sort(kids.begin(), kids.end());
+        for (int c : qAsConst(kids)) {
+            const TextSource &node = sources[c];
+            if (seen.contains(node.chainTo))
+                continue;
+            quint32 start = 0;
+            if (node.chainTo == parent.left && parent.left != 0)
+                start = position[p] - node.start;
+            else if (node.chainTo == parent.right && parent.right != 0)
+                start = position[p] + node.start;
+            else if (parent.left != 0 || parent.right != 0 || !composedStart(parent.chainTo, position[p], node, &start))
+                continue;
+            seen.insert(node.chainTo);
+            reached[c] = true;
+            position[c] = start;
+            queue << c;
+        }
+    }
+    QList<hyperlink> out;
+    for (int i = 0; i < n; ++i) {
+        if (!reached[i])
+            continue;
+        hyperlink h = entries[i];
+        h.textSourceStart = qint32(position[i]);
+        out.append(h);
+    }
+    return out;
+}
+
+QString documentPathOf(const QString &stored)
+{
+    if (stored.isEmpty())
+        return stored;
+    if (stored.startsWith(QLatin1Char('/')))
+        return stored.mid(1);
+    if (!stored.contains(QLatin1Char(':')))
+        return stored;
+    // HFS: the elements are separated by ':' and a '/' inside a name is the
+    // ':' of its POSIX form.
+    QStringList parts = stored.split(QLatin1Char(':'));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    for (QString &part : parts)
+        part.replace(QLatin1Char('/'), QLatin1Char(':'));
+    return parts.join(QLatin1Char('/'));
+}
+
+quint32 widthOf(quint32 code)
+{
+    static const CodeRow rows[] = {{1, fourCharCode("thin")}, {2, fourCharCode("enMd")}, {3, fourCharCode("thik")}};
+    return lookUp(rows, 3, code);
+}
+
+quint32 highlightOf(quint32 code)
+{
+    static const CodeRow rows[] = {{0, fourCharCode("none")},
+                                   {1, fourCharCode("nvrt")},
+                                   {2, fourCharCode("nset")},
+                                   {3, fourCharCode("otln")}};
+    return lookUp(rows, 4, code);
+}
+
+quint32 borderStyleOf(quint32 code)
+{
+    static const CodeRow rows[] = {{0, fourCharCode("sold")}, {1, fourCharCode("dash")}};
+    return lookUp(rows, 2, code);
+}
+
+quint32 viewSettingOf(quint32 code)
+{
+    static const CodeRow rows[] = {{0, fourCharCode("HDSf")}, {1, fourCharCode("HDSw")}, {2, fourCharCode("HDSW")},
+                                   {3, fourCharCode("HDSh")}, {4, fourCharCode("HDSv")}, {5, fourCharCode("HDSz")},
+                                   {6, fourCharCode("HDSV")}};
+    return lookUp(rows, 7, code);
+}
+
+} // namespace HyperlinkChain

@@ -1,0 +1,194 @@
+#include "links/HyperlinkScripts.h"
+
+#include "script/ScriptWriting.h"
+
+using namespace ScriptWriting;
+
+namespace HyperlinkScripts {
+namespace {
+
+// The source of the hyperlink as one script line and the variable it binds.
+struct Source {
+    const char *line;
+    const char *variable;
+};
+const Source kFrameSource = {"var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n",
+                             "hyperlinkpageSource"};
+const Source kTextSource = {"var hyperlinkTextSource=myDocument.hyperlinkTextSources.add(character);\n",
+                            "hyperlinkTextSource"};
+
+Script start(const Frame &frame)
+{
+    Script s(header(Binding::Tight));
+    s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Spaced);
+    return s;
+}
+
+// The document that holds a text or paragraph destination: the one named by
+// its path, or this document when the destination names none.
+void destinationDocument(Script &s, const hyperlink &h, const char *assignment)
+{
+    s << "var HyperlinkDocument" << assignment;
+    if (h.destinationDocumentPath.isEmpty())
+        s << "myDocument;\n";
+    else
+        s << "app.documents.itemByName(File(\"/" << str(h.destinationDocumentPath) << "\"));\n";
+}
+
+void viewSettingLine(Script &s, const char *destination, quint32 viewSetting)
+{
+    // No view setting read: InDesign keeps its own rather than refusing 0.
+    if (viewSetting != 0)
+        s << destination << ".viewSetting = " << udec(viewSetting) << ";\n";
+}
+
+// The destination, the source and the hyperlink of a hyperlink (not a
+// cross-reference), in the order the first destination kind set asks for;
+// false when the records named no destination at all.
+bool hyperlinkLines(Script &s, const hyperlink &h, const Source &source)
+{
+    const char *add = "var HyperLink=myDocument.hyperlinks.add(";
+    if (h.textDestination) {
+        destinationDocument(s, h, "=");
+        s << "var hyperlinkTextDestination = HyperlinkDocument.hyperlinkTextDestinations.itemByName(\""
+          << str(h.destinationName) << "\");\n"
+          << source.line << add << source.variable << ", hyperlinkTextDestination);\n";
+    } else if (h.noDestination) {
+        s << source.line << add << source.variable << ");\n";
+    } else if (h.pageDestination) {
+        // A page of this document: a page destination of that page, found by
+        // its number, or by its name when the label is no number ("iv").
+        const PageLabel page = pageLabelOf(h.destination);
+        s << source.line << "var hyperlinkPageDestination =myDocument.hyperlinkPageDestinations.add(";
+        if (page.number > 0)
+            s << "myDocument.pages.item(" << udec(page.number - 1) << ")";
+        else
+            s << "myDocument.pages.itemByName(\"" << str(page.label) << "\")";
+        s << ");\n";
+        viewSettingLine(s, "hyperlinkPageDestination", h.viewSetting);
+        s << "var HyperLink = myDocument.hyperlinks.add(" << source.variable << ", hyperlinkPageDestination);\n";
+    } else if (h.externalPageDestination) {
+        const PageLabel page = pageLabelOf(h.destination);
+        s << source.line
+          << "var hyperlinkExternalPageDestination =myDocument.hyperlinkExternalPageDestinations.add();\n "
+          << "hyperlinkExternalPageDestination.documentPath =File(\"/" << str(h.destinationDocumentPath)
+          << "\");\n";
+        // A label that is no number names no page index of the other
+        // document; the destination then keeps its first page.
+        if (page.number > 0)
+            s << "hyperlinkExternalPageDestination.destinationPageIndex = " << udec(page.number) << ";\n";
+        viewSettingLine(s, "hyperlinkExternalPageDestination", h.viewSetting);
+        s << "var HyperLink = myDocument.hyperlinks.add(" << source.variable
+          << ", hyperlinkExternalPageDestination);\n";
+    } else if (!h.destination.isEmpty()) {
+        const char *hidden = h.urlHidden == QLatin1String("false") ? "false" : "true";
+        s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"" << str(h.destination)
+          << "\",{hidden:" << hidden << "});\n"
+          << source.line << add << source.variable << ", hyperlinkURLDestination);\n";
+    } else {
+        // Neither a kind nor a URL: nothing identifies a hyperlink here
+        // (its records are lost), and a source without one would be an
+        // invented link.
+        return false;
+    }
+    return true;
+}
+
+// Name, border colour, highlight and the visible border of `object`.
+void appearanceLines(Script &s, const hyperlink &h, const char *object, bool withName, bool withBorderColour)
+{
+    if (withName && !h.name.isEmpty())
+        s << object << ".name = \"" << str(h.name) << "\";\n";
+    if (withBorderColour && !h.borderColor1.isEmpty())
+        s << object << ".borderColor=[" << raw(h.borderColor1) << "," << raw(h.borderColor2) << ","
+          << raw(h.borderColor3) << "];\n";
+    if (h.highlight != 0)
+        s << object << ".highlight=" << udec(h.highlight) << ";\n";
+    if (h.visible) {
+        s << object << ".visible=true;\n";
+        if (h.width != 0)
+            s << object << ".width=" << udec(h.width) << ";\n";
+        if (h.borderStyle != 0)
+            s << object << ".borderStyle=" << udec(h.borderStyle) << ";\n";
+    }
+}
+
+// A cross-reference's lines; false when it has no destination kind to make.
+bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
+{
+    const auto format = [&] {
+        s << "var xRefForm =myDocument.crossReferenceFormats.item(\"" << str(h.crossReferenceFormat) << "\");\n"
+          << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
+    };
+    bool nameLine = false;
+    if (h.textDestination && h.crossReference) {
+        format();
+        s << "var CrossRefLink = myDocument.hyperlinks.add(source);\n";
+    } else if (h.textDestination && h.destinationName.startsWith(QLatin1String("Anchor"))) {
+        destinationDocument(s, h, " =");
+        s << "var destination =HyperlinkDocument.paragraphDestinations.item(\"" << str(h.destinationName)
+          << "\");\n";
+        format();
+        s << "var CrossRefLink = myDocument.hyperlinks.add(source, destination);\n";
+    } else if (h.textDestination) {
+        destinationDocument(s, h, " =");
+        s << "var hyperlinkTextDestination =HyperlinkDocument.hyperlinkTextDestinations.itemByName(\""
+          << str(h.destinationName) << "\");\n";
+        format();
+        s << "var CrossRefLink = myDocument.hyperlinks.add(source, hyperlinkTextDestination);\n";
+    } else if (h.noDestination) {
+        format();
+        s << "var CrossRefLink = myDocument.hyperlinks.add(source);\n";
+        nameLine = !onMaster;
+    } else {
+        return false;
+    }
+    appearanceLines(s, h, "CrossRefLink", nameLine, !onMaster);
+    return true;
+}
+
+} // namespace
+
+QString frameHyperlink(const hyperlink &h, const Frame &frame)
+{
+    if (h.sourceRecordSeen)
+        return QString();
+    Script s = start(frame);
+    if (!hyperlinkLines(s, h, kFrameSource))
+        return QString();
+    appearanceLines(s, h, "HyperLink", true, true);
+    return s.text();
+}
+
+QString textHyperlink(const hyperlink &h, const Frame &frame)
+{
+    // An empty range is no source InDesign can make a hyperlink of.
+    if (h.textSourceStart < 0 || h.textSourceLength <= 0)
+        return QString();
+    Script s = start(frame);
+    s << "var character=myTextFrame.parentStory.characters.itemByRange(" << dec(h.textSourceStart) << ","
+      << dec(qint64(h.textSourceStart) + h.textSourceLength - 1) << ");\n";
+    if (h.sourceRecordSeen) {
+        if (!crossReferenceLines(s, h, frame.onMaster))
+            return QString();
+    } else {
+        if (!hyperlinkLines(s, h, kTextSource))
+            return QString();
+        appearanceLines(s, h, "HyperLink", true, true);
+    }
+    return s.text();
+}
+
+PageLabel pageLabelOf(const QString &destination)
+{
+    PageLabel out;
+    const int at = destination.indexOf(QLatin1String("Page:"));
+    out.label = destination.mid(at + 6);
+    bool ok = false;
+    const uint n = out.label.trimmed().toUInt(&ok, 10);
+    if (ok && n > 0)
+        out.number = n;
+    return out;
+}
+
+} // namespace HyperlinkScripts

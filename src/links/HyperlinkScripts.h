@@ -1,0 +1,49 @@
+#pragma once
+// The scripts that rebuild one hyperlink or cross-reference: pure builders
+// from a `hyperlink` record and the frame it belongs to.
+//
+// Both begin with the script header and the frame lookup, take the frame
+// (a page item source) or a character range of its story (a text source) as
+// the source, make the destination, the hyperlink and its appearance.
+// Document text (URLs, names, paths, format names, page labels) enters only
+// through the escaper; a page label is written as a number only when it is
+// one.
+#include "records/ReadRecords.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace HyperlinkScripts {
+
+// The frame the hyperlink belongs to: on master spread `mp` when onMaster,
+// otherwise on spread `sp`.
+struct Frame {
+    bool onMaster = false;
+    qint64 mp = 0;
+    qint64 sp = 0;
+    QString name;
+};
+
+// The script of a hyperlink whose source is the frame itself; "" for a
+// cross-reference (it has no page-item form) and for a hyperlink whose
+// records named neither a destination kind nor a URL.
+QString frameHyperlink(const hyperlink &h, const Frame &frame);
+
+// The script of a text hyperlink or cross-reference over the characters
+// h.textSourceStart .. h.textSourceStart + h.textSourceLength - 1 of the
+// frame's story; "" when there is nothing to make (an empty or negative
+// range, a cross-reference without a destination kind, a hyperlink that
+// names neither a destination kind nor a URL).
+QString textHyperlink(const hyperlink &h, const Frame &frame);
+
+// The page a page label names: the number after "Page:" and one further
+// character (or after the first five characters when there is no "Page:").
+// `number` is set when that text is a whole number from 1 up; `label` is
+// the text itself.
+struct PageLabel {
+    QString label;
+    quint32 number = 0;
+};
+PageLabel pageLabelOf(const QString &destination);
+
+} // namespace HyperlinkScripts

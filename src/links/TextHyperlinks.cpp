@@ -1,0 +1,52 @@
+// Hyperlinks and cross-references whose source is a range of a story's text:
+// the story's table of text sources, read after the story was written, and
+// one script per selected source on that story's frame.
+#include "links/HyperlinkChain.h"
+#include "links/HyperlinkScripts.h"
+#include "records/ReadRecords.h"
+
+quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
+{
+    if (bProsStop || !device)
+        return 0;
+    const qint64 room = device->size() - device->pos();
+    const QByteArray payload = device->read(qMax<qint64>(0, qMin<qint64>(size, room)));
+    // Each table's chain starts afresh: an id another reader left names no
+    // hyperlink of this story.
+    NextId = 0;
+    const QList<HyperlinkChain::TextSource> sources = HyperlinkChain::textSources(payload);
+    QList<hyperlink> entries;
+    for (const HyperlinkChain::TextSource &t : sources) {
+        if (bProsStop)
+            break;
+        hyperlink h;
+        h.textSourceValue1 = t.chainFrom;
+        h.textSourceValue2 = t.chainTo;
+        h.textSourceStart = qint32(t.start);
+        h.textSourceLength = qint32(t.length);
+        h.spreadIndex = quint16(Sp);
+        HyperlinkChain::read(*this, t.sourceId, h, HyperlinkChain::Reader::Text);
+        entries.append(h);
+    }
+    // The frame's own hyperlinks (frameHyperlinks) and the view settings of
+    // later hyperlinks (hyperlinkRecordIds) are left to their readers.
+    textHyperlinks.append(HyperlinkChain::resolveTextSources(sources, entries));
+    if (!textHyperlinks.isEmpty())
+        CreateHyperlink();
+    return 0;
+}
+
+void ReadRecords::CreateHyperlink()
+{
+    if (bProsStop)
+        return;
+    const HyperlinkScripts::Frame frame{bForMasterPage, Mp, Sp, TextFrameName};
+    for (const hyperlink &h : qAsConst(textHyperlinks)) {
+        if (bProsStop)
+            break;
+        const QString script = HyperlinkScripts::textHyperlink(h, frame);
+        if (!script.isEmpty())
+            CreateJSXFile(script);
+    }
+    textHyperlinks.clear();
+}

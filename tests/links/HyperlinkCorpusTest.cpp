@@ -1,0 +1,73 @@
+// Hyperlinks of real documents: what the repair rebuilds against what the
+// documents' exports show. The IDML exports count hyperlinks and their URL
+// destinations; one resume has only its PDF, whose link annotations name
+// twelve URLs, each on the text the document links.
+#include "support/CorpusTest.h"
+#include "support/HeadlessRepair.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+namespace {
+
+QJsonArray rebuiltHyperlinks(const QString &document)
+{
+    const HeadlessRepair::Report r =
+        HeadlessRepair::repair(RepairRun::Mode::Preview, CorpusIndex::root() + QLatin1Char('/') + document);
+    return r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("hyperlinks")).toArray();
+}
+
+std::vector<std::string> documentsWithIdml()
+{
+    std::vector<std::string> out;
+    for (const CorpusIndex::Truth &t : CorpusIndex::supportedTruths())
+        if (!CorpusIndex::companion(t.document, QStringLiteral("idml")).isEmpty())
+            out.push_back(t.document.toStdString());
+    return CorpusIndex::params(out);
+}
+
+class HyperlinkCorpus : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+TEST_P(HyperlinkCorpus, AsManyHyperlinksAsTheExportHolds)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QString document = QString::fromStdString(GetParam());
+    const QJsonObject idml = CorpusIndex::companion(document, QStringLiteral("idml"));
+    const QJsonArray links = rebuiltHyperlinks(document);
+    int urls = 0;
+    for (const QJsonValue &v : links)
+        urls += v.toObject().value(QStringLiteral("destination")).toString() == QLatin1String("url");
+    EXPECT_EQ(links.size(), idml.value(QStringLiteral("hyperlinks")).toInt());
+    EXPECT_EQ(urls, idml.value(QStringLiteral("hyperlink_url_destinations")).toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, HyperlinkCorpus, ::testing::ValuesIn(documentsWithIdml()));
+
+TEST(HyperlinkCorpusPdf, TheResumeLinksEveryUrlOfItsPdfOnItsText)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QJsonArray links = rebuiltHyperlinks(QStringLiteral("arnavk-Resume/Resume.indd"));
+    // The URLs of the PDF's link annotations.
+    const QSet<QString> pdf = {
+        "mailto:arnavkumar24%40gmail.com?subject=", "mailto:arnav1%40e.ntu.edu.sg?subject=",
+        "http://github.com/radzinzki", "http://sg.linkedin.com/in/arnavkumar24/", "http://arnavkumar.com",
+        "http://bit.ly/1fBUkXG", "https://github.com/radzinzki/Twitter-Visualiser", "https://github.com/radzinzki/NLP",
+        "http://bit.ly/1asoybb", "https://github.com/twitter/twitter-cldr-js", "http://bit.ly/1coxvWi",
+        "https://github.com/radzinzki/Pebble-MusicTweeter"};
+    QSet<QString> rebuilt;
+    int onTheirText = 0;
+    for (const QJsonValue &v : links) {
+        const QJsonObject h = v.toObject();
+        EXPECT_EQ(h.value(QStringLiteral("source")).toString(), QStringLiteral("text"));
+        rebuilt.insert(h.value(QStringLiteral("target")).toString());
+        // The link's text is its name where the document named it after the
+        // text (the last character of the range included).
+        const QString name = h.value(QStringLiteral("name")).toString();
+        onTheirText += name.compare(h.value(QStringLiteral("source_text")).toString(), Qt::CaseInsensitive) == 0;
+    }
+    EXPECT_EQ(links.size(), 12);
+    EXPECT_EQ(rebuilt, pdf);
+    EXPECT_GE(onTheirText, 8);
+}

@@ -1,0 +1,135 @@
+// The hyperlink scripts as the repair writes them, run one after the other
+// against one document in the stand-in: each kind of destination is made,
+// the report lists what was made, and what InDesign refuses fails.
+#include "links/HyperlinkScripts.h"
+#include "standins/StandInTestSupport.h"
+#include "support/HyperlinkSummary.h"
+#include "support/TempRoot.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace StandInTest;
+
+namespace {
+
+class HyperlinkStandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        StandIn::resetAll();
+        ASSERT_TRUE(runs(QStringLiteral(
+            "#target indesign\nvar myDocument = app.documents.add();\n"
+            "myDocument.pages.add();\nmyDocument.pages.add();\n"
+            "var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"Spread0TxtFrame1\";\n"
+            "f.geometricBounds = [1,1,10,10];\nf.contents = \"Go to the harbour.\\rSee the list of ships.\";\n"
+            "myDocument.hyperlinkTextDestinations.add(f.parentStory.characters.itemByRange(10,16), {name:\"Harbour\"});\n"
+            "myDocument.paragraphDestinations.add(f.parentStory.paragraphs.item(1), {name:\"Anchor1\"});\n")));
+    }
+    bool runs(const QString &script)
+    {
+        const bool ok = runScript(script).ok;
+        if (!ok)
+            error = lastEntry().error;
+        return ok;
+    }
+    static hyperlink range(qint32 start, qint32 length)
+    {
+        hyperlink h;
+        h.textSourceStart = start;
+        h.textSourceLength = length;
+        return h;
+    }
+    const HyperlinkScripts::Frame frame{false, 0, 0, QStringLiteral("Spread0TxtFrame1")};
+    QString error;
+    TempRoot root;
+};
+
+} // namespace
+
+TEST_F(HyperlinkStandIn, EveryDestinationKindIsMadeAndReported)
+{
+    hyperlink url;
+    url.destination = QStringLiteral("http://example.org/?q=\"x\"");
+    url.name = QStringLiteral("Site");
+    url.borderColor1 = QStringLiteral("127.5");
+    url.borderColor2 = QStringLiteral("0");
+    url.borderColor3 = QStringLiteral("255");
+    url.highlight = 1852796517;
+    url.visible = true;
+    url.width = 1952999790;
+    url.borderStyle = 1684108136;
+    EXPECT_TRUE(runs(HyperlinkScripts::frameHyperlink(url, frame))) << error.toStdString();
+
+    hyperlink page = range(0, 2);
+    page.pageDestination = true;
+    page.destination = QStringLiteral("Page: 3");
+    page.viewSetting = 1212437367;
+    EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(page, frame))) << error.toStdString();
+
+    hyperlink text = range(3, 2);
+    text.textDestination = true;
+    text.destinationName = QStringLiteral("Harbour");
+    EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(text, frame))) << error.toStdString();
+
+    hyperlink external = range(6, 3);
+    external.externalPageDestination = true;
+    external.destination = QStringLiteral("Page: 12");
+    external.destinationDocumentPath = QStringLiteral("Disk/Users/ann/Other.indd");
+    EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(external, frame))) << error.toStdString();
+
+    hyperlink xref = range(19, 3);
+    xref.sourceRecordSeen = true;
+    xref.textDestination = true;
+    xref.destinationName = QStringLiteral("Anchor1");
+    xref.crossReferenceFormat = QStringLiteral("Page Number");
+    EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(xref, frame))) << error.toStdString();
+
+    const QJsonObject model = activeDocument();
+    const QJsonArray links = hyperlinkList(model);
+    ASSERT_EQ(links.size(), 5);
+    const auto at = [&](int i, const char *key) { return links.at(i).toObject().value(QLatin1String(key)).toString(); };
+    EXPECT_EQ(at(0, "source"), QStringLiteral("page-item"));
+    EXPECT_EQ(at(0, "target"), QStringLiteral("http://example.org/?q=\"x\""));
+    EXPECT_EQ(at(0, "name"), QStringLiteral("Site"));
+    EXPECT_EQ(at(1, "destination"), QStringLiteral("page"));
+    EXPECT_EQ(at(1, "target"), QStringLiteral("3"));
+    EXPECT_EQ(at(1, "source_text"), QStringLiteral("Go"));
+    EXPECT_EQ(at(2, "destination"), QStringLiteral("text"));
+    EXPECT_EQ(at(2, "target"), QStringLiteral("Harbour"));
+    EXPECT_EQ(at(3, "destination"), QStringLiteral("external-page"));
+    EXPECT_EQ(at(3, "target"), QStringLiteral("/Disk/Users/ann/Other.indd#12"));
+    EXPECT_EQ(at(4, "destination"), QStringLiteral("paragraph"));
+    EXPECT_EQ(crossReferenceList(model),
+              (QJsonArray{QJsonObject{{"format", "Page Number"}, {"destination", "paragraph"}}}));
+}
+
+TEST_F(HyperlinkStandIn, WhatInDesignRefusesFails)
+{
+    qint32 start = 0;
+    for (const char *label : {"Page: 9", "Page: iv", "Page: \");app.quit();//"}) {
+        hyperlink page = range(start, 2);
+        start += 3;
+        page.pageDestination = true;
+        page.destination = QString::fromLatin1(label);
+        EXPECT_FALSE(runs(HyperlinkScripts::textHyperlink(page, frame))) << label;
+        EXPECT_TRUE(error.contains(QLatin1String("Invalid object"))) << error.toStdString();
+    }
+    hyperlink text = range(10, 2);
+    text.textDestination = true;
+    text.destinationName = QStringLiteral("Nowhere");
+    EXPECT_FALSE(runs(HyperlinkScripts::textHyperlink(text, frame)));
+
+    hyperlink xref = range(13, 2);
+    xref.sourceRecordSeen = true;
+    xref.noDestination = true;
+    xref.crossReferenceFormat = QStringLiteral("No such format");
+    EXPECT_FALSE(runs(HyperlinkScripts::textHyperlink(xref, frame)));
+
+    // A view setting of 0 is no enumeration value: the writer leaves it out
+    // when none was read, because InDesign refuses it.
+    EXPECT_FALSE(runs(QStringLiteral("#target indesign\nvar d = app.activeDocument.hyperlinkPageDestinations.add("
+                                     "app.activeDocument.pages.item(0));\nd.viewSetting = 0;\n")));
+    EXPECT_TRUE(activeDocument().value(QStringLiteral("kids")).toObject().value(QStringLiteral("hyperlinks")).toArray().isEmpty());
+}

@@ -1,0 +1,161 @@
+// The hyperlinks and cross-references of a rebuilt document, as the
+// document report lists them: where each hyperlink starts, what kind of
+// destination it reaches and what that destination names.
+#include "support/HyperlinkSummary.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+
+namespace {
+
+struct Node {
+    QString cls;
+    QJsonObject props;
+};
+
+// Every member of the document's link collections, by id.
+QHash<qint64, Node> linkNodes(const QJsonObject &model)
+{
+    QHash<qint64, Node> out;
+    QJsonObject kids = model.value(QStringLiteral("kids")).toObject();
+    kids.insert(QStringLiteral("crossReferenceFormats"), model.value(QStringLiteral("crossReferenceFormats")));
+    for (auto it = kids.constBegin(); it != kids.constEnd(); ++it) {
+        if (!it.value().isArray())
+            continue;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            out.insert(qint64(o.value(QStringLiteral("id")).toDouble(-1)),
+                       Node{o.value(QStringLiteral("cls")).toString(), o.value(QStringLiteral("props")).toObject()});
+        }
+    }
+    return out;
+}
+
+Node nodeOf(const QHash<qint64, Node> &nodes, const QJsonValue &ref)
+{
+    const QJsonObject r = ref.toObject();
+    if (!r.contains(QStringLiteral("$node")))
+        return Node();
+    Node n = nodes.value(qint64(r.value(QStringLiteral("id")).toDouble(-1)));
+    if (n.cls.isEmpty())
+        n.cls = r.value(QStringLiteral("$node")).toString();
+    return n;
+}
+
+QString nameOf(const QJsonValue &v)
+{
+    const QJsonObject o = v.toObject();
+    for (const char *key : {"$file", "$document"})
+        if (o.contains(QLatin1String(key)))
+            return o.value(QLatin1String(key)).toString();
+    return v.isString() ? v.toString() : QString();
+}
+
+// The ids of the document's pages, in document order.
+QList<qint64> pageIds(const QJsonObject &model)
+{
+    QList<qint64> out;
+    for (const QJsonValue &s : model.value(QStringLiteral("spreads")).toArray())
+        for (const QJsonValue &p : s.toObject().value(QStringLiteral("pages")).toArray())
+            out << qint64(p.toObject().value(QStringLiteral("id")).toDouble(-1));
+    return out;
+}
+
+// The destination's kind and what it names.
+QPair<QString, QString> destinationOf(const QHash<qint64, Node> &nodes, const QList<qint64> &pages,
+                                      const QJsonValue &ref)
+{
+    const Node d = nodeOf(nodes, ref);
+    const QString name = d.props.value(QStringLiteral("name")).toString();
+    if (d.cls == QLatin1String("HyperlinkURLDestination"))
+        return {QStringLiteral("url"), d.props.value(QStringLiteral("destinationURL")).toString()};
+    if (d.cls == QLatin1String("HyperlinkPageDestination")) {
+        // The page by its place in the document: "3" is the third page.
+        const qint64 page = qint64(d.props.value(QStringLiteral("destinationPage")).toObject().value(QStringLiteral("id")).toDouble(-1));
+        const int at = pages.indexOf(page);
+        return {QStringLiteral("page"), at < 0 ? QString() : QString::number(at + 1)};
+    }
+    if (d.cls == QLatin1String("HyperlinkExternalPageDestination"))
+        return {QStringLiteral("external-page"),
+                nameOf(d.props.value(QStringLiteral("documentPath"))) + QLatin1Char('#')
+                    + QString::number(d.props.value(QStringLiteral("destinationPageIndex")).toDouble(1))};
+    if (d.cls == QLatin1String("HyperlinkTextDestination"))
+        return {QStringLiteral("text"), name};
+    if (d.cls == QLatin1String("ParagraphDestination"))
+        return {QStringLiteral("paragraph"), name};
+    return {QStringLiteral("none"), QString()};
+}
+
+// The characters a text source covers ("" for other sources).
+QString sourceTextOf(const QJsonObject &model, const Node &source)
+{
+    const QJsonArray range = source.props.value(QStringLiteral("sourceText")).toObject().value(QStringLiteral("$text")).toArray();
+    if (range.size() != 3)
+        return QString();
+    for (const QJsonValue &v : model.value(QStringLiteral("stories")).toArray()) {
+        const QJsonObject story = v.toObject();
+        if (story.value(QStringLiteral("id")).toDouble(-1) != range.at(0).toDouble(-2))
+            continue;
+        const int start = range.at(1).toInt(), end = range.at(2).toInt();
+        return story.value(QStringLiteral("text")).toString().mid(start, qMax(0, end - start));
+    }
+    return QString();
+}
+
+// One hyperlink of the model with its source and destination looked up.
+struct Link {
+    QString name;
+    Node source;
+    QPair<QString, QString> destination;
+};
+
+QList<Link> linksOf(const QJsonObject &model, QHash<qint64, Node> *nodesOut = nullptr)
+{
+    const QHash<qint64, Node> nodes = linkNodes(model);
+    const QList<qint64> pages = pageIds(model);
+    QList<Link> out;
+    const QJsonObject kids = model.value(QStringLiteral("kids")).toObject();
+    for (const QJsonValue &v : kids.value(QStringLiteral("hyperlinks")).toArray()) {
+        const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
+        out.append(Link{props.value(QStringLiteral("name")).toString(), nodeOf(nodes, props.value(QStringLiteral("source"))),
+                        destinationOf(nodes, pages, props.value(QStringLiteral("destination")))});
+    }
+    if (nodesOut)
+        *nodesOut = nodes;
+    return out;
+}
+
+} // namespace
+
+QJsonArray hyperlinkList(const QJsonObject &model)
+{
+    QJsonArray out;
+    for (const Link &l : linksOf(model)) {
+        QJsonObject h;
+        h.insert(QStringLiteral("name"), l.name);
+        h.insert(QStringLiteral("source"), l.source.cls == QLatin1String("HyperlinkPageItemSource") ? QStringLiteral("page-item")
+                                                                                                   : QStringLiteral("text"));
+        h.insert(QStringLiteral("destination"), l.destination.first);
+        h.insert(QStringLiteral("target"), l.destination.second);
+        h.insert(QStringLiteral("source_text"), sourceTextOf(model, l.source));
+        out.append(h);
+    }
+    return out;
+}
+
+QJsonArray crossReferenceList(const QJsonObject &model)
+{
+    QHash<qint64, Node> nodes;
+    QJsonArray out;
+    for (const Link &l : linksOf(model, &nodes)) {
+        if (l.source.cls != QLatin1String("CrossReferenceSource"))
+            continue;
+        const Node format = nodeOf(nodes, l.source.props.value(QStringLiteral("appliedFormat")));
+        QJsonObject x;
+        x.insert(QStringLiteral("format"), format.props.value(QStringLiteral("name")).toString());
+        x.insert(QStringLiteral("destination"), l.destination.first);
+        out.append(x);
+    }
+    return out;
+}

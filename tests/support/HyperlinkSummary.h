@@ -1,0 +1,13 @@
+#pragma once
+// The rebuilt document's hyperlinks for the document report:
+//   hyperlinks:       [{name, source ("page-item" or "text"), destination
+//                      ("url", "page", "external-page", "text", "paragraph",
+//                      "none"), target, source_text (the characters of a text
+//                      source)}]
+//   cross_references: [{format, destination}]
+// read from the stand-in's saved model.
+#include <QJsonArray>
+#include <QJsonObject>
+
+QJsonArray hyperlinkList(const QJsonObject &model);
+QJsonArray crossReferenceList(const QJsonObject &model);
