@@ -1,4 +1,4 @@
-// Links and bookmarks as the document reader calls them. These entry points
+// Links as the document reader calls them. These entry points
 // keep the contract their callers rely on until the link readers and writers
 // are filled in: each returns at once when a stop is requested, reads nothing
 // and writes no script. The payload reader answers that the whole payload is
@@ -27,19 +27,6 @@ void ReadRecords::CreateFrameHyperlink()
 
 void ReadRecords::CreateHyperlink()
 {
-    if (bProsStop)
-        return;
-}
-
-void ReadRecords::ReadBookMarkName()
-{
-    if (bProsStop)
-        return;
-}
-
-void ReadRecords::ReadBookMarkInfo(int bookmarkId)
-{
-    Q_UNUSED(bookmarkId);
     if (bProsStop)
         return;
 }

@@ -25,22 +25,6 @@ void ReadRecords::WriteAnchoredObjects()
         return;
 }
 
-void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
-{
-    Q_UNUSED(object);
-    Q_UNUSED(walk);
-    if (bProsStop)
-        return;
-}
-
-void ReadRecords::WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk)
-{
-    Q_UNUSED(object);
-    Q_UNUSED(walk);
-    if (bProsStop)
-        return;
-}
-
 void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
 {
     Q_UNUSED(object);

@@ -1,4 +1,5 @@
 #include "support/HeadlessRepair.h"
+#include "support/AnchoredSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -461,6 +462,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
         layerList.append(l);
     }
     out.insert(QStringLiteral("layer_list"), layerList);
+    out.insert(QStringLiteral("anchored"), AnchoredSummary::anchoredList(model));
+    out.insert(QStringLiteral("bookmarks"), AnchoredSummary::bookmarkList(model));
     return out;
 }
 

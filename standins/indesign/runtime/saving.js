@@ -77,8 +77,10 @@ function genericNode(n, depth) {
         o.kids = k;
     if (n.args)
         o.args = ser(n.args);
-    if (n.anchorStory)
+    if (n.anchorStory) {
         o.at = n.at;
+        o.anchorStory = n.anchorStory.id;
+    }
     if (n.ownStory && n.cls !== 'Table')
         o.text = n.ownStory.text;
     if (n.cls === 'Table') {
@@ -134,6 +136,10 @@ function storyJson(s) {
         if (anchored(k[1]).length)
             o[k[0]] = anchored(k[1]).map(function (n) { return genericNode(n, 0); });
     });
+    // Frames anchored in the text, each at its anchor character.
+    var inline = anchored(s.items).filter(function (n) { return n.anchorStory === s; });
+    if (inline.length)
+        o.anchoredItems = inline.map(itemJson);
     return o;
 }
 function serialize(d) {
