@@ -5,12 +5,11 @@
 // (a split record comes joined) and taken apart there: an attribute, a count
 // or a name that reaches past its record reads nothing, and a list or a
 // record met twice is read once.
+#include "reader/DocumentBytes.h"
 #include "reader/RecordContent.h"
 #include "records/ReadRecords.h"
 
 #include <QSet>
-#include <QtEndian>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -19,31 +18,8 @@ constexpr quint32 TagChildRecords = 0x13501;
 constexpr quint32 TagObjectName = 0x13547;
 constexpr quint32 TagBookmarkList = 0x13571;
 
-// One record's content in memory, numbers in the document's byte order;
-// what lies outside reads as zero.
-struct Content {
-    QByteArray bytes;
-
-    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= bytes.size(); }
-    quint32 u32(qint64 at) const
-    {
-        if (!has(at, 4))
-            return 0;
-        quint32 v;
-        std::memcpy(&v, bytes.constData() + at, 4);
-        v = qFromLittleEndian(v);
-        return bBigEndian ? qbswap(v) : v;
-    }
-    quint16 u16(qint64 at) const
-    {
-        if (!has(at, 2))
-            return 0;
-        quint16 v;
-        std::memcpy(&v, bytes.constData() + at, 2);
-        v = qFromLittleEndian(v);
-        return bBigEndian ? qbswap(v) : v;
-    }
-
+// One record's content in memory.
+struct Content : DocumentBytes {
     // Calls visit(tag, payload offset, payload size) for each attribute in
     // order; an attribute whose payload would reach past the content ends
     // the walk. visit returns false to end it early.

@@ -8,16 +8,6 @@
 
 namespace {
 
-StoryScripts::Frame storyFrame()
-{
-    StoryScripts::Frame f;
-    f.onMaster = bForMasterPage;
-    f.mp = quint32(Mp);
-    f.sp = quint32(Sp);
-    f.name = TextFrameName;
-    return f;
-}
-
 template <typename T>
 const T *entry(const QList<T> &list, int i)
 {
@@ -64,7 +54,7 @@ void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkS
     const bool media = object.isInlineMedia && !object.isInlineGraphic;
     // A movie or sound is anchored at its own place; an image at the story's
     // start, from where its placer moves it to mIP.
-    ImgScript = AnchoredScripts::inlineFrameLines(storyFrame(), position,
+    ImgScript = AnchoredScripts::inlineFrameLines(StoryScripts::currentFrame(), position,
                                                   FrameScripts::newFrameLayer(ActiveLayerName, currentLayers),
                                                   lastFrameBounds.first(), media);
     recordPieces.clear();
@@ -130,5 +120,5 @@ void ReadRecords::WriteTextBookmark(const objectapplypos &object, AnchoredWalkSt
         if (taken.recordId != 0)
             bookmarksWritten.append(taken.recordId);
     }
-    CreateJSXFile(AnchoredScripts::bookmarkScript(storyFrame(), walk.storyPosition(object), name));
+    CreateJSXFile(AnchoredScripts::bookmarkScript(StoryScripts::currentFrame(), walk.storyPosition(object), name));
 }

@@ -25,6 +25,10 @@ struct Frame {
     QString name;
 };
 
+// The frame the story writer is filling: the one the layout rebuild named
+// last (TextFrameName, on master spread Mp or spread Sp).
+Frame currentFrame();
+
 // The colour part of a "colors.add({space:" line for one colour entry (the
 // form ReadColorInfo gives, ending with "]});\n"); empty when the colour
 // cannot be written, which leaves its lines out.

@@ -6,19 +6,15 @@
 #include "records/ReadRecords.h"
 #include "stories/StoryScripts.h"
 
-namespace {
-
-StoryScripts::Frame currentFrame()
+StoryScripts::Frame StoryScripts::currentFrame()
 {
-    StoryScripts::Frame f;
+    Frame f;
     f.onMaster = bForMasterPage;
     f.mp = quint32(Mp);
     f.sp = quint32(Sp);
     f.name = TextFrameName;
     return f;
 }
-
-} // namespace
 
 void ReadRecords::WriteText()
 {
@@ -30,7 +26,7 @@ void ReadRecords::WriteText()
         ResetStoryRunState();
         return;
     }
-    const StoryScripts::Frame frame = currentFrame();
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // The characters the frame's story holds once the contents are set: a
     // character run is written only as far as them.
     const qint64 written = TotalTextString.size();
