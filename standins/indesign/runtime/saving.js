@@ -326,6 +326,22 @@ function openDocument(path) {
     }
     spreads(j.masterSpreads, true, d.masterList);
     spreads(j.spreads, false, d.spreadList);
+    // Frames anchored in a story's text come back at their anchors.
+    (j.stories || []).forEach(function (s) {
+        var st = stories[s.id];
+        if (!st || !Array.isArray(s.anchoredItems))
+            return;
+        var first = (st.items || []).length;
+        items(s.anchoredItems, st, { pageList: [] });
+        st.items.slice(first).forEach(function (n, k) {
+            var at = s.anchoredItems[k] && s.anchoredItems[k].at;
+            if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
+                n.at = at;
+                n.anchorStory = st;
+                anchorsOf(st).push(n);
+            }
+        });
+    });
     if (!d.spreadList.length)
         throw fail('Cannot open the file "' + path + '". The document has no pages.', ERR.general);
     Object.keys(stories).forEach(function (id) {
