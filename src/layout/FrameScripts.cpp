@@ -8,6 +8,15 @@ using namespace ScriptWriting;
 
 namespace FrameScripts {
 
+QString newFrameLayer(const QString &activeLayerName, const QList<LayerInformation> &currentLayers)
+{
+    if (!activeLayerName.isEmpty())
+        return activeLayerName;
+    if (!currentLayers.isEmpty())
+        return layerName(currentLayers.first());
+    return QStringLiteral("Layer 1");
+}
+
 namespace {
 
 // A value InDesign takes for a property with this range. A damaged record

@@ -6,6 +6,7 @@
 #include "records/LayoutRecords.h"
 #include "script/ScriptWriting.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -49,6 +50,11 @@ FramePlacement placeFrame(const PlacementInput &in);
 // edges doubled (never moved left of or above its own edges); the text-frame
 // record then puts it on its real bounds.
 Coordinate boundTexts(const block2B16coordinate &bounds, bool enlarged);
+
+// The layer a new frame goes to: the layer of the spread layer being read
+// (activeLayerName), else the first layer record just read, else the target
+// document's own layer, "Layer 1".
+QString newFrameLayer(const QString &activeLayerName, const QList<LayerInformation> &currentLayers);
 
 // --- the frame script ----------------------------------------------------------
 

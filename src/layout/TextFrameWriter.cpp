@@ -16,17 +16,6 @@ bool finite(const block2B16coordinate &b)
     return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
 }
 
-// The layer new frames go to: the layer of the spread layer being read, else
-// the layer record just read, else the target document's own layer.
-QString frameLayer(const QList<LayerInformation> &currentLayers)
-{
-    if (!ActiveLayerName.isEmpty())
-        return ActiveLayerName;
-    if (!currentLayers.isEmpty())
-        return layerName(currentLayers.first());
-    return QStringLiteral("Layer 1");
-}
-
 } // namespace
 
 void ReadRecords::CreateTextFrame()
@@ -78,7 +67,7 @@ void ReadRecords::CreateTextFrame()
 
     // C. Layer and name.
     FrameScripts::FrameDescription f;
-    f.layer = frameLayer(currentLayers);
+    f.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
     TextFrameName = ScriptWriting::frameName(Sp, TextFrameCounter);
     ++TextFrameCounter;
 

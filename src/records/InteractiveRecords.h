@@ -48,6 +48,7 @@ struct animation {
 struct bookmarkname {
     quint32 destinationId = 0; // destination id stored with the name
     QString name;              // the bookmark's name
+    quint32 recordId = 0;      // the bookmark record itself (one entry per record)
 };
 
 // One object anchored in the text of the story being read (list anchoredObjects).

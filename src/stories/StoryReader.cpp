@@ -9,6 +9,7 @@
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
 #include "reader/BlockAccess.h"
+#include "reader/DocumentBytes.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
@@ -73,29 +74,9 @@ qint32 clampCount(qint64 v)
 }
 
 // One payload in memory, numbers in the document's byte order.
-struct Payload {
-    QByteArray bytes;
+struct Payload : DocumentBytes {
     quint32 length = 0; // the payload length the record states
     qint64 start = 0;   // device position of its first byte
-
-    quint32 u32(qint64 at) const
-    {
-        if (at < 0 || at + 4 > bytes.size())
-            return 0;
-        quint32 v;
-        std::memcpy(&v, bytes.constData() + at, 4);
-        v = qFromLittleEndian(v);
-        return bBigEndian ? qbswap(v) : v;
-    }
-    quint16 u16(qint64 at) const
-    {
-        if (at < 0 || at + 2 > bytes.size())
-            return 0;
-        quint16 v;
-        std::memcpy(&v, bytes.constData() + at, 2);
-        v = qFromLittleEndian(v);
-        return bBigEndian ? qbswap(v) : v;
-    }
 };
 
 class StoryScan {

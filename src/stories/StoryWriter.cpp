@@ -8,7 +8,7 @@
 
 StoryScripts::Frame StoryScripts::currentFrame()
 {
-    StoryScripts::Frame f;
+    Frame f;
     f.onMaster = bForMasterPage;
     f.mp = quint32(Mp);
     f.sp = quint32(Sp);

@@ -131,6 +131,7 @@ const char *const kRuntimeFiles[] = {
     "frames.js",
     "tables.js",
     "links.js",
+    "bookmarks.js",   // text destinations and bookmarks
     "footnotes.js",
     "media.js",
     "saving.js",

@@ -1,6 +1,7 @@
 #include "support/HeadlessRepair.h"
 #include "support/NoteSummary.h"
 #include "support/HyperlinkSummary.h"
+#include "support/AnchoredSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -468,6 +469,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("layer_list"), layerList);
     out.insert(QStringLiteral("hyperlinks"), hyperlinkList(model));
     out.insert(QStringLiteral("cross_references"), crossReferenceList(model));
+    out.insert(QStringLiteral("anchored"), AnchoredSummary::anchoredList(model));
+    out.insert(QStringLiteral("bookmarks"), AnchoredSummary::bookmarkList(model));
     return out;
 }
 

@@ -77,8 +77,10 @@ function genericNode(n, depth) {
         o.kids = k;
     if (n.args)
         o.args = ser(n.args);
-    if (n.anchorStory)
+    if (n.anchorStory) {
         o.at = n.at;
+        o.anchorStory = n.anchorStory.id;
+    }
     if (n.ownStory && n.cls !== 'Table')
         o.text = n.ownStory.text;
     if (n.cls === 'Table') {
@@ -134,6 +136,10 @@ function storyJson(s) {
         if (anchored(k[1]).length)
             o[k[0]] = anchored(k[1]).map(function (n) { return genericNode(n, 0); });
     });
+    // Frames anchored in the text, each at its anchor character.
+    var inline = anchored(s.items).filter(function (n) { return n.anchorStory === s; });
+    if (inline.length)
+        o.anchoredItems = inline.map(itemJson);
     return o;
 }
 function serialize(d) {
@@ -321,6 +327,22 @@ function openDocument(path) {
     }
     spreads(j.masterSpreads, true, d.masterList);
     spreads(j.spreads, false, d.spreadList);
+    // Frames anchored in a story's text come back at their anchors.
+    (j.stories || []).forEach(function (s) {
+        var st = stories[s.id];
+        if (!st || !Array.isArray(s.anchoredItems))
+            return;
+        var first = (st.items || []).length;
+        items(s.anchoredItems, st, { pageList: [] });
+        st.items.slice(first).forEach(function (n, k) {
+            var at = s.anchoredItems[k] && s.anchoredItems[k].at;
+            if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
+                n.at = at;
+                n.anchorStory = st;
+                anchorsOf(st).push(n);
+            }
+        });
+    });
     if (!d.spreadList.length)
         throw fail('Cannot open the file "' + path + '". The document has no pages.', ERR.general);
     Object.keys(stories).forEach(function (id) {

@@ -1,0 +1,124 @@
+// Two branches of the story writer's walk over the objects anchored in a
+// story's text: an image, movie or sound anchored at a character (its inline
+// frame is prepared here and placed by the image or media placer), and a
+// bookmark (a text destination at its place and a bookmark to it).
+#include "layout/FrameScripts.h"
+#include "records/ReadRecords.h"
+#include "stories/AnchoredScripts.h"
+
+namespace {
+
+template <typename T>
+const T *entry(const QList<T> &list, int i)
+{
+    return i >= 0 && i < list.size() ? &list.at(i) : nullptr;
+}
+
+} // namespace
+
+void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
+{
+    if (bProsStop)
+        return;
+    const int position = walk.storyPosition(object);
+    sAfterLen = QString::number(position);
+    frameBounds.clear();
+    frameRects.clear();
+    // The n-th anchored frame of the story takes entry n of the geometry read
+    // with it, whatever became of the frames before it.
+    const int n = walk.frames++;
+    if (pathBounds.isEmpty() || !bImageInBox)
+        return;
+    const block2B16coordinate *inner = entry(innerPathBounds, n);
+    if (!inner || innerTransforms.isEmpty())
+        return;
+
+    AnchoredScripts::FrameGeometry g;
+    g.inner = *inner;
+    g.innerTransform = entry(innerTransforms, n);
+    g.frameTransform = entry(transforms, 0);
+    g.framePath = entry(pathBounds, 0);
+    g.frameSize = entry(textFrameSizes, n);
+    g.origin = entry(spreadOrigin, 0);
+    const AnchoredScripts::FramePlace place = AnchoredScripts::placeInlineFrame(g);
+    frameRects.append(place.rect);
+    lastFrameBounds.clear();
+    if (!place.bounds)
+        return;
+    frameBounds.append(*place.bounds);
+    lastFrameBounds.append(FrameScripts::boundTexts(*place.bounds, false));
+    if (bProsStop)
+        return;
+
+    const bool image = object.isInlineGraphic && !object.isInlineMedia;
+    const bool media = object.isInlineMedia && !object.isInlineGraphic;
+    // A movie or sound is anchored at its own place; an image at the story's
+    // start, from where its placer moves it to mIP.
+    ImgScript = AnchoredScripts::inlineFrameLines(StoryScripts::currentFrame(), position,
+                                                  FrameScripts::newFrameLayer(ActiveLayerName, currentLayers),
+                                                  lastFrameBounds.first(), media);
+    recordPieces.clear();
+    if (qcount > CuntImgMed)
+        return;
+    if (image && !imageIds.isEmpty()) {
+        ++qcount;
+        const int k = walk.images;
+        if (k < imageIds.size()) {
+            Eq = qint16(k);
+            recId = imageIds.at(k);
+            for (const BlockInfo &piece : blockInfoTable) {
+                if (piece.recordId == recId) {
+                    blockinfo = piece;
+                    recordPieces.append(piece);
+                }
+            }
+            bMediaInTxt = false;
+            CreateImage();
+            ++walk.images;
+            ++walk.insertedChars; // the frame's anchor character
+        }
+    } else if (media && !mediaLinks.isEmpty()) {
+        if (object.isMovie) {
+            bVedioFile = true;
+            bAudioFile = false;
+        }
+        if (object.isSound) {
+            bAudioFile = true;
+            bVedioFile = false;
+        }
+        const int k = walk.media;
+        if (k < mediaLinks.size()) {
+            Eq = qint16(k);
+            PlaceMediaObject(mediaLinks.at(k));
+            ++walk.media;
+            ++walk.insertedChars;
+        }
+    }
+}
+
+void ReadRecords::WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk)
+{
+    if (bProsStop)
+        return;
+    sAfterLen = QString::number(walk.storyPosition(object));
+    // The bookmark that points at this object when the list says so;
+    // otherwise the next one of the list not yet made, in list order.
+    int pick = -1;
+    for (int i = 0; i < bookmarkNames.size() && pick < 0; ++i) {
+        if (object.objectId != 0 && bookmarkNames.at(i).destinationId == object.objectId)
+            pick = i;
+    }
+    for (int i = 0; i < bookmarkNames.size() && pick < 0; ++i) {
+        const quint32 record = bookmarkNames.at(i).recordId;
+        if (record == 0 || !bookmarksWritten.contains(record))
+            pick = i;
+    }
+    QString name;
+    if (pick >= 0) {
+        const bookmarkname taken = bookmarkNames.takeAt(pick);
+        name = taken.name;
+        if (taken.recordId != 0)
+            bookmarksWritten.append(taken.recordId);
+    }
+    CreateJSXFile(AnchoredScripts::bookmarkScript(StoryScripts::currentFrame(), walk.storyPosition(object), name));
+}

@@ -1,0 +1,100 @@
+#include "stories/AnchoredScripts.h"
+
+#include "script/ScriptWriting.h"
+
+#include <cmath>
+
+using namespace ScriptWriting;
+
+namespace AnchoredScripts {
+
+namespace {
+
+bool finite(const block2B16coordinate &b)
+{
+    return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
+}
+
+// The story of the named frame as mStory.
+Raw storyLookup(const StoryScripts::Frame &frame)
+{
+    Script s;
+    if (frame.onMaster)
+        s << "var masterSpread=" << spreadItem(true, frame.mp) << ";\n"
+          << "var mStory = masterSpread.textFrames.item(\"" << str(frame.name) << "\").parentStory;\n";
+    else
+        s << "var mStory = " << spreadItem(false, frame.sp) << ".textFrames.item(\"" << str(frame.name)
+          << "\").parentStory;\n";
+    return raw(s.text());
+}
+
+} // namespace
+
+FramePlace placeInlineFrame(const FrameGeometry &in)
+{
+    const double innerX = in.innerTransform ? in.innerTransform->translateX : 0.0;
+    const double innerY = in.innerTransform ? in.innerTransform->translateY : 0.0;
+    const double frameX = in.frameTransform ? in.frameTransform->translateX : 0.0;
+    const double frameY = in.frameTransform ? in.frameTransform->translateY : 0.0;
+    const double pathX = in.framePath ? in.framePath->x1 : 0.0;
+    const double pathY = in.framePath ? in.framePath->y1 : 0.0;
+    const double sizeX = in.frameSize ? in.frameSize->x : 0.0;
+    const double sizeY = in.frameSize ? in.frameSize->y : 0.0;
+    const double dx = innerX + frameX + pathX + sizeX;
+    const double dy = frameY + innerY + pathY + sizeY;
+
+    FramePlace out;
+    out.rect = {in.inner.x1 + dx, in.inner.y1 + dy, in.inner.x2 + dx, in.inner.y2 + dy};
+    if (in.origin) {
+        const double ox = in.origin->left;
+        const double oy = in.origin->top;
+        const block2B16coordinate b{(out.rect.x1 - ox) * PointFactor, (out.rect.y1 - oy) * PointFactor,
+                                    (out.rect.x2 - ox) * PointFactor, (out.rect.y2 - oy) * PointFactor};
+        if (finite(b))
+            out.bounds = b;
+    }
+    return out;
+}
+
+QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
+                         const Coordinate &bounds, bool atPlace)
+{
+    Script s(header(Binding::Tight));
+    // The bounds below are points whatever units the document measures in;
+    // the units it had come back at the end of the placer's script.
+    s << "var myOldHorizontalUnits = myDocument.viewPreferences.horizontalMeasurementUnits;\n"
+      << "var myOldVerticalUnits = myDocument.viewPreferences.verticalMeasurementUnits;\n"
+      << "with(myDocument.viewPreferences)\n"
+      << "{\n"
+      << "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+      << "verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+      << "}\n"
+      << storyLookup(frame)
+      << "var mIP = mStory.insertionPoints.item(" << dec(position) << ");\n"
+      << (atPlace ? "var myTextFrame=mIP.textFrames.add((myDocument.layers.item("
+                  : "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(")
+      << "\"" << str(layer) << "\")" << "));\n"
+      << "myTextFrame.geometricBounds =[\"" << str(bounds.y1) << "\",\"" << str(bounds.x1) << "\",\""
+      << str(bounds.y2) << "\",\"" << str(bounds.x2) << "\"];\n";
+    return s.text();
+}
+
+QString unitsRestore()
+{
+    return QStringLiteral("myDocument.viewPreferences.horizontalMeasurementUnits = myOldHorizontalUnits;\n"
+                          "myDocument.viewPreferences.verticalMeasurementUnits = myOldVerticalUnits;\n");
+}
+
+QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name)
+{
+    Script s(header(Binding::Tight));
+    s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Spaced)
+      << "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n"
+      << "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint);\n"
+      << "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n";
+    if (!name.isEmpty())
+        s << "bookmark.name=\"" << str(name) << "\";\n";
+    return s.text();
+}
+
+} // namespace AnchoredScripts

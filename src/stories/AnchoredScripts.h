@@ -1,0 +1,58 @@
+#pragma once
+// The scripts of the objects anchored in a story's text that the story
+// writer's walk sends to its anchored-frame and bookmark branches: the lines
+// that add an inline frame to the story (handed to the image and media
+// placers, which append the placement and run them), and the script that
+// adds a text destination and a bookmark at the object's place. Pure
+// builders; AnchoredFrames.cpp decides what is written.
+//
+// Names from the document (the frame, the layer, the bookmark) enter a script
+// escaped; a bound that is not a finite number writes no frame.
+#include "records/LayoutRecords.h"
+#include "stories/StoryScripts.h"
+
+#include <QString>
+#include <optional>
+
+namespace AnchoredScripts {
+
+// The inline frame's bounds, in points relative to the spread origin, from
+// the geometry read with the story: the object inside the frame (its path
+// bounds `inner`, its transform `innerTransform`), moved by the story
+// frame's transform and path origin and by the frame size entry. Absent
+// transforms and sizes count as zero. Nothing without a spread origin, or
+// when a value is not finite.
+struct FrameGeometry {
+    block2B16coordinate inner;
+    const block5101coordinate *innerTransform = nullptr;
+    const block5101coordinate *frameTransform = nullptr; // first entry of transforms
+    const block2B16coordinate *framePath = nullptr;      // first entry of pathBounds
+    const TextFrameSize *frameSize = nullptr;
+    const spreadshortedcoordinate *origin = nullptr;     // first entry of spreadOrigin
+};
+// The rectangle before origin and units (frameRects), and the bounds in
+// points (frameBounds); the second is empty without an origin.
+struct FramePlace {
+    block2B16coordinate rect;
+    std::optional<block2B16coordinate> bounds;
+};
+FramePlace placeInlineFrame(const FrameGeometry &in);
+
+// The lines that make the inline frame (ImgScript): header, the document's
+// measurement units saved and set to points, the story of the frame
+// `frame` as mStory, its insertion point `position` as mIP, a text frame
+// anchored in the story on layer `layer` bound to myTextFrame, and its
+// geometric bounds. The frame is anchored at the story's first insertion
+// point (the image placer moves it to mIP), or with `atPlace` at mIP itself.
+QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
+                         const Coordinate &bounds, bool atPlace);
+
+// The lines that give the document back the measurement units
+// inlineFrameLines saved; a placer ends its script with them.
+QString unitsRestore();
+
+// The bookmark script: a text destination at insertion point `position` of
+// the story of `frame`, a bookmark to it, and its name when one is known.
+QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name);
+
+} // namespace AnchoredScripts

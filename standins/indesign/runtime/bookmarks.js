@@ -1,0 +1,41 @@
+// Bookmarks and the text destinations they point to. A text destination
+// marks a place in its story's text and moves with the text before it, as
+// in InDesign (deleting the text around it deletes it); a bookmark points
+// to a destination, a page or an external page, and its name is unique
+// among the document's bookmarks (links.js).
+
+var addTextDestination = BEHAVIOURS.HyperlinkTextDestinations.call.add;
+beh('HyperlinkTextDestinations', 'call', 'add', function (c, args) {
+    var t = nodeOf(args[0]);
+    if (!t || !t.isText)
+        throw fail("Invalid value for parameter 'destination' of method 'add'. Expected Text, but received " +
+                   shown(args[0]) + '.', ERR.parameter);
+    var made = addTextDestination(c, args);
+    var n = nodeOf(made);
+    // Kept as a place in the story, not as fixed offsets.
+    delete n.props.destinationText;
+    n.at = t.start;
+    n.span = t.end - t.start;
+    n.anchorStory = t.story;
+    anchorsOf(t.story).push(n);
+    return made;
+});
+beh('HyperlinkTextDestination', 'get', 'destinationText', function (n) {
+    if (!n.anchorStory)
+        throw fail('Object is invalid.', ERR.invalid);
+    var s = n.anchorStory;
+    var from = Math.min(n.at, s.text.length);
+    return px(textNode(n.span ? 'Text' : 'InsertionPoint', s, from, Math.min(from + (n.span || 0), s.text.length)));
+});
+
+var BOOKMARK_DESTINATIONS = ['HyperlinkTextDestination', 'HyperlinkPageDestination',
+                             'HyperlinkExternalPageDestination', 'Page'];
+var addBookmark = BEHAVIOURS.Bookmarks.call.add;
+beh('Bookmarks', 'call', 'add', function (c, args) {
+    var d = nodeOf(args[0]);
+    if (!d || BOOKMARK_DESTINATIONS.indexOf(d.cls) < 0 || d.removed)
+        throw fail("Invalid value for parameter 'destination' of method 'add'. Expected HyperlinkTextDestination, " +
+                   'HyperlinkPageDestination, HyperlinkExternalPageDestination or Page, but received ' +
+                   shown(args[0]) + '.', ERR.parameter);
+    return addBookmark(c, args);
+});

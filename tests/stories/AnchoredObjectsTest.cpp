@@ -1,0 +1,352 @@
+// The story writer's anchored-frame and bookmark branches: the scripts they
+// write for clean input, the geometry each anchored frame takes, the names
+// each bookmark takes, and what the stand-in (InDesign) makes of them.
+#include "stories/AnchoredScripts.h"
+
+#include "InDesignStandIn.h"
+#include "records/ReadRecords.h"
+#include "script/ScriptBridge.h"
+#include "support/HeadlessRepair.h"
+#include "support/TempRoot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using AnchoredWalkState = ReadRecords::AnchoredWalkState;
+
+const StoryScripts::Frame kSpreadFrame{false, 0, 2, QStringLiteral("Spread2TxtFrame5")};
+const StoryScripts::Frame kMasterFrame{true, 1, 0, QStringLiteral("Spread2TxtFrame5")};
+
+TEST(AnchoredScripts, TheBookmarkScriptAddsADestinationAndANamedBookmark)
+{
+    EXPECT_EQ(AnchoredScripts::bookmarkScript(kSpreadFrame, 12, QStringLiteral("Intro")),
+              QStringLiteral("#target indesign\n"
+                             "var myDocument=app.activeDocument;\n"
+                             "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\");\n"
+                             "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(12);\n"
+                             "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint);\n"
+                             "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n"
+                             "bookmark.name=\"Intro\";\n"));
+    // On a master spread, without a name, and with a name that needs escaping.
+    const QString master = AnchoredScripts::bookmarkScript(kMasterFrame, 0, QString());
+    EXPECT_TRUE(master.contains(QLatin1String("var masterSpread=myDocument.masterSpreads.item(1);\n"
+                                              "var myTextFrame = masterSpread.textFrames.item(\"Spread2TxtFrame5\");\n")));
+    EXPECT_FALSE(master.contains(QLatin1String("bookmark.name")));
+    EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 1, QStringLiteral("a\"b\\c\nd"))
+                    .endsWith(QLatin1String("bookmark.name=\"a\\\"b\\\\c\\nd\";\n")));
+}
+
+TEST(AnchoredScripts, TheInlineFrameLinesSetPointsOnSpreadsAndMasters)
+{
+    const Coordinate bounds{QStringLiteral("10.000000"), QStringLiteral("20.000000"), QStringLiteral("110.000000"),
+                            QStringLiteral("70.000000")};
+    const QString units = QStringLiteral(
+        "var myOldHorizontalUnits = myDocument.viewPreferences.horizontalMeasurementUnits;\n"
+        "var myOldVerticalUnits = myDocument.viewPreferences.verticalMeasurementUnits;\n"
+        "with(myDocument.viewPreferences)\n{\n"
+        "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n");
+    EXPECT_EQ(AnchoredScripts::inlineFrameLines(kSpreadFrame, 7, QStringLiteral("Layer 1"), bounds, false),
+              QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n") + units
+                  + QStringLiteral(
+                      "var mStory = myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\").parentStory;\n"
+                      "var mIP = mStory.insertionPoints.item(7);\n"
+                      "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+                      "myTextFrame.geometricBounds =[\"20.000000\",\"10.000000\",\"70.000000\",\"110.000000\"];\n"));
+    const QString master = AnchoredScripts::inlineFrameLines(kMasterFrame, 7, QStringLiteral("Art \"A\""), bounds, true);
+    EXPECT_TRUE(master.contains(units + QStringLiteral("var masterSpread=myDocument.masterSpreads.item(1);\n"
+                                                       "var mStory = masterSpread.textFrames.item(\"Spread2TxtFrame5\").parentStory;\n")));
+    EXPECT_TRUE(master.contains(QLatin1String("var myTextFrame=mIP.textFrames.add((myDocument.layers.item(\"Art \\\"A\\\"\")));\n")));
+}
+
+// The branches, called as the walk calls them, with the placers' scripts
+// recorded (until the placers land, the frame lines are what is observed).
+class AnchoredObjects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bProsStop = false;
+        bForMasterPage = false;
+        Sp = 2;
+        Mp = 0;
+        qcount = 0;
+        CuntImgMed = 8;
+        bImageInBox = true;
+        ActiveLayerName.clear();
+        TextFrameName = QStringLiteral("Spread2TxtFrame5");
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts.append(s);
+            return true;
+        });
+        r.pathBounds = {{3, 4, 50, 60}};
+        r.transforms = {block5101coordinate{}};
+        r.transforms[0].translateX = 100;
+        r.transforms[0].translateY = 200;
+        r.spreadOrigin = {{0, 0}};
+    }
+    void TearDown() override
+    {
+        ScriptBridge::setRecorder(nullptr);
+        TextFrameName.clear();
+        ImgScript.clear();
+        bImageInBox = false;
+        qcount = 0;
+        CuntImgMed = 0;
+    }
+    static objectapplypos image(quint32 at)
+    {
+        objectapplypos o;
+        o.textPosition = at;
+        o.isInlineGraphic = true;
+        return o;
+    }
+    static block2B16coordinate box(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2}; }
+    static block5101coordinate move(double x, double y)
+    {
+        block5101coordinate t;
+        t.translateX = x;
+        t.translateY = y;
+        return t;
+    }
+
+    ReadRecords r;
+    QStringList scripts;
+};
+
+// Two images in one story: each takes its own geometry entry and its own
+// image record, however the lists are filled, and the second lands one
+// character further on (the first frame's anchor).
+TEST_F(AnchoredObjects, EachImageTakesItsOwnEntries)
+{
+    r.innerPathBounds = {box(0, 0, 10, 20), box(1, 1, 5, 5), box(2, 2, 4, 4)};
+    r.innerTransforms = {move(1, 1), move(2, 2), move(3, 3)};
+    r.textFrameSizes = {{0.5, 0.5}, {0.25, 0.25}};
+    r.imageIds = {70, 71};
+    r.blockInfoTable = {BlockInfo{0, 70, 100, 3, 9}, BlockInfo{0, 71, 200, 4, 9}, BlockInfo{0, 71, 50, 5, 10}};
+    AnchoredWalkState walk;
+
+    r.WriteAnchoredFrame(image(5), walk);
+    EXPECT_EQ(qcount, 1);
+    EXPECT_EQ(Eq, 0);
+    EXPECT_EQ(recId, 70u);
+    EXPECT_EQ(sAfterLen, QStringLiteral("5"));
+    // dx = 1 + 100 + 3 + 0.5, dy = 200 + 1 + 4 + 0.5, in points from the origin.
+    const double f = 3.0 / 1.058;
+    ASSERT_EQ(r.frameBounds.size(), 1);
+    EXPECT_NEAR(r.frameBounds[0].x1, 104.5 * f, 1e-9);
+    EXPECT_NEAR(r.frameBounds[0].y2, (20 + 205.5) * f, 1e-9);
+    EXPECT_TRUE(ImgScript.contains(QLatin1String("insertionPoints.item(5);\n")));
+
+    r.WriteAnchoredFrame(image(9), walk);
+    EXPECT_EQ(qcount, 2);
+    EXPECT_EQ(Eq, 1);
+    EXPECT_EQ(recId, 71u);
+    EXPECT_EQ(r.recordPieces.size(), 2);
+    // dx = 2 + 100 + 3 + 0.25 on entry 1 of every list (not the third transform).
+    EXPECT_NEAR(r.frameBounds[0].x1, (1 + 105.25) * f, 1e-9);
+    EXPECT_NEAR(r.frameBounds[0].y1, (1 + 206.25) * f, 1e-9);
+    EXPECT_EQ(sAfterLen, QStringLiteral("10"));
+    EXPECT_EQ(walk.images, 2);
+    EXPECT_EQ(r.innerTransforms.size(), 3);
+}
+
+// Geometry that does not reach the frame writes no frame and reads nothing
+// past a list: shorter transforms and sizes count as zero, a missing bounds
+// entry or origin or a non-finite value makes no frame.
+TEST_F(AnchoredObjects, ShortOrBadGeometryNeverReadsPastItsLists)
+{
+    r.innerPathBounds = {box(0, 0, 10, 10), box(0, 0, 10, 10)};
+    r.innerTransforms = {move(1, 1)};
+    r.textFrameSizes.clear();
+    r.imageIds = {70, 71, 72};
+    AnchoredWalkState walk;
+    r.WriteAnchoredFrame(image(0), walk);
+    r.WriteAnchoredFrame(image(1), walk); // no transform entry 1: zero
+    ASSERT_EQ(r.frameBounds.size(), 1);
+    EXPECT_NEAR(r.frameBounds[0].x1, 103 * 3.0 / 1.058, 1e-9);
+    EXPECT_EQ(walk.images, 2);
+    r.WriteAnchoredFrame(image(2), walk); // no bounds entry 2: no frame
+    EXPECT_TRUE(r.frameBounds.isEmpty());
+    EXPECT_EQ(walk.images, 2);
+
+    AnchoredWalkState again;
+    r.spreadOrigin.clear();
+    r.WriteAnchoredFrame(image(0), again);
+    EXPECT_TRUE(r.frameBounds.isEmpty());
+    EXPECT_EQ(again.images, 0);
+
+    AnchoredWalkState bad;
+    r.spreadOrigin = {{0, 0}};
+    r.innerPathBounds = {box(0, 0, std::numeric_limits<double>::quiet_NaN(), 1)};
+    ImgScript.clear();
+    r.WriteAnchoredFrame(image(0), bad);
+    EXPECT_TRUE(r.frameBounds.isEmpty());
+    EXPECT_TRUE(ImgScript.isEmpty());
+}
+
+// A movie and a sound take the media entries in order and are anchored at
+// their own place.
+TEST_F(AnchoredObjects, MoviesAndSoundsAreAnchoredAtTheirPlace)
+{
+    r.innerPathBounds = {box(0, 0, 10, 10), box(0, 0, 20, 20)};
+    r.innerTransforms = {move(0, 0), move(0, 0)};
+    r.mediaLinks = {QStringLiteral("/a.mov"), QStringLiteral("/b.mp3")};
+    objectapplypos movie = image(4);
+    movie.isInlineGraphic = false;
+    movie.isInlineMedia = true;
+    movie.isMovie = true;
+    objectapplypos sound = movie;
+    sound.textPosition = 8;
+    sound.isMovie = false;
+    sound.isSound = true;
+    AnchoredWalkState walk;
+    r.WriteAnchoredFrame(movie, walk);
+    EXPECT_TRUE(bVedioFile);
+    EXPECT_EQ(Eq, 0);
+    EXPECT_TRUE(ImgScript.contains(QLatin1String("var mIP = mStory.insertionPoints.item(4);\n"
+                                                 "var myTextFrame=mIP.textFrames.add(")));
+    r.WriteAnchoredFrame(sound, walk);
+    EXPECT_TRUE(bAudioFile);
+    EXPECT_FALSE(bVedioFile);
+    EXPECT_EQ(Eq, 1);
+    EXPECT_EQ(qcount, 0);
+    EXPECT_TRUE(ImgScript.contains(QLatin1String("insertionPoints.item(9);\n")));
+    EXPECT_NEAR(r.frameBounds[0].x2, (20 + 103) * 3.0 / 1.058, 1e-9); // entry 1, moved by 0 + 100 + 3
+    bVedioFile = bAudioFile = false;
+}
+
+// Three anchored bookmarks and two names: the names in list order, the third
+// unnamed; a bookmark whose destination the list names takes that one; a
+// bookmark already made for an earlier page object is not made again when
+// the list is read anew.
+TEST_F(AnchoredObjects, BookmarksTakeTheirOwnNames)
+{
+    auto bookmark = [](quint32 at, quint32 id) {
+        objectapplypos o;
+        o.textPosition = at;
+        o.isBookmark = true;
+        o.objectId = id;
+        return o;
+    };
+    auto names = [this] {
+        QStringList out;
+        for (const QString &s : scripts) {
+            const int at = s.indexOf(QLatin1String("bookmark.name=\""));
+            out << (at < 0 ? QString() : s.mid(at + 15, s.indexOf(QLatin1Char('"'), at + 15) - at - 15));
+        }
+        return out;
+    };
+    r.bookmarkNames = {bookmarkname{0, QStringLiteral("One"), 31}, bookmarkname{0, QStringLiteral("Two"), 32}};
+    AnchoredWalkState walk;
+    walk.insertedChars = 1;
+    r.WriteTextBookmark(bookmark(3, 90), walk);
+    r.WriteTextBookmark(bookmark(5, 91), walk);
+    r.WriteTextBookmark(bookmark(9, 92), walk);
+    EXPECT_EQ(names(), QStringList({QStringLiteral("One"), QStringLiteral("Two"), QString()}));
+    EXPECT_TRUE(scripts.at(0).contains(QLatin1String("insertionPoints.item(4);\n")));
+    EXPECT_EQ(sAfterLen, QStringLiteral("10"));
+    // The bookmark script leaves the story's formatting alone.
+    EXPECT_FALSE(scripts.at(0).contains(QLatin1String("myTextObject")));
+
+    // The next page object reads the whole list again.
+    scripts.clear();
+    r.bookmarkNames = {bookmarkname{0, QStringLiteral("One"), 31}, bookmarkname{0, QStringLiteral("Two"), 32},
+                       bookmarkname{0, QStringLiteral("Three"), 33}, bookmarkname{95, QStringLiteral("Own"), 34}};
+    AnchoredWalkState next;
+    r.WriteTextBookmark(bookmark(0, 95), next);
+    r.WriteTextBookmark(bookmark(2, 96), next);
+    EXPECT_EQ(names(), QStringList({QStringLiteral("Own"), QStringLiteral("Three")}));
+}
+
+// The frame lines and the bookmark script as InDesign takes them: frames
+// anchored at their characters and moving with the text, bookmarks with
+// their destinations, all saved and reported.
+TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
+{
+    TempRoot root;
+    StandIn::resetAll();
+    ScriptBridge::setRecorder([this](const QString &s) {
+        scripts.append(s);
+        return StandIn::runExtendScript(s);
+    });
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "d.spreads.add();d.spreads.add();\n"
+        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n"
+        "f.contents = 'Alpha beta gamma delta';\n")));
+    const int before = StandIn::scriptsFailed();
+    const Coordinate bounds{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("110"), QStringLiteral("70")};
+    const QString restore = AnchoredScripts::unitsRestore();
+    EXPECT_TRUE(StandIn::runExtendScript(
+        AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds, true) + restore));
+    EXPECT_TRUE(StandIn::runExtendScript(
+        AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds, true) + restore));
+    r.bookmarkNames = {bookmarkname{0, QStringLiteral("Start"), 31}, bookmarkname{0, QStringLiteral("End"), 32}};
+    AnchoredWalkState walk;
+    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 0; return o; }(), walk);
+    walk.insertedChars = 2;
+    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 22; return o; }(), walk);
+    EXPECT_EQ(StandIn::scriptsFailed() - before, 0);
+    // Text typed in before them moves the frames and the last bookmark on.
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
+        "s.insertionPoints.item(3).contents = 'X';\n"
+        "if (app.activeDocument.viewPreferences.horizontalMeasurementUnits != MeasurementUnits.PICAS) throw 'units';\n")));
+
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonObject report = HeadlessRepair::summarizeDocument(model);
+    const QJsonArray anchored = report.value(QStringLiteral("anchored")).toArray();
+    ASSERT_EQ(anchored.size(), 2);
+    EXPECT_EQ(anchored.at(0).toObject().value(QStringLiteral("position")).toInt(), 7);
+    EXPECT_EQ(anchored.at(1).toObject().value(QStringLiteral("position")).toInt(), 13);
+    EXPECT_EQ(anchored.at(1).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+    const int story = anchored.at(0).toObject().value(QStringLiteral("story")).toInt();
+    const QJsonArray bookmarks = report.value(QStringLiteral("bookmarks")).toArray();
+    ASSERT_EQ(bookmarks.size(), 2);
+    EXPECT_EQ(bookmarks.at(0).toObject(),
+              (QJsonObject{{QStringLiteral("name"), QStringLiteral("Start")}, {QStringLiteral("story"), story},
+                           {QStringLiteral("position"), 0}}));
+    EXPECT_EQ(bookmarks.at(1).toObject(),
+              (QJsonObject{{QStringLiteral("name"), QStringLiteral("End")}, {QStringLiteral("story"), story},
+                           {QStringLiteral("position"), 25}}));
+    StandIn::resetAll();
+}
+
+// What InDesign refuses of these objects, the stand-in refuses too.
+TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
+{
+    TempRoot root;
+    struct Line {
+        const char *script;
+        bool accepted;
+    };
+    const Line lines[] = {
+        {"d.hyperlinkTextDestinations.add(s.insertionPoints.item(3));", true},
+        {"d.hyperlinkTextDestinations.add(f);", false},
+        {"d.hyperlinkTextDestinations.add();", false},
+        {"d.bookmarks.add(d.hyperlinkTextDestinations.add(s.insertionPoints.item(3)));", true},
+        {"d.bookmarks.add(s.insertionPoints.item(3));", false},
+        {"d.bookmarks.add(d.pages.item(0));", true},
+        {"var b = d.bookmarks.add(d.pages.item(0)); b.name = 'A'; d.bookmarks.add(d.pages.item(0)).name = 'A';", false},
+        {"var t = s.insertionPoints.item(2).textFrames.add(); t.geometricBounds = ['0pt','0pt','10pt','10pt'];", true},
+        {"s.insertionPoints.item(99).textFrames.add();", false},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.script);
+        StandIn::resetAll();
+        const QString script = QStringLiteral("var d = app.documents.add(); var f = d.spreads.item(0).textFrames.add();\n"
+                                              "f.contents = 'one two'; var s = f.parentStory;\n")
+            + QString::fromLatin1(l.script);
+        QString error;
+        EXPECT_EQ(StandIn::runExtendScript(script, &error), l.accepted) << error.toStdString();
+    }
+    StandIn::resetAll();
+}
+
+} // namespace
