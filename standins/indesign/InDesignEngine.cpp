@@ -132,6 +132,7 @@ const char *const kRuntimeFiles[] = {
     "tables.js",
     "links.js",
     "footnotes.js",
+    "toc.js",         // TOC styles, their entries, createTOC
     "media.js",
     "saving.js",
     "rendering.js",

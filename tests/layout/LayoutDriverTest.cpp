@@ -92,8 +92,10 @@ TEST_F(LayoutDriver, OnlyMasterSpreadsWhoseBlockIsFoundAreCreatedAndTakeAnIndex)
     reader.tocStyles = {tocproperty()};
     reader.ReadMasterPageBlockInfo();
 
-    ASSERT_EQ(scripts.size(), 1);
+    // The master spread and the table of contents.
+    ASSERT_EQ(scripts.size(), 2);
     EXPECT_TRUE(scripts.first().contains(QStringLiteral("masterSpreads.item(\"A-Master\")")));
+    EXPECT_TRUE(scripts.at(1).contains(QStringLiteral("createTOC")));
     EXPECT_EQ(Mp, 1); // one master spread created
     // Lists the driver consumes are empty afterwards; spreadIds stays.
     EXPECT_TRUE(reader.masterSpreads.isEmpty());

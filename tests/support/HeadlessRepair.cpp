@@ -1,4 +1,5 @@
 #include "support/HeadlessRepair.h"
+#include "support/ThreadSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -429,6 +430,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
         stories.append(s);
     }
     out.insert(QStringLiteral("stories"), stories);
+    out.insert(QStringLiteral("threads"), ThreadSummary::threadList(stories));
+    out.insert(QStringLiteral("toc_styles"), ThreadSummary::tocStyleList(model));
     out.insert(QStringLiteral("paragraph_styles"), model.value(QStringLiteral("paragraphStyles")).toArray().size());
     out.insert(QStringLiteral("character_styles"), model.value(QStringLiteral("characterStyles")).toArray().size());
     out.insert(QStringLiteral("style_list"), styleList(model));
