@@ -1,22 +1,14 @@
 // The passes of the layout driver that need every spread to exist: applied
 // masters and the reframing of the document pages, the document's own order
 // of spreads and layers, and its preferences (bleed, slug, screen mode,
-// frame edges). Text threads and the table of contents keep their place in
-// the driver's order and write nothing yet.
+// frame edges). Text threads and the table of contents have files of their
+// own.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "records/ReadRecords.h"
 
 #include <QSet>
 #include <algorithm>
-
-void ReadRecords::WriteTextThreads()
-{
-}
-
-void ReadRecords::WriteTableOfContents()
-{
-}
 
 void ReadRecords::WriteAppliedMasters()
 {

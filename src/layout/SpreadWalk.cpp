@@ -1,6 +1,7 @@
 // The walk over a master spread's pages and the document spreads it lists,
 // and the reading of one document spread with its pages. Every spread is
 // started once: createdSpreads records each spread id as it is started.
+#include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
@@ -142,6 +143,16 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
         }
     }
 
+    // A spread of the record-id table none of whose pages could be read is
+    // still made, with one page of the document's page size, so that the
+    // spreads after it keep their places and the user sees where it was.
+    const bool lost = bMasterFlag && !bProsStop;
+    const bool keptEmpty = lost && spreadIds.contains(int(spreadId));
+    if (keptEmpty) {
+        bMasterFlag = false;
+        CreateJSXFile(LayoutScripts::spreadScript(Sp, 1, documentPageSetup));
+    }
+
     // Sp names the spread in every later script, so it only moves on when
     // this spread was really created (its first page record wrote the spread
     // script, which clears bMasterFlag). A spread that never was keeps its
@@ -158,11 +169,14 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
     if (bProsStop)
         return;
     const QString spread = QStringLiteral("Spread %1 (record %2)").arg(entry + 1).arg(spreadId);
-    if (bMasterFlag) {
+    if (lost) {
         const QString why = !blockRead      ? QStringLiteral("its record could not be found")
                             : listedPages == 0 ? QStringLiteral("its list of pages is empty or damaged")
                                                : QStringLiteral("none of its %1 pages could be found").arg(listedPages);
-        repairNotes << spread + QStringLiteral(" was not rebuilt: ") + why + QStringLiteral(".");
+        repairNotes << spread
+                + (keptEmpty ? QStringLiteral(" was rebuilt with one empty page of the document's size: ")
+                             : QStringLiteral(" was not rebuilt: "))
+                + why + QStringLiteral(".");
     } else if (!lostPages.isEmpty()) {
         repairNotes << spread + QStringLiteral(": entry %1 of its page list (%2 entries) could not be found; what it "
                                                "holds is left out.")

@@ -97,7 +97,11 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
         case PageContentRecord: {
             walk.skip(8);
             const quint32 count = walk.readU32();
-            const quint32 n = qMin(count, walk.remaining / 4);
+            // The record holds exactly its ids after the count: where the two
+            // disagree the count is the damaged one, and the ids the record
+            // holds are read (a count past the record reads no further).
+            const quint32 n = walk.remaining / 4;
+            const bool countDamaged = count != n;
             if (bDoneCountPageOnSpread) {
                 // The first entry of a spread's page list: its pages were
                 // counted already.
@@ -108,6 +112,13 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                 // PageGeometryPass: read every page of the spread, then place
                 // the pages relative to the spread's origin.
                 TotalPageOnSpread = qint32(n);
+                if (countDamaged && !bProsStop)
+                    repairNotes << QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds "
+                                                  "were read.")
+                                       .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                                       .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
+                                       .arg(count)
+                                       .arg(n);
                 spreadPageCoords.clear();
                 for (quint32 i = 0; i < n && !bProsStop; ++i) {
                     PageBlockCoordRefresh();

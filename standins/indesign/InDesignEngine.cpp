@@ -133,6 +133,7 @@ const char *const kRuntimeFiles[] = {
     "links.js",
     "bookmarks.js",   // text destinations and bookmarks
     "footnotes.js",
+    "toc.js",         // TOC styles, their entries, createTOC
     "media.js",
     "saving.js",
     "rendering.js",

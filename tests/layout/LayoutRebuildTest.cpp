@@ -304,13 +304,44 @@ TEST(LayoutRebuild, LostSpreadsAndPagesAreNamedWithTheReason)
             return true;
         },
         [&](ReadRecords &reader) { notes = reader.repairNotes; });
-    // The spread without a record is lost; the one whose list names no page
-    // keeps the one page a new spread has; the page without a record is
-    // made without its own size.
-    EXPECT_EQ(spreads, 3);
-    EXPECT_EQ(notes, (QStringList{"Spread 2 (record 528) was not rebuilt: its record could not be found.",
+    // The spread without a record is made with one page of the document's
+    // size, so the spreads after it keep their places; the one whose list
+    // names no page keeps the one page a new spread has; the page without a
+    // record is made without its own size.
+    EXPECT_EQ(spreads, 4);
+    EXPECT_EQ(notes, (QStringList{"Spread 2 (record 528) was rebuilt with one empty page of the document's size: its "
+                                  "record could not be found.",
                                   "Spread 4, page 2: its record could not be read; the page keeps the default size and margins."}))
         << lines(notes);
+}
+
+// A holder whose count disagrees with the ids it holds: the ids are read
+// (in both byte orders), and the disagreement is noted.
+TEST(LayoutRebuild, HolderCountThatDisagreesWithItsIdsReadsTheIdsItHolds)
+{
+    for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const quint32 count : {0u, 1u, 7u}) {
+            SCOPED_TRACE(count);
+            DocumentBuilder b(order);
+            add(b, masterA({0x200}));
+            b.record(0x200, ClassSpread, b.tagged(0x0503, QByteArray(8, '\0') + idList(b, {0x201})));
+            b.record(0x201, ClassHolder,
+                     b.tagged(0x303, QByteArray(8, '\0') + b.u32(count) + b.u32(0x202) + b.u32(0x203)));
+            b.record(0x202, ClassPage, pageContent(b, page(0x202, 0, 0, 612, 792)));
+            b.record(0x203, ClassPage, pageContent(b, page(0x203, 612, 0, 612, 792)));
+            QStringList notes, scripts;
+            LayoutDocument::open(
+                b.build(), [&](const QString &script) {
+                    scripts << script;
+                    return true;
+                },
+                [&](ReadRecords &r) { notes = r.repairNotes; });
+            EXPECT_EQ(layoutScripts(scripts).filter(QStringLiteral("spreads.item(0).pages.item(")).size(), 2)
+                << lines(layoutScripts(scripts));
+            EXPECT_EQ(notes, QStringList{QStringLiteral("Spread 1: its list of pages counts %1 but holds 2; the 2 it "
+                                                        "holds were read.").arg(count)});
+        }
+    }
 }
 
 TEST(LayoutRebuild, ScriptsComeInWalkOrderAndPlaceEachPageBesideThePreviousOne)
@@ -352,15 +383,18 @@ TEST(LayoutRebuild, ScriptsComeInWalkOrderAndPlaceEachPageBesideThePreviousOne)
 
 TEST(LayoutRebuild, IndicesFollowWhatWasCreated)
 {
-    // Master A has no block and spread 0x210 none: master B takes index 0 and
-    // reuses "A-Master"; spread 0x220 takes index 1, right after spread 0x200.
+    // Master A has no block: master B takes index 0 and reuses "A-Master".
+    // Spread 0x210 has no block either: it is made with one default page at
+    // index 1, so spread 0x220 keeps its place at index 2.
     const QStringList scripts = layoutScripts(recordAll(twoMastersThreeSpreads(false, false)));
     EXPECT_EQ(kinds(scripts),
               lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)", "spread reuse",
-                           "frame spreads.item(0).pages.item(0)", "spread add", "frame spreads.item(1).pages.item(0)"}));
-    ASSERT_EQ(scripts.size(), 6);
+                                "frame spreads.item(0).pages.item(0)", "spread add", "spread add",
+                                "frame spreads.item(2).pages.item(0)"}));
+    ASSERT_EQ(scripts.size(), 7);
     EXPECT_TRUE(scripts.at(0).contains(QStringLiteral("masterspread.namePrefix =\"B\";\n")));
     EXPECT_TRUE(scripts.at(4).contains(QStringLiteral("myDocument.spreads.item(1).allowPageShuffle")));
+    EXPECT_TRUE(scripts.at(5).contains(QStringLiteral("myDocument.spreads.item(2).allowPageShuffle")));
 }
 
 TEST(LayoutRebuild, StopRequestEndsTheWalkBetweenSpreads)
@@ -388,7 +422,7 @@ TEST(LayoutRebuild, StopRequestEndsTheWalkBetweenSpreads)
     EXPECT_EQ(spreadIndexAfter, 0);  // the driver's lists are cleared on the way out
 }
 
-TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
+TEST(LayoutRebuild, SpreadWithoutPageListIsReadOnceAndKeepsItsPlace)
 {
     // Master A lists spreads 0x300 and 0x310. 0x300 has no page list, and its
     // block names itself (and 0x300 again) as a spread to create; 0x310 is
@@ -407,10 +441,10 @@ TEST(LayoutRebuild, SpreadThatCannotBeCreatedIsReadOnceAndTakesNoIndex)
     add(b, looping);
     add(b, plain);
 
-    // 0x310 becomes spread 0: the spread that was never made takes no index.
+    // 0x300 is made once, with one default page; 0x310 follows it.
     const QStringList walk = layoutScripts(recordAll(b.build()));
     EXPECT_EQ(kinds(walk), lines(QStringList{"master reuse", "frame masterSpreads.item(0).pages.item(0)",
-                                             "spread reuse", "frame spreads.item(0).pages.item(0)"}));
+                                             "spread reuse", "spread add", "frame spreads.item(1).pages.item(0)"}));
 }
 
 TEST(LayoutRebuild, PageRecordInSeveralPiecesIsReadFromItsJoinAndTheDocumentComesBack)

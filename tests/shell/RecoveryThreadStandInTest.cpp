@@ -61,6 +61,10 @@ TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSays
     // The count of spread 188's page list (4 entries) in its block on page 92.
     const int pageListCount = 379740;
     ASSERT_EQ(whole.mid(pageListCount, 4), QByteArray("\x04\0\0\0", 4));
+    // The count of the page list of spread 188's first holder (record 189:
+    // pages 193 and 194).
+    const int holderCount = 379792;
+    ASSERT_EQ(whole.mid(holderCount, 12), QByteArray("\x02\0\0\0\xc1\0\0\0\xc2\0\0\0", 12));
 
     struct Case {
         const char *what;
@@ -73,8 +77,15 @@ TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSays
          "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
         {"page-offset page 9 zeroed", [](QByteArray &d) { d.replace(9 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
          "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
-        {"a spread's page list counts nothing", [&](QByteArray &d) { d[pageListCount] = 0; }, 2,
-         "Spread 2 (record 188) was not rebuilt: its list of pages is empty or damaged."},
+        // The spread is made with one page, so the last page keeps its spread.
+        {"a spread's page list counts nothing", [&](QByteArray &d) { d[pageListCount] = 0; }, 3,
+         "Spread 2 (record 188) was rebuilt with one empty page of the document's size: its list of pages is empty "
+         "or damaged."},
+        // The holder's ids are all there: both pages are kept.
+        {"a holder's page list counts nothing", [&](QByteArray &d) { d[holderCount] = 0; }, 4,
+         "Spread 2: its list of pages counts 0 but holds 2; the 2 it holds were read."},
+        {"a holder's page list counts one", [&](QByteArray &d) { d[holderCount] = 1; }, 4,
+         "Spread 2: its list of pages counts 1 but holds 2; the 2 it holds were read."},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;

@@ -13,16 +13,7 @@ using namespace StandInTest;
 
 namespace {
 
-class DocumentOrderModel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
-        StandIn::resetAll();
-    }
-    void TearDown() override { StandIn::resetAll(); }
-    TempRoot root;
-};
+class DocumentOrderModel : public Fixture {};
 
 const char *const kDocument = "#target indesign\nvar d = app.documents.add();\n"
                               "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"

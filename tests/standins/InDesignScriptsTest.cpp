@@ -263,6 +263,7 @@ TEST_F(InDesignScripts, AnyClassOfTheSchemaKeepsWhatWasSetAndAnswersItsDefaults)
         "fo.ruleOn = true; fo.ruleLineWeight = 0.5; fo.prefix = '[';\n"
         "check(d.footnoteOptions.ruleOn === true && d.footnoteOptions.ruleLineWeight == 0.5 && fo.prefix == '[', 'kept');\n"
         "check(d.viewPreferences.rulerOrigin instanceof Object, 'enumerator default');\n"
+        "d.paragraphStyles.add({name: 'Heading 1'}); d.paragraphStyles.add({name: 'Heading 2'});\n"
         "var toc = d.tocStyles.add({name: 'Contents'});\n"
         "var e1 = toc.tocStyleEntries.add('Heading 1'); var e2 = toc.tocStyleEntries.add('Heading 2');\n"
         "check(toc.tocStyleEntries.length == 2 && toc.tocStyleEntries.item('Heading 2') == e2, 'collection');\n"

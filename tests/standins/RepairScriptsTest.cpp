@@ -199,7 +199,7 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
         "var character=myTextFrame.parentStory.characters.itemByRange(0,1);\n"
         "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
         "var CrossRefLink = myDocument.hyperlinks.add(source);\n"
-        "var myTOCStyle = myDocument.tocStyles.add();\nvar myTOCStyleEntry = myTOCStyle.tocStyleEntries.add();\n"
+        "var myTOCStyle = myDocument.tocStyles.add();\n"
         "myTOCStyle.name = \"Contents\";\nmyTOCStyle.title = \"Contents\";\n"
         "try\n{\nmyTOCStyle.titleStyle = myDocument.paragraphStyles.item(\"TOC title\");\n}\n catch(e)\n{\n"
         "var myTextObject = myDocument.paragraphStyles.add({name: \"TOC title\"})\n"

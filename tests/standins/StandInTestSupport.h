@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "programs/Programs.h"
 #include "script/ScriptBridge.h"
+#include "support/TempRoot.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 namespace StandInTest {
 
@@ -44,5 +47,17 @@ inline QJsonObject activeDocument()
 {
     return QJsonDocument::fromJson(StandIn::documentJson()).object();
 }
+
+// A fresh stand-in on a private root that has the work folder.
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        StandIn::resetAll();
+    }
+    void TearDown() override { StandIn::resetAll(); }
+    TempRoot root;
+};
 
 } // namespace StandInTest

@@ -2,6 +2,7 @@
 #include "support/NoteSummary.h"
 #include "support/HyperlinkSummary.h"
 #include "support/AnchoredSummary.h"
+#include "support/ThreadSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -435,6 +436,8 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("footnotes"), NoteSummary::footnoteList(model));
     out.insert(QStringLiteral("notes"), NoteSummary::noteList(model));
     out.insert(QStringLiteral("footnote_options"), kidProps(model, QStringLiteral("footnoteOptions")));
+    out.insert(QStringLiteral("threads"), ThreadSummary::threadList(stories));
+    out.insert(QStringLiteral("toc_styles"), ThreadSummary::tocStyleList(model));
     out.insert(QStringLiteral("paragraph_styles"), model.value(QStringLiteral("paragraphStyles")).toArray().size());
     out.insert(QStringLiteral("character_styles"), model.value(QStringLiteral("characterStyles")).toArray().size());
     out.insert(QStringLiteral("style_list"), styleList(model));

@@ -381,13 +381,32 @@ beh('TextFrame', 'get', 'nextTextFrame', function (n) {
 });
 beh('TextFrame', 'get', 'startTextFrame', function (n) { return px(storyOf(n).frames[0]); });
 beh('TextFrame', 'get', 'endTextFrame', function (n) { var f = storyOf(n).frames; return px(f[f.length - 1]); });
-// Threading: the later frame's story joins the earlier frame's story.
+// The spread or master spread a page item lies on.
+function spreadNodeOf(n) {
+    while (n && n.cls !== 'Spread' && n.cls !== 'MasterSpread')
+        n = n.owner;
+    return n || null;
+}
+// Threading: the later frame's story joins the earlier frame's story (its
+// text is appended: threading a frame that holds text merges the stories).
+// A story stays within one document, and a master's story within its master
+// spread; a thread never closes on itself.
 function thread(prev, next) {
+    if (docOf(prev) !== docOf(next))
+        throw fail('Cannot thread text frames of different documents.', ERR.state);
+    var sp = spreadNodeOf(prev), sn = spreadNodeOf(next);
+    if (sp !== sn && ((sp && sp.cls === 'MasterSpread') || (sn && sn.cls === 'MasterSpread')))
+        throw fail('Cannot thread a text frame on a master spread to a frame on another spread.', ERR.state);
     var a = storyOf(prev), b = storyOf(next);
-    if (a === b)
-        return;
+    if (a === b) {
+        if (a.frames[a.frames.indexOf(prev) + 1] === next)
+            return; // threaded so already
+        throw fail('The text frames are already in one thread: linking them would make a loop.', ERR.state);
+    }
     if (a.frames[a.frames.length - 1] !== prev)
         throw fail('The text frame is already threaded to another frame.', ERR.state);
+    if (b.frames[0] !== next)
+        throw fail('The text frame already continues another text frame.', ERR.state);
     a.text += b.text;
     a.attrs = a.attrs.concat(b.attrs);
     b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });

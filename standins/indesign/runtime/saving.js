@@ -160,6 +160,9 @@ function serialize(d) {
         }),
         paragraphStyles: d.paraStyleList.map(function (s) { return genericNode(s, 0); }),
         characterStyles: d.charStyleList.map(function (s) { return genericNode(s, 0); }),
+        tocStyles: (d.tocStyleList || []).map(function (s) {
+            return { name: s.props.name, entries: (s.entryList || []).map(function (e) { return e.props.name; }) };
+        }),
         masterSpreads: d.masterList.map(spreadJson),
         spreads: d.spreadList.map(spreadJson),
         stories: d.storyList.map(storyJson),

@@ -1,0 +1,22 @@
+// The table of contents: once every spread exists, each TOC style read from
+// the document is defined again and InDesign generates the table of contents
+// where the rebuilt TOC frame stood.
+#include "layout/TocScripts.h"
+#include "records/ReadRecords.h"
+
+void ReadRecords::WriteTableOfContents()
+{
+    TocScripts::Placement at;
+    if (!tocFrameBounds.isEmpty()) {
+        at.x = tocFrameBounds.first().x1;
+        at.y = tocFrameBounds.first().y1;
+    }
+    at.frameName = TocTxtFrmName;
+    for (int i = 0; i < tocStyles.size() && !bProsStop; ++i) {
+        TocProp = tocStyles.at(i);
+        at.spreadIndex = TocProp.spreadIndex;
+        CreateJSXFile(TocScripts::tocScript(TocProp, at));
+        // The frame is gone once the first style's script removed it.
+        at.frameName.clear();
+    }
+}
