@@ -94,6 +94,9 @@ enum ShapeFlag : unsigned {
     Rounded = 1, Polygon = 2, InverseRounded = 4, Bevel = 8, Triangle = 16, Ellipse = 32
 };
 
+// The convertShape lines of the flags, in the order of the enumeration.
+QString shapeLines(unsigned shapes);
+
 // Puts the blank frame just made on its bounds (x1, y1, x2, y2 in points),
 // converts its shape, turns it, makes it an empty graphic frame (a
 // rectangle, oval or polygon, as InDesign has a frame without text) and
