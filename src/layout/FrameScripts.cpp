@@ -287,6 +287,16 @@ QString frameScript(const FrameDescription &f)
     return s.text();
 }
 
+QString shapeLines(unsigned shapes)
+{
+    const unsigned order[] = {Rounded, Polygon, InverseRounded, Bevel, Triangle, Ellipse};
+    QString out;
+    for (int i = 0; i < 6; ++i)
+        if (shapes & order[i])
+            out += QLatin1String(ShapeLines[i]);
+    return out;
+}
+
 QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &name, const block2B16coordinate &b,
                          unsigned shapes, std::optional<double> rotation, bool locked)
 {
@@ -297,10 +307,7 @@ QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &nam
     s.endGroup();
     if (s.droppedGroups() > 0)
         return QString();
-    const unsigned order[] = {Rounded, Polygon, InverseRounded, Bevel, Triangle, Ellipse};
-    for (int i = 0; i < 6; ++i)
-        if (shapes & order[i])
-            s << ShapeLines[i];
+    s << raw(shapeLines(shapes));
     if (rotation && within(*rotation, -MaxRotation, MaxRotation)) {
         s << "myTextFrame.rotationAngle=" << f0(*rotation) << ";\n";
         s.endGroup();

@@ -107,6 +107,9 @@ enum ShapeFlag : unsigned {
 // "myTextFrame.convertShape(ConvertShapeOptions.<shape>);\n" of one shape.
 const char *shapeLine(ShapeFlag shape);
 
+// The convertShape lines of the flags, in the order of the enumeration.
+QString shapeLines(unsigned shapes);
+
 // Puts the blank frame just made on its bounds (x1, y1, x2, y2 in points),
 // converts its shape, turns it, makes it an empty graphic frame (a
 // rectangle, oval or polygon, as InDesign has a frame without text) and

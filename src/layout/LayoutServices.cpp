@@ -5,12 +5,6 @@
 // unread, so the tagged-record walk steps over it by its size.
 #include "records/ReadRecords.h"
 
-void ReadRecords::CreateImage()
-{
-    if (bProsStop)
-        return;
-}
-
 void ReadRecords::WriteAnimationScript(const animation &settings)
 {
     Q_UNUSED(settings);

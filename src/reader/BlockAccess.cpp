@@ -292,12 +292,20 @@ QString ReadRecords::ReadMultiplePageData()
     ImageFilePath = tempFilePath(strTempPath, QStringLiteral("\\DTemp"));
     QFile joined;
     createTempFile(joined, ImageFilePath);
+    joinRecordPieces(*this, joined);
+    recordPieces.clear();
+    joined.close();
+    return ImageFilePath;
+}
 
+void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
+{
     // The joined content is made of the document's own bytes, so it cannot
     // sensibly be longer than the document; that also bounds the zero fill
     // of missing pieces.
     const qint64 limit = qMax<qint64>(FileSize, 0);
-    for (const BlockInfo &piece : recordPieces) {
+    for (const BlockInfo &piece : qAsConst(r.recordPieces)) {
+        QIODevice *device = r.device;
         if (bProsStop || !device)
             break;
         if (joined.isOpen() && joined.size() >= limit)
@@ -309,7 +317,7 @@ QString ReadRecords::ReadMultiplePageData()
             copyPiece(device, pageStart(blockinfo.pageKey), length, joined);
             continue;
         }
-        if (!ReadDataBlocks()) {
+        if (!r.ReadDataBlocks()) {
             // Keep the following pieces at their places.
             writeZeros(length, joined);
             continue;
@@ -338,10 +346,7 @@ QString ReadRecords::ReadMultiplePageData()
         const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
         copyPiece(device, base + offset + 12, first, joined);
         for (const ContentSpan &piece :
-             continuationPieces(device, dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - joined.size())))
+             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - joined.size())))
             copyPiece(device, piece.position, piece.length, joined);
     }
-    recordPieces.clear();
-    joined.close();
-    return ImageFilePath;
 }

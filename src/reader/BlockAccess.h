@@ -6,6 +6,7 @@
 // observed instead of dispatched.
 #include "records/IndexRecords.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QList>
 #include <QSet>
@@ -91,6 +92,14 @@ struct ContentSpan {
 // (what the document can hold) have been taken.
 QList<ContentSpan> continuationPieces(QIODevice *document, const QList<PageTypeInfo> &dataPages, quint16 nextSlot,
                                       quint32 nextKey, qint64 budget);
+
+// Appends the content of every piece of reader.recordPieces to `out`, in
+// list order, reading the document through reader.device: a whole-page
+// block, a slotted block without its header, or a split block with the
+// pieces that continue it. A piece that cannot be located adds zeros of its
+// length, so the pieces after it stay at their places. Never more than the
+// document holds; stops on a stop request. recordPieces is left as it was.
+void joinRecordPieces(ReadRecords &reader, QFile &out);
 
 // Test and fuzzing seam: while a parser is set, the block readers hand each
 // block content to it (device positioned at the content, its length) instead

@@ -4,6 +4,8 @@
 #include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
+#include "reader/ImageExtraction.h"
+#include "layout/ImageScripts.h"
 #include "reader/RawRecoveryText.h"
 
 #include <QFile>
@@ -14,7 +16,6 @@ namespace {
 
 constexpr qint64 PageSize = 4096;
 constexpr qint64 TrailerOffset = 4084;
-constexpr qint64 SlotTableBase = 4060;
 constexpr int CopyBufferSize = 3952;   // the largest whole-page block
 constexpr quint32 ClassImage = 0x129;
 constexpr quint32 ClassStory = 0xCA18;
@@ -29,19 +30,6 @@ quint32 le32(const QByteArray &b, int at)
         return 0;
     const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-quint16 le16(const QByteArray &b, int at)
-{
-    if (at < 0 || at + 2 > b.size())
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
-    return quint16(p[0] | (p[1] << 8));
-}
-
-bool isWholePageLength(quint16 length)
-{
-    return length >= 2501 && length <= CopyBufferSize;
 }
 
 } // namespace
@@ -60,28 +48,6 @@ QByteArray ReadRecords::RawReadAt(qint64 position, qint64 length)
     const qint64 got = device->read(out.data(), available);
     Q_UNUSED(got);
     return out;
-}
-
-bool ReadRecords::RawSlotBlockContent(qint64 pageStart, quint16 slot, qint64 contentLength, QByteArray *content)
-{
-    const qint64 entry = SlotTableBase - 4 * qint64(slot);
-    if (entry < 0)
-        return false;
-    const quint32 offset = le32(RawReadAt(pageStart + entry, 4), 0);
-    if (offset >= PageSize)
-        return false;
-    const qint64 block = pageStart + offset;
-    const QByteArray header = RawReadAt(block, 4);
-    const quint16 length = le16(header, 0);
-    const quint16 slotId = le16(header, 2);
-    if (slotId != slot)
-        return false;
-    // Content length: the header's unless the caller names one; never more
-    // than a copy buffer holds.
-    qint64 wanted = contentLength >= 0 ? contentLength : qint64(length) - 4;
-    wanted = qBound<qint64>(0, wanted, CopyBufferSize);
-    *content = RawReadAt(block + 4, wanted);
-    return true;
 }
 
 void ReadRecords::ReadImageAndTextBlockId()
@@ -236,32 +202,21 @@ void ReadRecords::RawRecovery()
             if (!takeRecord(id))
                 continue;
 
-            ImageFilePath = TempFilePath + QStringLiteral("/temp.jpg");
-            // The work folder is shared: the salvage file is made anew and
-            // exclusively, never written through a link planted under its name.
-            QFile salvage(Platform::localPath(ImageFilePath));
-            const bool open = Platform::createExclusively(salvage, QIODevice::ReadWrite);
-            for (const BlockInfo &piece : qAsConst(recordPieces)) {
-                QByteArray bytes;
-                if (isWholePageLength(piece.length)) {
-                    bytes = RawReadAt(qint64(piece.pageKey) * PageSize, piece.length);
-                } else {
-                    blockinfo = piece;
-                    QByteArray content;
-                    const qint64 contentLength = qMax<qint64>(0, qint64(piece.length) - 4);
-                    if (ReadDataBlocks() && RawSlotBlockContent(device->pos(), piece.slot, contentLength, &content))
-                        bytes = content;
-                    else
-                        bytes = QByteArray(qMin<int>(piece.length, CopyBufferSize), '\0');
-                }
-                if (open)
-                    salvage.write(bytes);
+            // Into a file of this run named for what the data is; data that
+            // is no image gets no page.
+            const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
+            if (!image.placeable()) {
+                if (!image.path.isEmpty())
+                    QFile::remove(image.path);
+                repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
+                continue;
             }
-            salvage.close();
-
-            CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage));
+            ImageFilePath = image.inDesignPath;
+            // Embedded before the file goes, so the document keeps the picture.
+            CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage)
+                          + ImageScripts::embedLines(QStringLiteral("myTextFrame")));
             ++rawPage;
-            QFile::remove(Platform::localPath(ImageFilePath));
+            QFile::remove(image.path);
         }
     }
 

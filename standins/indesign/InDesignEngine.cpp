@@ -86,6 +86,22 @@ bool Host::removeFile(const QString &macPath) const
     return QFile::remove(localPath(macPath));
 }
 
+QString Host::fileHead(const QString &macPath) const
+{
+    QFile f(localPath(macPath));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(f.read(16).toHex());
+}
+
+QVariant Host::readBase64(const QString &macPath) const
+{
+    QFile f(localPath(macPath));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 256 * 1024 * 1024)
+        return QVariant();
+    return QString::fromLatin1(f.readAll().toBase64());
+}
+
 int Host::renderPages(const QString &pagesJson, const QString &macFolder) const
 {
     return PageRenderer::renderJpegs(pagesJson.toUtf8(), localPath(macFolder),

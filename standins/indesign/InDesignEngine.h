@@ -27,6 +27,12 @@ public:
     // [width, height] in pixels, or [] when the file is no readable image.
     Q_INVOKABLE QVariantList imageSize(const QString &macPath) const;
     Q_INVOKABLE bool removeFile(const QString &macPath) const;
+    // The file's first bytes as hexadecimal text ("" when it cannot be read):
+    // what the place filters look at.
+    Q_INVOKABLE QString fileHead(const QString &macPath) const;
+    // The whole file as base64 (a null value when it cannot be read or is
+    // larger than an embedded graphic may be): what embedding keeps.
+    Q_INVOKABLE QVariant readBase64(const QString &macPath) const;
     // Renders the pages described (see PageRenderer.h) as JPEG files
     // "<folder>/1.jpg", "2.jpg", ...; returns the number written.
     Q_INVOKABLE int renderPages(const QString &pagesJson, const QString &macFolder) const;

@@ -1,5 +1,6 @@
 #include "indesign/PageRenderer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -104,7 +105,18 @@ void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(
     const QJsonArray images = item.value(QStringLiteral("images")).toArray();
     for (const QJsonValue &iv : images) {
         const QJsonObject img = iv.toObject();
-        QImageReader reader(local(img.value(QStringLiteral("path")).toString()));
+        // An embedded graphic carries its own bytes; a linked one is read
+        // from its file (a link to a missing file draws nothing).
+        QByteArray embedded;
+        QBuffer bytes(&embedded);
+        QImageReader reader;
+        if (img.contains(QStringLiteral("data"))) {
+            embedded = QByteArray::fromBase64(img.value(QStringLiteral("data")).toString().toLatin1());
+            bytes.open(QIODevice::ReadOnly);
+            reader.setDevice(&bytes);
+        } else {
+            reader.setFileName(local(img.value(QStringLiteral("path")).toString()));
+        }
         const QSize size = reader.size();
         if (!size.isValid() || qint64(size.width()) * size.height() > 100LL * 1000 * 1000)
             continue;

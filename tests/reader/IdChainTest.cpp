@@ -198,10 +198,11 @@ TEST_P(IdChain, ImageDataNamedByAChainIsHandedOnAndTheRecordGoesOn)
     // and the chain record is read on.
     b.record(0x60, ClassChain, rec(0x119, u32(0x80)) + chainNext(0x61));
     b.record(0x80, 0x129, zeros(30)); // image class
-    open();
+    ReadRecords &r = open();
     EXPECT_EQ(readSingleIdBlock(0x60), 0x61u);
-    EXPECT_TRUE(bImage);
     EXPECT_TRUE(bImageData);
+    // The image writer had it: zeros are no image, so it was noted, not placed.
+    EXPECT_EQ(r.repairNotes.filter(QStringLiteral("An image")).size(), 1);
 }
 
 TEST_P(IdChain, InnerObjectsAndTheHeldGraphicAreReplaced)

@@ -1,6 +1,7 @@
 // Raw recovery over synthetic documents: OpenFile in a raw-recovery run hands
 // over to RawRecovery, and the scripts it would have InDesign run are taken
 // by the bridge's recorder.
+#include "reader/ImageExtraction.h"
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
@@ -62,6 +63,7 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
+        ImageExtraction::endRun();
         bRawRecovery = false;
     }
 
@@ -75,7 +77,7 @@ protected:
         Salvage s;
         ScriptBridge::setRecorder([&s](const QString &script) {
             s.scripts << script;
-            static const QRegularExpression place(QStringLiteral("place\\(File\\(\"(.*)\"\\)\\);$"));
+            static const QRegularExpression place(QStringLiteral("place\\(File\\(\"(.*?)\"\\)\\);"));
             const QRegularExpressionMatch m = place.match(script);
             if (m.hasMatch()) {
                 QFile placed(Platform::localFolder(m.captured(1)));
@@ -174,27 +176,41 @@ TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
 TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
 {
     DocumentBuilder b;
-    const QByteArray a(100, 'a'), c(300, 'c');
+    const QByteArray a = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(96, 'a'), c(300, 'c');
     const QByteArray whole(2700, 'w');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'z');
     b.multiPieceRecord(0x30, ClassImage, {a, whole, c});
-    b.record(0x31, ClassImage, QByteArray(50, 'z'));
+    b.record(0x31, ClassImage, png);
+    b.record(0x32, ClassImage, QByteArray(50, 'x')); // no image: no page
     const QByteArray doc = b.build();
     const Salvage s = recover(doc);
 
     ASSERT_EQ(s.placedFiles.size(), 2);
     EXPECT_EQ(s.placedFiles.at(0), a + whole + c);
-    EXPECT_EQ(s.placedFiles.at(1), QByteArray(50, 'z'));
-    const QStringList places = s.scripts.filter(QStringLiteral("myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
-    EXPECT_EQ(places.size(), 2);
-    // The salvage file is gone once its page is made.
-    EXPECT_FALSE(QFile::exists(root(QStringLiteral("/Applications/Inddtmp/temp.jpg"))));
+    EXPECT_EQ(s.placedFiles.at(1), png);
+    // Each in this run's folder, named for what it is, and embedded.
+    static const QRegularExpression path(
+        QStringLiteral("myTextFrame\\.place\\(File\\(\"/Applications/Inddtmp/\\.images/\\d+\\.(jpg|png)\"\\)\\);"
+                       "try\\{\\nmyTextFrame\\.allGraphics\\[0\\]\\.itemLink\\.unlink\\(\\);"));
+    QStringList kinds;
+    for (const QString &script : s.scripts) {
+        const QRegularExpressionMatch m = path.match(script);
+        if (m.hasMatch())
+            kinds << m.captured(1);
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("jpg"), QStringLiteral("png")}));
+    // The salvage files are gone once their pages are made.
+    EXPECT_TRUE(QDir(root(QStringLiteral("/Applications/Inddtmp"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(ImageExtraction::runFolder().isEmpty()
+                || QDir(ImageExtraction::runFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(bRecovered);
 }
 
 TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
 {
     DocumentBuilder b;
-    b.multiPieceRecord(0x30, ClassImage, {QByteArray(2400, 'a'), QByteArray(2400, 'b')});
+    const QByteArray first = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2396, 'a');
+    b.multiPieceRecord(0x30, ClassImage, {first, QByteArray(2400, 'b')});
     QByteArray doc = b.build();
     // The second piece's data page loses its trailer: its key leads nowhere.
     const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
@@ -203,7 +219,7 @@ TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
     const Salvage s = recover(doc);
     ASSERT_EQ(s.placedFiles.size(), 1);
     // The missing piece keeps its place: its length (with the block header) in zeros.
-    EXPECT_EQ(s.placedFiles.at(0), QByteArray(2400, 'a') + QByteArray(2404, '\0'));
+    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2404, '\0'));
 }
 
 TEST_F(RawRecoveryTest, FirstDataPageWithAKeyWins)
@@ -289,7 +305,8 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
 {
     DocumentBuilder b;
     b.record(0x20, ClassStory, storyContent(b, {"once"}));
-    b.multiPieceRecord(0x30, ClassImage, {QByteArray(100, 'a'), QByteArray(2400, 'b')});
+    const QByteArray first = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(96, 'a');
+    b.multiPieceRecord(0x30, ClassImage, {first, QByteArray(2400, 'b')});
     QByteArray doc = b.build();
     // Older copies of both tables further on in the file, as an edited
     // document keeps them: the trailer scan finds them as well.
@@ -301,7 +318,7 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
     const Salvage s = recover(doc);
     EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("once")});
     ASSERT_EQ(s.placedFiles.size(), 1);
-    EXPECT_EQ(s.placedFiles.at(0), QByteArray(100, 'a') + QByteArray(2400, 'b'));
+    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, 'b'));
 }
 
 // A damaged document is hostile: whatever its tables, slots, block headers

@@ -3,6 +3,7 @@
 #include "support/HyperlinkSummary.h"
 #include "support/AnchoredSummary.h"
 #include "support/ThreadSummary.h"
+#include "support/ImageSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -451,6 +452,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("swatch_list"), swatchList(model));
     out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
     out.insert(QStringLiteral("images"), c.images);
+    out.insert(QStringLiteral("image_list"), imageList(model));
 
     QJsonArray items;
     for (bool master : {true, false}) {

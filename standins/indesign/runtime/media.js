@@ -35,9 +35,28 @@ var GRAPHIC_KIND = [
     [/\.(jpe?g|png|gif|bmp|tiff?|psd|pict?)$/i, 'Image'], [/\.(pdf|ai|indd)$/i, 'PDF'], [/\.eps$/i, 'EPS'],
     [/\.wmf$/i, 'WMF'], [/\.(mov|mp4|m4v|flv|f4v|swf|avi|mpe?g|3gp)$/i, 'Movie'], [/\.(mp3|wav|aiff?)$/i, 'Sound']
 ];
+// InDesign picks its import filter by the file's extension; a file whose
+// bytes are not what the extension says (or no image at all) is refused.
+var SIGNATURES = [
+    [/\.jpe?g$/i, [/^ffd8ff/]], [/\.png$/i, [/^89504e470d0a1a0a/]], [/\.tiff?$/i, [/^49492a00/, /^4d4d002a/]],
+    [/\.psd$/i, [/^38425053/]], [/\.gif$/i, [/^474946383[79]61/]], [/\.bmp$/i, [/^424d/]],
+    [/\.pdf$/i, [/^255044462d/]], [/\.ai$/i, [/^255044462d/, /^25215053/]], [/\.eps$/i, [/^25215053/, /^c5d0d3c6/]]
+];
+function checkSignature(path) {
+    var head = String(__host.fileHead(path));
+    for (var i = 0; i < SIGNATURES.length; ++i) {
+        if (!SIGNATURES[i][0].test(path))
+            continue;
+        if (!SIGNATURES[i][1].some(function (re) { return re.test(head); }))
+            throw fail('Cannot place this file. No filter found for requested operation. ("' + path + '")',
+                       ERR.general);
+        return;
+    }
+}
 function makeGraphic(path, owner) {
     if (!__host.exists(path))
         throw fail('The file "' + path + '" does not exist or cannot be read.', ERR.general);
+    checkSignature(path);
     var cls = 'Image';
     for (var i = 0; i < GRAPHIC_KIND.length; ++i)
         if (GRAPHIC_KIND[i][0].test(path)) {
@@ -71,6 +90,26 @@ beh('Graphic', 'get', 'itemLink', function (n) {
         n.link.props.name = n.filePath.slice(n.filePath.lastIndexOf('/') + 1);
     }
     return px(n.link);
+});
+// Embedding: the graphic keeps the file's bytes and no longer needs the
+// file; a link to a file that is gone cannot be embedded.
+function graphicOfLink(n) {
+    return n.owner && isA(n.owner, 'Graphic') ? n.owner : null;
+}
+beh('Link', 'call', 'unlink', function (n) {
+    var g = graphicOfLink(n);
+    if (!g || g.embedded)
+        return;
+    var data = __host.readBase64(g.filePath);
+    if (data === null || data === undefined)
+        throw fail('The link "' + g.filePath + '" is missing and cannot be embedded.', ERR.general);
+    g.embedded = true;
+    g.embeddedData = String(data);
+});
+beh('Link', 'get', 'status', function (n) {
+    var g = graphicOfLink(n);
+    var key = g && g.embedded ? 'LINK_EMBEDDED' : g && !__host.exists(g.filePath) ? 'LINK_MISSING' : 'NORMAL';
+    return enumValue('LinkStatus', key);
 });
 beh('PageItem', 'call', 'place', function (n, a) {
     var path = filePath(a[0], 'fileName');

@@ -89,8 +89,12 @@ function renderItem(it, x0, d, out, depth) {
         if (!isA(g, 'Graphic') || !g.filePath)
             return;
         var gb = Array.isArray(g.props.geometricBounds) ? g.props.geometricBounds : b;
-        if (g.cls === 'Image')
-            o.images.push({ path: g.filePath, bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0] });
+        if (g.cls === 'Image') {
+            var pic = { path: g.filePath, bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0] };
+            if (g.embedded)
+                pic.data = g.embeddedData;
+            o.images.push(pic);
+        }
         else // a PDF, EPS, movie or sound: a grey box where it sits
             placeholders.push({ kind: 'rect', bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0], fill: [225, 225, 225],
                                 stroke: [150, 150, 150], strokeWeight: 1, rotation: o.rotation, images: [] });

@@ -101,8 +101,12 @@ function itemJson(it) {
             o.contents = it.story.text;
     }
     if (it.filePath) {
+        // the link target, the size in pixels, and whether it is embedded
         o.filePath = it.filePath;
         o.natural = it.natural;
+        o.embedded = !!it.embedded;
+        if (it.embedded)
+            o.data = it.embeddedData;
     }
     if (it.items && it.items.length)
         o.items = it.items.map(itemJson);
@@ -311,6 +315,10 @@ function openDocument(path) {
             if (it.filePath) {
                 n.filePath = String(it.filePath);
                 n.natural = Array.isArray(it.natural) ? it.natural : [100, 100];
+                if (it.embedded === true && typeof it.data === 'string') {
+                    n.embedded = true;
+                    n.embeddedData = it.data;
+                }
             }
             if (it.story !== undefined && stories[it.story]) {
                 n.story = stories[it.story];

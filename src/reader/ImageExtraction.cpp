@@ -1,0 +1,253 @@
+#include "reader/ImageExtraction.h"
+
+#include "platform/Paths.h"
+#include "platform/WorkFolder.h"
+#include "reader/BlockAccess.h"
+#include "reader/InputGuard.h"
+#include "records/ReadRecords.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImageReader>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace ImageExtraction {
+
+namespace {
+
+bool startsWith(const QByteArray &head, const char *magic, int length, int at = 0)
+{
+    return head.size() >= at + length && std::memcmp(head.constData() + at, magic, size_t(length)) == 0;
+}
+
+quint32 be32(const QByteArray &b, int at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// Removes a folder this program made at `path` (a link or what another user
+// owns is left alone, and then the folder cannot be made there).
+void removeOwn(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        QFile::remove(path);
+    else if (info.isDir() && info.ownerId() == ::getuid())
+        QDir(path).removeRecursively();
+}
+
+struct RunFolder {
+    QMutex lock;
+    QString path;                       // the folder made for this run
+    std::unique_ptr<QTemporaryDir> dir; // when the usual name was taken
+    QString parent;
+    ~RunFolder()
+    {
+        if (!dir && !path.isEmpty())
+            removeOwn(path);
+    }
+};
+RunFolder &state()
+{
+    static RunFolder f;
+    return f;
+}
+
+const QFileDevice::Permissions ReadableByAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+    | QFileDevice::ExeOther;
+
+} // namespace
+
+Format formatOf(const QByteArray &head)
+{
+    if (startsWith(head, "\xFF\xD8\xFF", 3))
+        return Format::Jpeg;
+    if (startsWith(head, "\x89PNG\r\n\x1A\n", 8))
+        return Format::Png;
+    if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4))
+        return Format::Tiff;
+    if (startsWith(head, "8BPS", 4))
+        return Format::Psd;
+    if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6))
+        return Format::Gif;
+    // "BM", then the file size and two reserved zero words.
+    if (startsWith(head, "BM", 2) && startsWith(head, "\0\0\0\0", 4, 6))
+        return Format::Bmp;
+    if (startsWith(head, "%PDF-", 5))
+        return Format::Pdf;
+    // PostScript, or the binary header of a DOS EPS file.
+    if (startsWith(head, "%!PS", 4) || startsWith(head, "\xC5\xD0\xD3\xC6", 4))
+        return Format::Eps;
+    return Format::None;
+}
+
+QString extension(Format format)
+{
+    switch (format) {
+    case Format::Jpeg: return QStringLiteral(".jpg");
+    case Format::Png: return QStringLiteral(".png");
+    case Format::Tiff: return QStringLiteral(".tif");
+    case Format::Psd: return QStringLiteral(".psd");
+    case Format::Gif: return QStringLiteral(".gif");
+    case Format::Bmp: return QStringLiteral(".bmp");
+    case Format::Pdf: return QStringLiteral(".pdf");
+    case Format::Eps: return QStringLiteral(".eps");
+    case Format::None: break;
+    }
+    return QString();
+}
+
+QString formatName(Format format)
+{
+    switch (format) {
+    case Format::Jpeg: return QStringLiteral("JPEG");
+    case Format::Png: return QStringLiteral("PNG");
+    case Format::Tiff: return QStringLiteral("TIFF");
+    case Format::Psd: return QStringLiteral("PSD");
+    case Format::Gif: return QStringLiteral("GIF");
+    case Format::Bmp: return QStringLiteral("BMP");
+    case Format::Pdf: return QStringLiteral("PDF");
+    case Format::Eps: return QStringLiteral("EPS");
+    case Format::None: break;
+    }
+    return QString();
+}
+
+PixelSize pixelSize(const QString &localPath, Format format)
+{
+    PixelSize out;
+    if (format == Format::Psd) {
+        // The header: signature, version, 6 reserved bytes, channels, then
+        // height and width as big-endian words.
+        QFile f(localPath);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray head = f.read(26);
+            out.height = int(qMin<quint32>(be32(head, 14), 300000));
+            out.width = int(qMin<quint32>(be32(head, 18), 300000));
+        }
+        return out;
+    }
+    if (format == Format::None || format == Format::Pdf || format == Format::Eps)
+        return out;
+    QImageReader reader(localPath);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        out.width = size.width();
+        out.height = size.height();
+    }
+    return out;
+}
+
+QString runFolder()
+{
+    RunFolder &f = state();
+    QMutexLocker locker(&f.lock);
+    const QString parent = Platform::localFolder(strTempPath);
+    if (!f.path.isEmpty() && f.parent == parent && QFileInfo(f.path).isDir() && !QFileInfo(f.path).isSymLink())
+        return f.path;
+    f.dir.reset();
+    f.path.clear();
+    if (parent.isEmpty() || !QDir(parent).exists())
+        return QString();
+    // The folder is made anew (never taken over): what an earlier run left
+    // goes first, and a name another user holds in the shared work folder
+    // makes way for a fresh, unforeseeable one. The usual name keeps the
+    // scripts of a run the same from run to run.
+    const QString usual = parent + QStringLiteral("/.images");
+    removeOwn(usual);
+    if (QDir().mkdir(usual)) {
+        f.path = usual;
+    } else {
+        f.dir.reset(new QTemporaryDir(parent + QStringLiteral("/.images-XXXXXX")));
+        if (!f.dir->isValid()) {
+            f.dir.reset();
+            return QString();
+        }
+        f.path = f.dir->path();
+    }
+    // InDesign may run as another user: it reads the files, and only this
+    // program writes there.
+    QFile::setPermissions(f.path, ReadableByAll);
+    f.parent = parent;
+    return f.path;
+}
+
+void endRun()
+{
+    RunFolder &f = state();
+    QMutexLocker locker(&f.lock);
+    if (f.dir)
+        f.dir.reset(); // removes the folder with what is in it
+    else if (!f.path.isEmpty())
+        removeOwn(f.path);
+    f.path.clear();
+    f.parent.clear();
+}
+
+Extracted extractPieces(ReadRecords &reader, const QString &folder)
+{
+    Extracted out;
+    if (folder.isEmpty() || bProsStop) {
+        reader.recordPieces.clear();
+        return out;
+    }
+    // Each file under a number of its own; the number grows for every
+    // attempt, so no two images of a run ever share a name.
+    ++qImageNameCount;
+    const QString stem = folder + QLatin1Char('/') + QString::number(quint32(qImageNameCount));
+    QFile file(stem + QStringLiteral(".part"));
+    if (!Platform::createExclusively(file, QIODevice::ReadWrite)) {
+        reader.recordPieces.clear();
+        return out;
+    }
+    // The pieces lie in the document, whatever the reader was reading.
+    InputGuard::readFromDocument(reader, [&] { BlockAccess::joinRecordPieces(reader, file); });
+    reader.recordPieces.clear();
+    out.bytes = file.size();
+    file.seek(0);
+    out.format = formatOf(file.read(16));
+    file.close();
+
+    if (bProsStop || out.format == Format::None) {
+        QFile::remove(file.fileName());
+        out.format = bProsStop ? out.format : Format::None;
+        return out;
+    }
+    const QString named = stem + extension(out.format);
+    // The folder is this run's own: nothing else can have made the name.
+    QFile::remove(named);
+    if (!QFile::rename(file.fileName(), named)) {
+        QFile::remove(file.fileName());
+        out.format = Format::None;
+        return out;
+    }
+    out.path = named;
+    out.inDesignPath = Platform::inDesignPath(named);
+    const PixelSize size = pixelSize(named, out.format);
+    out.width = size.width;
+    out.height = size.height;
+    return out;
+}
+
+Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder)
+{
+    reader.recordPieces.clear();
+    for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
+        if (bProsStop)
+            break;
+        if (info.recordId == recordId)
+            reader.recordPieces.append(info);
+    }
+    return extractPieces(reader, folder);
+}
+
+} // namespace ImageExtraction

@@ -1,0 +1,73 @@
+#pragma once
+// Image data stored in the damaged document, copied out into a file that
+// InDesign can place: the one extraction every reader uses (the graphic
+// frames of the layout, images anchored in text or placed in table cells,
+// and raw recovery's salvage).
+//
+// The record's pieces are joined in table order (see
+// BlockAccess::joinRecordPieces). What the bytes are is read from the bytes
+// themselves (JPEG, PNG, TIFF, PSD, GIF, BMP, PDF, EPS), and the file is
+// named for it: InDesign chooses its import filter by the file's extension,
+// so a PNG written under ".jpg" would not place. Data of no known format is
+// not an image and is never handed to InDesign.
+//
+// The files go into a folder of this run inside the work folder: its name is
+// made unique when it is created, only this program writes into it (InDesign
+// and the preview only read), and it lies apart from the preview pages that
+// InDesign exports into the work folder itself as "1.jpg", "2.jpg", ...
+// Each file is created exclusively, under the next running number.
+//
+//   const ImageExtraction::Extracted image = ImageExtraction::extract(reader, recordId,
+//                                                                     ImageExtraction::runFolder());
+//   if (image.placeable()) { ...place image.inDesignPath...; QFile::remove(image.path); }
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class ReadRecords;
+
+namespace ImageExtraction {
+
+enum class Format { None, Jpeg, Png, Tiff, Psd, Gif, Bmp, Pdf, Eps };
+
+// The format the first bytes of a file show (None when they show none).
+Format formatOf(const QByteArray &head);
+// The file extension InDesign recognises for it (".jpg", ".png", ...; "" for None).
+QString extension(Format format);
+// Its name in reports ("JPEG", "PNG", ...; "" for None).
+QString formatName(Format format);
+
+// Pixel size of a raster image file (0 × 0 when unknown, and for PDF and EPS).
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+PixelSize pixelSize(const QString &localPath, Format format);
+
+struct Extracted {
+    QString path;          // this machine's path of the file; empty when none was left
+    QString inDesignPath;  // the same path as InDesign is told it
+    Format format = Format::None;
+    int width = 0;         // pixels, when the format says
+    int height = 0;
+    qint64 bytes = 0;      // what the record's pieces held
+    bool placeable() const { return format != Format::None && !path.isEmpty(); }
+};
+
+// This run's folder for extracted images (a path of this machine), made on
+// first use inside the work folder named by strTempPath; "" when it cannot
+// be made. The folder is removed at exit, or by endRun().
+QString runFolder();
+// Removes the run's folder with whatever is left in it.
+void endRun();
+
+// Joins the pieces now in reader.recordPieces (read from the document,
+// whatever input was current; that input is given back afterwards) into the
+// next numbered file of `folder`. Data of no known format, or a stop request
+// during the copy, leaves no file. recordPieces is emptied.
+Extracted extractPieces(ReadRecords &reader, const QString &folder);
+// The same for the record of that id: its pieces are taken from the
+// block-info table, in table order.
+Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder);
+
+} // namespace ImageExtraction

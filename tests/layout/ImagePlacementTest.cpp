@@ -1,0 +1,389 @@
+// CreateImage: the image data extracted from a built document, the scripts
+// that place it (page, master, free-shape and anchored modes), what is left
+// in the work folder, and the stand-in's verdict on the scripts.
+#include "InDesignStandIn.h"
+#include "layout/ImageScripts.h"
+#include "platform/Paths.h"
+#include "platform/WorkFolder.h"
+#include "script/ScriptWriting.h"
+#include "reader/ImageExtraction.h"
+#include "script/ScriptBridge.h"
+#include "support/DocumentBuilder.h"
+#include "support/ReaderOnBytes.h"
+#include "support/TempRoot.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr quint32 ClassImage = 0x129;
+constexpr quint32 ClassItem = 0x6201;
+
+QByteArray encoded(const char *format, int w, int h, Qt::GlobalColor colour = Qt::red)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return out;
+}
+
+struct Placed {
+    QString script;
+    QString path;        // the file named in the place line, as InDesign is told it
+    bool existed = false;
+    QByteArray bytes;    // the file's bytes when the script ran
+};
+
+class ImagePlacement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+        strTempPath = TempFilePath = QStringLiteral("/Applications/Inddtmp");
+        VolumeName = QStringLiteral("Macintosh HD");
+        InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
+        bProsStop = false;
+        bForMasterPage = bImageInBox = bTempShape = bImgWithButton = bImageInTableCell = false;
+        bBlankTxtFrame = bLine = bMediaInTxt = bFrameHypLink = bImage = false;
+        bRounded = bPolygon = bInverseRounded = bBevel = bTriangle = bEllipse = false;
+        dTxtFrameOpacity = 0.0;
+        Sp = 2;
+        Mp = 0;
+        Eq = 0;
+        qcount = 0;
+        sAfterLen = QStringLiteral("0");
+        ImgScript.clear();
+        TextFrameName = QStringLiteral("Spread2TxtFrame7");
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts << s;
+            static const QRegularExpression place(QStringLiteral("\\.place\\(File\\(\"/(.*?)\"\\)\\);"));
+            const QRegularExpressionMatch m = place.match(s);
+            if (m.hasMatch()) {
+                Placed p;
+                p.script = s;
+                p.path = QLatin1Char('/') + m.captured(1);
+                QFile f(Platform::localPath(p.path));
+                p.existed = f.open(QIODevice::ReadOnly);
+                p.bytes = f.readAll();
+                placed << p;
+            }
+            if (onScript)
+                onScript(s);
+            return forward ? StandIn::runExtendScript(s) : true;
+        });
+    }
+    void TearDown() override
+    {
+        ScriptBridge::setRecorder(nullptr);
+        ImageExtraction::endRun();
+        bProsStop = false;
+        on.reset();
+    }
+
+    ReadRecords &open()
+    {
+        const QByteArray bytes = b.build();
+        on = std::make_unique<ReaderOnBytes>(bytes);
+        ReadRecords &r = on->reader;
+        for (int p : b.layout().dataPages)
+            r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
+        r.recordIdTablePages = b.layout().recordIdTablePages;
+        r.blockInfoTablePages = b.layout().blockInfoTablePages;
+        r.ReadRecordId();
+        r.ReadDataBlockInfo();
+        return r;
+    }
+    // Looks the image up as the readers do, then places it.
+    void place(quint32 id)
+    {
+        ReadRecords &r = on->reader;
+        EXPECT_FALSE(r.ReadNextBlockInfo(qint32(id)));
+        ASSERT_TRUE(bImageData);
+        r.CreateImage();
+    }
+    // The files left in the run's folder.
+    QStringList leftOver() const
+    {
+        const QString folder = ImageExtraction::runFolder();
+        return folder.isEmpty() ? QStringList() : QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    TempRoot root;
+    DocumentBuilder b;
+    std::unique_ptr<ReaderOnBytes> on;
+    QStringList scripts;
+    QList<Placed> placed;
+    std::function<void(const QString &)> onScript;
+    bool forward = false;
+};
+
+// A page image on a spread: the abort of the place gun, then the placement
+// script exactly as InDesign is to run it, the graphic embedded before the
+// file goes. The file lies in this run's own folder, never in the work
+// folder where the preview pages are.
+TEST_F(ImagePlacement, APageImageOnASpreadIsPlacedEmbeddedAndRemoved)
+{
+    const QByteArray jpeg = encoded("JPG", 40, 30);
+    b.record(0x40, ClassImage, jpeg);
+    open();
+    place(0x40);
+
+    ASSERT_EQ(placed.size(), 1);
+    const Placed &p = placed.first();
+    EXPECT_TRUE(p.existed);
+    EXPECT_EQ(p.bytes, jpeg);
+    EXPECT_EQ(p.path, QStringLiteral("/Applications/Inddtmp/.images/1.jpg"));
+    const QString expected = QStringLiteral(
+        "#target indesign\nvar myDocument=app.activeDocument;\n"
+        "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+        "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame7\");\n"
+        "var mPlace = [ myTextFrame.geometricBounds[1], myTextFrame.geometricBounds[0] ];\n"
+        "myTextFrame.move([0,0]);\n$.sleep(1000);\n"
+        "myTextFrame.place(File(\"/%1\"));\n"
+        "$.sleep(1000);\nmyTextFrame.move(mPlace);\n"
+        "try{\nmyTextFrame.allGraphics[0].itemLink.unlink();\n}\ncatch(e)\n{\n}\n"
+        "var graphic=myTextFrame.allGraphics[0];\ngraphic.select(SelectionOptions.REPLACE_WITH);\n"
+        "graphic.geometricBounds =[\"0.000000\",\"0.000000\",\"0.000000\",\"0.000000\"];"
+        "myTextFrame.select(SelectionOptions.REMOVE_FROM);\n").arg(p.path.mid(1));
+    EXPECT_EQ(p.script, expected);
+    // The place gun emptied before and after; nothing left behind.
+    EXPECT_EQ(scripts.filter(QStringLiteral("abortPlaceGun();\n")).size(), 3);
+    EXPECT_TRUE(leftOver().isEmpty());
+    EXPECT_TRUE(on->reader.recordPieces.isEmpty());
+}
+
+TEST_F(ImagePlacement, MasterAndFreeShapeVariantsAddressTheirFrameAndTurnIt)
+{
+    b.record(0x40, ClassImage, encoded("JPG", 8, 8));
+    b.record(0x41, ClassImage, encoded("JPG", 8, 8));
+    ReadRecords &r = open();
+
+    bForMasterPage = true;
+    Mp = 1;
+    place(0x40);
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_TRUE(placed[0].script.contains(
+        QStringLiteral("var masterSpread=myDocument.masterSpreads.item(1);\n"
+                       "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+                       "var myTextFrame = masterSpread.textFrames.item(\"Spread2TxtFrame7\");\n")));
+    EXPECT_TRUE(placed[0].script.contains(QStringLiteral("/1.jpg\"));$.sleep(1000);\n"))); // no line break
+
+    bForMasterPage = false;
+    bTempShape = true;
+    block5101coordinate t;
+    t.matrixA = 0.5;
+    t.matrixD = 1;
+    t.rotationAngle = 44.6;
+    r.transforms = {t};
+    place(0x41);
+    ASSERT_EQ(placed.size(), 2);
+    const QString s = placed[1].script;
+    EXPECT_EQ(s.count(QStringLiteral("myTextFrame.rotationAngle=45;\n")), 3);
+    EXPECT_TRUE(s.contains(QStringLiteral("myTextFrame.horizontalScale = 50;\n")));
+    EXPECT_FALSE(s.contains(QStringLiteral("move([0,0])")));
+    EXPECT_TRUE(placed[1].path.endsWith(QStringLiteral("/2.jpg")));
+    EXPECT_FALSE(bTempShape);
+    EXPECT_TRUE(r.transforms.isEmpty());
+}
+
+// Two anchored images of one story: each continues the story writer's
+// prefix, takes its own content offsets (by Eq), and the wrap and shape of
+// its own anchored object (qcount - 1 for both).
+TEST_F(ImagePlacement, TwoAnchoredImagesInOneStoryTakeTheirOwnGeometry)
+{
+    b.record(0x40, ClassImage, encoded("JPG", 8, 8));
+    b.record(0x41, ClassImage, encoded("PNG", 8, 8));
+    ReadRecords &r = open();
+    bImageInBox = true;
+    block2B16coordinate frame;
+    frame.x1 = 10, frame.y1 = 20, frame.x2 = 110, frame.y2 = 220;
+    image036Ecordinate first, second;
+    second.contentOffsetLeft = 1, second.contentOffsetTop = 2, second.contentOffsetRight = 3,
+    second.contentOffsetBottom = 4;
+    r.imageOffsets = {first, second};
+    WrapingTxtFrameInfo none, around;
+    none.textWrapMode = QStringLiteral("1852796517");
+    around.textWrapMode = QStringLiteral("1651729523");
+    around.inverse = QStringLiteral("false");
+    around.textWrapSide = QStringLiteral("1651470196");
+    around.top = around.left = around.bottom = around.right = QStringLiteral("4");
+    r.frameWraps = {around, none};
+    r.inlineShapeKinds = {4, 23061};
+    bRounded = true; // the anchored object's flag: never reaches the next item
+
+    const char *prefix = "#target indesign\nvar myDocument=app.activeDocument;\nvar mIP=null;\nvar myTextFrame=null;\n";
+    for (int i = 0; i < 2; ++i) {
+        r.frameBounds = {frame};
+        ImgScript = QString::fromLatin1(prefix);
+        Eq = qint16(i);
+        qcount = qint16(i + 1);
+        sAfterLen = i == 0 ? QStringLiteral("0") : QStringLiteral("12");
+        place(quint32(0x40 + i));
+    }
+    ASSERT_EQ(placed.size(), 2);
+    const QString one = placed[0].script, two = placed[1].script;
+    EXPECT_TRUE(one.startsWith(QLatin1String(prefix)));
+    EXPECT_TRUE(one.contains(QStringLiteral(
+        "myTextFrame.geometricBounds =[\"20.000000\",\"10.000000\",\"220.000000\",\"110.000000\"];\n"
+        "myTextFrame.fit(FitOptions.PROPORTIONALLY);\n")));
+    EXPECT_FALSE(one.contains(QStringLiteral("parent.move")));
+    // The first object's wrap and shape are entry 0's: wrapped around, an oval.
+    EXPECT_TRUE(one.contains(QStringLiteral("textWrapMode = 1651729523;")));
+    EXPECT_TRUE(one.contains(QStringLiteral("textWrapOffset = [4,4,4,4];")));
+    EXPECT_TRUE(one.endsWith(QStringLiteral("convertToOval);\n")));
+    // The second: its own offsets (1, 2, 3, 4 document units), its own wrap
+    // and shape, moved after its place in the story.
+    const double k = ScriptWriting::PointFactor;
+    EXPECT_TRUE(two.contains(QStringLiteral("myTextFrame.geometricBounds =[\"%1\",\"%2\",\"%3\",\"%4\"];\n")
+                                 .arg(20 - 2 * k, 0, 'f', 6).arg(10 - 1 * k, 0, 'f', 6).arg(220 + 4 * k, 0, 'f', 6)
+                                 .arg(110 + 3 * k, 0, 'f', 6)));
+    EXPECT_TRUE(two.contains(QStringLiteral("myTextFrame.parent.move(LocationOptions.AFTER, mIP.texts[0]);\n")));
+    EXPECT_TRUE(two.contains(QStringLiteral("textWrapMode = 1852796517;")));
+    EXPECT_FALSE(two.contains(QStringLiteral("textWrapOffset")));
+    EXPECT_TRUE(two.endsWith(QStringLiteral("convertToRoundedRectangle);\n")));
+    EXPECT_FALSE(two.contains(QStringLiteral("REMOVE_FROM")));
+    EXPECT_TRUE(placed[1].path.endsWith(QStringLiteral("/2.png")));
+    EXPECT_FALSE(bRounded);
+    // No frame or shape script for an anchored image.
+    EXPECT_TRUE(scripts.filter(QStringLiteral("convertShape")).size() == 2);
+}
+
+// The stored data says what it is: a PNG is written and placed as ".png",
+// data that is no image is not placed and leaves nothing behind.
+TEST_F(ImagePlacement, TheFormatComesFromTheBytesAndNonImagesAreNotPlaced)
+{
+    const QByteArray png = encoded("PNG", 12, 9);
+    b.record(0x40, ClassImage, png);
+    b.record(0x41, ClassImage, QByteArray("This is a caption, not a picture.") + QByteArray(200, '\0'));
+    b.classOnly(0x42, ClassImage);
+    ReadRecords &r = open();
+    place(0x40);
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_TRUE(placed[0].path.endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(placed[0].bytes, png);
+
+    const int before = scripts.size();
+    place(0x41);
+    place(0x42);
+    EXPECT_EQ(placed.size(), 1);
+    // Only the place gun's abort before each extraction.
+    EXPECT_EQ(scripts.size() - before, 2);
+    EXPECT_TRUE(leftOver().isEmpty());
+    EXPECT_EQ(r.repairNotes.size(), 2);
+}
+
+// An image record stored in several pieces (slotted, a whole page and a
+// split block) is joined in table order.
+TEST_F(ImagePlacement, AnImageInSeveralPiecesIsJoinedInOrder)
+{
+    QByteArray jpeg = encoded("JPG", 30, 20, Qt::blue);
+    for (int i = 0; jpeg.size() < 6000; ++i)
+        jpeg += char(i * 7); // bytes after the image's end, as a file may carry them
+    b.multiPieceRecord(0x40, ClassImage, {jpeg.left(1000), jpeg.mid(1000, 2800), jpeg.mid(3800)});
+    open();
+    bImage = true; // an image id is being followed: several pieces are image data
+    place(0x40);
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed[0].bytes, jpeg);
+    EXPECT_TRUE(leftOver().isEmpty());
+
+    const QByteArray split = encoded("PNG", 64, 64, Qt::green);
+    DocumentBuilder other;
+    b = other;
+    b.splitRecord(0x41, ClassImage, {split.left(200), split.mid(200)});
+    open();
+    bImage = true;
+    place(0x41);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed[1].bytes, split);
+}
+
+// A stop request met once the image is being extracted: nothing is placed
+// and no file stays behind.
+TEST_F(ImagePlacement, AStopBeforePlacementLeavesNoFile)
+{
+    b.record(0x40, ClassImage, encoded("JPG", 8, 8));
+    open();
+    onScript = [](const QString &s) {
+        if (s.contains(QStringLiteral("placeGuns;")))
+            bProsStop = true; // the abort that precedes the extraction
+    };
+    place(0x40);
+    EXPECT_TRUE(placed.isEmpty());
+    bProsStop = false;
+    EXPECT_TRUE(leftOver().isEmpty());
+    EXPECT_TRUE(Platform::jpegFiles(QString()).isEmpty());
+}
+
+// A table cell's image: the script is not run and the file stays for the
+// cell's own script.
+TEST_F(ImagePlacement, ATableCellImageKeepsItsFile)
+{
+    b.record(0x40, ClassImage, encoded("JPG", 8, 8));
+    open();
+    bImageInTableCell = true;
+    place(0x40);
+    EXPECT_TRUE(placed.isEmpty());
+    EXPECT_TRUE(ImageFilePath.endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(QFile::exists(Platform::localPath(ImageFilePath)));
+    bImageInTableCell = false;
+}
+
+// The whole image step through the stand-in: the frame made as the
+// text-frame writer makes it, then the frame, shape and placement scripts
+// run without a refusal; the graphic is embedded, its file is gone, and the
+// preview shows it inside the frame.
+TEST_F(ImagePlacement, TheStandInTakesTheScriptsAndKeepsTheEmbeddedImage)
+{
+    StandIn::resetAll();
+    forward = true;
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.spreads.add(); d.spreads.add();\n"
+        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
+        "f.geometricBounds = [100, 100, 400, 400];\n")));
+    b.record(0x40, ClassImage, encoded("PNG", 60, 40, Qt::red));
+    ReadRecords &r = open();
+    block2B16coordinate frame;
+    frame.x1 = 100, frame.y1 = 100, frame.x2 = 200, frame.y2 = 180;
+    r.frameBounds = {frame};
+    RgbColor fill;
+    fill.fourComponents = true;
+    fill.colorValue1 = 10;
+    fill.space = ScriptWriting::fourCharCode("CMYK");
+    fill.model = ScriptWriting::fourCharCode("prss");
+    r.colorList = {fill};
+    bEllipse = true;
+    const int failedBefore = StandIn::scriptsFailed();
+    place(0x40);
+
+    EXPECT_EQ(StandIn::scriptsFailed(), failedBefore);
+    for (const StandIn::JournalEntry &e : StandIn::journal())
+        EXPECT_TRUE(e.error.isEmpty()) << e.error.toStdString() << " at line " << e.line;
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_FALSE(QFile::exists(Platform::localPath(placed[0].path)));
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonArray items = model.value(QStringLiteral("spreads")).toArray().at(2).toObject()
+                                 .value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 1);
+    const QJsonObject graphic = items.at(0).toObject().value(QStringLiteral("items")).toArray().at(0).toObject();
+    EXPECT_TRUE(graphic.value(QStringLiteral("embedded")).toBool());
+    EXPECT_EQ(graphic.value(QStringLiteral("natural")).toArray(), (QJsonArray{60, 40}));
+    EXPECT_EQ(items.at(0).toObject().value(QStringLiteral("shape")).toString(), QStringLiteral("CONVERT_TO_OVAL"));
+}
+
+} // namespace
