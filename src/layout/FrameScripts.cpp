@@ -269,10 +269,7 @@ QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &nam
     s.endGroup();
     if (s.droppedGroups() > 0)
         return QString();
-    const unsigned order[] = {Rounded, Polygon, InverseRounded, Bevel, Triangle, Ellipse};
-    for (int i = 0; i < 6; ++i)
-        if (shapes & order[i])
-            s << ShapeLines[i];
+    s << shapeConversionLines(shapes);
     if (rotation && within(*rotation, -MaxRotation, MaxRotation)) {
         s << "myTextFrame.rotationAngle=" << f0(*rotation) << ";\n";
         s.endGroup();
@@ -332,6 +329,16 @@ QString removeDefaultLayerScript()
                           "if (myLayer.allPageItems.length == 0)\n"
                           "myLayer.remove();\n"
                           "}\ncatch (myError){\n}\n");
+}
+
+Raw shapeConversionLines(unsigned shapes)
+{
+    const unsigned order[] = {Rounded, Polygon, InverseRounded, Bevel, Triangle, Ellipse};
+    QString lines;
+    for (int i = 0; i < 6; ++i)
+        if (shapes & order[i])
+            lines += QLatin1String(ShapeLines[i]);
+    return raw(lines);
 }
 
 } // namespace FrameScripts

@@ -4,6 +4,7 @@
 // CreateLayer gather what the dispatcher read and decide when each script is
 // written.
 #include "records/LayoutRecords.h"
+#include "script/ScriptWriting.h"
 
 #include <QString>
 #include <optional>
@@ -93,6 +94,10 @@ const WrapingTxtFrameInfo *chosenWrap(const QList<WrapingTxtFrameInfo> &wraps);
 enum ShapeFlag : unsigned {
     Rounded = 1, Polygon = 2, InverseRounded = 4, Bevel = 8, Triangle = 16, Ellipse = 32
 };
+
+// The lines that convert myTextFrame into the shapes set in `shapes`, in the
+// order rounded, polygon, inverse rounded, bevel, triangle, oval.
+ScriptWriting::Raw shapeConversionLines(unsigned shapes);
 
 // Puts the blank frame just made on its bounds (x1, y1, x2, y2 in points),
 // converts its shape, turns it, makes it an empty graphic frame (a
