@@ -133,6 +133,7 @@ const char *const kRuntimeFiles[] = {
     "links.js",
     "footnotes.js",
     "media.js",
+    "animation.js",   // animation settings of page items
     "saving.js",
     "rendering.js",
     "scripting.js",   // File, $, the classes as globals; returns the entry points
