@@ -5,6 +5,7 @@
 #include "records/InteractiveRecords.h"
 #include "records/LayoutRecords.h"
 #include "script/ScriptWriting.h"
+#include "stories/StoryScripts.h"
 
 #include <QString>
 
@@ -12,12 +13,7 @@ namespace MediaScripts {
 
 // The frame a script binds to myTextFrame: by its name, on master spread mp
 // or on spread sp.
-struct FrameRef {
-    bool onMaster = false;
-    qint64 sp = 0;
-    qint64 mp = 0;
-    QString name;
-};
+using FrameRef = StoryScripts::Frame;
 
 // The frame a page-level movie or sound goes into, put on its bounds (points)
 // with no fill, then the item's fill colour when it has one, then its

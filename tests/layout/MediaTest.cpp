@@ -483,6 +483,22 @@ protected:
     {
         return b.tagged(0x8C92, QByteArray(1, '\0') + b.u32(quint32(path.size())) + path);
     }
+    // Item 0x510, animated (duration 2, a turn of 360 and a scale), whose one
+    // member holds a story.
+    void addAnimatedFrame()
+    {
+        Item animated;
+        animated.id = 0x510;
+        animated.path = Path::None;
+        animated.members = {0x511};
+        animated.extra = animationRecord(2, 360);
+        addItem(b, animated);
+        Item inner;
+        inner.id = 0x511;
+        inner.refersTo = 0x701;
+        addItem(b, inner);
+        b.record(0x701, ClassPage, b.tagged(0x1, b.u32(0)));
+    }
     QByteArray animationRecord(double duration, double rotation) const
     {
         const QByteArray area = QByteArray("Rotation") + QByteArray(18, '\0') + b.u32(2) + QByteArray(8, '\0')
@@ -542,18 +558,8 @@ TEST_P(MediaDocuments, AnAnimationGoesToTheFrameOfItsOwnObject)
     story.id = 0x502;
     story.refersTo = 0x700;
     addItem(b, story);
-    Item animated;
-    animated.id = 0x510;
-    animated.path = Path::None;
-    animated.members = {0x511};
-    animated.extra = animationRecord(2, 360);
-    addItem(b, animated);
-    Item inner;
-    inner.id = 0x511;
-    inner.refersTo = 0x701;
-    addItem(b, inner);
     b.record(0x700, ClassPage, b.tagged(0x1, b.u32(0)));
-    b.record(0x701, ClassPage, b.tagged(0x1, b.u32(0)));
+    addAnimatedFrame();
     layout({0x500, 0x510});
 
     const QStringList animations = run().filter(QStringLiteral("animationSettings"));
@@ -567,17 +573,7 @@ TEST_P(MediaDocuments, AnAnimationGoesToTheFrameOfItsOwnObject)
 
 TEST_P(MediaDocuments, TheStandInTakesTheAnimationOfAFrameWithRotationAndScale)
 {
-    Item animated;
-    animated.id = 0x510;
-    animated.path = Path::None;
-    animated.members = {0x511};
-    animated.extra = animationRecord(2, 360);
-    addItem(b, animated);
-    Item inner;
-    inner.id = 0x511;
-    inner.refersTo = 0x701;
-    addItem(b, inner);
-    b.record(0x701, ClassPage, b.tagged(0x1, b.u32(0)));
+    addAnimatedFrame();
     layout({0x510});
 
     QTemporaryDir dir;
