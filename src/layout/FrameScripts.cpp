@@ -369,4 +369,5 @@ QString removeDefaultLayerScript()
                           "}\ncatch (myError){\n}\n");
 }
 
+
 } // namespace FrameScripts

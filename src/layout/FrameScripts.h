@@ -107,8 +107,10 @@ enum ShapeFlag : unsigned {
 // "myTextFrame.convertShape(ConvertShapeOptions.<shape>);\n" of one shape.
 const char *shapeLine(ShapeFlag shape);
 
-// The convertShape lines of the flags, in the order of the enumeration.
+// The lines that convert myTextFrame into the shapes set in `shapes`, in the
+// order rounded, polygon, inverse rounded, bevel, triangle, oval.
 QString shapeLines(unsigned shapes);
+
 
 // Puts the blank frame just made on its bounds (x1, y1, x2, y2 in points),
 // converts its shape, turns it, makes it an empty graphic frame (a

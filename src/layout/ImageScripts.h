@@ -5,6 +5,7 @@
 // geometry) and decides which script runs.
 #include "records/FormattingRecord.h"
 #include "records/LayoutRecords.h"
+#include "stories/StoryScripts.h"
 
 #include <QList>
 #include <QString>
@@ -15,12 +16,7 @@ using Colour = Paragraphformating::color;
 
 // Which frame a script addresses: the frame of that name on master spread
 // mp (onMaster) or on spread sp.
-struct FrameRef {
-    bool onMaster = false;
-    qint64 sp = 0;
-    qint64 mp = 0;
-    QString name;
-};
+using FrameRef = StoryScripts::Frame;
 
 // GraphicFrameScript: the frame that holds the image put on its bounds (x1,
 // y1, x2, y2 in points) with no fill, then the fill colour when one is given

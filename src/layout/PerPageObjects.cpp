@@ -10,6 +10,10 @@
 
 namespace {
 
+// Animation scripts written so far, so that a member knows whether its frame
+// took an animation.
+thread_local int animationScripts = 0;
+
 unsigned shapeFlags()
 {
     using namespace FrameScripts;
@@ -58,6 +62,8 @@ static void resetPageItem(ReadRecords &r)
     r.imageSizes.clear();
     r.imageIds.clear();
     r.mediaLinks.clear();
+    r.mediaLinkOptions.clear();
+    r.pendingMediaOptions = -1;
     r.mediaIds.clear();
     r.imageInBoxIds.clear();
     bVedioFile = bAudioFile = false;
@@ -126,8 +132,16 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
 {
     bImageInBox = bLine = bImage = false;
     recId = quint32(groupMemberIds.at(i));
+    // An animation belongs to the frame of the record that holds it: the
+    // member's own, or else the item's (read with the item's record). One
+    // the member read but did not use never reaches the next member.
+    const QList<animation> itemAnimations = animations;
+    animations.clear();
+    const int scriptsBefore = animationScripts;
     bIdPresent = ReadNextBlockInfo(qint32(recId));
     ReadGroupFrameNumber();
+    if (animations.isEmpty())
+        animations = itemAnimations;
 
     if (!storyIdLists.isEmpty()) {
         readReferencedRecords(framePending);
@@ -143,6 +157,8 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
         }
         dropFirst(transforms);
     }
+
+    animations = animationScripts == scriptsBefore ? itemAnimations : QList<animation>();
 
     // Every member but the last hands the first geometry entries on.
     if (i < groupMemberIds.size() - 1) {
@@ -167,6 +183,7 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                 if (!animations.isEmpty()) {
                     WriteAnimationScript(animations.last());
                     animations.clear();
+                    ++animationScripts;
                 }
                 framePending = false;
             }

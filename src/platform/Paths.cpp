@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace Platform {
 namespace {
@@ -152,6 +153,44 @@ void setResourcesFolder(const QString &folder)
 {
     QMutexLocker lock(&g_lock);
     g_resources = folder;
+}
+
+namespace {
+
+// "C:/..." or "C:\..." : a Windows path, not an HFS one.
+bool windowsDrive(const QString &p)
+{
+    return p.size() >= 3 && p.at(0).isLetter() && p.at(1) == QLatin1Char(':')
+        && (p.at(2) == QLatin1Char('/') || p.at(2) == QLatin1Char('\\'));
+}
+
+} // namespace
+
+QString linkedFilePath(const QString &stored, const QString &startupVolume)
+{
+    QString p = stored;
+    if (p.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        p = QUrl::fromPercentEncoding(p.mid(5).toUtf8());
+        if (p.startsWith(QLatin1String("//localhost/"), Qt::CaseInsensitive))
+            p = p.mid(11);
+        else if (p.startsWith(QLatin1String("///")))
+            p = p.mid(2);
+    }
+    if (p.isEmpty() || p.startsWith(QLatin1Char('/')) || windowsDrive(p) || !p.contains(QLatin1Char(':')))
+        return p;
+    // HFS: volume, then the folders, ":" between them. A "/" inside an HFS
+    // name is a ":" in its POSIX name.
+    QStringList parts = p.split(QLatin1Char(':'));
+    const QString volume = parts.takeFirst();
+    for (QString &part : parts)
+        part.replace(QLatin1Char('/'), QLatin1Char(':'));
+    QString volumeName = startupVolume;
+    while (volumeName.endsWith(QLatin1Char(':')))
+        volumeName.chop(1);
+    const QString rest = parts.join(QLatin1Char('/'));
+    if (!volumeName.isEmpty() && volume == volumeName)
+        return QLatin1Char('/') + rest;
+    return QStringLiteral("/Volumes/") + volume + QLatin1Char('/') + rest;
 }
 
 } // namespace Platform

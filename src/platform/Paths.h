@@ -52,4 +52,12 @@ void setResourcesFolder(const QString &folder);
 
 bool isMac();
 
+// The file a link record names, as the path InDesign opens it by on the Mac.
+// A "file:" prefix is taken off when there is one, and what follows it is a
+// URL: percent escapes are decoded and "//" or "//localhost" before the path
+// dropped. An HFS path ("Macintosh HD:Users:me:a.mov") becomes its POSIX form:
+// on the start-up volume from the root ("/Users/me/a.mov"), on any other
+// volume beneath "/Volumes". Anything else is kept as it is.
+QString linkedFilePath(const QString &stored, const QString &startupVolume);
+
 } // namespace Platform

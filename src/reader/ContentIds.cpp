@@ -154,6 +154,9 @@ void ReadRecords::ReadLinkPathRecord(BlockWalk &walk)
         if (bImageInBox) {
             // The media lies in a frame or in text and is placed with it later.
             mediaLinks.append(path);
+            // The options read with this media object go with its link.
+            mediaLinkOptions.append(pendingMediaOptions);
+            pendingMediaOptions = -1;
         } else {
             const qint64 afterPath = walk.devicePos();
             PlaceMediaObject(path);

@@ -78,6 +78,8 @@ public:
     QList<block2B16coordinate> frameRects;           // position and size of the frame just computed
     QList<unsigned int> mediaIds;                    // ids listed by movie and sound objects
     QList<QString> mediaLinks;                       // linked-file paths of media inside frames
+    QList<int> mediaLinkOptions;                     // per mediaLinks entry: its mediaOptions index, -1 for none
+    int pendingMediaOptions = -1;                    // mediaOptions entry of the media object being read, not yet placed
     QList<block2B16coordinate> shapeBounds;          // every path bounds read
     QList<block5101coordinate> imageTransforms;      // a second copy of each item transform
     QList<block274501coordinate> buttonOffsets;      // button offsets

@@ -151,6 +151,7 @@ const char *const kRuntimeFiles[] = {
     "footnotes.js",
     "toc.js",         // TOC styles, their entries, createTOC
     "media.js",
+    "animation.js",   // animation settings of page items
     "saving.js",
     "rendering.js",
     "scripting.js",   // File, $, the classes as globals; returns the entry points

@@ -425,3 +425,31 @@ TEST_F(StrictJudge, ASavedDocumentKeepsEachStylesPropertiesAndParent)
     EXPECT_EQ(find("characterStyles", "Em").value(QStringLiteral("basedOn")).toObject().value(QStringLiteral("$characterStyle")).toString(),
               QStringLiteral("Strong"));
 }
+
+TEST_F(StrictJudge, AnimationSettingsAndMediaTakeOnlyWhatInDesignTakes)
+{
+    QFile movie(root(QStringLiteral("/Applications/Inddtmp/clip.mov")));
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.close();
+    QFile sound(root(QStringLiteral("/Applications/Inddtmp/tune.mp3")));
+    ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    sound.close();
+    const Line lines[] = {
+        {"f.animationSettings.preset = app.motionPresets.item('Grow Large');", nullptr},
+        {"f.animationSettings.preset = app.motionPresets.item('Vergrößern');", "Invalid object"},
+        {"f.animationSettings.rotationArray = [[0, 360]]; f.animationSettings.scaleXArray = [[0, 100]];", nullptr},
+        {"f.animationSettings.rotationArray = [[0.5, 360]];", "keyFrame:Long Integer"},
+        {"f.animationSettings.scaleYArray = [0, 100];", "keyFrame:Long Integer"},
+        {"f.animationSettings.duration = 2; f.animationSettings.plays = 3; f.animationSettings.playsLoop = true;", nullptr},
+        {"f.animationSettings.duration = -1;", "duration"},
+        {"f.animationSettings.easeType = AnimationEaseOptions.EASE_IN_OUT;", nullptr},
+        {"f.animationSettings.easeType = '\"';", "AnimationEaseOptions"},
+        {"var m = r.place(File('/Applications/Inddtmp/clip.mov'))[0]; m.movieLoop = true; "
+         "m.moviePosterType = 1298558310; m.showController = true; m.controllerSkin = 'SkinOverAll';", nullptr},
+        {"var m = r.place(File('/Applications/Inddtmp/clip.mov'))[0]; m.stopOnPageTurn = true;", "stopOnPageTurn"},
+        {"var m = r.place(File('/Applications/Inddtmp/tune.mp3'))[0]; m.soundLoop = true; m.stopOnPageTurn = true;", nullptr},
+        {"var m = r.place(File('/Applications/Inddtmp/tune.mp3'))[0]; m.showController = true;", "showController"},
+        {"var m = r.place(File('/Applications/Inddtmp/missing.mov'))[0];", "does not exist"},
+    };
+    judge(lines);
+}

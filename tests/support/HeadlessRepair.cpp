@@ -4,6 +4,7 @@
 #include "support/AnchoredSummary.h"
 #include "support/ThreadSummary.h"
 #include "support/ImageSummary.h"
+#include "support/MediaSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -414,6 +415,9 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     frames.insert(QStringLiteral("line"), c.line);
     frames.insert(QStringLiteral("graphic"), c.graphic);
     out.insert(QStringLiteral("frames"), frames);
+    out.insert(QStringLiteral("movies"), MediaSummary::mediaList(model, QStringLiteral("Movie")));
+    out.insert(QStringLiteral("sounds"), MediaSummary::mediaList(model, QStringLiteral("Sound")));
+    out.insert(QStringLiteral("animations"), MediaSummary::animationList(model));
     QHash<qint64, QString> frameNames;
     for (const QString key : {QStringLiteral("masterSpreads"), QStringLiteral("spreads")}) {
         for (const QJsonValue &s : model.value(key).toArray())

@@ -19,6 +19,7 @@ function refOf(n) {
     case 'MasterSpread': return { $masterSpread: nameOf(n) };
     case 'Font': return { $font: nameOf(n) };
     case 'StrokeStyle': return { $strokeStyle: n.props.name };
+    case 'MotionPreset': return { $motionPreset: n.props.name };
     case 'LanguageWithVendors': return { $language: n.props.name };
     case 'Document': return { $document: n.props.__name };
     case 'Story': return { $story: n.id };
