@@ -1,4 +1,5 @@
 #include "support/HeadlessRepair.h"
+#include "support/TableSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -442,6 +443,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("swatch_list"), swatchList(model));
     out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
     out.insert(QStringLiteral("images"), c.images);
+    out.insert(QStringLiteral("tables"), tableList(model));
 
     QJsonArray items;
     for (bool master : {true, false}) {
