@@ -40,11 +40,3 @@ void ReadRecords::WriteTextBookmark(const objectapplypos &object, AnchoredWalkSt
     if (bProsStop)
         return;
 }
-
-void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
-{
-    Q_UNUSED(object);
-    Q_UNUSED(walk);
-    if (bProsStop)
-        return;
-}
