@@ -17,6 +17,8 @@ struct tableRowColumn {
         QString name;                // swatch name
         bool fourComponents = false; // the colour has four components
         bool named = false;          // the colour record carried a name
+        quint32 space = 0;           // script colour-space code ('cRGB', 'CMYK', 'cLAB')
+        quint32 model = 0;           // script colour-model code: 'prss' for CMYK, else 0
         bool diagonalLineStrokeColor = false;    // cell attribute 46810
         bool diagonalLineStrokeGapColor = false; // cell attribute 66596
         bool leftEdgeStrokeColor = false;        // cell attribute 46665
@@ -66,6 +68,16 @@ struct tableRowColumn {
         QString startRow;        // row attribute 66567 as script text
     };
 
+    // The formatting one cell entry of the cell-formatting record gives its
+    // cell (entry n for cell n), less what every entry shares: that is kept
+    // in the table's own cell texts and colours, written to every cell.
+    struct cellformat {
+#define VK_DECLARE_TEXT(name) QString name;
+        VK_TABLE_CELL_TEXTS(VK_DECLARE_TEXT)
+#undef VK_DECLARE_TEXT
+        QList<color> colours; // cell colours, one per colour use
+    };
+
     quint32 tableId = 0;        // record id of the table object
     quint32 bodyRowCount = 0;   // total rows minus header and footer rows
     quint32 columnCount = 0;    // column count of the grid record
@@ -89,4 +101,6 @@ struct tableRowColumn {
     QList<StructTableColumnInfo> columns; // the column runs, in order
     StructTableCellInfo currentRow;      // the row run being read or written
     QList<StructTableCellInfo> rows;     // the row runs, in order
+    QList<cellformat> cellFormats;       // per cell, what it does not share with every other cell
+    quint32 totalRowCount = 0;           // rows of the grid record (header, body and footer)
 };

@@ -5,7 +5,7 @@
 // the real dispatcher), every page-list entry and layer with ReadBlockOffset,
 // and records of the index as id-chain records with ReadSingleIdBlock,
 // following each chain to its end, as colour records with ReadColorValue,
-// and as style records and run lists; first, the page setup of the
+// as style records and run lists, and as table objects; first, the page setup of the
 // document-preferences record. Ids that lead back, point at themselves or at
 // nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
@@ -104,6 +104,11 @@ void readChains(ReadRecords &r)
         r.colorList.clear();
         ParaFormating.colorEntries.clear();
         bGradient = false;
+        // The same record as a table object, its cell reference and cell
+        // formatting followed.
+        if (r.device)
+            r.ReadTableInfo(qint32(first));
+        r.tableList.clear();
     }
 }
 

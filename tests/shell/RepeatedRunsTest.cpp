@@ -9,6 +9,7 @@
 #include "tools/indd-report/FormattingReport.h"
 #include "tools/indd-report/DocumentRecordsReport.h"
 #include "tools/indd-report/SpreadsReport.h"
+#include "tools/indd-report/TableObjectsReport.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -72,7 +73,8 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
         const QJsonObject here =
             IndexReport::reportDocument(document, nullptr,
                                         {SpreadsReport::section, DocumentRecordsReport::section,
-                                         DispatcherReport::section(), FormattingReport::section()});
+                                         DispatcherReport::section(), FormattingReport::section(),
+                                         TableObjectsReport::section});
         EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
     }
 }

@@ -378,16 +378,19 @@ TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
         "{\n"
         "throw e;\n"
         "}\n"
-        "if (table.cells.length != 8) throw new Error('cells ' + table.cells.length);\n"
-        "if (table.rows[2].cells[1].contents != 'B3') throw new Error('cell text');\n"
-        "if (table.cells.item(5).name != '1:2') throw new Error('name');\n"));
+        // InDesign's merge: the four cells are one, named by its first, with
+        // the texts of the four, one paragraph each.
+        "if (table.cells.length != 5) throw new Error('cells ' + table.cells.length);\n"
+        "if (table.cells.item(2).contents != '\\uFFFC\\rB3') throw new Error('cell text');\n"
+        "if (table.cells.item(2).name != '0:1' || table.cells.item(2).rowSpan != 2) throw new Error('name');\n"));
     const QJsonArray tables = activeDocument().value("stories").toArray()[0].toObject().value("tables").toArray();
     ASSERT_EQ(tables.size(), 1);
     const QJsonObject t = tables[0].toObject();
     EXPECT_EQ(t.value("props").toObject().value("name").toString(), QStringLiteral("Table1"));
     // The third cell holds the anchor of the frame made in it.
     EXPECT_EQ(t.value("cells").toArray(),
-              (QJsonArray{"", "", QString(QChar(0xFFFC)), "", "", "B3", "", ""}));
+              (QJsonArray{"", "", QString(QChar(0xFFFC)) + QStringLiteral("\rB3"), "", "", "", "", ""}));
+    EXPECT_EQ(t.value("merges").toArray(), (QJsonArray{QJsonArray{1, 0, 2, 2}}));
 
     // Saved and reopened, the table keeps its size and its cells' text.
     expectRuns(QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"
@@ -395,7 +398,8 @@ TEST_F(RepairScripts, TablesWithCellsRowsColumnsAndMerges)
                               "var e = app.open(File('/Applications/Inddtmp/t.indd'));\n"
                               "var t = e.textFrames.item('T').parentStory.tables.itemByName('Table1');\n"
                               "if (t.rows.length != 4 || t.columns.length != 2) throw new Error('size');\n"
-                              "if (t.cells.item(5).contents != 'B3') throw new Error('text ' + t.cells.item(5).contents);\n"));
+                              "if (t.cells.length != 5) throw new Error('merge');\n"
+                              "if (t.cells.item(2).contents != '\\uFFFC\\rB3') throw new Error('text ' + t.cells.item(2).contents);\n"));
 }
 
 TEST_F(RepairScripts, StyleFormattingReachesTheTextThatUsesIt)

@@ -5,6 +5,7 @@
 #include "support/ThreadSummary.h"
 #include "support/ImageSummary.h"
 #include "support/MediaSummary.h"
+#include "support/TableSummary.h"
 
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
@@ -457,6 +458,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("layers"), model.value(QStringLiteral("layers")).toArray().size());
     out.insert(QStringLiteral("images"), c.images);
     out.insert(QStringLiteral("image_list"), imageList(model));
+    out.insert(QStringLiteral("tables"), tableList(model));
 
     QJsonArray items;
     for (bool master : {true, false}) {

@@ -112,6 +112,25 @@ function renderItem(it, x0, d, out, depth) {
                 align: /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left'
             };
         });
+        // a table as its rows, one line a row, its cells between bars
+        var tables = (st.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === st; });
+        if (tables.length) {
+            var spans = paragraphSpans(st.text).slice(0, 2000);
+            var drawn = [];
+            spans.forEach(function (sp, k) {
+                drawn.push(o.paragraphs[k]);
+                tables.filter(function (t) { return t.at >= sp[0] && t.at < sp[1]; }).forEach(function (t) {
+                    for (var r = 0; r < rowCount(t) && drawn.length < 4000; ++r)
+                        drawn.push({
+                            text: '| ' + cellsOf(t, r).map(function (c) {
+                                return c.ownStory ? c.ownStory.text.replace(/\r/g, ' ') : '';
+                            }).join(' | ') + ' |',
+                            pointSize: 10, color: [0, 0, 0], align: 'left'
+                        });
+                });
+            });
+            o.paragraphs = drawn;
+        }
         var tfp = it.kids.textFramePreferences;
         var insets = tfp ? tfp.props.insetSpacing : undefined;
         o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;

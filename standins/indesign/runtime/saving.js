@@ -87,6 +87,10 @@ function genericNode(n, depth) {
     if (n.cls === 'Table') {
         // the cells' text, row by row
         o.cells = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        var g = tableGrid(n);
+        o.merges = g.merges;
+        o.rowHeights = g.rowHeights;
+        o.columnWidths = g.columnWidths;
     }
     return o;
 }
@@ -293,6 +297,7 @@ function openDocument(path) {
         (Array.isArray(s.tables) ? s.tables : []).forEach(function (t) {
             var tn = node('Table', st, t, st.tableList || (st.tableList = []));
             anchorAt(tn, t);
+            restoreGrid(tn, t);
             (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
                 var cols = (t.props && t.props.columnCount) | 0;
                 if (!cols || typeof text !== 'string' || !text.length)

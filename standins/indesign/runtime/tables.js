@@ -37,17 +37,100 @@ function lineAt(t, kind, i) {
     }
     return map[i];
 }
+// Merged areas: {r, c, rs, cs}, each named by its first cell. A cell inside
+// an area but not its first is gone from every cell collection, as in
+// InDesign; its text went to the first cell.
+function mergesOf(t) {
+    return t.merges || (t.merges = []);
+}
+function areaAt(t, r, c) {
+    var list = mergesOf(t);
+    for (var i = 0; i < list.length; ++i) {
+        var a = list[i];
+        if (r >= a.r && r < a.r + a.rs && c >= a.c && c < a.c + a.cs)
+            return a;
+    }
+    return null;
+}
+function cellShown(t, r, c) {
+    var a = areaAt(t, r, c);
+    return !a || (a.r === r && a.c === c);
+}
 function cellsOf(t, r, c) {
     var out = [];
     for (var i = 0; i < rowCount(t); ++i)
         for (var j = 0; j < columnCount(t); ++j)
-            if ((r === undefined || r === i) && (c === undefined || c === j))
+            if ((r === undefined || r === i) && (c === undefined || c === j) && cellShown(t, i, j))
                 out.push(cellAt(t, i, j));
     return out;
 }
+// Every cell of the grid, row by row, merged ones included (saving).
 function tableCells(t) {
-    return cellsOf(t);
+    var out = [];
+    for (var i = 0; i < rowCount(t); ++i)
+        for (var j = 0; j < columnCount(t); ++j)
+            out.push(cellAt(t, i, j));
+    return out;
 }
+// Which part of the table row r is in: header, body or footer.
+function sectionOf(t, r) {
+    var h = t.props.headerRowCount || 0;
+    if (r < h)
+        return 'header';
+    return r < h + (t.props.bodyRowCount || 0) ? 'body' : 'footer';
+}
+// The area a cell, row or column covers.
+function spanOf(n) {
+    var t = n.owner;
+    if (n.cls === 'Row')
+        return { r: n.line, c: 0, rs: 1, cs: columnCount(t) };
+    if (n.cls === 'Column')
+        return { r: 0, c: n.line, rs: rowCount(t), cs: 1 };
+    return areaAt(t, n.row, n.column) || { r: n.row, c: n.column, rs: 1, cs: 1 };
+}
+// InDesign's merge: the rectangle that holds both, within one part of the
+// table, that cuts no other merged area; the areas inside it go, their
+// cells' texts go to the first cell, one paragraph each.
+function mergeCells(n, a) {
+    var other = nodeOf(a[0]);
+    if (!other || ['Cell', 'Row', 'Column'].indexOf(other.cls) < 0 || other.owner !== n.owner || other.removed)
+        throw fail("Invalid value for parameter 'with'. Expected Cell, Row or Column, but received " + shown(a[0]) + '.',
+                   ERR.parameter);
+    var t = n.owner;
+    var p = spanOf(n), q = spanOf(other);
+    var r0 = Math.min(p.r, q.r), c0 = Math.min(p.c, q.c);
+    var r1 = Math.max(p.r + p.rs, q.r + q.rs), c1 = Math.max(p.c + p.cs, q.c + q.cs);
+    if (r1 > rowCount(t) || c1 > columnCount(t))
+        throw fail('Object is invalid.', ERR.invalid);
+    if (sectionOf(t, r0) !== sectionOf(t, r1 - 1))
+        throw fail('Cannot merge cells of different row types.', ERR.state);
+    var kept = [];
+    mergesOf(t).forEach(function (m) {
+        var inside = m.r >= r0 && m.c >= c0 && m.r + m.rs <= r1 && m.c + m.cs <= c1;
+        var apart = m.r >= r1 || m.c >= c1 || m.r + m.rs <= r0 || m.c + m.cs <= c0;
+        if (!inside && !apart)
+            throw fail('Cannot merge the selected cells: the area crosses another merged cell.', ERR.state);
+        if (!inside)
+            kept.push(m);
+    });
+    var texts = [];
+    for (var i = r0; i < r1; ++i)
+        for (var j = c0; j < c1; ++j)
+            if (cellShown(t, i, j)) {
+                var cell = cellAt(t, i, j);
+                if (cell.ownStory && cell.ownStory.text.length)
+                    texts.push(cell.ownStory.text);
+                if (i !== r0 || j !== c0)
+                    cell.ownStory = null;
+            }
+    kept.push({ r: r0, c: c0, rs: r1 - r0, cs: c1 - c0 });
+    t.merges = kept;
+    var first = cellAt(t, r0, c0);
+    var story = ownStory(first);
+    replaceText(story, 0, story.text.length, texts.join('\r'));
+    return px(first);
+}
+
 
 dflt('Table', 'bodyRowCount', 1);
 dflt('Table', 'columnCount', 1);
@@ -124,18 +207,52 @@ COLLECTIONS.columns = function (owner) {
         }
     };
 };
-beh('Cell', 'get', 'index', function (n) { return n.row * columnCount(n.owner) + n.column; });
+beh('Cell', 'get', 'index', function (n) {
+    var i = cellsOf(n.owner).indexOf(n);
+    if (i < 0)
+        throw fail('Object is invalid.', ERR.invalid);
+    return i;
+});
+beh('Cell', 'get', 'rowSpan', function (n) { return spanOf(n).rs; });
+beh('Cell', 'get', 'columnSpan', function (n) { return spanOf(n).cs; });
 beh('Cell', 'get', 'name', function (n) { return n.column + ':' + n.row; });
 beh('Row Column', 'get', 'index', function (n) { return n.line; });
 beh('Row Column', 'get', 'name', function (n) { return String(n.line); });
 beh('Cell Row Column', 'get', 'parent', function (n) { return px(n.owner); });
-beh('Cell', 'call', 'merge', function (n, a) {
-    var other = nodeOf(a[0]);
-    if (!other || other.cls !== 'Cell' || other.owner !== n.owner)
-        throw fail("Invalid value for parameter 'with'. Expected a cell of the same table.", ERR.parameter);
-    n.mergedTo = [other.row, other.column];
-    return px(n);
+beh('Cell Row Column', 'call', 'merge', function (n, a) {
+    if (n.cls === 'Cell' && !cellShown(n.owner, n.row, n.column))
+        throw fail('Object is invalid.', ERR.invalid);
+    return mergeCells(n, a);
 });
 beh('Table', 'get', 'contents', function (n) {
     return cellsOf(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
 });
+// What a saved table holds beside its cells' texts: merged areas, row
+// heights and column widths (points; null where none was set).
+function tableGrid(t) {
+    var lines = function (kind, count, key) {
+        var out = [];
+        for (var i = 0; i < count; ++i) {
+            var m = t[kind] && t[kind][i];
+            out.push(m && typeof m.props[key] === 'number' ? m.props[key] : null);
+        }
+        return out;
+    };
+    return {
+        merges: mergesOf(t).map(function (m) { return [m.r, m.c, m.rs, m.cs]; }),
+        rowHeights: lines('rowMap', rowCount(t), 'height'),
+        columnWidths: lines('columnMap', columnCount(t), 'width')
+    };
+}
+function restoreGrid(t, raw) {
+    (Array.isArray(raw.merges) ? raw.merges : []).forEach(function (m) {
+        if (Array.isArray(m) && m.length === 4 && m.every(function (x) { return typeof x === 'number' && x >= 0; }))
+            mergesOf(t).push({ r: m[0] | 0, c: m[1] | 0, rs: Math.max(1, m[2] | 0), cs: Math.max(1, m[3] | 0) });
+    });
+    [['rowMap', 'rowHeights', 'height'], ['columnMap', 'columnWidths', 'width']].forEach(function (k) {
+        (Array.isArray(raw[k[1]]) ? raw[k[1]] : []).forEach(function (v, i) {
+            if (typeof v === 'number' && isFinite(v))
+                lineAt(t, k[0], i).props[k[2]] = v;
+        });
+    });
+}

@@ -8,6 +8,7 @@
 #include "IndexReport.h"
 #include "RepairMode.h"
 #include "SpreadsReport.h"
+#include "TableObjectsReport.h"
 
 #include "AppStartup.h"
 
@@ -31,7 +32,8 @@ int main(int argc, char **argv)
     // The spreads walk runs first, on the index as OpenFile left it.
     const QJsonObject report = IndexReport::reportDocument(
         args.at(1), nullptr,
-        {SpreadsReport::section, DocumentRecordsReport::section, DispatcherReport::section(), FormattingReport::section()});
+        {SpreadsReport::section, DocumentRecordsReport::section, DispatcherReport::section(), FormattingReport::section(),
+         TableObjectsReport::section});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);

@@ -1,0 +1,317 @@
+// The table reader: one table object (its grid with the merged cells, its row
+// and column runs, its table-level attributes) and, through the object its
+// cell reference names, its cell-formatting object, into tableinfo; a copy
+// goes to tableList for the story writer.
+//
+// The object's content is read whole into memory, whatever shape the document
+// keeps it in (one block, a block split over two data pages, several pieces),
+// and parsed there: every count and run length is bounded by what the record
+// holds and by the table's own rows and columns, every record ends where its
+// size says, and nothing is read from the document while the content is
+// parsed (a colour is looked up through the input guard).
+#include "reader/RecordContent.h"
+#include "records/ReadRecords.h"
+#include "tables/TableAttributes.h"
+#include "tables/TableBytes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 TagTableGrid = 46600;
+constexpr quint32 TagTableCellRef = 46843;
+constexpr quint32 TagTableRows = 46614;
+constexpr quint32 TagTableColumns = 46615;
+constexpr quint32 TagTableAttributes = 46696;
+constexpr quint32 TagCellFormattingRef = 46629;
+constexpr quint32 TagCellAttributes = 610;
+constexpr quint32 TagCellFormattingRecord = 46608;
+
+constexpr quint32 RowCodeHeight = 46604;
+constexpr quint32 RowCodeKeepWithNext = 46753;
+constexpr quint32 RowCodeStartRow = 66567;
+constexpr quint32 ColumnCodeWidth = 46605;
+
+// The most cells whose formatting is kept, as InDesign's own limits allow
+// (rows and columns of a table).
+constexpr int kMaxCells = 10000 * 200;
+
+using Merge = tableRowColumn::mergecell;
+
+// The record's content, or an empty array when it cannot be reached.
+QByteArray contentOf(ReadRecords &r, quint32 id, bool *found = nullptr)
+{
+    QByteArray content;
+    const bool ok = id != 0 && RecordContent::read(r, qint32(id), [&](qint64 length) {
+        content = r.device->read(qMax<qint64>(0, length));
+    });
+    if (found)
+        *found = ok;
+    return content;
+}
+
+// Calls f(tag, payload) for every tagged record {u32 tag; u32 size; payload}
+// of the content; a size past the end gives what is left. Returns early when
+// f returns false.
+template <typename F>
+void eachRecord(TableBytes &in, F &&f)
+{
+    while (in.left() >= 8 && !bProsStop) {
+        const quint32 tag = in.readU32();
+        const quint32 size = in.readU32();
+        const qint64 start = in.pos();
+        const qint64 end = start + qMin<qint64>(size, in.left());
+        TableBytes payload(in.readBytes(quint32(end - start)));
+        in.seek(end);
+        if (!f(tag, payload))
+            return;
+    }
+}
+
+// Merges from the last cell to the first: a merge never moves the cells a
+// later one names.
+bool laterFirst(const Merge &a, const Merge &b)
+{
+    return a.firstRow != b.firstRow ? a.firstRow > b.firstRow : a.firstColumn > b.firstColumn;
+}
+bool laterColumnFirst(const Merge &a, const Merge &b)
+{
+    return a.firstColumn != b.firstColumn ? a.firstColumn > b.firstColumn : a.firstRow > b.firstRow;
+}
+
+} // namespace
+
+// The grid record: counts and merged cells.
+static void readGrid(ReadRecords &r, TableBytes &in)
+{
+    tableRowColumn &t = tableinfo;
+    const quint32 total = in.readU32();
+    t.columnCount = in.readU32();
+    quint32 header = in.readU32();
+    quint32 footer = in.readU32();
+    t.mergeCount = in.readU32();
+    t.totalRowCount = total;
+    // Header and footer rows come out of the total; a table keeps at least
+    // one body row, as InDesign's tables do.
+    if (quint64(header) + footer >= quint64(total) && total > 0) {
+        const quint32 keptHeader = qMin(header, total - 1);
+        const quint32 keptFooter = qMin(footer, total - 1 - keptHeader);
+        if (keptHeader != header || keptFooter != footer)
+            r.repairNotes << QStringLiteral("A table of %1 rows listed %2 header and %3 footer rows; %4 and %5 were kept.")
+                                 .arg(total).arg(header).arg(footer).arg(keptHeader).arg(keptFooter);
+        header = keptHeader;
+        footer = keptFooter;
+    } else if (total == 0) {
+        header = footer = 0;
+    }
+    t.headerRowCount = header;
+    t.footerRowCount = footer;
+    t.bodyRowCount = total - header - footer;
+
+    QList<Merge> multiRow;
+    const quint32 stored = quint32(qMin<qint64>(t.mergeCount, in.left() / 16));
+    for (quint32 i = 0; i < stored && !bProsStop; ++i) {
+        Merge m;
+        m.firstRow = in.readU32();
+        m.firstColumn = in.readU32();
+        m.rowSpan = in.readU32();
+        m.columnSpan = in.readU32();
+        t.currentMergeCell = m;
+        // A span that covers no cell, a single cell, or cells outside the
+        // grid cannot be merged.
+        const bool inside = m.rowSpan >= 1 && m.columnSpan >= 1
+            && quint64(m.firstRow) + m.rowSpan <= total && quint64(m.firstColumn) + m.columnSpan <= t.columnCount;
+        if (!inside || (m.rowSpan == 1 && m.columnSpan == 1))
+            continue;
+        if (m.rowSpan == 1)
+            t.rowMergeCells.append(m);
+        else
+            multiRow.append(m);
+    }
+    t.readMergeCells = multiRow;
+    // Each multi-row span once, grouped by column from the last column to
+    // the first, and within a column from the bottom up.
+    std::stable_sort(multiRow.begin(), multiRow.end(), laterColumnFirst);
+    t.columnMergeCells = multiRow;
+    std::stable_sort(t.rowMergeCells.begin(), t.rowMergeCells.end(), laterFirst);
+}
+
+// Row runs, their lengths bounded by the rows the grid still has.
+static void readRows(TableBytes &in)
+{
+    tableRowColumn &t = tableinfo;
+    const quint32 runs = in.readU32();
+    quint64 rowsLeft = t.totalRowCount;
+    for (quint32 i = 0; i < runs && !bProsStop && in.left() >= 8; ++i) {
+        tableRowColumn::StructTableCellInfo &row = t.currentRow;
+        row.repeatCount = in.readU32();
+        in.skip(2);
+        const quint16 codes = in.readU16();
+        for (quint16 c = 0; c < codes && !bProsStop && in.left() >= 6; ++c) {
+            const quint32 code = in.readU32();
+            const quint16 size = in.readU16();
+            in.skip(8);
+            if (code == RowCodeHeight) {
+                row.height = in.readF64();
+            } else if (code == RowCodeKeepWithNext) {
+                if (in.readU32() == 1)
+                    row.keepWithNextRow = QStringLiteral("true");
+            } else if (code == RowCodeStartRow) {
+                static const char *const kStart[] = {"cbrk", "NFbk", "pbrk", "Opbk", "Epbk"};
+                const quint32 v = in.readU32();
+                if (v >= 2 && v <= 6) {
+                    const char *fc = kStart[v - 2];
+                    const quint32 e = (quint32(quint8(fc[0])) << 24) | (quint32(quint8(fc[1])) << 16)
+                        | (quint32(quint8(fc[2])) << 8) | quint32(quint8(fc[3]));
+                    row.startRow = QString::number(e);
+                }
+            } else {
+                in.skip(size >= 8 ? size - 8u : 0u);
+            }
+        }
+        in.skip(8);
+        const quint32 kept = quint32(qMin<quint64>(row.repeatCount, rowsLeft));
+        rowsLeft -= kept;
+        tableRowColumn::StructTableCellInfo entry = row;
+        entry.repeatCount = kept;
+        t.rows.append(entry);
+        row.keepWithNextRow.clear();
+        row.startRow.clear();
+    }
+}
+
+// Column runs, their lengths bounded by the table's columns.
+static void readColumns(TableBytes &in)
+{
+    tableRowColumn &t = tableinfo;
+    const quint32 runs = in.readU32();
+    quint64 columnsLeft = t.columnCount;
+    for (quint32 i = 0; i < runs && !bProsStop && in.left() >= 8; ++i) {
+        tableRowColumn::StructTableColumnInfo &column = t.currentColumn;
+        column.repeatCount = in.readU32();
+        in.skip(2);
+        const quint16 codes = in.readU16();
+        for (quint16 c = 0; c < codes && !bProsStop && in.left() >= 6; ++c) {
+            const quint32 code = in.readU32();
+            const quint16 size = in.readU16();
+            in.skip(8);
+            if (code == ColumnCodeWidth) {
+                column.width = in.readF64();
+                in.skip(size > 16 ? size - 16u : 0u);
+            } else {
+                in.skip(size >= 8 ? size - 8u : 8u);
+            }
+        }
+        in.skip(8);
+        tableRowColumn::StructTableColumnInfo entry = column;
+        entry.repeatCount = quint32(qMin<quint64>(column.repeatCount, columnsLeft));
+        columnsLeft -= entry.repeatCount;
+        t.columns.append(entry);
+    }
+}
+
+void ReadRecords::ReadTableInfo(qint32 tableId)
+{
+    if (bProsStop)
+        return;
+    bool found = false;
+    TableBytes in(contentOf(*this, quint32(tableId), &found));
+    if (!found)
+        return;
+    RefreashTableInfoStructure();
+    // A row or column run without a height or width has none: nothing comes
+    // over from the previous table.
+    tableinfo.currentRow = tableRowColumn::StructTableCellInfo();
+    tableinfo.currentColumn = tableRowColumn::StructTableColumnInfo();
+
+    bool gridRead = false;
+    bool attributesRead = false;
+    quint32 cellReference = 0;
+    // The runs are bounded by the grid, which may come after them.
+    QList<TableBytes> rowRecords, columnRecords;
+    eachRecord(in, [&](quint32 tag, TableBytes &payload) {
+        switch (tag) {
+        case TagTableGrid:
+            readGrid(*this, payload);
+            tableinfo.tableId = quint32(tableId);
+            gridRead = true;
+            break;
+        case TagTableCellRef:
+            payload.skip(12);
+            cellReference = payload.readU32();
+            break;
+        case TagTableRows:
+            rowRecords.append(payload);
+            break;
+        case TagTableColumns:
+            columnRecords.append(payload);
+            break;
+        case TagTableAttributes:
+            TableAttributes::decodeTable(*this, payload, tableinfo);
+            attributesRead = true;
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+
+    for (TableBytes &rows : rowRecords)
+        readRows(rows);
+    for (TableBytes &columns : columnRecords)
+        readColumns(columns);
+
+    // The cell reference names an object whose record names the
+    // cell-formatting object.
+    if (cellReference != 0 && !bProsStop) {
+        TableBytes second(contentOf(*this, cellReference));
+        quint32 formatting = 0;
+        eachRecord(second, [&](quint32 tag, TableBytes &payload) {
+            if (tag != TagCellFormattingRef)
+                return true;
+            formatting = payload.readU32();
+            return false;
+        });
+        if (formatting != 0 && formatting != quint32(tableId))
+            table_cell(formatting);
+    }
+
+    if (gridRead || attributesRead)
+        tableList.append(tableinfo);
+}
+
+void ReadRecords::table_cell(quint32 cellFormattingId)
+{
+    if (bProsStop)
+        return;
+    RecordContent::read(*this, qint32(cellFormattingId), [&](qint64 length) {
+        ReadTableFormating(quint32(qBound<qint64>(0, length, 0xFFFFFFFF)));
+    });
+}
+
+void ReadRecords::ReadTableFormating(quint32 length)
+{
+    if (length == 0 || bProsStop || !device)
+        return;
+    TableBytes in(device->read(length));
+    const quint64 cells = quint64(tableinfo.totalRowCount) * qMax<quint32>(1, tableinfo.columnCount);
+    const int maxCells = int(qMin<quint64>(cells == 0 ? kMaxCells : cells, kMaxCells));
+    eachRecord(in, [&](quint32 tag, TableBytes &payload) {
+        if (tag != TagCellAttributes)
+            return true;
+        // Sub-records {tag, size, payload}, stepped over by their sizes
+        // until the cell-formatting record, which is read to the end of this
+        // record whatever its size field holds.
+        while (payload.left() >= 8 && !bProsStop) {
+            const qint64 at = payload.pos();
+            const quint32 subTag = payload.readU32();
+            if (subTag == TagCellFormattingRecord) {
+                TableAttributes::decodeCells(*this, payload, tableinfo, maxCells);
+                break;
+            }
+            const quint32 size = payload.readU32();
+            payload.seek(at + 8 + qint64(size));
+        }
+        return true;
+    });
+}

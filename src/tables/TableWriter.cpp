@@ -1,0 +1,62 @@
+// The table branch of the anchored-object walk: the table read for the
+// anchored object, rebuilt at its anchor in the story of the frame being
+// filled, then its cells, then its merges, each a script of its own.
+#include "records/ReadRecords.h"
+#include "tables/TableScripts.h"
+
+#include <QSet>
+
+void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
+{
+    if (bProsStop || tableList.isEmpty())
+        return;
+    const QString name = TableScripts::tableName(TextFrameName, walk.tables);
+    ++walk.tables;
+
+    bool matched = false;
+    for (int i = 0; i < tableList.size() && !bProsStop; ++i) {
+        tableinfo = tableList.at(i);
+        if (tableinfo.tableId == object.objectId) {
+            tableList.removeAt(i);
+            matched = true;
+            break;
+        }
+    }
+    if (!matched)
+        return;
+
+    const TableScripts::Frame frame{bForMasterPage, qint64(Mp), qint64(Sp), TextFrameName};
+    // The table takes the place of the placeholder its anchor has in the
+    // story's contents: the story is as long as before.
+    CreateJSXFile(TableScripts::tableScript(frame, name, walk.storyPosition(object), tableinfo));
+
+    const qint64 columns = tableinfo.columnCount;
+    const qint64 cellCount = qint64(tableinfo.totalRowCount) * columns;
+    // The entries of the cell formatting are the cells' own when there is
+    // one for every cell; otherwise (documents keep one per row, or a few)
+    // which cell an entry belongs to is not known, and only what they all
+    // share, written to every cell, is used.
+    const QList<tableRowColumn::cellformat> formats =
+        tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
+    QSet<qint64> written;
+    for (const objectapplypos::table &cell : object.cells) {
+        if (bProsStop)
+            break;
+        const qint64 index = cell.cellIndex;
+        const tableRowColumn::cellformat format =
+            index >= 0 && index < formats.size() ? formats.at(int(index)) : tableRowColumn::cellformat();
+        CreateJSXFile(TableScripts::cellScript(frame, name, index, &cell.text, format, columns));
+        written.insert(index);
+    }
+    // Cells that hold no text but formatting of their own.
+    for (int i = 0; i < formats.size() && !bProsStop; ++i) {
+        if (written.contains(i))
+            continue;
+        const QString script = TableScripts::cellScript(frame, name, i, nullptr, formats.at(i), columns);
+        if (script.contains(QLatin1String("try{")))
+            CreateJSXFile(script);
+    }
+    const QString merges = TableScripts::mergeScript(frame, name, tableinfo);
+    if (!merges.isEmpty() && !bProsStop)
+        CreateJSXFile(merges);
+}

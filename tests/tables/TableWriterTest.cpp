@@ -1,0 +1,261 @@
+// The table branch of the story writer: which entry an anchored table takes,
+// the names of a story's tables, the scripts of a table, its cells and its
+// merges; and, through the stand-in, that InDesign would take them and
+// rebuild the table at its anchor.
+#include "tables/TableScripts.h"
+
+#include "InDesignStandIn.h"
+#include "records/ReadRecords.h"
+#include "script/ScriptBridge.h"
+#include "support/HeadlessRepair.h"
+#include "support/TableSummary.h"
+#include "support/TempRoot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bProsStop = false;
+        bForMasterPage = false;
+        Sp = 2;
+        Mp = 0;
+        TextFrameName = QStringLiteral("Spread2TxtFrame7");
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts.append(s);
+            return run ? StandIn::runExtendScript(s) : true;
+        });
+    }
+    void TearDown() override
+    {
+        ScriptBridge::setRecorder(nullptr);
+        TextFrameName.clear();
+        Sp = 0;
+    }
+    static tableRowColumn table(quint32 id, quint32 rows, quint32 columns)
+    {
+        tableRowColumn t;
+        t.tableId = id;
+        t.totalRowCount = rows;
+        t.bodyRowCount = rows;
+        t.columnCount = columns;
+        return t;
+    }
+    static objectapplypos anchored(quint32 id, quint32 position, const QStringList &cells = {})
+    {
+        objectapplypos o;
+        o.isTable = true;
+        o.objectId = id;
+        o.textPosition = position;
+        for (int i = 0; i < cells.size(); ++i) {
+            objectapplypos::table c;
+            c.cellIndex = i;
+            c.tableId = qint32(id);
+            c.text = cells.at(i);
+            o.cells.append(c);
+        }
+        return o;
+    }
+    QString scriptsText() const { return scripts.join(QLatin1Char('\n')); }
+
+    ReadRecords reader;
+    QStringList scripts;
+    bool run = false;
+};
+
+} // namespace
+
+TEST_F(TableWriter, TablesAreNamedInStoryOrderAndTakeTheirOwnEntry)
+{
+    reader.tableList = {table(5, 1, 1), table(6, 1, 1), table(5, 2, 2)};
+    ReadRecords::AnchoredWalkState walk;
+    reader.WriteTextTable(anchored(9, 0), walk);  // no entry: no script, the number is used
+    reader.WriteTextTable(anchored(5, 3), walk);
+    reader.WriteTextTable(anchored(5, 8), walk);  // the second entry of id 5
+    ASSERT_EQ(scripts.size(), 2);
+    EXPECT_TRUE(scripts[0].contains("table.name=\"Spread2TxtFrame71\";"));
+    EXPECT_TRUE(scripts[0].contains("table.columnCount = 1;"));
+    EXPECT_TRUE(scripts[1].contains("table.name=\"Spread2TxtFrame72\";"));
+    EXPECT_TRUE(scripts[1].contains("table.columnCount = 2;"));
+    EXPECT_TRUE(scripts[1].contains("var insertionPoint=myStory.insertionPoints.item(8);"));
+    ASSERT_EQ(reader.tableList.size(), 1);
+    EXPECT_EQ(reader.tableList[0].tableId, 6u);
+
+    ReadRecords::AnchoredWalkState next; // the next story starts again at 0
+    reader.WriteTextTable(anchored(6, 0), next);
+    EXPECT_TRUE(scripts.last().contains("table.name=\"Spread2TxtFrame70\";"));
+}
+
+TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)
+{
+    tableRowColumn t = table(5, 55, 2);
+    t.borderStrokeType = QStringLiteral("Dashed");
+    t.endColumnStrokeType = QStringLiteral("Dotted");
+    t.spaceBefore = QStringLiteral("1.058");
+    t.leftInset = QStringLiteral("10");
+    t.firstBaselineOffset = QStringLiteral("FirstBaseline.EMBOX_HEIGHT");
+    tableRowColumn::StructTableCellInfo r;
+    r.height = 12;
+    r.repeatCount = 3;
+    tableRowColumn::StructTableCellInfo none; // a run of length 0 writes nothing
+    t.rows = {r, none};
+    tableRowColumn::StructTableColumnInfo c;
+    c.width = 72;
+    c.repeatCount = 2;
+    t.columns = {c};
+    const QString s = TableScripts::tableScript({false, 0, 2, QStringLiteral("Spread2TxtFrame7")},
+                                                QStringLiteral("Spread2TxtFrame70"), 4, t);
+    EXPECT_TRUE(s.startsWith("#target indesign\nvar myDocument=app.activeDocument;\n"
+                             "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame7\");\n"));
+    EXPECT_TRUE(s.contains("try{\ntable.bodyRowCount = 55;\n}\ncatch(e)\n{\n}\n"));
+    EXPECT_TRUE(s.contains("try{\ntable.leftBorderStrokeType = table.rightBorderStrokeType= table.topBorderStrokeType"
+                           " = table.bottomBorderStrokeType = \"Dashed\";\n}\ncatch(e)\n{\n}\n"));
+    EXPECT_TRUE(s.contains("try{\ntable.endColumnLineStyle = \"Dotted\";\n}"));
+    EXPECT_TRUE(s.contains("try{\ntable.spaceBefore = \"1.058mm\";\n}"));
+    EXPECT_TRUE(s.contains("try{\ntable.cells.everyItem().leftInset = \"10mm\";\n}"));
+    EXPECT_TRUE(s.contains("try{\ntable.cells.everyItem().firstBaselineOffset = FirstBaseline.EMBOX_HEIGHT;\n}"));
+    EXPECT_TRUE(s.contains("try{\nvar myCell = table.rows.item(2);\nmyCell.height = 12;\n}"));
+    EXPECT_FALSE(s.contains("table.rows.item(3)"));
+    EXPECT_TRUE(s.contains("try{\nvar myCell = table.columns.item(1);\nmyCell.width = 72;\n}"));
+    EXPECT_FALSE(s.contains("StrokeStyle.strokeStyleType"));
+}
+
+TEST_F(TableWriter, CellTextsAreEscapedAndImageCellsLeftEmpty)
+{
+    tableRowColumn::cellformat own;
+    own.fillTint = QStringLiteral("40");
+    const TableScripts::Frame frame{true, 1, 0, QStringLiteral("F")};
+    const QString text = QStringLiteral("say \"hi\"\rnext");
+    const QString s = TableScripts::cellScript(frame, QStringLiteral("F0"), 3, &text, own, 2);
+    EXPECT_TRUE(s.contains("var masterSpread=myDocument.masterSpreads.item(1);\n"));
+    EXPECT_TRUE(s.contains("var cell=table.cells.item(3);\n"));
+    EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\" next\";"));
+    EXPECT_TRUE(s.contains("try{\ncell.fillTint = 40;\n}"));
+    EXPECT_FALSE(s.contains("Minion Pro"));
+    for (const QString image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
+        EXPECT_TRUE(TableScripts::cellScript(frame, QStringLiteral("F0"), 0, &image, {}, 2).contains("cell.contents=\"\";"));
+}
+
+TEST_F(TableWriter, MergesNameTheirCells)
+{
+    tableRowColumn t = table(5, 6, 6);
+    EXPECT_TRUE(TableScripts::mergeScript({}, QStringLiteral("T"), t).isEmpty());
+    t.rowMergeCells = {{2, 1, 1, 3}};
+    t.columnMergeCells = {{0, 5, 3, 1}};
+    const QString s = TableScripts::mergeScript({false, 0, 2, QStringLiteral("F")}, QStringLiteral("T"), t);
+    EXPECT_TRUE(s.contains("try{\ntable.cells.item(\"1:2\").merge(table.cells.item(\"3:2\"));\n}\ncatch(e)\n{\n}\n"));
+    EXPECT_TRUE(s.contains("try{\ntable.cells.item(\"5:0\").merge(table.cells.item(\"5:2\"));\n}"));
+    EXPECT_LT(s.indexOf("\"1:2\""), s.indexOf("\"5:0\""));
+}
+
+// The whole table through the stand-in: made at its anchor in place of the
+// placeholder, with its header row, cell texts, merges, heights and widths,
+// saved, and reported by indd-report.
+TEST_F(TableWriter, TheStandInRebuildsTheTableAtItsAnchor)
+{
+    TempRoot root;
+    StandIn::resetAll();
+    run = true;
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+        "f.contents = 'ab cd';\n")));
+    Sp = 0;
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
+    const int before = StandIn::scriptsFailed();
+
+    tableRowColumn t = table(5, 3, 4);
+    t.headerRowCount = 1;
+    t.bodyRowCount = 2;
+    t.borderStrokeType = QStringLiteral("Dashed");
+    t.leftInset = QStringLiteral("2");
+    tableRowColumn::StructTableCellInfo r;
+    r.height = 20;
+    r.repeatCount = 3;
+    t.rows = {r};
+    tableRowColumn::StructTableColumnInfo c;
+    c.width = 50;
+    c.repeatCount = 4;
+    t.columns = {c};
+    t.rowMergeCells = {{1, 0, 1, 2}};
+    t.columnMergeCells = {{1, 2, 2, 2}}; // a 2 x 2 merge
+    reader.tableList = {t};
+    QStringList texts;
+    for (int i = 0; i < 12; ++i)
+        texts << QStringLiteral("c%1").arg(i);
+    ReadRecords::AnchoredWalkState walk;
+    reader.WriteTextTable(anchored(5, 2, texts), walk);
+
+    EXPECT_EQ(StandIn::scriptsFailed() - before, 0) << scriptsText().toStdString();
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonObject story = model.value(QStringLiteral("stories")).toArray().at(0).toObject();
+    EXPECT_EQ(story.value(QStringLiteral("text")).toString(), QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd"));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonObject reported = tables.at(0).toObject();
+    EXPECT_EQ(reported.value(QStringLiteral("position")).toInt(), 2);
+    EXPECT_EQ(reported.value(QStringLiteral("rows")).toInt(), 3);
+    EXPECT_EQ(reported.value(QStringLiteral("columns")).toInt(), 4);
+    EXPECT_EQ(reported.value(QStringLiteral("header_rows")).toInt(), 1);
+    EXPECT_EQ(reported.value(QStringLiteral("merges")).toInt(), 2);
+    const QJsonArray cells = reported.value(QStringLiteral("cells")).toArray();
+    ASSERT_EQ(cells.size(), 12);
+    EXPECT_EQ(cells.at(0).toString(), QStringLiteral("c0"));
+    EXPECT_EQ(cells.at(4).toString(), QStringLiteral("c4\rc5"));
+    EXPECT_EQ(cells.at(6).toString(), QStringLiteral("c6\rc7\rc10\rc11"));
+    EXPECT_EQ(cells.at(5).toString(), QString());
+    const QJsonObject saved = story.value(QStringLiteral("tables")).toArray().at(0).toObject();
+    EXPECT_EQ(saved.value(QStringLiteral("rowHeights")).toArray().at(2).toDouble(), 20);
+    EXPECT_EQ(saved.value(QStringLiteral("columnWidths")).toArray().at(3).toDouble(), 50);
+    EXPECT_EQ(HeadlessRepair::summarizeDocument(model).value(QStringLiteral("tables")).toArray(), tables);
+    StandIn::resetAll();
+}
+
+// What InDesign refuses of tables, the stand-in refuses too.
+TEST(TableStandIn, RefusesWhatInDesignRefuses)
+{
+    TempRoot root;
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var f = d.spreads.item(0).textFrames.add(); f.name = 'F';\n"
+        "f.contents = 'x';\n"
+        "var t = f.parentStory.insertionPoints.item(1).tables.add();\n"
+        "t.name = 'T'; t.columnCount = 4; t.bodyRowCount = 3; t.headerRowCount = 1;\n"
+        "t.cells.item('1:1').merge(t.cells.item('2:2'));\n")));
+    struct Line {
+        const char *script;
+        bool accepted;
+    };
+    const Line lines[] = {
+        {"t.cells.item('0:2').merge(t.cells.item('3:2'));", false},  // cuts the merged area
+        {"t.cells.item('0:1').merge(t.cells.item('3:3'));", true},   // holds it whole
+        {"t.cells.item('2:2').contents = 'gone';", false},          // merged away
+        {"t.cells.item('0:0').merge(t.cells.item('0:1'));", false},  // header with body
+        {"t.endColumnStrokeType = 'Dotted';", false},
+        {"t.endColumnLineStyle = 'Dotted';", true},
+        {"t.headerRowCount = 26;", false},
+        {"t.bodyRowCount = 0;", false},
+        {"t.cells.everyItem().firstBaselineOffset = FirstBaseline.EMBOX_HEIGHT;", true},
+        {"t.cells.everyItem().leftInset = '2mm';", true},
+        {"t.rows.item(0).height = -1;", false},
+        {"t.leftBorderStrokeType = 'No Such Stroke';", false},
+    };
+    for (const Line &l : lines) {
+        const QString script = QStringLiteral("var d = app.activeDocument;\n"
+                                              "var t = d.spreads.item(0).textFrames.item('F').parentStory.tables.itemByName('T');\n")
+            + QLatin1String(l.script);
+        EXPECT_EQ(StandIn::runExtendScript(script), l.accepted) << l.script;
+    }
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("merges")).toInt(), 1);
+    StandIn::resetAll();
+}
