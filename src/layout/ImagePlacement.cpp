@@ -145,7 +145,10 @@ void ReadRecords::CreateImage()
     shapeBounds.clear();
     bImgWithButton = false;
     buttonOffsets.clear();
-    transforms.clear();
+    // An image anchored in text is placed with the story frame's transform,
+    // which the next anchored object of the same story still needs.
+    if (!bImageInBox)
+        transforms.clear();
     dTxtFrameOpacity = 0.0;
     clearShapeFlags();
     if (!bImageInTableCell) {

@@ -7,12 +7,13 @@
 #include "records/ReadRecords.h"
 #include "stories/NoteScripts.h"
 
-void ReadRecords::WriteAnchoredObjects()
+void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
 {
     if (bProsStop || anchoredObjects.isEmpty())
         return;
     qcount = 0;
     AnchoredWalkState walk;
+    walk.storyLength = storyLength;
     // The options in effect: the last record read for this page object.
     footnoteoptions options;
     if (!footnoteOptionList.isEmpty())

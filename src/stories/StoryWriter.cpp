@@ -83,7 +83,7 @@ void ReadRecords::WriteText()
 
     WriteFrameProperties();
     if (!anchoredObjects.isEmpty())
-        WriteAnchoredObjects();
+        WriteAnchoredObjects(written);
 
     // Clean-up.
     transforms.clear();

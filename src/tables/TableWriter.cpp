@@ -24,11 +24,23 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     }
     if (!matched)
         return;
+    // An anchor beyond the story's contents (a table inside another table's
+    // cell, whose text is not part of the contents) has no insertion point
+    // in the rebuilt story: the table and its cells would only fail.
+    const qint64 position = walk.storyPosition(object);
+    if (walk.storyLength >= 0 && position > walk.storyLength + walk.insertedChars) {
+        repairNotes.append(QStringLiteral("A table of %1 rows and %2 columns in frame %3 was not rebuilt: its place "
+                                          "lies outside the story's text (a table inside a table cell).")
+                               .arg(tableinfo.totalRowCount)
+                               .arg(tableinfo.columnCount)
+                               .arg(TextFrameName));
+        return;
+    }
 
     const TableScripts::Frame frame{bForMasterPage, qint64(Mp), qint64(Sp), TextFrameName};
     // The table takes the place of the placeholder its anchor has in the
     // story's contents: the story is as long as before.
-    CreateJSXFile(TableScripts::tableScript(frame, name, walk.storyPosition(object), tableinfo));
+    CreateJSXFile(TableScripts::tableScript(frame, name, position, tableinfo));
 
     const qint64 columns = tableinfo.columnCount;
     const qint64 cellCount = qint64(tableinfo.totalRowCount) * columns;

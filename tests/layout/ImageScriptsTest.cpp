@@ -22,7 +22,7 @@ block2B16coordinate box(double x1, double y1, double x2, double y2)
 
 TEST(ImageScripts, FrameScriptPutsTheFrameOnItsBoundsWithItsFill)
 {
-    FrameRef onSpread{false, 3, 0, QStringLiteral("Spread3TxtFrame1")};
+    FrameRef onSpread{false, 0, 3, QStringLiteral("Spread3TxtFrame1")};
     Colour noFill;
     noFill.fourComponents = true;
     noFill.colorValue4 = 100.0; // counts as 0
@@ -32,7 +32,7 @@ TEST(ImageScripts, FrameScriptPutsTheFrameOnItsBoundsWithItsFill)
                              "myTextFrame.geometricBounds =[\"2.000000\",\"1.000000\",\"4.000000\",\"3.000000\"];\n"
                              "myTextFrame.fillColor = myDocument.swatches.itemByName(\"None\");\n"
                              "myTextFrame.fillColor = myDocument.swatches.itemByName(\"None\");"));
-    FrameRef onMaster{true, 0, 1, QStringLiteral("A \"quoted\" name")};
+    FrameRef onMaster{true, 1, 0, QStringLiteral("A \"quoted\" name")};
     Colour red;
     red.space = ScriptWriting::fourCharCode("cRGB");
     red.colorValue1 = 255;
@@ -48,7 +48,7 @@ TEST(ImageScripts, FrameScriptPutsTheFrameOnItsBoundsWithItsFill)
 TEST(ImageScripts, ShapeScriptWritesEveryFlagInOrder)
 {
     using namespace FrameScripts;
-    FrameRef onMaster{true, 0, 2, QStringLiteral("F")};
+    FrameRef onMaster{true, 2, 0, QStringLiteral("F")};
     EXPECT_EQ(shapeConversionScript(onMaster, Ellipse | Rounded),
               QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
                              "var masterSpread=myDocument.masterSpreads.item(2);\n"

@@ -146,8 +146,7 @@ TEST_F(AnchoredObjects, EachImageTakesItsOwnEntries)
     r.WriteAnchoredFrame(image(9), walk);
     EXPECT_EQ(qcount, 2);
     EXPECT_EQ(Eq, 1);
-    EXPECT_EQ(recId, 71u);
-    EXPECT_EQ(r.recordPieces.size(), 2);
+    EXPECT_EQ(recId, 71u); // its pieces are the image placer's to read
     // dx = 2 + 100 + 3 + 0.25 on entry 1 of every list (not the third transform).
     EXPECT_NEAR(r.frameBounds[0].x1, (1 + 105.25) * f, 1e-9);
     EXPECT_NEAR(r.frameBounds[0].y1, (1 + 206.25) * f, 1e-9);

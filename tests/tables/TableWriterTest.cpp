@@ -92,6 +92,22 @@ TEST_F(TableWriter, TablesAreNamedInStoryOrderAndTakeTheirOwnEntry)
     EXPECT_TRUE(scripts.last().contains("table.name=\"Spread2TxtFrame70\";"));
 }
 
+// A table whose anchor lies beyond the story's contents (a table inside
+// another table's cell) has no insertion point: it writes no script, which
+// would only fail with its cells, and the loss is noted.
+TEST_F(TableWriter, AnAnchorBeyondTheStoryWritesNothingAndIsNoted)
+{
+    reader.tableList = {table(5, 1, 2), table(6, 1, 2)};
+    ReadRecords::AnchoredWalkState walk;
+    walk.storyLength = 21;
+    reader.WriteTextTable(anchored(5, 21, {QStringLiteral("a"), QStringLiteral("b")}), walk); // at the end: made
+    reader.WriteTextTable(anchored(6, 222, {QStringLiteral("c"), QStringLiteral("d")}), walk);
+    ASSERT_EQ(scripts.size(), 3); // the first table and its two cells
+    EXPECT_TRUE(scripts[0].contains("insertionPoints.item(21);"));
+    ASSERT_EQ(reader.repairNotes.size(), 1);
+    EXPECT_TRUE(reader.repairNotes[0].contains(QStringLiteral("was not rebuilt")));
+}
+
 TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)
 {
     tableRowColumn t = table(5, 55, 2);
