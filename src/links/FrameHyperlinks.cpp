@@ -20,7 +20,7 @@ void ReadRecords::CreateFrameHyperlink()
 {
     if (bProsStop)
         return;
-    const HyperlinkScripts::Frame frame{bForMasterPage, Mp, Sp, TextFrameName};
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     for (const hyperlink &h : qAsConst(frameHyperlinks)) {
         if (bProsStop)
             break;

@@ -8,6 +8,7 @@
 // Document text (URLs, names, paths, format names, page labels) enters only
 // through the escaper; a page label is written as a number only when it is
 // one.
+#include "stories/StoryScripts.h"
 #include "records/ReadRecords.h"
 
 #include <QString>
@@ -17,12 +18,7 @@ namespace HyperlinkScripts {
 
 // The frame the hyperlink belongs to: on master spread `mp` when onMaster,
 // otherwise on spread `sp`.
-struct Frame {
-    bool onMaster = false;
-    qint64 mp = 0;
-    qint64 sp = 0;
-    QString name;
-};
+using Frame = StoryScripts::Frame;
 
 // The script of a hyperlink whose source is the frame itself; "" for a
 // cross-reference (it has no page-item form) and for a hyperlink whose

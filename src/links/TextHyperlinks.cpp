@@ -40,7 +40,7 @@ void ReadRecords::CreateHyperlink()
 {
     if (bProsStop)
         return;
-    const HyperlinkScripts::Frame frame{bForMasterPage, Mp, Sp, TextFrameName};
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     for (const hyperlink &h : qAsConst(textHyperlinks)) {
         if (bProsStop)
             break;

@@ -8,6 +8,7 @@
 // Every line InDesign may refuse is guarded on its own, so that one refused
 // value costs that value alone: the rows, columns and cells still come.
 // Scripts address the table by its name, so each runs on its own.
+#include "stories/StoryScripts.h"
 #include "records/TableRecord.h"
 
 #include <QString>
@@ -15,12 +16,7 @@
 namespace TableScripts {
 
 // The frame whose story holds the table, as the story writer addresses it.
-struct Frame {
-    bool onMaster = false;
-    qint64 mp = 0;
-    qint64 sp = 0;
-    QString name;
-};
+using Frame = StoryScripts::Frame;
 
 // TableNamePattern: the frame's name followed by the table's number in its
 // story (Spread1TxtFrame3 gives Spread1TxtFrame30, Spread1TxtFrame31, ...).

@@ -37,7 +37,7 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         return;
     }
 
-    const TableScripts::Frame frame{bForMasterPage, qint64(Mp), qint64(Sp), TextFrameName};
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // The table takes the place of the placeholder its anchor has in the
     // story's contents: the story is as long as before.
     CreateJSXFile(TableScripts::tableScript(frame, name, position, tableinfo));
