@@ -1,6 +1,7 @@
 // Animation: the settings of an animated page item (its TagAnimation record
 // and the motion preset that record names), and the script that applies them
 // to the text frame made for the item.
+#include "reader/DocumentBytes.h"
 #include "layout/MediaScripts.h"
 #include "reader/BlockWalk.h"
 #include "records/ReadRecords.h"
@@ -45,19 +46,9 @@ bool nameAt(BlockWalk &walk, const char *name, int length)
     return bytes.size() == length && std::memcmp(bytes.constData(), name, size_t(length)) == 0;
 }
 
-quint32 contentU32(const QByteArray &c, int at)
-{
-    quint32 v;
-    std::memcpy(&v, c.constData() + at, 4);
-    return bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
-}
+quint32 contentU32(const QByteArray &c, int at) { return DocumentBytes{c}.u32(at); }
 
-quint16 contentU16(const QByteArray &c, int at)
-{
-    quint16 v;
-    std::memcpy(&v, c.constData() + at, 2);
-    return bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
-}
+quint16 contentU16(const QByteArray &c, int at) { return DocumentBytes{c}.u16(at); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "links/HyperlinkChain.h"
 
+#include "reader/DocumentBytes.h"
 #include "reader/RecordContent.h"
 #include "script/ScriptWriting.h"
 
@@ -42,31 +43,10 @@ constexpr quint32 DestNone = 2000, DestPage = 2001, DestUrl = 2002, DestText = 2
 
 // One record's content in memory, numbers in the document's byte order;
 // whatever lies outside it reads as zero.
-struct Content {
-    QByteArray bytes;
+struct Content : DocumentBytes {
     bool found = false;
 
     qint64 size() const { return bytes.size(); }
-    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= bytes.size(); }
-    template <typename T>
-    T number(qint64 at) const
-    {
-        if (!has(at, qint64(sizeof(T))))
-            return T(0);
-        T v;
-        std::memcpy(&v, bytes.constData() + at, sizeof(T));
-        v = qFromLittleEndian(v);
-        return bBigEndian ? qbswap(v) : v;
-    }
-    quint16 u16(qint64 at) const { return number<quint16>(at); }
-    quint32 u32(qint64 at) const { return number<quint32>(at); }
-    double f64(qint64 at) const
-    {
-        const quint64 bits = number<quint64>(at);
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
     // 8-bit text of at most n bytes at `at`, never past `end` nor the
     // content, ending early at a zero byte.
     QString text(qint64 at, qint64 n, qint64 end) const

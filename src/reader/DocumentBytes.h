@@ -15,6 +15,13 @@ struct DocumentBytes {
     bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at <= bytes.size() - n; }
     quint32 u32(qint64 at) const { return number<quint32>(at); }
     quint16 u16(qint64 at) const { return number<quint16>(at); }
+    double f64(qint64 at) const
+    {
+        const quint64 bits = number<quint64>(at);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
 
 private:
     template <typename T>

@@ -136,21 +136,40 @@ static void readGrid(ReadRecords &r, TableBytes &in)
     std::stable_sort(t.rowMergeCells.begin(), t.rowMergeCells.end(), laterFirst);
 }
 
-// Row runs, their lengths bounded by the rows the grid still has.
-static void readRows(TableBytes &in)
+// Runs of rows or of columns: the run count, then per run its repeat count
+// and its coded values, each a code, a size and 8 bytes before the value.
+// `value(code, size)` reads the value of a code it knows and answers false
+// for one it does not, which is stepped over (`shortSkip` bytes when its size
+// is below 8); `done()` keeps the run read.
+template <typename Value, typename Done>
+static void readRuns(TableBytes &in, quint32 &repeat, quint32 shortSkip, Value value, Done done)
 {
-    tableRowColumn &t = tableinfo;
     const quint32 runs = in.readU32();
-    quint64 rowsLeft = t.totalRowCount;
     for (quint32 i = 0; i < runs && !bProsStop && in.left() >= 8; ++i) {
-        tableRowColumn::StructTableCellInfo &row = t.currentRow;
-        row.repeatCount = in.readU32();
+        repeat = in.readU32();
         in.skip(2);
         const quint16 codes = in.readU16();
         for (quint16 c = 0; c < codes && !bProsStop && in.left() >= 6; ++c) {
             const quint32 code = in.readU32();
             const quint16 size = in.readU16();
             in.skip(8);
+            if (!value(code, size))
+                in.skip(size >= 8 ? size - 8u : shortSkip);
+        }
+        in.skip(8);
+        done();
+    }
+}
+
+// Row runs, their lengths bounded by the rows the grid still has.
+static void readRows(TableBytes &in)
+{
+    tableRowColumn &t = tableinfo;
+    quint64 rowsLeft = t.totalRowCount;
+    tableRowColumn::StructTableCellInfo &row = t.currentRow;
+    readRuns(
+        in, row.repeatCount, 0u,
+        [&](quint32 code, quint16) {
             if (code == RowCodeHeight) {
                 row.height = in.readF64();
             } else if (code == RowCodeKeepWithNext) {
@@ -166,48 +185,42 @@ static void readRows(TableBytes &in)
                     row.startRow = QString::number(e);
                 }
             } else {
-                in.skip(size >= 8 ? size - 8u : 0u);
+                return false;
             }
-        }
-        in.skip(8);
-        const quint32 kept = quint32(qMin<quint64>(row.repeatCount, rowsLeft));
-        rowsLeft -= kept;
-        tableRowColumn::StructTableCellInfo entry = row;
-        entry.repeatCount = kept;
-        t.rows.append(entry);
-        row.keepWithNextRow.clear();
-        row.startRow.clear();
-    }
+            return true;
+        },
+        [&] {
+            const quint32 kept = quint32(qMin<quint64>(row.repeatCount, rowsLeft));
+            rowsLeft -= kept;
+            tableRowColumn::StructTableCellInfo entry = row;
+            entry.repeatCount = kept;
+            t.rows.append(entry);
+            row.keepWithNextRow.clear();
+            row.startRow.clear();
+        });
 }
 
 // Column runs, their lengths bounded by the table's columns.
 static void readColumns(TableBytes &in)
 {
     tableRowColumn &t = tableinfo;
-    const quint32 runs = in.readU32();
     quint64 columnsLeft = t.columnCount;
-    for (quint32 i = 0; i < runs && !bProsStop && in.left() >= 8; ++i) {
-        tableRowColumn::StructTableColumnInfo &column = t.currentColumn;
-        column.repeatCount = in.readU32();
-        in.skip(2);
-        const quint16 codes = in.readU16();
-        for (quint16 c = 0; c < codes && !bProsStop && in.left() >= 6; ++c) {
-            const quint32 code = in.readU32();
-            const quint16 size = in.readU16();
-            in.skip(8);
-            if (code == ColumnCodeWidth) {
-                column.width = in.readF64();
-                in.skip(size > 16 ? size - 16u : 0u);
-            } else {
-                in.skip(size >= 8 ? size - 8u : 8u);
-            }
-        }
-        in.skip(8);
-        tableRowColumn::StructTableColumnInfo entry = column;
-        entry.repeatCount = quint32(qMin<quint64>(column.repeatCount, columnsLeft));
-        columnsLeft -= entry.repeatCount;
-        t.columns.append(entry);
-    }
+    tableRowColumn::StructTableColumnInfo &column = t.currentColumn;
+    readRuns(
+        in, column.repeatCount, 8u,
+        [&](quint32 code, quint16 size) {
+            if (code != ColumnCodeWidth)
+                return false;
+            column.width = in.readF64();
+            in.skip(size > 16 ? size - 16u : 0u);
+            return true;
+        },
+        [&] {
+            tableRowColumn::StructTableColumnInfo entry = column;
+            entry.repeatCount = quint32(qMin<quint64>(column.repeatCount, columnsLeft));
+            columnsLeft -= entry.repeatCount;
+            t.columns.append(entry);
+        });
 }
 
 void ReadRecords::ReadTableInfo(qint32 tableId)
