@@ -2,6 +2,7 @@
 
 #include "formatting/ColourScripts.h"
 #include "records/ColourAssignment.h"
+#include "reader/RawRecoveryText.h"
 #include "records/RunState.h"
 #include "script/ScriptWriting.h"
 
@@ -369,7 +370,7 @@ QString tableScript(const Frame &frame, const QString &name, qint64 position, co
 }
 
 QString cellScript(const Frame &frame, const QString &name, qint64 index, const QString *text, const F &format,
-                   qint64 columns)
+                   qint64 columns, const QString &imagePath)
 {
     Q_UNUSED(columns);
     Script s = begin(frame);
@@ -382,6 +383,24 @@ QString cellScript(const Frame &frame, const QString &name, qint64 index, const 
         Script line;
         line << "cell.contents=\"" << str(contents) << "\";\n";
         s << guarded(raw(line.text()), Catch::E);
+        s.endGroup();
+    }
+    if (!imagePath.isEmpty()) {
+        // An inline frame as large as the cell, the image placed to fill it
+        // and embedded: the extracted file does not outlive the script.
+        Script image;
+        image << "var rect = cell.insertionPoints[0].textFrames.add();\n"
+              << "rect.contentType = ContentType.unassigned;\n"
+              << "var gbs = rect.geometricBounds;\n"
+              << "gbs[0] = gbs[2] - cell.height;\n"
+              << "gbs[3] = gbs[1] + cell.width;\n"
+              << "rect.geometricBounds = gbs;\n"
+              << "rect.anchoredObjectSettings.anchoredPosition = AnchorPosition.inlinePosition;\n"
+              << "rect.anchoredObjectSettings.anchorYoffset = cell.topInset - cell.height;\n"
+              << "rect.place(File(\"/" << str(RawRecoveryText::scriptPathForm(imagePath)) << "\"));\n"
+              << "rect.fit(FitOptions.fillProportionally);\n"
+              << "rect.allGraphics[0].itemLink.unlink();\n";
+        s << guarded(raw(image.text()), Catch::E);
         s.endGroup();
     }
     cellLines(s, QStringLiteral("cell"), format, format.colours);

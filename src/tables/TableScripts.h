@@ -28,9 +28,11 @@ QString tableScript(const Frame &frame, const QString &name, qint64 position, co
 
 // The script of cell `index` (its number in the table before any merge):
 // its text, when it has one, and its own formatting (empty format: none).
-// An image cell is left empty.
+// An image cell is left empty; when `imagePath` (the file's path as InDesign is told it) is
+// given, the image is placed in an inline frame the size of the cell and
+// embedded, so that the file can be removed once the script has run.
 QString cellScript(const Frame &frame, const QString &name, qint64 index, const QString *text,
-                   const tableRowColumn::cellformat &format, qint64 columns);
+                   const tableRowColumn::cellformat &format, qint64 columns, const QString &imagePath = QString());
 
 // The merge script, or an empty text when the table has no merged cells.
 QString mergeScript(const Frame &frame, const QString &name, const tableRowColumn &table);

@@ -2,7 +2,10 @@
 // anchored object, rebuilt at its anchor in the story of the frame being
 // filled, then its cells, then its merges, each a script of its own.
 #include "records/ReadRecords.h"
+#include "reader/ImageExtraction.h"
 #include "tables/TableScripts.h"
+
+#include <QFile>
 
 #include <QSet>
 
@@ -57,7 +60,24 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         const qint64 index = cell.cellIndex;
         const tableRowColumn::cellformat format =
             index >= 0 && index < formats.size() ? formats.at(int(index)) : tableRowColumn::cellformat();
-        CreateJSXFile(TableScripts::cellScript(frame, name, index, &cell.text, format, columns));
+        // An image cell takes the next image of the story's list, in order.
+        ImageExtraction::Extracted image;
+        if (TableScripts::isImageCell(cell.text) && walk.tableImages < imageIds.size()) {
+            image = ImageExtraction::extract(*this, imageIds.at(walk.tableImages), ImageExtraction::runFolder());
+            ++walk.tableImages;
+            if (!image.placeable()) {
+                if (!image.path.isEmpty())
+                    QFile::remove(image.path);
+                image.path.clear();
+                repairNotes.append(QStringLiteral("The image of a cell of table %1 was left out: its data is not an "
+                                                  "image or could not be found.")
+                                       .arg(name));
+            }
+        }
+        CreateJSXFile(TableScripts::cellScript(frame, name, index, &cell.text, format, columns,
+                                               image.path.isEmpty() ? QString() : image.inDesignPath));
+        if (!image.path.isEmpty())
+            QFile::remove(image.path);
         written.insert(index);
     }
     // Cells that hold no text but formatting of their own.

@@ -386,4 +386,57 @@ TEST_F(ImagePlacement, TheStandInTakesTheScriptsAndKeepsTheEmbeddedImage)
     EXPECT_EQ(items.at(0).toObject().value(QStringLiteral("shape")).toString(), QStringLiteral("CONVERT_TO_OVAL"));
 }
 
+// An image cell of a table: the cell takes the story's next image, placed
+// through the stand-in into an inline frame the size of the cell and
+// embedded; its file is gone once the cell's script has run. A second image
+// cell with no image left stays an empty cell.
+TEST_F(ImagePlacement, AnImageCellOfATableTakesTheNextImageEmbedded)
+{
+    StandIn::resetAll();
+    forward = true;
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "d.spreads.add(); d.spreads.add();\n"
+        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
+        "f.geometricBounds = [10, 10, 40, 40];\n"
+        "f.contents = 'a b';\n")));
+    b.record(0x40, ClassImage, encoded("PNG", 20, 10, Qt::green));
+    ReadRecords &r = open();
+    r.imageIds = {0x40};
+    tableRowColumn t;
+    t.tableId = 9;
+    t.totalRowCount = t.bodyRowCount = 1;
+    t.columnCount = 2;
+    r.tableList = {t};
+    objectapplypos table;
+    table.isTable = true;
+    table.objectId = 9;
+    table.textPosition = 1;
+    for (int i = 0; i < 2; ++i) {
+        objectapplypos::table cell;
+        cell.cellIndex = i;
+        cell.text = QStringLiteral("FFFC");
+        table.cells << cell;
+    }
+    ReadRecords::AnchoredWalkState walk;
+    walk.storyLength = 3;
+    const int failedBefore = StandIn::scriptsFailed();
+    r.WriteTextTable(table, walk);
+
+    EXPECT_EQ(StandIn::scriptsFailed(), failedBefore);
+    for (const StandIn::JournalEntry &e : StandIn::journal())
+        EXPECT_TRUE(e.error.isEmpty()) << e.error.toStdString() << " at line " << e.line;
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_TRUE(placed[0].existed);
+    EXPECT_TRUE(placed[0].script.contains(QStringLiteral("var cell=table.cells.item(0);")));
+    EXPECT_FALSE(QFile::exists(Platform::localPath(placed[0].path)));
+    EXPECT_TRUE(leftOver().isEmpty());
+    EXPECT_EQ(walk.tableImages, 1);
+    // The graphic is in the cell, embedded.
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var g = app.activeDocument.stories.item(0).tables.item(0).cells.item(0).allGraphics;\n"
+        "if (g.length != 1 || g[0].itemLink.status != LinkStatus.LINK_EMBEDDED) throw 'not embedded';\n")));
+    EXPECT_TRUE(StandIn::journal().last().error.isEmpty()) << StandIn::journal().last().error.toStdString();
+}
+
 } // namespace
