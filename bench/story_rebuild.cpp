@@ -11,7 +11,7 @@
 //   the time goes: 0 builds the scripts only, 1 runs each in the stand-in
 //   directly, 2 runs each through the whole script seam (script file,
 //   AppleScript, stand-in), as a repair does.
-#include "AppStartup.h"
+#include "BenchScripts.h"
 #include "BenchCorpus.h"
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
@@ -28,38 +28,15 @@
 
 namespace {
 
-void app()
-{
-    static int argc = 1;
-    static char name[] = "bench_story_rebuild";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-        installProgramHost();
-    }
-}
-
 constexpr int kParagraphs = 1000;
 
 void BM_StoryWriter(benchmark::State &state)
 {
-    app();
+    BenchScripts::app();
     const int where = int(state.range(0));
     QTemporaryDir root;
-    Platform::setRoot(root.path());
-    StandIn::setStartupDiskName(QStringLiteral("Macintosh HD"));
-    VolumeName = QStringLiteral("Macintosh HD");
-    InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
     qint64 scripts = 0;
-    ScriptBridge::setRecorder([&](const QString &script) {
-        ++scripts;
-        if (where == 1)
-            return StandIn::runExtendScript(script);
-        if (where == 2)
-            return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
-        return true;
-    });
+    BenchScripts::routeScripts(root.path(), where, scripts);
     QString text;
     for (int p = 0; p < kParagraphs; ++p)
         text += QStringLiteral("Paragraph %1 of the story, with a few words in it.\r").arg(p);
@@ -104,7 +81,7 @@ BENCHMARK(BM_StoryWriter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 
 void BM_CorpusRepair(benchmark::State &state)
 {
-    app();
+    BenchScripts::app();
     const QString path = BenchCorpus::largestSupportedDocument();
     if (path.isEmpty()) {
         state.SkipWithError("no supported corpus document");

@@ -5,7 +5,7 @@
 // - BM_TableWriter/<where>: 0 builds the scripts only, 1 runs each in the
 //   stand-in directly, 2 runs each through the whole script seam (script
 //   file, AppleScript, stand-in), as a repair does.
-#include "AppStartup.h"
+#include "BenchScripts.h"
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
@@ -18,18 +18,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void app()
-{
-    static int argc = 1;
-    static char name[] = "bench_table_rebuild";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-        installProgramHost();
-    }
-}
 
 constexpr quint32 kRows = 50;
 constexpr quint32 kColumns = 8;
@@ -59,22 +47,11 @@ tableRowColumn table()
 
 void BM_TableWriter(benchmark::State &state)
 {
-    app();
+    BenchScripts::app();
     const int where = int(state.range(0));
     QTemporaryDir root;
-    Platform::setRoot(root.path());
-    StandIn::setStartupDiskName(QStringLiteral("Macintosh HD"));
-    VolumeName = QStringLiteral("Macintosh HD");
-    InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
     qint64 scripts = 0;
-    ScriptBridge::setRecorder([&](const QString &script) {
-        ++scripts;
-        if (where == 1)
-            return StandIn::runExtendScript(script);
-        if (where == 2)
-            return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
-        return true;
-    });
+    BenchScripts::routeScripts(root.path(), where, scripts);
     objectapplypos object;
     object.isTable = true;
     object.objectId = 5;
