@@ -41,9 +41,17 @@ void ReadRecords::CreateHyperlink()
     if (bProsStop)
         return;
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
-    for (const hyperlink &h : qAsConst(textHyperlinks)) {
+    for (hyperlink h : qAsConst(textHyperlinks)) {
         if (bProsStop)
             break;
+        // The range counts the story's stored characters; the rebuilt text
+        // keeps one character of a table and none of its continuation.
+        if (writtenStory.storedLength() > 0 && h.textSourceStart >= 0 && h.textSourceLength > 0) {
+            const qint64 first = writtenStory.at(h.textSourceStart);
+            const qint64 end = writtenStory.at(qint64(h.textSourceStart) + h.textSourceLength);
+            h.textSourceStart = qint32(first);
+            h.textSourceLength = qint32(end - first);
+        }
         const QString script = HyperlinkScripts::textHyperlink(h, frame);
         if (!script.isEmpty())
             CreateJSXFile(script);

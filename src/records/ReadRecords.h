@@ -10,6 +10,8 @@
 #include "records/Records.h"
 #include "records/RunState.h"
 #include "records/WorkObjects.h"
+#include "stories/StoryText.h"
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QObject>
@@ -68,6 +70,7 @@ public:
     QList<pageproblockcord> framingPageCoords;       // page geometry relative to the spread origin
     QList<spreadshortedcoordinate> spreadOrigin;     // one entry: the origin of the current spread
     QList<tableRowColumn> tableList;                 // tables of the story being read
+    StoryText::Written writtenStory;                 // the text of the story written last, for its positions
     QList<block2B16coordinate> pathBounds;           // path bounds of the page items read
     QList<block2B16coordinate> innerPathBounds;      // path bounds of graphics inside frames
     QList<block2B16coordinate> frameBounds;          // bounds of the frame being written, in points

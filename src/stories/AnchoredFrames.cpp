@@ -27,6 +27,16 @@ void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkS
     // The n-th anchored frame of the story takes entry n of the geometry read
     // with it, whatever became of the frames before it.
     const int n = walk.frames++;
+    // Anchored in the text of a note, a footnote or a table cell, not in the
+    // story: an image in a table cell goes into its cell with the table;
+    // anything else there has no place in the rebuilt story.
+    if (walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart) {
+        if (object.isInlineMedia)
+            repairNotes.append(QStringLiteral("A movie or sound anchored in the text of a table cell or a note in "
+                                              "frame %1 was not rebuilt.")
+                                   .arg(TextFrameName));
+        return;
+    }
     if (pathBounds.isEmpty() || !bImageInBox)
         return;
     const block2B16coordinate *inner = entry(innerPathBounds, n);

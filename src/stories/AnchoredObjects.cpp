@@ -14,6 +14,12 @@ void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
     qcount = 0;
     AnchoredWalkState walk;
     walk.storyLength = storyLength;
+    if (writtenStory.storedLength() > 0) {
+        walk.story = &writtenStory;
+        // The main text is as long as the text lengths say, even when less
+        // of it could be read.
+        walk.textsStart = qMax<qint64>(writtenStory.storedLength(), quint32(TotalTextLen));
+    }
     // The options in effect: the last record read for this page object.
     footnoteoptions options;
     if (!footnoteOptionList.isEmpty())

@@ -21,7 +21,8 @@ public:
     // reader/TextRuns.h) to the objects, from the object (and, for a table,
     // the cell) at which the previous call stopped: an object that is not a
     // table takes its textLength characters as its text, a table takes each
-    // of its cells' textLength characters as that cell's text. Objects added
+    // of its cells' textLength characters as that cell's text, kept as stored
+    // (the table writer maps the places anchored in it). Objects added
     // to the list since the previous call take their share in turn. What no
     // object takes is dropped. Returns the characters handed out.
     int give(QList<objectapplypos> &objects, const QString &chars);

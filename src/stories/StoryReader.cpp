@@ -228,7 +228,9 @@ void StoryScan::addPart(const QString &decoded)
     if (g_story.lengthsKnown)
         main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
     if (main > 0) {
-        TotalTextString += TextRuns::visible(decoded.left(main));
+        // Kept as stored: the writer makes the rebuilt text and maps every
+        // stored position into it (stories/StoryText.h).
+        TotalTextString += decoded.left(main);
         TotalReadLen = clampCount(qint64(TotalReadLen) + main);
     }
     if (main < decoded.size()) {

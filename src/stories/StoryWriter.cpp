@@ -20,7 +20,10 @@ void ReadRecords::WriteText()
 {
     if (bProsStop)
         return;
-    if (TotalTextString.isEmpty()) {
+    // The text as it is rebuilt; stored positions map into it.
+    writtenStory = StoryText::Written(TotalTextString);
+    if (writtenStory.text().isEmpty()) {
+        TotalTextString.clear();
         characterRuns.clear();
         tableList.clear();
         ResetStoryRunState();
@@ -29,14 +32,14 @@ void ReadRecords::WriteText()
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // The characters the frame's story holds once the contents are set: a
     // character run is written only as far as them.
-    const qint64 written = TotalTextString.size();
+    const QString &text = writtenStory.text();
+    const qint64 written = text.size();
     // The paragraphs the story holds: one per return, and the text after the
     // last return. Runs that count more paragraphs than the text holds (a
     // damaged count, or runs of texts that are not part of the contents)
     // would address paragraphs InDesign does not have.
-    const qint64 paragraphsHeld =
-        TotalTextString.count(QLatin1Char('\r')) + (TotalTextString.endsWith(QLatin1Char('\r')) ? 0 : 1);
-    CreateJSXFile(StoryScripts::contentsScript(frame, TotalTextString));
+    const qint64 paragraphsHeld = text.count(QLatin1Char('\r')) + (text.endsWith(QLatin1Char('\r')) ? 0 : 1);
+    CreateJSXFile(StoryScripts::contentsScript(frame, text));
     TotalTextString.clear();
 
     const StoryScripts::ColourTail colourTail = [this](const Paragraphformating::color &c) {
@@ -59,7 +62,7 @@ void ReadRecords::WriteText()
     // Character runs of the main text; those beyond it (the texts of notes,
     // footnotes and cells) stay for the anchored objects.
     if (!characterRuns.isEmpty()) {
-        const qint64 mainLength = qMin<qint64>(quint32(TotalTextLen), written);
+        const qint64 mainLength = qMin<qint64>(quint32(TotalTextLen), writtenStory.storedLength());
         int i = 0;
         while (i < characterRuns.size() && !bProsStop) {
             RefreshFormatingVariable();
@@ -69,9 +72,11 @@ void ReadRecords::WriteText()
                 continue;
             }
             // A run may end at TotalTextLen, one past the last character:
-            // the range stops at the last character the story has.
-            const qint64 first = ParaFormating.runStart;
-            const qint64 last = qMin<qint64>(quint32(ParaFormating.runEnd), mainLength - 1);
+            // the range stops at the last character the story has. Stored
+            // positions map into the rebuilt text; a run of characters that
+            // are not kept (a table's continuation) has nothing to format.
+            const qint64 first = writtenStory.at(ParaFormating.runStart);
+            const qint64 last = writtenStory.at(qMin<qint64>(quint32(ParaFormating.runEnd), mainLength - 1) + 1) - 1;
             if (first >= 0 && first <= last)
                 CreateJSXFile(StoryScripts::characterScript(frame, first, last, ParaFormating, colourTail));
             characterRuns.removeAt(i);

@@ -266,9 +266,11 @@ Script begin(const TableScripts::Frame &frame)
     return s;
 }
 
-void tableByName(Script &s, const QString &name)
+const char *const kStory = "myTextFrame.parentStory";
+
+void tableByName(Script &s, const TableScripts::Target &target)
 {
-    s << "var table =myTextFrame.parentStory.tables.itemByName(\"" << str(name) << "\");\n";
+    s << "var table =" << raw(TableScripts::address(target)) << ";\n";
     s.endGroup();
 }
 
@@ -289,6 +291,21 @@ void mergeLine(Script &s, const T::mergecell &m)
 
 namespace TableScripts {
 
+QString address(const Target &target)
+{
+    Script e;
+    e << raw(target.holder.isEmpty() ? QString::fromLatin1(kStory) : target.holder) << ".tables.itemByName(\""
+      << str(target.name) << "\")";
+    return e.text();
+}
+
+QString cellHolder(const QString &tableAddress, qint64 column, qint64 row)
+{
+    Script e;
+    e << raw(tableAddress) << ".cells.item(\"" << dec(column) << ":" << dec(row) << "\")";
+    return e.text();
+}
+
 QString tableName(const QString &frameName, qint16 counter)
 {
     return frameName + QString::number(counter);
@@ -307,7 +324,7 @@ bool isImageCell(const QString &text)
     return text == QLatin1String("FFFC") || (!text.isEmpty() && text.trimmed() == QString(QChar(0xFFFC)));
 }
 
-QString tableScript(const Frame &frame, const QString &name, qint64 position, const T &t)
+QString tableScript(const Frame &frame, const Target &target, qint64 position, const T &t)
 {
     Script s = begin(frame);
     // Row heights and column widths are points.
@@ -315,12 +332,12 @@ QString tableScript(const Frame &frame, const QString &name, qint64 position, co
       << "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
       << "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n";
     // The table takes the place of its anchor's placeholder in the story.
-    s << "var myStory=myTextFrame.parentStory;\n"
+    s << "var myStory=" << raw(target.holder.isEmpty() ? QString::fromLatin1(kStory) : target.holder) << ";\n"
       << "var myAnchor=myStory.characters.item(" << dec(position) << ");\n"
       << "if(myAnchor.isValid && myAnchor.contents==\" \")\n{\nmyAnchor.remove();\n}\n"
       << "var insertionPoint=myStory.insertionPoints.item(" << dec(position) << ");\n"
       << "var table =insertionPoint.tables.add();\n"
-      << "table.name=\"" << str(name) << "\";\n";
+      << "table.name=\"" << str(target.name) << "\";\n";
     s.endGroup();
     guardedLine(s, QStringLiteral("table.columnCount"), udec(t.columnCount).text, Form::Plain);
     guardedLine(s, QStringLiteral("table.bodyRowCount"), udec(t.bodyRowCount).text, Form::Plain);
@@ -369,12 +386,12 @@ QString tableScript(const Frame &frame, const QString &name, qint64 position, co
     return s.text();
 }
 
-QString cellScript(const Frame &frame, const QString &name, qint64 index, const QString *text, const F &format,
+QString cellScript(const Frame &frame, const Target &target, qint64 index, const QString *text, const F &format,
                    qint64 columns, const QString &imagePath)
 {
     Q_UNUSED(columns);
     Script s = begin(frame);
-    tableByName(s, name);
+    tableByName(s, target);
     s << "var cell=table.cells.item(" << dec(index) << ");\n";
     s.endGroup();
     if (text) {
@@ -407,12 +424,12 @@ QString cellScript(const Frame &frame, const QString &name, qint64 index, const 
     return s.text();
 }
 
-QString mergeScript(const Frame &frame, const QString &name, const T &t)
+QString mergeScript(const Frame &frame, const Target &target, const T &t)
 {
     if (t.rowMergeCells.isEmpty() && t.columnMergeCells.isEmpty())
         return QString();
     Script s = begin(frame);
-    tableByName(s, name);
+    tableByName(s, target);
     for (const T::mergecell &m : t.rowMergeCells) {
         if (bProsStop)
             break;

@@ -18,24 +18,44 @@ namespace TableScripts {
 // The frame whose story holds the table, as the story writer addresses it.
 using Frame = StoryScripts::Frame;
 
+// Where a table is: its name, and the text that holds it as a script
+// expression (empty: the frame's story; a cell of a table rebuilt before it,
+// cellHolder(), for a table inside a table cell). A name alone is a table of
+// the frame's story.
+struct Target {
+    Target(const QString &tableName, const QString &holderExpression = QString()) // NOLINT: a name is a target
+        : name(tableName), holder(holderExpression)
+    {
+    }
+    QString name;
+    QString holder;
+};
+
+// The script expression of the table.
+QString address(const Target &target);
+
+// The script expression of a cell of the table at `tableAddress`, by its
+// name ("column:row"), which no merge of other cells changes.
+QString cellHolder(const QString &tableAddress, qint64 column, qint64 row);
+
 // TableNamePattern: the frame's name followed by the table's number in its
 // story (Spread1TxtFrame3 gives Spread1TxtFrame30, Spread1TxtFrame31, ...).
 QString tableName(const QString &frameName, qint16 counter);
 
-// The table script; position is the anchor's character in the story, where
-// the story's contents hold one placeholder character for it.
-QString tableScript(const Frame &frame, const QString &name, qint64 position, const tableRowColumn &table);
+// The table script; position is the anchor's character in the text that
+// holds it, where that text holds one placeholder character for it.
+QString tableScript(const Frame &frame, const Target &target, qint64 position, const tableRowColumn &table);
 
 // The script of cell `index` (its number in the table before any merge):
 // its text, when it has one, and its own formatting (empty format: none).
 // An image cell is left empty; when `imagePath` (the file's path as InDesign is told it) is
 // given, the image is placed in an inline frame the size of the cell and
 // embedded, so that the file can be removed once the script has run.
-QString cellScript(const Frame &frame, const QString &name, qint64 index, const QString *text,
+QString cellScript(const Frame &frame, const Target &target, qint64 index, const QString *text,
                    const tableRowColumn::cellformat &format, qint64 columns, const QString &imagePath = QString());
 
 // The merge script, or an empty text when the table has no merged cells.
-QString mergeScript(const Frame &frame, const QString &name, const tableRowColumn &table);
+QString mergeScript(const Frame &frame, const Target &target, const tableRowColumn &table);
 
 // A cell text as the cell script writes it: line breaks become blanks.
 QString flatText(const QString &text);

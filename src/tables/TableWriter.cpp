@@ -1,13 +1,94 @@
 // The table branch of the anchored-object walk: the table read for the
 // anchored object, rebuilt at its anchor in the story of the frame being
-// filled, then its cells, then its merges, each a script of its own.
+// filled (or, for a table inside a table cell, in that cell of the table
+// rebuilt before it), then its cells, then its merges, each a script of its
+// own.
 #include "records/ReadRecords.h"
 #include "reader/ImageExtraction.h"
+#include "stories/StoryText.h"
 #include "tables/TableScripts.h"
 
 #include <QFile>
 
 #include <QSet>
+
+namespace {
+
+// Where a stored position in the texts after the main text lies: the table
+// object and the cell whose stored text holds it, and where in that text.
+// The texts follow the main text in the order of the objects, a table's
+// cell by cell, as the story reader divided them.
+struct CellPlace {
+    int object = -1;
+    int cell = -1;
+    qint64 offset = 0;
+};
+// Calls visit(object, cell, start, length) for each cell text, in stream
+// order, until it answers true.
+template <typename Visit>
+void forEachCellText(const QList<objectapplypos> &objects, qint64 textsStart, Visit visit)
+{
+    qint64 at = textsStart;
+    for (int k = 0; k < objects.size(); ++k) {
+        const objectapplypos &o = objects.at(k);
+        if (!o.isTable) {
+            at += o.textLength;
+            continue;
+        }
+        for (int c = 0; c < o.cells.size(); ++c) {
+            const qint64 length = o.cells.at(c).textLength;
+            if (visit(k, c, at, length))
+                return;
+            at += length;
+        }
+    }
+}
+
+CellPlace cellHolding(const QList<objectapplypos> &objects, qint64 textsStart, qint64 position)
+{
+    CellPlace place;
+    forEachCellText(objects, textsStart, [&](int k, int c, qint64 start, qint64 length) {
+        if (position < start)
+            return true;
+        if (position >= start + length)
+            return false;
+        place = {k, c, position - start};
+        return true;
+    });
+    return place;
+}
+
+// The cells (their numbers in the object's list) of table `tableId` whose
+// text anchors an image: the image goes into the cell.
+QSet<int> imageCells(const QList<objectapplypos> &objects, qint64 textsStart, quint32 tableId)
+{
+    QSet<int> out;
+    if (textsStart < 0)
+        return out;
+    forEachCellText(objects, textsStart, [&](int k, int c, qint64 start, qint64 length) {
+        if (!objects.at(k).isTable || objects.at(k).objectId != tableId)
+            return false;
+        for (const objectapplypos &o : objects)
+            if (o.isInlineGraphic && !o.isInlineMedia && o.textPosition >= start && o.textPosition < start + length)
+                out.insert(c);
+        return false;
+    });
+    return out;
+}
+
+// Whether the cell at row, column is merged into another cell.
+bool mergedAway(const QList<tableRowColumn::mergecell> &merges, qint64 row, qint64 column)
+{
+    for (const tableRowColumn::mergecell &m : merges) {
+        const bool inside = row >= m.firstRow && row < qint64(m.firstRow) + m.rowSpan && column >= m.firstColumn
+            && column < qint64(m.firstColumn) + m.columnSpan;
+        if (inside && (row != m.firstRow || column != m.firstColumn))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
 {
@@ -27,24 +108,52 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     }
     if (!matched)
         return;
-    // An anchor beyond the story's contents (a table inside another table's
-    // cell, whose text is not part of the contents) has no insertion point
-    // in the rebuilt story: the table and its cells would only fail.
-    const qint64 position = walk.storyPosition(object);
-    if (walk.storyLength >= 0 && position > walk.storyLength + walk.insertedChars) {
-        repairNotes.append(QStringLiteral("A table of %1 rows and %2 columns in frame %3 was not rebuilt: its place "
-                                          "lies outside the story's text (a table inside a table cell).")
+
+    // Where the table goes: its place in the story, or, when its anchor lies
+    // in the text of a cell of a table rebuilt before it, that place in the
+    // cell.
+    TableScripts::Target target(name);
+    qint64 position = walk.storyPosition(object);
+    QString lost;
+    const bool inStory = walk.storyLength < 0 || position <= walk.storyLength + walk.insertedChars;
+    const CellPlace place = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart
+        ? cellHolding(anchoredObjects, walk.textsStart, object.textPosition)
+        : CellPlace();
+    if (place.object >= 0) {
+        const objectapplypos &holder = anchoredObjects.at(place.object);
+        const auto outer = walk.writtenTables.constFind(holder.objectId);
+        const qint64 index = holder.cells.at(place.cell).cellIndex;
+        if (outer == walk.writtenTables.constEnd() || outer->columns == 0) {
+            lost = QStringLiteral("the table whose cell holds it was not rebuilt");
+        } else if (mergedAway(outer->merges, index / outer->columns, index % outer->columns)) {
+            lost = QStringLiteral("the cell that holds it is merged into another");
+        } else {
+            target.holder = TableScripts::cellHolder(outer->address, index % outer->columns, index / outer->columns);
+            // A second anchor stored at the same place goes after the first.
+            const int before = walk.cellAnchors.value(object.textPosition);
+            walk.cellAnchors.insert(object.textPosition, before + 1);
+            position = StoryText::Written(holder.cells.at(place.cell).text).at(place.offset) + before;
+        }
+    } else if (!inStory) {
+        lost = QStringLiteral("its place lies outside the story's text");
+    }
+    if (!lost.isEmpty()) {
+        repairNotes.append(QStringLiteral("A table of %1 rows and %2 columns in frame %3 was not rebuilt: %4.")
                                .arg(tableinfo.totalRowCount)
                                .arg(tableinfo.columnCount)
-                               .arg(TextFrameName));
+                               .arg(TextFrameName, lost));
         return;
     }
 
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // The table takes the place of the placeholder its anchor has in the
-    // story's contents: the story is as long as before.
-    CreateJSXFile(TableScripts::tableScript(frame, name, position, tableinfo));
-
+    // text that holds it: that text is as long as before.
+    CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo));
+    AnchoredWalkState::WrittenTable made;
+    made.address = TableScripts::address(target);
+    made.columns = tableinfo.columnCount;
+    made.merges = tableinfo.rowMergeCells + tableinfo.columnMergeCells;
+    walk.writtenTables.insert(object.objectId, made);
     const qint64 columns = tableinfo.columnCount;
     const qint64 cellCount = qint64(tableinfo.totalRowCount) * columns;
     // The entries of the cell formatting are the cells' own when there is
@@ -54,15 +163,22 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     const QList<tableRowColumn::cellformat> formats =
         tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
     QSet<qint64> written;
-    for (const objectapplypos::table &cell : object.cells) {
+    const QSet<int> anchoredImages = imageCells(anchoredObjects, walk.textsStart, object.objectId);
+    for (int c = 0; c < object.cells.size(); ++c) {
         if (bProsStop)
             break;
+        const objectapplypos::table &cell = object.cells.at(c);
         const qint64 index = cell.cellIndex;
         const tableRowColumn::cellformat format =
             index >= 0 && index < formats.size() ? formats.at(int(index)) : tableRowColumn::cellformat();
-        // An image cell takes the next image of the story's list, in order.
+        QString text = StoryText::cellText(cell.text);
+        // A cell that holds just its image's anchor is the image's alone.
+        if (anchoredImages.contains(c) && text.trimmed().isEmpty())
+            text.clear();
+        // An image cell (an image anchored in its text, or the designed
+        // marker) takes the next image of the story's list, in order.
         ImageExtraction::Extracted image;
-        if (TableScripts::isImageCell(cell.text) && walk.tableImages < imageIds.size()) {
+        if ((anchoredImages.contains(c) || TableScripts::isImageCell(text)) && walk.tableImages < imageIds.size()) {
             image = ImageExtraction::extract(*this, imageIds.at(walk.tableImages), ImageExtraction::runFolder());
             ++walk.tableImages;
             if (!image.placeable()) {
@@ -74,7 +190,7 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
                                        .arg(name));
             }
         }
-        CreateJSXFile(TableScripts::cellScript(frame, name, index, &cell.text, format, columns,
+        CreateJSXFile(TableScripts::cellScript(frame, target, index, &text, format, columns,
                                                image.path.isEmpty() ? QString() : image.inDesignPath));
         if (!image.path.isEmpty())
             QFile::remove(image.path);
@@ -84,11 +200,11 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     for (int i = 0; i < formats.size() && !bProsStop; ++i) {
         if (written.contains(i))
             continue;
-        const QString script = TableScripts::cellScript(frame, name, i, nullptr, formats.at(i), columns);
+        const QString script = TableScripts::cellScript(frame, target, i, nullptr, formats.at(i), columns);
         if (script.contains(QLatin1String("try{")))
             CreateJSXFile(script);
     }
-    const QString merges = TableScripts::mergeScript(frame, name, tableinfo);
+    const QString merges = TableScripts::mergeScript(frame, target, tableinfo);
     if (!merges.isEmpty() && !bProsStop)
         CreateJSXFile(merges);
 }

@@ -412,14 +412,28 @@ TEST_F(ImagePlacement, AnImageCellOfATableTakesTheNextImageEmbedded)
     table.isTable = true;
     table.objectId = 9;
     table.textPosition = 1;
-    for (int i = 0; i < 2; ++i) {
+    // Cell 0 anchors an image (the anchor reads as a space); cell 1 has the
+    // designed marker, but no image is left for it; cell 2 anchors a frame
+    // that holds no image and is no image cell.
+    const QStringList texts = {QStringLiteral(" \r"), QStringLiteral("FFFC"), QStringLiteral(" \r")};
+    for (int i = 0; i < texts.size(); ++i) {
         objectapplypos::table cell;
         cell.cellIndex = i;
-        cell.text = QStringLiteral("FFFC");
+        cell.text = texts.at(i);
+        cell.textLength = texts.at(i).size();
         table.cells << cell;
     }
+    t.columnCount = 3;
+    r.tableList = {t};
+    objectapplypos image;
+    image.isInlineGraphic = true;
+    image.textPosition = 3; // the story's 3 characters, then cell 0
+    objectapplypos box;
+    box.textPosition = 3 + 2 + 4;
+    r.anchoredObjects = {table, image, box};
     ReadRecords::AnchoredWalkState walk;
     walk.storyLength = 3;
+    walk.textsStart = 3;
     const int failedBefore = StandIn::scriptsFailed();
     r.WriteTextTable(table, walk);
 
@@ -429,6 +443,7 @@ TEST_F(ImagePlacement, AnImageCellOfATableTakesTheNextImageEmbedded)
     ASSERT_EQ(placed.size(), 1);
     EXPECT_TRUE(placed[0].existed);
     EXPECT_TRUE(placed[0].script.contains(QStringLiteral("var cell=table.cells.item(0);")));
+    EXPECT_TRUE(placed[0].script.contains(QStringLiteral("cell.contents=\"\";")));
     EXPECT_FALSE(QFile::exists(Platform::localPath(placed[0].path)));
     EXPECT_TRUE(leftOver().isEmpty());
     EXPECT_EQ(walk.tableImages, 1);

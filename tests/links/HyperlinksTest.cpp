@@ -190,18 +190,21 @@ TEST_P(HyperlinkChainTest, TextSourcesGoToTheStoryFrameWithComposedRanges)
         + entry(0, 1, 10, 3, 10) + entry(1, 2, 5, 4, 11) + entry(0, 3, 0, 0, 0);
     TextFrameName = QStringLiteral("Spread0TxtFrame1");
     Sp = 0;
-    QByteArray payload = table;
-    // The reader reads the payload where the device stands: here a joined
-    // copy, so every record it follows is read from the document.
-    QBuffer buffer(&payload);
-    buffer.open(QIODevice::ReadOnly);
-    QIODevice *document = r.device;
-    r.device = &buffer;
-    btempFileOpen = true;
-    r.ReadHyperLinkCrossRefInfo(quint32(payload.size()));
-    EXPECT_EQ(r.device, &buffer);
-    r.device = document;
-    btempFileOpen = false;
+    const auto readTable = [&] {
+        QByteArray payload = table;
+        // The reader reads the payload where the device stands: here a
+        // joined copy, so every record it follows is read from the document.
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadOnly);
+        QIODevice *document = r.device;
+        r.device = &buffer;
+        btempFileOpen = true;
+        r.ReadHyperLinkCrossRefInfo(quint32(payload.size()));
+        EXPECT_EQ(r.device, &buffer);
+        r.device = document;
+        btempFileOpen = false;
+    };
+    readTable();
 
     ASSERT_EQ(scripts.size(), 2);
     EXPECT_TRUE(scripts[0].contains("characters.itemByRange(10,12);\n")) << scripts[0].toStdString();
@@ -212,6 +215,16 @@ TEST_P(HyperlinkChainTest, TextSourcesGoToTheStoryFrameWithComposedRanges)
     EXPECT_EQ(r.frameHyperlinks.size(), 1);
     EXPECT_EQ(r.hyperlinkRecordIds, QList<int>{40});
     EXPECT_TRUE(r.textHyperlinks.isEmpty());
+
+    // The story written last holds a table of four body rows at 2 (its
+    // character and three continuations, stored): the ranges move onto the
+    // rebuilt text, which keeps the table's one character.
+    r.writtenStory = StoryText::Written(QStringLiteral("ab") + QChar(0x16) + QString(3, QChar(0x17)) + QString(20, 'x'));
+    scripts.clear();
+    readTable();
+    ASSERT_EQ(scripts.size(), 2);
+    EXPECT_TRUE(scripts[0].contains("characters.itemByRange(7,9);\n")) << scripts[0].toStdString();
+    EXPECT_TRUE(scripts[1].contains("characters.itemByRange(3,5);\n")) << scripts[1].toStdString();
 }
 
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);

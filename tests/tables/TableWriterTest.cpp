@@ -58,6 +58,7 @@ protected:
             c.cellIndex = i;
             c.tableId = qint32(id);
             c.text = cells.at(i);
+            c.textLength = cells.at(i).size();
             o.cells.append(c);
         }
         return o;
@@ -106,6 +107,76 @@ TEST_F(TableWriter, AnAnchorBeyondTheStoryWritesNothingAndIsNoted)
     EXPECT_TRUE(scripts[0].contains("insertionPoints.item(21);"));
     ASSERT_EQ(reader.repairNotes.size(), 1);
     EXPECT_TRUE(reader.repairNotes[0].contains(QStringLiteral("was not rebuilt")));
+}
+
+// A story as stored: "ab", a table of two body rows (its character and one
+// continuation), "cd". The table's cells follow the main text; the second
+// cell holds a table of its own. The story is rebuilt with one placeholder
+// for the table, the run over "cd" moved onto it, the table at its place,
+// its cells without their closing returns, and the inner table in the
+// outer table's cell "1:0", in place of the cell's placeholder.
+TEST_F(TableWriter, ATableInsideACellGoesIntoThatCell)
+{
+    TotalTextString = QStringLiteral("ab") + QChar(0x16) + QChar(0x17) + QStringLiteral("cd\r");
+    TotalTextLen = 7;
+    Paragraphformating run;
+    run.runStart = 4;
+    run.runEnd = 5;
+    reader.characterRuns = {run};
+    const QString anchor = QString(QChar(0x16));
+    reader.anchoredObjects = {anchored(5, 2, {QStringLiteral("x\r"), anchor + QStringLiteral("\r"), QStringLiteral("\r"),
+                                              QStringLiteral("y\r")}),
+                              anchored(6, 9, {QStringLiteral("p\r"), QStringLiteral("q\r")})};
+    objectapplypos movie; // anchored in the inner table's second cell
+    movie.isInlineMedia = movie.isMovie = true;
+    movie.textPosition = 16;
+    reader.anchoredObjects << movie;
+    reader.tableList = {table(5, 2, 2), table(6, 1, 2)};
+    reader.WriteText();
+
+    ASSERT_GE(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("myTextFrame.contents =\"ab cd\\r\"")) << scripts[0].toStdString();
+    EXPECT_TRUE(scriptsText().contains("characters.itemByRange(3,4)"));
+    const QString outer = QStringLiteral("myTextFrame.parentStory.tables.itemByName(\"Spread2TxtFrame70\")");
+    const QString inner = outer + QStringLiteral(".cells.item(\"1:0\")");
+    int nested = -1;
+    for (int i = 0; i < scripts.size(); ++i)
+        if (scripts[i].contains("table.name=\"Spread2TxtFrame71\";"))
+            nested = i;
+    ASSERT_GE(nested, 0) << scriptsText().toStdString();
+    EXPECT_TRUE(scripts[nested].contains("var myStory=" + inner + ";\n"));
+    EXPECT_TRUE(scripts[nested].contains("var insertionPoint=myStory.insertionPoints.item(0);"));
+    EXPECT_TRUE(scriptsText().contains("var table =" + inner + ".tables.itemByName(\"Spread2TxtFrame71\");\nvar cell=table.cells.item(1);\ntry{\ncell.contents=\"q\";"));
+    EXPECT_TRUE(scriptsText().contains("var cell=table.cells.item(1);\ntry{\ncell.contents=\" \";"));
+    EXPECT_TRUE(scriptsText().contains("var cell=table.cells.item(2);\ntry{\ncell.contents=\"\";"));
+    // The movie has no place in a cell: noted, no script.
+    ASSERT_EQ(reader.repairNotes.size(), 1) << reader.repairNotes.join('\n').toStdString();
+    EXPECT_TRUE(reader.repairNotes[0].contains("movie or sound"));
+    EXPECT_FALSE(scriptsText().contains("movies.add") || scriptsText().contains("place("));
+}
+
+// A table inside a cell that was not rebuilt, or that a merge took into
+// another cell, is noted; two tables stored at one place of a cell go one
+// after the other.
+TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
+{
+    const QString t2 = QString(QChar(0x16)) + QChar(0x16) + QStringLiteral("\r");
+    tableRowColumn merged = table(5, 1, 3);
+    merged.rowMergeCells = {{0, 1, 1, 2}}; // cells 1 and 2 of the row
+    reader.tableList = {merged, table(6, 1, 1), table(7, 1, 1), table(8, 1, 1), table(9, 1, 1)};
+    ReadRecords::AnchoredWalkState walk;
+    walk.storyLength = 2;
+    walk.textsStart = 2;
+    reader.anchoredObjects = {anchored(5, 0, {t2, QStringLiteral("\r"), QString(QChar(0x16)) + QStringLiteral("\r")}),
+                              anchored(6, 2, {}), anchored(7, 2, {}), anchored(8, 6, {}), anchored(9, 100, {})};
+    for (const objectapplypos &o : reader.anchoredObjects)
+        reader.WriteTextTable(o, walk);
+    const QString text = scriptsText();
+    EXPECT_TRUE(text.contains("cells.item(\"0:0\");\nvar myAnchor=myStory.characters.item(0);"));
+    EXPECT_TRUE(text.contains("cells.item(\"0:0\");\nvar myAnchor=myStory.characters.item(1);"));
+    ASSERT_EQ(reader.repairNotes.size(), 2) << reader.repairNotes.join('\n').toStdString();
+    EXPECT_TRUE(reader.repairNotes[0].contains("merged into another"));
+    EXPECT_TRUE(reader.repairNotes[1].contains("outside the story's text"));
 }
 
 TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)

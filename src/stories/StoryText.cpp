@@ -1,0 +1,42 @@
+#include "stories/StoryText.h"
+
+#include "reader/TextRuns.h"
+
+#include <algorithm>
+
+namespace StoryText {
+
+namespace {
+constexpr ushort TableCharacter = 0x16;
+constexpr ushort TableContinued = 0x17;
+} // namespace
+
+Written::Written(const QString &stored) : m_storedLength(stored.size())
+{
+    m_text.reserve(stored.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const ushort c = stored.at(i).unicode();
+        if (c == TextRuns::NoText || c == TableContinued)
+            m_dropped.append(i);
+        else
+            m_text += c == TableCharacter ? QChar(' ') : stored.at(i);
+    }
+}
+
+qint64 Written::at(qint64 stored) const
+{
+    if (stored <= 0)
+        return stored;
+    const auto before = std::lower_bound(m_dropped.cbegin(), m_dropped.cend(), stored);
+    return stored - (before - m_dropped.cbegin());
+}
+
+QString cellText(const QString &stored)
+{
+    QString text = Written(stored).text();
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace StoryText

@@ -1,0 +1,42 @@
+#pragma once
+// A story's stored characters (or a table cell's) as the rebuilt text holds
+// them, and where a stored position lands in that text.
+//
+// InDesign keeps a table in the text that holds it as the table character
+// U+0016 followed by one U+0017 for each further body row, so that the
+// table can break across frames. The rebuilt text holds one placeholder
+// space where the table character was (the table script puts the table in
+// its place) and nothing for the continuation characters, which are no
+// text; characters that carry no text (TextRuns::NoText) are left out too.
+// Every position read from the document (formatting runs, anchors, text
+// hyperlinks) counts the stored characters, so it goes through at().
+#include <QString>
+#include <QVector>
+
+namespace StoryText {
+
+class Written {
+public:
+    Written() = default;
+    // The rebuilt text of `stored` (decoded characters, one per stored
+    // character: reader/TextRuns.h, Units::Story).
+    explicit Written(const QString &stored);
+
+    const QString &text() const { return m_text; }
+    // The stored characters this text was made of.
+    qint64 storedLength() const { return m_storedLength; }
+    // Where stored position `stored` is in the text: the characters kept
+    // before it. A position past the stored characters moves with the end.
+    qint64 at(qint64 stored) const;
+
+private:
+    QString m_text;
+    QVector<qint64> m_dropped; // stored positions left out, ascending
+    qint64 m_storedLength = 0;
+};
+
+// The text of a table cell as its script writes it: the rebuilt text without
+// the paragraph end that closes every stored cell text.
+QString cellText(const QString &stored);
+
+} // namespace StoryText

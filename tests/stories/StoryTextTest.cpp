@@ -1,0 +1,56 @@
+// The rebuilt text of a story or a cell and where stored positions land in
+// it: a table keeps one placeholder, its continuation characters and the
+// characters that carry no text are left out.
+#include "stories/StoryText.h"
+
+#include "reader/TextRuns.h"
+
+#include <QList>
+#include <QPair>
+#include <gtest/gtest.h>
+
+namespace {
+QString stored(const char *latin1)
+{
+    QString s = QString::fromLatin1(latin1);
+    s.replace(QLatin1Char('T'), QChar(0x16));  // the table character
+    s.replace(QLatin1Char('+'), QChar(0x17));  // a table continuation
+    s.replace(QLatin1Char('~'), QChar(TextRuns::NoText));
+    return s;
+}
+} // namespace
+
+TEST(StoryText, TablesKeepOnePlaceholderAndPositionsFollow)
+{
+    struct Case {
+        const char *stored;
+        const char *text;
+        QList<QPair<qint64, qint64>> positions; // stored -> written
+    };
+    const Case cases[] = {
+        {"abcd\r", "abcd\r", {{0, 0}, {3, 3}, {5, 5}}},
+        // a table of three body rows at 2: "ab", its placeholder, "cd"
+        {"abT++cd\r", "ab cd\r", {{2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 4}, {8, 6}, {9, 7}}},
+        {"T+\rT\r", " \r \r", {{0, 0}, {2, 1}, {3, 2}, {5, 4}}},
+        {"a~~b", "ab", {{1, 1}, {3, 1}, {4, 2}}},
+        {"", "", {{0, 0}, {3, 3}}},
+    };
+    for (const Case &c : cases) {
+        const StoryText::Written w(stored(c.stored));
+        EXPECT_EQ(w.text(), QString::fromLatin1(c.text)) << c.stored;
+        EXPECT_EQ(w.storedLength(), qint64(qstrlen(c.stored))) << c.stored;
+        for (const auto &p : c.positions)
+            EXPECT_EQ(w.at(p.first), p.second) << c.stored << " at " << p.first;
+    }
+}
+
+// A stored cell text ends with the paragraph end that closes the cell; the
+// cell's own returns stay.
+TEST(StoryText, CellTextsLoseTheirClosingReturnOnly)
+{
+    EXPECT_EQ(StoryText::cellText(stored("x\r")), QStringLiteral("x"));
+    EXPECT_EQ(StoryText::cellText(stored("x\ry\r\r")), QStringLiteral("x\ry\r"));
+    EXPECT_EQ(StoryText::cellText(stored("T\r")), QStringLiteral(" "));
+    EXPECT_EQ(StoryText::cellText(stored("\r")), QString());
+    EXPECT_EQ(StoryText::cellText(stored("no end")), QStringLiteral("no end"));
+}
