@@ -1,6 +1,7 @@
 #include "RecoveryThread.h"
 
 #include "HideDOCThread.h"
+#include "reader/ImageExtraction.h"
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
@@ -195,6 +196,11 @@ void RecoveryThread::run()
         HideDOCThread *thread;
         ~EndHiding() { thread->runEnded(); }
     } endHiding{m_hideThread};
+    // However the run ends, the images it extracted go with it: each was
+    // embedded where it was placed.
+    struct EndImages {
+        ~EndImages() { ImageExtraction::endRun(); }
+    } endImages;
 
     if (ownerWindow)
         connect(this, SIGNAL(UpdateLog(quint16,QString)), ownerWindow, SLOT(OnUpdateLog(quint16,QString)), Qt::QueuedConnection);

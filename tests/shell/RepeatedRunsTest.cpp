@@ -64,6 +64,8 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
             ASSERT_FALSE(baseline.value(what).isEmpty());
             const QJsonObject here = rebuilt(HeadlessRepair::repair(mode, document).json);
             EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
+            // Each run takes the images it extracted with it (Specimen has five).
+            EXPECT_EQ(here.value(QStringLiteral("image_folders_left")).toInt(-1), 0);
         }
         // The walk over every block, as indd-report makes it.
         const QString what = QStringLiteral("walk ") + name;

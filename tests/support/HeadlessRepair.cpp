@@ -544,6 +544,12 @@ Report repair(RepairRun::Mode mode, const QString &document)
     j.insert(QStringLiteral("finished"), report.outcome.finished);
     j.insert(QStringLiteral("document"), report.document.isEmpty() ? QJsonValue() : QJsonValue(summarizeDocument(report.document)));
     j.insert(QStringLiteral("preview_images"), jpegCount(settings.workFolder));
+    // Folders of extracted images the run left in the work folder (none:
+    // every run removes its own).
+    j.insert(QStringLiteral("image_folders_left"),
+             QDir(Platform::localFolder(settings.workFolder))
+                 .entryList({QStringLiteral(".images*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size());
     if (!report.outcome.messages.isEmpty())
         j.insert(QStringLiteral("messages"), QJsonArray::fromStringList(report.outcome.messages));
 
