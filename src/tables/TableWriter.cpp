@@ -9,8 +9,10 @@
 #include "tables/TableScripts.h"
 
 #include <QFile>
-
 #include <QSet>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,14 +65,19 @@ CellPlace cellHolding(const QList<objectapplypos> &objects, qint64 textsStart, q
 QSet<int> imageCells(const QList<objectapplypos> &objects, qint64 textsStart, quint32 tableId)
 {
     QSet<int> out;
-    if (textsStart < 0)
+    QVector<qint64> images; // where images are anchored, ascending
+    for (const objectapplypos &o : objects)
+        if (o.isInlineGraphic && !o.isInlineMedia)
+            images.append(o.textPosition);
+    if (textsStart < 0 || images.isEmpty())
         return out;
+    std::sort(images.begin(), images.end());
     forEachCellText(objects, textsStart, [&](int k, int c, qint64 start, qint64 length) {
-        if (!objects.at(k).isTable || objects.at(k).objectId != tableId)
+        if (objects.at(k).objectId != tableId)
             return false;
-        for (const objectapplypos &o : objects)
-            if (o.isInlineGraphic && !o.isInlineMedia && o.textPosition >= start && o.textPosition < start + length)
-                out.insert(c);
+        const auto first = std::lower_bound(images.cbegin(), images.cend(), start);
+        if (first != images.cend() && *first < start + length)
+            out.insert(c);
         return false;
     });
     return out;
