@@ -299,10 +299,10 @@ QString address(const Target &target)
     return e.text();
 }
 
-QString cellHolder(const QString &tableAddress, qint64 column, qint64 row)
+QString cellHolder(const QString &tableAddress, qint64 index)
 {
     Script e;
-    e << raw(tableAddress) << ".cells.item(\"" << dec(column) << ":" << dec(row) << "\")";
+    e << raw(tableAddress) << ".cells.item(" << dec(index) << ")";
     return e.text();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The scripts that rebuild one table in the story of its frame: the table
 // script (the table made at its anchor, named, its counts, attributes,
-// colours, row heights and column widths), one script per cell (its text and
-// the formatting it alone has) and the merge script. Pure builders: a table
-// record and where it goes in, script text out.
+// colours, row heights and column widths), the merge script, and one script
+// per cell (its text and the formatting it alone has), in that order. Pure
+// builders: a table record and where it goes in, script text out.
 //
 // Every line InDesign may refuse is guarded on its own, so that one refused
 // value costs that value alone: the rows, columns and cells still come.
@@ -34,9 +34,9 @@ struct Target {
 // The script expression of the table.
 QString address(const Target &target);
 
-// The script expression of a cell of the table at `tableAddress`, by its
-// name ("column:row"), which no merge of other cells changes.
-QString cellHolder(const QString &tableAddress, qint64 column, qint64 row);
+// The script expression of cell `index` of the table at `tableAddress`, its
+// merges made.
+QString cellHolder(const QString &tableAddress, qint64 index);
 
 // TableNamePattern: the frame's name followed by the table's number in its
 // story (Spread1TxtFrame3 gives Spread1TxtFrame30, Spread1TxtFrame31, ...).
@@ -46,7 +46,9 @@ QString tableName(const QString &frameName, qint16 counter);
 // holds it, where that text holds one placeholder character for it.
 QString tableScript(const Frame &frame, const Target &target, qint64 position, const tableRowColumn &table);
 
-// The script of cell `index` (its number in the table before any merge):
+// The script of cell `index` (its number in the table once its merges are
+// made, as InDesign numbers the cells: row by row, a merged area at its
+// first cell):
 // its text, when it has one, and its own formatting (empty format: none).
 // An image cell is left empty; when `imagePath` (the file's path as InDesign is told it) is
 // given, the image is placed in an inline frame the size of the cell and

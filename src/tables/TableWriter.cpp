@@ -83,16 +83,16 @@ QSet<int> imageCells(const QList<objectapplypos> &objects, qint64 textsStart, qu
     return out;
 }
 
-// Whether the cell at row, column is merged into another cell.
-bool mergedAway(const QList<tableRowColumn::mergecell> &merges, qint64 row, qint64 column)
+// The cells a table has once its merges are made: each merged area is one
+// cell. The document keeps one cell text per such cell, in InDesign's order
+// of the cells (row by row, a merged area where its first cell is).
+qint64 cellsAfterMerges(const tableRowColumn &t)
 {
-    for (const tableRowColumn::mergecell &m : merges) {
-        const bool inside = row >= m.firstRow && row < qint64(m.firstRow) + m.rowSpan && column >= m.firstColumn
-            && column < qint64(m.firstColumn) + m.columnSpan;
-        if (inside && (row != m.firstRow || column != m.firstColumn))
-            return true;
-    }
-    return false;
+    qint64 count = qint64(t.totalRowCount) * t.columnCount;
+    for (const QList<tableRowColumn::mergecell> *list : {&t.rowMergeCells, &t.columnMergeCells})
+        for (const tableRowColumn::mergecell &m : *list)
+            count -= qMax<qint64>(0, qint64(m.rowSpan) * m.columnSpan - 1);
+    return qMax<qint64>(0, count);
 }
 
 } // namespace
@@ -130,12 +130,12 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         const objectapplypos &holder = anchoredObjects.at(place.object);
         const auto outer = walk.writtenTables.constFind(holder.objectId);
         const qint64 index = holder.cells.at(place.cell).cellIndex;
-        if (outer == walk.writtenTables.constEnd() || outer->columns == 0) {
+        if (outer == walk.writtenTables.constEnd()) {
             lost = QStringLiteral("the table whose cell holds it was not rebuilt");
-        } else if (mergedAway(outer->merges, index / outer->columns, index % outer->columns)) {
-            lost = QStringLiteral("the cell that holds it is merged into another");
+        } else if (index < 0 || index >= outer->cells) {
+            lost = QStringLiteral("the cell that holds it is not in its table");
         } else {
-            target.holder = TableScripts::cellHolder(outer->address, index % outer->columns, index / outer->columns);
+            target.holder = TableScripts::cellHolder(outer->address, index);
             // A second anchor stored at the same place goes after the first.
             const int before = walk.cellAnchors.value(object.textPosition);
             walk.cellAnchors.insert(object.textPosition, before + 1);
@@ -156,13 +156,17 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     // The table takes the place of the placeholder its anchor has in the
     // text that holds it: that text is as long as before.
     CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo));
+    // The merges come before the texts: the texts are kept per cell of the
+    // merged table, and InDesign numbers the cells of the merged table so.
+    const QString merges = TableScripts::mergeScript(frame, target, tableinfo);
+    if (!merges.isEmpty() && !bProsStop)
+        CreateJSXFile(merges);
+    const qint64 cellCount = cellsAfterMerges(tableinfo);
     AnchoredWalkState::WrittenTable made;
     made.address = TableScripts::address(target);
-    made.columns = tableinfo.columnCount;
-    made.merges = tableinfo.rowMergeCells + tableinfo.columnMergeCells;
+    made.cells = cellCount;
     walk.writtenTables.insert(object.objectId, made);
     const qint64 columns = tableinfo.columnCount;
-    const qint64 cellCount = qint64(tableinfo.totalRowCount) * columns;
     // The entries of the cell formatting are the cells' own when there is
     // one for every cell; otherwise (documents keep one per row, or a few)
     // which cell an entry belongs to is not known, and only what they all
@@ -170,12 +174,17 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     const QList<tableRowColumn::cellformat> formats =
         tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
     QSet<qint64> written;
+    int beyond = 0; // cell texts the table has no cell for
     const QSet<int> anchoredImages = imageCells(anchoredObjects, walk.textsStart, object.objectId);
     for (int c = 0; c < object.cells.size(); ++c) {
         if (bProsStop)
             break;
         const objectapplypos::table &cell = object.cells.at(c);
         const qint64 index = cell.cellIndex;
+        if (index < 0 || index >= cellCount) {
+            ++beyond;
+            continue;
+        }
         const tableRowColumn::cellformat format =
             index >= 0 && index < formats.size() ? formats.at(int(index)) : tableRowColumn::cellformat();
         QString text = StoryText::cellText(cell.text);
@@ -203,6 +212,11 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
             QFile::remove(image.path);
         written.insert(index);
     }
+    if (beyond > 0)
+        repairNotes.append(QStringLiteral("%1 cell texts of table %2 were left out: the table has %3 cells.")
+                               .arg(beyond)
+                               .arg(name)
+                               .arg(cellCount));
     // Cells that hold no text but formatting of their own.
     for (int i = 0; i < formats.size() && !bProsStop; ++i) {
         if (written.contains(i))
@@ -211,7 +225,4 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         if (script.contains(QLatin1String("try{")))
             CreateJSXFile(script);
     }
-    const QString merges = TableScripts::mergeScript(frame, target, tableinfo);
-    if (!merges.isEmpty() && !bProsStop)
-        CreateJSXFile(merges);
 }

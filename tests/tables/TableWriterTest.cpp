@@ -138,7 +138,7 @@ TEST_F(TableWriter, ATableInsideACellGoesIntoThatCell)
     EXPECT_TRUE(scripts[0].contains("myTextFrame.contents =\"ab cd\\r\"")) << scripts[0].toStdString();
     EXPECT_TRUE(scriptsText().contains("characters.itemByRange(3,4)"));
     const QString outer = QStringLiteral("myTextFrame.parentStory.tables.itemByName(\"Spread2TxtFrame70\")");
-    const QString inner = outer + QStringLiteral(".cells.item(\"1:0\")");
+    const QString inner = outer + QStringLiteral(".cells.item(1)");
     int nested = -1;
     for (int i = 0; i < scripts.size(); ++i)
         if (scripts[i].contains("table.name=\"Spread2TxtFrame71\";"))
@@ -155,14 +155,14 @@ TEST_F(TableWriter, ATableInsideACellGoesIntoThatCell)
     EXPECT_FALSE(scriptsText().contains("movies.add") || scriptsText().contains("place("));
 }
 
-// A table inside a cell that was not rebuilt, or that a merge took into
-// another cell, is noted; two tables stored at one place of a cell go one
-// after the other.
+// A table inside a cell of a table that was not rebuilt, or in a cell text
+// the table has no cell for, is noted; two tables stored at one place of a
+// cell go one after the other. The cells are those of the merged table.
 TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
 {
     const QString t2 = QString(QChar(0x16)) + QChar(0x16) + QStringLiteral("\r");
     tableRowColumn merged = table(5, 1, 3);
-    merged.rowMergeCells = {{0, 1, 1, 2}}; // cells 1 and 2 of the row
+    merged.rowMergeCells = {{0, 1, 1, 2}}; // cells 1 and 2 of the row: two cells are left
     reader.tableList = {merged, table(6, 1, 1), table(7, 1, 1), table(8, 1, 1), table(9, 1, 1)};
     ReadRecords::AnchoredWalkState walk;
     walk.storyLength = 2;
@@ -172,11 +172,15 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     for (const objectapplypos &o : reader.anchoredObjects)
         reader.WriteTextTable(o, walk);
     const QString text = scriptsText();
-    EXPECT_TRUE(text.contains("cells.item(\"0:0\");\nvar myAnchor=myStory.characters.item(0);"));
-    EXPECT_TRUE(text.contains("cells.item(\"0:0\");\nvar myAnchor=myStory.characters.item(1);"));
-    ASSERT_EQ(reader.repairNotes.size(), 2) << reader.repairNotes.join('\n').toStdString();
-    EXPECT_TRUE(reader.repairNotes[0].contains("merged into another"));
-    EXPECT_TRUE(reader.repairNotes[1].contains("outside the story's text"));
+    EXPECT_TRUE(text.contains("cells.item(0);\nvar myAnchor=myStory.characters.item(0);"));
+    EXPECT_TRUE(text.contains("cells.item(0);\nvar myAnchor=myStory.characters.item(1);"));
+    // The merge comes before the texts, which go to the two cells.
+    EXPECT_LT(text.indexOf(".merge("), text.indexOf("var cell=table.cells.item(0);"));
+    EXPECT_FALSE(text.contains("var cell=table.cells.item(2);"));
+    ASSERT_EQ(reader.repairNotes.size(), 3) << reader.repairNotes.join('\n').toStdString();
+    EXPECT_TRUE(reader.repairNotes[0].contains("1 cell texts of table Spread2TxtFrame70 were left out"));
+    EXPECT_TRUE(reader.repairNotes[1].contains("the cell that holds it is not in its table"));
+    EXPECT_TRUE(reader.repairNotes[2].contains("outside the story's text"));
 }
 
 TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)
@@ -273,8 +277,9 @@ TEST_F(TableWriter, TheStandInRebuildsTheTableAtItsAnchor)
     t.rowMergeCells = {{1, 0, 1, 2}};
     t.columnMergeCells = {{1, 2, 2, 2}}; // a 2 x 2 merge
     reader.tableList = {t};
+    // One text per cell of the merged table: 12 cells, 4 fewer for the merges.
     QStringList texts;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 8; ++i)
         texts << QStringLiteral("c%1").arg(i);
     ReadRecords::AnchoredWalkState walk;
     reader.WriteTextTable(anchored(5, 2, texts), walk);
@@ -292,11 +297,9 @@ TEST_F(TableWriter, TheStandInRebuildsTheTableAtItsAnchor)
     EXPECT_EQ(reported.value(QStringLiteral("header_rows")).toInt(), 1);
     EXPECT_EQ(reported.value(QStringLiteral("merges")).toInt(), 2);
     const QJsonArray cells = reported.value(QStringLiteral("cells")).toArray();
-    ASSERT_EQ(cells.size(), 12);
-    EXPECT_EQ(cells.at(0).toString(), QStringLiteral("c0"));
-    EXPECT_EQ(cells.at(4).toString(), QStringLiteral("c4\rc5"));
-    EXPECT_EQ(cells.at(6).toString(), QStringLiteral("c6\rc7\rc10\rc11"));
-    EXPECT_EQ(cells.at(5).toString(), QString());
+    // The grid, row by row: the merged areas hold their one text at their
+    // first cell.
+    EXPECT_EQ(cells, QJsonArray({"c0", "c1", "c2", "c3", "c4", "", "c5", "", "c6", "c7", "", ""}));
     const QJsonObject saved = story.value(QStringLiteral("tables")).toArray().at(0).toObject();
     EXPECT_EQ(saved.value(QStringLiteral("rowHeights")).toArray().at(2).toDouble(), 20);
     EXPECT_EQ(saved.value(QStringLiteral("columnWidths")).toArray().at(3).toDouble(), 50);
