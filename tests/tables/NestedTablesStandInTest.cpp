@@ -2,6 +2,8 @@
 // frames, as the InDesign stand-in takes them: made, found through their
 // cells, merged, removed, saved and opened again, reported by indd-report,
 // drawn in the preview; and what InDesign refuses of them.
+#include "records/ReadRecords.h"
+#include "script/ScriptBridge.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"
@@ -208,4 +210,70 @@ TEST_F(NestedTables, ATableOverTwoThreadedFramesIsTheStorysOnce)
     EXPECT_GT(ink(withNested, 22, 118, 90, 298), 0);
     EXPECT_EQ(ink(withNested, 302, 498, 22, 298), 0);
     EXPECT_EQ(tableList(model()).size(), 1);
+}
+
+// The repair's own scripts: two frames linked as the thread writer links
+// them, the second holding a table of its own before, and the table writer's
+// 40-row table in the first. Threading carries the second frame's table
+// into the one story; each table is reported once, in that story.
+TEST_F(NestedTables, TheRepairsThreadAndTableScriptsKeepEachTableOnce)
+{
+    ASSERT_TRUE(run(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var a = d.spreads.item(0).textFrames.add({geometricBounds: [2, 2, 10, 30]});\n"
+        "a.name = 'Spread0TxtFrame0'; a.contents = 'ab';\n"
+        "var b = d.spreads.item(0).textFrames.add({geometricBounds: [20, 2, 40, 30]});\n"
+        "b.name = 'Spread0TxtFrame1'; b.contents = 'cd';\n"
+        "var t = b.parentStory.insertionPoints.item(1).tables.add(); t.name = 'second';\n")));
+    QStringList scripts;
+    ScriptBridge::setRecorder([&scripts](const QString &s) {
+        scripts << s;
+        return StandIn::runExtendScript(s);
+    });
+    const int failedBefore = StandIn::scriptsFailed();
+    ReadRecords reader;
+    bProsStop = false;
+    for (quint32 id : {1u, 2u}) {
+        textframeinfo f;
+        f.frameId = id;
+        f.frameName = QStringLiteral("Spread0TxtFrame%1").arg(id - 1);
+        reader.threadFrames.append(f);
+    }
+    reader.textThreads.append(LinkedFrame{{1, 2}});
+    reader.WriteTextThreads();
+
+    Sp = 0;
+    TextFrameName = QStringLiteral("Spread0TxtFrame0");
+    tableRowColumn tall;
+    tall.tableId = 5;
+    tall.totalRowCount = tall.bodyRowCount = 40;
+    tall.columnCount = 2;
+    tableRowColumn::StructTableCellInfo rows;
+    rows.height = 20;
+    rows.repeatCount = 40;
+    tall.rows = {rows};
+    reader.tableList = {tall};
+    objectapplypos anchor;
+    anchor.isTable = true;
+    anchor.objectId = 5;
+    anchor.textPosition = 1;
+    ReadRecords::AnchoredWalkState walk;
+    reader.WriteTextTable(anchor, walk);
+    ScriptBridge::setRecorder(nullptr);
+    TextFrameName.clear();
+
+    EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << qPrintable(scripts.join(QLatin1Char('\n')));
+    const QJsonObject saved = model();
+    ASSERT_EQ(saved.value(QStringLiteral("stories")).toArray().size(), 1);
+    EXPECT_EQ(saved.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("a\u0016bc\u0016d"));
+    const QJsonArray tables = tableList(saved);
+    ASSERT_EQ(tables.size(), 2);
+    // in the order they were made: the second frame's first
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 4); // moved with its text
+    EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("position")).toInt(), 1);
+    EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("rows")).toInt(), 40);
+    EXPECT_TRUE(nestedTableList(saved).isEmpty());
+    ASSERT_TRUE(run(QStringLiteral("var s = app.activeDocument.textFrames.item('Spread0TxtFrame1').parentStory;\n"
+                                   "if (s.tables.length != 2 || s.tables.item(1).name != 'second') throw 'lost';\n")));
 }

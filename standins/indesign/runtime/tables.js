@@ -119,43 +119,27 @@ function mergeCells(n, a) {
     // with their formatting and what they anchor (tables, notes, frames).
     var first = cellAt(t, r0, c0);
     var into = ownStory(first);
-    var text = '', attrs = [], carried = [];
     for (var i = r0; i < r1; ++i)
         for (var j = c0; j < c1; ++j) {
             var cell = cellAt(t, i, j);
             var s = cellShown(t, i, j) ? cell.ownStory : null;
+            if (cell === first)
+                continue;
             if (s && s.text.length) {
-                if (text.length) {
-                    text += '\r';
-                    attrs.push(attrs[attrs.length - 1]);
+                var at = into.text.length;
+                if (at) {
+                    replaceText(into, at, at, '\r');
+                    ++at;
                 }
-                anchorsOf(s).forEach(function (a) {
-                    if (!a.removed)
-                        carried.push([a, s, text.length + a.at]);
-                });
-                s.anchors = [];
-                text += s.text;
-                attrs = attrs.concat(s.attrs);
+                replaceText(into, at, at, s.text);
+                for (var k = 0; k < s.attrs.length; ++k)
+                    into.attrs[at + k] = s.attrs[k];
+                moveAnchors(s, into, at);
             }
-            if (cell !== first)
-                cell.ownStory = null;
+            cell.ownStory = null;
         }
     kept.push({ r: r0, c: c0, rs: r1 - r0, cs: c1 - c0 });
     t.merges = kept;
-    replaceText(into, 0, into.text.length, text);
-    into.attrs = attrs;
-    carried.forEach(function (m) {
-        var a = m[0];
-        ['tableList', 'footnoteList', 'noteList', 'items'].forEach(function (key) {
-            if (m[1] !== into && m[1][key] && a.list === m[1][key]) {
-                a.list.splice(a.list.indexOf(a), 1);
-                insertInto(into[key] || (into[key] = []), a);
-            }
-        });
-        a.at = m[2];
-        a.anchorStory = into;
-        anchorsOf(into).push(a);
-    });
     return px(first);
 }
 

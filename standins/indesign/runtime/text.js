@@ -207,6 +207,24 @@ function shiftAnchors(s, from, to, delta) {
     });
     s.anchors = kept;
 }
+// Moves what is anchored in story from into story into, its places shifted
+// by offset: the text of merged cells, of a frame threaded to another.
+function moveAnchors(from, into, offset) {
+    anchorsOf(from).forEach(function (a) {
+        if (a.removed)
+            return;
+        ['tableList', 'footnoteList', 'noteList', 'items'].forEach(function (key) {
+            if (from[key] && a.list === from[key]) {
+                from[key].splice(from[key].indexOf(a), 1);
+                insertInto(into[key] || (into[key] = []), a);
+            }
+        });
+        a.at += offset;
+        a.anchorStory = into;
+        anchorsOf(into).push(a);
+    });
+    from.anchors = [];
+}
 // Removes what n anchors, with its character.
 function removeAnchored(n) {
     var s = n.anchorStory;
