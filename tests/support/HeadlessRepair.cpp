@@ -459,6 +459,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("images"), c.images);
     out.insert(QStringLiteral("image_list"), imageList(model));
     out.insert(QStringLiteral("tables"), tableList(model));
+    out.insert(QStringLiteral("nested_tables"), nestedTableList(model));
 
     QJsonArray items;
     for (bool master : {true, false}) {

@@ -407,8 +407,10 @@ function thread(prev, next) {
         throw fail('The text frame is already threaded to another frame.', ERR.state);
     if (b.frames[0] !== next)
         throw fail('The text frame already continues another text frame.', ERR.state);
+    var at = a.text.length;
     a.text += b.text;
     a.attrs = a.attrs.concat(b.attrs);
+    moveAnchors(b, a, at);
     b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
     b.frames = [];
     removeNode(b);

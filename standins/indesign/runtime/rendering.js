@@ -58,6 +58,26 @@ function gradientOf(v, tint, d) {
         return null;
     return { radial: Number(n.props.type) === Number(enumValue('GradientType', 'RADIAL')), stops: out };
 }
+// A table's row as its cells' texts between bars; a table inside a cell
+// stands at its anchor as its rows in brackets, "[a | b / c | d]".
+function rowText(t, r, level) {
+    return cellsOf(t, r).map(function (c) {
+        var s = c.ownStory;
+        if (!s)
+            return '';
+        var inner = level < 4 ? cellTables(c) : [];
+        var text = '';
+        var from = 0;
+        inner.forEach(function (n) {
+            var rows = [];
+            for (var k = 0; k < rowCount(n) && k < 100; ++k)
+                rows.push(rowText(n, k, level + 1));
+            text += s.text.slice(from, n.at) + '[' + rows.join(' / ') + ']';
+            from = n.at + 1;
+        });
+        return (text + s.text.slice(from)).replace(/\r/g, ' ');
+    }).join(' | ');
+}
 function renderItem(it, x0, d, out, depth) {
     if (depth > 32 || it.props.visible === false)
         return;
@@ -106,7 +126,7 @@ function renderItem(it, x0, d, out, depth) {
             var T = px(textNode('Text', st, sp[0], sp[0] + 1));
             var j = String(T.justification);
             return {
-                text: st.text.slice(sp[0], sp[1]).replace(/\r$/, ''),
+                text: st.text.slice(sp[0], sp[1]).replace(/\r$/, '').replace(/\u0016/g, ''), // a table's anchor (its rows follow)
                 pointSize: Number(T.pointSize) || 12,
                 color: rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0],
                 align: /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left'
@@ -121,12 +141,8 @@ function renderItem(it, x0, d, out, depth) {
                 drawn.push(o.paragraphs[k]);
                 tables.filter(function (t) { return t.at >= sp[0] && t.at < sp[1]; }).forEach(function (t) {
                     for (var r = 0; r < rowCount(t) && drawn.length < 4000; ++r)
-                        drawn.push({
-                            text: '| ' + cellsOf(t, r).map(function (c) {
-                                return c.ownStory ? c.ownStory.text.replace(/\r/g, ' ') : '';
-                            }).join(' | ') + ' |',
-                            pointSize: 10, color: [0, 0, 0], align: 'left'
-                        });
+                        drawn.push({ text: '| ' + rowText(t, r, 0) + ' |', pointSize: 10, color: [0, 0, 0],
+                                     align: 'left' });
                 });
             });
             o.paragraphs = drawn;

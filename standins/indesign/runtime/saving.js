@@ -71,7 +71,8 @@ function kidsOf(n, depth) {
     });
     return Object.keys(out).length ? out : undefined;
 }
-function genericNode(n, depth) {
+// level: how deep a table lies inside other tables' cells.
+function genericNode(n, depth, level) {
     var o = { cls: n.cls, id: n.id, props: propsOf(n) };
     var k = kidsOf(n, depth || 0);
     if (k)
@@ -91,6 +92,16 @@ function genericNode(n, depth) {
         o.merges = g.merges;
         o.rowHeights = g.rowHeights;
         o.columnWidths = g.columnWidths;
+        // Tables inside its cells, each at its anchor in the cell's text.
+        var nested = [];
+        if ((level || 0) < MAX_TABLE_NESTING)
+            tableCells(n).forEach(function (c, k) {
+                var list = cellTables(c);
+                if (list.length)
+                    nested.push({ cell: k, tables: list.map(function (t) { return genericNode(t, 0, (level || 0) + 1); }) });
+            });
+        if (nested.length)
+            o.cellTables = nested;
     }
     return o;
 }
@@ -260,6 +271,42 @@ function openDocument(path) {
     });
     if (!d.layerList.length || !d.swatchList.length || d.paraStyleList.length < 2 || !d.charStyleList.length)
         throw fail('Cannot open the file "' + path + '". The document is damaged.', ERR.general);
+    function anchorIn(st, n, raw) {
+        var at = raw.at;
+        if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
+            n.at = at;
+            n.anchorStory = st;
+            anchorsOf(st).push(n);
+        }
+    }
+    // A table of story st (a story's or a cell's), with its cells' texts
+    // and the tables inside them.
+    function restoreTable(t, st, level) {
+        if (!t || typeof t !== 'object')
+            return;
+        var tn = node('Table', st, t, st.tableList || (st.tableList = []));
+        anchorIn(st, tn, t);
+        restoreGrid(tn, t);
+        var cols = (t.props && t.props.columnCount) | 0;
+        var cellStories = Object.create(null);
+        (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
+            if (!cols || typeof text !== 'string' || !text.length)
+                return;
+            var cellStory = mk('Story', tn);
+            cellStory.text = text;
+            cellStory.attrs = text.split('').map(function () { return {}; });
+            cellStory.frames = [];
+            cellStories[k] = cellStory;
+            (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
+        });
+        if (level >= MAX_TABLE_NESTING)
+            return;
+        (Array.isArray(t.cellTables) ? t.cellTables : []).forEach(function (c) {
+            var cellStory = c && typeof c.cell === 'number' ? cellStories[c.cell] : null;
+            if (cellStory && Array.isArray(c.tables))
+                c.tables.forEach(function (inner) { restoreTable(inner, cellStory, level + 1); });
+        });
+    }
     (j.stories || []).forEach(function (s) {
         var st = mk('Story', d);
         st.text = typeof s.text === 'string' ? s.text : '';
@@ -276,14 +323,7 @@ function openDocument(path) {
         st.frameIds = s.frames || [];
         // Footnotes, notes and tables come back at their anchors, tables
         // with their sizes and cell text.
-        var anchorAt = function (n, raw) {
-            var at = raw.at;
-            if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
-                n.at = at;
-                n.anchorStory = st;
-                anchorsOf(st).push(n);
-            }
-        };
+        var anchorAt = function (n, raw) { anchorIn(st, n, raw); };
         [['footnotes', 'Footnote', 'footnoteList'], ['notes', 'Note', 'noteList']].forEach(function (k) {
             (Array.isArray(s[k[0]]) ? s[k[0]] : []).forEach(function (raw) {
                 var n = node(k[1], st, raw, st[k[2]] || (st[k[2]] = []));
@@ -294,21 +334,7 @@ function openDocument(path) {
                 own.attrs = text.split('').map(function () { return {}; });
             });
         });
-        (Array.isArray(s.tables) ? s.tables : []).forEach(function (t) {
-            var tn = node('Table', st, t, st.tableList || (st.tableList = []));
-            anchorAt(tn, t);
-            restoreGrid(tn, t);
-            (Array.isArray(t.cells) ? t.cells : []).forEach(function (text, k) {
-                var cols = (t.props && t.props.columnCount) | 0;
-                if (!cols || typeof text !== 'string' || !text.length)
-                    return;
-                var cellStory = mk('Story', tn);
-                cellStory.text = text;
-                cellStory.attrs = text.split('').map(function () { return {}; });
-                cellStory.frames = [];
-                (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
-            });
-        });
+        (Array.isArray(s.tables) ? s.tables : []).forEach(function (t) { restoreTable(t, st, 0); });
         stories[s.id] = st;
         insertInto(d.storyList, st);
     });

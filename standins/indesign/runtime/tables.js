@@ -3,6 +3,8 @@
 // Cells are made as they are asked for; the row and column counts keep to
 // their ranges (ranges.js), the cells to this many.
 var MAX_CELLS = 100000;
+// Tables inside tables' cells are saved and opened this many levels deep.
+var MAX_TABLE_NESTING = 32;
 
 function rowCount(t) {
     return (t.props.headerRowCount || 0) + (t.props.bodyRowCount || 0) + (t.props.footerRowCount || 0);
@@ -113,21 +115,31 @@ function mergeCells(n, a) {
         if (!inside)
             kept.push(m);
     });
-    var texts = [];
+    // The first cell's text, then each other cell's, one paragraph each,
+    // with their formatting and what they anchor (tables, notes, frames).
+    var first = cellAt(t, r0, c0);
+    var into = ownStory(first);
     for (var i = r0; i < r1; ++i)
-        for (var j = c0; j < c1; ++j)
-            if (cellShown(t, i, j)) {
-                var cell = cellAt(t, i, j);
-                if (cell.ownStory && cell.ownStory.text.length)
-                    texts.push(cell.ownStory.text);
-                if (i !== r0 || j !== c0)
-                    cell.ownStory = null;
+        for (var j = c0; j < c1; ++j) {
+            var cell = cellAt(t, i, j);
+            var s = cellShown(t, i, j) ? cell.ownStory : null;
+            if (cell === first)
+                continue;
+            if (s && s.text.length) {
+                var at = into.text.length;
+                if (at) {
+                    replaceText(into, at, at, '\r');
+                    ++at;
+                }
+                replaceText(into, at, at, s.text);
+                for (var k = 0; k < s.attrs.length; ++k)
+                    into.attrs[at + k] = s.attrs[k];
+                moveAnchors(s, into, at);
             }
+            cell.ownStory = null;
+        }
     kept.push({ r: r0, c: c0, rs: r1 - r0, cs: c1 - c0 });
     t.merges = kept;
-    var first = cellAt(t, r0, c0);
-    var story = ownStory(first);
-    replaceText(story, 0, story.text.length, texts.join('\r'));
     return px(first);
 }
 
@@ -153,8 +165,10 @@ counter('bodyRowCount');
 counter('headerRowCount');
 counter('footerRowCount');
 counter('columnCount');
-// A table is anchored in its story's text (text.js).
-anchoredCollections('tables', function (s, from, to) {
+// A table is anchored in its story's text (text.js), or in a cell's: a
+// table inside a table. A story's tables are its own, not those inside
+// their cells.
+function tablesIn(s, from, to) {
     var list = function () { return s.tableList || (s.tableList = []); };
     var c = anchoredCollection('Tables', s, from, to, list, function (args, at) {
         return genericAdd(nodeOf(c), args, function (t) {
@@ -165,7 +179,36 @@ anchoredCollections('tables', function (s, from, to) {
         });
     });
     return c;
-});
+}
+anchoredCollections('tables', tablesIn);
+beh('Cell', 'get', 'tables', function (n) { return tablesIn(ownStory(n), 0, Infinity); });
+// The tables anchored in a cell's text, in text order.
+function cellTables(cell) {
+    var s = cell.ownStory;
+    return s ? (s.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === s; })
+                   .sort(function (a, b) { return a.at - b.at; }) : [];
+}
+// The table that holds a table inside one of its cells, or null.
+function holdingCell(t) {
+    var s = t.anchorStory;
+    return s && s.owner && s.owner.cls === 'Cell' ? s.owner : null;
+}
+beh('Table', 'get', 'parent', function (n) { return px(holdingCell(n) || n.owner); });
+// The texts a table holds in its cells (text.js removes what they anchor with it).
+function textsHeldBy(n) {
+    if (n.cls !== 'Table')
+        return n.ownStory ? [n.ownStory] : [];
+    var out = [];
+    Object.keys(n.cellMap || {}).forEach(function (k) {
+        if (n.cellMap[k].ownStory)
+            out.push(n.cellMap[k].ownStory);
+    });
+    (n.pendingCells || []).forEach(function (p) {
+        if (out.indexOf(p[2]) < 0)
+            out.push(p[2]);
+    });
+    return out;
+}
 COLLECTIONS.cells = function (owner) {
     if (owner.cls === 'Table')
         return { list: function () { return cellsOf(owner); } };

@@ -198,7 +198,7 @@ function shiftAnchors(s, from, to, delta) {
             return;
         if (a.at >= from && a.at < to) {
             a.anchorStory = null;
-            removeNode(a);
+            removeWithHeld(a, 0);
             return;
         }
         if (a.at >= to)
@@ -207,12 +207,43 @@ function shiftAnchors(s, from, to, delta) {
     });
     s.anchors = kept;
 }
+// Moves what is anchored in story from into story into, its places shifted
+// by offset: the text of merged cells, of a frame threaded to another.
+function moveAnchors(from, into, offset) {
+    anchorsOf(from).forEach(function (a) {
+        if (a.removed)
+            return;
+        ['tableList', 'footnoteList', 'noteList', 'items'].forEach(function (key) {
+            if (from[key] && a.list === from[key]) {
+                from[key].splice(from[key].indexOf(a), 1);
+                insertInto(into[key] || (into[key] = []), a);
+            }
+        });
+        a.at += offset;
+        a.anchorStory = into;
+        anchorsOf(into).push(a);
+    });
+    from.anchors = [];
+}
 // Removes what n anchors, with its character.
 function removeAnchored(n) {
     var s = n.anchorStory;
     if (s && !n.removed && n.at >= 0 && n.at < s.text.length)
         replaceText(s, n.at, n.at + 1, '');
+    removeWithHeld(n, 0);
+}
+// Removes n with what is anchored in the texts it holds (a table in one
+// of its cells, a table in that one's, ...).
+function removeWithHeld(n, depth) {
     removeNode(n);
+    if (depth > 64)
+        return;
+    textsHeldBy(n).forEach(function (s) {
+        anchorsOf(s).forEach(function (a) {
+            if (!a.removed)
+                removeWithHeld(a, depth + 1);
+        });
+    });
 }
 // Where add(at, reference) of a footnote, note, table or anchored frame of
 // the text [from, to) puts it: at its end unless told otherwise.
@@ -256,9 +287,18 @@ beh('Text*', 'get', 'contents', function (n) { return n.story.text.slice(n.start
 beh('Text*', 'set', 'contents', textContentsSet);
 beh('Text*', 'get', 'length', function (n) { return n.end - n.start; });
 beh('Text*', 'get', 'index', function (n) { return n.start; });
-beh('Text*', 'get', 'parentStory', function (n) { return px(n.story); });
-beh('Text*', 'get', 'parent', function (n) { return px(n.story); });
-beh('Text*', 'get', 'parentTextFrames', function (n) { return n.story.frames.slice(0, 1).map(px); });
+// A cell's text belongs to the story its table is anchored in (and that
+// story's tables are its own, not those in its cells); its parent is the cell.
+function hostStory(s) {
+    for (var k = 0; k < 64 && s.owner && s.owner.cls === 'Cell' && s.owner.owner.anchorStory; ++k)
+        s = s.owner.owner.anchorStory;
+    return s;
+}
+beh('Text*', 'get', 'parentStory', function (n) { return px(hostStory(n.story)); });
+beh('Text*', 'get', 'parent', function (n) {
+    return px(n.story.owner && n.story.owner.cls === 'Cell' ? n.story.owner : n.story);
+});
+beh('Text*', 'get', 'parentTextFrames', function (n) { return hostStory(n.story).frames.slice(0, 1).map(px); });
 beh('Text*', 'call', 'remove', function (n) { replaceText(n.story, n.start, n.end, ''); });
 beh('Text*', 'call', 'applyParagraphStyle', function (n, a) { textSet(n, a[0], 'appliedParagraphStyle'); });
 beh('Text*', 'call', 'applyCharacterStyle', function (n, a) { textSet(n, a[0], 'appliedCharacterStyle'); });
