@@ -267,8 +267,11 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
         pos += 4;
         if (qint64(size) > p.bytes.size() - pos)
             break;
+        // Text runs and objects alternate, but two objects may stand side by
+        // side with no run between them: each object is one character of the
+        // text, counted where it stands.
         if (size >= 4 && size <= 6) {
-            after += qint64(p.u32(pos)) + (k > 0 ? 1 : 0);
+            after += qint64(p.u32(pos));
             TotalAfterLen = clampCount(after);
         } else if (size == 14) {
             objectapplypos object;
@@ -276,6 +279,8 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
             anchoredKind(object, p.u32(pos + 6));
             object.textPosition = quint32(TotalAfterLen);
             r.anchoredObjects.append(object);
+            after = qint64(TotalAfterLen) + 1;
+            TotalAfterLen = clampCount(after);
         }
         pos += size;
     }

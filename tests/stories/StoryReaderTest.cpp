@@ -91,7 +91,9 @@ TEST_P(StoryReader, MainTextAndObjectTextAreDividedInStoryCharacters)
 
 TEST_P(StoryReader, AnchoredObjectsTakeTheirTextPositions)
 {
-    // Length 7, a footnote, length 5, a table: positions 7 and 7 + 1 + 5.
+    // Length 7, a footnote, length 5, a table: positions 7 and 7 + 1 + 5;
+    // then a note, a bookmark and another object side by side, with no text
+    // between them: each is a character of its own, at 14, 15 and 16.
     b.record(40, ClassStoryRecord,
              story(anchoredObjects({lengthEntry(7), objectEntry(0x24F, 77), lengthEntry(5), objectEntry(0xB651, 88),
                                     objectEntry(0xA429, 89), objectEntry(0x1353C, 0), objectEntry(0xCA64, 90)})));
@@ -103,8 +105,11 @@ TEST_P(StoryReader, AnchoredObjectsTakeTheirTextPositions)
     EXPECT_TRUE(objects.at(1).isTable);
     EXPECT_EQ(objects.at(1).textPosition, 13u);
     EXPECT_TRUE(objects.at(2).isNote);
+    EXPECT_EQ(objects.at(2).textPosition, 14u);
     EXPECT_TRUE(objects.at(3).isBookmark);
+    EXPECT_EQ(objects.at(3).textPosition, 15u);
     EXPECT_TRUE(objects.at(4).isType51812);
+    EXPECT_EQ(objects.at(4).textPosition, 16u);
     EXPECT_TRUE(scripts.isEmpty()); // no text: nothing written
 }
 
