@@ -188,13 +188,14 @@ function cellTables(cell) {
     return s ? (s.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === s; })
                    .sort(function (a, b) { return a.at - b.at; }) : [];
 }
-// The table that holds a table inside one of its cells, or null.
+// The cell a table inside another table stands in, or null.
 function holdingCell(t) {
     var s = t.anchorStory;
     return s && s.owner && s.owner.cls === 'Cell' ? s.owner : null;
 }
 beh('Table', 'get', 'parent', function (n) { return px(holdingCell(n) || n.owner); });
-// The texts a table holds in its cells (text.js removes what they anchor with it).
+// The texts n holds: a table's cells', a footnote's or note's own (text.js
+// removes what is anchored in them with n).
 function textsHeldBy(n) {
     if (n.cls !== 'Table')
         return n.ownStory ? [n.ownStory] : [];
