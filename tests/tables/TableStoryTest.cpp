@@ -76,5 +76,13 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     EXPECT_EQ(outer.value(QStringLiteral("rows")).toInt(), 2);
     EXPECT_EQ(outer.value(QStringLiteral("cells")).toArray(),
               QJsonArray({QStringLiteral("x"), QString(QChar(0x16)), QString(), QStringLiteral("y")}));
+    const QJsonArray nested = nestedTableList(model);
+    ASSERT_EQ(nested.size(), 1);
+    const QJsonObject inner = nested.at(0).toObject();
+    EXPECT_EQ(inner.value(QStringLiteral("table")).toInt(), 0);
+    EXPECT_FALSE(inner.value(QStringLiteral("in_nested")).toBool());
+    EXPECT_EQ(inner.value(QStringLiteral("cell")).toInt(), 1);
+    EXPECT_EQ(inner.value(QStringLiteral("position")).toInt(), 0);
+    EXPECT_EQ(inner.value(QStringLiteral("cells")).toArray(), QJsonArray({QStringLiteral("p"), QStringLiteral("q")}));
     StandIn::resetAll();
 }
