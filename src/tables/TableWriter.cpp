@@ -16,70 +16,64 @@
 
 namespace {
 
-// Where a stored position in the texts after the main text lies: the table
-// object and the cell whose stored text holds it, and where in that text.
-// The texts follow the main text in the order of the objects, a table's
-// cell by cell, as the story reader divided them.
-struct CellPlace {
-    int object = -1;
-    int cell = -1;
-    qint64 offset = 0;
-};
-// Calls visit(object, cell, start, length) for each cell text, in stream
-// order, until it answers true.
-template <typename Visit>
-void forEachCellText(const QList<objectapplypos> &objects, qint64 textsStart, Visit visit)
+using CellText = ReadRecords::AnchoredWalkState::CellText;
+
+// Where the cell texts lie: they follow the main text in the order of the
+// objects, a table's cell by cell, as the story reader divided them. Made
+// once per story, so that every table looks its cells up in it.
+void knowCellTexts(ReadRecords::AnchoredWalkState &walk, const QList<objectapplypos> &objects)
 {
-    qint64 at = textsStart;
+    if (walk.cellTextsKnown)
+        return;
+    walk.cellTextsKnown = true;
+    if (walk.textsStart < 0)
+        return;
+    qint64 at = walk.textsStart;
     for (int k = 0; k < objects.size(); ++k) {
         const objectapplypos &o = objects.at(k);
+        if (o.isInlineGraphic && !o.isInlineMedia)
+            walk.imageAnchors.append(o.textPosition);
         if (!o.isTable) {
             at += o.textLength;
             continue;
         }
+        if (!walk.firstCellText.contains(o.objectId))
+            walk.firstCellText.insert(o.objectId, walk.cellTexts.size());
         for (int c = 0; c < o.cells.size(); ++c) {
-            const qint64 length = o.cells.at(c).textLength;
-            if (visit(k, c, at, length))
-                return;
+            const qint64 length = qMax<qint64>(0, o.cells.at(c).textLength);
+            walk.cellTexts.append({at, length, k, c});
             at += length;
         }
     }
+    std::sort(walk.imageAnchors.begin(), walk.imageAnchors.end());
 }
 
-CellPlace cellHolding(const QList<objectapplypos> &objects, qint64 textsStart, qint64 position)
+// The cell text that holds stored position `position`, or none.
+const CellText *cellHolding(const ReadRecords::AnchoredWalkState &walk, qint64 position)
 {
-    CellPlace place;
-    forEachCellText(objects, textsStart, [&](int k, int c, qint64 start, qint64 length) {
-        if (position < start)
-            return true;
-        if (position >= start + length)
-            return false;
-        place = {k, c, position - start};
-        return true;
-    });
-    return place;
+    const auto after = std::upper_bound(walk.cellTexts.cbegin(), walk.cellTexts.cend(), position,
+                                        [](qint64 p, const CellText &t) { return p < t.start; });
+    if (after == walk.cellTexts.cbegin())
+        return nullptr;
+    const CellText &t = *(after - 1);
+    return position < t.start + t.length ? &t : nullptr;
 }
 
-// The cells (their numbers in the object's list) of table `tableId` whose
-// text anchors an image: the image goes into the cell.
-QSet<int> imageCells(const QList<objectapplypos> &objects, qint64 textsStart, quint32 tableId)
+// The cells (their numbers in the object's list) of table object `objectId`
+// whose text anchors an image: the image goes into the cell.
+QSet<int> imageCells(const ReadRecords::AnchoredWalkState &walk, quint32 objectId)
 {
     QSet<int> out;
-    QVector<qint64> images; // where images are anchored, ascending
-    for (const objectapplypos &o : objects)
-        if (o.isInlineGraphic && !o.isInlineMedia)
-            images.append(o.textPosition);
-    if (textsStart < 0 || images.isEmpty())
+    const int first = walk.firstCellText.value(objectId, -1);
+    if (walk.imageAnchors.isEmpty() || first < 0)
         return out;
-    std::sort(images.begin(), images.end());
-    forEachCellText(objects, textsStart, [&](int k, int c, qint64 start, qint64 length) {
-        if (objects.at(k).objectId != tableId)
-            return false;
-        const auto first = std::lower_bound(images.cbegin(), images.cend(), start);
-        if (first != images.cend() && *first < start + length)
-            out.insert(c);
-        return false;
-    });
+    const int object = walk.cellTexts.at(first).object;
+    for (int i = first; i < walk.cellTexts.size() && walk.cellTexts.at(i).object == object; ++i) {
+        const CellText &t = walk.cellTexts.at(i);
+        const auto first = std::lower_bound(walk.imageAnchors.cbegin(), walk.imageAnchors.cend(), t.start);
+        if (first != walk.imageAnchors.cend() && *first < t.start + t.length)
+            out.insert(t.cell);
+    }
     return out;
 }
 
@@ -123,13 +117,14 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     qint64 position = walk.storyPosition(object);
     QString lost;
     const bool inStory = walk.storyLength < 0 || position <= walk.storyLength + walk.insertedChars;
-    const CellPlace place = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart
-        ? cellHolding(anchoredObjects, walk.textsStart, object.textPosition)
-        : CellPlace();
-    if (place.object >= 0) {
-        const objectapplypos &holder = anchoredObjects.at(place.object);
+    knowCellTexts(walk, anchoredObjects);
+    const CellText *place = qint64(object.textPosition) >= walk.textsStart && walk.textsStart >= 0
+        ? cellHolding(walk, object.textPosition)
+        : nullptr;
+    if (place) {
+        const objectapplypos &holder = anchoredObjects.at(place->object);
         const auto outer = walk.writtenTables.constFind(holder.objectId);
-        const qint64 index = holder.cells.at(place.cell).cellIndex;
+        const qint64 index = holder.cells.at(place->cell).cellIndex;
         if (outer == walk.writtenTables.constEnd()) {
             lost = QStringLiteral("the table whose cell holds it was not rebuilt");
         } else if (index < 0 || index >= outer->cells) {
@@ -139,7 +134,8 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
             // A second anchor stored at the same place goes after the first.
             const int before = walk.cellAnchors.value(object.textPosition);
             walk.cellAnchors.insert(object.textPosition, before + 1);
-            position = StoryText::Written(holder.cells.at(place.cell).text).at(place.offset) + before;
+            const qint64 offset = qint64(object.textPosition) - place->start;
+            position = StoryText::Written(holder.cells.at(place->cell).text).at(offset) + before;
         }
     } else if (!inStory) {
         lost = QStringLiteral("its place lies outside the story's text");
@@ -175,7 +171,8 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
     QSet<qint64> written;
     int beyond = 0; // cell texts the table has no cell for
-    const QSet<int> anchoredImages = imageCells(anchoredObjects, walk.textsStart, object.objectId);
+    knowCellTexts(walk, anchoredObjects);
+    const QSet<int> anchoredImages = imageCells(walk, object.objectId);
     for (int c = 0; c < object.cells.size(); ++c) {
         if (bProsStop)
             break;
