@@ -21,10 +21,27 @@ class TableStory : public StoryFixture {
 protected:
     static constexpr quint32 ClassTable = 0xB651;
     static constexpr quint32 ChainNext = 0x11613;
-    // A table record of its grid alone.
-    QByteArray table(quint32 rows, quint32 columns) const
+    // A table record of its grid alone: rows, columns, header rows and its
+    // merged areas {row, column, rows, columns}.
+    QByteArray table(quint32 rows, quint32 columns, quint32 header = 0,
+                     const QList<QVector<quint32>> &merges = {}) const
     {
-        return rec(46600, u32(rows) + u32(columns) + zeros(8) + u32(0));
+        QByteArray grid = u32(rows) + u32(columns) + u32(header) + u32(0) + u32(quint32(merges.size()));
+        for (const QVector<quint32> &m : merges)
+            for (quint32 v : m)
+                grid += u32(v);
+        return rec(46600, grid);
+    }
+    void startStandIn()
+    {
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts.append(s);
+            return StandIn::runExtendScript(s);
+        });
     }
     // The anchored object: a record naming its table.
     QByteArray tableAnchor(quint32 tableId) const { return rec(ChainNext, u32(tableId)); }
@@ -50,14 +67,7 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     b.record(101, ClassTable, table(1, 2));
 
     TempRoot root;
-    StandIn::resetAll();
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
-        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
-    ScriptBridge::setRecorder([this](const QString &s) {
-        scripts.append(s);
-        return StandIn::runExtendScript(s);
-    });
+    startStandIn();
     const int failedBefore = StandIn::scriptsFailed();
     readStory({40});
     ScriptBridge::setRecorder(nullptr);
@@ -84,5 +94,42 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     EXPECT_EQ(inner.value(QStringLiteral("cell")).toInt(), 1);
     EXPECT_EQ(inner.value(QStringLiteral("position")).toInt(), 0);
     EXPECT_EQ(inner.value(QStringLiteral("cells")).toArray(), QJsonArray({QStringLiteral("p"), QStringLiteral("q")}));
+    StandIn::resetAll();
+}
+
+// A 3 x 4 table with a header row, a merge within row 1 and a 2 x 2 merge:
+// the document keeps one text per cell of the merged table (eight), which
+// come back in those cells.
+TEST_P(TableStory, CellTextsGoToTheCellsOfTheMergedTable)
+{
+    const QByteArray main = QByteArray(1, char(0x16)) + char(0x17) + QByteArray("\r");
+    QByteArray cells;
+    QList<std::pair<quint32, quint32>> lengths = {{3, 40}};
+    for (int i = 0; i < 8; ++i) {
+        cells += "c" + QByteArray::number(i) + "\r";
+        lengths.append({3, 100});
+    }
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(2)}) + textLengths(lengths)
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(3, 4, 1, {{1, 0, 1, 2}, {1, 2, 2, 2}}));
+
+    TempRoot root;
+    startStandIn();
+    const int failedBefore = StandIn::scriptsFailed();
+    readStory({40});
+    ScriptBridge::setRecorder(nullptr);
+
+    EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonObject t = tables.at(0).toObject();
+    EXPECT_EQ(t.value(QStringLiteral("header_rows")).toInt(), 1);
+    EXPECT_EQ(t.value(QStringLiteral("merges")).toInt(), 2);
+    // The grid, row by row: a merged area's text at its first cell.
+    EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(),
+              QJsonArray({"c0", "c1", "c2", "c3", "c4", "", "c5", "", "c6", "c7", "", ""}));
     StandIn::resetAll();
 }
