@@ -163,10 +163,6 @@ void ReadRecords::WriteAnimationScript(const animation &settings)
 {
     if (bProsStop)
         return;
-    MediaScripts::FrameRef frame;
-    frame.onMaster = bForMasterPage;
-    frame.sp = Sp;
-    frame.mp = Mp;
-    frame.name = TextFrameName;
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     CreateJSXFile(MediaScripts::animationScript(frame, settings));
 }

@@ -31,11 +31,7 @@ void ReadRecords::CreateImage()
 {
     if (bProsStop)
         return;
-    ImageScripts::FrameRef frame;
-    frame.onMaster = bForMasterPage;
-    frame.sp = Sp;
-    frame.mp = Mp;
-    frame.name = TextFrameName;
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
 
     if (!bImageInBox) {
         // 1. The frame that holds the image, where the text-frame writer

@@ -36,16 +36,6 @@ quint32 fittingCount(const BlockWalk &walk, quint32 count, quint32 entrySize)
     return qMin(count, walk.remaining / entrySize);
 }
 
-MediaScripts::FrameRef currentFrame()
-{
-    MediaScripts::FrameRef f;
-    f.onMaster = bForMasterPage;
-    f.sp = Sp;
-    f.mp = Mp;
-    f.name = TextFrameName;
-    return f;
-}
-
 } // namespace
 
 quint32 ReadRecords::ReadAudioMediaFileOption(quint32 size)
@@ -137,13 +127,13 @@ void ReadRecords::PlaceMediaObject(QString path)
             | (bTriangle ? FrameScripts::Triangle : 0u) | (bEllipse ? FrameScripts::Ellipse : 0u);
         if (!frameBounds.isEmpty() && !bBlankTxtFrame && shapes == 0 && !bLine) {
             const QString script = MediaScripts::frameUpdateScript(
-                currentFrame(), frameBounds.first(), colorList.isEmpty() ? nullptr : &colorList.first(),
+                StoryScripts::currentFrame(), frameBounds.first(), colorList.isEmpty() ? nullptr : &colorList.first(),
                 TransparencyBlock(QStringLiteral("myTextFrame")));
             if (!script.isEmpty())
                 CreateJSXFile(script);
             colorList.clear();
         } else if (shapes != 0) {
-            CreateJSXFile(ImageScripts::shapeConversionScript(currentFrame(), shapes));
+            CreateJSXFile(ImageScripts::shapeConversionScript(StoryScripts::currentFrame(), shapes));
             bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = false;
         }
     }
@@ -169,7 +159,7 @@ void ReadRecords::PlaceMediaObject(QString path)
     if (bImageInBox)
         p.start = ImgScript;
     else
-        p.frame = currentFrame();
+        p.frame = StoryScripts::currentFrame();
 
     bMediaPlaceFalse = false;
     CreateJSXFile(MediaScripts::placeScript(p));
