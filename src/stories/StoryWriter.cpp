@@ -23,7 +23,6 @@ void ReadRecords::WriteText()
     // The text as it is rebuilt; stored positions map into it.
     writtenStory = StoryText::Written(TotalTextString);
     if (writtenStory.text().isEmpty()) {
-        TotalTextString.clear();
         characterRuns.clear();
         tableList.clear();
         ResetStoryRunState();

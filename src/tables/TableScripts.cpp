@@ -266,7 +266,11 @@ Script begin(const TableScripts::Frame &frame)
     return s;
 }
 
-const char *const kStory = "myTextFrame.parentStory";
+// The text that holds the table, as a script expression.
+QString holderOf(const TableScripts::Target &target)
+{
+    return target.holder.isEmpty() ? QStringLiteral("myTextFrame.parentStory") : target.holder;
+}
 
 void tableByName(Script &s, const TableScripts::Target &target)
 {
@@ -294,7 +298,7 @@ namespace TableScripts {
 QString address(const Target &target)
 {
     Script e;
-    e << raw(target.holder.isEmpty() ? QString::fromLatin1(kStory) : target.holder) << ".tables.itemByName(\""
+    e << raw(holderOf(target)) << ".tables.itemByName(\""
       << str(target.name) << "\")";
     return e.text();
 }
@@ -332,7 +336,7 @@ QString tableScript(const Frame &frame, const Target &target, qint64 position, c
       << "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
       << "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n";
     // The table takes the place of its anchor's placeholder in the story.
-    s << "var myStory=" << raw(target.holder.isEmpty() ? QString::fromLatin1(kStory) : target.holder) << ";\n"
+    s << "var myStory=" << raw(holderOf(target)) << ";\n"
       << "var myAnchor=myStory.characters.item(" << dec(position) << ");\n"
       << "if(myAnchor.isValid && myAnchor.contents==\" \")\n{\nmyAnchor.remove();\n}\n"
       << "var insertionPoint=myStory.insertionPoints.item(" << dec(position) << ");\n"
@@ -387,9 +391,8 @@ QString tableScript(const Frame &frame, const Target &target, qint64 position, c
 }
 
 QString cellScript(const Frame &frame, const Target &target, qint64 index, const QString *text, const F &format,
-                   qint64 columns, const QString &imagePath)
+                   const QString &imagePath)
 {
-    Q_UNUSED(columns);
     Script s = begin(frame);
     tableByName(s, target);
     s << "var cell=table.cells.item(" << dec(index) << ");\n";

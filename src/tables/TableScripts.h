@@ -54,7 +54,7 @@ QString tableScript(const Frame &frame, const Target &target, qint64 position, c
 // given, the image is placed in an inline frame the size of the cell and
 // embedded, so that the file can be removed once the script has run.
 QString cellScript(const Frame &frame, const Target &target, qint64 index, const QString *text,
-                   const tableRowColumn::cellformat &format, qint64 columns, const QString &imagePath = QString());
+                   const tableRowColumn::cellformat &format, const QString &imagePath = QString());
 
 // The merge script, or an empty text when the table has no merged cells.
 QString mergeScript(const Frame &frame, const Target &target, const tableRowColumn &table);

@@ -1,7 +1,7 @@
 // The table branch of the anchored-object walk: the table read for the
 // anchored object, rebuilt at its anchor in the story of the frame being
 // filled (or, for a table inside a table cell, in that cell of the table
-// rebuilt before it), then its cells, then its merges, each a script of its
+// rebuilt before it), then its merges, then its cells, each a script of its
 // own.
 #include "records/ReadRecords.h"
 #include "reader/ImageExtraction.h"
@@ -70,8 +70,8 @@ QSet<int> imageCells(const ReadRecords::AnchoredWalkState &walk, quint32 objectI
     const int object = walk.cellTexts.at(first).object;
     for (int i = first; i < walk.cellTexts.size() && walk.cellTexts.at(i).object == object; ++i) {
         const CellText &t = walk.cellTexts.at(i);
-        const auto first = std::lower_bound(walk.imageAnchors.cbegin(), walk.imageAnchors.cend(), t.start);
-        if (first != walk.imageAnchors.cend() && *first < t.start + t.length)
+        const auto anchor = std::lower_bound(walk.imageAnchors.cbegin(), walk.imageAnchors.cend(), t.start);
+        if (anchor != walk.imageAnchors.cend() && *anchor < t.start + t.length)
             out.insert(t.cell);
     }
     return out;
@@ -131,11 +131,8 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
             lost = QStringLiteral("the cell that holds it is not in its table");
         } else {
             target.holder = TableScripts::cellHolder(outer->address, index);
-            // A second anchor stored at the same place goes after the first.
-            const int before = walk.cellAnchors.value(object.textPosition);
-            walk.cellAnchors.insert(object.textPosition, before + 1);
             const qint64 offset = qint64(object.textPosition) - place->start;
-            position = StoryText::Written(holder.cells.at(place->cell).text).at(offset) + before;
+            position = StoryText::Written(holder.cells.at(place->cell).text).at(offset);
         }
     } else if (!inStory) {
         lost = QStringLiteral("its place lies outside the story's text");
@@ -162,7 +159,6 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     made.address = TableScripts::address(target);
     made.cells = cellCount;
     walk.writtenTables.insert(object.objectId, made);
-    const qint64 columns = tableinfo.columnCount;
     // The entries of the cell formatting are the cells' own when there is
     // one for every cell; otherwise (documents keep one per row, or a few)
     // which cell an entry belongs to is not known, and only what they all
@@ -171,7 +167,6 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
     QSet<qint64> written;
     int beyond = 0; // cell texts the table has no cell for
-    knowCellTexts(walk, anchoredObjects);
     const QSet<int> anchoredImages = imageCells(walk, object.objectId);
     for (int c = 0; c < object.cells.size(); ++c) {
         if (bProsStop)
@@ -203,7 +198,7 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
                                        .arg(name));
             }
         }
-        CreateJSXFile(TableScripts::cellScript(frame, target, index, &text, format, columns,
+        CreateJSXFile(TableScripts::cellScript(frame, target, index, &text, format,
                                                image.path.isEmpty() ? QString() : image.inDesignPath));
         if (!image.path.isEmpty())
             QFile::remove(image.path);
@@ -218,7 +213,7 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     for (int i = 0; i < formats.size() && !bProsStop; ++i) {
         if (written.contains(i))
             continue;
-        const QString script = TableScripts::cellScript(frame, target, i, nullptr, formats.at(i), columns);
+        const QString script = TableScripts::cellScript(frame, target, i, nullptr, formats.at(i));
         if (script.contains(QLatin1String("try{")))
             CreateJSXFile(script);
     }

@@ -156,8 +156,8 @@ TEST_F(TableWriter, ATableInsideACellGoesIntoThatCell)
 }
 
 // A table inside a cell of a table that was not rebuilt, or in a cell text
-// the table has no cell for, is noted; two tables stored at one place of a
-// cell go one after the other. The cells are those of the merged table.
+// the table has no cell for, is noted; two tables side by side in a cell go
+// each to its own place. The cells are those of the merged table.
 TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
 {
     const QString t2 = QString(QChar(0x16)) + QChar(0x16) + QStringLiteral("\r");
@@ -168,7 +168,7 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     walk.storyLength = 2;
     walk.textsStart = 2;
     reader.anchoredObjects = {anchored(5, 0, {t2, QStringLiteral("\r"), QString(QChar(0x16)) + QStringLiteral("\r")}),
-                              anchored(6, 2, {}), anchored(7, 2, {}), anchored(8, 6, {}), anchored(9, 100, {})};
+                              anchored(6, 2, {}), anchored(7, 3, {}), anchored(8, 6, {}), anchored(9, 100, {})};
     for (const objectapplypos &o : reader.anchoredObjects)
         reader.WriteTextTable(o, walk);
     const QString text = scriptsText();
@@ -223,14 +223,14 @@ TEST_F(TableWriter, CellTextsAreEscapedAndImageCellsLeftEmpty)
     own.fillTint = QStringLiteral("40");
     const TableScripts::Frame frame{true, 1, 0, QStringLiteral("F")};
     const QString text = QStringLiteral("say \"hi\"\rnext");
-    const QString s = TableScripts::cellScript(frame, QStringLiteral("F0"), 3, &text, own, 2);
+    const QString s = TableScripts::cellScript(frame, QStringLiteral("F0"), 3, &text, own);
     EXPECT_TRUE(s.contains("var masterSpread=myDocument.masterSpreads.item(1);\n"));
     EXPECT_TRUE(s.contains("var cell=table.cells.item(3);\n"));
     EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\" next\";"));
     EXPECT_TRUE(s.contains("try{\ncell.fillTint = 40;\n}"));
     EXPECT_FALSE(s.contains("Minion Pro"));
     for (const QString image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
-        EXPECT_TRUE(TableScripts::cellScript(frame, QStringLiteral("F0"), 0, &image, {}, 2).contains("cell.contents=\"\";"));
+        EXPECT_TRUE(TableScripts::cellScript(frame, QStringLiteral("F0"), 0, &image, {}).contains("cell.contents=\"\";"));
 }
 
 TEST_F(TableWriter, MergesNameTheirCells)
