@@ -324,6 +324,9 @@ TEST(TableStandIn, RefusesWhatInDesignRefuses)
         bool accepted;
     };
     const Line lines[] = {
+        // Cells by number are those of the merged table: 16 less 3.
+        {"t.cells.item(12).contents = 'last';", true},
+        {"t.cells.item(13).contents = 'beyond';", false},
         {"t.cells.item('0:2').merge(t.cells.item('3:2'));", false},  // cuts the merged area
         {"t.cells.item('0:1').merge(t.cells.item('3:3'));", true},   // holds it whole
         {"t.cells.item('2:2').contents = 'gone';", false},          // merged away
