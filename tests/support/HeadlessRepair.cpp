@@ -207,6 +207,27 @@ QJsonArray firstErrors()
 // wrote the same scripts have the same digest.
 QString scriptDigest()
 {
+    // For looking into one run by hand: VK_DUMP_SCRIPTS=<folder> keeps every
+    // script as <n>.jsx (with ".error" beside a refused one).
+    const QString dump = qEnvironmentVariable("VK_DUMP_SCRIPTS");
+    if (!dump.isEmpty()) {
+        QDir().mkpath(dump);
+        int n = 0;
+        for (const StandIn::JournalEntry &e : StandIn::journal()) {
+            if (e.kind != StandIn::JournalEntry::Script)
+                continue;
+            ++n;
+            QFile f(QStringLiteral("%1/%2.jsx").arg(dump).arg(n));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(e.script.toUtf8());
+            if (!e.ok) {
+                QFile err(QStringLiteral("%1/%2.error").arg(dump).arg(n));
+                if (err.open(QIODevice::WriteOnly))
+                    err.write(QStringLiteral("line %1: %2\n").arg(e.line).arg(e.error).toUtf8());
+            }
+        }
+    }
+
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const StandIn::JournalEntry &e : StandIn::journal()) {
         if (e.kind != StandIn::JournalEntry::Script)
