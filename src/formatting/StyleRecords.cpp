@@ -91,6 +91,10 @@ Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int d
     if (bProsStop)
         return c;
     const StyleRecord s = readStyleRecord(r, styleId);
+    // The root paragraph style is not made, but a style based on it names it
+    // as its parent: a new style would otherwise take [Basic Paragraph].
+    if (s.found && !charStyle && s.name == StyleScripts::NoParagraphStyle)
+        c.created = StyleScripts::RootParagraphStyle;
     if (!s.found || s.noStyle || s.name == StyleScripts::NoParagraphStyle)
         return c;
 

@@ -12,6 +12,7 @@ namespace StyleScripts {
 
 const QString NoCharacterStyle = QStringLiteral("[No character style]");
 const QString NoParagraphStyle = QStringLiteral("[No paragraph style]");
+const QString RootParagraphStyle = QStringLiteral("[No Paragraph Style]");
 const QString NormalParagraphStyle = QStringLiteral("NormalParagraphStyle");
 const QString BasicParagraph = QStringLiteral("[Basic Paragraph]");
 const QString DefaultStyleName = QStringLiteral("DefaultStyle");

@@ -27,6 +27,9 @@ namespace StyleScripts {
 // style, and what they become.
 extern const QString NoCharacterStyle;     // "[No character style]"
 extern const QString NoParagraphStyle;     // "[No paragraph style]"
+// The root paragraph style as the target document names it: the parent of a
+// style stored as based on no style.
+extern const QString RootParagraphStyle;   // "[No Paragraph Style]"
 extern const QString NormalParagraphStyle; // "NormalParagraphStyle"
 extern const QString BasicParagraph;       // "[Basic Paragraph]"
 extern const QString DefaultStyleName;     // "DefaultStyle"

@@ -167,7 +167,9 @@ TEST_P(StyleReader, TheWholeChainOfParentsIsCreatedParentsFirst)
     open();
     EXPECT_EQ(resolve(20).toStdString(), "Child");
     EXPECT_EQ(createdNames(), (QStringList{"Grandparent", "Parent", "Child"}));
-    EXPECT_FALSE(scripts.at(0).contains(QStringLiteral("basedOn")));
+    // Based on no style: named so, or InDesign bases it on [Basic Paragraph].
+    EXPECT_TRUE(scripts.at(0).contains(
+        QStringLiteral("myTextObject.basedOn = myDocument.paragraphStyles.itemByName(\"[No Paragraph Style]\");")));
     EXPECT_TRUE(scripts.at(1).contains(QStringLiteral("myTextObject.basedOn = myDocument.paragraphStyles.itemByName(\"Grandparent\");")));
     EXPECT_TRUE(scripts.at(2).contains(QStringLiteral("myTextObject.basedOn = myDocument.paragraphStyles.itemByName(\"Parent\");")));
     // The run that names the style keeps its parent's name, nothing else.
