@@ -160,13 +160,14 @@ QString frameHyperlink(const hyperlink &h, const Frame &frame)
     return s.text();
 }
 
-QString textHyperlink(const hyperlink &h, const Frame &frame)
+QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &text)
 {
     // An empty range is no source InDesign can make a hyperlink of.
     if (h.textSourceStart < 0 || h.textSourceLength <= 0)
         return QString();
     Script s = start(frame);
-    s << "var character=myTextFrame.parentStory.characters.itemByRange(" << dec(h.textSourceStart) << ","
+    s << "var character=" << raw(text.isEmpty() ? QStringLiteral("myTextFrame.parentStory") : text)
+      << ".characters.itemByRange(" << dec(h.textSourceStart) << ","
       << dec(qint64(h.textSourceStart) + h.textSourceLength - 1) << ");\n";
     if (h.sourceRecordSeen) {
         if (!crossReferenceLines(s, h, frame.onMaster))

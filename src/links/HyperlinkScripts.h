@@ -29,8 +29,10 @@ QString frameHyperlink(const hyperlink &h, const Frame &frame);
 // h.textSourceStart .. h.textSourceStart + h.textSourceLength - 1 of the
 // frame's story; "" when there is nothing to make (an empty or negative
 // range, a cross-reference without a destination kind, a hyperlink that
-// names neither a destination kind nor a URL).
-QString textHyperlink(const hyperlink &h, const Frame &frame);
+// names neither a destination kind nor a URL). `text`, when given, is the
+// script expression of the text the range counts in instead of the story (a
+// table cell's).
+QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &text = QString());
 
 // The page a page label names: the number after "Page:" and one further
 // character (or after the first five characters when there is no "Page:").

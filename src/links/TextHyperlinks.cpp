@@ -44,15 +44,35 @@ void ReadRecords::CreateHyperlink()
     for (hyperlink h : qAsConst(textHyperlinks)) {
         if (bProsStop)
             break;
-        // The range counts the story's stored characters; the rebuilt text
-        // keeps one character of a table and none of its continuation.
-        if (writtenStory.storedLength() > 0 && h.textSourceStart >= 0 && h.textSourceLength > 0) {
+        // The range counts the story's stored characters: the main text,
+        // then the texts of its notes and table cells. The rebuilt text
+        // keeps one character of a table and none of its continuation; a
+        // range in a cell's text is made in that cell.
+        QString text;
+        const StoryText::WrittenCell *cell = nullptr;
+        for (const StoryText::WrittenCell &c : qAsConst(writtenCells)) {
+            if (h.textSourceStart >= c.start && h.textSourceStart < c.start + c.length) {
+                cell = &c;
+                break;
+            }
+        }
+        if (cell) {
+            const StoryText::Written written(cell->stored);
+            const qint64 from = h.textSourceStart - cell->start;
+            const qint64 to = qMin<qint64>(from + qMax(0, h.textSourceLength), cell->length);
+            // The paragraph end that closes a stored cell text is not written.
+            const qint64 kept = StoryText::cellText(cell->stored).size();
+            const qint64 first = qMin(written.at(from), kept);
+            h.textSourceStart = qint32(first);
+            h.textSourceLength = qint32(qMin(written.at(to), kept) - first);
+            text = cell->address;
+        } else if (writtenStory.storedLength() > 0 && h.textSourceStart >= 0 && h.textSourceLength > 0) {
             const qint64 first = writtenStory.at(h.textSourceStart);
             const qint64 end = writtenStory.at(qint64(h.textSourceStart) + h.textSourceLength);
             h.textSourceStart = qint32(first);
             h.textSourceLength = qint32(end - first);
         }
-        const QString script = HyperlinkScripts::textHyperlink(h, frame);
+        const QString script = HyperlinkScripts::textHyperlink(h, frame, text);
         if (!script.isEmpty())
             CreateJSXFile(script);
     }

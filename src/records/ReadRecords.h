@@ -72,6 +72,7 @@ public:
     QList<spreadshortedcoordinate> spreadOrigin;     // one entry: the origin of the current spread
     QList<tableRowColumn> tableList;                 // tables of the story being read
     StoryText::Written writtenStory;                 // the text of the story written last, for its positions
+    QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
     QList<block2B16coordinate> pathBounds;           // path bounds of the page items read
     QList<block2B16coordinate> innerPathBounds;      // path bounds of graphics inside frames
     QList<block2B16coordinate> frameBounds;          // bounds of the frame being written, in points

@@ -35,6 +35,16 @@ private:
     qint64 m_storedLength = 0;
 };
 
+// A table cell of the story written last, and the stored characters of its
+// text: a stored position that falls in them (a text hyperlink in a cell)
+// is a position in that cell.
+struct WrittenCell {
+    qint64 start = 0;  // the cell text's first stored character in the story
+    qint64 length = 0; // its stored characters
+    QString address;   // the script expression of the cell
+    QString stored;    // its stored text (for the positions inside it)
+};
+
 // The text of a table cell as its script writes it: the rebuilt text without
 // the paragraph end that closes every stored cell text.
 QString cellText(const QString &stored);

@@ -22,6 +22,7 @@ void ReadRecords::WriteText()
         return;
     // The text as it is rebuilt; stored positions map into it.
     writtenStory = StoryText::Written(TotalTextString);
+    writtenCells.clear();
     if (writtenStory.text().isEmpty()) {
         characterRuns.clear();
         tableList.clear();

@@ -200,6 +200,12 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         }
         CreateJSXFile(TableScripts::cellScript(frame, target, index, &text, format,
                                                image.path.isEmpty() ? QString() : image.inDesignPath));
+        // Where the cell's stored text lies, for the text hyperlinks read
+        // after the story: their ranges count the story's stored characters.
+        const int first = walk.firstCellText.value(object.objectId, -1);
+        if (first >= 0 && first + c < walk.cellTexts.size() && walk.cellTexts.at(first + c).cell == c)
+            writtenCells.append({walk.cellTexts.at(first + c).start, walk.cellTexts.at(first + c).length,
+                                 TableScripts::cellHolder(made.address, index), cell.text});
         if (!image.path.isEmpty())
             QFile::remove(image.path);
         written.insert(index);

@@ -187,7 +187,9 @@ TEST(LayoutCorpus, SupportedDocumentsRebuildTheirSpreadsPagesAndPageFrames)
             EXPECT_EQ(masters.size(), d.masterSpreads);
         if (d.spreads >= 0)
             EXPECT_EQ(spreads.size(), d.spreads);
-        if (d.pages >= 0)
+        if (d.pages >= 0 && CorpusIndex::pdfOfSpreads(d.document))
+            EXPECT_EQ(spreads.size(), d.pages); // one PDF page per spread
+        else if (d.pages >= 0)
             EXPECT_EQ(pageCount, d.pages);
 
         // Page frames, spread by spread.

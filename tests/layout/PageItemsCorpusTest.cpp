@@ -26,7 +26,9 @@ const QMap<QString, QString> &idmlKinds()
                                               {QStringLiteral("Rectangle"), QStringLiteral("rectangle")},
                                               {QStringLiteral("GraphicLine"), QStringLiteral("line")},
                                               {QStringLiteral("Oval"), QStringLiteral("oval")},
-                                              {QStringLiteral("Polygon"), QStringLiteral("polygon")}};
+                                              {QStringLiteral("Polygon"), QStringLiteral("polygon")},
+                                              // a placed image: the graphic inside its frame
+                                              {QStringLiteral("Image"), QStringLiteral("graphic")}};
     return kinds;
 }
 

@@ -5,6 +5,7 @@
 #include "support/CorpusTest.h"
 #include "tools/indd-report/SpreadsReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@ const QString kCorpus = CorpusIndex::root();
 // The IDML entry of the document's truth file, when there is one.
 QJsonObject idmlTruth(const QString &document)
 {
+    if (CorpusIndex::otherRevisions().contains(QDir(kCorpus).relativeFilePath(document)))
+        return QJsonObject();
     QString truthPath = document;
     truthPath.replace(QRegularExpression(QStringLiteral("\\.indd$")), QStringLiteral(".truth.json"));
     QFile f(truthPath);

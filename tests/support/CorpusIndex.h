@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <cstring>
 #include <string>
@@ -43,6 +44,32 @@ inline std::vector<std::string> indexedDocumentParams()
     return out;
 }
 
+// Companions made from another revision of their document than the one in
+// the corpus, and what shows it: nothing is compared against them (failed
+// scripts, the record-id table and raw recovery still judge the repair).
+inline const QMap<QString, QString> &otherRevisions()
+{
+    static const QMap<QString, QString> known{
+        {QStringLiteral("liber145-CV/CV_PhD.indd"),
+         QStringLiteral("its IDML is of an earlier revision: the document's record-id table holds 3 spreads and 10 "
+                        "tables (the IDML 2 and 5), and its text holds sections the IDML lacks (\"Exam Scores\", "
+                        "\"Course Projects\")")},
+        {QStringLiteral("liber145-CV/cv.indd"),
+         QStringLiteral("its PDF is of a later revision: the PDF's sections \"Exam Scores\" and \"TOEFL\" are "
+                        "nowhere in the document, not even in raw recovery's salvage")},
+    };
+    return known;
+}
+
+// PDF companions exported as spreads: one PDF page per spread (the truth
+// gives the size of the first, a single page), the facing pages of a
+// spread's text on one PDF page.
+inline bool pdfOfSpreads(const QString &document)
+{
+    return document == QLatin1String("lesliechiri-graphic-design/mymag2.indd")
+        || document == QLatin1String("njugunairene-PYTHONASSIGNMENT/my_mag.indd");
+}
+
 // A document of a version the repair supports (7.5, 8.0, 9.0) with its truth
 // file, in folder and name order.
 struct Truth {
@@ -70,6 +97,8 @@ inline QList<Truth> supportedTruths()
             t.document = folder + QLatin1Char('/') + t.truth.value(QStringLiteral("document")).toString();
             if (!QFile::exists(top.filePath(t.document)))
                 t.document = folder + QLatin1Char('/') + name.chopped(int(strlen(".truth.json"))) + ".indd";
+            if (otherRevisions().contains(t.document))
+                t.truth.remove(QStringLiteral("companions"));
             out << t;
         }
     }
@@ -80,6 +109,8 @@ inline QList<Truth> supportedTruths()
 // file (the document's path relative to the corpus), or an empty object.
 inline QJsonObject companion(const QString &document, const QString &kind)
 {
+    if (otherRevisions().contains(document))
+        return QJsonObject();
     QString truthPath = root() + QLatin1Char('/') + document;
     if (truthPath.endsWith(QLatin1String(".indd")))
         truthPath.chop(int(std::strlen(".indd")));

@@ -93,12 +93,20 @@ QString sourceTextOf(const QJsonObject &model, const Node &source)
     const QJsonArray range = source.props.value(QStringLiteral("sourceText")).toObject().value(QStringLiteral("$text")).toArray();
     if (range.size() != 3)
         return QString();
+    const int start = range.at(1).toInt(), end = range.at(2).toInt();
+    const double id = range.at(0).toDouble(-2);
     for (const QJsonValue &v : model.value(QStringLiteral("stories")).toArray()) {
         const QJsonObject story = v.toObject();
-        if (story.value(QStringLiteral("id")).toDouble(-1) != range.at(0).toDouble(-2))
-            continue;
-        const int start = range.at(1).toInt(), end = range.at(2).toInt();
-        return story.value(QStringLiteral("text")).toString().mid(start, qMax(0, end - start));
+        if (story.value(QStringLiteral("id")).toDouble(-1) == id)
+            return story.value(QStringLiteral("text")).toString().mid(start, qMax(0, end - start));
+        // A range in a table cell's text names the cell's story.
+        for (const QJsonValue &t : story.value(QStringLiteral("tables")).toArray()) {
+            const QJsonArray ids = t.toObject().value(QStringLiteral("cellStories")).toArray();
+            const QJsonArray texts = t.toObject().value(QStringLiteral("cells")).toArray();
+            for (int c = 0; c < ids.size() && c < texts.size(); ++c)
+                if (ids.at(c).toDouble(-1) == id)
+                    return texts.at(c).toString().mid(start, qMax(0, end - start));
+        }
     }
     return QString();
 }

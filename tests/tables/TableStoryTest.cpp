@@ -8,6 +8,7 @@
 
 #include "InDesignStandIn.h"
 #include "script/ScriptBridge.h"
+#include "support/HyperlinkSummary.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
 
@@ -131,5 +132,44 @@ TEST_P(TableStory, CellTextsGoToTheCellsOfTheMergedTable)
     // The grid, row by row: a merged area's text at its first cell.
     EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(),
               QJsonArray({"c0", "c1", "c2", "c3", "c4", "", "c5", "", "c6", "c7", "", ""}));
+    StandIn::resetAll();
+}
+
+// A text hyperlink whose range lies in a cell's text (its range counts the
+// story's stored characters, cells after the main text) is made on that
+// cell's characters: on the story's, it named characters the story does not
+// have, and InDesign refused the whole hyperlink.
+TEST_P(TableStory, ATextHyperlinkInACellIsMadeInThatCell)
+{
+    // "ab", a 1 x 2 table, "c". Cells: "one\r" at 5, "see link\r" at 9.
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("c\r");
+    const QByteArray cells = QByteArray("one\rsee link\r");
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(2)})
+                   + textLengths({{5, 40}, {4, 100}, {9, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(1, 2));
+
+    TempRoot root;
+    startStandIn();
+    const int failedBefore = StandIn::scriptsFailed();
+    readStory({40});
+    hyperlink inCell, inStory;
+    inCell.destination = QStringLiteral("http://example.org/");
+    inCell.textSourceStart = 13; // "link"
+    inCell.textSourceLength = 4;
+    inStory.destination = QStringLiteral("http://example.org/ab");
+    inStory.textSourceStart = 0; // "ab"
+    inStory.textSourceLength = 2;
+    reader().textHyperlinks = {inCell, inStory};
+    reader().CreateHyperlink();
+    ScriptBridge::setRecorder(nullptr);
+
+    EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+    const QJsonArray links = hyperlinkList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("link"));
+    EXPECT_EQ(links.at(1).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("ab"));
     StandIn::resetAll();
 }

@@ -88,6 +88,9 @@ function genericNode(n, depth, level) {
     if (n.cls === 'Table') {
         // the cells' text, row by row
         o.cells = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        // and their stories' ids: a text range in a cell (a hyperlink's
+        // source) names its cell's story
+        o.cellStories = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.id : null; });
         var g = tableGrid(n);
         o.merges = g.merges;
         o.rowHeights = g.rowHeights;
@@ -213,6 +216,7 @@ function openDocument(path) {
     var d = documentNode();
     var byId = {};
     var stories = {};
+    var cellStoryOf = {}; // the stories of table cells, by their saved id
     var todo = []; // [node, raw props] resolved once every node exists
     function node(cls, owner, raw, list) {
         var n = mk(cls, owner);
@@ -297,6 +301,8 @@ function openDocument(path) {
             cellStory.attrs = text.split('').map(function () { return {}; });
             cellStory.frames = [];
             cellStories[k] = cellStory;
+            if (Array.isArray(t.cellStories) && typeof t.cellStories[k] === 'number')
+                cellStoryOf[t.cellStories[k]] = cellStory;
             (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
         });
         if (level >= MAX_TABLE_NESTING)
@@ -425,7 +431,7 @@ function openDocument(path) {
             if ('$file' in v) return new VkFile(v.$file);
             if ('$story' in v) return stories[v.$story] ? px(stories[v.$story]) : null;
             if ('$text' in v) {
-                var st = Array.isArray(v.$text) ? stories[v.$text[0]] : null;
+                var st = Array.isArray(v.$text) ? stories[v.$text[0]] || cellStoryOf[v.$text[0]] : null;
                 if (!st) return null;
                 var a = Math.max(0, Math.min(st.text.length, v.$text[1] | 0));
                 var b = Math.max(a, Math.min(st.text.length, v.$text[2] | 0));
