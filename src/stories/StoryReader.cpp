@@ -302,6 +302,7 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
         object.isFootnote = true;
         break;
     case AnchorFrame:
+        object.isAnchoredFrame = true;
         ++CuntImgMed;
         readAnchoredFrame(object);
         break;

@@ -189,6 +189,26 @@ TEST_F(AnchoredObjects, ShortOrBadGeometryNeverReadsPastItsLists)
     EXPECT_TRUE(ImgScript.isEmpty());
 }
 
+// What the walk cannot rebuild is named in the repair notes, never dropped
+// without a word: an image whose frame geometry is missing, and a frame that
+// holds neither an image nor a movie or sound (a text frame, a shape). An
+// image anchored in a cell's text is the table's to place.
+TEST_F(AnchoredObjects, WhatIsNotPlacedIsNamedInTheNotes)
+{
+    r.anchoredObjects = {image(4), [] { objectapplypos o; o.isAnchoredFrame = true; o.textPosition = 9; return o; }(),
+                         image(30)};
+    r.pathBounds.clear(); // no geometry for the image
+    r.writtenStory = StoryText::Written(QStringLiteral("Alpha beta gamma\r"));
+    r.WriteAnchoredObjects(17);
+    ASSERT_EQ(r.repairNotes.size(), 2) << r.repairNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.repairNotes.at(0).toStdString(),
+              "An image anchored in the text of frame Spread2TxtFrame5 at character 4 was not placed: its frame or "
+              "its data could not be read.");
+    EXPECT_EQ(r.repairNotes.at(1).toStdString(),
+              "A frame anchored in the text of frame Spread2TxtFrame5 at character 9 was not rebuilt: it holds "
+              "neither an image nor a movie or sound (a text frame or a shape).");
+}
+
 // A movie and a sound take the media entries in order and are anchored at
 // their own place.
 TEST_F(AnchoredObjects, MoviesAndSoundsAreAnchoredAtTheirPlace)
