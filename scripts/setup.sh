@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ clang libclang-rt-14-dev make
   qtbase5-dev qtdeclarative5-dev libqt5svg5-dev qttools5-dev-tools
+  qt5-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libarchive-dev pkg-config
   xvfb

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program and starts it. The tests and benchmarks are left out of
+# this build; test.sh turns them on again for itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

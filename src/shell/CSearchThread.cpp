@@ -57,7 +57,14 @@ void CSearchThread::run()
     m_visited.clear();
     m_depth = 0;
     // The volume as this machine has it ("/Volumes/<name>" on the Mac).
-    const QString root = window ? Platform::path(window->searchRoot) : QString();
+    QString root = window ? Platform::path(window->searchRoot) : QString();
+    // A volume that is a link to where its file system lies (the start-up
+    // disk in /Volumes; elsewhere every volume the stand-in mounts) is
+    // walked there, so its documents show the paths the user knows
+    // ("/Users/...", "/tmp/...").
+    const QFileInfo volume(root);
+    if (!root.isEmpty() && volume.isSymLink() && !volume.symLinkTarget().isEmpty())
+        root = QDir::cleanPath(volume.symLinkTarget());
     if (!root.isEmpty()) {
         firstVisit(root);
         FindFolders(root);

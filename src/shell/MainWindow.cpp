@@ -155,6 +155,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->btn_Back, SIGNAL(clicked()), this, SLOT(onBack()));
     connect(ui->btn_Stop, SIGNAL(clicked()), this, SLOT(onStop()));
     connect(ui->treeWidget_2, SIGNAL(itemClicked(QTreeWidgetItem *, int)), this, SLOT(onTreeItemSelect()));
+    connect(ui->treeWidget_2, SIGNAL(currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *)), this,
+            SLOT(onCurrentDocument(QTreeWidgetItem *)));
     connect(ui->btn_StartScan, SIGNAL(clicked()), this, SLOT(onStartScan()));
     connect(ui->btn_SelectFile, SIGNAL(clicked()), this, SLOT(onSelectFile()));
     connect(ui->btn_ClearList, SIGNAL(clicked()), this, SLOT(onClearList()));

@@ -75,6 +75,9 @@ public slots:
     void onStop();
     void AddInDesignFile(QString path);
     void onTreeItemSelect();
+    // The document list's current row changed (keyboard or mouse): it is
+    // the chosen document.
+    void onCurrentDocument(QTreeWidgetItem *current);
     void onStartScan();
     void showProgressBar();
     void onSelectFile();

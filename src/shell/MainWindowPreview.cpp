@@ -14,10 +14,31 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
-// The largest picture the large view is given.
-const QSize LargeViewImage(713, 481);
+
+// The page images in page order: "1.jpg", "2.jpg", ..., "10.jpg" by their
+// numbers (the folder's own order, or a sort by name, puts 10 before 2);
+// names that are no number follow, by name.
+QStringList inPageOrder(QStringList names)
+{
+    auto number = [](const QString &name, bool *ok) {
+        return name.left(name.lastIndexOf(QLatin1Char('.'))).toULongLong(ok);
+    };
+    std::stable_sort(names.begin(), names.end(), [&number](const QString &a, const QString &b) {
+        bool numberedA = false, numberedB = false;
+        const qulonglong na = number(a, &numberedA), nb = number(b, &numberedB);
+        if (numberedA != numberedB)
+            return numberedA;
+        if (numberedA && na != nb)
+            return na < nb;
+        return a < b;
+    });
+    return names;
 }
+
+} // namespace
 
 void MainWindow::ShowPreview()
 {
@@ -32,7 +53,7 @@ void MainWindow::ShowPreview()
     // The folder as this machine has it (the same path on the Mac).
     currentDir = QDir(Platform::localFolder(folder));
     const QStringList images =
-        currentDir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+        inPageOrder(currentDir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Unsorted));
 
     if (!images.isEmpty() && !bProsStop) {
         ui->btn_StartScan->hide();
@@ -92,6 +113,8 @@ void MainWindow::ShowPreview()
             font.setPointSize(1);
             item->setFont(font);
             item->setIcon(QIcon(QPixmap(path)));
+            // The large view shows the page from its file, at its own size.
+            item->setData(Qt::UserRole, path);
             strip->addItem(item);
             strip->setWrapping(false);
         }
@@ -163,18 +186,30 @@ void MainWindow::onItemSelect(QListWidgetItem *item)
 
 void MainWindow::showImage(QListWidgetItem *item)
 {
-    const QPixmap pixmap = item->icon().pixmap(LargeViewImage);
+    // The page image itself, not its thumbnail: the large view scales it
+    // down to fit, keeping the page's proportions.
+    const QString path = item->data(Qt::UserRole).toString();
+    QPixmap pixmap(path);
+    if (pixmap.isNull())
+        pixmap = item->icon().pixmap(QSize(713, 481));
     // Only the scene of the page shown last is kept: the mouse passes over
     // the strip often, and each pass would otherwise leave a scene behind.
-    QGraphicsScene *previous = ui->graphicsView->scene();
-    auto *scene = new QGraphicsScene(ui->graphicsView);
+    QGraphicsView *view = ui->graphicsView;
+    QGraphicsScene *previous = view->scene();
+    auto *scene = new QGraphicsScene(view);
     QGraphicsPixmapItem *shown = scene->addPixmap(pixmap);
-    ui->graphicsView->setScene(scene);
-    if (previous && previous->parent() == ui->graphicsView)
+    shown->setTransformationMode(Qt::SmoothTransformation);
+    scene->setSceneRect(shown->boundingRect());
+    view->setScene(scene);
+    if (previous && previous->parent() == view)
         delete previous;
     // Shown before it is fitted: a view that has never been shown has no
     // final viewport size yet, and the page would be fitted to a wrong one.
-    ui->graphicsView->show();
-    ui->graphicsView->fitInView(shown, Qt::IgnoreAspectRatio);
-    ui->graphicsView->centerOn(shown);
+    view->show();
+    view->resetTransform();
+    const QSizeF room = view->viewport()->size();
+    const QSizeF size = shown->boundingRect().size();
+    if (size.width() > room.width() || size.height() > room.height())
+        view->fitInView(shown, Qt::KeepAspectRatio);
+    view->centerOn(shown);
 }

@@ -331,8 +331,10 @@ void MainWindow::VersionNotSupportMsg()
     ui->btn_RemoveAllFile->setEnabled(true);
     ui->btn_StartScan->show();
     ui->btn_StartScan->setEnabled(true);
-    // The refused document can be taken off the list again.
+    // The refused document can be taken off the list again, or tried with
+    // raw recovery: it is still the chosen one.
     ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
+    rawRecoveryAction->setEnabled(!ui->lineEdit->text().isEmpty());
     releaseLists();
 }
 

@@ -175,6 +175,19 @@ void MainWindow::onTreeItemSelect()
     }
 }
 
+void MainWindow::onCurrentDocument(QTreeWidgetItem *current)
+{
+    // A row reached with the arrows, Home, End or by typing its first
+    // letters is chosen as a click chooses it (without the click's message
+    // when no InDesign is installed: Repair stays disabled then). Rows the
+    // search adds are chosen when it ends.
+    if (!current || bsearchThredStart || bthreadStart)
+        return;
+    showDocumentPath(current->text(0));
+    rawRecoveryAction->setEnabled(true);
+    ui->btn_StartScan->setEnabled(bInDesignPresent);
+}
+
 void MainWindow::onSelectFile()
 {
     if (bthreadStart || bsearchThredStart) {

@@ -143,9 +143,9 @@ logDialog::logDialog(QWidget *parent)
     ui->clearlog->setEnabled(false);
     ui->savelog->setEnabled(false);
     ui->close->setFocus();
-    connect(ui->clearlog, SIGNAL(clicked()), this, SLOT(on_ClearButton_clicked()));
-    connect(ui->savelog, SIGNAL(clicked()), this, SLOT(on_SaveLogButton_clicked()));
-    connect(ui->close, SIGNAL(clicked()), this, SLOT(on_CloseButton_clicked()));
+    connect(ui->clearlog, &QPushButton::clicked, this, &logDialog::on_ClearButton_clicked);
+    connect(ui->savelog, &QPushButton::clicked, this, &logDialog::on_SaveLogButton_clicked);
+    connect(ui->close, &QPushButton::clicked, this, &logDialog::on_CloseButton_clicked);
 }
 
 logDialog::~logDialog() { delete ui; }

@@ -75,7 +75,9 @@ public:
     // Writes the log's text (Latin-1, "?" for what Latin-1 cannot hold) to
     // path; false when the file could not be written completely.
     bool writeLogFile(const QString &path) const;
-public slots:
+    // The buttons' handlers. Plain functions, connected to their buttons by
+    // the constructor: as slots their names would send the form's
+    // connection by name looking for buttons the form does not have.
     void on_ClearButton_clicked();
     void on_SaveLogButton_clicked();
     void on_CloseButton_clicked();

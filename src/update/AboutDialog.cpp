@@ -1,5 +1,7 @@
 #include "AboutDialog.h"
 
+#include "DialogLayout.h"
+
 #include "ProductLinks.h"
 #include "UpdateResources.h"
 #include "platform/LinkPlist.h"
@@ -36,6 +38,25 @@ AboutDialog::AboutDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("Velmora Kestrin InDesign Repair"));
     Init();
     ConnectLink();
+    arrange();
+}
+
+void AboutDialog::arrange()
+{
+    using L = DialogLayout::Line;
+    DialogLayout::arrange(this,
+                          {L{"label_36", nullptr, true}, L{"label", nullptr, true}, L{"ProductInformation"},
+                           L{"label_ProductName", "label_6"}, L{"label_ProductVersion", "label_7"},
+                           L{"label_ProductLicensed", "label_User"}, L{"SystemInformation"},
+                           L{"label_OS", "label_OSInfo"}, L{"label_Version", "label_VersionInfo"},
+                           L{"label_Machine", "label_MachineInfo"}, L{"label_ReachUs"},
+                           L{"label_USAPRE", "label_USAPREInfo"}, L{"label_USPOST", "label_USAPOSTInfo"},
+                           L{"label_UK", "label_UKInfo"}, L{"label_NETHER", "label_NETHERInfo"},
+                           L{"label_WORLD", "label_WORLDInfo"}, L{"label_AUS", "label_AUSInfo"},
+                           L{"label_SkypeID", "label_SKYPEINfo"}, L{"label_COPYRIGHT"}},
+                          {QStringLiteral("label_CONTACTUS"), QStringLiteral("label_VISIT"),
+                           QStringLiteral("label_ENQUIRY"), QStringLiteral("label_KNOWLEDGE")},
+                          "OKButton", QSize(473, 519));
 }
 
 AboutDialog::~AboutDialog() { delete ui; }

@@ -27,5 +27,7 @@ public slots:
     void BrowseForAbout(QString link);
 
 private:
+    // Lays the form's widgets out so that every text is whole (DialogLayout).
+    void arrange();
     Ui_AboutDialog *ui;
 };

@@ -1,5 +1,7 @@
 #include "OrderDialog.h"
 
+#include "DialogLayout.h"
+
 #include "ProductLinks.h"
 #include "UpdateResources.h"
 #include "platform/LinkPlist.h"
@@ -15,6 +17,19 @@ OrderDialog::OrderDialog(QWidget *parent)
     Init();
     setFixedSize(412, 486);
     setWindowTitle(QStringLiteral("Velmora Kestrin InDesign Repair"));
+    arrange();
+}
+
+void OrderDialog::arrange()
+{
+    using L = DialogLayout::Line;
+    DialogLayout::arrange(this,
+                          {L{"label", nullptr, true}, L{"label_Buy", nullptr, true}, L{"label_5"},
+                           L{"label_USAPRE", "label_USAPREInfo"}, L{"label_USPOST", "label_USAPOSTInfo"},
+                           L{"label_UK", "label_UKInfo"}, L{"label_NETHER", "label_NETHERInfo"},
+                           L{"label_WORLD", "label_WORLDInfo"}, L{"label_AUS", "label_AUSInfo"},
+                           L{"label_SkypeID", "label_SKYPEINfo"}, L{"label_Email", "label_EmailInfo"}},
+                          {}, "OkButton", QSize(412, 486));
 }
 
 OrderDialog::~OrderDialog() { delete ui; }

@@ -20,5 +20,7 @@ public slots:
     void BrowseForAbout(QString strLink);
 
 private:
+    // Lays the form's widgets out so that every text is whole (DialogLayout).
+    void arrange();
     Ui_OrderDialog *ui;
 };

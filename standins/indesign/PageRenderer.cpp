@@ -1,5 +1,7 @@
 #include "indesign/PageRenderer.h"
 
+#include "indesign/TextFlow.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace StandIn {
 namespace PageRenderer {
@@ -71,7 +74,61 @@ QBrush fillBrush(const QJsonObject &gradient, const QRectF &r, const QColor &pla
     return QBrush(g);
 }
 
-void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(const QString &)> &local)
+// The outline of a frame: an oval, a regular polygon or star (its first
+// corner at the top, stretched to the frame as InDesign does), a rectangle
+// with rounded, inverse rounded or bevelled corners, or a plain rectangle.
+QPainterPath outline(const QJsonObject &item, const QRectF &r)
+{
+    QPainterPath path;
+    const QString kind = item.value(QStringLiteral("kind")).toString();
+    if (kind == QLatin1String("oval")) {
+        path.addEllipse(r);
+        return path;
+    }
+    if (kind == QLatin1String("polygon")) {
+        const int sides = qBound(3, item.value(QStringLiteral("sides")).toInt(6), 100);
+        const double inner = 1.0 - qBound(0.0, item.value(QStringLiteral("starInset")).toDouble(), 100.0) / 100.0;
+        QPolygonF corners;
+        const int points = inner < 1.0 ? 2 * sides : sides;
+        for (int i = 0; i < points; ++i) {
+            const double a = -M_PI / 2 + 2 * M_PI * i / points;
+            const double radius = (inner < 1.0 && i % 2) ? inner : 1.0;
+            corners << QPointF(radius * std::cos(a), radius * std::sin(a));
+        }
+        const QRectF unit = corners.boundingRect();
+        for (QPointF &c : corners)
+            c = QPointF(r.left() + (c.x() - unit.left()) / unit.width() * r.width(),
+                        r.top() + (c.y() - unit.top()) / unit.height() * r.height());
+        path.addPolygon(corners);
+        path.closeSubpath();
+        return path;
+    }
+    const QString corners = item.value(QStringLiteral("corners")).toString();
+    const double radius = qBound(0.0, item.value(QStringLiteral("cornerRadius")).toDouble(12.0),
+                                 std::min(r.width(), r.height()) / 2);
+    if (corners == QLatin1String("rounded")) {
+        path.addRoundedRect(r, radius, radius);
+    } else if (corners == QLatin1String("beveled")) {
+        path.addPolygon(QPolygonF({r.topLeft() + QPointF(radius, 0), r.topRight() - QPointF(radius, 0),
+                                   r.topRight() + QPointF(0, radius), r.bottomRight() - QPointF(0, radius),
+                                   r.bottomRight() - QPointF(radius, 0), r.bottomLeft() + QPointF(radius, 0),
+                                   r.bottomLeft() - QPointF(0, radius), r.topLeft() + QPointF(0, radius)}));
+        path.closeSubpath();
+    } else if (corners == QLatin1String("inverse")) {
+        // Quarter circles taken out of each corner.
+        path.addRect(r);
+        QPainterPath bites;
+        for (const QPointF &c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+            bites.addEllipse(c, radius, radius);
+        path = path.subtracted(bites);
+    } else {
+        path.addRect(r);
+    }
+    return path;
+}
+
+void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(const QString &)> &local,
+              StoryFlows *flows)
 {
     const QRectF r = rectOf(item.value(QStringLiteral("bounds")));
     if (!r.isValid() && item.value(QStringLiteral("kind")).toString() != QLatin1String("line"))
@@ -89,16 +146,14 @@ void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(
     const bool hasStroke = color(item.value(QStringLiteral("stroke")), &stroke);
     const double weight = qBound(0.0, item.value(QStringLiteral("strokeWeight")).toDouble(), 1000.0);
     QPainterPath shape;
-    if (kind == QLatin1String("oval"))
-        shape.addEllipse(r);
-    else if (kind == QLatin1String("line")) {
+    if (kind == QLatin1String("line")) {
         const QJsonArray b = item.value(QStringLiteral("bounds")).toArray();
         if (b.size() >= 4) {
             shape.moveTo(b.at(1).toDouble(), b.at(0).toDouble());
             shape.lineTo(b.at(3).toDouble(), b.at(2).toDouble());
         }
     } else
-        shape.addRect(r);
+        shape = outline(item, r);
     if (hasFill && kind != QLatin1String("line"))
         p.fillPath(shape, fillBrush(item.value(QStringLiteral("gradient")).toObject(), r, fill));
     // Placed images, clipped by their frame.
@@ -129,39 +184,14 @@ void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(
         p.drawImage(ir, pic);
         p.restore();
     }
-    // Text, paragraph after paragraph from the frame's top, each in its own
-    // size, colour and alignment (one point is one pixel). Text needs the
-    // font database, which only a GUI application has.
-    const QJsonArray paragraphs = item.value(QStringLiteral("paragraphs")).toArray();
-    if (!paragraphs.isEmpty() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const double inset = qBound(0.0, item.value(QStringLiteral("inset")).toDouble(), r.width() / 2);
-        const QRectF area = r.adjusted(inset, inset, -inset, -inset);
-        p.save();
-        p.setClipRect(r);
-        double y = area.top();
-        for (const QJsonValue &pv : paragraphs) {
-            if (y >= area.bottom())
-                break;
-            const QJsonObject para = pv.toObject();
-            QColor tc(Qt::black);
-            color(para.value(QStringLiteral("color")), &tc);
-            QFont f = p.font();
-            const double ps = para.value(QStringLiteral("pointSize")).toDouble();
-            f.setPixelSize(int(std::lround(std::isfinite(ps) && ps >= 1 && ps < 1296 ? ps : 12.0)));
-            p.setFont(f);
-            p.setPen(tc);
-            const QString align = para.value(QStringLiteral("align")).toString();
-            const int flags = (align == QLatin1String("center") ? Qt::AlignHCenter
-                               : align == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft) |
-                              Qt::AlignTop | Qt::TextWordWrap;
-            QString shown = para.value(QStringLiteral("text")).toString();
-            shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            const QRectF box(area.left(), y, area.width(), area.bottom() - y);
-            QRectF used;
-            p.drawText(box, flags, shown.isEmpty() ? QStringLiteral(" ") : shown, &used);
-            y += std::max(used.height(), double(f.pixelSize()));
-        }
-        p.restore();
+    // The frame's share of its story, in its text area inside the insets.
+    const QString story = item.value(QStringLiteral("story")).toString();
+    if (flows && !story.isEmpty()) {
+        const QJsonArray in = item.value(QStringLiteral("insets")).toArray();
+        auto inset = [&in, &r](int i) { return qBound(0.0, in.at(i).toDouble(), std::max(r.width(), r.height())); };
+        // Not clipped by the frame: descenders and a table wider than its
+        // frame reach beyond it, as in InDesign.
+        flows->drawFrame(p, story, item.value(QStringLiteral("frame")).toInt(-1), r.topLeft() + QPointF(inset(1), inset(0)));
     }
     if (hasStroke && weight > 0.0) {
         p.setPen(QPen(stroke, weight));
@@ -176,9 +206,14 @@ void drawItem(QPainter &p, const QJsonObject &item, const std::function<QString(
 int renderJpegs(const QByteArray &pagesJson, const QString &localFolder,
                 const std::function<QString(const QString &)> &localPathOfMac)
 {
-    const QJsonArray pages = QJsonDocument::fromJson(pagesJson).object().value(QStringLiteral("pages")).toArray();
+    const QJsonObject doc = QJsonDocument::fromJson(pagesJson).object();
+    const QJsonArray pages = doc.value(QStringLiteral("pages")).toArray();
     if (!QDir(localFolder).exists())
         return 0;
+    // Text needs the font database, which only a GUI application has.
+    std::unique_ptr<StoryFlows> flows;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        flows.reset(new StoryFlows(doc.value(QStringLiteral("stories")).toObject()));
     int written = 0;
     for (int i = 0; i < pages.size(); ++i) {
         const QJsonObject page = pages.at(i).toObject();
@@ -195,7 +230,7 @@ int renderJpegs(const QByteArray &pagesJson, const QString &localFolder,
         p.scale(scale, scale);
         p.setClipRect(QRectF(0, 0, w, h));
         for (const QJsonValue &item : page.value(QStringLiteral("items")).toArray())
-            drawItem(p, item.toObject(), localPathOfMac);
+            drawItem(p, item.toObject(), localPathOfMac, flows.get());
         p.end();
         if (img.save(localFolder + QLatin1Char('/') + QString::number(i + 1) + QStringLiteral(".jpg"), "JPG", 85))
             ++written;

@@ -53,54 +53,41 @@ bool near(const QColor &a, const QColor &b) // JPEG is lossy
 
 } // namespace
 
-TEST_F(Preview, EveryPageImageBecomesAThumbnailInTheFoldersOrder)
+TEST_F(Preview, EveryPageImageBecomesAThumbnailInPageOrder)
 {
-    image("1.jpg", QSize(1200, 1600), Qt::red);
-    image("2.jpg", QSize(300, 200), Qt::green);
-    image("10.JPG", QSize(100, 100), Qt::blue); // any letter case
+    // Twelve pages written in an order the folder listing does not keep:
+    // the strip and the list hold them by number, 1 to 12 (not 1, 10, 11,
+    // 12, 2, ... as a sort by name would), and any letter case counts.
+    const int order[] = {10, 2, 12, 1, 7, 11, 3, 9, 4, 8, 5, 6};
+    for (int n : order)
+        image(QString::number(n) + (n == 11 ? ".JPG" : ".jpg"), n == 1 ? QSize(1200, 1600) : QSize(60, 80),
+              QColor::fromHsv(n * 25, 255, 255));
     QFile(Platform::workFile("Repaired_x.indd")).open(QIODevice::WriteOnly);
     window->ShowPreview();
 
-    const QStringList order =
-        QDir(Platform::workFolder()).entryList({"*.jpg"}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-    ASSERT_EQ(order.size(), 3);
     QStringList expected;
-    for (const QString &n : order)
-        expected << Platform::workFolder() + "/" + n;
+    for (int n = 1; n <= 12; ++n)
+        expected << Platform::workFolder() + "/" + QString::number(n) + (n == 11 ? ".JPG" : ".jpg");
     EXPECT_EQ(SpreadAsImgList, expected);
 
     auto *strip = w<QListWidget>("listWidget");
-    ASSERT_EQ(strip->count(), 3);
+    ASSERT_EQ(strip->count(), 12);
     EXPECT_EQ(strip->width(), 125);
     EXPECT_EQ(strip->height(), 481);
     EXPECT_EQ(strip->gridSize(), QSize(150, 150));
     EXPECT_EQ(strip->iconSize(), QSize(150, 150));
     EXPECT_EQ(strip->flow(), QListView::TopToBottom);
     EXPECT_FALSE(strip->isWrapping());
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(strip->item(i)->flags(), Qt::ItemIsEnabled);
-        EXPECT_FALSE(strip->item(i)->icon().isNull());
+        const QImage thumb = strip->item(i)->icon().pixmap(QSize(150, 150)).toImage();
+        ASSERT_FALSE(thumb.isNull());
+        EXPECT_TRUE(near(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2), QColor::fromHsv((i + 1) * 25, 255, 255)))
+            << "thumbnail " << i;
     }
 
-    // The first page in the large view, taken at most 713 x 481 with its
-    // proportions kept.
-    QGraphicsPixmapItem *page = shownPage();
-    ASSERT_TRUE(page);
-    const QSize first = QImage(SpreadAsImgList.first()).size();
-    const QSize taken = page->pixmap().size();
-    EXPECT_LE(taken.width(), 713);
-    EXPECT_LE(taken.height(), 481);
-    if (first.width() <= 713 && first.height() <= 481)
-        EXPECT_EQ(taken, first);
-    else
-        EXPECT_NEAR(double(taken.width()) / taken.height(), double(first.width()) / first.height(), 0.02);
-
-    // Stretched over the whole large view.
-    auto *view = w<QGraphicsView>("graphicsView");
-    const QRect covered = view->mapFromScene(page->sceneBoundingRect()).boundingRect();
-    const QRect viewport = view->viewport()->rect();
-    EXPECT_LE(qAbs(covered.width() - viewport.width()), 3) << covered.width() << " " << viewport.width();
-    EXPECT_LE(qAbs(covered.height() - viewport.height()), 3) << covered.height() << " " << viewport.height();
+    // The large view opens on page 1.
+    EXPECT_TRUE(near(shownColour(), QColor::fromHsv(25, 255, 255)));
 
     // The preview page, nothing else; the work folder untouched.
     EXPECT_TRUE(shown("graphicsView"));
@@ -114,6 +101,48 @@ TEST_F(Preview, EveryPageImageBecomesAThumbnailInTheFoldersOrder)
     EXPECT_FALSE(bBackBtnStageOne);
     EXPECT_TRUE(QFile::exists(Platform::workFile("Repaired_x.indd")));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Preview, TheLargeViewShowsThePageImageItselfInItsProportions)
+{
+    // A portrait page larger than the view, a landscape one, and one
+    // smaller than the view.
+    struct Case {
+        QSize size;
+        bool scaledDown;
+    };
+    const Case cases[] = {{QSize(1224, 1584), true}, {QSize(1600, 400), true}, {QSize(120, 90), false}};
+    for (const Case &c : cases) {
+        QDir(Platform::workFolder()).removeRecursively();
+        QDir().mkpath(Platform::workFolder());
+        image("1.jpg", c.size, Qt::darkCyan);
+        bthreadStart = true;
+        window->ShowPreview();
+        QGraphicsPixmapItem *page = shownPage();
+        ASSERT_TRUE(page);
+        // At its own resolution, not the thumbnail's.
+        EXPECT_EQ(page->pixmap().size(), c.size);
+
+        auto *view = w<QGraphicsView>("graphicsView");
+        const QRectF covered = view->mapFromScene(page->sceneBoundingRect()).boundingRect();
+        const QSize room = view->viewport()->size();
+        // The page's proportions kept.
+        // (within the pixel the view rounds each side to)
+        EXPECT_NEAR(covered.width(), covered.height() * c.size.width() / c.size.height(),
+                    2 + c.size.width() / double(c.size.height()) * 2)
+            << c.size.width() << "x" << c.size.height() << ": " << covered.width() << "x" << covered.height();
+        // Scaled down to fit the view when larger, its own size otherwise.
+        EXPECT_LE(covered.width(), room.width() + 1);
+        EXPECT_LE(covered.height(), room.height() + 1);
+        if (c.scaledDown)
+            EXPECT_TRUE(qAbs(covered.width() - room.width()) <= 6 || qAbs(covered.height() - room.height()) <= 6)
+                << covered.width() << "x" << covered.height() << " in " << room.width() << "x" << room.height();
+        else
+            EXPECT_NEAR(covered.width(), c.size.width(), 1);
+        // Centred.
+        EXPECT_NEAR(covered.center().x(), room.width() / 2.0, 3);
+        EXPECT_NEAR(covered.center().y(), room.height() / 2.0, 3);
+    }
 }
 
 TEST_F(Preview, HoveringAThumbnailShowsItsPageAndTheWheelZooms)

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -47,12 +48,14 @@ protected:
         EXPECT_TRUE(seen);
     }
     // A product dialog as the menus open it: its own window (no parent),
-    // fixed size, the product's title and no close button.
+    // fixed size (at least the designed one: larger where its texts need
+    // it), the product's title and no close button.
     static void expectProductWindow(QDialog *d, const char *className, QSize size)
     {
         EXPECT_STREQ(d->metaObject()->className(), className);
         EXPECT_FALSE(d->parent());
-        EXPECT_EQ(d->size(), size);
+        EXPECT_GE(d->width(), size.width());
+        EXPECT_GE(d->height(), size.height());
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
         EXPECT_EQ(d->windowTitle(), "Velmora Kestrin InDesign Repair");
         EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
@@ -92,7 +95,6 @@ TEST_F(ProductDialogsFromMenus, AboutShowsProductSystemContactsAndLinks)
         EXPECT_TRUE(text(d, "label_OSInfo").startsWith(": "));
         EXPECT_GT(text(d, "label_OSInfo").size(), 2);
         EXPECT_EQ(d->findChild<QLabel *>("label_VISIT")->styleSheet(), "QLabel {\ncolor: blue;\n}");
-        EXPECT_EQ(d->findChild<QPushButton *>("OKButton")->geometry(), QRect(160, 490, 114, 32));
     });
     // The button opens the same dialog.
     open([&]() { window->findChild<QPushButton *>("btn_About")->click(); }, "OKButton",
@@ -110,8 +112,47 @@ TEST_F(ProductDialogsFromMenus, OrderShowsTheShopTheContactsAndTheSalesAddress)
                         {"label_UK", "Australia"},
                         {"label_UKInfo", "+61-2-5550-0000"},
                         {"label_SKYPEINfo", "skype:velmora.support.example?call"}});
-        EXPECT_EQ(d->findChild<QPushButton *>("OkButton")->geometry(), QRect(165, 450, 115, 32));
     });
+}
+
+// Whatever the fonts here, every text is whole, the links stand apart, and
+// a row whose value is empty is not shown.
+TEST_F(ProductDialogsFromMenus, NoTextIsCutOffAndEmptyValuesAreLeftOut)
+{
+    for (const char *entry : {"about", "order"}) {
+        const bool about = QLatin1String(entry) == QLatin1String("about");
+        open([&]() { (about ? window->aboutAction : window->orderAction)->trigger(); }, about ? "OKButton" : "OkButton",
+             [&](QDialog *d) {
+                 d->layout()->activate();
+                 const QRect inside = d->rect();
+                 QList<QRect> links;
+                 for (QLabel *l : d->findChildren<QLabel *>()) {
+                     if (l->isHidden() || l->pixmap())
+                         continue;
+                     const std::string name = l->objectName().toStdString();
+                     const QRect g = l->geometry();
+                     EXPECT_TRUE(inside.contains(g)) << entry << " " << name;
+                     if (l->wordWrap())
+                         EXPECT_GE(g.height(), l->heightForWidth(g.width())) << entry << " " << name;
+                     else
+                         EXPECT_GE(g.width(), l->sizeHint().width()) << entry << " " << name;
+                     EXPECT_GE(g.height(), l->minimumSizeHint().height()) << entry << " " << name;
+                     if (l->styleSheet().contains("blue"))
+                         links << g;
+                 }
+                 for (int i = 0; i < links.size(); ++i)
+                     for (int j = i + 1; j < links.size(); ++j)
+                         EXPECT_FALSE(links[i].intersects(links[j])) << entry << " links " << i << ", " << j;
+                 auto *ok = d->findChild<QPushButton *>(about ? "OKButton" : "OkButton");
+                 EXPECT_TRUE(inside.contains(ok->geometry())) << entry;
+                 EXPECT_NEAR(ok->geometry().center().x(), inside.center().x(), 2) << entry;
+                 if (about) {
+                     // No machine name is known: the row is left out.
+                     EXPECT_TRUE(d->findChild<QLabel *>("label_MachineInfo")->isHidden());
+                     EXPECT_TRUE(d->findChild<QLabel *>("label_Machine")->isHidden());
+                 }
+             });
+    }
 }
 
 TEST_F(ProductDialogsFromMenus, AMissingKeyLeavesItsLabelEmpty)

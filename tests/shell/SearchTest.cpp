@@ -398,3 +398,69 @@ TEST_F(Search, ADocumentFoundOnAVolumeIsSavedBesideItself)
     EXPECT_TRUE(QFile::exists(folder + "/Repaired_4-pages.indd"));
     EXPECT_EQ(messages(), QStringList({"File saved sucessfully."}));
 }
+
+// The stand-in mounts a volume as a link to where this machine has its file
+// system (as /Volumes holds the Mac's start-up disk): the documents found
+// there are listed by the paths the user knows, not beneath the root.
+TEST_F(Search, AVolumeThatIsALinkListsItsDocumentsByTheirOwnPaths)
+{
+    listVolume("Work");
+    QTemporaryDir disk;
+    makeFile(disk.path() + "/jobs/brochure.indd");
+    QDir().mkpath(volumes);
+    ASSERT_TRUE(QFile::link(disk.path(), volumes + "/Work"));
+
+    searchVolume("Work");
+    ASSERT_TRUE(waitIdle(60000));
+    const QString own = QDir::cleanPath(disk.path() + "/jobs/brochure.indd");
+    EXPECT_EQ(listed(), QStringList({own}));
+    EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), own);
+    EXPECT_FALSE(listed().value(0).startsWith(Platform::root())) << listed().value(0).toStdString();
+}
+
+// The document list's current row is the chosen document however it was
+// reached: arrows, Home and End, typing; the path, Repair and Raw Recovery
+// follow it, and Repair repairs it.
+TEST_F(Search, TheRowChosenWithTheKeyboardIsTheDocumentRepaired)
+{
+    listVolume("Work");
+    const QString v = volumes + "/Work";
+    for (const char *name : {"alpha.indd", "beta.indd", "gamma.indd", "delta.indd"})
+        makeFile(v + "/" + name);
+    searchVolume("Work");
+    ASSERT_TRUE(waitIdle(60000));
+    const QStringList rows = listed();
+    ASSERT_EQ(rows.size(), 4);
+    auto *docs = w<QTreeWidget>("treeWidget_2");
+    docs->setFocus();
+    window->rawRecoveryAction->setEnabled(false);
+    w<QPushButton>("btn_StartScan")->setEnabled(false);
+
+    struct Step {
+        const char *what;
+        std::function<void()> press;
+        int row;
+    };
+    const Step steps[] = {
+        {"down", [docs] { QTest::keyClick(docs, Qt::Key_Down); }, 1},
+        {"end", [docs] { QTest::keyClick(docs, Qt::Key_End); }, 3},
+        {"up", [docs] { QTest::keyClick(docs, Qt::Key_Up); }, 2},
+        {"home", [docs] { QTest::keyClick(docs, Qt::Key_Home); }, 0},
+        // Every path begins alike: typing its first letter moves on to the next.
+        {"typing", [docs, &rows] { QTest::keyClick(docs, rows[0].at(0).toLatin1()); }, 1},
+    };
+    for (const Step &s : steps) {
+        s.press();
+        EXPECT_EQ(docs->currentItem(), docs->topLevelItem(s.row)) << s.what;
+        EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), rows[s.row]) << s.what;
+        EXPECT_TRUE(shown("btn_StartScan")) << s.what;
+        EXPECT_TRUE(enabled("btn_StartScan")) << s.what;
+        EXPECT_TRUE(window->rawRecoveryAction->isEnabled()) << s.what;
+    }
+    EXPECT_TRUE(messages().size() == 1) << messages().join('|').toStdString(); // the search's end only
+
+    QTest::keyClick(docs, Qt::Key_End);
+    click("btn_StartScan");
+    EXPECT_EQ(selectedFileName, rows[3]);
+    ASSERT_TRUE(waitIdle());
+}

@@ -160,8 +160,8 @@ TEST_F(NestedTables, RefusesWhatInDesignRefuses)
 
 // A story threaded over two frames whose table is taller than the first:
 // the table is the story's, once; saved and reported once; the preview
-// draws the story, table included, in the first frame (the part that fits),
-// and nothing in the second. The nested table is drawn in its cell.
+// flows the story through both frames, the rows that do not fit in the
+// first going on in the second. The nested table is drawn in its cell.
 TEST_F(NestedTables, ATableOverTwoThreadedFramesIsTheStorysOnce)
 {
     const QString make = QStringLiteral(
@@ -197,18 +197,17 @@ TEST_F(NestedTables, ATableOverTwoThreadedFramesIsTheStorysOnce)
     const QImage plain(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
     ASSERT_FALSE(plain.isNull());
     EXPECT_GT(ink(plain, 22, 118, 22, 298), 0);
-    EXPECT_EQ(ink(plain, 302, 498, 22, 298), 0);
+    EXPECT_GT(ink(plain, 302, 498, 22, 298), 0);
 
-    // The same with a table inside the second cell: its cells' texts lengthen
-    // the first row, "| first | [WWWW | MMMM] |"; still nothing in the second frame.
+    // The same with a table inside the second cell: its cells' texts stand in
+    // the cell, "[WWWW | MMMM]", which had no text before.
     ASSERT_TRUE(run(QStringLiteral(
         "var t = app.activeDocument.stories.item(0).tables.item(0);\n"
         "var n = t.cells.item(1).insertionPoints.item(0).tables.add();\n"
         "n.columnCount = 2; n.cells.item(0).contents = 'WWWW'; n.cells.item(1).contents = 'MMMM';\n") + page));
     const QImage withNested(root(QStringLiteral("/Applications/Inddtmp/1.jpg")));
-    EXPECT_EQ(ink(plain, 22, 118, 90, 298), 0);
-    EXPECT_GT(ink(withNested, 22, 118, 90, 298), 0);
-    EXPECT_EQ(ink(withNested, 302, 498, 22, 298), 0);
+    EXPECT_GT(ink(withNested, 22, 118, 165, 295), ink(plain, 22, 118, 165, 295) + 40);
+    EXPECT_GT(ink(withNested, 302, 498, 22, 298), 0);
     EXPECT_EQ(tableList(model()).size(), 1);
 }
 

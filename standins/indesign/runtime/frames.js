@@ -283,6 +283,11 @@ beh('PageItem', 'call', 'convertShape', function (n, a) {
     var opt = coerce('ConvertShapeOptions', a[0], 'given');
     var to = SHAPES[opt.__key];
     n.shape = opt.__key;
+    // The polygon's sides and star inset and the corners' size, as the
+    // renderer draws them (InDesign's defaults where not given).
+    n.shapeSides = typeof a[1] === 'number' && isFinite(a[1]) ? a[1] : undefined;
+    n.shapeInset = typeof a[2] === 'number' && isFinite(a[2]) ? a[2] : undefined;
+    n.cornerRadius = typeof a[3] === 'number' && isFinite(a[3]) ? toPoints(a[3], n, 'h') : undefined;
     if (to && n.cls !== 'Group' && !(n.cls === 'TextFrame' && to === 'Rectangle')) {
         if (n.cls === 'TextFrame' && to !== 'GraphicLine')
             return; // a text frame keeps its text in its new shape

@@ -78,7 +78,164 @@ function rowText(t, r, level) {
         return (text + s.text.slice(from)).replace(/\r/g, ' ');
     }).join(' | ');
 }
-function renderItem(it, x0, d, out, depth) {
+
+// What the renderer draws of a story, and how much of it: paragraphs of a
+// story, runs of a paragraph, characters of a story.
+var RENDER_PARAGRAPHS = 2000, RENDER_RUNS = 400, RENDER_CHARACTERS = 200000, RENDER_CELLS = 4000;
+
+function enumKey(v) {
+    return v && v.__key ? v.__key : String(v);
+}
+function pointsOr(v, fallback) {
+    return typeof v === 'number' && isFinite(v) ? v : fallback;
+}
+// The family and style a run is drawn in: the applied font (a Font or its
+// name, "Family\tStyle" or the family alone) and the font style, which
+// names the style where it is set.
+function fontOfRun(T) {
+    var f = textGet(T, 'appliedFont');
+    var fn = nodeOf(f);
+    var family = fn ? fn.props.fontFamily : String(f || '').split('\t')[0];
+    var style = fn ? fn.props.fontStyleName : String(f || '').split('\t')[1] || 'Regular';
+    var own = textGet(T, 'fontStyle');
+    if (typeof own === 'string' && own && own !== 'Regular')
+        style = own;
+    return [family || 'Minion Pro', style || 'Regular'];
+}
+// The runs of the paragraph [from, to) of story s: characters that share
+// one formatting record, each with what the renderer draws of it.
+function runsOf(s, from, to, d) {
+    var runs = [];
+    var i = from;
+    while (i < to && runs.length < RENDER_RUNS) {
+        var a = s.attrs[i];
+        var j = i + 1;
+        while (j < to && s.attrs[j] === a)
+            ++j;
+        var T = textNode('Text', s, i, j);
+        var font = fontOfRun(T);
+        var caps = enumKey(textGet(T, 'capitalization'));
+        var pos = enumKey(textGet(T, 'position'));
+        runs.push({
+            text: s.text.slice(i, j).replace(/[\r\u0004\u0016\uFEFF\uFFFC]/g, ''), // anchors and markers
+            pointSize: pointsOr(Number(textGet(T, 'pointSize')), 12),
+            font: font[0],
+            style: font[1],
+            caps: /SMALL_CAP/.test(caps) ? 'small' : /ALL_CAPS/.test(caps) ? 'all' : '',
+            position: /SUPERSCRIPT/.test(pos) ? 'super' : /SUBSCRIPT/.test(pos) ? 'sub' : '',
+            underline: textGet(T, 'underline') === true,
+            strike: textGet(T, 'strikeThru') === true,
+            color: rgbOf(textGet(T, 'fillColor'), textGet(T, 'fillTint'), d) || [0, 0, 0]
+        });
+        i = j;
+    }
+    return runs;
+}
+// One paragraph as the renderer lays it out: its runs (one at least, so an
+// empty paragraph keeps its height), alignment, indents and spacing.
+function paragraphOf(s, sp, d) {
+    var P = textNode('Text', s, sp[0], sp[0] + 1);
+    var j = enumKey(textGet(P, 'justification'));
+    var runs = runsOf(s, sp[0], sp[1], d);
+    if (!runs.length)
+        runs = runsOf(s, sp[0], Math.min(sp[0] + 1, s.text.length), d).map(function (r) { r.text = ''; return r; });
+    return {
+        runs: runs,
+        align: /JUSTIFIED/.test(j) ? 'justify' : /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left',
+        left: pointsOr(textGet(P, 'leftIndent'), 0),
+        right: pointsOr(textGet(P, 'rightIndent'), 0),
+        first: pointsOr(textGet(P, 'firstLineIndent'), 0),
+        before: pointsOr(textGet(P, 'spaceBefore'), 0),
+        after: pointsOr(textGet(P, 'spaceAfter'), 0)
+    };
+}
+// A table as a grid: its column widths and row heights where set (points),
+// and each shown cell with its place, span and paragraphs; a table inside
+// a cell stands in the cell's text as its rows in brackets.
+function tableOf(t, d) {
+    var grid = tableGrid(t);
+    var cells = [];
+    cellsOf(t).slice(0, RENDER_CELLS).forEach(function (c) {
+        var area = areaAt(t, c.row, c.column) || { rs: 1, cs: 1 };
+        var s = c.ownStory;
+        var paragraphs = [];
+        if (s && s.text.length) {
+            paragraphs = paragraphSpans(s.text).slice(0, 100).map(function (sp) { return paragraphOf(s, sp, d); });
+            var inner = cellTables(c);
+            if (inner.length) {
+                var rows = [];
+                inner.forEach(function (n) {
+                    for (var k = 0; k < rowCount(n) && k < 100; ++k)
+                        rows.push(rowText(n, k, 1));
+                });
+                paragraphs.push({ runs: [{ text: '[' + rows.join(' / ') + ']', pointSize: 10, color: [0, 0, 0] }],
+                                  align: 'left' });
+            }
+        }
+        cells.push({ row: c.row, column: c.column, rows: area.rs, columns: area.cs, paragraphs: paragraphs });
+    });
+    return { columnWidths: grid.columnWidths, rowHeights: grid.rowHeights, cells: cells };
+}
+// A story as the renderer flows it through its frames: its frames in
+// thread order (the size of each text area, its columns, the name of the
+// page it stands on) and its paragraphs, each followed by the tables
+// anchored in it. A paragraph that holds nothing but a table's anchor
+// is the table alone.
+function storyFlow(st, d, pageName) {
+    var frames = st.frames.map(function (f) {
+        var b = itemBounds(f);
+        var tfp = f.kids.textFramePreferences;
+        var insets = tfp ? tfp.props.insetSpacing : undefined;
+        insets = Array.isArray(insets) ? insets.map(function (v) { return pointsOr(Number(v), 0); })
+               : [0, 0, 0, 0].map(function () { return pointsOr(insets, 0); });
+        var page = pageName !== undefined ? pageName : (pageOfItem(f) ? getProp(pageOfItem(f), 'name') : '');
+        return {
+            width: Math.max(0, b[3] - b[1] - insets[1] - insets[3]),
+            height: Math.max(0, b[2] - b[0] - insets[0] - insets[2]),
+            columns: tfp ? Math.max(1, Math.min(40, Number(tfp.props.textColumnCount) || 1)) : 1,
+            gutter: tfp ? pointsOr(tfp.props.textColumnGutter, 12) : 12,
+            page: String(page)
+        };
+    });
+    var text = st.text.length > RENDER_CHARACTERS ? st.text.slice(0, RENDER_CHARACTERS) : st.text;
+    var tables = (st.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === st; });
+    var blocks = [];
+    paragraphSpans(text).slice(0, RENDER_PARAGRAPHS).forEach(function (sp) {
+        var own = tables.filter(function (t) { return t.at >= sp[0] && t.at < sp[1]; });
+        if (!own.length || st.text.slice(sp[0], sp[1]).replace(/[\u0016\r]/g, '').length)
+            blocks.push(paragraphOf(st, sp, d));
+        own.forEach(function (t) { blocks.push({ table: tableOf(t, d) }); });
+    });
+    return { frames: frames, blocks: blocks };
+}
+// The stories of the export being made, by the key their frames name.
+var renderedStories = null;
+function storyKey(st, pageName) {
+    var key = 's' + st.id + (pageName !== undefined ? '@' + pageName : '');
+    if (renderedStories && !renderedStories[key])
+        renderedStories[key] = storyFlow(st, docOf(st), pageName);
+    return key;
+}
+// The outline of a frame converted to a polygon or a triangle, or a
+// rectangle with other corners, as the renderer draws it.
+function shapeOf(it, o) {
+    var shape = it.shape || '';
+    if (it.cls === 'Polygon' || shape === 'CONVERT_TO_POLYGON' || shape === 'CONVERT_TO_TRIANGLE') {
+        var pp = nodeOf(getProp(app, 'polygonPreferences'));
+        var sides = shape === 'CONVERT_TO_TRIANGLE' ? 3 : it.shapeSides || (pp && pp.props.numberOfSides) || 6;
+        var inset = shape === 'CONVERT_TO_TRIANGLE' ? 0 : pointsOr(it.shapeInset, pp ? pointsOr(pp.props.insetPercentage, 0) : 0);
+        o.kind = 'polygon';
+        o.sides = Math.max(3, Math.min(100, Math.round(sides)));
+        o.starInset = Math.max(0, Math.min(100, inset));
+    } else if (/ROUNDED|BEVELED|INSET|FANCY/.test(shape)) {
+        o.corners = /INVERSE/.test(shape) ? 'inverse' : /ROUNDED/.test(shape) ? 'rounded'
+                  : /BEVELED/.test(shape) ? 'beveled' : /INSET/.test(shape) ? 'inset' : 'fancy';
+        o.cornerRadius = pointsOr(it.cornerRadius, 12);
+    }
+}
+// pageName: for a master's item, the name of the page it is drawn on (its
+// auto page numbers show that page's).
+function renderItem(it, x0, d, out, depth, pageName) {
     if (depth > 32 || it.props.visible === false)
         return;
     var layer = nodeOf(it.props.itemLayer);
@@ -86,7 +243,7 @@ function renderItem(it, x0, d, out, depth) {
         return;
     var b = Array.isArray(it.props.geometricBounds) ? it.props.geometricBounds : [0, 0, 0, 0];
     if (it.cls === 'Group') {
-        (it.items || []).slice().reverse().forEach(function (c) { renderItem(c, x0, d, out, depth + 1); });
+        (it.items || []).slice().reverse().forEach(function (c) { renderItem(c, x0, d, out, depth + 1, pageName); });
         return;
     }
     if (isA(it, 'Graphic'))
@@ -119,52 +276,48 @@ function renderItem(it, x0, d, out, depth) {
             placeholders.push({ kind: 'rect', bounds: [gb[0], gb[1] - x0, gb[2], gb[3] - x0], fill: [225, 225, 225],
                                 stroke: [150, 150, 150], strokeWeight: 1, rotation: o.rotation, images: [] });
     });
-    if (it.cls === 'TextFrame' && it.story && it.story.frames[0] === it && it.story.text.length) {
-        // each paragraph as its first character is formatted
-        var st = it.story;
-        o.paragraphs = paragraphSpans(st.text).slice(0, 2000).map(function (sp) {
-            var T = px(textNode('Text', st, sp[0], sp[0] + 1));
-            var j = String(T.justification);
-            return {
-                text: st.text.slice(sp[0], sp[1]).replace(/\r$/, '').replace(/\u0016/g, ''), // a table's anchor (its rows follow)
-                pointSize: Number(T.pointSize) || 12,
-                color: rgbOf(T.fillColor, T.fillTint, d) || [0, 0, 0],
-                align: /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left'
-            };
-        });
-        // a table as its rows, one line a row, its cells between bars
-        var tables = (st.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === st; });
-        if (tables.length) {
-            var spans = paragraphSpans(st.text).slice(0, 2000);
-            var drawn = [];
-            spans.forEach(function (sp, k) {
-                drawn.push(o.paragraphs[k]);
-                tables.filter(function (t) { return t.at >= sp[0] && t.at < sp[1]; }).forEach(function (t) {
-                    for (var r = 0; r < rowCount(t) && drawn.length < 4000; ++r)
-                        drawn.push({ text: '| ' + rowText(t, r, 0) + ' |', pointSize: 10, color: [0, 0, 0],
-                                     align: 'left' });
-                });
-            });
-            o.paragraphs = drawn;
-        }
+    shapeOf(it, o);
+    if (it.cls === 'TextFrame' && it.story && it.story.text.length) {
+        // Its share of the story: the renderer flows the story through
+        // its frames in order and draws this one's part in its text area.
         var tfp = it.kids.textFramePreferences;
         var insets = tfp ? tfp.props.insetSpacing : undefined;
-        o.inset = Array.isArray(insets) ? Number(insets[0]) || 0 : typeof insets === 'number' ? insets : 0;
+        o.insets = Array.isArray(insets) ? insets.map(function (v) { return pointsOr(Number(v), 0); })
+                 : [0, 0, 0, 0].map(function () { return pointsOr(insets, 0); });
+        o.story = storyKey(it.story, pageName);
+        o.frame = it.story.frames.indexOf(it);
     }
     out.push(o);
     placeholders.forEach(function (ph) { out.push(ph); });
     (it.items || []).slice().reverse().forEach(function (c) {
         if (!isA(c, 'Graphic'))
-            renderItem(c, x0, d, out, depth + 1);
+            renderItem(c, x0, d, out, depth + 1, pageName);
     });
 }
 // InDesign's JPEG export: one image a page, or a spread when the
-// application's JPEG preferences ask for spreads.
+// application's JPEG preferences ask for spreads. The stories whose frames
+// are drawn go beside the pages, so that each flows through all its frames.
 function renderModel(d) {
     var jpeg = nodeOf(getProp(app, 'jpegExportPreferences'));
-    if (jpeg && getProp(jpeg, 'exportingSpread') === true)
-        return renderSpreads(d);
-    return renderPages(d);
+    renderedStories = {};
+    try {
+        var out = jpeg && getProp(jpeg, 'exportingSpread') === true ? renderSpreads(d) : renderPages(d);
+        out.stories = renderedStories;
+        return out;
+    } finally {
+        renderedStories = null;
+    }
+}
+// Whether item it of a spread is drawn on page p: the page it belongs to,
+// or any other page of the spread it reaches into.
+function onPage(it, p) {
+    if (pageOfItem(it) === p)
+        return true;
+    var b = itemBounds(it);
+    var x = pageX(p), size = pageSize(p);
+    var left = Math.min(b[1], b[3]), right = Math.max(b[1], b[3]);
+    var top = Math.min(b[0], b[2]), bottom = Math.max(b[0], b[2]);
+    return right > x && left < x + size[0] && bottom > 0 && top < size[1] && right > left;
 }
 function masterItemsFor(p, offset, items) {
     var m = nodeOf(getProp(p, 'appliedMaster'));
@@ -176,9 +329,10 @@ function masterItemsFor(p, offset, items) {
                : side === 'RIGHT_HAND' ? m.pageList[m.pageList.length - 1]
                : m.pageList[p.owner.pageList.indexOf(p) % m.pageList.length];
         var mx = pageX(mp);
+        var name = String(getProp(p, 'name'));
         backToFront(m.items, d0(p)).forEach(function (it) {
-            if (pageOfItem(it) === mp)
-                renderItem(it, mx - offset, d0(p), items, 0);
+            if (onPage(it, mp))
+                renderItem(it, mx - offset, d0(p), items, 0, name);
         });
     }
 }
@@ -220,7 +374,7 @@ function renderPages(d) {
         masterItemsFor(p, 0, items);
         var x0 = pageX(p);
         backToFront(p.owner.items, d).forEach(function (it) {
-            if (pageOfItem(it) === p)
+            if (onPage(it, p))
                 renderItem(it, x0, d, items, 0);
         });
         return { width: size[0], height: size[1], items: items };

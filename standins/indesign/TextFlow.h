@@ -1,0 +1,56 @@
+#pragma once
+// The text of the stand-in's page images: each story flows through its
+// frames in thread order (and through each frame's columns), paragraph
+// after paragraph, each character run in its own size, weight, slant,
+// capitalisation and colour as far as this machine's fonts allow, and a
+// table as a ruled grid with its cells' texts. What fits in no frame is
+// overset, as in InDesign, and not drawn.
+//
+// Input (JSON, by story key): { "frames": [ { "width", "height" (the text
+// area, points), "columns", "gutter", "page": the name of its page } ],
+//   "blocks": [ paragraph | { "table": table } ] }
+// paragraph: { "runs": [ run ], "align": "left" | "center" | "right" | "justify",
+//              "left", "right", "first" (indents), "before", "after" (spacing) }
+// run: { "text", "pointSize", "font": family, "style": e.g. "Bold Italic",
+//        "caps": "" | "all" | "small", "position": "" | "super" | "sub",
+//        "underline", "strike", "color": [r, g, b] }; U+0018 in a run's text is
+//        the auto page number: the page name of the frame the paragraph
+//        begins in.
+// table: { "columnWidths": [pt or null], "rowHeights": [pt or null],
+//          "cells": [ { "row", "column", "rows", "columns", "paragraphs": [ paragraph ] } ] }
+#include <QHash>
+#include <QJsonObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+
+namespace StandIn {
+namespace PageRenderer {
+
+class StoryFlows {
+public:
+    explicit StoryFlows(const QJsonObject &stories);
+    ~StoryFlows();
+    StoryFlows(const StoryFlows &) = delete;
+    StoryFlows &operator=(const StoryFlows &) = delete;
+
+    // Draws what frame `frame` of story `key` holds, its text area's
+    // top-left corner at origin. A story is laid out once, when one of
+    // its frames is first drawn.
+    void drawFrame(QPainter &p, const QString &key, int frame, const QPointF &origin);
+
+    struct Flow;
+
+private:
+    Flow &flowOf(const QString &key);
+    QJsonObject m_stories;
+    QStringList m_families; // this machine's font families
+    QHash<QString, std::shared_ptr<Flow>> m_flows;
+};
+
+} // namespace PageRenderer
+} // namespace StandIn
