@@ -15,8 +15,16 @@ void ReadRecords::WriteTableOfContents()
     for (int i = 0; i < tocStyles.size() && !bProsStop; ++i) {
         TocProp = tocStyles.at(i);
         at.spreadIndex = TocProp.spreadIndex;
-        CreateJSXFile(TocScripts::tocScript(TocProp, at));
+        TocScripts::Placement own = at;
+        own.generate = !TocProp.storyKept;
+        if (TocProp.storyKept)
+            repairNotes.append(QStringLiteral("The table of contents in frame %1 is kept as the document stored it; "
+                                              "its style%2 is defined for updating it in InDesign.")
+                                   .arg(TocProp.frameName,
+                                        TocProp.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(TocProp.name)));
+        CreateJSXFile(TocScripts::tocScript(TocProp, own));
         // The frame is gone once the first style's script removed it.
-        at.frameName.clear();
+        if (own.generate)
+            at.frameName.clear();
     }
 }

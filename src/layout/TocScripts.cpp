@@ -35,7 +35,7 @@ QString tocScript(const tocproperty &style, const Placement &at)
 {
     Script s(header(Binding::None));
     s << "var myDocument=app.activeDocument;\n";
-    if (!at.frameName.isEmpty()) {
+    if (at.generate && !at.frameName.isEmpty()) {
         s << "var myTextFrame=" << spreadItem(false, at.spreadIndex) << ".textFrames.item(\"" << str(at.frameName)
           << "\");\n";
         s << guarded(raw(QStringLiteral("myTextFrame.select(1919250519);\n")));
@@ -102,6 +102,8 @@ QString tocScript(const tocproperty &style, const Placement &at)
             s << "if (myTOCStyleEntry != null)\n{\n" << raw(lines) << "}\n";
     }
 
+    if (!at.generate)
+        return s.text();
     // Without the frame's place the TOC goes to the page's origin rather
     // than to an empty point InDesign cannot read.
     const bool placed = !at.x.isEmpty() && !at.y.isEmpty();

@@ -302,5 +302,6 @@ void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
         tocFrameBounds.append(lastFrameBounds.first());
         TocTxtFrmName = TextFrameName;
     }
-    walk.ended = true;
+    // The walk goes on: the records after the chain list the frame's story,
+    // the table of contents as the document stored it.
 }

@@ -267,6 +267,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
             }
             TocProp.spreadIndex = Sp;
             TocProp.frameNumber = tf;
+            TocProp.frameName = TextFrameName;
             tocStyles.append(TocProp);
             next = 0;
             break;

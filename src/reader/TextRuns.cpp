@@ -8,6 +8,7 @@ constexpr uchar Latin1Run = 0x40;
 constexpr uchar LongestLatin1Run = 0x7F;
 constexpr uchar Utf16Run = 0x80;
 constexpr ushort AnchorCharacter = 0xFFFC;
+constexpr ushort XmlMarker = 0xFEFF;
 
 } // namespace
 
@@ -43,9 +44,9 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
                                               : ushort((bytes[pos + 1] << 8) | bytes[pos]);
                 pos += 2;
                 if (units == Units::Story)
-                    out += QChar(unit == AnchorCharacter ? ushort(' ') : unit);
+                    out += QChar(unit == AnchorCharacter ? ushort(' ') : unit == XmlMarker ? NoText : unit);
                 else
-                    out += QChar(unit == 0xFEFF || unit == 0xFCFF ? NoText : unit);
+                    out += QChar(unit == XmlMarker || unit == 0xFCFF ? NoText : unit);
             }
         }
         // Any other type carries no data.

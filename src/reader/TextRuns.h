@@ -27,7 +27,9 @@ namespace TextRuns {
 enum class Units {
     // A story's text: the anchor character U+FFFC, which marks the place of
     // an anchored object, is one space, so the text keeps one character at
-    // each anchor.
+    // each anchor. The zero-width markers U+FEFF where an XML element of a
+    // tagged document begins or ends are stored characters that carry no
+    // text (NoText): they count, but they are no part of what the story says.
     Story,
     // Salvaged text: byte-order marks (0xFEFF, and 0xFCFF as a swapped
     // anchor character reads) are dropped.

@@ -24,6 +24,8 @@ struct tocproperty {
 
     qint32 spreadIndex = 0;     // Sp when the style's record was read
     qint32 frameNumber = 0;     // tf when the style's record was read
+    QString frameName;          // TextFrameName when the style's record was read: the TOC's frame
+    bool storyKept = false;     // that frame's story was rebuilt with the text it stored
     QString name;               // name of the table-of-contents style
     bool includeHidden = false; // include hidden layers
     QString title;              // title text

@@ -7,7 +7,9 @@
 // table can break across frames. The rebuilt text holds one placeholder
 // space where the table character was (the table script puts the table in
 // its place) and nothing for the continuation characters, which are no
-// text; characters that carry no text (TextRuns::NoText) are left out too.
+// text; characters that carry no text (TextRuns::NoText: the markers of XML
+// elements in a tagged document, the rest of an 8-bit run after a zero byte)
+// are left out too.
 // Every position read from the document (formatting runs, anchors, text
 // hyperlinks) counts the stored characters, so it goes through at().
 #include <QString>

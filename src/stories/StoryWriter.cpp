@@ -30,6 +30,10 @@ void ReadRecords::WriteText()
         return;
     }
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    // A table of contents this frame's story stored comes back as it was
+    // stored; the one generated from the TOC style must not replace it.
+    for (tocproperty &toc : tocStyles)
+        toc.storyKept = toc.storyKept || (!toc.frameName.isEmpty() && toc.frameName == TextFrameName);
     // The characters the frame's story holds once the contents are set: a
     // character run is written only as far as them.
     const QString &text = writtenStory.text();

@@ -12,7 +12,8 @@
 //     "enums":   { Name: { ENUMERATOR: number } } }
 //
 // range: [min, max, flags] as the property's description in InDesign's
-// scripting reference states it (the declarations carry those texts):
+// scripting reference states it (the declarations carry those texts; the
+// reference prints some bounds high to low, "(Range: 180 to -180)"):
 // "(Range: a to b)", "Range depends on the unit ... For points: a to b" (in
 // points), a tint's "a number in the range of 0 to 100; ... use -1" (flags
 // "tint": -1 also allowed) and an array's "each in the range a to b" (flags
@@ -33,7 +34,8 @@ if (!fs.existsSync(input)) {
 
 const src = fs.readFileSync(input, 'utf8').replace(/\r\n/g, '\n');
 
-// The range a member's description states, or null.
+// The range a member's description states, or null. The bounds come out as
+// (min, max) whichever way round the description prints them.
 function rangeOf(description) {
   const d = description.replace(/\s+/g, ' ');
   // A description with several ranges gives them for parts of the value
@@ -41,15 +43,20 @@ function rangeOf(description) {
   if ((d.match(/Range:/g) || []).length > 1)
     return null;
   const num = '(-?\\d*\\.?\\d+)';
-  let m;
-  if ((m = new RegExp('use a number in the range of ' + num + ' to ' + num + '; to use the inherited').exec(d)))
-    return [Number(m[1]), Number(m[2]), 'tint'];
-  if ((m = new RegExp('\\(Range: ' + num + ' to ' + num + '\\)').exec(d)))
-    return [Number(m[1]), Number(m[2])];
-  if ((m = new RegExp('Range depends on [^.]*\\. For points: ' + num + ' to ' + num + '[;)]').exec(d)))
-    return [Number(m[1]), Number(m[2])];
-  if ((m = new RegExp('array of (?:three|four) doubles, each in the range ' + num + ' to ' + num).exec(d)))
-    return [Number(m[1]), Number(m[2]), 'each'];
+  const forms = [
+    ['use a number in the range of ' + num + ' to ' + num + '; to use the inherited', 'tint'],
+    ['\\(Range: ' + num + ' to ' + num + '\\)'],
+    ['Range depends on [^.]*\\. For points: ' + num + ' to ' + num + '[;)]'],
+    ['array of (?:three|four) doubles, each in the range ' + num + ' to ' + num, 'each'],
+  ];
+  for (const [form, flags] of forms) {
+    const m = new RegExp(form).exec(d);
+    if (!m)
+      continue;
+    const a = Number(m[1]), b = Number(m[2]);
+    const range = [Math.min(a, b), Math.max(a, b)];
+    return flags ? range.concat(flags) : range;
+  }
   return null;
 }
 

@@ -250,8 +250,9 @@ TEST_P(IdChain, AChainOfThreeIdsWithOneMissingEndsAtTheMissingOne)
     readObject(0x20);
     EXPECT_EQ(tocNames(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     EXPECT_EQ(NextId, 0x62u);
-    // The chain ends the block: the reference after it is not read.
-    EXPECT_TRUE(r.storyIdLists.isEmpty());
+    // The walk goes on after the chain: the reference after it is read.
+    ASSERT_EQ(r.storyIdLists.size(), 1);
+    EXPECT_EQ(r.storyIdLists.first().ids, (QList<qint32>{0x99}));
     ASSERT_EQ(r.tocFrameBounds.size(), 1);
     EXPECT_EQ(r.tocFrameBounds.first().x2, QStringLiteral("3"));
     EXPECT_EQ(TocTxtFrmName, QStringLiteral("Spread0TxtFrame1"));

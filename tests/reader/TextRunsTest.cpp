@@ -77,8 +77,11 @@ TEST(TextRuns, AnchorsAndMarksKeepTheirPlace)
 {
     Runs r;
     const QByteArray runs = r.latin1("a") + r.utf16({0xFFFC, 0xFEFF}) + r.latin1("b");
-    // A story keeps one character at the anchor (a space) and the mark.
-    EXPECT_EQ(decodeAll(runs, false), QStringLiteral("a \ufeffb"));
+    // A story keeps one character at the anchor (a space); the marker of an
+    // XML element keeps its place but carries no text.
+    const QString story = decodeAll(runs, false);
+    EXPECT_EQ(story, QStringLiteral("a ") + QChar(TextRuns::NoText) + QStringLiteral("b"));
+    EXPECT_EQ(TextRuns::visible(story), QStringLiteral("a b"));
     // Salvaged text drops the marks and keeps the anchor character.
     const QString salvaged = decodeAll(r.latin1("a") + r.utf16({0xFEFF, 0xFCFF, 0xFFFC}) + r.latin1("b"), false,
                                        TextRuns::Units::Salvage);

@@ -3,9 +3,12 @@
 // one table per rule. Each line runs on its own against a fresh stand-in,
 // after a small document made by the same script.
 #include "StandInTestSupport.h"
+#include "indesign/Schema.h"
 #include "support/TempRoot.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace StandInTest;
@@ -111,8 +114,34 @@ TEST_F(StrictJudge, NumbersMustLieInTheirRange)
         {"d.documentPreferences.pagesPerDocument = 0;", "'pagesPerDocument'"},
         {"d.pages.item(0).marginPreferences.columnCount = 217;", "'columnCount'"},
         {"var tb = s.tables.add(); tb.headerRowCount = 26;", "'headerRowCount'"},
+        // a range the reference prints high to low ("180 to -180")
+        {"var df = f.transparencySettings.directionalFeatherSettings; df.angle = 0; df.angle = -45; df.angle = 180;"
+         "df.angle = -180;",
+         nullptr},
+        {"f.transparencySettings.directionalFeatherSettings.angle = 200;", "'angle'. Expected Number (-180 to 180)"},
+        {"f.transparencySettings.directionalFeatherSettings.angle = -181;", "'angle'"},
     };
     judge(lines);
+}
+
+// Every range the schema holds runs from its minimum to its maximum, whichever
+// way round the reference prints it.
+TEST(StandInSchema, EveryRangeRunsFromMinimumToMaximum)
+{
+    const QJsonObject classes = QJsonDocument::fromJson(StandIn::inDesignSchemaJson()).object().value(QStringLiteral("classes")).toObject();
+    ASSERT_GT(classes.size(), 100);
+    int ranges = 0;
+    for (auto c = classes.begin(); c != classes.end(); ++c) {
+        const QJsonObject props = c.value().toObject().value(QStringLiteral("props")).toObject();
+        for (auto p = props.begin(); p != props.end(); ++p) {
+            const QJsonArray range = p.value().toArray().at(2).toArray();
+            if (range.isEmpty())
+                continue;
+            ++ranges;
+            EXPECT_LE(range.at(0).toDouble(), range.at(1).toDouble()) << c.key().toStdString() << "." << p.key().toStdString();
+        }
+    }
+    EXPECT_GT(ranges, 400);
 }
 
 TEST_F(StrictJudge, MeasurementsFollowTheUnitGrammarAndTheDocumentsUnits)
@@ -354,10 +383,14 @@ TEST_F(StrictJudge, PageItemsTakeOnlyWhatInDesignTakes)
         {"d.spreads.item(0).rectangles.add(d.layers.item('Notes'));", "Invalid object for this request"},
         {"l.locked = true; d.spreads.item(0).textFrames.add(l);", "the layer \"Layer 1\" is locked"},
         {"l.locked = true; d.pages.item(0).ovals.add();", "is locked"},
-        // content: an empty text frame becomes a graphic frame of its shape
-        {"f.convertShape(ConvertShapeOptions.convertToOval); f.contentType = ContentType.GRAPHIC_TYPE;"
+        // content: an empty text frame becomes a graphic frame of its shape;
+        // one that holds text keeps it and stays a text frame
+        {"f.contents = ''; f.convertShape(ConvertShapeOptions.convertToOval); f.contentType = ContentType.GRAPHIC_TYPE;"
          "if (d.ovals.length != 1 || d.textFrames.length != 0) throw new Error('not an oval');",
          nullptr},
+        {"f.contentType = ContentType.GRAPHIC_TYPE;", "Cannot change the content type of a frame that holds text"},
+        {"f.contentType = ContentType.UNASSIGNED;", "holds text"},
+        {"f.convertShape(ConvertShapeOptions.convertToOval); f.contentType = ContentType.GRAPHIC_TYPE;", "holds text"},
         {"var g = d.groups.add([f, r]); g.contentType = ContentType.GRAPHIC_TYPE;", "'contentType'"},
     };
     judge(lines);

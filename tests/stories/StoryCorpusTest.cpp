@@ -87,10 +87,9 @@ TEST_P(StoryCorpus, TruthStoriesAreRebuiltInTheirFrames)
             truthChars += text.size();
             int at = -1;
             for (int i = 0; i < stories.size() && at < 0; ++i) {
-                // The export leaves out the zero-width markers of XML elements
-                // (U+FEFF) that the story stores.
-                if (!used.contains(i)
-                    && stories.at(i).toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFEFF)).contains(text))
+                // The markers of XML elements (U+FEFF) the story stores are no
+                // text: neither the export nor the rebuilt story holds them.
+                if (!used.contains(i) && stories.at(i).toObject().value(QStringLiteral("text")).toString().contains(text))
                     at = i;
             }
             if (at < 0) {

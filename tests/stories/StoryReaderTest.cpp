@@ -1,6 +1,7 @@
 #include "StoryTestFixture.h"
 
 #include "InDesignStandIn.h"
+#include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
 
 #include <QJsonArray>
@@ -111,6 +112,61 @@ TEST_P(StoryReader, AnchoredObjectsTakeTheirTextPositions)
     EXPECT_TRUE(objects.at(4).isType51812);
     EXPECT_EQ(objects.at(4).textPosition, 16u);
     EXPECT_TRUE(scripts.isEmpty()); // no text: nothing written
+}
+
+// A tagged document's story: the markers U+FEFF where XML elements begin
+// and end are stored characters of the story but no text. The rebuilt text
+// leaves them out, and a character run, a bookmark and a text hyperlink
+// between and across them land on the same words in InDesign.
+TEST_P(StoryReader, XmlMarkersAreNoTextAndPositionsStayOnTheirWords)
+{
+    // Stored: "Harbour " M "lights" M " at" M <bookmark> "dusk." M "\r"
+    // (M the marker, the bookmark's anchor at 20), 28 characters.
+    const quint16 M = 0xFEFF;
+    const QByteArray runs = latin1("Harbour ") + utf16({M}) + latin1("lights") + utf16({M}) + latin1(" at")
+        + utf16({M, 0xFFFC}) + latin1("dusk.") + utf16({M}) + latin1("\r");
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{28, 40}}) + storyText({part(28, runs)})
+                   + characterRuns({{9, 0}, {6, 0}, {13, 0}})
+                   + anchoredObjects({lengthEntry(20), objectEntry(0x1353C, 0), lengthEntry(7)})));
+    open();
+    reader().bookmarkNames = {bookmarkname{0, QStringLiteral("Dusk"), 31}};
+    readRecord(40);
+    ASSERT_FALSE(scripts.isEmpty());
+    EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"Harbour lights at dusk.\\r\"\n;"));
+    // "lights" is stored at 9 to 14 and rebuilt at 8 to 13.
+    EXPECT_TRUE(scripts.join(QString()).contains(QLatin1String("characters.itemByRange(8,13);")));
+
+    // A hyperlink on "lights at" as stored (9, 11 characters, a marker inside).
+    hyperlink h;
+    h.textSourceStart = 9;
+    h.textSourceLength = 11;
+    h.destination = QStringLiteral("http://harbour.example");
+    reader().textHyperlinks = {h};
+    reader().CreateHyperlink();
+
+    TempRoot root;
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
+    for (const QString &script : qAsConst(scripts)) {
+        QString error;
+        EXPECT_TRUE(StandIn::runExtendScript(script, &error)) << error.toStdString() << "\n" << script.toStdString();
+    }
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.activeDocument;\n"
+        "var s = d.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
+        "if (s.contents != 'Harbour lights at dusk.\\r') throw new Error('text: ' + s.contents);\n"
+        "var src = d.hyperlinkTextSources.item(0).sourceText.contents;\n"
+        "if (src != 'lights at') throw new Error('hyperlink on: ' + src);\n"), &error)) << error.toStdString();
+    const QJsonObject report = HeadlessRepair::summarizeDocument(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    const QJsonArray bookmarks = report.value(QStringLiteral("bookmarks")).toArray();
+    ASSERT_EQ(bookmarks.size(), 1);
+    EXPECT_EQ(bookmarks.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Dusk"));
+    EXPECT_EQ(bookmarks.at(0).toObject().value(QStringLiteral("position")).toInt(), 17); // before " dusk."
+    StandIn::resetAll();
 }
 
 // The story continues in another record, which continues in the first one

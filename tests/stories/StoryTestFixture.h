@@ -80,6 +80,14 @@ protected:
         return out + zeros(8) + u32(continuation);
     }
     QByteArray story(const QByteArray &payload) const { return rec(0x262, payload); }
+    // Character runs: each a character count and a style id (0: none).
+    QByteArray characterRuns(const QList<std::pair<quint32, quint32>> &runs) const
+    {
+        QByteArray out = u32(0x203) + zeros(4) + u16(quint16(runs.size()));
+        for (const auto &r : runs)
+            out += u32(10) + u32(r.first) + u32(r.second) + u16(0);
+        return out + zeros(8) + u32(0);
+    }
 
     // --- reading -----------------------------------------------------------------
     // Walks the block of a story record as the object loop does.

@@ -17,11 +17,9 @@ QJsonObject tableEntry(int story, const QJsonObject &t)
     e.insert(QStringLiteral("header_rows"), header);
     e.insert(QStringLiteral("footer_rows"), footer);
     e.insert(QStringLiteral("merges"), t.value(QStringLiteral("merges")).toArray().size());
-    QJsonArray cells;
-    const QJsonArray texts = t.value(QStringLiteral("cells")).toArray();
-    for (int i = 0; i < texts.size() && i < 20; ++i)
-        cells.append(texts.at(i));
-    e.insert(QStringLiteral("cells"), cells);
+    // Every cell: a comparison with what raw recovery salvages must see all
+    // of the table's text.
+    e.insert(QStringLiteral("cells"), t.value(QStringLiteral("cells")).toArray());
     return e;
 }
 

@@ -7,7 +7,7 @@
 // The story's own tables:
 // [{story (index in the model's stories), position (the anchor's character),
 //   rows, columns, header_rows, footer_rows, merges (count),
-//   cells (the texts of the first 20 cells of the grid, row by row)}]
+//   cells (the text of every cell of the grid, row by row)}]
 QJsonArray tableList(const QJsonObject &model);
 
 // Tables inside tables' cells, each listed after the table that holds it:

@@ -294,9 +294,10 @@ beh('PageItem', 'call', 'convertShape', function (n, a) {
         n.cls = to;
     }
 });
-// The content a frame holds: a text frame made a graphic (or unassigned)
-// frame becomes a rectangle, oval or polygon by its shape, and loses its
-// text; a shape made a text frame gets a story.
+// The content a frame holds: an empty text frame made a graphic (or
+// unassigned) frame becomes a rectangle, oval or polygon by its shape; one
+// whose story holds text is refused, as InDesign offers no other content
+// for it until the text is gone. A shape made a text frame gets a story.
 var SHAPE_CLASS = { CONVERT_TO_OVAL: 'Oval', CONVERT_TO_TRIANGLE: 'Polygon', CONVERT_TO_POLYGON: 'Polygon' };
 function toGraphicFrame(n) {
     if (n.cls !== 'TextFrame')
@@ -323,6 +324,8 @@ beh('PageItem', 'set', 'contentType', function (n, v) {
     if (n.cls === 'Group' || n.cls === 'GraphicLine' || isA(n, 'Graphic'))
         throw fail("Cannot set property 'contentType' of a " + n.cls + '.', ERR.state);
     if (n.cls === 'TextFrame' && to !== 'TEXT_TYPE') {
+        if (n.story && n.story.text.length)
+            throw fail('Cannot change the content type of a frame that holds text.', ERR.state);
         toGraphicFrame(n);
     } else if (n.cls !== 'TextFrame' && to === 'TEXT_TYPE') {
         if (containerItems(n).length)
