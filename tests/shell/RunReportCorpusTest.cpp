@@ -42,6 +42,8 @@ TEST_P(RunReportCorpus, ALossOrARefusedScriptIsSaidInTheLog)
     ASSERT_GE(status, 0) << all;
 
     const int failed = r.json.value(QStringLiteral("failed_scripts")).toInt();
+    // The bridge counted every script the stand-in refused, and no other.
+    EXPECT_EQ(r.json.value(QStringLiteral("refused_steps")).toInt(), failed) << all;
     const QString counted = QStringLiteral("InDesign refused %1 of ").arg(failed);
     const bool countedBefore = std::any_of(log.begin(), log.begin() + status,
                                            [&](const QString &l) { return l.startsWith(counted); });

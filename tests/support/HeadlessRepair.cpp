@@ -566,6 +566,8 @@ Report repair(RepairRun::Mode mode, const QString &document)
     j.insert(QStringLiteral("scripts"), StandIn::scriptsRun());
     j.insert(QStringLiteral("failed_scripts"), StandIn::scriptsFailed());
     j.insert(QStringLiteral("errors"), firstErrors());
+    // The steps the run's own tally counted as refused (the log's count).
+    j.insert(QStringLiteral("refused_steps"), ScriptBridge::tally().refused);
     j.insert(QStringLiteral("script_digest"), scriptDigest());
     j.insert(QStringLiteral("seconds"), report.outcome.seconds);
     j.insert(QStringLiteral("finished"), report.outcome.finished);
