@@ -101,6 +101,7 @@ void ReadRecords::CreateImage()
     }
 
     if (image.placeable()) {
+        ++nTotalImage; // for the log's totals
         p.frame = frame;
         p.path = image.inDesignPath;
         p.freeShape = bTempShape;

@@ -63,6 +63,7 @@ void ReadRecords::ReadMasterPageBlockInfo()
         PageFraminginfo();
         bIdPresent = ReadMasterPageData();
         ++Mp;
+        ++nTotalMasterPage; // for the log's totals
     }
 
     // 2. The spreads no master spread listed, in record-id table order.

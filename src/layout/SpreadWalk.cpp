@@ -159,6 +159,7 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
     // entry, so that it is not read again, but is marked as not created.
     if (!bMasterFlag) {
         ++Sp;
+        ++nTotalSpread; // for the log's totals
     } else if (entry < createdSpreads.size() && createdSpreads.at(entry).spreadId == spreadId) {
         createdSpreads[entry].spreadIndex = LayoutWalk::NotCreated;
     }

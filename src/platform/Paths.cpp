@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,6 +19,17 @@ const char *const SettingsOrganisation = "Velmora";
 const char *const SettingsApplication = "KestrinInDesignRepair.platform";
 QString g_root;
 QString g_resources;
+QStringList g_shared; // folders of this machine InDesign's tree has at their own paths
+
+bool sharedPath(const QString &clean)
+{
+    QMutexLocker lock(&g_lock);
+    if (g_shared.isEmpty())
+        return false;
+    const int slash = clean.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash > 0 ? clean.left(slash) : QString();
+    return g_shared.contains(clean) || (!parent.isEmpty() && g_shared.contains(parent));
+}
 
 QString defaultRoot()
 {
@@ -56,6 +69,7 @@ void setRoot(const QString &folder, bool persist)
     QMutexLocker lock(&g_lock);
     g_root = QDir::cleanPath(QDir(folder).absolutePath());
     g_rootKnown = true;
+    g_shared.clear(); // another tree: what the last one shared is not in it
     if (persist) {
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsOrganisation),
                     QLatin1String(SettingsApplication));
@@ -84,7 +98,29 @@ QString path(const QString &mac)
     QString p = mac;
     if (!p.startsWith(QLatin1Char('/')))
         p.prepend(QLatin1Char('/'));
+    const QString clean = QDir::cleanPath(p);
+    if (sharedPath(clean))
+        return clean;
     return root() + p;
+}
+
+bool shareFolder(const QString &localFolder)
+{
+    if (isMac())
+        return true;
+    const QString clean = QDir::cleanPath(QDir(localFolder).absolutePath());
+    // Beneath the root it is in the tree already; "/" would bring the whole
+    // machine in, and a folder the tree has itself ("/Applications") must
+    // keep leading into the tree.
+    if (clean == QLatin1String("/") || !macPath(clean).isEmpty() || QFileInfo::exists(root() + clean))
+        return false;
+    const QString r = root();
+    if (r.startsWith(clean + QLatin1Char('/')))
+        return false;
+    QMutexLocker lock(&g_lock);
+    if (!g_shared.contains(clean))
+        g_shared << clean;
+    return true;
 }
 
 QString macPath(const QString &local)
@@ -191,6 +227,29 @@ QString linkedFilePath(const QString &stored, const QString &startupVolume)
     if (!volumeName.isEmpty() && volume == volumeName)
         return QLatin1Char('/') + rest;
     return QStringLiteral("/Volumes/") + volume + QLatin1Char('/') + rest;
+}
+
+QString fittedFileName(const QString &name, int maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    // An extension is a short tail after a dot that is not the first character.
+    const bool hasExtension = dot > 0 && name.size() - dot <= 16;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+    QString stem = hasExtension ? name.left(dot) : name;
+    const int room = maxBytes - extension.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && QChar(stem.back()).isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + extension;
+}
+
+QString repairedFileName(const QString &damagedPath)
+{
+    return fittedFileName(QStringLiteral("Repaired_") + damagedPath.mid(damagedPath.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 } // namespace Platform

@@ -36,6 +36,14 @@ QString localFolder(const QString &folder);
 // otherwise the path unchanged.
 QString inDesignPath(const QString &localPath);
 
+// A folder of this machine outside the root that the user chose (a save
+// location, the folder of a document picked with Select File). Off the Mac
+// InDesign's tree then has it, and the files directly in it, at their own
+// paths, as a Mac has the user's folders: a file InDesign saves there lands
+// where the user looks for it. Not "/", a folder holding the root or one the
+// tree has itself (false then). Until the root changes. On the Mac: true.
+bool shareFolder(const QString &localFolder);
+
 QString workFolder();          // "/Applications/Inddtmp"
 QString applicationsFolder();  // "/Applications"
 QString scriptFolder();        // "/private/var/root/Documents/Adobe Scripts"
@@ -51,6 +59,19 @@ QString resourcesFolder();
 void setResourcesFolder(const QString &folder);
 
 bool isMac();
+
+// The longest file name the file systems of both machines take, in UTF-8
+// bytes (APFS, HFS+ and the Linux file systems alike).
+constexpr int kMaxFileNameBytes = 255;
+
+// A file name cut so that it takes at most maxBytes bytes in UTF-8, keeping
+// its extension (".indd") and never splitting a character; unchanged when it
+// fits already.
+QString fittedFileName(const QString &name, int maxBytes = kMaxFileNameBytes);
+
+// The name of the repaired document: "Repaired_" and the damaged document's
+// file name (what follows its last "/"), fitted as above.
+QString repairedFileName(const QString &damagedPath);
 
 // The file a link record names, as the path InDesign opens it by on the Mac.
 // A "file:" prefix is taken off when there is one, and what follows it is a

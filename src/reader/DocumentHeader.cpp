@@ -3,6 +3,7 @@
 // driver or to raw recovery.
 #include "reader/DocumentHeader.h"
 
+#include "platform/Paths.h"
 #include "reader/BlockAccess.h"
 #include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
@@ -210,8 +211,7 @@ void ReadRecords::OpenFile(QString path)
     auto makeTargetDocument = [this]() {
         CreateFile();
         TempFilePath.replace(QLatin1Char(':'), QLatin1Char('/'));
-        const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-        Repairfilename = QStringLiteral("Repaired_") + (slash >= 0 ? fileName.mid(slash + 1) : fileName);
+        Repairfilename = Platform::repairedFileName(fileName);
         RepairedFilePath = TempFilePath + QStringLiteral("/") + Repairfilename;
         ScriptWriting::Script script(ScriptWriting::header(ScriptWriting::Binding::Tight));
         script << "myDocument.save(File(\"" << ScriptWriting::str(RepairedFilePath) << "\"));\n";

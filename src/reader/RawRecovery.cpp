@@ -211,6 +211,7 @@ void ReadRecords::RawRecovery()
                 repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
                 continue;
             }
+            ++nTotalImage; // for the log's totals
             ImageFilePath = image.inDesignPath;
             // Embedded before the file goes, so the document keeps the picture.
             CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage)

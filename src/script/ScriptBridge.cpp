@@ -6,10 +6,182 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cstring>
 
 namespace ScriptBridge {
 namespace {
 Recorder g_recorder;
+
+QMutex g_tallyLock;
+Tally g_tally;
+
+// How many messages of refusals without a named effect the log shows.
+constexpr int kLoggedMessages = 3;
+// How many named lines the log shows; the count line says how many in all.
+constexpr int kLoggedEffects = 25;
+// A message longer than this is cut: the log is read by people.
+constexpr int kMessageChars = 300;
+
+// One kind of script: a text that marks it, and the words for what it was
+// to make. "%1" takes what the script names ("frame Spread1TxtFrame2", or
+// "a frame" when it names none).
+struct EffectRow {
+    const char *marker;  // a regular expression found in the script
+    const char *effect;
+};
+
+// First match wins: a script that writes a frame's text also empties the
+// place gun, so the text rows come before the image rows.
+const EffectRow kEffectRows[] = {
+    {R"(\.save\s*\(\s*File\s*\()", "The repaired document could not be saved"},
+    {R"(exportFile\s*\(\s*ExportFormat\.JPG)", "The preview pages could not be exported"},
+    {R"(myTextFrame\.contents\s*=)", "The text of %1 could not be written"},
+    {R"(cell\.contents\s*=)", "The cell texts of a table in %1 could not be written"},
+    {R"(\.tables\.add\s*\()", "A table in %1 could not be made"},
+    {R"(footnotes\.add\s*\(|footnote\.insertionPoints)", "A footnote in %1 could not be written"},
+    {R"(notes\.add\s*\(|note\.texts)", "A note in %1 could not be written"},
+    {R"(\.place\s*\(\s*File\s*\()", "An image in %1 could not be placed"},
+    {R"(paragraphs\.item\s*\()", "The paragraph formatting of %1 could not be applied"},
+    {R"(characters\.itemByRange|textStyleRanges)", "The character formatting of %1 could not be applied"},
+    {R"(nextTextFrame\s*=)", "The thread into %1 could not be made"},
+    {R"(hyperlinks\.add\s*\(|crossReferenceSources\.add\s*\()", "A hyperlink could not be made"},
+    {R"(bookmarks\.add\s*\()", "A bookmark could not be made"},
+    {R"(masterSpreads\.add\s*\()", "A master spread could not be made"},
+    {R"(spreads\.add\s*\(|pages\.add\s*\()", "A spread or its pages could not be made"},
+    {R"(textFrames\.add\s*\(|rectangles\.add\s*\()", "%1 could not be made"},
+    {R"(paragraphStyles\.add|characterStyles\.add)", "A paragraph or character style could not be made"},
+    {R"(colors\.add\s*\()", "A colour could not be made"},
+    {R"(layers\.add\s*\()", "A layer could not be made"},
+    {R"(tocStyles\.add\s*\()", "The table of contents could not be made"},
+    {R"(app\.documents\.add\s*\()", "The repaired document could not be made"},
+};
+
+// The frame a script addresses: by its name in a lookup, or the name it is
+// given when made. The name stands in the script as an escaped literal.
+QString frameNamed(const QString &script)
+{
+    static const QRegularExpression lookup(
+        QStringLiteral(R"re(textFrames\.item\s*\(\s*["']((?:[^"'\\]|\\.)*)["']\s*\))re"));
+    static const QRegularExpression made(QStringLiteral(R"re(name\s*:\s*["']((?:[^"'\\]|\\.)*)["'])re"));
+    QRegularExpressionMatch m = lookup.match(script);
+    if (!m.hasMatch())
+        m = made.match(script);
+    if (!m.hasMatch() || m.captured(1).isEmpty())
+        return QString();
+    QString name = m.captured(1);
+    name.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
+    return name.left(80);
+}
+
+} // namespace
+
+QString refusalMessage(const Platform::ProgramResult &result)
+{
+    if (!result.started)
+        return QStringLiteral("InDesign could not be asked: osascript did not start");
+    if (result.timedOut)
+        return QStringLiteral("InDesign did not finish it within %1 seconds").arg(kScriptWaitMs / 1000);
+    QString text = QString::fromUtf8(result.err).trimmed();
+    // InDesign's JavaScript errors come as "Error Number: n\rError String: ...".
+    static const QRegularExpression errorString(QStringLiteral(R"(Error String:\s*([^\r\n]*))"));
+    const QRegularExpressionMatch js = errorString.match(text);
+    if (js.hasMatch()) {
+        text = js.captured(1);
+    } else {
+        static const QRegularExpression position(QStringLiteral(R"(^\d+:\d+:\s*)"));
+        static const QRegularExpression kind(QStringLiteral(R"(^(execution|syntax) error:\s*)"));
+        static const QRegularExpression code(QStringLiteral(R"(\s*\(-?\d+\)$)"));
+        text.remove(position);
+        text.remove(kind);
+        const int got = text.indexOf(QLatin1String(" got an error: "));
+        if (got >= 0)
+            text = text.mid(got + int(strlen(" got an error: ")));
+        text.remove(code);
+    }
+    text = text.simplified();
+    if (text.isEmpty())
+        text = QStringLiteral("osascript ended with exit status %1").arg(result.exitCode);
+    if (text.size() > kMessageChars)
+        text = text.left(kMessageChars) + QStringLiteral("...");
+    return text;
+}
+
+QString refusalEffect(const QString &script)
+{
+    for (const EffectRow &row : kEffectRows) {
+        const QRegularExpression marker(QString::fromLatin1(row.marker));
+        if (!marker.match(script).hasMatch())
+            continue;
+        QString effect = QString::fromLatin1(row.effect);
+        if (effect.contains(QLatin1String("%1"))) {
+            const QString name = frameNamed(script);
+            const QString what = name.isEmpty() ? QStringLiteral("a frame") : QStringLiteral("frame ") + name;
+            effect = effect.arg(what);
+            effect[0] = effect[0].toUpper();
+        }
+        return effect;
+    }
+    return QString();
+}
+
+void resetTally()
+{
+    QMutexLocker lock(&g_tallyLock);
+    g_tally = Tally();
+}
+
+Tally tally()
+{
+    QMutexLocker lock(&g_tallyLock);
+    return g_tally;
+}
+
+void count(const QString &script, bool refused, const QString &message)
+{
+    QMutexLocker lock(&g_tallyLock);
+    ++g_tally.steps;
+    if (!refused)
+        return;
+    ++g_tally.refused;
+    if (g_tally.kept.size() < kKeptRefusals)
+        g_tally.kept.append(Refusal{refusalEffect(script), message});
+}
+
+QStringList refusalLog(const Tally &t)
+{
+    QStringList out;
+    if (t.refused <= 0)
+        return out;
+    out << QStringLiteral("InDesign refused %1 of %2 steps of the rebuild; what they held may be missing.")
+               .arg(t.refused)
+               .arg(t.steps);
+    // Named effects, each once, in the order they were refused.
+    QStringList named;
+    QHash<QString, int> times;
+    QStringList messages;
+    for (const Refusal &r : t.kept) {
+        if (r.effect.isEmpty()) {
+            if (messages.size() < kLoggedMessages && !messages.contains(r.message))
+                messages << r.message;
+            continue;
+        }
+        const QString line = r.effect + QStringLiteral(": ") + r.message;
+        if (times[line]++ == 0)
+            named << line;
+    }
+    for (int i = 0; i < named.size() && i < kLoggedEffects; ++i) {
+        const int n = times.value(named.at(i));
+        out << (n > 1 ? named.at(i) + QStringLiteral(" (%1 times)").arg(n) : named.at(i));
+    }
+    if (named.size() > kLoggedEffects)
+        out << QStringLiteral("... and %1 more steps that could not be written.").arg(named.size() - kLoggedEffects);
+    for (const QString &m : qAsConst(messages))
+        out << QStringLiteral("InDesign's message: ") + m;
+    return out;
 }
 
 void setRecorder(Recorder r) { g_recorder = std::move(r); }
@@ -71,11 +243,14 @@ bool writeScriptFile(const QString &localPath, const QString &script)
     return written && file.error() == QFileDevice::NoError;
 }
 
+Platform::ProgramResult runAppleScriptResult(const QString &text, const AppleScriptRunner &run)
+{
+    return run ? run(text, kScriptWaitMs) : Platform::runAppleScript(text, kScriptWaitMs);
+}
+
 bool runAppleScriptText(const QString &text, const AppleScriptRunner &run)
 {
-    const Platform::ProgramResult result =
-        run ? run(text, kScriptWaitMs) : Platform::runAppleScript(text, kScriptWaitMs);
-    return result.succeeded();
+    return runAppleScriptResult(text, run).succeeded();
 }
 
 bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
@@ -84,8 +259,15 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
     const QString local = Platform::scriptFile();
     const bool written = writeScriptFile(local, script);
     const QString text = doScriptText(inDesignName, hfsPath(volumeName, scriptMacPath()));
-    const bool ran = runAppleScriptText(text, run);
+    const Platform::ProgramResult result = runAppleScriptResult(text, run);
     QFile::remove(local);
+    const bool ran = result.succeeded();
+    QString message;
+    if (!written)
+        message = QStringLiteral("the script file could not be written");
+    else if (!ran)
+        message = refusalMessage(result);
+    count(script, !(written && ran), message);
     return written && ran;
 }
 

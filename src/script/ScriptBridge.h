@@ -13,7 +13,9 @@
 #include "platform/ProgramRunner.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace ScriptBridge {
@@ -61,13 +63,57 @@ bool writeScriptFile(const QString &localPath, const QString &script);
 // RunScriptCommand: the text through the runner with the 30-second wait.
 // True when the AppleScript ran to its end without an error.
 bool runAppleScriptText(const QString &text, const AppleScriptRunner &run = AppleScriptRunner());
+// The same, with what the runner answered.
+Platform::ProgramResult runAppleScriptResult(const QString &text, const AppleScriptRunner &run = AppleScriptRunner());
 
 // CreateJSXFile without the recorder: write the script file, have InDesign
 // run it, delete the file. The AppleScript runs even when the file could not
 // be written. True only when the file was written and the AppleScript ran
-// without an error or a timeout.
+// without an error or a timeout. Each call is counted in the tally, and a
+// refusal with its message.
 bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
                const AppleScriptRunner &run = AppleScriptRunner());
+
+// --- Refused scripts ---------------------------------------------------------
+// A script InDesign refused is one whose run did not end cleanly: osascript
+// (or, off the Mac, the stand-in in its place) exited with a non-zero status
+// or not at all, or the script file could not be written. Every script run
+// through runScript is counted in the run's tally, on every system alike.
+
+// InDesign's message for a refused run, from what osascript wrote to its
+// standard error ("12:40: execution error: Adobe InDesign CS6 got an error:
+// <message> (-2753)"): the message alone, on one line.
+QString refusalMessage(const Platform::ProgramResult &result);
+
+// What the refused script was to make, where its text says so ("The text of
+// frame Spread3TxtFrame2"), else empty. Each kind of script is one row of a
+// table: what marks it, and the words for what it holds.
+QString refusalEffect(const QString &script);
+
+struct Refusal {
+    QString effect;  // refusalEffect of the script, or empty
+    QString message; // refusalMessage of its run
+};
+
+struct Tally {
+    int steps = 0;         // scripts handed to InDesign
+    int refused = 0;       // of those, refused
+    QList<Refusal> kept;   // the first kKeptRefusals refusals
+};
+constexpr int kKeptRefusals = 200;
+
+// The tally of the scripts run since the last reset (the repair thread
+// resets it when a run starts). Safe from any thread.
+void resetTally();
+Tally tally();
+// Counts one script's outcome: what runScript does for each script.
+void count(const QString &script, bool refused, const QString &message);
+
+// The log's lines for a tally with refusals (none for a clean one): how many
+// of the steps InDesign refused, then one line per refused script whose
+// effect can be named ("<effect> could not be written: <message>", repeats
+// folded into one line), then the first few messages of the others.
+QStringList refusalLog(const Tally &tally);
 
 // The scripts of CreateFile and AbortPlaceGun.
 QString createFileScript();

@@ -194,12 +194,15 @@ void MainWindow::onRepaired()
         // Beside the damaged document. The run names that folder by the
         // document's own path, which is right on the Mac; here InDesign's
         // tree lies beneath the root, so a document there (one found on a
-        // volume, say) is given its folder's path in that tree.
-        const QString beside = Platform::macPath(QFileInfo(selectedFileName).absolutePath());
-        if (!beside.isEmpty())
-            SaveUserFilePath = beside;
+        // volume, say) is given its folder's path in that tree, and one
+        // picked with Select File elsewhere on this machine has its folder
+        // shared with InDesign's tree.
+        const QString folder = QFileInfo(selectedFileName).absolutePath();
+        Platform::shareFolder(folder);
+        SaveUserFilePath = Platform::inDesignPath(folder);
     } else {
         // A folder the user chose, as InDesign must be told it.
+        Platform::shareFolder(SaveUserFilePath);
         SaveUserFilePath = Platform::inDesignPath(SaveUserFilePath);
     }
 
@@ -349,7 +352,10 @@ void MainWindow::FileNotOpenMsg()
     ui->btn_Stop->hide();
     ui->btn_SelectFile->setEnabled(true);
     ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
-    if (showMessage(this, QStringLiteral("File not found at selected path.")) == QDialog::Accepted)
+    // A file that is there but may not be read is not "not found".
+    const auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
+    const QString why = run ? run->failureReason() : QString();
+    if (showMessage(this, why.isEmpty() ? QStringLiteral("File not found at selected path.") : why) == QDialog::Accepted)
         reopenSelection();
 }
 
@@ -451,7 +457,11 @@ void MainWindow::settleEndedRun()
         ui->btn_Repaire->show();
         ui->btn_Repaire->setEnabled(true);
         rawRecoveryAction->setEnabled(true);
-        showMessage(this, QStringLiteral("File could not be saved."));
+        // Why, when the run could tell.
+        const auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
+        const QString why = run ? run->failureReason() : QString();
+        showMessage(this, why.isEmpty() ? QStringLiteral("File could not be saved.")
+                                        : QStringLiteral("File could not be saved.\n") + why);
         return;
     }
     // A preview or raw-recovery run whose export left no page image: the user

@@ -5,6 +5,7 @@
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
+#include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
 #include "records/ReadRecords.h"
 
@@ -13,7 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QStorageInfo>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The scripts name paths as InDesign sees them (the work folder may be given
 // in its Mac form); files are looked at and deleted where they lie here
@@ -162,7 +169,62 @@ QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
 
 QString RecoveryThread::repairedName(const QString &damagedPath)
 {
-    return QStringLiteral("Repaired_") + damagedPath.mid(damagedPath.lastIndexOf(QLatin1Char('/')) + 1);
+    return Platform::repairedFileName(damagedPath);
+}
+
+QString RecoveryThread::saveFailureReason(const SaveFacts &f)
+{
+    if (f.nameBytes > Platform::kMaxFileNameBytes)
+        return QStringLiteral("The file name is longer than the %1 bytes a file name may have.")
+            .arg(Platform::kMaxFileNameBytes);
+    if (!f.folderExists)
+        return QStringLiteral("The folder %1 does not exist.").arg(f.folder);
+    if (!f.folderWritable)
+        return QStringLiteral("Permission denied: the folder %1 may not be written to.").arg(f.folder);
+    if (f.bytesAvailable >= 0 && f.bytesAvailable < f.bytesNeeded)
+        return QStringLiteral("The disk is full: the folder %1 has %2 KB free.").arg(f.folder).arg(f.bytesAvailable / 1024);
+    if (!f.inDesignMessage.isEmpty())
+        return QStringLiteral("InDesign could not save it: %1").arg(f.inDesignMessage);
+    return QStringLiteral("InDesign did not write the file.");
+}
+
+RecoveryThread::SaveFacts RecoveryThread::saveFactsOf(const QString &localTarget, qint64 bytesNeeded)
+{
+    SaveFacts f;
+    const QFileInfo target(localTarget);
+    f.folder = target.absolutePath();
+    f.nameBytes = target.fileName().toUtf8().size();
+    f.folderExists = QFileInfo(f.folder).isDir();
+    // access() answers for this process as it is (its user, its groups, and
+    // root), which the permission bits alone do not.
+    f.folderWritable = f.folderExists && ::access(QFile::encodeName(f.folder).constData(), W_OK | X_OK) == 0;
+    if (f.folderExists) {
+        const QStorageInfo disk(f.folder);
+        if (disk.isValid())
+            f.bytesAvailable = disk.bytesAvailable();
+    }
+    f.bytesNeeded = qMax<qint64>(bytesNeeded, 64 * 1024);
+    return f;
+}
+
+QString RecoveryThread::openFailureReason(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    // Asked of the system itself: a file in a folder the user may not enter
+    // does not even show as existing. Without waiting on a pipe.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return QString();
+    }
+    const int error = errno;
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("Permission denied: the file at the selected path may not be read.");
+    if (error == ENOENT || error == ENOTDIR)
+        return QString();
+    return QStringLiteral("The file at the selected path could not be opened: %1.")
+        .arg(QString::fromLocal8Bit(::strerror(error)));
 }
 
 QString RecoveryThread::destinationPath(const QString &chosenFolder, const QString &damagedPath, const QString &repairedName)
@@ -179,6 +241,19 @@ void RecoveryThread::log(quint16 kind, const QString &text)
 {
     messagetext = text;
     emit UpdateLog(kind, QString(messagetext));
+}
+
+void RecoveryThread::logRefusals()
+{
+    for (const QString &line : ScriptBridge::refusalLog(ScriptBridge::tally()))
+        log(LogKindPlain, line);
+}
+
+void RecoveryThread::logStatus(const QString &status, bool lost)
+{
+    log(LogKindPlain, status);
+    if (lost)
+        log(LogKindPlain, QStringLiteral("Some content could not be rebuilt: see the list above."));
 }
 
 void RecoveryThread::connectResult(const char *signal, const char *slot)
@@ -207,6 +282,9 @@ void RecoveryThread::run()
     m_progress.start(this);
 
     const bool saveRun = bRepair;
+    m_failureReason.clear();
+    // The steps InDesign refuses are counted from here: this run's own.
+    ScriptBridge::resetTally();
     // Result flags describe this run only: one left over from an earlier run
     // must not report this one as a success or as empty.
     bRawDataNotFound = false;
@@ -240,7 +318,10 @@ void RecoveryThread::run()
     // Every run that rebuilds nothing says so in the log as well as to the
     // user: the log is what a user saves and sends when asking for help.
     if (!bFileOpenSucess && !FileVersionNotSupport) {
-        log(LogKindPlain, QStringLiteral("Status: File not found at selected path."));
+        // A file that is there but may not be read says so: it was found.
+        m_failureReason = openFailureReason(selectedFileName);
+        log(LogKindPlain, m_failureReason.isEmpty() ? QStringLiteral("Status: File not found at selected path.")
+                                                    : QStringLiteral("Status: ") + m_failureReason);
         connectResult(SIGNAL(FileNotOpen()), SLOT(FileNotOpenMsg()));
         emit FileNotOpen();
         return;
@@ -287,6 +368,7 @@ void RecoveryThread::run()
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
             QFile::remove(Platform::localPath(targetPath));
+            logRefusals();
             log(LogKindPlain, QStringLiteral("Status: File severely corrupted, nothing could be rebuilt."));
             log(LogKindPlain, QStringLiteral("Try Raw Recovery option from Tools menu."));
             // The progress bar is hidden by the window's result slot.
@@ -300,52 +382,78 @@ void RecoveryThread::run()
                     makeWritable(SaveUserFilePath);
                 SaveUserFilePath = destinationPath(SaveUserFilePath, selectedFileName, targetName);
                 const FileStamp before = stampOf(SaveUserFilePath);
-                reader.CreateJSXFile(destinationSaveScript(targetName, SaveUserFilePath));
+                const qint64 rebuiltBytes = QFileInfo(Platform::localPath(targetPath)).size();
+                const ScriptBridge::Tally beforeSave = ScriptBridge::tally();
+                if (!reader.CreateJSXFile(destinationSaveScript(targetName, SaveUserFilePath))) {
+                    // The save threw before its close: the target must not
+                    // stay open for the next run to find.
+                    reader.CreateJSXFile(closeWithoutSavingScript(targetName));
+                }
+                const ScriptBridge::Tally afterSave = ScriptBridge::tally();
                 QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 // Only a document that the save wrote counts as saved.
                 saved = writtenSince(before, SaveUserFilePath);
                 bBackBtnStageOne = true;
-                if (saved)
+                if (saved) {
                     bRepairSucessfully = true;
+                } else {
+                    SaveFacts facts = saveFactsOf(Platform::localPath(SaveUserFilePath), rebuiltBytes);
+                    if (afterSave.refused > beforeSave.refused && !afterSave.kept.isEmpty()
+                        && afterSave.kept.size() > beforeSave.kept.size())
+                        facts.inDesignMessage = afterSave.kept.at(beforeSave.kept.size()).message;
+                    m_failureReason = saveFailureReason(facts);
+                }
             } else {
-                reader.CreateJSXFile(previewSaveAndCloseScript(targetName));
+                // Each save closes the document only when it succeeds: after
+                // a refused one the target is closed all the same, so that the
+                // next run never finds it open.
+                if (!reader.CreateJSXFile(previewSaveAndCloseScript(targetName)))
+                    reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 reader.CreateJSXFile(previewExportScript(TempFilePath, targetName));
                 if (!Platform::jpegFiles(strTempPath).isEmpty())
                     bRecovered = true;
-                reader.CreateJSXFile(previewFinalSaveScript(targetName));
+                if (!reader.CreateJSXFile(previewFinalSaveScript(targetName)))
+                    reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
             }
 
             m_progress.stop(this);
+            // What InDesign refused, before the status line.
+            logRefusals();
 
             // Raw recovery that salvaged nothing leaves only the empty target
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
+            const bool lost = !reader.repairNotes.isEmpty() || ScriptBridge::tally().refused > 0;
             if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();
                 if (saveRun) {
-                    log(LogKindPlain, QStringLiteral("Status: File repaired successfully."));
-                    log(LogKindPlain, QStringLiteral("File saved at: ") + SaveUserFilePath);
+                    logStatus(QStringLiteral("Status: File repaired successfully."), lost);
+                    // The file as it lies on this machine (on the Mac, the
+                    // path itself).
+                    log(LogKindPlain, QStringLiteral("File saved at: ") + Platform::localPath(SaveUserFilePath));
                 } else {
-                    log(LogKindPlain, QStringLiteral("Status: Preview generated successfully."));
+                    logStatus(QStringLiteral("Status: Preview generated successfully."), lost);
                 }
             } else if (saveRun) {
-                log(LogKindPlain, QStringLiteral("Status: File could not be saved."));
+                logStatus(QStringLiteral("Status: File could not be saved."), lost);
+                log(LogKindPlain, QStringLiteral("The file %1 was not written: %2")
+                                      .arg(Platform::localPath(SaveUserFilePath), m_failureReason));
             } else if (bRawDataNotFound) {
-                log(LogKindPlain, QStringLiteral("Status: No data found."));
+                logStatus(QStringLiteral("Status: No data found."), lost);
                 connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));
                 emit NoDataFound();
             } else {
                 // InDesign made no page image of the rebuilt document (it
                 // could not save or reopen it, say): nothing is shown, and
                 // the window tells the user so when the run has ended.
-                log(LogKindPlain, QStringLiteral("Status: No preview could be generated."));
+                logStatus(QStringLiteral("Status: No preview could be generated."), lost);
             }
         }
     }

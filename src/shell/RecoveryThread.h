@@ -45,8 +45,33 @@ public:
     static QString previewExportScript(const QString &workFolder, const QString &documentName);
     static QString previewFinalSaveScript(const QString &documentName);
 
-    // "Repaired_" followed by the damaged document's file name.
+    // "Repaired_" followed by the damaged document's file name, cut (keeping
+    // its extension) where it would pass the file systems' 255 bytes.
     static QString repairedName(const QString &damagedPath);
+
+    // What the machine says about a save that wrote nothing.
+    struct SaveFacts {
+        QString folder;             // where the file was to go
+        int nameBytes = 0;          // its name's length in UTF-8
+        bool folderExists = false;
+        bool folderWritable = false;
+        qint64 bytesAvailable = -1; // free on the folder's disk (-1: unknown)
+        qint64 bytesNeeded = 0;     // about what the document takes
+        QString inDesignMessage;    // InDesign's message for the refused save
+    };
+    static SaveFacts saveFactsOf(const QString &localTarget, qint64 bytesNeeded);
+    // Why the save wrote nothing, in one sentence for the log and the dialog:
+    // a name too long, no such folder, no permission, a full disk, else
+    // InDesign's own message.
+    static QString saveFailureReason(const SaveFacts &facts);
+    // Why a file that exists could not be opened (permission denied), or
+    // empty when it is not there or opens.
+    static QString openFailureReason(const QString &path);
+
+    // Why the last run failed, where it could tell: a save that wrote
+    // nothing, or a document that may not be read. Read once the run's
+    // result has arrived.
+    QString failureReason() const { return m_failureReason; }
 
     // Where a save run puts the rebuilt document: the chosen folder, or beside
     // the damaged document when none was chosen.
@@ -65,8 +90,14 @@ protected:
 
 private:
     void log(quint16 kind, const QString &text);
+    // The scripts InDesign refused in this run, before the status line.
+    void logRefusals();
+    // The status line, and after it the line that sends the reader to the
+    // list above when anything was lost or refused.
+    void logStatus(const QString &status, bool lost);
     void connectResult(const char *signal, const char *slot);
 
     HideDOCThread *m_hideThread = nullptr;
     WorkerProgress m_progress;
+    QString m_failureReason;
 };

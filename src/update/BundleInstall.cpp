@@ -115,10 +115,13 @@ Result install(const QString &newBundle, const QString &target)
     }
 
     if (!allowed("move in") || !QDir().rename(staged, target)) {
-        if (hadOld)
-            QDir().rename(aside, target);
+        Result r = failed("move in");
+        // The old application goes back; if it cannot, the user must learn
+        // where it is.
+        if (hadOld && !(allowed("put back") && QDir().rename(aside, target)))
+            r.oldKeptAt = aside;
         removeTree(staged);
-        return failed("move in");
+        return r;
     }
 
     // The new bundle is in place; the old one is no longer needed. If it

@@ -28,12 +28,16 @@ bool signatureVerified(const QString &bundle);
 struct Result {
     bool ok = false;
     QString failedStep; // "stage", "aside" or "move in"
+    // After a failed "move in": where the old application is when it could
+    // not be put back in its place (empty: it is back where it was).
+    QString oldKeptAt;
 };
 
 // Moves newBundle to target as described above.
 Result install(const QString &newBundle, const QString &target);
 
-// Tests: asked before each step ("stage", "aside", "move in"); returning
+// Tests: asked before each step ("stage", "aside", "move in", and "put back"
+// after a failed move in); returning
 // false makes that step fail as a full disk or a missing right would.
 using StepHook = std::function<bool(const QString &step)>;
 void setStepHook(StepHook hook);

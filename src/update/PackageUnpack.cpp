@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 #include <QStringList>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <memory>
 
 namespace PackageUnpack {
@@ -16,6 +18,18 @@ const qint64 MaxUnpackedBytes = qint64(4) << 30;
 const int MaxEntries = 200000;
 
 namespace {
+
+WriteHook g_writeHook;
+
+// A write that failed on a full disk (or a full quota), as the system said,
+// or with almost nothing left on the destination's disk.
+bool diskFull(int error, const QString &destination)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return true;
+    const QStorageInfo disk(destination);
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < 64 * 1024;
+}
 
 struct ArchiveCloser {
     void operator()(archive *a) const { archive_read_free(a); }
@@ -57,6 +71,8 @@ QFileDevice::Permissions filePermissions(mode_t mode)
 }
 
 } // namespace
+
+void setWriteHook(WriteHook hook) { g_writeHook = std::move(hook); }
 
 Result unpack(const QString &archivePath, const QString &destination)
 {
@@ -110,8 +126,10 @@ Result unpack(const QString &archivePath, const QString &destination)
         if (!QDir().mkpath(QFileInfo(target).path()))
             return result(Outcome::WriteFailed, relative);
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Unbuffered: a write that fails says why at once.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return result(Outcome::Refused, relative);
+        const int injected = g_writeHook ? g_writeHook(relative) : 0;
         char buffer[64 * 1024];
         for (;;) {
             const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
@@ -122,8 +140,11 @@ Result unpack(const QString &archivePath, const QString &destination)
             total += n;
             if (total > MaxUnpackedBytes)
                 return result(Outcome::Refused, QStringLiteral("the package unpacks to more than allowed"));
-            if (out.write(buffer, n) != n)
-                return result(Outcome::WriteFailed, relative);
+            errno = injected;
+            if (injected != 0 || out.write(buffer, n) != n) {
+                const int error = errno;
+                return result(diskFull(error, destination) ? Outcome::DiskFull : Outcome::WriteFailed, relative);
+            }
         }
         out.close();
         if (out.error() != QFileDevice::NoError || !out.setPermissions(filePermissions(archive_entry_perm(entry))))

@@ -5,10 +5,11 @@
 // link of any kind, an absolute path, a ".." step, a repeated name, or more
 // than the size and entry limits refuses the whole archive.
 #include <QString>
+#include <functional>
 
 namespace PackageUnpack {
 
-enum class Outcome { Ok, Refused, Damaged, WriteFailed };
+enum class Outcome { Ok, Refused, Damaged, WriteFailed, DiskFull };
 
 struct Result {
     Outcome outcome = Outcome::Damaged;
@@ -22,5 +23,10 @@ extern const int MaxEntries;
 
 // Unpacks archivePath into destination, which must exist and be empty.
 Result unpack(const QString &archivePath, const QString &destination);
+
+// Tests: asked before each file is written (its path in the package);
+// returning an error number (ENOSPC, say) makes that write fail with it.
+using WriteHook = std::function<int(const QString &relative)>;
+void setWriteHook(WriteHook hook);
 
 } // namespace PackageUnpack

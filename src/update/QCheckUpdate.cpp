@@ -97,10 +97,11 @@ void QCheckUpdate::httpRequestFinished()
         return;
     }
     if (!http->ok()) {
-        // Unreachable server, refused address, failed transfer: the
-        // dialog closes without a message.
+        // Unreachable server, refused connection or address, untrusted
+        // certificate, failed transfer: the user learns why, once.
         UpdateVersionAvailable = false;
         close();
+        ProductHost::tell(pMainWnd, QStringLiteral("The check for updates failed: %1.").arg(http->errorText()));
         return;
     }
     const QString raw = QString::fromLocal8Bit(http->body()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));

@@ -279,6 +279,10 @@ void QDownloadApp::install()
         fail(QStringLiteral("The update package holds an entry that is a link or leaves its folder."));
         return;
     }
+    if (unpack.outcome == PackageUnpack::Outcome::DiskFull) {
+        fail(QStringLiteral("The disk is full: the update could not be unpacked."));
+        return;
+    }
     if (!unpack.ok()) {
         fail(QStringLiteral("The update could not be unpacked."));
         return;
@@ -294,6 +298,16 @@ void QDownloadApp::install()
         return;
     }
     const BundleInstall::Result r = BundleInstall::install(bundle, BundleInstall::targetFor(bundlePath));
+    if (!r.ok && !r.oldKeptAt.isEmpty()) {
+        // The old application is not where it was: the user is told where.
+        ui.InfoLabel->show();
+        ui.DownLoadProgressLabel->show();
+        failDownload(QStringLiteral("Update not installed."));
+        ui.InfoLabel->setText(QStringLiteral("The new application could not be put in place, and the old one could not "
+                                             "be put back: it is at %1.")
+                                  .arg(r.oldKeptAt));
+        return;
+    }
     if (!r.ok) {
         fail(QStringLiteral("The new application could not be put in place."));
         return;

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QTimer>
 
 namespace {
@@ -15,15 +16,17 @@ QString networkErrorText(QNetworkReply::NetworkError e)
 {
     switch (e) {
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the update server's certificate could not be verified");
+        return QStringLiteral("the update server's certificate is not trusted");
     case QNetworkReply::AuthenticationRequiredError:
         return QStringLiteral("the update server refused the credentials");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
         return QStringLiteral("the update server did not answer in time");
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("the update server refused the connection");
     case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("the update server could not be found (is the computer connected to the network?)");
+    case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
@@ -84,6 +87,9 @@ void UpdateTransfer::fetch(const UpdateServer::Location &server, const char *fil
     connect(m_reply, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
     connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(onProgress(qint64, qint64)));
     connect(m_reply, SIGNAL(finished()), this, SLOT(onFinished()));
+    // Never ignored: only remembered, so that the failure can say it was
+    // the certificate.
+    connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &) { m_certificateRefused = true; });
 }
 
 void UpdateTransfer::abort()
@@ -162,7 +168,14 @@ void UpdateTransfer::onFinished()
     if (m_outcome != Outcome::Running)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
-        finish(Outcome::Failed, networkErrorText(m_reply->error()));
+        // Once the server has begun to send the file, a lost connection is
+        // an interrupted download, not a server out of reach.
+        const bool sending = m_status == 200 && m_reply->error() != QNetworkReply::SslHandshakeFailedError
+            && m_reply->error() != QNetworkReply::AuthenticationRequiredError;
+        QString why = networkErrorText(m_reply->error());
+        if (m_reply->error() == QNetworkReply::SslHandshakeFailedError && !m_certificateRefused)
+            why = QStringLiteral("no secure connection could be made with the update server");
+        finish(Outcome::Failed, sending ? QStringLiteral("the download was interrupted") : why);
         return;
     }
     if (m_status != 200) {

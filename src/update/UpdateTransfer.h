@@ -70,6 +70,7 @@ private:
     bool m_started = false;
     bool m_headerSeen = false;
     bool m_answeredChallenge = false;
+    bool m_certificateRefused = false; // the server's certificate was not accepted
     int m_status = 0;
     QString m_reason;
     QString m_error;

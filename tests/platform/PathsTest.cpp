@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -53,6 +55,62 @@ TEST(Paths, RunPathsMapToThisMachineAndBackForInDesign)
     EXPECT_EQ(Platform::inDesignPath(root.path() + "/Users/me/Out"), "/Users/me/Out");
     EXPECT_EQ(Platform::inDesignPath("/elsewhere/Out"), "/elsewhere/Out");
     EXPECT_EQ(Platform::inDesignPath(QString()), QString());
+}
+
+// A folder the user chose outside the root is InDesign's at its own path:
+// a file saved into it lands there, and nothing else of the tree moves.
+TEST(Paths, ASharedFolderOutsideTheRootIsReachedAtItsOwnPath)
+{
+    TempRoot root;
+    if (Platform::isMac())
+        GTEST_SKIP();
+    QTemporaryDir outside;
+    const QString out = QDir::cleanPath(outside.path());
+    EXPECT_EQ(Platform::path(out + "/Repaired_a.indd"), root.path() + out + "/Repaired_a.indd");
+    EXPECT_TRUE(Platform::shareFolder(out));
+    EXPECT_EQ(Platform::path(out + "/Repaired_a.indd"), out + "/Repaired_a.indd");
+    EXPECT_EQ(Platform::localPath(out + "/Repaired_a.indd"), out + "/Repaired_a.indd");
+    EXPECT_EQ(Platform::inDesignPath(out), out);
+    // Only the folder and what lies directly in it.
+    EXPECT_EQ(Platform::path(out + "/sub/x"), root.path() + out + "/sub/x");
+    EXPECT_EQ(Platform::workFolder(), root.path() + "/Applications/Inddtmp");
+    // Never the whole machine, a folder of the tree, or one holding the root.
+    EXPECT_FALSE(Platform::shareFolder("/"));
+    EXPECT_FALSE(Platform::shareFolder(Platform::workFolder()));
+    EXPECT_FALSE(Platform::shareFolder(QFileInfo(root.path()).absolutePath()));
+    QDir().mkpath(root.path() + "/Applications");
+    EXPECT_FALSE(Platform::shareFolder("/Applications"));
+    // Another root, another machine: nothing shared.
+    TempRoot other;
+    EXPECT_EQ(Platform::path(out + "/Repaired_a.indd"), other.path() + out + "/Repaired_a.indd");
+}
+
+TEST(Paths, ARepairedNameThatWouldPassTheFileNameLimitIsCutKeepingItsExtension)
+{
+    const QString longStem(240, QLatin1Char('a'));
+    const QString accented = QString(200, QChar(0x00E9)); // two bytes each in UTF-8
+    const QString astral = QString::fromUtf8("ð").repeated(70); // four bytes each
+    const struct {
+        QString damaged;
+        int bytes;
+    } cases[] = {
+        {"/Users/me/flyer.indd", 19},
+        {"/Users/me/" + longStem + ".indd", 254}, // fits as it is
+        {"/Users/me/" + longStem + "aaaaaaaaaa.indd", 255},
+        {"/Users/me/" + accented + ".indd", 254}, // a character is never split
+        {"/Users/me/" + astral + ".indd", 254},
+        {"/Users/me/" + longStem + longStem, 255},
+    };
+    for (const auto &c : cases) {
+        const QString name = Platform::repairedFileName(c.damaged);
+        EXPECT_TRUE(name.startsWith("Repaired_")) << name.toStdString();
+        EXPECT_EQ(name.toUtf8().size(), c.bytes) << name.toStdString();
+        if (c.damaged.endsWith(".indd"))
+            EXPECT_TRUE(name.endsWith(".indd")) << name.toStdString();
+        // Whole characters only: the name survives the way through UTF-8.
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << name.toStdString();
+    }
+    EXPECT_EQ(Platform::repairedFileName("/Users/me/flyer.indd"), "Repaired_flyer.indd");
 }
 
 TEST(WorkFolder, JpegFilesAreListedAndRemovedUnlessStopped)

@@ -125,3 +125,42 @@ TEST_F(ScriptBridgeStandIn, AFailedScriptOrAMissingInDesignReachesTheCaller)
     EXPECT_FALSE(reader.CreateJSXFile("#target indesign\n"));
     EXPECT_FALSE(QFile::exists(Platform::scriptFile()));
 }
+
+// The stand-in's refusal comes back as osascript's would (an error text and
+// a non-zero exit status) and is counted by the same code: once per script,
+// with InDesign's message and what the script was to write.
+TEST_F(ScriptBridgeStandIn, ARefusedScriptIsCountedWithItsMessageAndItsEffect)
+{
+    ScriptBridge::resetTally();
+    ReadRecords reader;
+    ASSERT_TRUE(reader.CreateFile());
+    const QString refusedText = QStringLiteral(
+        "#target indesign\nvar myDocument = app.activeDocument;\n"
+        "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread3TxtFrame2\");\n"
+        "myTextFrame.contents =\"Hello\"\n;");
+    EXPECT_FALSE(reader.CreateJSXFile(refusedText));
+    EXPECT_TRUE(reader.CreateJSXFile(kFrameScript));
+
+    const ScriptBridge::Tally t = ScriptBridge::tally();
+    EXPECT_EQ(t.steps, 3);
+    EXPECT_EQ(t.refused, 1);
+    ASSERT_EQ(t.kept.size(), 1);
+    EXPECT_EQ(t.kept[0].effect, "The text of frame Spread3TxtFrame2 could not be written");
+    const QList<StandIn::JournalEntry> runs = scriptEntries();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_FALSE(runs[1].error.isEmpty());
+    EXPECT_EQ(t.kept[0].message, runs[1].error.simplified());
+
+    // What osascript prints on the Mac for the same refusal gives the same.
+    ScriptBridge::resetTally();
+    ScriptBridge::runScript(refusedText, VolumeName, InDesignVersionName, [&](const QString &, int) {
+        Platform::ProgramResult r;
+        r.started = true;
+        r.exitCode = 1;
+        r.err = "201:230: execution error: Adobe InDesign CC got an error: " + runs[1].error.toUtf8() + " (-2753)\n";
+        return r;
+    });
+    ASSERT_EQ(ScriptBridge::tally().kept.size(), 1);
+    EXPECT_EQ(ScriptBridge::tally().kept[0].message, t.kept[0].message);
+    ScriptBridge::resetTally();
+}

@@ -216,7 +216,7 @@ TEST_F(ProductDialogsFromMenus, LinksOpenThroughOpenWithSeparateArguments)
 
 TEST_F(ProductDialogsFromMenus, CheckForUpdatesOpensTheCheckWithTheWindowAsParent)
 {
-    // Nothing listens there: the check ends without a message.
+    // Nothing listens there: the check ends with the one message that says so.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
         .setValue("address", "https://127.0.0.1:1/");
     bool seen = false;
@@ -230,7 +230,8 @@ TEST_F(ProductDialogsFromMenus, CheckForUpdatesOpensTheCheckWithTheWindowAsParen
     });
     window->checkUpdatesAction->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(dialogs.shown.size(), 1); // the check alone, no message after it
+    ASSERT_EQ(dialogs.shown.size(), 2); // the check, then why it failed
+    EXPECT_EQ(dialogs.shown.at(1).text, "The check for updates failed: the update server refused the connection.");
 }
 
 } // namespace

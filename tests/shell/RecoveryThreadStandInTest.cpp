@@ -41,7 +41,9 @@ TEST(RecoveryThreadStandIn, DocumentWithAQuoteOrBackslashInItsNameIsSavedUnderTh
             EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << run;
             EXPECT_EQ(r.document.value(QStringLiteral("name")).toString(), QStringLiteral("Repaired_") + name) << run;
             if (mode == RepairRun::Mode::Save) {
-                EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_") + name)) << run;
+                // The report's log, whose paths leave out the run's private root.
+                EXPECT_TRUE(r.json.value(QStringLiteral("log")).toArray().contains(
+                    QStringLiteral("File saved at: /Users/Shared/Repaired/Repaired_") + name)) << run;
             } else {
                 EXPECT_GE(r.json.value(QStringLiteral("preview_images")).toInt(), 1) << run;
                 EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << run;

@@ -155,6 +155,8 @@ TEST_F(RecoveryThreadTest, PreviewWithImagesReportsThePreview)
         QStringLiteral("File selected for repair: ") + doc,
         QStringLiteral("Repairing started on "),
         QStringLiteral("Orignal file size: ") + QString::number(QFileInfo(doc).size() / 1024) + QStringLiteral(" KB"),
+        // The one master spread the document holds, counted as it was made.
+        QStringLiteral("Total Master Pages: 1"),
         QStringLiteral("Status: Preview generated successfully."),
         QStringLiteral("\t"),
         QStringLiteral("Repairing finished on "),

@@ -138,12 +138,70 @@ TEST_F(Workflow, RepairShowsThePagesAndSaveWritesTheRepairedDocumentIntoTheChose
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_GT(QFileInfo(saved).size(), 0);
     EXPECT_EQ(messages(), QStringList({"File saved sucessfully."}));
-    EXPECT_TRUE(log().contains("File saved at: /Users/Shared/Out/Repaired_4-pages.indd"));
+    // The file as it lies on this machine.
+    EXPECT_TRUE(log().contains("File saved at: " + saved));
     // The work folder is emptied of files at the end of a save.
     EXPECT_TRUE(QDir(Platform::workFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(bthreadStart);
     EXPECT_FALSE(shown("btn_Stop"));
     EXPECT_TRUE(shown("btn_Repaire"));
+}
+
+// A document picked with Select File outside the stand-in's root: Default
+// Location puts the repaired document beside it, New Location into a folder
+// outside the root; each lands at the path the log names. A folder that
+// cannot be written to makes the failure say why, in the log and the dialog.
+TEST_F(Workflow, SavesLandWhereTheUserChoseOrSayWhyTheyDidNot)
+{
+    SKIP_WITHOUT_CORPUS();
+    QTemporaryDir docs;
+    QTemporaryDir out;
+    const QString doc = docs.path() + QStringLiteral("/flyer.indd");
+    ASSERT_TRUE(QFile::copy(corpus(FourPages), doc));
+    chooseDocument(doc);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(log().contains("Status: Preview generated successfully."));
+
+    const struct {
+        const char *what;
+        bool defaultLocation;
+        QString folder;
+    } cases[] = {
+        {"Default Location", true, docs.path()},
+        {"New Location", false, out.path()},
+    };
+    for (const auto &c : cases) {
+        dialogs.shown.clear();
+        if (c.defaultLocation) {
+            dialogs.answerWith([](QDialog *d) {
+                d->findChild<QPushButton *>("okBtn")->click();
+                return d->result();
+            });
+        } else {
+            saveInto(c.folder);
+        }
+        click("btn_Repaire");
+        ASSERT_TRUE(waitIdle()) << c.what;
+        const QString saved = c.folder + QStringLiteral("/Repaired_flyer.indd");
+        EXPECT_TRUE(QFileInfo(saved).isFile()) << c.what << "\n" << log().toStdString();
+        EXPECT_TRUE(log().contains("File saved at: " + saved)) << c.what;
+        EXPECT_EQ(messages(), QStringList({"File saved sucessfully."})) << c.what;
+    }
+
+    // A folder in the way of the file: nothing is written, and the dialog
+    // and the log say why.
+    dialogs.shown.clear();
+    const QString blocked = out.path() + QStringLiteral("/blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/Repaired_flyer.indd")));
+    saveInto(blocked);
+    click("btn_Repaire");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(log().contains("Status: File could not be saved.")) << log().toStdString();
+    EXPECT_TRUE(log().contains("was not written: InDesign could not save it: ")) << log().toStdString();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith("File could not be saved.\nInDesign could not save it: "))
+        << messages().first().toStdString();
 }
 
 TEST_F(Workflow, RefusedDocumentsShowTheirMessageAndLeaveTheWindowUsable)
@@ -280,7 +338,7 @@ TEST_F(Workflow, ARunThatEndsWithoutAResultLeavesTheWindowReady)
     saveInto(out);
     click("btn_Repaire");
     ASSERT_TRUE(waitIdle(120000)) << "the window stayed busy after the save run had ended";
-    EXPECT_EQ(messages(), QStringList({"File could not be saved."}));
+    EXPECT_EQ(messages(), QStringList({"File could not be saved.\nInDesign did not write the file."}));
     EXPECT_FALSE(QFile::exists(out + "/Repaired_4-pages.indd"));
     EXPECT_TRUE(shown("btn_Repaire"));
     EXPECT_TRUE(enabled("btn_Repaire"));

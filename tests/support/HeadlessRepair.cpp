@@ -557,10 +557,17 @@ Report repair(RepairRun::Mode mode, const QString &document)
     j.insert(QStringLiteral("result"), report.outcome.result());
     if (report.outcome.results.size() > 1)
         j.insert(QStringLiteral("all_results"), QJsonArray::fromStringList(report.outcome.results));
-    j.insert(QStringLiteral("log"), QJsonArray::fromStringList(report.outcome.logTexts()));
+    // The log names files as they lie on this machine; the run's private
+    // root is left out, so that the paths read as the Mac's and two runs of
+    // one document give the same log.
+    QStringList logLines = report.outcome.logTexts();
+    logLines.replaceInStrings(Platform::root() + QLatin1Char('/'), QStringLiteral("/"));
+    j.insert(QStringLiteral("log"), QJsonArray::fromStringList(logLines));
     j.insert(QStringLiteral("scripts"), StandIn::scriptsRun());
     j.insert(QStringLiteral("failed_scripts"), StandIn::scriptsFailed());
     j.insert(QStringLiteral("errors"), firstErrors());
+    // The steps the run's own tally counted as refused (the log's count).
+    j.insert(QStringLiteral("refused_steps"), ScriptBridge::tally().refused);
     j.insert(QStringLiteral("script_digest"), scriptDigest());
     j.insert(QStringLiteral("seconds"), report.outcome.seconds);
     j.insert(QStringLiteral("finished"), report.outcome.finished);

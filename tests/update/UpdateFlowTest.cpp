@@ -4,6 +4,7 @@
 #include "programs/Programs.h"
 #include "records/RunState.h"
 #include "update/BundleInstall.h"
+#include "update/PackageUnpack.h"
 #include "update/ProductHost.h"
 #include "update/QCheckUpdate.h"
 #include "update/QDownloadApp.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 
@@ -136,17 +138,37 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
     EXPECT_STREQ(softwareUpdate.version, "11.0.0.0");
     EXPECT_STREQ(softwareUpdate.updateText, "Major Update");
 
-    // An unreachable server closes the check without a word.
-    shown.clear();
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
-        .setValue("address", "https://127.0.0.1:1/"); // nothing listens there
-    runCheck();
-    EXPECT_TRUE(shown.isEmpty());
-    // So does an address that is not https (nothing is sent).
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
-        .setValue("address", "http://updates.example.com/");
-    runCheck();
-    EXPECT_TRUE(shown.isEmpty());
+}
+
+// A check that cannot be made says why, in one message, and offers nothing.
+TEST_F(UpdateFlow, AFailedCheckSaysWhy)
+{
+    UntrustedTlsServer tls;
+    const struct {
+        QString address;
+        const char *message;
+    } cases[] = {
+        {"https://no-such-host.invalid/",
+         "The check for updates failed: the update server could not be found (is the computer connected to the network?)."},
+        {"https://127.0.0.1:1/", "The check for updates failed: the update server refused the connection."},
+        {"http://updates.example.com/",
+         "The check for updates failed: the update server's address is not a secure (https) address."},
+        {tls.base(), "The check for updates failed: the update server's certificate is not trusted."},
+    };
+    for (const auto &c : cases) {
+        if (c.address == tls.base() && !UntrustedTlsServer::available())
+            continue; // no TLS in this Qt
+        shown.clear();
+        UpdateSession::reset();
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+            .setValue("address", c.address);
+        runCheck();
+        discardDeleted();
+        ASSERT_EQ(shown.size(), 1) << c.message;
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_FALSE(UpdateVersionAvailable) << c.message;
+        EXPECT_FALSE(mainWindow->findChild<QShowUpdate *>()) << c.message;
+    }
 }
 
 TEST_F(UpdateFlow, OffersKeepTheServersTextPlainAndTheServersAddressHidden)
@@ -309,11 +331,27 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              BundleInstall::setStepHook([](const QString &step) { return step != "stage"; });
          },
          "Update not installed.", "could not be put in place"},
+        {"connection cut during the download",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             LocalUpdateServer::Answer cut;
+             cut.body = good;
+             cut.cutAfter = good.size() / 2;
+             server.answer(UpdateServer::PackageFile, cut);
+         },
+         "Download failed: the download was interrupted", ""},
+        {"disk full while unpacking",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             PackageUnpack::setWriteHook([](const QString &) { return ENOSPC; });
+         },
+         "Update not installed.", "The disk is full"},
     };
     for (const auto &c : cases) {
         shown.clear();
         UpdateSession::reset();
         BundleInstall::setStepHook(nullptr);
+        PackageUnpack::setWriteHook(nullptr);
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "apple", "VelmoraKestrinInDesignRepair.db").clear();
         installOld();
         c.publish();
@@ -338,6 +376,29 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
         d->close();
         discardDeleted();
     }
+}
+
+// The new application cannot be moved in and the old one cannot be put back:
+// the message says where the old one is, not that nothing changed.
+TEST_F(UpdateFlow, WhenTheOldApplicationCannotBePutBackTheMessageSaysWhereItIs)
+{
+    publishUpdate(server, "1.0.1.0", makeZip(goodBundle("new")));
+    BundleInstall::setStepHook([](const QString &step) { return step != "move in" && step != "put back"; });
+    QDownloadApp *d = startDownload();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(settle(d));
+    BundleInstall::setStepHook(nullptr);
+    EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(), "Update not installed.");
+    const QString info = child<QLabel>(d, "InfoLabel")->text();
+    const QString prefix = "The new application could not be put in place, and the old one could not be put back: it is at ";
+    ASSERT_TRUE(info.startsWith(prefix)) << info.toStdString();
+    EXPECT_FALSE(info.contains("unchanged")) << info.toStdString();
+    const QString oldAt = info.mid(prefix.size()).chopped(1);
+    QFile executable(oldAt + "/Contents/MacOS/VelmoraKestrinInDesignRepair");
+    ASSERT_TRUE(executable.open(QIODevice::ReadOnly)) << oldAt.toStdString();
+    EXPECT_EQ(executable.readAll(), "old");
+    d->close();
+    discardDeleted();
 }
 
 TEST_F(UpdateFlow, CredentialsAnswerTheServersChallengeAndAreNeverShown)

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "records/RunState.h"
 #include "update/BundleInstall.h"
+#include "update/PackageUnpack.h"
 #include "update/ProductHost.h"
 #include "update/ReleaseKey.h"
 #include "update/UpdateManifest.h"
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <archive.h>
 #include <archive_entry.h>
@@ -108,8 +112,65 @@ void LocalUpdateServer::respond(QTcpSocket *socket, const QByteArray &path, cons
     } else {
         head = "HTTP/1.1 404 Not Found\r\n";
     }
-    socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const qint64 cut = m_answers.value(path).cutAfter;
+    const QByteArray sent = cut >= 0 ? body.left(int(cut)) : body;
+    socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + sent);
+    if (cut >= 0) {
+        // The line goes dead in the middle of the file.
+        socket->flush();
+        socket->abort();
+        return;
+    }
     socket->disconnectFromHost();
+}
+
+// ------------------------------------------------------------ untrusted TLS
+
+namespace {
+
+const char *const UntrustedCertificate =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBgDCCASWgAwIBAgIUBAQpXUGoRBLTm0BDRlJt7pTPrucwCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNTAxMzIyN1oYDzIxMjYxMTIx\n"
+    "MDEzMjI3WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAAQwy+5Xuqniso9ijh+h8YKEctXQi5kvfJ1vLvPGRBdG5hZijkEYcdZX\n"
+    "rRG+qmg3FVi9ti5LPG3fUldcT7lBA/7Eo1MwUTAdBgNVHQ4EFgQU9Pdr697GevtN\n"
+    "bcF04Ofbs9OSOxowHwYDVR0jBBgwFoAU9Pdr697GevtNbcF04Ofbs9OSOxowDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEA/ItgMow13oXnuzJ8ofgK\n"
+    "ZDp7Nwy/uhiG09L47ZETrcgCIQDeAz/o42qwt7mD2cipZKCAkkisSmPLD7zpXnJJ\n"
+    "WqvdmQ==\n"
+    "-----END CERTIFICATE-----\n";
+const char *const UntrustedKey =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg0fw4ST1xAwrix+rO\n"
+    "cHdelvSvoqz3rp0A1/tTT8TCbsmhRANCAAQwy+5Xuqniso9ijh+h8YKEctXQi5kv\n"
+    "fJ1vLvPGRBdG5hZijkEYcdZXrRG+qmg3FVi9ti5LPG3fUldcT7lBA/7E\n"
+    "-----END PRIVATE KEY-----\n";
+
+} // namespace
+
+UntrustedTlsServer::UntrustedTlsServer() { listen(QHostAddress::LocalHost, 0); }
+
+QString UntrustedTlsServer::base() const { return QStringLiteral("https://127.0.0.1:%1/updates/").arg(serverPort()); }
+
+bool UntrustedTlsServer::available() { return QSslSocket::supportsSsl(); }
+
+void UntrustedTlsServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(QSslCertificate(QByteArray(UntrustedCertificate)));
+    socket->setPrivateKey(QSslKey(QByteArray(UntrustedKey), QSsl::Ec));
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::readyRead, socket, [socket]() {
+        socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\n9.0.0.0\n");
+        socket->disconnectFromHost();
+    });
+    socket->startServerEncryption();
 }
 
 // ------------------------------------------------------------ packages
@@ -238,6 +299,7 @@ void UpdateTest::TearDown()
     ProductHost::setBusyProbe(nullptr);
     ProductHost::setQuitter(nullptr);
     BundleInstall::setStepHook(nullptr);
+    PackageUnpack::setWriteHook(nullptr);
     ReleaseKey::setForTests(QByteArray());
     mainWindow.reset(); // the offers and downloads go with it
     pMainWnd = nullptr;

@@ -25,6 +25,9 @@ public:
         int status = 200;
         QByteArray reason = "OK";
         QByteArray body;
+        // The connection is cut after this many bytes of the body (the
+        // header still announces all of it); -1: never.
+        qint64 cutAfter = -1;
     };
     struct Request {
         QByteArray path;
@@ -61,6 +64,20 @@ private:
         QByteArray auth;
     };
     QList<Waiting> m_waiting;
+};
+
+// Answers on 127.0.0.1 over TLS with a certificate nobody trusts (self-signed,
+// fixed), as a server with a certificate the system does not accept would.
+class UntrustedTlsServer : public QTcpServer {
+    Q_OBJECT
+public:
+    UntrustedTlsServer();
+    // "https://127.0.0.1:<port>/updates/"
+    QString base() const;
+    static bool available(); // this Qt has TLS
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
 };
 
 // One entry of a zip package.

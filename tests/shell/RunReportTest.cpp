@@ -1,0 +1,239 @@
+// What a run tells the user, against the InDesign stand-in: the scripts
+// InDesign refused and what they held, the totals, where a save landed or
+// why it did not, and a file that may not be read.
+#include "InDesignStandIn.h"
+#include "RecoveryThread.h"
+#include "HideDOCThread.h"
+#include "platform/Paths.h"
+#include "script/ScriptBridge.h"
+#include "records/RunState.h"
+#include "support/CorpusTest.h"
+#include "support/RepairRun.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString FourPages = QStringLiteral(VK_CORPUS_DIR "/Starou-SimpleIDML/4-pages.indd");
+const QString LossLine = QStringLiteral("Some content could not be rebuilt: see the list above.");
+
+// A fresh machine with the stand-in as InDesign CS6; every script goes
+// through the bridge, after `change` has had its say.
+class RunReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Platform::isMac())
+            GTEST_SKIP() << "drives the InDesign stand-in";
+        StandIn::resetAll();
+        HideDOCThread::setPassRunner([](const QString &) {});
+    }
+    void TearDown() override
+    {
+        ScriptBridge::setRecorder(nullptr);
+        HideDOCThread::setPassRunner(nullptr);
+        StandIn::resetAll();
+    }
+
+    RepairRun::Outcome run(RepairRun::Mode mode, const QString &doc, const QString &destination = QString(),
+                           std::function<QString(const QString &)> change = nullptr)
+    {
+        RepairRun::Settings s;
+        s.mode = mode;
+        s.document = doc;
+        s.destination = destination;
+        RepairRun::prepareMachine(s);
+        ScriptBridge::setRecorder([change](const QString &script) {
+            return ScriptBridge::runScript(change ? change(script) : script, VolumeName, InDesignVersionName);
+        });
+        return RepairRun::run(s);
+    }
+
+    TempRoot root;
+};
+
+int indexOf(const QStringList &log, const QString &prefix)
+{
+    for (int i = 0; i < log.size(); ++i)
+        if (log.at(i).startsWith(prefix))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// The text scripts are made to ask for a property frames do not have: the
+// stand-in refuses each, as InDesign would.
+TEST_F(RunReport, ScriptsInDesignRefusesAreListedBeforeTheStatusAndTheStatusIsFollowedByTheLossLine)
+{
+    SKIP_WITHOUT_CORPUS();
+    const RepairRun::Outcome clean = run(RepairRun::Mode::Preview, FourPages);
+    const QStringList cleanLog = clean.logTexts();
+    const int cleanStatus = cleanLog.indexOf(QStringLiteral("Status: Preview generated successfully."));
+    ASSERT_GE(cleanStatus, 0) << cleanLog.join('\n').toStdString();
+    EXPECT_FALSE(cleanLog.contains(LossLine));
+    EXPECT_EQ(indexOf(cleanLog, QStringLiteral("InDesign refused")), -1);
+    // The totals are counted as the run makes them.
+    EXPECT_TRUE(cleanLog.contains(QStringLiteral("Total Master Pages: 1"))) << cleanLog.join('\n').toStdString();
+    EXPECT_TRUE(cleanLog.contains(QStringLiteral("Total Spreads: 3"))) << cleanLog.join('\n').toStdString();
+
+    StandIn::resetAll();
+    const RepairRun::Outcome o = run(RepairRun::Mode::Preview, FourPages, QString(), [](const QString &script) {
+        QString s = script;
+        return s.replace(QStringLiteral("myTextFrame.contents ="),
+                         QStringLiteral("myTextFrame.noSuchMethod();\nmyTextFrame.contents ="));
+    });
+    const QStringList log = o.logTexts();
+    const std::string all = log.join('\n').toStdString();
+    const int status = log.indexOf(QStringLiteral("Status: Preview generated successfully."));
+    ASSERT_GE(status, 0) << all;
+    EXPECT_EQ(log.value(status + 1), LossLine) << all;
+    const int count = indexOf(log, QStringLiteral("InDesign refused "));
+    ASSERT_GE(count, 0) << all;
+    EXPECT_LT(count, status);
+    EXPECT_TRUE(log.at(count).endsWith(QStringLiteral(" steps of the rebuild; what they held may be missing."))) << all;
+    const int named = indexOf(log, QStringLiteral("The text of frame "));
+    ASSERT_GT(named, count) << all;
+    EXPECT_LT(named, status);
+    EXPECT_TRUE(log.at(named).contains(QStringLiteral(" could not be written: "))) << all;
+    EXPECT_EQ(StandIn::scriptsFailed(), ScriptBridge::tally().refused);
+}
+
+// A save that throws (its folder cannot be made) leaves no document open:
+// the next run, a raw recovery, exports its own pages. The log and the
+// window say why the save failed.
+TEST_F(RunReport, AFailedSaveSaysWhyAndLeavesNothingOpenForTheNextRun)
+{
+    SKIP_WITHOUT_CORPUS();
+    QFile blocker(root(QStringLiteral("/Users/Shared/NotAFolder")));
+    QDir().mkpath(QFileInfo(blocker).absolutePath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const RepairRun::Outcome o = run(RepairRun::Mode::Save, FourPages, QStringLiteral("/Users/Shared/NotAFolder"));
+    const QStringList log = o.logTexts();
+    const std::string all = log.join('\n').toStdString();
+    const int status = log.indexOf(QStringLiteral("Status: File could not be saved."));
+    ASSERT_GE(status, 0) << all;
+    EXPECT_TRUE(log.contains(QStringLiteral("The file %1 was not written: The folder %2 does not exist.")
+                                 .arg(root("/Users/Shared/NotAFolder/Repaired_4-pages.indd"),
+                                      root("/Users/Shared/NotAFolder"))))
+        << all;
+    const auto *thread = qobject_cast<RecoveryThread *>(m_RecoveryThread);
+    EXPECT_TRUE(thread == nullptr || thread->failureReason().contains(QStringLiteral("does not exist"))) << all;
+    EXPECT_FALSE(StandIn::documentNames().contains(QStringLiteral("Repaired_4-pages.indd")))
+        << StandIn::documentNames().join(',').toStdString();
+
+    // The next run's scripts find only their own document.
+    QTemporaryDir dir;
+    const QString other = dir.path() + QStringLiteral("/other.indd");
+    ASSERT_TRUE(QFile::copy(FourPages, other));
+    const int before = StandIn::journal().size();
+    const RepairRun::Outcome raw = run(RepairRun::Mode::Raw, other);
+    EXPECT_EQ(raw.result(), QStringLiteral("FilePreview"));
+    const QList<StandIn::JournalEntry> journal = StandIn::journal();
+    for (int i = before; i < journal.size(); ++i)
+        EXPECT_FALSE(journal.at(i).script.contains(QStringLiteral("Repaired_4-pages"))) << journal.at(i).script.toStdString();
+    EXPECT_FALSE(StandIn::documentNames().contains(QStringLiteral("Repaired_4-pages.indd")));
+}
+
+// A folder outside the stand-in's root, shared as the window shares the one
+// the user picks; a document name so long that "Repaired_" would pass the
+// file-name limit.
+TEST_F(RunReport, ASaveLandsInTheChosenFolderOutsideTheRootUnderANameThatFits)
+{
+    SKIP_WITHOUT_CORPUS();
+    QTemporaryDir docs;
+    QTemporaryDir out;
+    const struct {
+        int length; // of the document's name, ".indd" included
+        int savedLength;
+    } cases[] = {{240, 249}, {255, 255}};
+    for (const auto &c : cases) {
+        StandIn::resetAll();
+        const QString name = QString(c.length - 5, QLatin1Char('n')) + QStringLiteral(".indd");
+        const QString doc = docs.path() + QStringLiteral("/") + name;
+        ASSERT_TRUE(QFile::copy(FourPages, doc));
+        ASSERT_TRUE(Platform::shareFolder(out.path()));
+        run(RepairRun::Mode::Preview, doc);
+        const RepairRun::Outcome o = run(RepairRun::Mode::Save, doc, out.path());
+        const QString saved = out.path() + QStringLiteral("/") + Platform::repairedFileName(doc);
+        const std::string all = o.logTexts().join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(saved).fileName().size(), c.savedLength);
+        EXPECT_TRUE(QFileInfo(saved).fileName().endsWith(QStringLiteral(".indd")));
+        EXPECT_TRUE(QFileInfo(saved).isFile()) << all;
+        EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully."))) << all;
+        EXPECT_TRUE(o.logTexts().contains(QStringLiteral("File saved at: ") + saved)) << all;
+        EXPECT_FALSE(QFileInfo::exists(root.path() + saved));
+    }
+}
+
+TEST(RunReportReasons, AFailedSaveIsExplainedByWhatTheMachineSays)
+{
+    RecoveryThread::SaveFacts fine;
+    fine.folder = QStringLiteral("/Users/me/Out");
+    fine.nameBytes = 30;
+    fine.folderExists = true;
+    fine.folderWritable = true;
+    fine.bytesAvailable = 1 << 30;
+    fine.bytesNeeded = 1 << 20;
+    const auto with = [&](std::function<void(RecoveryThread::SaveFacts &)> f) {
+        RecoveryThread::SaveFacts c = fine;
+        f(c);
+        return c;
+    };
+    const struct {
+        RecoveryThread::SaveFacts facts;
+        const char *reason;
+    } cases[] = {
+        {with([](auto &f) { f.nameBytes = 256; }), "The file name is longer than the 255 bytes a file name may have."},
+        {with([](auto &f) { f.folderExists = false; }), "The folder /Users/me/Out does not exist."},
+        {with([](auto &f) { f.folderWritable = false; }), "Permission denied: the folder /Users/me/Out may not be written to."},
+        {with([](auto &f) { f.bytesAvailable = 4096; }), "The disk is full: the folder /Users/me/Out has 4 KB free."},
+        {with([](auto &f) { f.inDesignMessage = QStringLiteral("Cannot save."); }), "InDesign could not save it: Cannot save."},
+        {fine, "InDesign did not write the file."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RecoveryThread::saveFailureReason(c.facts), QString::fromUtf8(c.reason));
+
+    QTemporaryDir dir;
+    const RecoveryThread::SaveFacts here = RecoveryThread::saveFactsOf(dir.path() + QStringLiteral("/x.indd"), 10);
+    EXPECT_TRUE(here.folderExists);
+    EXPECT_TRUE(here.folderWritable);
+    EXPECT_GT(here.bytesAvailable, 0);
+    EXPECT_EQ(here.nameBytes, 6);
+}
+
+// A file that is there but may not be read is "permission denied", not
+// "not found". Root reads everything: the check then runs on a thread that
+// takes another user's file-system rights.
+TEST(RunReportReasons, AFileThatMayNotBeReadSaysPermissionDenied)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.path() + QStringLiteral("/locked.indd");
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    EXPECT_EQ(RecoveryThread::openFailureReason(doc), QString());
+    EXPECT_EQ(RecoveryThread::openFailureReason(dir.path() + QStringLiteral("/gone.indd")), QString());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(doc, QFileDevice::Permissions()));
+    QString reason;
+    std::thread([&] {
+        if (::geteuid() == 0)
+            ::setfsuid(65534);
+        reason = RecoveryThread::openFailureReason(doc);
+    }).join();
+    EXPECT_EQ(reason, QStringLiteral("Permission denied: the file at the selected path may not be read."));
+    QFile::setPermissions(doc, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
