@@ -122,7 +122,12 @@ void ReadRecords::ReadMasterPageBlockInfo()
         bHideFrameEdge = false;
     }
 
-    // 11.
+    // 11. Images no rebuilt frame asked for are named: raw recovery
+    // salvages them, the repair must not lose them without a word.
+    if (!bProsStop)
+        NoteImagesNotPlaced();
+
+    // 12.
     masterSpreads.clear();
     createdSpreads.clear();
     framingPageCoords.clear();

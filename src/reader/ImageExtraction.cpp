@@ -209,6 +209,8 @@ Extracted extractPieces(ReadRecords &reader, const QString &folder)
         reader.recordPieces.clear();
         return out;
     }
+    if (!reader.recordPieces.isEmpty())
+        reader.imagesRead.insert(reader.recordPieces.first().recordId);
     // The pieces lie in the document, whatever the reader was reading.
     InputGuard::readFromDocument(reader, [&] { BlockAccess::joinRecordPieces(reader, file); });
     reader.recordPieces.clear();

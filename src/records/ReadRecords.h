@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -80,6 +81,7 @@ public:
     QList<block5101coordinate> innerTransforms;      // transforms of graphics inside frames
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
     QList<unsigned int> imageIds;                    // image record ids of the objects read
+    QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
     QList<block2B16coordinate> frameRects;           // position and size of the frame just computed
     QList<unsigned int> mediaIds;                    // ids listed by movie and sound objects
     QList<QString> mediaLinks;                       // linked-file paths of media inside frames

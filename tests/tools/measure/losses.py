@@ -51,7 +51,8 @@ def measure(report, corpus, rel, missing):
         "document": rel,
         "words": f"{found}/{total}",
         "pct": 100.0 * found / total if total else 100.0,
-        "images": f"{pd.get('images', 0)}/{rd.get('images', 0)}",
+        "images": f"{pd.get('images', 0) + sum(1 for a in pd.get('anchored', []) if a.get('kind') == 'image')}"
+                  f"/{rd.get('images', 0)}",
         "bookmarks": f"{len(pd.get('bookmarks', []))}/{classes.get('0x1353C', 0)}",
         "tables": f"{len(pd.get('tables', []))}/{classes.get('0xB651', 0)}",
         "failed": p.get("failed_scripts", -1),
