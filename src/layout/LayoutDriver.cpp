@@ -6,6 +6,44 @@
 #include "layout/LayoutWalk.h"
 #include "records/ReadRecords.h"
 
+#include <QSet>
+
+// The names master spread m is made with, and so the name its pages and the
+// masters based on it address it by: the prefix without control characters
+// and cut to the four characters InDesign takes, or, when none is left, the
+// first letter no master made before has (the prefix InDesign would give);
+// the base name without control characters, or "Master"; the whole name
+// unique. Its parent is named as that master was made.
+void ReadRecords::settleMasterNames(int m)
+{
+    const QString read = Mpage.namePrefix + QLatin1Char('-') + Mpage.baseName;
+    QString prefix = LayoutScripts::masterPrefix(withoutControlCharacters(Mpage.namePrefix));
+    QSet<QString> prefixesMade;
+    for (int i = 0; i < m; ++i)
+        if (!masterSpreads.at(i).baseName.isEmpty())
+            prefixesMade.insert(masterSpreads.at(i).namePrefix);
+    for (char letter = 'A'; prefix.isEmpty() && letter <= 'Z'; ++letter)
+        if (!prefixesMade.contains(QString(QLatin1Char(letter))))
+            prefix = QString(QLatin1Char(letter));
+    QString base = withoutControlCharacters(Mpage.baseName);
+    if (base.isEmpty())
+        base = QStringLiteral("Master");
+    const QString made = rebuiltNames.settle(RebuiltNames::MasterSpread, Mpage.recordId,
+                                             prefix + QLatin1Char('-') + base, QString(), nullptr);
+    Mpage.namePrefix = prefix;
+    Mpage.baseName = made.mid(prefix.size() + 1);
+    // A master whose names were never read just takes the name made.
+    if (made != read && read != QLatin1String("-"))
+        repairNotes << QStringLiteral("Master spread (record %1) \"%2\" is made as \"%3\".")
+                           .arg(Mpage.recordId)
+                           .arg(shownName(read), made);
+    for (int i = 0; i < m && Mpage.parentId != 0; ++i) {
+        const master &parent = masterSpreads.at(i);
+        if (parent.recordId == Mpage.parentId && !parent.baseName.isEmpty())
+            Mpage.appliedMaster = parent.namePrefix + QLatin1Char('-') + parent.baseName;
+    }
+}
+
 void ReadRecords::ReadMasterPageBlockInfo()
 {
     // A block-info table shorter than the master list is not trusted.
@@ -58,6 +96,7 @@ void ReadRecords::ReadMasterPageBlockInfo()
             // master's names and pages.
             continue;
         }
+        settleMasterNames(m);
         masterSpreads[m] = Mpage;
         CreateJSXFile(LayoutScripts::masterSpreadScript(Mp, TotalPageOnSpread, Mpage));
         PageFraminginfo();

@@ -10,18 +10,20 @@
 #include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
 
-void ReadRecords::readSingleBlockObjectRecord()
+bool ReadRecords::readSingleBlockObjectRecord()
 {
     bSucess = ReadDataBlocks();
     if (bSucess)
         ReadInnerBlock(blockinfo.slot, blockinfo.length);
     else if (LayoutWalk::isWholePageLength(blockinfo.length))
         ReadBlocks(blockinfo.length); // from the page start, where the lookup put the device
-    // A slotted block whose data page is missing is not read from wherever
-    // the device happens to stand.
+    else
+        return false; // a slotted block whose data page is missing is not read
+                      // from wherever the device happens to stand
+    return true;
 }
 
-void ReadRecords::readJoinedObjectRecord()
+bool ReadRecords::readJoinedObjectRecord()
 {
     const qint64 entry = device ? device->pos() : 0;
     const QString path = ReadMultiplePageData();
@@ -32,23 +34,30 @@ void ReadRecords::readJoinedObjectRecord()
     InputGuard joined(*this, InputGuard::JoinedFile{path});
     if (joined.opened())
         ReadBlocks(quint32(qBound<qint64>(0, device->size(), 0xFFFFFFFF)));
+    const bool read = joined.opened();
     joined.restore();
     CurrentPos = device ? device->pos() : 0;
+    return read;
 }
 
-void ReadRecords::ReadGroupFrameNumber()
+bool ReadRecords::ReadGroupFrameNumber()
 {
     // While the joined copy of another record is the input, this record is
     // read from the document all the same, also when it is stored in pieces:
-    // each join has a copy of its own.
-    InputGuard::readFromDocument(*this, [this] {
-        if (bIdPresent)
-            readSingleBlockObjectRecord();
-        else if (bImageData)
+    // each join has a copy of its own. An image that cannot be placed is
+    // noted where it is placed.
+    bool read = false;
+    InputGuard::readFromDocument(*this, [this, &read] {
+        if (bIdPresent) {
+            read = readSingleBlockObjectRecord();
+        } else if (bImageData) {
             CreateImage();
-        else if (!recordPieces.isEmpty())
-            readJoinedObjectRecord();
+            read = true;
+        } else if (!recordPieces.isEmpty()) {
+            read = readJoinedObjectRecord();
+        }
     });
     if (device)
         CurrentPos = device->pos();
+    return read;
 }

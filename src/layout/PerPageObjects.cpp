@@ -4,8 +4,15 @@
 // graphic, or an empty frame of its shape. The writers always take the first
 // entry of pathBounds and transforms; the loop removes an object's entries
 // once the object is done, so the next object's come first.
+//
+// Reading a record can append to the list being walked (the members of a
+// group, the records a member refers to): each walk reads an id once and no
+// more records than the document holds, so that records naming each other
+// in a ring cannot keep it going. A record that cannot be found or read is
+// named in the repair notes.
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
+#include "reader/WalkedIds.h"
 #include "records/ReadRecords.h"
 
 namespace {
@@ -31,6 +38,31 @@ void dropFirst(QList<T> &list)
 {
     if (!list.isEmpty())
         list.removeFirst();
+}
+
+constexpr quint32 ClassStory = 0xCA18;
+
+// A record a page item refers to (its story, graphic or media) that could
+// not be read: what the frame lacks, in the notes.
+void noteLostReference(ReadRecords &r, quint32 id)
+{
+    bool story = false;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (entry.recordId == id) {
+            story = entry.classId == ClassStory;
+            break;
+        }
+    }
+    const QString how = r.recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read");
+    if (story)
+        r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
+                             .arg(id)
+                             .arg(r.spreadInNotes(), how);
+    else
+        r.repairNotes << QStringLiteral("Record %1, which a page item on %2 refers to, could not be %3; what it "
+                                        "holds is left out.")
+                             .arg(id)
+                             .arg(r.spreadInNotes(), how);
 }
 
 } // namespace
@@ -99,18 +131,37 @@ void ReadRecords::ReadTextFrameData()
         pageObjectIds.clear();
         return;
     }
+    WalkedIds items(blockInfoTable.size());
     do {
+        // An item listed twice is read once.
+        if (!items.first(quint32(pageObjectIds.at(tf)))) {
+            ++tf;
+            continue;
+        }
         resetPageItem(*this);
 
         // The item itself.
         recId = quint32(pageObjectIds.at(tf));
         bIdPresent = ReadNextBlockInfo(qint32(recId));
-        ReadGroupFrameNumber();
+        if (!ReadGroupFrameNumber() && !bProsStop)
+            repairNotes << QStringLiteral("A page item (record %1) on %2 could not be %3; it is left out.")
+                               .arg(recId)
+                               .arg(spreadInNotes())
+                               .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"));
         bool framePending = true;
 
-        // Its members; the list is counted afresh at every step.
-        for (int i = 0; i < groupMemberIds.size() && !bProsStop; ++i)
-            readPageItemMember(i, framePending);
+        // Its members; the list is counted afresh at every step, as reading
+        // a member can add members.
+        WalkedIds members(blockInfoTable.size());
+        for (int i = 0; i < groupMemberIds.size() && !bProsStop && !members.bounded(); ++i)
+            if (members.first(quint32(groupMemberIds.at(i))))
+                readPageItemMember(i, framePending);
+        if (members.bounded() && !bProsStop)
+            repairNotes << QStringLiteral("A group (record %1) on %2 lists more members than the document holds "
+                                          "records; the first %3 were read.")
+                               .arg(pageObjectIds.at(tf))
+                               .arg(spreadInNotes())
+                               .arg(members.count());
 
         // A record the item refers to itself (with no member to hold it)
         // goes into the item's own frame.
@@ -139,7 +190,11 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
     animations.clear();
     const int scriptsBefore = animationScripts;
     bIdPresent = ReadNextBlockInfo(qint32(recId));
-    ReadGroupFrameNumber();
+    if (!ReadGroupFrameNumber() && !bProsStop)
+        repairNotes << QStringLiteral("A group member (record %1) on %2 could not be %3; it is left out.")
+                           .arg(recId)
+                           .arg(spreadInNotes())
+                           .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"));
     if (animations.isEmpty())
         animations = itemAnimations;
 
@@ -171,10 +226,14 @@ void ReadRecords::readReferencedRecords(bool &framePending)
 {
     framePending = true;
     // Entries appended while the records are read (frames a story refers
-    // to) are read in the same pass.
-    for (int k = 0; k < storyIdLists.size() && !bProsStop; ++k) {
+    // to) are read in the same pass. An entry repeats the ids of the entries
+    // its block appended before it: each record is read once.
+    WalkedIds walked(blockInfoTable.size());
+    for (int k = 0; k < storyIdLists.size() && !bProsStop && !walked.bounded(); ++k) {
         const QList<qint32> ids = storyIdLists.at(k).ids;
         for (int j = 0; j < ids.size() && !bProsStop; ++j) {
+            if (!walked.first(quint32(ids.at(j))))
+                continue;
             TotalAfterLen = 0;
             recId = FrameId = quint32(ids.at(j));
             // One frame per member, made before its first record is read.
@@ -188,10 +247,21 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                 framePending = false;
             }
             bIdPresent = ReadNextBlockInfo(qint32(recId));
-            ReadGroupFrameNumber();
+            if (!ReadGroupFrameNumber() && !bProsStop)
+                noteLostReference(*this, recId);
         }
     }
+    if (walked.bounded() && !bProsStop)
+        repairNotes << QStringLiteral("The records a page item on %1 refers to name more records than the document "
+                                      "holds; the first %2 were read.")
+                           .arg(spreadInNotes())
+                           .arg(walked.count());
     storyIdLists.clear();
+}
+
+QString ReadRecords::spreadInNotes() const
+{
+    return bForMasterPage ? QStringLiteral("master spread %1").arg(Mp) : QStringLiteral("spread %1").arg(Sp);
 }
 
 void ReadRecords::readPlacedGraphic()

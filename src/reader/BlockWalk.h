@@ -37,6 +37,7 @@ struct BlockWalk {
     qint64 payloadStart = 0; // device position of the current payload
     bool ended = false;      // a handler ended the walk (the id chain record)
     idStruct blockRefs;      // record ids the object refers to
+    int refsHandedOn = 0;    // how many of them handOnRefs has appended to storyIdLists
     bool followOnFrame = false; // the frame continues a story another frame holds
     bool storyFrame = false;    // the block recorded a reference the object keeps
     // Where a page's own bounds start (page-size record), coordinate factor
@@ -71,6 +72,12 @@ struct BlockWalk {
         remaining = payloadSize;
         payloadStart = payloadPos;
     }
+
+    // Appends the ids of blockRefs not yet handed on to the reader's
+    // storyIdLists, as one entry (nothing when there are none). The object
+    // loop reads each record once, so an entry that repeated the ids before
+    // it would only make the list grow with the square of the references.
+    void handOnRefs();
 
     // Record header values: outside any payload, in the document's byte order.
     quint32 readHeaderU32();

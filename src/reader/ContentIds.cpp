@@ -32,11 +32,11 @@ void addRef(BlockWalk &walk, quint32 id)
         walk.blockRefs.ids.append(qint32(id));
 }
 
-// A reference that makes the block's references so far a story's id list.
-void addStoryRef(ReadRecords &reader, BlockWalk &walk, quint32 id)
+// A reference that hands the block's references on to the object loop at once.
+void addStoryRef(BlockWalk &walk, quint32 id)
 {
     addRef(walk, id);
-    reader.storyIdLists.append(walk.blockRefs);
+    walk.handOnRefs();
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void ReadRecords::ReadChildIdsRecord(BlockWalk &walk)
             addRef(walk, id);
     }
     if (!walk.blockRefs.ids.isEmpty() && !bGroupFrameCount && count != 0)
-        storyIdLists.append(walk.blockRefs);
+        walk.handOnRefs();
     bGroupFrameCount = false;
 }
 
@@ -84,7 +84,7 @@ void ReadRecords::ReadGroupItemIdsRecord(BlockWalk &walk)
             addRef(walk, id);
     }
     if (!walk.blockRefs.ids.isEmpty())
-        storyIdLists.append(walk.blockRefs);
+        walk.handOnRefs();
 }
 
 void ReadRecords::ReadImageInBoxIdsRecord(BlockWalk &walk)
@@ -117,7 +117,7 @@ void ReadRecords::ReadIdList8CBCRecord(BlockWalk &walk)
             addRef(walk, id);
     }
     if (!bImageInBox && !walk.blockRefs.ids.isEmpty())
-        storyIdLists.append(walk.blockRefs);
+        walk.handOnRefs();
 }
 
 void ReadRecords::ReadContentIdRecord(BlockWalk &walk)
@@ -131,7 +131,7 @@ void ReadRecords::ReadContentIdRecord(BlockWalk &walk)
         return;
     }
     addRef(walk, id);
-    storyIdLists.append(walk.blockRefs);
+    walk.handOnRefs();
 }
 
 void ReadRecords::ReadFlag251BRecord(BlockWalk &walk)
@@ -177,7 +177,7 @@ void ReadRecords::ReadSharedReferenceRecord(BlockWalk &walk)
     const quint32 id = walk.readU32();
     if (id == 0)
         return;
-    addStoryRef(*this, walk, id);
+    addStoryRef(walk, id);
 }
 
 void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
@@ -189,7 +189,7 @@ void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
         placedGraphicIds.append(int(id));
         return;
     }
-    addStoryRef(*this, walk, id);
+    addStoryRef(walk, id);
 }
 
 void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
@@ -202,7 +202,7 @@ void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
         return;
     }
     bImage = true;
-    addStoryRef(*this, walk, id);
+    addStoryRef(walk, id);
 }
 
 void ReadRecords::ReadIdList0223Record(BlockWalk &walk)
@@ -256,7 +256,7 @@ void ReadRecords::ReadIdList0223Record(BlockWalk &walk)
         walk.returnTo(slotArea + 4 * qint64(c));
     }
     if (!walk.blockRefs.ids.isEmpty())
-        storyIdLists.append(walk.blockRefs);
+        walk.handOnRefs();
 }
 
 void ReadRecords::ReadIdChainRecord(BlockWalk &walk)

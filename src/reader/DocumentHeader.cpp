@@ -323,6 +323,19 @@ void ReadRecords::OpenFile(QString path)
             dataPages.append(info);
     }
 
+    // A document cut short: its index lists pages past its end, and what
+    // they held (records, stories, whole spreads) is lost.
+    int lastListed = 0;
+    for (int page : qAsConst(typedPages))
+        lastListed = qMax(lastListed, page);
+    const qint64 pagesHeld = FileSize / kPageSize;
+    if (lastListed >= pagesHeld && !bProsStop)
+        repairNotes << QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), but its index "
+                                      "lists pages up to page %3; what the missing pages held is lost.")
+                           .arg(FileSize)
+                           .arg(pagesHeld)
+                           .arg(lastListed);
+
     // 14. Table pages sorted into their two kinds.
     if (!tablePages.isEmpty()) {
         if (bProsStop)

@@ -26,13 +26,16 @@ bool knownTag(quint32 tag)
         || tag == PageTransitionRecord;
 }
 
-// A counted 8-bit string of the names record: the text up to its first zero.
+// A counted 8-bit string of the names record, all of it: a zero or another
+// control character inside it is left out when the master is made, not
+// taken for its end.
 QString countedName(BlockWalk &walk)
 {
     walk.skip(3);
     const quint16 length = walk.readU16();
     walk.skip(2);
-    return text8Bit(walk.readBytes(length));
+    const QByteArray bytes = walk.readBytes(length);
+    return QString::fromLatin1(bytes.constData(), bytes.size());
 }
 
 } // namespace
@@ -90,8 +93,10 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
                 }
                 if (found < 0)
                     spreadIdsFromMasters.append(int(id));
-                else if (!Mpage.baseName.isEmpty())
+                else if (!Mpage.baseName.isEmpty()) {
                     masterSpreads[found].appliedMaster = Mpage.namePrefix + QStringLiteral("-") + Mpage.baseName;
+                    masterSpreads[found].parentId = Mpage.recordId;
+                }
             }
             break;
         }

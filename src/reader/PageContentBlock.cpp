@@ -39,6 +39,9 @@ QSet<quint32> &layersBeingRead()
 // n UTF-16 units, as a name with characters beyond 8 bits is stored). A
 // header without either bit is followed by the whole name in 8-bit
 // characters. Runs never take more than the record holds.
+// All the bytes, a zero among them too (the name's rule leaves it out).
+QString latin1(const QByteArray &bytes) { return QString::fromLatin1(bytes.constData(), bytes.size()); }
+
 QString readLayerName(BlockWalk &walk, quint16 length)
 {
     QString name;
@@ -50,9 +53,9 @@ QString readLayerName(BlockWalk &walk, quint16 length)
             for (int i = 0; i < count && name.size() < length && walk.remaining >= 2; ++i)
                 name += QChar(walk.readU16());
         } else if (header & 0x4000) {
-            name += QString::fromLatin1(walk.readBytes(quint32(qMin(count, length - name.size()))));
+            name += latin1(walk.readBytes(quint32(qMin(count, length - name.size()))));
         } else if (first) {
-            name += QString::fromLatin1(walk.readBytes(length));
+            name += latin1(walk.readBytes(length));
         } else {
             break;
         }
@@ -223,7 +226,9 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             layer.nameLength = walk.readU16();
             // The name field keeps at most 254 bytes (UTF-8) and a
             // terminating zero; the rest of a longer name is passed over.
-            QString text = readLayerName(walk, layer.nameLength);
+            QString text = rebuiltNames.settle(RebuiltNames::Layer, blockRecordId,
+                                               readLayerName(walk, layer.nameLength), QStringLiteral("Layer"),
+                                               &repairNotes);
             text.truncate(int(sizeof layer.name) - 1);
             QByteArray name = text.toUtf8();
             while (name.size() > int(sizeof layer.name) - 1) { // whole characters only

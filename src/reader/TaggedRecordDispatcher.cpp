@@ -129,6 +129,16 @@ void resetStats() { g_stats = DispatcherStats(); }
 
 BlockWalk::BlockWalk(ReadRecords &r, quint32 len) : reader(r), length(len) {}
 
+void BlockWalk::handOnRefs()
+{
+    if (refsHandedOn >= blockRefs.ids.size())
+        return;
+    idStruct fresh;
+    fresh.ids = blockRefs.ids.mid(refsHandedOn);
+    refsHandedOn = blockRefs.ids.size();
+    reader.storyIdLists.append(fresh);
+}
+
 qint64 BlockWalk::devicePos() const
 {
     return reader.device ? reader.device->pos() : 0;
@@ -309,7 +319,7 @@ void ReadRecords::ReadBlocks(quint32 length)
     // End of the block.
     if (!walk.blockRefs.ids.isEmpty() && !walk.followOnFrame) {
         if (walk.storyFrame)
-            storyIdLists.append(walk.blockRefs);
+            walk.handOnRefs();
     } else if (walk.storyFrame && !frameBounds.isEmpty() && !bBlankTxtFrame && !bRounded
                && !bPolygon && !bInverseRounded && !bBevel && !bTriangle && !bEllipse && !bLine) {
         WriteFrameBoundsScript();

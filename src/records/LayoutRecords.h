@@ -32,6 +32,7 @@ struct textframeinfo {
 struct master {
     quint32 recordId = 0;  // record id of the master spread
     QString appliedMaster; // name (prefix-base) of the master this one is based on; empty when none
+    quint32 parentId = 0;  // record id of that master (0: none)
     QString baseName;      // the master's base name
     QString namePrefix;    // the master's name prefix
 };

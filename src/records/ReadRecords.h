@@ -7,6 +7,7 @@
 // current input device; the rest of the working state is process-wide
 // (ReaderState.h, WorkObjects.h).
 #include "records/ReaderState.h"
+#include "records/RebuiltNames.h"
 #include "records/Records.h"
 #include "records/RunState.h"
 #include "records/WorkObjects.h"
@@ -123,6 +124,9 @@ public:
     // What the run could not rebuild, or read from elsewhere, in words for
     // the log: which page or copy, and why. The repair thread logs them.
     QStringList repairNotes;
+    // The names layers, styles, swatches, hyperlinks and master spreads are
+    // rebuilt under (changes go to repairNotes).
+    RebuiltNames rebuiltNames;
 
 signals:
     void MessagePrompt(QString message);

@@ -373,11 +373,36 @@ QString withoutDirectives(const QString &text)
     return out;
 }
 
+// The line of the first UTF-16 unit of the text that is half of a surrogate
+// pair without its other half, or 0 when there is none. ExtendScript cannot
+// read such a file: no statement of it runs. Inside a string literal the
+// unit is written as an escape (\uD800), which it reads.
+int loneSurrogateLine(const QString &text)
+{
+    int line = 1;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n'))
+            ++line;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return line;
+    }
+    return 0;
+}
+
 } // namespace
 
 Outcome runScript(const QString &scriptText, const QString &fileName)
 {
     Outcome o;
+    if (const int line = loneSurrogateLine(scriptText)) {
+        o.ran = true;
+        o.error = QStringLiteral("Expected token `}'; the script file holds an unpaired UTF-16 surrogate");
+        o.line = line;
+        return o;
+    }
     // The script runs as the body of a function: its variables are its own,
     // as in InDesign, where nothing of one script is left for the next. The
     // wrapper shares the first line, so line numbers stay those of the file.

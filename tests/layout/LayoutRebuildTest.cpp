@@ -224,7 +224,7 @@ TEST(LayoutRebuild, DamagedMasterNamesAndPageValuesStillMakeEveryMasterAndPage)
     m2.id = 0x110;
     m2.holderId = 0x111;
     m2.prefix = "";
-    m2.baseName = "Second";
+    m2.baseName = QByteArray("\x01Sec\0ond", 8); // control characters inside the name
     m2.pages = {page(0x112, 0, 0, 400, 600)};
     Spread m3 = m2;
     m3.id = 0x120;
@@ -245,6 +245,8 @@ TEST(LayoutRebuild, DamagedMasterNamesAndPageValuesStillMakeEveryMasterAndPage)
     const int at = content.indexOf(columns);
     ASSERT_GE(at, 0);
     content.replace(at, columns.size(), b.tagged(0x528, b.u32(2 * 8193) + b.f64(0) + b.f64(0) + b.f64(12)));
+    // The page names master A, whose prefix is empty.
+    content += b.tagged(0x140F, b.u32(0x100));
     b.record(0x202, ClassPage, content);
 
     QTemporaryDir dir;
@@ -261,11 +263,24 @@ TEST(LayoutRebuild, DamagedMasterNamesAndPageValuesStillMakeEveryMasterAndPage)
     for (const QJsonValue &m : masters)
         prefixes << props(m.toObject()).value(QStringLiteral("namePrefix")).toString();
     EXPECT_EQ(prefixes, (QStringList{"A", "B", "LONG"}));
+    EXPECT_EQ(props(masters.at(1).toObject()).value(QStringLiteral("baseName")).toString(), QStringLiteral("Second"));
     EXPECT_EQ(props(masters.at(2).toObject()).value(QStringLiteral("baseName")).toString(), QStringLiteral("Third"));
+    QStringList log;
+    for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    EXPECT_EQ(log.filter(QStringLiteral("Master spread (record")),
+              (QStringList{"Master spread (record 256) \"-Master\" is made as \"A-Master\".",
+                           "Master spread (record 272) \"-\\u0001Sec\\u0000ond\" is made as \"B-Second\".",
+                           "Master spread (record 288) \"LONGER-Third\" is made as \"LONG-Third\"."}))
+        << lines(log);
+    // The page names its master as it was made, with the prefix it got.
 
     const QJsonArray spreads = r.document.value(QStringLiteral("spreads")).toArray();
     ASSERT_EQ(spreads.size(), 1);
     const QJsonObject pageNode = spreads.at(0).toObject().value(QStringLiteral("pages")).toArray().at(0).toObject();
+    EXPECT_EQ(props(pageNode).value(QStringLiteral("appliedMaster")).toObject().value(QStringLiteral("$masterSpread")).toString(),
+              QStringLiteral("A-Master"))
+        << QJsonDocument(props(pageNode)).toJson().constData();
     const QJsonObject m = margins(pageNode);
     EXPECT_EQ(m.value(QStringLiteral("columnCount")).toInt(), 216);
     EXPECT_NEAR(m.value(QStringLiteral("top")).toDouble(), 50, 0.01);

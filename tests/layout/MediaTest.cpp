@@ -456,17 +456,7 @@ class MediaDocuments : public ::testing::TestWithParam<Order> {
 protected:
     DocumentBuilder b{GetParam()};
 
-    void layout(const QList<quint32> &items)
-    {
-        addItemList(b, ItemList, 0, items);
-        Spread s;
-        s.id = 0x200;
-        s.holderId = 0x201;
-        s.pages = {page(0x202, 0, 0, 612, 792)};
-        s.moreEntries = {ItemList};
-        add(b, masterA({0x200}));
-        add(b, s);
-    }
+    void layout(const QList<quint32> &items) { onePageSpread(b, ItemList, items); }
     QStringList run()
     {
         QStringList scripts;

@@ -135,4 +135,18 @@ inline void addItemList(DocumentBuilder &b, quint32 id, quint32 layerId, const Q
     b.record(id, ClassHolder, content);
 }
 
+// Master A and spread 0x200 with one page, whose page list goes on with the
+// item list `itemList` naming `items`.
+inline void onePageSpread(DocumentBuilder &b, quint32 itemList, const QList<quint32> &items)
+{
+    addItemList(b, itemList, 0, items);
+    LayoutDocument::Spread s;
+    s.id = 0x200;
+    s.holderId = 0x201;
+    s.pages = {LayoutDocument::page(0x202, 0, 0, 612, 792)};
+    s.moreEntries = {itemList};
+    LayoutDocument::add(b, LayoutDocument::masterA({0x200}));
+    LayoutDocument::add(b, s);
+}
+
 } // namespace PageItemDocument

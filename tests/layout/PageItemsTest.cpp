@@ -397,6 +397,53 @@ TEST_P(PageItems, LineOvalAndFrameOnANamedLockedLayerAreWhatTheyAreInTheStandIn)
     EXPECT_EQ(layers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Notes"));
 }
 
+// Layer names that begin with or hold a NUL (a UTF-16 run whose first unit
+// is 0), or are nothing else: control characters are left out, a name
+// another layer has gets " 2", an empty one "Layer"; each change is noted,
+// every frame lands on its layer and no script fails.
+TEST_P(PageItems, DamagedLayerNamesAreRebuiltUniqueAndNoted)
+{
+    const QList<QString> names = {QString(QChar(0)) + QChar(0x4E2D) + QStringLiteral("Text"),
+                                  QChar(0x4E2D) + QStringLiteral("Te") + QChar(0) + QStringLiteral("xt"),
+                                  QString(QChar(0)) + QChar(1)};
+    QList<quint32> lists;
+    for (int i = 0; i < names.size(); ++i) {
+        Layer l;
+        l.id = 0x700 + quint32(i);
+        l.name = names.at(i);
+        addLayer(b, l);
+        Item frame;
+        frame.id = 0x500 + quint32(i);
+        addItem(b, frame);
+        lists << 0x310 + quint32(i);
+        addItemList(b, lists.last(), l.id, {frame.id});
+    }
+    spreads(b, lists);
+
+    const HeadlessRepair::Report r = repaired();
+    EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+        << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
+    const QJsonObject doc = r.json.value(QStringLiteral("document")).toObject();
+    QStringList onLayers;
+    for (const QJsonValue &v : doc.value(QStringLiteral("items")).toArray())
+        onLayers << v.toObject().value(QStringLiteral("layer")).toString();
+    const QString text = QChar(0x4E2D) + QStringLiteral("Text");
+    onLayers.sort(); // the items come in the order of their layers
+    EXPECT_EQ(onLayers, (QStringList{"Layer", text, text + " 2"}));
+    QStringList log;
+    for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    EXPECT_EQ(log.filter(QStringLiteral("Layer (record ")),
+              (QStringList{QStringLiteral("Layer (record 1792) \"\\u0000%1\" is rebuilt as \"%1\": its control "
+                                          "characters are left out.").arg(text),
+                           QStringLiteral("Layer (record 1793) \"%1\" is rebuilt as \"%2 2\": its control "
+                                          "characters are left out, another has its name.")
+                               .arg(QChar(0x4E2D) + QStringLiteral("Te\\u0000xt"), text),
+                           QStringLiteral("Layer (record 1794) \"\\u0000\\u0001\" is rebuilt as \"Layer\": its "
+                                          "control characters are left out, it has no name.")}))
+        << log.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, PageItems,
                          ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
 

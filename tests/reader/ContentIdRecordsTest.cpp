@@ -48,10 +48,23 @@ TEST_P(ContentIdRecords, ChildrenOfAnObjectAreItsReferencesAndChildrenInsideAFra
     EXPECT_TRUE(reader->storyIdLists.isEmpty());
 }
 
-TEST_P(ContentIdRecords, EachSharedReferenceHandsOverTheListSoFar)
+// Each shared reference hands its id on at once; an entry never repeats the
+// ids handed on before it (the object loop reads each record once), so a
+// block of many references gives as many ids, not their square.
+TEST_P(ContentIdRecords, EachSharedReferenceHandsOnTheIdsNotHandedOnBefore)
 {
     walk(rec(0x211, u32(10)) + rec(0xCA24, u32(11)) + rec(0x10442, u32(0)));
-    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{10}, {10, 11}}));
+    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{10}, {11}}));
+
+    reader->storyIdLists.clear();
+    QByteArray many;
+    for (quint32 id = 1; id <= 2000; ++id)
+        many += rec(0x211, u32(id));
+    walk(many);
+    int handedOn = 0;
+    for (const QList<qint32> &ids : storyLists())
+        handedOn += ids.size();
+    EXPECT_EQ(handedOn, 2000);
 }
 
 TEST_P(ContentIdRecords, ATextFrameReferenceIsKeptForTheEndOfTheBlock)
@@ -92,7 +105,7 @@ TEST_P(ContentIdRecords, SingleIdsGoToTheInnerListsInsideAFrame)
 {
     const QByteArray content = rec(0x8C9B, zeros(8) + u32(41)) + rec(0x170D, u32(42)) + rec(0x119, u32(43));
     walk(content);
-    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{41}, {41, 42}, {41, 42, 43}}));
+    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{41}, {42}, {43}}));
     EXPECT_TRUE(bImage);
 
     reader->storyIdLists.clear();
@@ -188,7 +201,7 @@ TEST_P(ContentIdRecords, CountsBeyondTheRecordReadOnlyWhatItHolds)
     reader->storyIdLists.clear();
     walk(rec(0x14526, zeros(8) + u32(0x7FFFFFFF) + zeros(8) + u32(8)) + rec(0x2C8, zeros(8) + u32(0xFFFFFFF0) + u32(9))
          + rec(0x223, zeros(6) + u32(1) + u32(0xFFFFFFFF) + u32(2)));
-    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{8}, {8, 1, 2}}));
+    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{8}, {1, 2}}));
     EXPECT_EQ(reader->imageInBoxIds, (QList<int>{9}));
 }
 

@@ -308,3 +308,40 @@ TEST(Header, UnopenableAndStoppedRuns)
 }
 
 } // namespace
+
+// A document shorter than its index says (cut by a copy that stopped, a
+// disk that filled): the note says it is truncated, and up to which page
+// the index lists; a whole document, and one with bytes after its last
+// page, say nothing of the kind.
+TEST(Header, ADocumentShorterThanItsIndexIsSaidToBeTruncated)
+{
+    DocumentBuilder b = indexable();
+    const QByteArray whole = b.build();
+    const int lastPage = b.layout().pages - 1;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"whole", whole, false},
+        {"bytes after the last page", whole + QByteArray(100, 'x'), false},
+        {"the last page cut in half", whole.left(whole.size() - 2048), true},
+        {"the last page gone", whole.left(whole.size() - 4096), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContainerRun r = openContainer(c.bytes);
+        const QStringList notes = r.repairNotes.filter(QStringLiteral("truncated"));
+        if (!c.truncated) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(notes, QStringList{QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), "
+                                                    "but its index lists pages up to page %3; what the missing pages "
+                                                    "held is lost.")
+                                         .arg(c.bytes.size())
+                                         .arg(c.bytes.size() / 4096)
+                                         .arg(lastPage)});
+    }
+}

@@ -3,7 +3,10 @@
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
+#include "formatting/StyleScripts.h"
 #include "script/ScriptBridge.h"
+#include "script/ScriptWriting.h"
+#include "stories/StoryScripts.h"
 #include "records/ReadRecords.h"
 #include "records/RunState.h"
 #include "support/TempRoot.h"
@@ -163,4 +166,49 @@ TEST_F(ScriptBridgeStandIn, ARefusedScriptIsCountedWithItsMessageAndItsEffect)
     ASSERT_EQ(ScriptBridge::tally().kept.size(), 1);
     EXPECT_EQ(ScriptBridge::tally().kept[0].message, t.kept[0].message);
     ScriptBridge::resetTally();
+}
+
+// Damaged UTF-16 text holds surrogates without their partners. A style name
+// and a story's text with one go through the style and story writers and the
+// script file into InDesign: the scripts run, and the style and the text
+// hold the very code units the document held. The same text unescaped is a
+// file InDesign cannot read.
+TEST_F(ScriptBridgeStandIn, LoneSurrogatesInAStyleNameAndInStoryTextKeepTheirCodeUnits)
+{
+    const QString styleName = QStringLiteral("Head") + QChar(0xD800) + QStringLiteral("ing");
+    const QString text = QChar(0xDC00) + QStringLiteral("Harbour ") + QChar(0xD83D) + QChar(0xDE00) + QChar(0xD83D);
+
+    ReadRecords reader;
+    ASSERT_TRUE(reader.CreateFile());
+    ASSERT_TRUE(reader.CreateJSXFile(QStringLiteral(
+        "#target indesign\nvar f = app.activeDocument.spreads.item(0).textFrames.add();\nf.name = 'Spread0TxtFrame1';\n")));
+    Paragraphformating format;
+    EXPECT_TRUE(reader.CreateJSXFile(
+        StyleScripts::styleScript(format, styleName, false, [](const Paragraphformating::color &) { return QString(); })));
+    StoryScripts::Frame frame;
+    frame.name = QStringLiteral("Spread0TxtFrame1");
+    EXPECT_TRUE(reader.CreateJSXFile(StoryScripts::contentsScript(frame, text)));
+    for (const StandIn::JournalEntry &e : scriptEntries())
+        EXPECT_TRUE(e.ok) << e.error.toStdString() << " line " << e.line;
+
+    // Compared code unit by code unit inside InDesign: a script that fails
+    // when a unit differs.
+    auto units = [](const QString &s) {
+        QStringList out;
+        for (const QChar c : s)
+            out << QString::number(c.unicode());
+        return out.join(QLatin1Char(','));
+    };
+    using namespace ScriptWriting;
+    Script check(header(Binding::Tight));
+    check << "function units(s) { var u = []; for (var i = 0; i < s.length; ++i) u.push(s.charCodeAt(i)); "
+             "return u.join(','); }\n"
+          << "var s = myDocument.paragraphStyles.itemByName(\"" << str(styleName) << "\");\n"
+          << "if (!s.isValid || units(s.name) != '" << raw(units(styleName)) << "') throw new Error('style');\n"
+          << "var t = myDocument.spreads.item(0).textFrames.item('Spread0TxtFrame1').parentStory.contents;\n"
+          << "if (units(t) != '" << raw(units(text)) << "') throw new Error('story text ' + units(t));\n";
+    EXPECT_TRUE(reader.CreateJSXFile(check.text())) << StandIn::journal().last().error.toStdString();
+
+    // Written raw, the same text makes a file InDesign cannot read.
+    EXPECT_FALSE(reader.CreateJSXFile(QStringLiteral("#target indesign\nvar s = \"") + styleName + QStringLiteral("\";\n")));
 }

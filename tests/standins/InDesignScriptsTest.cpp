@@ -211,12 +211,19 @@ TEST_F(InDesignScripts, FailingScriptsRecordTheirLineAndTheNextOneStillRuns)
          "#target indesign\nvar d = app.documents.add();\nvar t = d.textFrames.add().parentStory.tables.add();\n"
          "t.bodyRowCount = 10000;\nt.columnCount = 200;\n", 5, "cells"},
         {"thrown error", "#target indesign\n\n\nthrow new Error('stop here');\n", 4, "stop here"},
+        // The script file (UTF-16) holds a surrogate without its partner,
+        // as damaged text copied in as it is would make it.
+        {"a lone surrogate in the file", "#target indesign\nvar d = app.documents.add();\nvar s = \"a<D800>b\";\n", 3,
+         "Expected token"},
     };
     int expectedRuns = 0;
     for (const FailingScript &c : cases) {
         SCOPED_TRACE(c.name);
         StandIn::resetAll();
-        const StandIn::Reply r = runScript(QString::fromLatin1(c.script));
+        // "<D800>" stands for that lone code unit in the texts above.
+        QString script = QString::fromLatin1(c.script);
+        script.replace(QStringLiteral("<D800>"), QString(QChar(0xD800)));
+        const StandIn::Reply r = runScript(script);
         EXPECT_FALSE(r.ok);
         const StandIn::JournalEntry e = lastEntry();
         EXPECT_TRUE(e.ran);

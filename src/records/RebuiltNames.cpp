@@ -1,0 +1,66 @@
+#include "records/RebuiltNames.h"
+
+namespace {
+
+const char *const KindWords[RebuiltNames::KindCount] = {"Layer", "Paragraph style", "Character style", "Swatch",
+                                                        "Hyperlink", "Master spread"};
+
+} // namespace
+
+QString shownName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString withoutControlCharacters(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn,
+                             QStringList *notes)
+{
+    const quint64 key = (quint64(kind) << 32) | recordId;
+    const auto known = m_byRecord.constFind(key);
+    if (known != m_byRecord.constEnd())
+        return *known;
+
+    QStringList why;
+    const QString clean = withoutControlCharacters(read);
+    if (clean != read)
+        why << QStringLiteral("its control characters are left out");
+    QString name = clean;
+    if (name.isEmpty()) {
+        name = standIn;
+        why << QStringLiteral("it has no name");
+    }
+    QSet<QString> &taken = m_taken[kind];
+    if (taken.contains(name)) {
+        int n = 2;
+        while (taken.contains(name + QLatin1Char(' ') + QString::number(n)))
+            ++n;
+        name += QLatin1Char(' ') + QString::number(n);
+        why << QStringLiteral("another has its name");
+    }
+    taken.insert(name);
+    m_byRecord.insert(key, name);
+
+    if (notes && !why.isEmpty())
+        *notes << QStringLiteral("%1 (record %2) \"%3\" is rebuilt as \"%4\": %5.")
+                     .arg(QLatin1String(KindWords[kind]))
+                     .arg(recordId)
+                     .arg(shownName(read), name, why.join(QStringLiteral(", ")));
+    return name;
+}

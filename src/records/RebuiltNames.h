@@ -1,0 +1,40 @@
+#pragma once
+// The names objects are rebuilt under, one rule for every kind of object:
+// control characters (a NUL a damaged name begins with, a NUL inside it,
+// line breaks) are dropped and every other character is kept; a name left
+// empty gets a stand-in name; and where InDesign wants the names of a kind
+// unique (layers, styles of one kind, swatches, hyperlinks, master spreads),
+// a name already given to another record of that kind gets " 2", " 3", ...
+// Every name that had to change is said in the repair notes, so the log
+// tells which object now carries which name.
+//
+// One record asks as often as it is read: it gets the same name each time,
+// and its change is noted once.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Without the characters of Unicode's control category (U+0000-U+001F,
+// U+007F-U+009F); everything else, lone surrogates included, as it is.
+QString withoutControlCharacters(const QString &name);
+// The name as a note shows it: control characters as \uXXXX.
+QString shownName(const QString &name);
+
+class RebuiltNames {
+public:
+    enum Kind { Layer, ParagraphStyle, CharacterStyle, Swatch, Hyperlink, MasterSpread, KindCount };
+
+    // The name record `recordId` of `kind` is rebuilt under, for the name
+    // `read` from the document; `standIn` is the name an empty one gets.
+    // A change is appended to `notes` (when given).
+    QString settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn, QStringList *notes);
+
+    // Takes `name` for a record of `kind` that is rebuilt under it without
+    // asking (a name InDesign gave), so no other record gets it.
+    void take(Kind kind, const QString &name) { m_taken[kind].insert(name); }
+
+private:
+    QHash<quint64, QString> m_byRecord; // kind << 32 | record id -> name given
+    QSet<QString> m_taken[KindCount];
+};

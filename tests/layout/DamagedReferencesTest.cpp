@@ -1,0 +1,233 @@
+// Page items whose references are damaged: records that name each other in
+// a ring (once an endless walk whose lists grew until memory ran out), and
+// records that cannot be found, which must be named in the repair notes.
+//
+// Suites whose name ends in HangGuard run under a ctest TIMEOUT (see
+// tests/CMakeLists.txt): a walk that does not end fails there, not here.
+#include "LayoutDocument.h"
+#include "PageItemDocument.h"
+#include "support/CorpusTest.h"
+#include "support/HeadlessRepair.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace LayoutDocument;
+using namespace PageItemDocument;
+
+namespace {
+
+constexpr quint32 ItemList = 0x300;
+constexpr quint32 ClassStory = 0xCA18;
+
+// Item 0x400: a frame that refers to `record` (its story).
+void frameReferringTo(DocumentBuilder &b, quint32 record)
+{
+    Item frame;
+    frame.id = 0x400;
+    frame.refersTo = record;
+    addItem(b, frame);
+}
+
+struct Outcome {
+    QStringList scripts;
+    QStringList notes;
+};
+
+std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+// A document of one page whose item list names item 0x400, with the records
+// a case adds, read as a preview run reads it.
+class DamagedReferences : public ::testing::TestWithParam<DocumentBuilder::Order> {
+protected:
+    // `damage` may change the built document; it sees where the builder
+    // put each record.
+    Outcome run(const std::function<void(DocumentBuilder &)> &records,
+                const std::function<void(QByteArray &, const DocumentBuilder &)> &damage = {})
+    {
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {0x400});
+        records(b);
+        QByteArray document = b.build();
+        if (damage)
+            damage(document, b);
+        Outcome out;
+        open(
+            document,
+            [&](const QString &script) {
+                out.scripts << script;
+                return true;
+            },
+            [&](ReadRecords &r) { out.notes = r.repairNotes; });
+        return out;
+    }
+};
+
+class ReferenceRingHangGuard : public DamagedReferences {};
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ReferenceRingHangGuard,
+                         ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
+
+// A frame refers to record A, A refers to B and B back to A (a shared
+// reference each, as a damaged id list makes them): each is read once, the
+// frame is made once, and nothing is said to be lost. A group whose members
+// list further members that list the first again: each member is read once.
+TEST_P(ReferenceRingHangGuard, RecordsThatNameEachOtherAreEachReadOnce)
+{
+    struct Case {
+        const char *what;
+        std::function<void(DocumentBuilder &)> records;
+        int frames; // frames made (text frames and blank frames)
+    };
+    const QList<Case> cases = {
+        {"a ring of referenced records",
+         [](DocumentBuilder &b) {
+             frameReferringTo(b, 0x500);
+             b.record(0x500, ClassHolder, b.tagged(0x211, b.u32(0x501)) + b.tagged(0x20F, b.u32(0x500)));
+             b.record(0x501, ClassHolder, b.tagged(0x211, b.u32(0x500)) + b.tagged(0x211, b.u32(0x501)));
+         },
+         1},
+        {"a ring of group members",
+         [](DocumentBuilder &b) {
+             // The group lists its members in a group-item record, so every
+             // member's own group-item record adds members too.
+             auto groupItems = [&b](const QList<quint32> &ids) {
+                 QByteArray p = QByteArray(8, '\0') + b.u32(quint32(ids.size()));
+                 for (quint32 id : ids)
+                     p += QByteArray(8, '\0') + b.u32(id);
+                 return b.tagged(0x14526, p);
+             };
+             Item group;
+             group.id = 0x400;
+             group.path = Path::None;
+             group.extra = groupItems({0x410});
+             addItem(b, group);
+             Item a;
+             a.id = 0x410;
+             a.extra = groupItems({0x411, 0x400});
+             addItem(b, a);
+             Item c;
+             c.id = 0x411;
+             c.extra = groupItems({0x410, 0x411});
+             addItem(b, c);
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(c.records);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(r.scripts);
+        EXPECT_TRUE(r.notes.isEmpty()) << lines(r.notes);
+    }
+}
+
+// The damage found in the wild: one bit of a 0x0223 id list of a corpus
+// document flipped (id 0x1B0 became 0x11B0), which made the referenced
+// records of a frame cycle for ever. The repair ends, and the record the
+// damaged id names is in the notes.
+TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdListOfMagazineEdito)
+{
+    SKIP_WITHOUT_CORPUS();
+    QFile source(CorpusIndex::root() + QStringLiteral("/Starou-SimpleIDML/magazineA-edito.indd"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    constexpr int Offset = 0x46565;
+    ASSERT_GT(bytes.size(), Offset);
+    ASSERT_EQ(quint8(bytes.at(Offset)), 0x01);
+    bytes[Offset] = char(0x11);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("magazineA-edito.indd"));
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    EXPECT_TRUE(report.json.value(QStringLiteral("finished")).toBool());
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    EXPECT_EQ(log.filter(QStringLiteral("Record 4528, which a page item on spread 0 refers to, could not be found"))
+                  .size(),
+              1)
+        << lines(log);
+}
+
+class LostPageRecords : public DamagedReferences {};
+INSTANTIATE_TEST_SUITE_P(ByteOrders, LostPageRecords,
+                         ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
+
+// A page item, a group member or a story that is listed but cannot be found
+// (no block at all, or a block whose data page is gone) is named in the
+// notes; the rest of the page is still rebuilt.
+TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
+{
+    struct Case {
+        const char *what;
+        std::function<void(DocumentBuilder &)> records;
+        QString note;
+    };
+    const QList<Case> cases = {
+        {"a page item with no block",
+         [](DocumentBuilder &b) { b.classOnly(0x400, ClassPage); },
+         "A page item (record 1024) on spread 0 could not be found; it is left out."},
+        {"a group member with no block",
+         [](DocumentBuilder &b) {
+             Item group;
+             group.id = 0x400;
+             group.path = Path::None;
+             group.members = {0x410, 0x411};
+             addItem(b, group);
+             Item kept;
+             kept.id = 0x410;
+             addItem(b, kept);
+         },
+         "A group member (record 1041) on spread 0 could not be found; it is left out."},
+        {"the story of a frame with no block",
+         [](DocumentBuilder &b) {
+             frameReferringTo(b, 0x500);
+             b.classOnly(0x500, ClassStory);
+         },
+         "The story (record 1280) of a frame on spread 0 could not be found; its text is lost."},
+        {"a record a frame refers to that the document does not list",
+         [](DocumentBuilder &b) {
+             frameReferringTo(b, 0x5FF);
+         },
+         "Record 1535, which a page item on spread 0 refers to, could not be found; what it holds is left out."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(c.records);
+        EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+    }
+}
+
+// The story's block is listed, but the data page that holds it is missing
+// (its trailer key names no data page): the story is named as not read.
+TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            frameReferringTo(b, 0x500);
+            // A filler, so that the story after it has a data page of its own.
+            b.record(0x5F0, ClassHolder, QByteArray(2000, '\0'));
+            b.record(0x500, ClassStory, QByteArray(2400, '\0'));
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
+            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                if (it.key() != 0x500)
+                    for (const DocumentBuilder::Piece &other : it.value())
+                        ASSERT_NE(other.page, story.page) << "record " << it.key() << " shares the story's page";
+            // The story's page no longer says it is a data page.
+            DocumentBuilder::setTrailer(document, story.page, 0, 0);
+        });
+    EXPECT_TRUE(r.notes.contains(
+        QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is lost.")))
+        << lines(r.notes);
+}
+
+} // namespace
