@@ -455,3 +455,21 @@ TEST_F(ImagePlacement, AnImageCellOfATableTakesTheNextImageEmbedded)
 }
 
 } // namespace
+
+// Image records that no rebuilt frame asked for are named in the notes with
+// what they hold (raw recovery salvages them); those that were placed, or
+// hold no image, are not. No file of theirs is left behind.
+TEST_F(ImagePlacement, ImagesNoFrameAskedForAreNamed)
+{
+    b.record(0x40, ClassImage, encoded("JPG", 8, 8));
+    b.record(0x41, ClassImage, encoded("PNG", 12, 9));
+    b.record(0x42, ClassImage, QByteArray("This is a caption, not a picture.") + QByteArray(200, '\0'));
+    ReadRecords &r = open();
+    place(0x40);
+    ASSERT_EQ(placed.size(), 1);
+    r.NoteImagesNotPlaced();
+    EXPECT_EQ(r.repairNotes, QStringList{QStringLiteral("An image of the document (PNG, 12 x 9 pixels) was not placed: "
+                                                        "no rebuilt frame holds it. Raw Recovery salvages it.")});
+    EXPECT_EQ(placed.size(), 1);
+    EXPECT_TRUE(leftOver().isEmpty());
+}
