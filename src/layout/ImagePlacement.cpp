@@ -156,31 +156,3 @@ void ReadRecords::CreateImage()
             AbortPlaceGun();
     }
 }
-
-void ReadRecords::NoteImagesNotPlaced()
-{
-    constexpr quint32 ClassImage = 0x129;
-    const QString folder = ImageExtraction::runFolder();
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
-        if (bProsStop)
-            return;
-        if (entry.classId != ClassImage || imagesRead.contains(entry.recordId) || seen.contains(entry.recordId))
-            continue;
-        seen.insert(entry.recordId);
-        // What it holds, so that the note says which image it is; data that
-        // is no image (raw recovery passes it over too) is no loss.
-        const ImageExtraction::Extracted image = ImageExtraction::extract(*this, entry.recordId, folder);
-        imagesRead.remove(entry.recordId);
-        if (!image.path.isEmpty())
-            QFile::remove(image.path);
-        if (image.format == ImageExtraction::Format::None)
-            continue;
-        const QString size = image.width > 0 && image.height > 0
-            ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
-            : QString();
-        repairNotes.append(QStringLiteral("An image of the document (%1%2) was not placed: no rebuilt frame holds it. "
-                                          "Raw Recovery salvages it.")
-                               .arg(ImageExtraction::formatName(image.format), size));
-    }
-}

@@ -165,6 +165,8 @@ void ReadRecords::ReadMasterPageBlockInfo()
     // salvages them, the repair must not lose them without a word.
     if (!bProsStop)
         NoteImagesNotPlaced();
+    if (!bProsStop)
+        NoteStoriesNotRebuilt();
 
     // 12.
     masterSpreads.clear();

@@ -173,19 +173,7 @@ void ReadRecords::RawRecovery()
                 break;
             if (!takeRecord(id))
                 continue;
-            // Every piece of the story, joined in table order (a story longer
-            // than one block is stored as several pieces, a whole-page block
-            // or a split block): its text is what raw recovery is for.
-            const QString joinedPath = ReadMultiplePageData();
-            QByteArray content;
-            {
-                QFile joined(joinedPath);
-                if (!joinedPath.isEmpty() && joined.open(QIODevice::ReadOnly))
-                    content = joined.read(qMax<qint64>(FileSize, 0));
-            }
-            if (!joinedPath.isEmpty())
-                QFile::remove(joinedPath);
-            TotalTextString = RawRecoveryText::storyText(content, bBigEndian);
+            TotalTextString = JoinedStoryText();
             if (!RawRecoveryText::worthAPage(TotalTextString))
                 continue;
             CreateJSXFile(RawRecoveryText::storyPageScript(TotalTextString, rawPage));
@@ -232,4 +220,24 @@ void ReadRecords::RawRecovery()
         CreateJSXFile(RawRecoveryText::removeEmptyPagesScript());
         CreateJSXFile(RawRecoveryText::previewExportScript(RawRecoveryText::scriptPathForm(TempFilePath)));
     }
+}
+
+QString ReadRecords::JoinedStoryText()
+{
+    // Every piece of the story, joined in table order (a story longer than
+    // one block is stored as several pieces, a whole-page block or a split
+    // block): its text is what raw recovery is for.
+    const qint64 fileLength = FileSize;
+    const QString joinedPath = ReadMultiplePageData();
+    QByteArray content;
+    {
+        QFile joined(joinedPath);
+        // The pieces it joined lie in the document: it is never larger.
+        if (!joinedPath.isEmpty() && joined.open(QIODevice::ReadOnly))
+            content = joined.read(qMax<qint64>(fileLength, 0));
+    }
+    if (!joinedPath.isEmpty())
+        QFile::remove(joinedPath);
+    recordPieces.clear();
+    return RawRecoveryText::storyText(content, bBigEndian);
 }

@@ -404,9 +404,16 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
     }
     TotalReadLen = 0;
     bTextBlock = false;
+    // The story's record: the one the last lookup found (recId names it when
+    // the record was read from a joined copy).
+    const quint32 storyRecord = blockinfo.recordId;
+    const quint32 looked = recId;
     ReadTextBlock(walk.size);
-    if (bTextBlock)
+    if (bTextBlock) {
         WriteText();
+        storiesWritten.insert(storyRecord);
+        storiesWritten.insert(looked);
+    }
     walk.remaining = 0;
 }
 

@@ -83,6 +83,7 @@ public:
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
     QList<unsigned int> imageIds;                    // image record ids of the objects read
     QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
+    QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QList<block2B16coordinate> frameRects;           // position and size of the frame just computed
     QList<unsigned int> mediaIds;                    // ids listed by movie and sound objects
     QList<QString> mediaLinks;                       // linked-file paths of media inside frames

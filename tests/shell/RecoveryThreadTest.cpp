@@ -157,11 +157,16 @@ TEST_F(RecoveryThreadTest, PreviewWithImagesReportsThePreview)
         QStringLiteral("Orignal file size: ") + QString::number(QFileInfo(doc).size() / 1024) + QStringLiteral(" KB"),
         // The one master spread the document holds, counted as it was made.
         QStringLiteral("Total Master Pages: 1"),
+        // The document's stories lie in no frame: the preview names the one
+        // with text (raw recovery salvages it), and says content is missing.
+        QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"Salvaged \"words\" "
+                       "second paragraph\" (33 characters). Raw Recovery salvages it."),
         QStringLiteral("Status: Preview generated successfully."),
+        QStringLiteral("Some content could not be rebuilt: see the list above."),
         QStringLiteral("\t"),
         QStringLiteral("Repairing finished on "),
     };
-    EXPECT_EQ(o.logTexts(), expected);
+    EXPECT_EQ(o.logTexts().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(kindOf(o, QStringLiteral("Repairing started on ")), LogKindStamped);
     EXPECT_EQ(kindOf(o, QStringLiteral("Repairing finished on ")), LogKindStamped);
     EXPECT_EQ(kindOf(o, QStringLiteral("\t")), LogKindPlain);
