@@ -1,6 +1,7 @@
 #pragma once
 // Every fixed path of the program comes from here. On macOS a path is exactly
-// the one the program was designed with ("/Applications/Inddtmp", ...). On
+// the fixed one ("/Applications/Inddtmp", ...): the scripts handed to
+// InDesign name these folders, so they must be where InDesign looks. On
 // other systems the same tree is laid out beneath one root folder (a setting;
 // tests set a fresh temporary root), so "/Applications/Inddtmp" becomes
 // "<root>/Applications/Inddtmp".

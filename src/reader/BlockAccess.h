@@ -52,12 +52,14 @@ quint64 readU64At(QIODevice *d, qint64 pos);
 // Reads up to n bytes at pos into buf (cleared first); returns what was read.
 qint64 readBytesAt(QIODevice *d, qint64 pos, char *buf, qint64 n);
 
-// The block temp files. Each reader keeps its own name (the literal it was
-// designed with, such as "\\idtemp" or "/TextTemp"), used as a key: the file
-// lives in a folder private to this process (created 0700 beneath the
-// system's temporary folder and removed at exit), never at a fixed name in a
-// shared folder. The prefix argument is accepted for the designed call shape
-// ("tempPath + name", "strTempPath + name") and otherwise ignored.
+// The block temp files. Each reader keeps its own name (a literal such as
+// "\\idtemp" or "/TextTemp"), used as a key, so that each reader joins its
+// blocks into a file of its own. The file lives in a folder private to this
+// process (created 0700 beneath the system's temporary folder and removed at
+// exit), never at a fixed name in a shared folder, where another user could
+// put a link in its place. The prefix argument (the shared folder the
+// readers pass, as in "tempPath + name") is accepted so that the callers stay
+// as they are, and ignored.
 QString tempFilePath(const QString &nameLiteral);
 QString tempFilePath(const QString &prefix, const QString &nameLiteral);
 // The private folder itself ("" if it could not be made).

@@ -124,8 +124,9 @@ QString tempFilePath(const QString &nameLiteral)
     const QString folder = privateTempFolder();
     if (folder.isEmpty())
         return QString();
-    // The designed names carry a leading "\" or "/"; keep the rest as the
-    // file name, and never let a separator lead out of the folder.
+    // The readers' names carry a leading "\" or "/" (they were joined to a
+    // folder path); keep the rest as the file name, and never let a
+    // separator lead out of the folder.
     QString name = nameLiteral;
     name.replace(QLatin1Char('\\'), QLatin1Char('_'));
     name.replace(QLatin1Char('/'), QLatin1Char('_'));

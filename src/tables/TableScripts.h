@@ -62,8 +62,10 @@ QString mergeScript(const Frame &frame, const Target &target, const tableRowColu
 // A cell text as the cell script writes it: line breaks become blanks.
 QString flatText(const QString &text);
 
-// An image cell, anchored in the cell's text (the object replacement
-// character, or the designed "FFFC" marker).
+// An image cell, anchored in the cell's text: the object replacement
+// character, or the four letters "FFFC", the form the cell list gives a cell
+// that stands for an image (one such cell for each image, in the order of
+// the story's images).
 bool isImageCell(const QString &text);
 
 } // namespace TableScripts

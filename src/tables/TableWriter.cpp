@@ -183,8 +183,10 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         // A cell that holds just its image's anchor is the image's alone.
         if (anchoredImages.contains(c) && text.trimmed().isEmpty())
             text.clear();
-        // An image cell (an image anchored in its text, or the designed
-        // marker) takes the next image of the story's list, in order.
+        // An image cell (an image anchored in its text, or a cell whose text
+        // is the four letters "FFFC", the form the cell list gives a cell that
+        // stands for an image) takes the next image of the story's list, in
+        // order.
         ImageExtraction::Extracted image;
         if ((anchoredImages.contains(c) || TableScripts::isImageCell(text)) && walk.tableImages < imageIds.size()) {
             image = ImageExtraction::extract(*this, imageIds.at(walk.tableImages), ImageExtraction::runFolder());

@@ -6,7 +6,8 @@
 // each its whole text: the picture and the title centred, then sections of
 // caption/value rows, the links side by side (two to a row), and the OK
 // button centred below. A row whose value is empty is left out rather than
-// shown as an empty field. The dialog keeps at least its designed size.
+// shown as an empty field. The dialog keeps at least the size its form gives
+// it, so that it never comes out smaller than the form was laid out for.
 #include <QSize>
 #include <QStringList>
 
@@ -25,7 +26,7 @@ struct Line {
 
 // Lays the dialog's widgets out as `lines`, then the link labels (two to a
 // row) and the button, centred; fixes the dialog's size at least at
-// `designed`.
+// `designed`, the size of the dialog's form.
 void arrange(QDialog *dialog, const QList<Line> &lines, const QStringList &links, const char *button,
              const QSize &designed);
 

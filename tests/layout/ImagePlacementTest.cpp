@@ -413,7 +413,7 @@ TEST_F(ImagePlacement, AnImageCellOfATableTakesTheNextImageEmbedded)
     table.objectId = 9;
     table.textPosition = 1;
     // Cell 0 anchors an image (the anchor reads as a space); cell 1 has the
-    // designed marker, but no image is left for it; cell 2 anchors a frame
+    // "FFFC" marker, but no image is left for it; cell 2 anchors a frame
     // that holds no image and is no image cell.
     const QStringList texts = {QStringLiteral(" \r"), QStringLiteral("FFFC"), QStringLiteral(" \r")};
     for (int i = 0; i < texts.size(); ++i) {

@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(seen);
     }
     // A product dialog as the menus open it: its own window (no parent),
-    // fixed size (at least the designed one: larger where its texts need
+    // fixed size (at least its form's: larger where its texts need
     // it), the product's title and no close button.
     static void expectProductWindow(QDialog *d, const char *className, QSize size)
     {

@@ -5,6 +5,7 @@
 // is false and bleed and slug take 0 to 432 pt, and a hidden InDesign has no
 // window, so an unguarded screen-mode line fails there.
 #include "StandInTestSupport.h"
+#include "support/StandInJudge.h"
 #include "support/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,8 @@ const char *const kDocument = "#target indesign\nvar d = app.documents.add();\n"
                               "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
                               "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n";
 
-struct Case {
-    const char *name;
-    const char *script; // runs on d, a new document measured in points
-    bool ok;
-};
+// name, script (runs on d, a new document measured in points), accepted
+using Case = StandInJudge::Line;
 
 } // namespace
 
@@ -71,12 +69,7 @@ TEST_F(DocumentOrderModel, MovesMastersAndOffsetsAsInDesignTakesThem)
          "d.documentPreferences.slugTopOffset = 12; d.documentPreferences.slugBottomOffset = 4;", true},
         {"a shown InDesign has a window", "app.activeWindow.screenMode = 1936552034;", true},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        StandIn::resetAll();
-        const StandIn::Reply r = runScript(QString::fromLatin1(kDocument) + QString::fromLatin1(c.script));
-        EXPECT_EQ(r.ok, c.ok) << lastEntry().error.toStdString();
-    }
+    StandInJudge::Judge{QString::fromLatin1(kDocument)}(cases);
 }
 
 TEST_F(DocumentOrderModel, HiddenInDesignHasNoWindowSoOnlyTheGuardedScreenModeSurvives)

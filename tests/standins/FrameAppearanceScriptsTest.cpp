@@ -5,6 +5,7 @@
 #include "StandInTestSupport.h"
 #include "records/ReadRecords.h"
 #include "support/HeadlessRepair.h"
+#include "support/StandInJudge.h"
 #include "support/TempRoot.h"
 
 #include <QImage>
@@ -254,11 +255,7 @@ TEST_F(FrameAppearanceScripts, EffectsStayOnTheirFrame)
 
 TEST_F(FrameAppearanceScripts, TheStandInRefusesColoursSwatchesAndEffectsInDesignWouldRefuse)
 {
-    struct Line {
-        const char *script;
-        const char *refused; // nullptr: accepted
-    };
-    const Line lines[] = {
+    const StandInJudge::Line lines[] = {
         {"d.colors.add({space: 1666336578, colorValue: [255, 0, 0], name: 'R'});"
          "d.colors.add({space: 1129142603, model: 1886548851, colorValue: [0, 0, 0, 100], name: 'K'});"
          "if (!d.swatches.itemByName('R').isValid || d.swatches.itemByName('Mauve').isValid) throw new Error('isValid');",
@@ -275,19 +272,9 @@ TEST_F(FrameAppearanceScripts, TheStandInRefusesColoursSwatchesAndEffectsInDesig
         {"f.transparencySettings.outerGlowSettings.technique = 1234;", "Expected GlowTechnique enumerator"},
         {"f.transparencySettings.dropShadowSettings.opacity = 150;", "'opacity'"},
     };
-    for (const Line &l : lines) {
-        SCOPED_TRACE(l.script);
-        const QString script = QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"
-                                              "var f = d.pages.item(0).textFrames.add();\n")
-            + QString::fromUtf8(l.script) + QLatin1Char('\n');
-        const bool ok = runScript(script).ok;
-        const StandIn::JournalEntry e = lastEntry();
-        if (!l.refused) {
-            EXPECT_TRUE(ok) << e.error.toStdString();
-            continue;
-        }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(e.line, 4);
-        EXPECT_TRUE(e.error.contains(QString::fromUtf8(l.refused))) << e.error.toStdString();
-    }
+    // The lines run one after another on the fixture's document.
+    const StandInJudge::Judge judge{QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"
+                                                   "var f = d.pages.item(0).textFrames.add();\n"),
+                                    false};
+    judge(lines);
 }

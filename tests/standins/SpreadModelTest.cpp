@@ -8,6 +8,7 @@
 // too; a document keeps at least one page, and its preferences through a
 // save and a reopen.
 #include "StandInTestSupport.h"
+#include "support/StandInJudge.h"
 #include "support/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -108,14 +109,14 @@ TEST_F(SpreadModel, SpreadsKeepOrShuffleTheirPagesAsInDesignDoes)
          "d.documentPreferences.facingPages = false; d.spreads.add();",
          "1|2 3|4"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        StandIn::resetAll();
-        EXPECT_TRUE(run(QString::fromLatin1(kLayout) + QString::fromLatin1(c.script)
-                        + QStringLiteral("\nif (layout(d) != '") + QString::fromLatin1(c.layout)
-                        + QStringLiteral("') throw new Error(layout(d));\n")))
-            << lastEntry().error.toStdString() << " line " << lastEntry().line;
-    }
+    // Each case ends by checking the layout it makes.
+    std::vector<StandInJudge::Line> lines;
+    for (const Case &c : cases)
+        lines.emplace_back(QString::fromLatin1(c.name),
+                           QString::fromLatin1(c.script) + QStringLiteral("\nif (layout(d) != '")
+                               + QString::fromLatin1(c.layout) + QStringLiteral("') throw new Error(layout(d));\n"),
+                           true);
+    StandInJudge::Judge{QString::fromLatin1(kLayout)}(lines);
 }
 
 TEST_F(SpreadModel, SpreadsThatKeepTheirPagesStayTheSameObjects)

@@ -4,6 +4,7 @@
 // after a small document made by the same script.
 #include "StandInTestSupport.h"
 #include "indesign/Schema.h"
+#include "support/StandInJudge.h"
 #include "support/TempRoot.h"
 
 #include <QJsonArray>
@@ -29,36 +30,16 @@ const char *const kFixture =
     "var cs = d.characterStyles.add({name: 'Strong'});\n"
     "var r = d.pages.item(0).rectangles.add();\n"
     "var l = d.layers.item(0);\n";
-const int kFixtureLines = 10;
 
-struct Line {
-    const char *script;  // one line, after the fixture
-    const char *refused; // nullptr: accepted; else a part of InDesign's message
-};
+using Line = StandInJudge::Line;
 
 class StrictJudge : public ::testing::Test {
 protected:
     void SetUp() override { QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp"))); }
 
-    void judge(const Line *lines, size_t count)
-    {
-        for (size_t i = 0; i < count; ++i) {
-            const Line &c = lines[i];
-            SCOPED_TRACE(c.script);
-            StandIn::resetAll();
-            const bool ok = runScript(QString::fromLatin1(kFixture) + QString::fromUtf8(c.script) + QLatin1Char('\n')).ok;
-            const StandIn::JournalEntry e = lastEntry();
-            if (!c.refused) {
-                EXPECT_TRUE(ok) << "refused at line " << e.line << ": " << e.error.toStdString();
-                continue;
-            }
-            EXPECT_FALSE(ok) << "accepted";
-            EXPECT_EQ(e.line, kFixtureLines + 1) << e.error.toStdString();
-            EXPECT_TRUE(e.error.contains(QString::fromUtf8(c.refused))) << e.error.toStdString();
-        }
-    }
+    // Each line on its own against a fresh stand-in, after the fixture.
     template <size_t N>
-    void judge(const Line (&lines)[N]) { judge(lines, N); }
+    void judge(const Line (&lines)[N]) { StandInJudge::Judge{QString::fromLatin1(kFixture)}(lines); }
 
     TempRoot root;
 };

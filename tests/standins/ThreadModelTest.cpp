@@ -3,6 +3,7 @@
 // along), a master's story stays on its master spread, and a link that would
 // make a loop, or take a frame from the middle of another thread, is refused.
 #include "StandInTestSupport.h"
+#include "support/StandInJudge.h"
 #include "support/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,8 @@ const char *const kFrames =
     "var c = d.spreads[0].textFrames.add({name: 'c', geometricBounds: [24, 0, 34, 10], contents: 'three'});\n"
     "var m = d.masterSpreads[0].textFrames.add({name: 'm', geometricBounds: [0, 0, 10, 10]});\n";
 
-struct Case {
-    const char *name;
-    const char *script;
-    bool ok;
-};
+// name, script (runs after kFrames), accepted
+using Case = StandInJudge::Line;
 
 } // namespace
 
@@ -52,10 +50,5 @@ TEST_F(ThreadModel, ThreadsJoinStoriesAndRefuseWhatInDesignRefuses)
          "if (d.stories.length !== 4) throw Error(d.stories.length);",
          true},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        StandIn::resetAll();
-        const StandIn::Reply r = runScript(QString::fromLatin1(kFrames) + QString::fromLatin1(c.script));
-        EXPECT_EQ(r.ok, c.ok) << lastEntry().error.toStdString();
-    }
+    StandInJudge::Judge{QString::fromLatin1(kFrames)}(cases);
 }

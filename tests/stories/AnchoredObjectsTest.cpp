@@ -337,35 +337,4 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
     StandIn::resetAll();
 }
 
-// What InDesign refuses of these objects, the stand-in refuses too.
-TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
-{
-    TempRoot root;
-    struct Line {
-        const char *script;
-        bool accepted;
-    };
-    const Line lines[] = {
-        {"d.hyperlinkTextDestinations.add(s.insertionPoints.item(3));", true},
-        {"d.hyperlinkTextDestinations.add(f);", false},
-        {"d.hyperlinkTextDestinations.add();", false},
-        {"d.bookmarks.add(d.hyperlinkTextDestinations.add(s.insertionPoints.item(3)));", true},
-        {"d.bookmarks.add(s.insertionPoints.item(3));", false},
-        {"d.bookmarks.add(d.pages.item(0));", true},
-        {"var b = d.bookmarks.add(d.pages.item(0)); b.name = 'A'; d.bookmarks.add(d.pages.item(0)).name = 'A';", false},
-        {"var t = s.insertionPoints.item(2).textFrames.add(); t.geometricBounds = ['0pt','0pt','10pt','10pt'];", true},
-        {"s.insertionPoints.item(99).textFrames.add();", false},
-    };
-    for (const Line &l : lines) {
-        SCOPED_TRACE(l.script);
-        StandIn::resetAll();
-        const QString script = QStringLiteral("var d = app.documents.add(); var f = d.spreads.item(0).textFrames.add();\n"
-                                              "f.contents = 'one two'; var s = f.parentStory;\n")
-            + QString::fromLatin1(l.script);
-        QString error;
-        EXPECT_EQ(StandIn::runExtendScript(script, &error), l.accepted) << error.toStdString();
-    }
-    StandIn::resetAll();
-}
-
 } // namespace

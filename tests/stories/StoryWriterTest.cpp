@@ -270,33 +270,3 @@ TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
                                       {QStringLiteral("chars"), 9}}}));
     StandIn::resetAll();
 }
-
-// What InDesign refuses of the story scripts' targets, the stand-in refuses
-// too: a paragraph or a character range beyond the story, contents that are
-// not text.
-TEST(StoryStandIn, TargetsBeyondTheStoryAreRefused)
-{
-    TempRoot root;
-    struct Line {
-        const char *script;
-        bool accepted;
-    };
-    const Line lines[] = {
-        {"s.paragraphs.item(2).pointSize=12;", true},
-        {"s.paragraphs.item(3).pointSize=12;", false},
-        {"s.characters.itemByRange(0,9).pointSize=12;", true}, // the ten characters of the story
-        {"s.characters.itemByRange(0,10).pointSize=12;", false},
-        {"f.contents = 5;", false},
-        {"f.contents = \"text\";", true},
-    };
-    for (const Line &l : lines) {
-        SCOPED_TRACE(l.script);
-        StandIn::resetAll();
-        const QString script = QStringLiteral("var d = app.documents.add(); var f = d.spreads.item(0).textFrames.add();\n"
-                                              "f.contents = 'one\\rtwo\\rth'; var s = f.parentStory;\n")
-            + QString::fromLatin1(l.script);
-        QString error;
-        EXPECT_EQ(StandIn::runExtendScript(script, &error), l.accepted) << error.toStdString();
-    }
-    StandIn::resetAll();
-}

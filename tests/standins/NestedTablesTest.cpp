@@ -6,6 +6,7 @@
 #include "script/ScriptBridge.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HeadlessRepair.h"
+#include "support/StandInJudge.h"
 #include "support/TableSummary.h"
 
 #include <QImage>
@@ -140,11 +141,8 @@ TEST_F(NestedTables, RefusesWhatInDesignRefuses)
     ASSERT_TRUE(run(QLatin1String(kOuter) + QStringLiteral(
         "var n = t.cells.item('0:0').insertionPoints.item(0).tables.add(); n.name = 'N'; n.columnCount = 2;\n"
         "n.bodyRowCount = 2;\n")));
-    struct Line {
-        const char *script;
-        bool accepted;
-    };
-    const Line lines[] = {
+    // The lines run one after another on that document.
+    const StandInJudge::Line lines[] = {
         {"outer.cells.item('0:0').tables.itemByName('N').cells.item('1:1').contents = 'x';", true},
         {"outer.cells.item('0:0').tables.itemByName('N').cells.item('9:9').contents = 'x';", false},
         {"outer.cells.item('0:0').tables.itemByName('M').name;", false},
@@ -154,8 +152,7 @@ TEST_F(NestedTables, RefusesWhatInDesignRefuses)
         {"if (outer.cells.item('0:0').insertionPoints.item(0).parentStory.tables.length != 1) throw 'x';", true},
         {"var n = outer.cells.item('0:0').tables.item(0); outer.remove(); n.cells.item(0).contents = 'x';", false},
     };
-    for (const Line &l : lines)
-        EXPECT_EQ(run(QLatin1String(kFind) + QLatin1String(l.script)), l.accepted) << l.script;
+    StandInJudge::Judge{QString::fromLatin1(kFind), false, StandInJudge::Path::Direct}(lines);
 }
 
 // A story threaded over two frames whose table is taller than the first:
