@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Builds the reader's fuzz targets (clang, libFuzzer, ASan, UBSan) in their own
 # build folder and runs each for a bounded number of executions, seeded with
-# the document builder's synthetic documents and the supported documents of
-# the corpus. Fails on any crash, leak or timeout.
+# the document builder's synthetic documents (a few pages, a few dozen KiB)
+# and the small supported documents of the corpus. Inputs are capped in size:
+# a multi-megabyte seed holds each run at about one input a second, a few
+# dozen KiB let it try thousands. Fails on any crash, leak or timeout.
 #
-#   FUZZ_RUNS      executions (default 2500)
-#   FUZZ_SECONDS   wall-clock bound of the run (default 90)
+#   FUZZ_RUNS          executions of the document targets (default 200000)
+#   FUZZ_SECONDS       wall-clock bound of each document target (default 40)
+#   FUZZ_MAX_LEN       largest document input in bytes (default 131072)
+#   FUZZ_SEED_MAX      largest corpus document taken as a seed (default 262144)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${FUZZ_RUNS:-2500}
-seconds=${FUZZ_SECONDS:-90}
+runs=${FUZZ_RUNS:-200000}
+seconds=${FUZZ_SECONDS:-40}
+max_len=${FUZZ_MAX_LEN:-131072}
+seed_max=${FUZZ_SEED_MAX:-262144}
 build=build-fuzz
 corpus_dir=${VK_CORPUS_DIR:-../shared/corpus}
 
@@ -28,9 +34,11 @@ work="$build/work"
 rm -rf "$seeds" "$work"
 mkdir -p "$seeds" "$work"
 "$build/fuzz_seeds" "$seeds"
-# The supported documents of the corpus (versions 7.5, 8.0, 9.0) as seeds.
+# The small supported documents of the corpus (versions 7.5, 8.0, 9.0) as
+# seeds; larger ones would only be cut at the size cap.
 if [ -d "$corpus_dir" ]; then
   while IFS= read -r -d '' f; do
+    [ "$(stat -c %s "$f")" -le "$seed_max" ] || continue
     version=$(od -An -t u1 -j 29 -N 5 "$f" | awk '{print $1"."$5}')
     case "$version" in
       7.5|8.0|9.0) cp "$f" "$seeds/corpus-$(basename "$(dirname "$f")")-$(basename "$f")" ;;
@@ -39,10 +47,12 @@ if [ -d "$corpus_dir" ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# A small quarantine and no fill of fresh blocks: the reader's many short
+# reads otherwise spend most of a run in the allocator's page faults.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:max_malloc_fill_size=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$build/fuzz_container" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=2200000 -artifact_prefix="$build/" "$work" "$seeds"
+  -max_len="$max_len" -artifact_prefix="$build/" "$work" "$seeds"
 
 # The tagged-record dispatcher over arbitrary block content, bounded the same
 # way (FUZZ_DISPATCHER_RUNS, FUZZ_DISPATCHER_SECONDS).
@@ -51,7 +61,7 @@ dispatcher_work="$build/dispatcher-work"
 rm -rf "$dispatcher_seeds" "$dispatcher_work"
 mkdir -p "$dispatcher_seeds" "$dispatcher_work"
 "$build/fuzz_dispatcher_seeds" "$dispatcher_seeds"
-"$build/fuzz_dispatcher" -runs="${FUZZ_DISPATCHER_RUNS:-300000}" -max_total_time="${FUZZ_DISPATCHER_SECONDS:-60}" \
+"$build/fuzz_dispatcher" -runs="${FUZZ_DISPATCHER_RUNS:-300000}" -max_total_time="${FUZZ_DISPATCHER_SECONDS:-40}" \
   -timeout=10 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$build/dispatcher-" \
   "$dispatcher_work" "$dispatcher_seeds"
 
@@ -61,4 +71,4 @@ work_ids="$build/work-idreaders"
 rm -rf "$work_ids"
 mkdir -p "$work_ids"
 "$build/fuzz_idreaders" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=2200000 -artifact_prefix="$build/idreaders-" "$work_ids" "$seeds"
+  -max_len="$max_len" -artifact_prefix="$build/idreaders-" "$work_ids" "$seeds"

@@ -87,15 +87,20 @@ bool readColourValue(BlockWalk &walk, RgbColor &colour)
     return true;
 }
 
-// A name: u16 length n, then (when n is not 0) two bytes and n bytes of
-// 8-bit text, up to its first zero byte. False when n is 0.
-bool readName(BlockWalk &walk, QString &name)
+// A name of colour record colorId: u16 length n, then (when n is not 0) two
+// bytes and n bytes of 8-bit text, every byte of it; the name rule leaves out
+// a zero or another control character inside it rather than cutting the
+// name there (the change noted). False when n is 0.
+bool readName(ReadRecords &reader, qint32 colorId, BlockWalk &walk, QString &name)
 {
     const quint16 n = walk.readU16();
     if (n == 0)
         return false;
     walk.skip(2);
-    name = text8Bit(walk.readBytes(n));
+    const QByteArray bytes = walk.readBytes(n);
+    name = reader.rebuiltNames.settle(RebuiltNames::Swatch, quint32(colorId),
+                                      QString::fromLatin1(bytes.constData(), bytes.size()), QString(),
+                                      &reader.repairNotes);
     return true;
 }
 
@@ -143,7 +148,7 @@ void readGradient(ReadRecords &reader, BlockWalk &walk, QSet<qint32> &chain)
 // The walk over one colour record's content (length bytes from the device's
 // position). Follows the record's layout: the first known colour value ends
 // it; a colour name adds a colour; a gradient reads its stops.
-void walkColourRecord(ReadRecords &reader, qint64 length, Reading reading, QSet<qint32> &chain)
+void walkColourRecord(ReadRecords &reader, qint32 colorId, qint64 length, Reading reading, QSet<qint32> &chain)
 {
     QIODevice *device = reader.device;
     const qint64 start = device->pos();
@@ -172,12 +177,12 @@ void walkColourRecord(ReadRecords &reader, qint64 length, Reading reading, QSet<
             // A name of length 0 leaves the name as it was.
             colour.named = true;
             walk.skip(3);
-            readName(walk, colour.name);
+            readName(reader, colorId, walk, colour.name);
             break;
         }
         case TagColorName:
             walk.skip(3);
-            if (!readName(walk, colour.name))
+            if (!readName(reader, colorId, walk, colour.name))
                 colour.name.clear();
             reader.colorList.append(colour);
             break;
@@ -201,7 +206,7 @@ void readColourRecord(ReadRecords &reader, qint32 colorId, Reading reading, QSet
     }
     chain.insert(colorId);
     const bool read = RecordContent::read(reader, colorId, [&](qint64 length) {
-        walkColourRecord(reader, length, reading, chain);
+        walkColourRecord(reader, colorId, length, reading, chain);
     });
     chain.remove(colorId);
     // A record that cannot be read leaves no colour: callers take the first

@@ -83,6 +83,14 @@ QString ReadRecords::ReadTOCStyleInfo(int styleId)
             offset += qint64(h.size) + 8;
         }
     });
-    // "NormalParagraphStyle" is created as "[Basic Paragraph]".
-    return name.isEmpty() ? QString() : StyleScripts::createdName(name, false);
+    // The name the style reader makes the style under (the name rule), or
+    // settles now for it: "NormalParagraphStyle" is created as
+    // "[Basic Paragraph]".
+    if (withoutControlCharacters(name).isEmpty())
+        return QString();
+    QString made = rebuiltNames.given(RebuiltNames::CharacterStyle, quint32(styleId));
+    if (made.isNull())
+        made = rebuiltNames.settle(RebuiltNames::ParagraphStyle, quint32(styleId), name,
+                                   StyleScripts::DefaultStyleName, &repairNotes);
+    return StyleScripts::createdName(made, false);
 }

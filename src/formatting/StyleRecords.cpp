@@ -110,14 +110,20 @@ Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int d
     if (bProsStop)
         return Created();
 
+    // Two styles of one kind under one name would become one style: the
+    // name rule keeps them apart (and the table of contents and footnote
+    // options name the style as it is made here).
+    const QString name = r.rebuiltNames.settle(charStyle ? RebuiltNames::CharacterStyle : RebuiltNames::ParagraphStyle,
+                                               quint32(styleId), s.name, StyleScripts::DefaultStyleName,
+                                               &r.repairNotes);
     ParaFormating = s.formatting;
     (charStyle ? ParaFormating.basedOnCharacterStyle : ParaFormating.basedOnParagraphStyle) = c.parent;
-    qresult_new = s.name;
+    qresult_new = name;
     r.CreateStyle();
     r.RefreshFormatingVariable();
 
-    c.created = StyleScripts::createdName(s.name, charStyle);
-    c.applied = s.name.isEmpty() ? QString() : c.created;
+    c.created = StyleScripts::createdName(name, charStyle);
+    c.applied = withoutControlCharacters(s.name).isEmpty() ? QString() : c.created;
     return c;
 }
 

@@ -70,9 +70,12 @@ bookmarkname readBookmark(ReadRecords &r, quint32 id)
         const qint64 text = at + 7;
         const qint64 end = at + qint64(size);
         const qint64 kept = qBound<qint64>(0, qMin<qint64>(n, end - text), n);
-        const QByteArray name = c.bytes.mid(int(text), int(kept));
-        const int zero = name.indexOf('\0');
-        entry.name = QString::fromLatin1(zero < 0 ? name : name.left(zero));
+        // Every byte of the name: the name rule leaves out a zero inside it
+        // rather than cutting the name there, and keeps bookmark names unique.
+        const QByteArray stored = c.bytes.mid(int(text), int(kept));
+        entry.name = r.rebuiltNames.settle(RebuiltNames::Bookmark, id,
+                                           QString::fromLatin1(stored.constData(), stored.size()), QString(),
+                                           &r.repairNotes);
         if (text + n + 16 <= end)
             entry.destinationId = c.u32(text + n + 12);
         return false;

@@ -48,18 +48,22 @@ struct Content : DocumentBytes {
 
     qint64 size() const { return bytes.size(); }
     // 8-bit text of at most n bytes at `at`, never past `end` nor the
-    // content, ending early at a zero byte.
-    QString text(qint64 at, qint64 n, qint64 end) const
+    // content, ending early at a zero byte unless `whole`.
+    QString text(qint64 at, qint64 n, qint64 end, bool whole = false) const
     {
         const qint64 stop = qMin<qint64>(qMin<qint64>(end, bytes.size()), at + qMax<qint64>(n, 0));
         if (at < 0 || stop <= at)
             return QString();
         const QByteArray slice = bytes.mid(int(at), int(stop - at));
-        const int zero = slice.indexOf('\0');
-        return QString::fromLatin1(zero < 0 ? slice : slice.left(zero));
+        // fromLatin1 of a QByteArray would itself stop at a zero: the length is given.
+        const int kept = whole ? slice.size() : (slice.indexOf('\0') < 0 ? slice.size() : slice.indexOf('\0'));
+        return QString::fromLatin1(slice.constData(), kept);
     }
     // CountedString: u16 length, 2 bytes skipped, that many bytes of text.
     QString countedString(qint64 at, qint64 end) const { return text(at + 4, u16(at), end); }
+    // A counted name, every byte of it: a zero inside does not end it (the
+    // name rule leaves out its control characters).
+    QString countedName(qint64 at, qint64 end) const { return text(at + 4, u16(at), end, true); }
 };
 
 Content contentOf(ReadRecords &r, quint32 id)
@@ -247,8 +251,8 @@ void walkSource(ReadRecords &r, const Content &c, hyperlink &h, Reader who)
     });
 }
 
-// Step 2.
-void walkObject(ReadRecords &r, const Content &c, hyperlink &h)
+// Step 2, over the record objectId.
+void walkObject(ReadRecords &r, quint32 objectId, const Content &c, hyperlink &h)
 {
     walk(c, Unknown::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
         switch (tag) {
@@ -280,8 +284,11 @@ void walkObject(ReadRecords &r, const Content &c, hyperlink &h)
             case DestExternalPage: h.externalPageDestination = true; break;
             default: break;
             }
+            // Hyperlink names are unique in InDesign: a damaged one that
+            // would repeat another's is made unique, not refused.
             if (c.u32(p + 20) == NameMarker)
-                h.name = c.countedString(p + 27, end);
+                h.name = r.rebuiltNames.settle(RebuiltNames::Hyperlink, objectId, c.countedName(p + 27, end),
+                                               QString(), &r.repairNotes);
             return true;
         }
         case TagLinkedDocument:
@@ -334,7 +341,7 @@ void read(ReadRecords &r, quint32 sourceId, hyperlink &h, Reader who)
         if (objectStep) {
             const Content object = contentOf(r, NextId);
             if (object.found)
-                walkObject(r, object, h);
+                walkObject(r, NextId, object, h);
         }
         if (NextId != 0 && !bProsStop) {
             NextId += 1;

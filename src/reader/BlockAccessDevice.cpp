@@ -37,11 +37,16 @@ bool seekTo(QIODevice *d, qint64 pos)
 {
     if (!d || !d->isOpen() || pos < 0)
         return false;
+    // Already there: a file's seek would drop its read buffer and cost two
+    // system calls, and walks mostly seek to where the last read ended.
+    if (pos == d->pos())
+        return true;
     // A file may be positioned past its end (reads there yield zeros, and
     // pos() says where the reader meant to be). Positions beyond any real
     // document (a page number near 2^32) are not even tried: the system
-    // would refuse them.
-    if (pos <= d->size() || pos < kUnreachable) {
+    // would refuse them. The size is asked last: for a file it is a system
+    // call, and nearly every seek is to a reachable position.
+    if (pos < kUnreachable || pos <= d->size()) {
         if (d->seek(pos))
             return true;
     }

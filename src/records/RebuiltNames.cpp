@@ -2,8 +2,13 @@
 
 namespace {
 
-const char *const KindWords[RebuiltNames::KindCount] = {"Layer", "Paragraph style", "Character style", "Swatch",
-                                                        "Hyperlink", "Master spread"};
+const char *const KindWords[RebuiltNames::KindCount] = {"Layer",     "Paragraph style", "Character style", "Swatch",
+                                                        "Hyperlink", "Master spread",   "Bookmark"};
+
+bool madeUnique(RebuiltNames::Kind kind)
+{
+    return kind != RebuiltNames::Swatch;
+}
 
 } // namespace
 
@@ -34,28 +39,32 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
 {
     const quint64 key = (quint64(kind) << 32) | recordId;
     const auto known = m_byRecord.constFind(key);
-    if (known != m_byRecord.constEnd())
-        return *known;
+    if (known != m_byRecord.constEnd()) {
+        if (known->read == read)
+            return known->name;
+        m_taken[kind].remove(known->name); // its earlier name is free again
+    }
 
     QStringList why;
     const QString clean = withoutControlCharacters(read);
     if (clean != read)
         why << QStringLiteral("its control characters are left out");
     QString name = clean;
-    if (name.isEmpty()) {
+    if (name.isEmpty() && !standIn.isEmpty()) {
         name = standIn;
         why << QStringLiteral("it has no name");
     }
     QSet<QString> &taken = m_taken[kind];
-    if (taken.contains(name)) {
+    if (!name.isEmpty() && madeUnique(kind) && taken.contains(name)) {
         int n = 2;
         while (taken.contains(name + QLatin1Char(' ') + QString::number(n)))
             ++n;
         name += QLatin1Char(' ') + QString::number(n);
         why << QStringLiteral("another has its name");
     }
-    taken.insert(name);
-    m_byRecord.insert(key, name);
+    if (!name.isEmpty())
+        taken.insert(name);
+    m_byRecord.insert(key, Given{read, name});
 
     if (notes && !why.isEmpty())
         *notes << QStringLiteral("%1 (record %2) \"%3\" is rebuilt as \"%4\": %5.")
@@ -63,4 +72,10 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
                      .arg(recordId)
                      .arg(shownName(read), name, why.join(QStringLiteral(", ")));
     return name;
+}
+
+QString RebuiltNames::given(Kind kind, quint32 recordId) const
+{
+    const auto known = m_byRecord.constFind((quint64(kind) << 32) | recordId);
+    return known == m_byRecord.constEnd() ? QString() : known->name;
 }

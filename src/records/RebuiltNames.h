@@ -2,9 +2,13 @@
 // The names objects are rebuilt under, one rule for every kind of object:
 // control characters (a NUL a damaged name begins with, a NUL inside it,
 // line breaks) are dropped and every other character is kept; a name left
-// empty gets a stand-in name; and where InDesign wants the names of a kind
-// unique (layers, styles of one kind, swatches, hyperlinks, master spreads),
-// a name already given to another record of that kind gets " 2", " 3", ...
+// empty gets a stand-in name, or stays empty where InDesign names the object
+// itself; and where InDesign wants the names of a kind unique (layers,
+// styles of one kind, hyperlinks, bookmarks, master spreads), a name already
+// given to another record of that kind gets " 2", " 3", ... Swatches are
+// cleaned only: the swatch script itself gives a colour whose name another
+// colour of other values has its value name ("R=255 G=0 B=0"), and a colour
+// that names another swatch by name must keep that name.
 // Every name that had to change is said in the repair notes, so the log
 // tells which object now carries which name.
 //
@@ -23,18 +27,29 @@ QString shownName(const QString &name);
 
 class RebuiltNames {
 public:
-    enum Kind { Layer, ParagraphStyle, CharacterStyle, Swatch, Hyperlink, MasterSpread, KindCount };
+    enum Kind { Layer, ParagraphStyle, CharacterStyle, Swatch, Hyperlink, MasterSpread, Bookmark, KindCount };
 
     // The name record `recordId` of `kind` is rebuilt under, for the name
-    // `read` from the document; `standIn` is the name an empty one gets.
-    // A change is appended to `notes` (when given).
+    // `read` from the document; `standIn` is the name an empty one gets (an
+    // empty standIn: it stays empty, and InDesign names the object). A
+    // change is appended to `notes` (when given). A record that is read
+    // again with another name (a second name attribute) settles that name
+    // anew.
     QString settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn, QStringList *notes);
+
+    // The name record `recordId` of `kind` was given; a null string when it
+    // has not been settled.
+    QString given(Kind kind, quint32 recordId) const;
 
     // Takes `name` for a record of `kind` that is rebuilt under it without
     // asking (a name InDesign gave), so no other record gets it.
     void take(Kind kind, const QString &name) { m_taken[kind].insert(name); }
 
 private:
-    QHash<quint64, QString> m_byRecord; // kind << 32 | record id -> name given
+    struct Given {
+        QString read;
+        QString name;
+    };
+    QHash<quint64, Given> m_byRecord; // kind << 32 | record id -> name read and name given
     QSet<QString> m_taken[KindCount];
 };

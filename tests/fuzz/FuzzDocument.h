@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,12 @@ inline QString &inputPath()
 inline void setUp(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    dir().reset(new QTemporaryDir());
+    // Each input is written and read back as a file: in memory (tmpfs) when
+    // the system has it, so the disk does not set the pace of the run.
+    const QString shm = QStringLiteral("/dev/shm");
+    dir().reset(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
+                    ? new QTemporaryDir(shm + QStringLiteral("/vk-fuzz-XXXXXX"))
+                    : new QTemporaryDir());
     Platform::setRoot(dir()->path() + QStringLiteral("/root"));
     inputPath() = dir()->path() + QStringLiteral("/input.indd");
     ScriptBridge::setRecorder([](const QString &) { return true; });

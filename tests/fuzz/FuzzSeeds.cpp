@@ -1,10 +1,96 @@
-// Writes the fuzz target's seed documents: small synthetic documents of
-// every block shape, in both byte orders, from the test document builder.
+// Writes the fuzz targets' seed documents: small synthetic documents of
+// every block shape, and documents of a few pages (page setup, masters,
+// spreads and their page lists, layers, frames, groups, a story record, id
+// lists that lead back), in both byte orders, from the test document builder.
+// They stay a few dozen KiB, so a target runs thousands of inputs a second.
+#include "layout/PageItemDocument.h"
 #include "support/DocumentBuilder.h"
 
 #include <QDir>
 #include <QString>
 #include <cstdio>
+
+namespace {
+
+using namespace LayoutDocument;
+using namespace PageItemDocument;
+
+// Three spreads of one or two pages under master A, page setup for facing
+// pages, two layers (one name with a NUL in it), a text frame referring to
+// a story record, an oval, a group with a line in it, and the document's
+// hyperlink and table records by class.
+void pagesDocument(DocumentBuilder &b)
+{
+    pageSetup(b, 0x50, true, 612, 792);
+    add(b, masterA({0x200, 0x300, 0x380}));
+    addLayer(b, Layer{0x400, QStringLiteral("Text"), 0x401});
+    addLayer(b, Layer{0x402, QStringLiteral("Ba") + QChar(0) + QStringLiteral("ck"), 0x403, 0, 0, 1, true});
+
+    Item frame;
+    frame.id = 0x220;
+    frame.refersTo = 0x230;
+    Item oval;
+    oval.id = 0x221;
+    oval.path = Path::Oval;
+    oval.t = turned(30, 100, 200);
+    oval.wraps = {Wrap{}};
+    Item line;
+    line.id = 0x223;
+    line.path = Path::Line;
+    Item group;
+    group.id = 0x222;
+    group.path = Path::None;
+    group.members = {0x223};
+    for (const Item &it : {frame, oval, line, group})
+        addItem(b, it);
+    b.record(0x230, 0x0C01, b.tagged(0x0101, b.u32(0x231)) + b.tagged(0x0223, b.u32(2) + b.u32(0x220) + b.u32(0x231)));
+    b.record(0x231, 0x0C02, QByteArray("Story text of the seed.\r", 24));
+    addItemList(b, 0x210, 0x400, {0x220, 0x221, 0x222});
+    addItemList(b, 0x310, 0x402, {0x221});
+
+    Spread facing;
+    facing.id = 0x200;
+    facing.holderId = 0x201;
+    facing.pages = {page(0x202, -612, 0, 612, 792), page(0x203, 0, 0, 612, 792)};
+    facing.moreEntries = {0x210};
+    Spread single;
+    single.id = 0x300;
+    single.holderId = 0x301;
+    single.pages = {page(0x302, 0, 0, 612, 792)};
+    single.moreEntries = {0x310};
+    Spread bare;
+    bare.id = 0x380;
+    bare.holderId = 0x381;
+    bare.pages = {page(0x382, 0, 0, 400, 400)};
+    for (const Spread &s : {facing, single, bare})
+        add(b, s);
+    b.classOnly(0x500, 0x13505).classOnly(0x501, 0xB651).classOnly(0x502, 0x1353C);
+}
+
+// Ids that lead back: a spread whose page list names itself and its own
+// holder, a holder listing the spread, a group that is its own member.
+void cyclesDocument(DocumentBuilder &b)
+{
+    Spread s;
+    s.id = 0x200;
+    s.holderId = 0x201;
+    s.pages = {page(0x202, 0, 0, 612, 792)};
+    s.moreEntries = {0x200, 0x210, 0x201};
+    add(b, masterA({0x200, 0x100}));
+    add(b, s);
+    Item group;
+    group.id = 0x220;
+    group.path = Path::None;
+    group.members = {0x220, 0x221};
+    Item frame;
+    frame.id = 0x221;
+    frame.refersTo = 0x221;
+    addItem(b, group);
+    addItem(b, frame);
+    addItemList(b, 0x210, 0x210, {0x220, 0x200});
+}
+
+} // namespace
 
 static void write(const QString &dir, const QString &name, DocumentBuilder &b)
 {
@@ -42,6 +128,14 @@ int main(int argc, char **argv)
         for (quint32 i = 0; i < 40; ++i)
             many.record(0x100 + i, i % 3 ? 0x0501 : 0x1401, QByteArray(int(30 + i), char('A' + i % 26)));
         write(dir, QStringLiteral("many-%1.indd").arg(tag), many);
+
+        DocumentBuilder pages(order);
+        pagesDocument(pages);
+        write(dir, QStringLiteral("pages-%1.indd").arg(tag), pages);
+
+        DocumentBuilder cycles(order);
+        cyclesDocument(cycles);
+        write(dir, QStringLiteral("cycles-%1.indd").arg(tag), cycles);
     }
     return 0;
 }

@@ -74,7 +74,8 @@ TEST_P(Bookmarks, DamagedListsAndNamesReadOnlyWhatTheyHold)
     open();
 
     reader().ReadBookMarkInfo(10);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("Top"), QString(), QStringLiteral("Last")}));
+    // A zero inside a name is left out, not an end: the rest is kept.
+    EXPECT_EQ(names(), QStringList({QStringLiteral("Topsecret"), QString(), QStringLiteral("Last")}));
     EXPECT_EQ(reader().bookmarkNames.at(1).recordId, 33u);
     EXPECT_EQ(reader().bookmarkNames.at(2).destinationId, 503u);
 

@@ -4,6 +4,10 @@
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
 #include "reader/IdChainTestFixture.h"
+#include "standins/StandInTestSupport.h"
+#include "support/HyperlinkSummary.h"
+
+#include <QJsonArray>
 
 #include <QBuffer>
 
@@ -101,6 +105,53 @@ TEST_P(HyperlinkChainTest, FrameHyperlinkReadsTheFourRecords)
     const hyperlink second = readFrame(10);
     EXPECT_EQ(second.viewSetting, kFitWindow);
     EXPECT_EQ(r.frameHyperlinks.size(), 2);
+}
+
+// A zero inside a hyperlink's name no longer cuts it short: two names that
+// differ only after the zero stay apart, a name that repeats another once its
+// control characters are left out is made unique, each change is noted, and
+// the stand-in refuses none of the three hyperlinks.
+TEST_P(HyperlinkChainTest, NamesWithAZeroStayApartAndNoneIsRefused)
+{
+    const QList<QByteArray> stored = {QByteArray("Harbour\0North", 13), QByteArray("Harbour\0South", 13),
+                                      QByteArray("HarbourNorth\0", 13)};
+    for (quint32 i = 0; i < quint32(stored.size()); ++i) {
+        b.record(10 + i, ClassOther, rec(0x1352E, zeros(12)) + ref13504(20 + 2 * i));
+        b.record(20 + 2 * i, ClassOther,
+                 destinationText("http://example.org/") + hidden(0) + destination(2002, stored.at(int(i))));
+        b.record(21 + 2 * i, ClassOther, viewSetting(1));
+    }
+    ReadRecords &r = open();
+    QList<hyperlink> links;
+    QStringList names;
+    for (quint32 i = 0; i < quint32(stored.size()); ++i) {
+        links << readFrame(10 + i);
+        names << links.last().name;
+    }
+    EXPECT_EQ(names, (QStringList{"HarbourNorth", "HarbourSouth", "HarbourNorth 2"}));
+    EXPECT_EQ(r.repairNotes.filter(QStringLiteral("Hyperlink (record ")).size(), 3) << r.repairNotes.join('\n').toStdString();
+
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    StandIn::resetAll();
+    QString frames = QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n");
+    for (int i = 0; i < links.size(); ++i)
+        frames += QStringLiteral("var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"F%1\";\n"
+                                 "f.geometricBounds = [%2,1,%3,10];\n")
+                      .arg(i)
+                      .arg(1 + 20 * i)
+                      .arg(10 + 20 * i);
+    ASSERT_TRUE(StandInTest::runScript(frames).ok) << StandInTest::lastEntry().error.toStdString();
+    for (int i = 0; i < links.size(); ++i) {
+        const HyperlinkScripts::Frame frame{false, 0, 0, QStringLiteral("F%1").arg(i)};
+        EXPECT_TRUE(StandInTest::runScript(HyperlinkScripts::frameHyperlink(links.at(i), frame)).ok)
+            << StandInTest::lastEntry().error.toStdString();
+    }
+    QStringList made;
+    for (const QJsonValue &link : hyperlinkList(StandInTest::activeDocument()))
+        made << link.toObject().value(QLatin1String("name")).toString();
+    EXPECT_EQ(made, names);
+    StandIn::resetAll();
 }
 
 TEST_P(HyperlinkChainTest, BothReferenceTagsAndTheViewCodeOutsideTheTable)
