@@ -74,6 +74,7 @@ struct objectapplypos {
     bool isInlineMedia = false;   // kind 610 holding a movie or sound
     bool isMovie = false;         // the inline media is a movie
     bool isSound = false;         // the inline media is a sound
+    bool continuesTable = false;  // a further anchor of a table anchored before it: where the table goes on in a later frame
     QString text;                 // the object's own text (note or footnote), 8-bit characters
     table currentCell;            // the cell item being built for a table object
     QList<table> cells;           // the cell items of a table object, in story order

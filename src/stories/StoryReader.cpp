@@ -398,6 +398,19 @@ void StoryScan::readAnchoredTable(objectapplypos &object)
         if (table == 0)
             return;
         object.objectId = table;
+        // A table that breaks across threaded frames is anchored again where
+        // it goes on (at the continuation of the first row the later frame
+        // holds), and each anchor names the same table. The table is in the
+        // story once: its first anchor rebuilds it whole, with every cell's
+        // text, and InDesign flows its rows on through the thread. (The list
+        // holds this page item's objects: a table is anchored in one story.)
+        for (const objectapplypos &earlier : qAsConst(r.anchoredObjects)) {
+            if (earlier.isTable && earlier.objectId == table) {
+                object.isTable = false;
+                object.continuesTable = true;
+                return;
+            }
+        }
         r.ReadTableInfo(qint32(table));
     });
 }

@@ -44,6 +44,19 @@ protected:
             return StandIn::runExtendScript(s);
         });
     }
+    // Reads and rebuilds the story of record `id` through the stand-in: no
+    // script may fail, nothing is noted; the rebuilt document's model.
+    QJsonObject rebuilt(quint32 id)
+    {
+        TempRoot root;
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readStory({id});
+        ScriptBridge::setRecorder(nullptr);
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        return QJsonDocument::fromJson(StandIn::documentJson()).object();
+    }
     // The anchored object: a record naming its table.
     QByteArray tableAnchor(quint32 tableId) const { return rec(ChainNext, u32(tableId)); }
 };
@@ -67,15 +80,7 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     b.record(100, ClassTable, table(2, 2));
     b.record(101, ClassTable, table(1, 2));
 
-    TempRoot root;
-    startStandIn();
-    const int failedBefore = StandIn::scriptsFailed();
-    readStory({40});
-    ScriptBridge::setRecorder(nullptr);
-
-    EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
-    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonObject model = rebuilt(40);
     const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
     ASSERT_EQ(stories.size(), 1);
     EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
@@ -171,5 +176,42 @@ TEST_P(TableStory, ATextHyperlinkInACellIsMadeInThatCell)
     ASSERT_EQ(links.size(), 2);
     EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("link"));
     EXPECT_EQ(links.at(1).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("ab"));
+    StandIn::resetAll();
+}
+
+// A table that runs from one threaded frame into the next, as documents store
+// it: the story keeps the table once (its character, a continuation for each
+// further body row, the cells' texts after the main text), and anchors the
+// table again at the continuation of the first row that lies in the later
+// frame, both anchors naming the same table. The table comes back once, whole,
+// with every cell's text; the cells of the later rows come from the second
+// part of the stored text.
+TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
+{
+    // "ab", a 3 x 2 table whose rows 2 and 3 lie in the later frame, "cd".
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + QByteArray("cd\r");
+    const QByteArray first = QByteArray("r1a\rr1b\r");
+    const QByteArray later = QByteArray("r2a\rr2b\rr3a\rr3b\r");
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), objectEntry(ClassTable, 90),
+                                    lengthEntry(4)})
+                   + textLengths({{8, 40}, {4, 100}, {4, 100}, {4, 100}, {4, 100}, {4, 100}, {4, 100}})
+                   + storyText({part(quint32(main.size() + first.size()), latin1(main + first)),
+                                part(quint32(later.size()), latin1(later))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(90, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(3, 2));
+
+    const QJsonObject model = rebuilt(40);
+    const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonObject t = tables.at(0).toObject();
+    EXPECT_EQ(t.value(QStringLiteral("position")).toInt(), 2);
+    EXPECT_EQ(t.value(QStringLiteral("rows")).toInt(), 3);
+    EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), QJsonArray({"r1a", "r1b", "r2a", "r2b", "r3a", "r3b"}));
     StandIn::resetAll();
 }
