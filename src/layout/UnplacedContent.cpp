@@ -64,15 +64,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
         if (entry.classId != ClassStory || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
             continue;
         seen.insert(entry.recordId);
-        // Its pieces, each place once (stale table copies list them again).
-        QSet<QPair<quint32, quint32>> places;
-        recordPieces.clear();
-        for (const BlockInfo &info : qAsConst(blockInfoTable)) {
-            if (info.recordId != entry.recordId || places.contains(qMakePair(quint32(info.slot), quint32(info.pageKey))))
-                continue;
-            places.insert(qMakePair(quint32(info.slot), quint32(info.pageKey)));
-            recordPieces.append(info);
-        }
+        TakeRecordPiecesOnce(entry.recordId);
         if (recordPieces.isEmpty())
             continue;
         QString text;

@@ -135,21 +135,6 @@ void ReadRecords::RawRecovery()
 
     ReadImageAndTextBlockId();
 
-    // Where each record's pieces lie in the block-info table, in table order.
-    // The trailer scan also finds stale copies of the tables, which list the
-    // same block again: a piece at a place already listed for the record is
-    // that block once more, and joining it twice would double a story's text
-    // or corrupt an image.
-    QHash<quint32, QList<int>> piecesOf;
-    QSet<QPair<quint32, quint64>> listed;
-    for (int i = 0; i < blockInfoTable.size(); ++i) {
-        const BlockInfo &info = blockInfoTable.at(i);
-        const quint64 place = (quint64(info.slot) << 32) | info.pageKey;
-        if (listed.contains(qMakePair(info.recordId, place)))
-            continue;
-        listed.insert(qMakePair(info.recordId, place));
-        piecesOf[info.recordId].append(i);
-    }
     // Stale table copies list record ids again too: each record once. Takes
     // a record's pieces into recordPieces; false when the record was taken
     // already or has no piece.
@@ -159,9 +144,7 @@ void ReadRecords::RawRecovery()
             return false;
         done.insert(id);
         recId = quint32(id);
-        recordPieces.clear();
-        for (const int index : piecesOf.value(quint32(id)))
-            recordPieces.append(blockInfoTable.at(index));
+        TakeRecordPiecesOnce(quint32(id));
         return !recordPieces.isEmpty();
     };
 
@@ -240,4 +223,23 @@ QString ReadRecords::JoinedStoryText()
         QFile::remove(joinedPath);
     recordPieces.clear();
     return RawRecoveryText::storyText(content, bBigEndian);
+}
+
+void ReadRecords::TakeRecordPiecesOnce(quint32 id)
+{
+    // The trailer scan also finds stale copies of the tables, which list the
+    // same block again: a piece at a place already taken for the record is
+    // that block once more, and joining it twice would double a story's text
+    // or corrupt an image.
+    recordPieces.clear();
+    QSet<quint64> places;
+    for (const BlockInfo &info : qAsConst(blockInfoTable)) {
+        if (info.recordId != id)
+            continue;
+        const quint64 place = (quint64(info.slot) << 32) | info.pageKey;
+        if (places.contains(place))
+            continue;
+        places.insert(place);
+        recordPieces.append(info);
+    }
 }
