@@ -7,7 +7,7 @@
 #include "platform/Paths.h"
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "BenchCorpus.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QDir>
 #include <QFile>

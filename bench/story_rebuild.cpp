@@ -16,7 +16,7 @@
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 

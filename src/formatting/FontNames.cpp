@@ -3,7 +3,7 @@
 #include "formatting/FontNames.h"
 
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // index holds at least one master spread.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 

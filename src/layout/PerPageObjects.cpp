@@ -13,7 +13,7 @@
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
 #include "reader/WalkedIds.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 #include <QSet>

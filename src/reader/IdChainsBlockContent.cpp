@@ -1,7 +1,7 @@
 #include "reader/IdChainsBlockContent.h"
 
 #include "reader/BlockAccess.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QtEndian>
 #include <cstring>

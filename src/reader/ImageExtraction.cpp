@@ -4,7 +4,7 @@
 #include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QDir>
 #include <QFileInfo>

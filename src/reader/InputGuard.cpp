@@ -1,7 +1,7 @@
 #include "reader/InputGuard.h"
 
 #include "reader/BlockAccess.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/StoryReading.h"
 
 #include <QIODevice>

@@ -9,7 +9,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 // frame is prepared here and placed by the image or media placer), and a
 // bookmark (a text destination at its place and a bookmark to it).
 #include "layout/FrameScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/AnchoredScripts.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryReading.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ProgramRunner.h"
 #include "reader/DispatcherStats.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // from the colour entries, and the transparency block from the effects.
 #include "formatting/ColourScripts.h"
 #include "layout/FrameEffects.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <gtest/gtest.h>
 #include <limits>

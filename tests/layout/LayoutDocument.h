@@ -14,7 +14,7 @@
 #include "tools/indd-report/IndexReport.h"
 
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // and the page framing's walk over framingPageCoords, with every script going
 // to the recorder.
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

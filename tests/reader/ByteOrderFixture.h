@@ -5,7 +5,7 @@
 // each test.
 #include "reader/DispatcherStats.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The reader object of a run: what its construction resets, what it leaves,
 // how its message reaches the window, and what it releases.
 #include "MessageReceiver.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

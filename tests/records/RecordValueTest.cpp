@@ -1,6 +1,6 @@
 // Record defaults, copies into lists, and the process-wide start values.
 #include "RecordProbes.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

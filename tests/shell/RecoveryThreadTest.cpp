@@ -3,7 +3,7 @@
 #include "MainWindow.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"

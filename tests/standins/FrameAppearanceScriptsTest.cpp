@@ -3,7 +3,7 @@
 // the stand-in: the colours land on the frames, each distinct colour is one
 // swatch however many frames use it, and effects stay on their own frame.
 #include "StandInTestSupport.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/HeadlessRepair.h"
 #include "support/StandInJudge.h"
 #include "support/TempRoot.h"

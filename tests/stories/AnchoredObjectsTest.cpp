@@ -4,7 +4,7 @@
 #include "stories/AnchoredScripts.h"
 
 #include "InDesignStandIn.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"

@@ -5,7 +5,7 @@
 
 #include "InDesignStandIn.h"
 #include "layout/FrameScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/TempRoot.h"
 

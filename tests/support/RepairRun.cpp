@@ -7,7 +7,7 @@
 #include "platform/ProgramRunner.h"
 #include "programs/Programs.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QCoreApplication>
 #include <QDir>

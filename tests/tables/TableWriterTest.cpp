@@ -5,7 +5,7 @@
 #include "tables/TableScripts.h"
 
 #include "InDesignStandIn.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"

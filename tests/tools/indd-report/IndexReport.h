@@ -11,7 +11,7 @@
 #include "programs/Programs.h"
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

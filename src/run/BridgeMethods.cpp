@@ -1,6 +1,6 @@
 // ReadRecords' script bridge methods: thin wrappers over ScriptBridge that
 // bring in the run state (start-up volume, InDesign's name, work folder, stop).
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"

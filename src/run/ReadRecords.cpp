@@ -1,4 +1,4 @@
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 ReadRecords::ReadRecords(QObject *parent)
     : QObject(parent)
