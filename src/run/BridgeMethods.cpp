@@ -8,9 +8,7 @@
 
 bool ReadRecords::CreateJSXFile(const QString &script)
 {
-    if (const ScriptBridge::Recorder &record = ScriptBridge::recorder())
-        return record(script);
-    return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+    return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }
 
 bool ReadRecords::RunScriptCommand(const QString &appleScript)

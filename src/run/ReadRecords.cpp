@@ -3,11 +3,8 @@
 ReadRecords::ReadRecords(QObject *parent)
     : QObject(parent)
 {
-    // The window shows the reader's messages; the short-lived reader the
-    // window makes itself, and tests, may run without one.
-    if (mndWnd)
-        connect(this, SIGNAL(MessagePrompt(QString)), mndWnd, SLOT(MessageDlgCall(QString)));
-
+    // Whoever runs the reader connects its messages to a window (the repair
+    // thread passes them on); the reader knows no window of its own.
     opened = false;
     bHideFrameEdge = false;
 

@@ -135,6 +135,8 @@ public:
     RebuiltNames rebuiltNames;
 
 signals:
+    // A message for the user, such as "Wrong File Format.". The repair
+    // thread passes it on to the window.
     void MessagePrompt(QString message);
     // A line for the run's log (kind as RecoveryThread's UpdateLog: 1 with
     // the date and time appended, 4 as it is), such as a page item that could

@@ -8,6 +8,7 @@
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
 #include "run/ReadRecords.h"
+#include "ShellState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -305,6 +306,9 @@ void RecoveryThread::run()
 
     ReadRecords reader;
     connect(&reader, SIGNAL(UpdateLog(quint16,QString)), this, SIGNAL(UpdateLog(quint16,QString)));
+    // Passed on at once, on this thread: the window's connection alone
+    // crosses to its thread.
+    connect(&reader, &ReadRecords::MessagePrompt, this, &RecoveryThread::MessagePrompt, Qt::DirectConnection);
     reader.OpenFile(QString(selectedFileName));
 
     if (bProsStop) {

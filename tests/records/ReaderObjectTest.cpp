@@ -1,6 +1,5 @@
 // The reader object of a run: what its construction resets, what it leaves,
-// how its message reaches the window, and what it releases.
-#include "MessageReceiver.h"
+// and what it releases.
 #include "run/ReadRecords.h"
 
 #include <QBuffer>
@@ -48,7 +47,7 @@ std::vector<FlagRef> flagsLeftByConstruction()
     return {
         FLAG_REF(bRawDataNotFound), FLAG_REF(bRecovered), FLAG_REF(bTryRawRecovery),
         FLAG_REF(bFilePreview), FLAG_REF(bRepair), FLAG_REF(bRawRecovery),
-        FLAG_REF(bthreadStart), FLAG_REF(bProsStop), FLAG_REF(bsearchThredStart),
+        FLAG_REF(bthreadStart), FLAG_REF(bProsStop),
         FLAG_REF(bRepairSucessfully), FLAG_REF(bBothImgAndTxt), FLAG_REF(bObjectRelatedTxt),
     };
 }
@@ -152,23 +151,6 @@ TEST(ReaderObject, SecondReaderStartsCleanButKeepsCountersAndStrings)
     EXPECT_TRUE(ParaFormating.gridAlignFirstLineOnly.isEmpty());
     EXPECT_EQ(ParaFormating.appliedLanguage, QStringLiteral("\"English: UK\""));
     EXPECT_EQ(tableinfo.tableId, 46673u);
-}
-
-TEST(ReaderObject, MessageReachesTheWindowWhenThereIsOne)
-{
-    MessageReceiver window;
-    mndWnd = &window;
-    {
-        ReadRecords reader;
-        emit reader.MessagePrompt(QStringLiteral("Wrong File Format."));
-    }
-    mndWnd = nullptr;
-    EXPECT_EQ(window.received, QStringList{QStringLiteral("Wrong File Format.")});
-
-    // Without a window (the headless harness, tests) nothing is connected.
-    ReadRecords alone;
-    emit alone.MessagePrompt(QStringLiteral("Selected File Version is not supported."));
-    EXPECT_EQ(window.received.size(), 1);
 }
 
 TEST(ReaderObject, DestructionClosesAndReleasesTheDevice)

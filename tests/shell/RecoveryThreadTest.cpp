@@ -7,6 +7,7 @@
 #include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"
+#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFile>
