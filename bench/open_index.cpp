@@ -8,6 +8,7 @@
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +39,7 @@ void openAndIndex(const QString &path, int *recordIds)
     bRawRecovery = false;
     bRepair = false;
     bProsStop = false;
+    resetReaderState();
     ReadRecords reader;
     reader.OpenFile(path);
     if (recordIds)

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ void BM_RawRecovery(benchmark::State &state)
         bRawRecovery = true;
         bRepair = false;
         bProsStop = false;
+        resetReaderState();
         ReadRecords reader;
         reader.OpenFile(path);
     }

@@ -201,4 +201,9 @@ int nestingDepth()
     return g_depth;
 }
 
+void resetNesting()
+{
+    g_depth = 0;
+}
+
 } // namespace IdChains

@@ -122,6 +122,11 @@ void countTag(QMap<quint32, quint64> &counts, quint32 tag)
 namespace Dispatcher {
 DispatcherStats &stats() { return g_stats; }
 void resetStats() { g_stats = DispatcherStats(); }
+void resetState()
+{
+    resetStats();
+    walkDepth = 0;
+}
 } // namespace Dispatcher
 
 // ---------------------------------------------------------------------------

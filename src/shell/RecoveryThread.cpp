@@ -8,6 +8,7 @@
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 #include "ShellState.h"
 
 #include <QDateTime>
@@ -304,6 +305,8 @@ void RecoveryThread::run()
     const QString targetName = repairedName(selectedFileName);
     const QString targetPath = TempFilePath + QStringLiteral("/") + targetName;
 
+    // Nothing an earlier run left in the reader's state reaches this one.
+    resetReaderState();
     ReadRecords reader;
     connect(&reader, SIGNAL(UpdateLog(quint16,QString)), this, SIGNAL(UpdateLog(quint16,QString)));
     // Passed on at once, on this thread: the window's connection alone

@@ -524,6 +524,12 @@ struct SavedStory {
 
 namespace StoryReading {
 bool active() { return g_reading > 0; }
+void resetState()
+{
+    g_story = StoryContext();
+    g_reading = 0;
+    g_nestedStories = 0;
+}
 } // namespace StoryReading
 
 void ReadRecords::ReadTextBlock(quint32 size)

@@ -6,4 +6,7 @@
 // read.
 namespace StoryReading {
 bool active();
+// The story reader's own state (the story being read, the readings and
+// nested stories under way) back to its start. Part of the run's one reset.
+void resetState();
 }

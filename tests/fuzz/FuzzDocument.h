@@ -7,6 +7,7 @@
 #include "platform/ProgramRunner.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -64,6 +65,7 @@ inline bool prepare(const uint8_t *data, size_t size)
 
 inline void open()
 {
+    resetReaderState();
     ReadRecords reader;
     reader.OpenFile(inputPath());
 }

@@ -8,16 +8,6 @@
 namespace {
 
 template <typename R>
-QStringList nonDefaultFields(const R &r, const Probes<R> &probes)
-{
-    QStringList names;
-    for (const auto &p : probes)
-        if (!p.isDefault(r))
-            names << QString::fromLatin1(p.name);
-    return names;
-}
-
-template <typename R>
 QStringList fieldsNotCopied(const R &copy, const Probes<R> &probes)
 {
     QStringList names;

@@ -10,6 +10,7 @@
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,8 +36,7 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
-        TextFrameName.clear();
-        Sp = 0;
+        resetReaderState();
     }
     static tableRowColumn table(quint32 id, quint32 rows, quint32 columns)
     {

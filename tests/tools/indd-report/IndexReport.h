@@ -12,6 +12,7 @@
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -175,6 +176,7 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
 
     QJsonObject out;
     {
+        resetReaderState();
         ReadRecords reader;
         QObject::connect(&reader, &ReadRecords::MessagePrompt,
                          [&run](const QString &text) { run.messages << text; });
