@@ -2,7 +2,6 @@
 // A ReadRecords whose device is a file holding the given bytes, as OpenFile
 // would leave it (fileName, FileSize set), for calling single readers.
 #include "run/ReadRecords.h"
-#include "run/RunReset.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,9 +10,6 @@ class ReaderOnBytes {
 public:
     explicit ReaderOnBytes(const QByteArray &bytes)
     {
-        // The reader's state as a run starts; then the document's.
-        bProsStop = false;
-        resetReaderState();
         m_path = m_dir.filePath(QStringLiteral("doc.indd"));
         QFile f(m_path);
         if (f.open(QIODevice::WriteOnly))
@@ -24,6 +20,11 @@ public:
         auto *file = new QFile(m_path);
         file->open(QIODevice::ReadOnly);
         reader.device = file;
+        bProsStop = false;
+        btempFileOpen = false;
+        b80Case = false;
+        bImage = false;
+        bBigEndian = false;
     }
     ReadRecords reader;
     QString path() const { return m_path; }
