@@ -156,6 +156,7 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
     QTemporaryDir root;
     const QString previousRoot = Platform::root();
     Platform::setRoot(root.path());
+    resetReaderState();
     preparePreviewRun();
     if (prepare)
         prepare();
@@ -176,7 +177,6 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
 
     QJsonObject out;
     {
-        resetReaderState();
         ReadRecords reader;
         QObject::connect(&reader, &ReadRecords::MessagePrompt,
                          [&run](const QString &text) { run.messages << text; });
