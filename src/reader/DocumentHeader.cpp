@@ -122,6 +122,24 @@ int rootPageToRead(QIODevice *device, int namedRootPage)
 
 const HeaderInfo &lastHeader() { return g_lastHeader; }
 void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
+
+namespace {
+Source g_source;
+}
+
+void setDocumentSource(Source source) { g_source = std::move(source); }
+
+QIODevice *openDocument(const QString &path)
+{
+    if (g_source) {
+        if (QIODevice *given = g_source(path))
+            return given;
+    }
+    auto *file = new QFile(path);
+    if (QFileInfo(path).isFile())
+        file->open(QIODevice::ReadOnly);
+    return file;
+}
 void setRawRecoveryHandOver(Step step) { g_rawHandOver = std::move(step); }
 void setIndexObserver(Step step) { g_indexObserver = std::move(step); }
 
@@ -140,11 +158,8 @@ void ReadRecords::OpenFile(QString path)
         device->close();
         delete device;
     }
-    auto *file = new QFile(fileName);
-    device = file;
-    // Only a regular file is a document: a folder, a device or a pipe (whose
-    // opening could wait forever) is not opened.
-    opened = QFileInfo(fileName).isFile() && file->open(QIODevice::ReadOnly);
+    device = openDocument(fileName);
+    opened = device->isOpen();
     g_lastHeader = HeaderInfo();
     if (!opened) {
         bFileOpenSucess = false;
