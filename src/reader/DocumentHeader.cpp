@@ -76,11 +76,10 @@ bool offsetPageUsable(QIODevice *device, quint32 page, qint64 pagesInFile)
     const qint64 start = pageStart(page);
     if (readU32At(device, start) > quint32(kPageOffsetEntries))
         return false;
-    char words[4 * kPageOffsetEntries];
-    readBytesAt(device, start + 128, words, sizeof words);
+    const ByteReader words = pageBytesAt(device, start + 128, 4 * kPageOffsetEntries);
     bool any = false;
     for (int i = 0; i < kPageOffsetEntries; ++i) {
-        const quint32 entry = qFromLittleEndian<quint32>(words + 4 * i);
+        const quint32 entry = words.u32(4 * i);
         if (entry == 0)
             continue;
         if (qint64(entry) >= pagesInFile)
@@ -98,11 +97,10 @@ bool indexCopyUsable(QIODevice *device, int rootPage)
     const qint64 pagesInFile = device->size() / kPageSize;
     if (pagesInFile <= rootPage)
         return false;
-    char words[4 * kPageOffsetEntries];
-    readBytesAt(device, pageStart(quint32(rootPage)) + 128, words, sizeof words);
+    const ByteReader words = pageBytesAt(device, pageStart(quint32(rootPage)) + 128, 4 * kPageOffsetEntries);
     int listed = 0;
     for (int i = 0; i < kPageOffsetEntries; ++i) {
-        const quint32 page = qFromLittleEndian<quint32>(words + 4 * i);
+        const quint32 page = words.u32(4 * i);
         if (page == 0)
             break;
         if (qint64(page) >= pagesInFile || page <= 1 || !offsetPageUsable(device, page, pagesInFile))
@@ -124,6 +122,24 @@ int rootPageToRead(QIODevice *device, int namedRootPage)
 
 const HeaderInfo &lastHeader() { return g_lastHeader; }
 void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
+
+namespace {
+Source g_source;
+}
+
+void setDocumentSource(Source source) { g_source = std::move(source); }
+
+QIODevice *openDocument(const QString &path)
+{
+    if (g_source) {
+        if (QIODevice *given = g_source(path))
+            return given;
+    }
+    auto *file = new QFile(path);
+    if (QFileInfo(path).isFile())
+        file->open(QIODevice::ReadOnly);
+    return file;
+}
 void setRawRecoveryHandOver(Step step) { g_rawHandOver = std::move(step); }
 void setIndexObserver(Step step) { g_indexObserver = std::move(step); }
 
@@ -142,11 +158,8 @@ void ReadRecords::OpenFile(QString path)
         device->close();
         delete device;
     }
-    auto *file = new QFile(fileName);
-    device = file;
-    // Only a regular file is a document: a folder, a device or a pipe (whose
-    // opening could wait forever) is not opened.
-    opened = QFileInfo(fileName).isFile() && file->open(QIODevice::ReadOnly);
+    device = openDocument(fileName);
+    opened = device->isOpen();
     g_lastHeader = HeaderInfo();
     if (!opened) {
         bFileOpenSucess = false;
@@ -243,12 +256,11 @@ void ReadRecords::OpenFile(QString path)
                                       "save (page %2) was read instead.")
                            .arg(header.rootPage)
                            .arg(rootPage);
-    char rootWords[4 * kPageOffsetEntries];
-    readBytesAt(device, pageStart(quint32(rootPage)) + 128, rootWords, sizeof rootWords);
+    const ByteReader rootWords = pageBytesAt(device, pageStart(quint32(rootPage)) + 128, 4 * kPageOffsetEntries);
     for (int i = 0; i < kPageOffsetEntries; ++i) {
         if (bProsStop)
             return;
-        const quint32 page = qFromLittleEndian<quint32>(rootWords + 4 * i);
+        const quint32 page = rootWords.u32(4 * i);
         if (page == 0)
             break;
         pageOffsetPages.append(int(page));
@@ -307,7 +319,7 @@ void ReadRecords::OpenFile(QString path)
             // A page past the end has a trailer of zeros: kind 0, not used.
             if (trailer + 8 <= FileSize) {
                 kindKey.first = readU32At(device, trailer);
-                kindKey.second = readU32(device);
+                kindKey.second = pageReader(device).readU32();
             }
             known = trailers.insert(page, kindKey);
         }

@@ -47,6 +47,17 @@ int rootPageToRead(QIODevice *device, int namedRootPage);
 // The header of the last document OpenFile read (for reports).
 const HeaderInfo &lastHeader();
 
+// Where the document's bytes come from: OpenFile, and a reader that turns
+// back to the document from a joined block, ask for a fresh device here. By
+// default it is the file at the path, opened read-only when it is a regular
+// file (a folder, a device or a pipe, whose opening could wait forever, is
+// left closed). A fuzz target hands the bytes in memory instead. The device
+// returned is never null; the caller owns it and sees from isOpen() whether
+// the document could be opened.
+using Source = std::function<QIODevice *(const QString &path)>;
+void setDocumentSource(Source source);
+QIODevice *openDocument(const QString &path);
+
 // Hand-over seams. While set, OpenFile calls the function in place of
 // ReadMasterPageBlockInfo (layout) or RawRecovery (raw) at the very point
 // where it would call them.

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "reader/DocumentHeader.h"
 #include "reader/ImageExtraction.h"
 #include "layout/ImageScripts.h"
@@ -23,14 +24,6 @@ constexpr quint32 KindTablePage = 6;
 constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
 const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
-
-quint32 le32(const QByteArray &b, int at)
-{
-    if (at < 0 || at + 4 > b.size())
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
 
 } // namespace
 
@@ -98,8 +91,9 @@ void ReadRecords::RawRecovery()
         if (bProsStop)
             break;
         const QByteArray trailer = RawReadAt(qint64(i) * PageSize + TrailerOffset, 8);
-        const quint32 kind = le32(trailer, 0);
-        const quint32 key = le32(trailer, 4);
+        const ByteReader words(trailer, ByteOrder::Little);
+        const quint32 kind = words.u32(0);
+        const quint32 key = words.u32(4);
         PageTypeInfo info;
         info.pageNumber = qint32(i);
         info.key = key;

@@ -9,7 +9,7 @@
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
 #include "reader/BlockAccess.h"
-#include "reader/DocumentBytes.h"
+#include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
@@ -74,7 +74,7 @@ qint32 clampCount(qint64 v)
 }
 
 // One payload in memory, numbers in the document's byte order.
-struct Payload : DocumentBytes {
+struct Payload : ByteReader {
     quint32 length = 0; // the payload length the record states
     qint64 start = 0;   // device position of its first byte
 };
@@ -156,7 +156,7 @@ quint32 StoryScan::scan(quint32 length)
     p.length = length;
     p.start = input->pos();
     const qint64 available = qMax<qint64>(0, input->size() - p.start);
-    p.bytes = input->read(qMin<qint64>(length, available));
+    p.setBytes(input->read(qMin<qint64>(length, available)));
 
     qint64 o = 0;
     while (!m_ended && !bProsStop && o <= qint64(length) - 4) {
@@ -199,12 +199,12 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
     const quint16 parts = p.u16(o + 8);
     qint64 pos = o + 10;
     for (quint16 k = 0; k < parts && !bProsStop; ++k) {
-        if (pos + 8 > p.bytes.size())
+        if (pos + 8 > p.bytes().size())
             break;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
         QString decoded;
-        TextRuns::decode(p.bytes, pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded);
+        TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded);
         addPart(decoded);
         pos += 8 + qint64(runBytes);
     }
@@ -212,7 +212,7 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         TotalTextLen = TotalReadLen;
     // After the parts: 8 bytes not used, then the record the text continues
     // in, all inside the payload.
-    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
     if (next != 0) {
         m_next = next;
         m_ended = true;
@@ -262,10 +262,10 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
     const quint16 entries = p.u16(o + 8);
     qint64 pos = o + 10;
     qint64 after = TotalAfterLen;
-    for (quint16 k = 0; k < entries && !bProsStop && pos + 4 <= p.bytes.size(); ++k) {
+    for (quint16 k = 0; k < entries && !bProsStop && pos + 4 <= p.bytes().size(); ++k) {
         const quint32 size = p.u32(pos);
         pos += 4;
-        if (qint64(size) > p.bytes.size() - pos)
+        if (qint64(size) > p.bytes().size() - pos)
             break;
         // Text runs and objects alternate, but two objects may stand side by
         // side with no run between them: each object is one character of the
@@ -284,7 +284,7 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
         }
         pos += size;
     }
-    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
     if (next != 0) {
         m_next = next;
         m_ended = true;
@@ -419,7 +419,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
 {
     const quint16 entries = p.u16(o + 8);
     qint64 pos = o + 10;
-    for (quint16 k = 0; k < entries && !bProsStop && pos + 20 <= p.bytes.size(); ++k, pos += 20) {
+    for (quint16 k = 0; k < entries && !bProsStop && pos + 20 <= p.bytes().size(); ++k, pos += 20) {
         const quint32 length = p.u32(pos + 4);
         if (k == 0 && !m_lengthsContinuation) {
             TotalTextLen = clampCount(length);
@@ -441,7 +441,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             break;
         }
     }
-    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
     if (next != 0 && g_story.lengthNesting < kMaxLengthNesting) {
         // The lengths go on in another record; the scan of this one goes on
         // afterwards.
