@@ -16,16 +16,6 @@ namespace {
 constexpr quint32 ClassImage = 0x129;
 constexpr quint32 ClassStory = 0xCA18;
 
-// The first words of a text, for a note: at most 60 characters, whole words.
-QString firstWords(const QString &text)
-{
-    const QString flat = text.simplified();
-    if (flat.size() <= 60)
-        return flat;
-    const int cut = flat.lastIndexOf(QLatin1Char(' '), 60);
-    return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
-}
-
 } // namespace
 
 void ReadRecords::NoteImagesNotPlaced()
@@ -73,7 +63,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
             continue;
         repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
                                           "(%2 characters). Raw Recovery salvages it.")
-                               .arg(firstWords(text))
+                               .arg(RawRecoveryText::firstWords(text))
                                .arg(text.size()));
     }
 }

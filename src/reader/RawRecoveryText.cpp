@@ -81,6 +81,15 @@ QString storyText(const QByteArray &content, bool bigEndian)
     return TextRuns::visible(text);
 }
 
+QString firstWords(const QString &text)
+{
+    const QString flat = text.simplified();
+    if (flat.size() <= 60)
+        return flat;
+    const int cut = flat.lastIndexOf(QLatin1Char(' '), 60);
+    return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
+}
+
 bool worthAPage(const QString &text)
 {
     for (const QChar c : text) {
