@@ -215,7 +215,9 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     // A story written already (threaded on from a frame rebuilt before) is
     // not written twice; its frame is still anchored here.
     QString lost;
-    if (inObjectText)
+    if (object.textFrameId == 0 && !object.isAnchoredShape)
+        lost = QStringLiteral("what it holds could not be read");
+    else if (inObjectText)
         lost = QStringLiteral("it is anchored in the text of a table cell, a note or a footnote");
     else if (object.textFrameId != 0 && story == 0)
         lost = QStringLiteral("no story names its frame");
