@@ -81,15 +81,6 @@ QString storyText(const QByteArray &content, bool bigEndian)
     return TextRuns::visible(text);
 }
 
-QString firstWords(const QString &text)
-{
-    const QString flat = text.simplified();
-    if (flat.size() <= 60)
-        return flat;
-    const int cut = flat.lastIndexOf(QLatin1Char(' '), 60);
-    return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
-}
-
 bool worthAPage(const QString &text)
 {
     for (const QChar c : text) {
@@ -206,6 +197,15 @@ QString closeTargetWithoutSavingScript(const QString &documentName)
       << "app.documents.item('" << str(documentName) << "').close(SaveOptions.no);\n"
       << "}\ncatch(myError)\n{\n}\n";
     return s.text();
+}
+
+QString firstWords(const QString &text)
+{
+    const QString flat = text.simplified();
+    if (flat.size() <= 60)
+        return flat;
+    const int cut = flat.lastIndexOf(QLatin1Char(' '), 60);
+    return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
 }
 
 } // namespace RawRecoveryText
