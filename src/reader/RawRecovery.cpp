@@ -231,6 +231,11 @@ QString ReadRecords::JoinedStoryText()
     // Every piece of the story, joined in table order (a story longer than
     // one block is stored as several pieces, a whole-page block or a split
     // block): its text is what raw recovery is for.
+    return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
+}
+
+QByteArray ReadRecords::JoinedRecordBytes()
+{
     const qint64 fileLength = FileSize;
     const QString joinedPath = ReadMultiplePageData();
     QByteArray content;
@@ -243,7 +248,7 @@ QString ReadRecords::JoinedStoryText()
     if (!joinedPath.isEmpty())
         QFile::remove(joinedPath);
     recordPieces.clear();
-    return RawRecoveryText::storyText(content, bBigEndian);
+    return content;
 }
 
 void ReadRecords::TakeRecordPiecesOnce(quint32 id)

@@ -371,7 +371,11 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
     const quint32 looked = recId;
     ReadTextBlock(walk.size);
     if (bTextBlock) {
+        // While it is written, the frames anchored in it may not write it
+        // again (a frame's story that anchors the frame holding it).
+        storiesUnderWay.append(storyRecord);
         WriteText();
+        storiesUnderWay.removeLast();
         storiesWritten.insert(storyRecord);
         storiesWritten.insert(looked);
     }

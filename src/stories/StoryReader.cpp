@@ -14,6 +14,7 @@
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
 #include "records/ReadRecords.h"
+#include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryReading.h"
 
@@ -39,6 +40,9 @@ constexpr quint32 AnchorFrame = 0x262;
 constexpr quint32 AnchorTable = 0xB651;
 constexpr quint32 AnchorBookmark = 0x1353C;
 constexpr quint32 AnchorCA64 = 0xCA64;
+
+constexpr quint32 ClassTextFrame = 0x1F11;
+constexpr quint32 ClassStory = 0xCA18;
 
 // Continuation records followed for one story, at most; a chain that comes
 // back to a record already followed ends there in any case.
@@ -325,9 +329,9 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
     }
 }
 
-// Reads one record by id and walks it: a slotted or whole-page block, or,
-// with `joined`, a record of several pieces joined first.
-void readRecordById(ReadRecords &r, quint32 id, bool joined)
+} // namespace
+
+void StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
 {
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(id));
@@ -347,18 +351,39 @@ void readRecordById(ReadRecords &r, quint32 id, bool joined)
     });
 }
 
+namespace {
+
 void StoryScan::readAnchoredFrame(objectapplypos &object)
 {
     const quint32 count = Count; // the nested reads overwrite it
-    readRecordById(r, object.objectId, false);
+    StoryReading::readRecord(r, object.objectId, false);
     const QList<int> inside = r.imageInBoxIds;
     for (int i = 0; i < inside.size() && !bProsStop; ++i) {
         recId = quint32(inside.at(i));
-        readRecordById(r, recId, false);
+        const int pathsBefore = r.innerPathBounds.size();
+        StoryReading::readRecord(r, recId, false);
+        // The frame's size: the path of the object that holds its content.
+        if (r.innerPathBounds.size() > pathsBefore) {
+            const block2B16coordinate &path = r.innerPathBounds.at(pathsBefore);
+            object.frameWidth = (path.x2 - path.x1) * ScriptWriting::PointFactor;
+            object.frameHeight = (path.y2 - path.y1) * ScriptWriting::PointFactor;
+        }
         if (!r.innerChildIds.isEmpty()) {
             recId = r.innerChildIds.first();
-            readRecordById(r, recId, true);
             r.innerChildIds.clear();
+            // A text frame names its story, or (in later versions) its
+            // story names it: the writer writes the story into the frame.
+            // Its story is not the page item's, whose references it joined.
+            const int refs = r.storyIdLists.size();
+            StoryReading::readRecord(r, recId, true);
+            for (int k = refs; k < r.storyIdLists.size() && object.frameStoryId == 0; ++k)
+                for (qint32 id : r.storyIdLists.at(k).ids)
+                    if (object.frameStoryId == 0 && r.RecordClass(quint32(id)) == ClassStory)
+                        object.frameStoryId = quint32(id);
+            while (r.storyIdLists.size() > refs)
+                r.storyIdLists.removeLast();
+            if (object.frameStoryId != 0 || r.RecordClass(recId) == ClassTextFrame)
+                object.textFrameId = recId;
         }
         if (r.placedGraphicIds.isEmpty() && (bVedioFile || bAudioFile) && !r.mediaIds.isEmpty()) {
             object.isInlineMedia = true;
@@ -368,17 +393,19 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             const QList<unsigned int> media = r.mediaIds;
             for (unsigned int m : media) {
                 recId = m;
-                readRecordById(r, recId, true);
+                StoryReading::readRecord(r, recId, true);
             }
         } else if (!r.placedGraphicIds.isEmpty()) {
             object.isInlineGraphic = true;
             object.isInlineMedia = false;
             recId = quint32(r.placedGraphicIds.first());
-            readRecordById(r, recId, true);
+            StoryReading::readRecord(r, recId, true);
             r.placedGraphicIds.clear();
             r.mediaIds.clear();
         }
     }
+    if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0)
+        object.isAnchoredShape = !inside.isEmpty();
     r.imageInBoxIds.clear();
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
@@ -490,6 +517,7 @@ struct SavedStory {
         characters = r.characterRuns;
         objects = r.anchoredObjects;
         tables = r.tableList;
+        refs = r.storyIdLists;
         formatting = ParaFormating;
         context = g_story;
     }
@@ -506,6 +534,9 @@ struct SavedStory {
         r.characterRuns = characters;
         r.anchoredObjects = objects;
         r.tableList = tables;
+        // The frames it names are its own (an anchored frame's), not ones
+        // the page item being read holds.
+        r.storyIdLists = refs;
         ParaFormating = formatting;
         g_story = context;
     }
@@ -516,6 +547,7 @@ struct SavedStory {
     QList<Paragraphformating> paragraphs, characters;
     QList<objectapplypos> objects;
     QList<tableRowColumn> tables;
+    QList<idStruct> refs;
     Paragraphformating formatting;
     StoryContext context;
 };
