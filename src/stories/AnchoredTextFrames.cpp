@@ -11,7 +11,7 @@
 // other in a ring end. What cannot be rebuilt is named in the repair notes
 // with its first words.
 #include "layout/FrameScripts.h"
-#include "reader/DocumentBytes.h"
+#include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
 #include "records/ReadRecords.h"
@@ -170,15 +170,15 @@ void ReadRecords::MakeAnchoredLookups()
         // The story's record, its pieces joined; the frames it names are
         // text frames of the record-id table (anything else that reads as
         // the tag is passed over).
-        DocumentBytes content;
+        ByteReader content;
         InputGuard::readFromDocument(*this, [&] {
             TakeRecordPiecesOnce(entry.recordId);
             if (!recordPieces.isEmpty())
-                content.bytes = JoinedRecordBytes();
+                content.setBytes(JoinedRecordBytes());
         });
         if (content.u32(0) != TagStory)
             continue;
-        const qint64 end = qMin<qint64>(content.bytes.size(), qint64(content.u32(4)) + 8);
+        const qint64 end = qMin<qint64>(content.size(), qint64(content.u32(4)) + 8);
         for (qint64 o = 8; o + 12 <= end; ++o) {
             if (content.u32(o) != TagFrameRef)
                 continue;
