@@ -14,7 +14,6 @@
 namespace {
 
 constexpr quint32 ClassImage = 0x129;
-constexpr quint32 ClassStory = 0xCA18;
 
 // The first words of a text, for a note: at most 60 characters, whole words.
 QString firstWords(const QString &text)
@@ -61,7 +60,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
             return;
-        if (entry.classId != ClassStory || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
+        if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
             continue;
         seen.insert(entry.recordId);
         TakeRecordPiecesOnce(entry.recordId);
