@@ -86,9 +86,9 @@ QList<BlockInfo> piecesOfRecord(const QList<BlockInfo> &blockInfoTable, quint32 
 // The same ordering for pieces already gathered.
 void putInRecordOrder(QList<BlockInfo> &pieces);
 
-// Every page the page-offset pages of the root index page `rootPage` list,
-// read from the document (bounded by what those pages hold and by its size).
-QSet<qint32> pagesListedByRoot(QIODevice *document, quint32 rootPage);
+// Every page the given page-offset pages list, read from the document
+// (bounded by what those pages hold and by its size).
+QSet<qint32> pagesListedBy(QIODevice *document, const QList<quint32> &pageOffsetPages);
 
 // One piece of a block's content in the document.
 struct ContentSpan {

@@ -137,27 +137,22 @@ void ReadRecords::ReadDataBlockInfo()
     }
 }
 
-QSet<qint32> BlockAccess::pagesListedByRoot(QIODevice *d, quint32 rootPage)
+QSet<qint32> BlockAccess::pagesListedBy(QIODevice *d, const QList<quint32> &pageOffsetPages)
 {
     QSet<qint32> listed;
     if (!d || !d->isOpen())
         return listed;
     const qint64 pagesInFile = d->size() / kPageSize;
     auto inFile = [pagesInFile](quint32 page) { return page != 0 && qint64(page) < pagesInFile; };
-    // The root lists its page-offset pages up to the first 0, each page once.
-    ByteReader words = pageBytesAt(d, pageStart(rootPage) + 128, 4 * kPageOffsetEntries);
+    // Each page-offset page once.
     QList<quint32> offsetPages;
-    for (int i = 0; i < kPageOffsetEntries; ++i) {
-        const quint32 page = words.u32(4 * i);
-        if (page == 0)
-            break;
+    for (const quint32 page : pageOffsetPages)
         if (inFile(page) && !offsetPages.contains(page))
             offsetPages.append(page);
-    }
     for (const quint32 page : qAsConst(offsetPages)) {
         if (bProsStop)
             break;
-        words = pageBytesAt(d, pageStart(page) + 128, 4 * kPageOffsetEntries);
+        const ByteReader words = pageBytesAt(d, pageStart(page) + 128, 4 * kPageOffsetEntries);
         for (int i = 0; i < kPageOffsetEntries; ++i) {
             const quint32 entry = words.u32(4 * i);
             if (inFile(entry))

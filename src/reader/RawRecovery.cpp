@@ -19,7 +19,6 @@ constexpr qint64 PageSize = 4096;
 constexpr qint64 TrailerOffset = 4084;
 constexpr int CopyBufferSize = 3952;   // the largest whole-page block
 constexpr quint32 ClassImage = 0x129;
-constexpr quint32 ClassStory = 0xCA18;
 constexpr quint32 KindTablePage = 6;
 constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
@@ -50,7 +49,7 @@ void ReadRecords::ReadImageAndTextBlockId()
             return;
         if (entry.classId == ClassImage)
             imageRecordIds.append(int(entry.recordId));
-        else if (entry.classId == ClassStory)
+        else if (entry.classId == StoryRecordClass)
             storyRecordIds.append(int(entry.recordId));
     }
 }
@@ -83,9 +82,9 @@ void ReadRecords::RawRecovery()
     // Stale copies of data pages (an earlier save's) carry the same key as
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
-    const QSet<qint32> livePages =
-        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::rootPageToRead(
-                                                   device, DocumentContainer::readHeader(device).rootPage)));
+    const QSet<qint32> livePages = BlockAccess::pagesListedBy(
+        device,
+        DocumentContainer::indexToRead(device, DocumentContainer::readHeader(device).rootPage).pageOffsetPages);
     QHash<quint32, int> dataPageIndex;
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)
@@ -170,7 +169,7 @@ void ReadRecords::RawRecovery()
             TotalTextString = JoinedStoryText();
             if (!RawRecoveryText::worthAPage(TotalTextString))
                 continue;
-            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassStory)
+            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
                 repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                                   "record table: the document as last saved no longer holds it.")
                                        .arg(RawRecoveryText::firstWords(TotalTextString)));

@@ -213,6 +213,27 @@ void BlockWalk::returnTo(qint64 pos)
 // ---------------------------------------------------------------------------
 // The walk.
 
+// A story's or a table's block cut short by a damaged record size: what
+// followed in it (text, cells) is lost, and the notes say whose it was.
+static void noteCutStoryOrTable(ReadRecords &r, quint32 tag, quint32 size, quint64 left)
+{
+    const quint32 id = blockinfo.recordId;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (entry.recordId != id)
+            continue;
+        if (entry.classId != StoryRecordClass && entry.classId != TableRecordClass)
+            return;
+        r.repairNotes << QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 bytes "
+                                        "where %5 are left; what follows it is left out.")
+                             .arg(entry.classId == StoryRecordClass ? QStringLiteral("story") : QStringLiteral("table"))
+                             .arg(id)
+                             .arg(tag, 0, 16)
+                             .arg(size)
+                             .arg(left);
+        return;
+    }
+}
+
 void ReadRecords::ReadBlocks(quint32 length)
 {
     if (bProsStop)
@@ -255,6 +276,7 @@ void ReadRecords::ReadBlocks(quint32 length)
                 ++g_stats.oversizedJoinedRecords;
             else
                 ++g_stats.oversizedRecords;
+            noteCutStoryOrTable(*this, record, size, quint64(content) - walk.consumed - 8);
             break;
         }
         walk.consumed += size + 8;

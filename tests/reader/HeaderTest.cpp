@@ -228,9 +228,11 @@ TEST(Header, AnUnusableIndexCopyGivesWayToTheOtherWhenThatOneIsWhole)
             EXPECT_FALSE(r.report.contains("root_page_read"));
         } else {
             EXPECT_EQ(r.report.value("root_page_read").toInt(), 6);
-            EXPECT_EQ(r.repairNotes,
-                      QStringList{"The index of the last save (page 7) could not be read; the copy of the previous "
-                                  "save (page 6) was read instead."});
+            ASSERT_EQ(r.repairNotes.size(), 1);
+            EXPECT_TRUE(r.repairNotes.first().startsWith(
+                "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was "
+                "read instead: the document is rebuilt as it stood at the save before the last"))
+                << r.repairNotes.first().toStdString();
         }
     }
 }
