@@ -26,6 +26,7 @@ the log names no loss).
         [--trunc-max 0] [--work /tmp/vk-damage] [--details out.jsonl] [document ...]
 """
 import argparse, concurrent.futures, hashlib, json, os, random, re, shutil, struct, subprocess, sys, time
+from supported import supported_documents
 
 PAGE = 4096
 TRAILER = 4084
@@ -271,9 +272,7 @@ def main():
         a.zero_all, a.zero_sample = 0, a.zero_max
     docs = a.documents
     if not docs:
-        index = json.load(open(os.path.join(a.corpus, "index-expected.json")))
-        docs = sorted(d for d, v in index.items()
-                      if v.get("outcome") == "indexed" and v.get("version") in ("7.5", "8.0", "9.0"))
+        docs = supported_documents(a.corpus)
     os.makedirs(a.work, exist_ok=True)
     rnd = random.Random(a.seed)
     tags = dispatcher_tags()
