@@ -18,7 +18,6 @@
 namespace {
 
 constexpr quint32 ClassImage = 0x129;
-constexpr quint32 ClassStory = 0xCA18;
 
 constexpr quint32 ClassLink = 0x8C41;
 constexpr quint32 ClassGraphicItem = 0x1702;
@@ -125,7 +124,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
             return;
-        if (entry.classId != ClassStory || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
+        if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
             continue;
         seen.insert(entry.recordId);
         TakeRecordPiecesOnce(entry.recordId);

@@ -217,6 +217,9 @@ public:
     // The text of the story whose pieces recordPieces holds, as raw recovery
     // salvages it (the pieces joined, the text runs decoded); clears the pieces.
     QString JoinedStoryText();
+    // The content of the record whose pieces recordPieces holds, its pieces
+    // joined in table order; clears the pieces.
+    QByteArray JoinedRecordBytes();
     // Fills recordPieces with record `id`'s pieces, in table order, each place
     // once.
     void TakeRecordPiecesOnce(quint32 id);
@@ -524,6 +527,23 @@ public:
     void placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk); // WriteAnchoredFrame's placing
     void WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk);
     void WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk);
+    // A text frame or a shape anchored in the text (AnchoredTextFrames.cpp):
+    // the frame at its anchor, sized, and its story written into it.
+    void WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk);
+    // Names in the repair notes an anchored frame not rebuilt, and why, with the
+    // first words of its story; with onlyWithText, only when the story holds text.
+    void NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
+                                     bool onlyWithText = false);
+    // The class of record `id` in the record-id table (0: not listed).
+    quint32 RecordClass(quint32 id);
+    // Fills storyOfFrame from every story record of the document, once per run.
+    void MakeAnchoredLookups();
+    bool anchoredLookupsMade = false;
+    QHash<quint32, quint32> recordClasses; // record id -> class, from the record-id table
+    QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record that names it
+    // The stories being written, outermost first: a story is never written
+    // inside itself, and frames anchored in frames are followed this deep only.
+    QList<quint32> storiesUnderWay;
 
     // ---- Tables -----------------------------------------------------------------------------
     // Tables.
