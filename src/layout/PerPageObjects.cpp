@@ -14,6 +14,9 @@
 #include "reader/InputGuard.h"
 #include "reader/WalkedIds.h"
 #include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+
+using namespace RecordTags;
 
 namespace {
 
@@ -39,8 +42,6 @@ void dropFirst(QList<T> &list)
     if (!list.isEmpty())
         list.removeFirst();
 }
-
-constexpr quint32 ClassStory = 0xCA18;
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.

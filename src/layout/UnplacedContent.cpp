@@ -7,14 +7,14 @@
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
 #include "records/ReadRecords.h"
+#include "records/RecordTags.h"
 
 #include <QFile>
 #include <QSet>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 ClassImage = 0x129;
-constexpr quint32 ClassStory = 0xCA18;
+namespace {
 
 // The first words of a text, for a note: at most 60 characters, whole words.
 QString firstWords(const QString &text)

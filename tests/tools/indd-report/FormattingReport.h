@@ -13,6 +13,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
+#include "records/RecordTags.h"
 #include "IndexReport.h"
 
 #include <QJsonArray>
@@ -23,7 +24,8 @@
 
 namespace FormattingReport {
 
-enum : quint32 { TagStyleName = 0x230, TagStyleAttributes = 0x23F };
+using RecordTags::TagStyleAttributes;
+using RecordTags::TagStyleName;
 
 struct Style {
     quint32 id = 0;
