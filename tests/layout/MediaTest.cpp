@@ -131,8 +131,9 @@ TEST_P(MediaReaders, OptionListSetsItsFlagsTextsAndNavigationPoints)
         ASSERT_EQ(r.mediaOptions.size(), 1);
         EXPECT_EQ(r.pendingMediaOptions, 0);
         c.check(r.mediaOptions.first());
-        if (QByteArray(c.name) != "selector 2 and texts")
+        if (QByteArray(c.name) != "selector 2 and texts") {
             EXPECT_FALSE(r.mediaOptions.first().showController);
+        }
     }
 }
 
