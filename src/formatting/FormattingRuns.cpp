@@ -21,6 +21,7 @@
 #include "records/ReadRecords.h"
 #include "records/RecordTags.h"
 
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 #include <limits>
@@ -262,14 +263,24 @@ void readStoryRunLists(ReadRecords &r)
     // The records whose content is a story record holding a run list, found
     // by their first bytes without a lookup per record.
     QList<qint32> ids;
-    QSet<qint32> seen;
+    // A record of several pieces is known by its first: the piece numbered
+    // 1, which the table may list after the others; where none carries that
+    // number, the first the table lists.
+    QList<quint32> order;
+    QHash<quint32, BlockInfo> firsts;
     for (const BlockInfo &b : qAsConst(r.blockInfoTable)) {
+        const auto known = firsts.find(b.recordId);
+        if (known == firsts.end()) {
+            order.append(b.recordId);
+            firsts.insert(b.recordId, b);
+        } else if (known->ordinal != 1 && b.ordinal == 1) {
+            *known = b;
+        }
+    }
+    for (const quint32 id : qAsConst(order)) {
         if (bProsStop)
             return;
-        // A record of several pieces is known by its first.
-        if (seen.contains(qint32(b.recordId)))
-            continue;
-        seen.insert(qint32(b.recordId));
+        const BlockInfo b = firsts.value(id);
         qint64 content = -1;
         if (b.length > kMaxSlottedLength && b.length <= kMaxWholePageLength) {
             content = pageStart(b.pageKey);

@@ -4,6 +4,7 @@
 // index holds at least one master spread.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
+#include "reader/BlockAccess.h"
 #include "records/ReadRecords.h"
 
 #include <QSet>
@@ -69,16 +70,10 @@ void ReadRecords::ReadMasterPageBlockInfo()
         bMasterFlag = true;
         Mpage = masterSpreads.at(m);
 
-        bool found = false;
-        for (const BlockInfo &entry : qAsConst(blockInfoTable)) {
-            blockinfo = BlockInfo();
-            blockinfo = entry;
-            if (entry.recordId == Mpage.recordId) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        // The spread's first piece (the table may list it after the others).
+        const QList<BlockInfo> pieces = BlockAccess::piecesOfRecord(blockInfoTable, Mpage.recordId);
+        blockinfo = pieces.isEmpty() ? BlockInfo() : pieces.first();
+        if (pieces.isEmpty())
             continue;
 
         TotalPageOnSpread = 0; // never the count of the spread read before

@@ -6,24 +6,73 @@
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
+#include "reader/RecordContent.h"
 #include "records/ReadRecords.h"
 #include "records/RecordTags.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <QUrl>
+#include <QtEndian>
 
 using namespace RecordTags;
 
 namespace {
 
-// The first words of a text, for a note: at most 60 characters, whole words.
-QString firstWords(const QString &text)
+constexpr quint32 ClassLink = 0x8C41;
+constexpr quint32 ClassGraphicItem = 0x1702;
+constexpr quint32 TagLinkResource = 0x8C92;   // the linked file's address and, once embedded, its stored copy
+constexpr quint32 TagStoredOriginal = 0x8C23; // a graphic item's stored original file
+constexpr qint64 LongestLinkRecord = 64 * 1024;
+
+// The image records that hold the original file of a placed picture, beside
+// the copy the frame shows (a preview InDesign keeps, often smaller or in
+// another format): an embedded link's stored file, with the file's name, and
+// the original a graphic item stores itself. They are the same picture as a
+// placed one, not content of their own.
+QHash<quint32, QString> storedOriginals(ReadRecords &r)
 {
-    const QString flat = text.simplified();
-    if (flat.size() <= 60)
-        return flat;
-    const int cut = flat.lastIndexOf(QLatin1Char(' '), 60);
-    return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
+    QHash<quint32, QString> originals;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if ((entry.classId != ClassLink && entry.classId != ClassGraphicItem) || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        QByteArray content;
+        RecordContent::read(r, qint32(entry.recordId), [&](qint64 length) {
+            content = r.device->read(qBound<qint64>(0, length, LongestLinkRecord));
+        });
+        const auto word = [&](int at) -> quint32 {
+            if (at < 0 || at + 4 > content.size())
+                return 0;
+            const auto *p = reinterpret_cast<const uchar *>(content.constData() + at);
+            return bBigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+        };
+        for (int at = 0; at + 8 <= content.size();) {
+            const quint32 tag = word(at), size = word(at + 4);
+            const int payload = at + 8;
+            if (size > quint32(content.size() - payload))
+                break;
+            if (entry.classId == ClassGraphicItem && tag == TagStoredOriginal && size == 4) {
+                if (const quint32 id = word(payload))
+                    originals.insert(id, QString());
+            } else if (entry.classId == ClassLink && tag == TagLinkResource && size >= 5) {
+                // A flag byte, the address as a counted string, twelve bytes
+                // of kind and state, then the id of the stored copy.
+                const quint32 n = word(payload + 1);
+                if (n <= size - 5 && quint32(size) - 5 - n >= 16) {
+                    const QString address = QString::fromUtf8(content.mid(payload + 5, int(n)));
+                    if (const quint32 id = word(payload + 5 + int(n) + 12))
+                        originals.insert(id, QUrl::fromPercentEncoding(address.section(QLatin1Char('/'), -1).toUtf8()));
+                }
+            }
+            at = payload + int(size);
+        }
+    }
+    return originals;
 }
 
 } // namespace
@@ -31,6 +80,8 @@ QString firstWords(const QString &text)
 void ReadRecords::NoteImagesNotPlaced()
 {
     const QString folder = ImageExtraction::runFolder();
+    QHash<quint32, QString> originals;
+    bool originalsRead = false;
     QSet<quint32> seen;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
@@ -49,6 +100,19 @@ void ReadRecords::NoteImagesNotPlaced()
         const QString size = image.width > 0 && image.height > 0
             ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
             : QString();
+        if (!originalsRead) {
+            originals = storedOriginals(*this);
+            originalsRead = true;
+        }
+        if (originals.contains(entry.recordId)) {
+            const QString name = originals.value(entry.recordId);
+            repairNotes.append(QStringLiteral("The original file%1 of a placed picture (%2%3), which the document "
+                                              "stores beside the copy its frame shows, was not placed: the frame "
+                                              "holds that copy. Raw Recovery salvages the original.")
+                                   .arg(name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name),
+                                        ImageExtraction::formatName(image.format), size));
+            continue;
+        }
         repairNotes.append(QStringLiteral("An image of the document (%1%2) was not placed: no rebuilt frame holds it. "
                                           "Raw Recovery salvages it.")
                                .arg(ImageExtraction::formatName(image.format), size));
@@ -73,7 +137,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
             continue;
         repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
                                           "(%2 characters). Raw Recovery salvages it.")
-                               .arg(firstWords(text))
+                               .arg(RawRecoveryText::firstWords(text))
                                .arg(text.size()));
     }
 }

@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QSet>
+#include <QVector>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 using namespace BlockAccess;
@@ -99,6 +101,34 @@ const PageTypeInfo *BlockAccess::dataPageOfKey(const QList<PageTypeInfo> &dataPa
     return nullptr;
 }
 
+QList<BlockInfo> BlockAccess::piecesOfRecord(const QList<BlockInfo> &blockInfoTable, quint32 id)
+{
+    QList<BlockInfo> pieces;
+    for (const BlockInfo &info : blockInfoTable) {
+        if (bProsStop)
+            break;
+        if (info.recordId == id)
+            pieces.append(info);
+    }
+    putInRecordOrder(pieces);
+    return pieces;
+}
+
+void BlockAccess::putInRecordOrder(QList<BlockInfo> &pieces)
+{
+    const int n = pieces.size();
+    if (n < 2)
+        return;
+    QVector<bool> seen(n, false);
+    for (const BlockInfo &piece : qAsConst(pieces)) {
+        if (piece.ordinal < 1 || piece.ordinal > quint32(n) || seen[int(piece.ordinal) - 1])
+            return;
+        seen[int(piece.ordinal) - 1] = true;
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const BlockInfo &a, const BlockInfo &b) { return a.ordinal < b.ordinal; });
+}
+
 QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<PageTypeInfo> &dataPages,
                                                    quint16 nextSlot, quint32 nextKey, qint64 budget)
 {
@@ -164,12 +194,9 @@ bool ReadRecords::ReadNextBlockInfo(qint32 id)
     bImageData = false;
 
     const quint32 wanted = quint32(id);
-    for (const BlockInfo &info : blockInfoTable) {
-        if (bProsStop)
-            return false;
-        if (info.recordId == wanted)
-            recordPieces.append(info);
-    }
+    recordPieces = piecesOfRecord(blockInfoTable, wanted);
+    if (bProsStop)
+        return false;
 
     for (const RecordIdInfo &entry : recordIdTable) {
         if (bProsStop)

@@ -75,6 +75,16 @@ QString privateTempFolder();
 // The data page of a key in that list, or null.
 const PageTypeInfo *dataPageOfKey(const QList<PageTypeInfo> &dataPages, quint32 key);
 
+// The pieces of record `id` in the block-info table, in the record's own
+// order. A record stored in several blocks numbers its pieces 1, 2, 3, ...;
+// the table pages list them in any order (a record that grew after a save
+// has its first pieces on a later table page), and joined in table order its
+// data would start in the middle. Where the numbers are not exactly 1..n (a
+// damaged or stale entry) the table order is kept.
+QList<BlockInfo> piecesOfRecord(const QList<BlockInfo> &blockInfoTable, quint32 id);
+// The same ordering for pieces already gathered.
+void putInRecordOrder(QList<BlockInfo> &pieces);
+
 // Every page the page-offset pages of the root index page `rootPage` list,
 // read from the document (bounded by what those pages hold and by its size).
 QSet<qint32> pagesListedByRoot(QIODevice *document, quint32 rootPage);

@@ -242,13 +242,7 @@ Extracted extractPieces(ReadRecords &reader, const QString &folder)
 
 Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder)
 {
-    reader.recordPieces.clear();
-    for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
-        if (bProsStop)
-            break;
-        if (info.recordId == recordId)
-            reader.recordPieces.append(info);
-    }
+    reader.recordPieces = BlockAccess::piecesOfRecord(reader.blockInfoTable, recordId);
     return extractPieces(reader, folder);
 }
 

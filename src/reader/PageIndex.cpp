@@ -126,7 +126,7 @@ void ReadRecords::ReadDataBlockInfo()
             if (bProsStop)
                 return;
             blockinfo = BlockInfo();
-            blockinfo.reserved = readU32(device);
+            blockinfo.ordinal = readU32(device);
             blockinfo.recordId = readU32(device);
             blockinfo.length = readU16(device);
             blockinfo.slot = readU16(device);

@@ -123,6 +123,23 @@ void ReadRecords::RawRecovery()
     }
 
     SeprateAandBtypePage();
+    // What the record-id table of the last save says of each record: the
+    // scan also finds older copies of the table, which name records the
+    // document has since deleted. Those are still salvaged (in a damaged
+    // document they may be all that is left), but the note says which.
+    QHash<quint32, quint32> currentClass;
+    if (!recordIdTablePages.isEmpty() && !livePages.isEmpty()) {
+        const QList<int> allTablePages = recordIdTablePages;
+        recordIdTablePages.clear();
+        for (const int page : allTablePages)
+            if (livePages.contains(page))
+                recordIdTablePages.append(page);
+        ReadRecordId();
+        for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+            currentClass.insert(entry.recordId, entry.classId);
+        recordIdTable.clear();
+        recordIdTablePages = allTablePages;
+    }
     if (!recordIdTablePages.isEmpty())
         ReadRecordId();
     if (!blockInfoTablePages.isEmpty()) {
@@ -160,6 +177,10 @@ void ReadRecords::RawRecovery()
             TotalTextString = JoinedStoryText();
             if (!RawRecoveryText::worthAPage(TotalTextString))
                 continue;
+            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassStory)
+                repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+                                                  "record table: the document as last saved no longer holds it.")
+                                       .arg(RawRecoveryText::firstWords(TotalTextString)));
             CreateJSXFile(RawRecoveryText::storyPageScript(TotalTextString, rawPage));
             ++rawPage;
         }
@@ -184,6 +205,12 @@ void ReadRecords::RawRecovery()
                 continue;
             }
             ++nTotalImage; // for the log's totals
+            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
+                repairNotes.append(QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
+                                                  "document's record table: the document as last saved no longer "
+                                                  "holds it.")
+                                       .arg(id)
+                                       .arg(ImageExtraction::formatName(image.format)));
             ImageFilePath = image.inDesignPath;
             // Embedded before the file goes, so the document keeps the picture.
             CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage)
@@ -243,4 +270,5 @@ void ReadRecords::TakeRecordPiecesOnce(quint32 id)
         places.insert(place);
         recordPieces.append(info);
     }
+    BlockAccess::putInRecordOrder(recordPieces);
 }

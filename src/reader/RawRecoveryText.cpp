@@ -203,4 +203,13 @@ QString closeTargetWithoutSavingScript(const QString &documentName)
     return s.text();
 }
 
+QString firstWords(const QString &text)
+{
+    const QString flat = text.simplified();
+    if (flat.size() <= 60)
+        return flat;
+    const int cut = flat.lastIndexOf(QLatin1Char(' '), 60);
+    return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
+}
+
 } // namespace RawRecoveryText

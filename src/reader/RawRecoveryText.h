@@ -18,6 +18,8 @@ QString storyText(const QByteArray &content, bool bigEndian);
 // False when the text is empty or holds nothing but carriage returns, line
 // feeds and double quotes: such a story gets no page.
 bool worthAPage(const QString &text);
+// The first words of a text, for a note: at most 60 characters, whole words.
+QString firstWords(const QString &text);
 
 // The script that adds a page and puts the story's text into a frame on page
 // `page` (the running count of salvaged pages). The text is escaped here.

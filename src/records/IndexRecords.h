@@ -17,7 +17,7 @@ struct RecordIdInfo {
 
 // Where one block (or one piece of a record stored in several blocks) lies.
 struct BlockInfo {
-    quint32 reserved = 0; // first word of the table entry; copied, never used
+    quint32 ordinal = 0;  // the piece's place in its record, 1 for the first (tables may list them out of order)
     quint32 recordId = 0; // record id the block belongs to
     quint16 length = 0;   // block length including its 4-byte header; 1..2500 slotted, 2501..3952 whole page
     quint16 slot = 0;     // slot number in the data page's slot table

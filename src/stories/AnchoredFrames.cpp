@@ -3,6 +3,7 @@
 // frame is prepared here and placed by the image or media placer), and a
 // bookmark (a text destination at its place and a bookmark to it).
 #include "layout/FrameScripts.h"
+#include "reader/BlockAccess.h"
 #include "records/ReadRecords.h"
 #include "stories/AnchoredScripts.h"
 
@@ -90,12 +91,9 @@ void ReadRecords::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkS
         if (k < imageIds.size()) {
             Eq = qint16(k);
             recId = imageIds.at(k);
-            for (const BlockInfo &piece : blockInfoTable) {
-                if (piece.recordId == recId) {
-                    blockinfo = piece;
-                    recordPieces.append(piece);
-                }
-            }
+            recordPieces = BlockAccess::piecesOfRecord(blockInfoTable, recId);
+            if (!recordPieces.isEmpty())
+                blockinfo = recordPieces.last();
             bMediaInTxt = false;
             CreateImage();
             ++walk.images;

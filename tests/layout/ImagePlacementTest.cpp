@@ -473,3 +473,30 @@ TEST_F(ImagePlacement, ImagesNoFrameAskedForAreNamed)
     EXPECT_EQ(placed.size(), 1);
     EXPECT_TRUE(leftOver().isEmpty());
 }
+
+// The original file of a placed picture that the document stores beside the
+// copy its frame shows (an embedded link keeps it, or the graphic item
+// itself) is the same picture: the note says so, and names the file.
+TEST_F(ImagePlacement, StoredOriginalsOfPlacedPicturesAreNamedAsSuch)
+{
+    b.record(0x40, ClassImage, encoded("JPG", 8, 8));
+    b.record(0x43, ClassImage, encoded("PNG", 16, 16));
+    b.record(0x45, ClassImage, encoded("PNG", 24, 24));
+    const QByteArray address("file:E:/tmp/sea%20view.png");
+    const QByteArray resource = QByteArray(1, '\x01') + b.u32(quint32(address.size())) + address
+        + QByteArray("\x01\x01\0\0\0\0\0\0", 8) + b.u32(2) + b.u32(0x43);
+    b.record(0x44, 0x8C41, b.tagged(0x8C92, resource) + b.tagged(0x15A09, QByteArray(10, '\0')));
+    b.record(0x46, 0x1702, b.tagged(0x8C39, b.u32(0x10001)) + b.tagged(0x8C23, b.u32(0x45)));
+    ReadRecords &r = open();
+    place(0x40);
+    ASSERT_EQ(placed.size(), 1);
+    r.NoteImagesNotPlaced();
+    EXPECT_EQ(r.repairNotes,
+              (QStringList{QStringLiteral("The original file \"sea view.png\" of a placed picture (PNG, 16 x 16 pixels), "
+                                          "which the document stores beside the copy its frame shows, was not placed: "
+                                          "the frame holds that copy. Raw Recovery salvages the original."),
+                           QStringLiteral("The original file of a placed picture (PNG, 24 x 24 pixels), which the "
+                                          "document stores beside the copy its frame shows, was not placed: the frame "
+                                          "holds that copy. Raw Recovery salvages the original.")}));
+    EXPECT_TRUE(leftOver().isEmpty());
+}

@@ -6,6 +6,7 @@
 #include "support/ReaderOnBytes.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -299,8 +300,23 @@ TEST(BlockAccess, MismatchedSlotIdWithoutMarkIsNotRead)
     EXPECT_FALSE(b80Case);
 }
 
-TEST(BlockAccess, MultiPieceRecordsAreJoinedInTableOrder)
+TEST(BlockAccess, MultiPieceRecordsAreJoinedInTheirNumberedOrder)
 {
+    // The table lists record 0x50's pieces last first; `number` then sets
+    // their numbers (their order in the record) as the case has them.
+    auto listedBackwards = [](quint32 first, quint32 second, quint32 third) {
+        return [=](ReadRecords &r) {
+            QList<BlockInfo> pieces, others;
+            for (const BlockInfo &bi : qAsConst(r.blockInfoTable))
+                (bi.recordId == 0x50 ? pieces : others) << bi;
+            ASSERT_EQ(pieces.size(), 3);
+            std::reverse(pieces.begin(), pieces.end());
+            pieces[0].ordinal = first;
+            pieces[1].ordinal = second;
+            pieces[2].ordinal = third;
+            r.blockInfoTable = pieces + others;
+        };
+    };
     const QByteArray p1 = bytesOf(100, '1'), p2 = bytesOf(200, '2'), p3 = bytesOf(300, '3');
     const QByteArray whole = bytesOf(2700, 'w');
     const QByteArray s1 = bytesOf(120, 's'), s2 = bytesOf(80, 'S');
@@ -315,6 +331,10 @@ TEST(BlockAccess, MultiPieceRecordsAreJoinedInTableOrder)
          p1 + QByteArray(204, '\0') + p3},
         {"a whole-page piece", 0x51, [](ReadRecords &) {}, p1 + whole},
         {"a split piece brings its continuation", 0x52, [](ReadRecords &) {}, s1 + s2},
+        {"listed last first, joined by their numbers", 0x50, listedBackwards(3, 2, 1), p1 + p2 + p3},
+        {"numbers twice: the table order", 0x50, listedBackwards(1, 1, 2), p3 + p2 + p1},
+        {"a number past the count: the table order", 0x50, listedBackwards(3, 7, 1), p3 + p2 + p1},
+        {"a zero number: the table order", 0x50, listedBackwards(3, 0, 1), p3 + p2 + p1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

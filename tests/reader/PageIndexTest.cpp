@@ -137,7 +137,7 @@ TEST(PageIndex, BlockInfoTableCounts)
         if (c.expected) {
             // Entries past 255 are read from the next page as they stand.
             const BlockInfo &last = on.reader.blockInfoTable.last();
-            EXPECT_EQ(last.reserved, 1u);
+            EXPECT_EQ(last.ordinal, 1u);
             EXPECT_EQ(last.recordId, quint32(2000 + c.expected - 1));
             EXPECT_EQ(last.length, quint16(10 + c.expected - 1));
             EXPECT_EQ(last.slot, quint16(c.expected - 1));

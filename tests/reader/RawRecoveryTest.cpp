@@ -43,6 +43,7 @@ QByteArray storyContent(const DocumentBuilder &b, const QList<QByteArray> &texts
 struct Salvage {
     QStringList scripts;
     QList<QByteArray> placedFiles; // the salvage file's bytes when each image was placed
+    QStringList notes;             // the repair notes the run left for the log
 };
 
 class RawRecoveryTest : public ::testing::Test
@@ -89,6 +90,7 @@ protected:
         });
         ReadRecords reader;
         reader.OpenFile(path);
+        s.notes = reader.repairNotes;
         return s;
     }
 
@@ -207,6 +209,29 @@ TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
     EXPECT_TRUE(bRecovered);
 }
 
+TEST_F(RawRecoveryTest, ImagePiecesListedOutOfOrderAreJoinedInTheirOwnOrder)
+{
+    // As in documents whose image grew after a save: the table page listed
+    // first holds the later pieces, a later table page the first ones. Each
+    // entry carries its piece's number.
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        DocumentBuilder b(order);
+        const QByteArray a = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(96, 'a');
+        const QByteArray m(300, 'm'), z(200, 'z');
+        b.blockInfosPerPage(2).multiPieceRecord(0x30, ClassImage, {a, m, z});
+        QByteArray doc = b.build();
+        const QList<DocumentBuilder::Piece> &pieces = b.layout().pieces[0x30];
+        ASSERT_EQ(b.layout().blockInfoTablePages.size(), 2);
+        const QByteArray first = doc.mid(int(pieces[0].infoEntry), 16);
+        doc.replace(int(pieces[0].infoEntry), 16, doc.mid(int(pieces[2].infoEntry), 16));
+        doc.replace(int(pieces[2].infoEntry), 16, first);
+
+        const Salvage s = recover(doc);
+        ASSERT_EQ(s.placedFiles.size(), 1);
+        EXPECT_EQ(s.placedFiles.at(0), a + m + z);
+    }
+}
+
 TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
 {
     DocumentBuilder b;
@@ -320,6 +345,26 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
     EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("once")});
     ASSERT_EQ(s.placedFiles.size(), 1);
     EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, 'b'));
+    // The current table still lists both: nothing is said to be older.
+    EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+
+    // The records deleted since: the current table lists them as free
+    // (class 0), only the older copies name them as a story and an image.
+    // They are salvaged all the same, and the notes say which they are.
+    const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+    for (int i = 0; i < b.layout().recordIds; ++i) {
+        const quint32 id = DocumentBuilder::getU32(doc, live + 8 + 16 * i);
+        if (id == 0x20 || id == 0x30)
+            DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+    }
+    const Salvage older = recover(doc);
+    EXPECT_EQ(contentsOf(older), QStringList{QStringLiteral("once")});
+    EXPECT_EQ(older.placedFiles.size(), 1);
+    EXPECT_EQ(older.notes.filter(QStringLiteral("older copy")),
+              (QStringList{QStringLiteral("The story \"once\" was salvaged from an older copy of the document's record "
+                                          "table: the document as last saved no longer holds it."),
+                           QStringLiteral("Image record 48 (JPEG) was salvaged from an older copy of the document's "
+                                          "record table: the document as last saved no longer holds it.")}));
 }
 
 // A damaged document is hostile: whatever its tables, slots, block headers

@@ -61,7 +61,7 @@ TEST(RecordValues, NewRecordsHoldOnlyDefaults)
     EXPECT_TRUE(fo.startAt == 0 && fo.spaceBetween == 0 && !fo.eosPlacementOff &&
                 fo.prefixes.isEmpty() && fo.colorEntries.isEmpty() && !fo.currentColor.ruleColor);
     const BlockInfo b;
-    EXPECT_EQ(b.reserved + b.recordId + b.length + b.slot + b.pageKey, 0u);
+    EXPECT_EQ(b.ordinal + b.recordId + b.length + b.slot + b.pageKey, 0u);
 }
 
 // A list append stores a copy: refilling or resetting the work object after

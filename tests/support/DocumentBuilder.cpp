@@ -406,12 +406,13 @@ QByteArray DocumentBuilder::build()
         for (int e = 0; e < n; ++e) {
             const Info &info = infos[first + e];
             const qint64 at = base + 4 + 16 * e;
-            putU32(doc, at, 1);
+            const int idx = pieceIndex[info.id]++;
+            // The piece's place in its record, 1 for the first, as documents number them.
+            putU32(doc, at, quint32(idx + 1));
             putU32(doc, at + 4, info.id);
             putU16(doc, at + 8, info.length);
             putU16(doc, at + 10, info.slot);
             putU32(doc, at + 12, info.key);
-            const int idx = pieceIndex[info.id]++;
             m_layout.pieces[info.id][idx].infoEntry = at;
         }
         setTrailer(doc, biPageNos[i], 6, tableKey[biPageNos[i]]);

@@ -6,7 +6,9 @@ runs `indd-report --repair preview` and `--repair raw` and prints one Markdown
 row: the words of the raw salvage found in the preview (stories, table cells,
 nested tables, notes, footnotes), images placed against images salvaged,
 bookmarks and tables rebuilt against the record-id table's objects (classes
-0x1353C and 0xB651), failed scripts, and whether the log names a loss.
+0x1353C and 0xB651), failed scripts, whether the log names a loss, and how
+many of raw recovery's images and stories came from older copies of the
+record-id table (records the document as last saved no longer holds).
 
     tests/tools/measure/losses.py [--report build/tests/indd-report]
         [--corpus ../shared/corpus] [--jobs 4] [--missing N] [document ...]
@@ -47,7 +49,11 @@ def measure(report, corpus, rel, missing):
     classes = preview.get("classes", {})
     log = "\n".join(p.get("log", []))
     noted = any(k in log for k in ("not rebuilt", "could not be", "was left out", "were left out", "lost", "refused"))
+    raw_log = r.get("log", [])
+    older = (sum(1 for l in raw_log if l.startswith("Image record") and "older copy" in l),
+             sum(1 for l in raw_log if l.startswith("The story") and "older copy" in l))
     return {
+        "older": f"{older[0]}/{older[1]}",
         "document": rel,
         "words": f"{found}/{total}",
         "pct": 100.0 * found / total if total else 100.0,
@@ -75,18 +81,19 @@ def main():
         docs = sorted(d for d, v in index.items()
                       if v.get("outcome") == "indexed" and v.get("version") in ("7.5", "8.0", "9.0"))
     print("| document | words of raw salvage in preview | % | images placed/salvaged | bookmarks rebuilt/0x1353C "
-          "| tables rebuilt/0xB651 | failed scripts | log names a loss | most missing words |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          "| tables rebuilt/0xB651 | failed scripts | log names a loss | raw from older tables (images/stories) "
+          "| most missing words |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         futures = {d: pool.submit(measure, a.report, a.corpus, d, a.missing) for d in docs}
         for d in docs:
             try:
                 m = futures[d].result()
             except Exception as e:  # one document's failure is a row, not the end
-                print(f"| {d} | error: {e} |||||||")
+                print(f"| {d} | error: {e} ||||||||")
                 continue
             print(f"| {m['document']} | {m['words']} | {m['pct']:.1f} | {m['images']} | {m['bookmarks']} | "
-                  f"{m['tables']} | {m['failed']} | {'yes' if m['noted'] else 'no'} | {m['missing']} |", flush=True)
+                  f"{m['tables']} | {m['failed']} | {'yes' if m['noted'] else 'no'} | {m['older']} | {m['missing']} |", flush=True)
 
 
 if __name__ == "__main__":
