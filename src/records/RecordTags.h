@@ -26,6 +26,9 @@ constexpr quint32 ClassTable = 0xB651;
 constexpr quint32 ClassBookmark = 0x1353C;
 constexpr quint32 ClassFootnote = 0x24F;
 constexpr quint32 ClassNote = 0xA429;
+// A placed file's link, and the graphic item that can hold its stored original.
+constexpr quint32 ClassLink = 0x8C41;
+constexpr quint32 ClassGraphicItem = 0x1702;
 // Placed media and documents: their blocks hold no page-item records, so the
 // block lookup hands them to the image and media readers instead.
 constexpr quint32 ClassMovie = 0x14801;
@@ -75,7 +78,8 @@ constexpr quint32 TagPageColor0117 = 0x117;
 constexpr quint32 TagIdList8CBC = 0x8CBC;
 constexpr quint32 TagContentId = 0x8C9B;
 constexpr quint32 TagFlag251B = 0x251B;
-constexpr quint32 TagLinkPath = 0x8C92;
+constexpr quint32 TagLinkPath = 0x8C92; // the linked file's address and, once embedded, its stored copy
+constexpr quint32 TagStoredOriginal = 0x8C23; // a graphic item's stored original file
 constexpr quint32 TagRef02AB = 0x2AB;
 constexpr quint32 TagImageInBoxIds = 0x2C8;
 constexpr quint32 TagIdList0223 = 0x223;
