@@ -39,8 +39,6 @@ struct PayloadReader {
     ReaderOnBytes on;
 };
 
-QByteArray text(const char *s) { return QByteArray(s); }
-
 class MediaReaders : public ::testing::TestWithParam<Order> {
 protected:
     DocumentBuilder b{GetParam()};
