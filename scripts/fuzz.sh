@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Builds the reader's fuzz targets (clang, libFuzzer, ASan, UBSan) in their own
 # build folder and runs each for a bounded number of executions, seeded with
-# the document builder's synthetic documents (a few pages, a few dozen KiB)
-# and the small supported documents of the corpus. Inputs are capped in size:
-# a multi-megabyte seed holds each run at about one input a second, a few
-# dozen KiB let it try thousands. Fails on any crash, leak or timeout.
+# the document builder's synthetic documents (a few pages, at most 64 KiB)
+# and the supported documents of the corpus that fit the size cap. The
+# targets read each input from memory (no file is written per input); the
+# cap keeps every input small: a multi-megabyte seed holds a run at about one
+# input a second, 64 KiB let it try a thousand and more. Fails on any crash,
+# leak or timeout.
 #
 #   FUZZ_RUNS          executions of the document targets (default 200000)
 #   FUZZ_SECONDS       wall-clock bound of each document target (default 40)
-#   FUZZ_MAX_LEN       largest document input in bytes (default 131072)
-#   FUZZ_SEED_MAX      largest corpus document taken as a seed (default 262144)
+#   FUZZ_MAX_LEN       largest document input in bytes (default 65536)
+#   FUZZ_SEED_MAX      largest corpus document taken as a seed (default: the cap)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${FUZZ_RUNS:-200000}
 seconds=${FUZZ_SECONDS:-40}
-max_len=${FUZZ_MAX_LEN:-131072}
-seed_max=${FUZZ_SEED_MAX:-262144}
+max_len=${FUZZ_MAX_LEN:-65536}
+seed_max=${FUZZ_SEED_MAX:-$max_len}
 build=build-fuzz
 corpus_dir=${VK_CORPUS_DIR:-../shared/corpus}
 

@@ -8,6 +8,7 @@
 // document's byte order. The loop keeps the entries in step by their stored
 // lengths: whatever a row reads, the next entry is read where this one ends.
 #include "formatting/AttributeLists.h"
+#include "reader/ByteReader.h"
 
 #include "formatting/AttributeDecoder.h"
 #include "reader/BlockAccess.h"
@@ -316,8 +317,9 @@ quint32 valueSize(const FormattingRow &row)
     }
 }
 
-// The list on the reader's input, in the document's byte order, and the
-// byte budget the caller gave with it. Every value read or passed over
+// The list on the reader's input (which a colour or name lookup turns to
+// the document for a while, so each read asks for it afresh), in the
+// document's byte order, and the byte budget the caller gave with it. Every value read or passed over
 // takes its bytes from the budget when it still holds them.
 struct ListInput {
     ReadRecords &reader;
@@ -343,7 +345,7 @@ struct ListInput {
     quint8 readU8()
     {
         take(1);
-        return IdChains::u8(device());
+        return DeviceReader(device()).readU8();
     }
     quint16 readU16()
     {
@@ -352,16 +354,16 @@ struct ListInput {
     }
     // A text's length: its bytes are taken from the budget only once the
     // text is known to fit.
-    quint16 readCount() { return twoByteValue = IdChains::u16(device()); }
+    quint16 readCount() { return DeviceReader(device()).readU16(); }
     quint32 readU32()
     {
         take(4);
-        return record = IdChains::u32(device());
+        return DeviceReader(device()).readU32();
     }
     double readF64()
     {
         take(8);
-        return IdChains::f64(device());
+        return DeviceReader(device()).readF64();
     }
     void skip(quint64 n)
     {

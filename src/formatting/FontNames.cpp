@@ -1,6 +1,7 @@
 // The name a font-family record or a language record holds, and the script
 // lines that apply a font.
 #include "formatting/FontNames.h"
+#include "reader/ByteReader.h"
 
 #include "reader/IdChainsBlockContent.h"
 #include "records/ReadRecords.h"
@@ -34,7 +35,7 @@ QString ReadRecords::ReadFontNameAndLanguage(qint32 recordId)
         const qint64 payload = at + 8;
         if (header.tag == TagCountedName || header.tag == TagLanguageName) {
             IdChains::skip(device, header.tag == TagCountedName ? 5 : 3);
-            Length = IdChains::u16(device);
+            Length = DeviceReader(device).readU16();
             IdChains::skip(device, 2);
             if (qint64(Length) > end - IdChains::pos(device))
                 break; // a name longer than the record: the one read before stays

@@ -15,6 +15,7 @@
 // An attribute list entry: u32 id, u16, 6 bytes, u16 value length n, then
 // n value bytes.
 #include "reader/RecordContent.h"
+#include "reader/ByteReader.h"
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
@@ -47,7 +48,7 @@ qint64 attributeListEnd(QIODevice *d, qint64 start, quint16 count, qint64 end)
     qint64 at = start;
     for (int i = 0; i < count && at + 14 <= end; ++i) {
         seekTo(d, at + 12);
-        at += 14 + IdChains::u16(d);
+        at += 14 + DeviceReader(d).readU16();
     }
     return qMin(at, end);
 }
@@ -75,7 +76,7 @@ bool beginRun(ReadRecords &r, qint64 end, Run &run)
     const qint64 at = IdChains::pos(d);
     if (at + 14 > end)
         return false;
-    run.length = IdChains::u32(d);
+    run.length = DeviceReader(d).readU32();
     run.end = at + 4 + qint64(run.length);
     run.budget = qint32(qMin<quint32>(run.length, quint32(std::numeric_limits<qint32>::max())));
     return run.end <= end && run.length >= 10;
@@ -104,21 +105,21 @@ bool readParagraphRun(RunList &list, qint64 end, qint64 &reached)
     Run run;
     if (!beginRun(r, end, run))
         return false;
-    IdChains::u32(d);
+    DeviceReader(d).readU32();
     if (run.budget > 3)
         run.budget -= 4;
-    const quint32 styleId = IdChains::u32(d);
+    const quint32 styleId = DeviceReader(d).readU32();
     if (run.budget > 3)
         run.budget -= 4;
     if (styleId != 0)
         ParaFormating.appliedParagraphStyle = resolveStyle(r, styleId, false);
-    const quint16 attributes = IdChains::u16(d);
+    const quint16 attributes = DeviceReader(d).readU16();
     if (run.budget > 1)
         run.budget -= 2;
     const qint64 attributeStart = IdChains::pos(d);
     r.ReadFormatingBlock(run.budget, qint16(attributes));
     seekTo(d, attributeListEnd(d, attributeStart, attributes, run.end));
-    const quint16 paragraphs = IdChains::pos(d) + 2 <= run.end ? IdChains::u16(d) : 0;
+    const quint16 paragraphs = IdChains::pos(d) + 2 <= run.end ? DeviceReader(d).readU16() : 0;
 
     reached += qint64(run.length) + 4;
     ParaFormating.paragraphCount = paragraphs;
@@ -137,18 +138,18 @@ bool readCharacterRun(RunList &list, qint64 end, qint64 &reached)
         return false;
     reached += qint64(run.length) + 4;
 
-    const quint32 characters = IdChains::u32(d);
+    const quint32 characters = DeviceReader(d).readU32();
     const qint32 runStart = StartPosition;
     const qint32 runLast = characters ? clampedPosition(qint64(StartPosition) + characters - 1) : StartPosition;
     if (characters)
         StartPosition = clampedPosition(qint64(StartPosition) + characters);
     run.budget -= 4;
 
-    const quint32 styleId = IdChains::u32(d);
+    const quint32 styleId = DeviceReader(d).readU32();
     run.budget -= 4;
     if (styleId != 0)
         ParaFormating.appliedCharacterStyle = resolveStyle(r, styleId, true);
-    const quint16 attributes = IdChains::u16(d);
+    const quint16 attributes = DeviceReader(d).readU16();
     run.budget -= 2;
     r.ReadFormatingBlock(run.budget, qint16(attributes));
 
@@ -174,8 +175,8 @@ bool followContinuation(RunList &list, quint32 id, qint64 reached)
         if (length < 12)
             return;
         IdChains::skip(d, 4);
-        const quint32 listLength = IdChains::u32(d);
-        const quint32 tag = IdChains::u32(d);
+        const quint32 listLength = DeviceReader(d).readU32();
+        const quint32 tag = DeviceReader(d).readU32();
         if (tag != (list.character ? TagCharacterRuns : TagParagraphRuns))
             return;
         sameKind = true;
@@ -210,10 +211,10 @@ qint64 readList(RunList &list, qint64 offset, qint64 payloadLength)
         quint32 continuation = 0;
         if (firstPass) {
             seekTo(d, tagPos + payloadLength - 4);
-            continuation = IdChains::u32(d);
+            continuation = DeviceReader(d).readU32();
             seekTo(d, countPos);
         }
-        const quint16 runs = IdChains::u16(d);
+        const quint16 runs = DeviceReader(d).readU16();
         reached += 9;
         int read = 0;
         for (int i = 0; i < runs && !bProsStop; ++i) {
@@ -298,8 +299,7 @@ void readStoryRunLists(ReadRecords &r)
         if (content < 0)
             continue;
         auto word = [&](qint64 pos) {
-            const quint32 v = readU32At(r.device, pos);
-            return bBigEndian ? qbswap(v) : v;
+            return seekTo(r.device, pos) ? DeviceReader(r.device).readU32() : 0u;
         };
         const quint32 sub = word(content + 8);
         if (word(content) == TagStory && (sub == TagCharacterRuns || sub == TagParagraphRuns))
@@ -312,9 +312,9 @@ void readStoryRunLists(ReadRecords &r)
         RecordContent::read(r, id, [&](qint64 length) {
             if (length < 12)
                 return;
-            IdChains::u32(r.device);
-            const quint32 payload = quint32(qMin<qint64>(IdChains::u32(r.device), length - 8));
-            const quint32 tag = IdChains::u32(r.device);
+            DeviceReader(r.device).readU32();
+            const quint32 payload = quint32(qMin<qint64>(DeviceReader(r.device).readU32(), length - 8));
+            const quint32 tag = DeviceReader(r.device).readU32();
             r.RefreshFormatingVariable();
             if (tag == TagCharacterRuns) {
                 StartPosition = 0;

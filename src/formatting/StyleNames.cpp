@@ -3,6 +3,7 @@
 // and the footnote options. That reader creates nothing, decodes no
 // attributes and follows no parent.
 #include "formatting/StyleNames.h"
+#include "reader/ByteReader.h"
 #include "formatting/StyleScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
@@ -18,8 +19,8 @@ QString readName(QIODevice *d, qint64 count, qint64 end)
 {
     QString name;
     while (count > 0 && !bProsStop && IdChains::pos(d) + 2 <= end) {
-        const quint8 first = IdChains::u8(d);
-        const quint8 second = IdChains::u8(d);
+        const quint8 first = DeviceReader(d).readU8();
+        const quint8 second = DeviceReader(d).readU8();
         const quint8 type = bBigEndian ? first : second;
         const quint8 n = bBigEndian ? second : first;
         if (type >= 0x40 && type <= 0x7F) {
@@ -33,7 +34,7 @@ QString readName(QIODevice *d, qint64 count, qint64 end)
             count -= chars;
         } else if (type == 0x80) {
             for (int i = 0; i < n && IdChains::pos(d) + 2 <= end; ++i) {
-                const quint16 unit = IdChains::u16(d);
+                const quint16 unit = DeviceReader(d).readU16();
                 if (unit != 0xFFFC)
                     name += QChar(unit);
             }
@@ -69,11 +70,11 @@ QString ReadRecords::ReadTOCStyleInfo(int styleId)
             const qint64 payloadEnd = qMin(end, start + offset + 8 + qint64(h.size));
             if (h.tag == TagStyleName) {
                 IdChains::skip(d, 8 + (bFileVersionIsCS7_0 ? 21 : 19));
-                const quint16 count = IdChains::u16(d);
+                const quint16 count = DeviceReader(d).readU16();
                 name = StyleNames::readName(d, count, payloadEnd);
             } else if (h.tag == TagCountedName) {
                 IdChains::skip(d, 5);
-                const quint16 count = IdChains::u16(d);
+                const quint16 count = DeviceReader(d).readU16();
                 name = StyleNames::readName(d, count, payloadEnd);
             }
             offset += qint64(h.size) + 8;

@@ -8,6 +8,7 @@
 //         the characters as text runs (formatting/StyleNames.h);
 //   0x23F the attributes: u16 entry count, then the attribute list.
 #include "reader/RecordContent.h"
+#include "reader/ByteReader.h"
 #include "formatting/StyleNames.h"
 #include "formatting/StyleScripts.h"
 #include "reader/BlockAccess.h"
@@ -51,11 +52,11 @@ StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
             const qint64 payloadEnd = qMin(end, payload + qint64(h.size));
             if (h.tag == TagStyleName) {
                 ++BasedStyleCunt;
-                IdChains::u32(d);
-                if (const quint32 basedOn = IdChains::u32(d))
+                DeviceReader(d).readU32();
+                if (const quint32 basedOn = DeviceReader(d).readU32())
                     s.basedOnId = basedOn;
                 IdChains::skip(d, bFileVersionIsCS7_0 ? 21 : 19);
-                const quint16 count = IdChains::u16(d);
+                const quint16 count = DeviceReader(d).readU16();
                 s.name = StyleNames::readName(d, count, payloadEnd);
                 if (s.name == StyleScripts::NoCharacterStyle) {
                     s.noStyle = true;
@@ -63,7 +64,7 @@ StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
                 }
                 s.found = true;
             } else if (h.tag == TagStyleAttributes && payloadEnd - payload >= 2) {
-                const quint16 entries = IdChains::u16(d);
+                const quint16 entries = DeviceReader(d).readU16();
                 if (entries != 0) {
                     const quint16 savedLength = blockinfo.length;
                     r.ReadFormatingBlock(qint32(h.size) - 2, qint16(entries));

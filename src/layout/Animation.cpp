@@ -1,7 +1,7 @@
 // Animation: the settings of an animated page item (its TagAnimation record
 // and the motion preset that record names), and the script that applies them
 // to the text frame made for the item.
-#include "reader/DocumentBytes.h"
+#include "reader/ByteReader.h"
 #include "layout/MediaScripts.h"
 #include "reader/BlockWalk.h"
 #include "records/ReadRecords.h"
@@ -48,9 +48,9 @@ bool nameAt(BlockWalk &walk, const char *name, int length)
     return bytes.size() == length && std::memcmp(bytes.constData(), name, size_t(length)) == 0;
 }
 
-quint32 contentU32(const QByteArray &c, int at) { return DocumentBytes{c}.u32(at); }
+quint32 contentU32(const QByteArray &c, int at) { return ByteReader(c).u32(at); }
 
-quint16 contentU16(const QByteArray &c, int at) { return DocumentBytes{c}.u16(at); }
+quint16 contentU16(const QByteArray &c, int at) { return ByteReader(c).u16(at); }
 
 } // namespace
 

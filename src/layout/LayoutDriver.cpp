@@ -6,6 +6,7 @@
 #include "layout/LayoutWalk.h"
 #include "reader/BlockAccess.h"
 #include "records/ReadRecords.h"
+#include "script/ScriptWriting.h"
 
 #include <QSet>
 
@@ -50,6 +51,8 @@ void ReadRecords::ReadMasterPageBlockInfo()
     // A block-info table shorter than the master list is not trusted.
     if (blockInfoTable.size() < masterSpreads.size())
         return;
+    // The frames the run anchors in text are named afresh.
+    ScriptWriting::clearAnchoredFrames();
 
     // The document's own facing pages and page size, before anything is made.
     if (!bProsStop) {

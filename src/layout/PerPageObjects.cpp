@@ -45,17 +45,19 @@ void dropFirst(QList<T> &list)
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.
+bool isStoryRecord(const ReadRecords &r, quint32 id)
+{
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (entry.recordId == id)
+            return entry.classId == StoryRecordClass;
+    }
+    return false;
+}
+
 void noteLostReference(ReadRecords &r, quint32 id)
 {
-    bool story = false;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (entry.recordId == id) {
-            story = entry.classId == ClassStory;
-            break;
-        }
-    }
     const QString how = r.recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read");
-    if (story)
+    if (isStoryRecord(r, id))
         r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
                              .arg(id)
                              .arg(r.spreadInNotes(), how);
@@ -248,8 +250,17 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                 framePending = false;
             }
             bIdPresent = ReadNextBlockInfo(qint32(recId));
-            if (!ReadGroupFrameNumber() && !bProsStop)
-                noteLostReference(*this, recId);
+            if (!ReadGroupFrameNumber()) {
+                if (!bProsStop)
+                    noteLostReference(*this, recId);
+            } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)) {
+                // Its block was read, but no story text record was met in it
+                // (a damaged tag): the frame stays empty.
+                repairNotes << QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
+                                              "could be read; its text is lost.")
+                                   .arg(recId)
+                                   .arg(spreadInNotes());
+            }
         }
     }
     if (walked.bounded() && !bProsStop)

@@ -121,7 +121,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
             return;
-        if (entry.classId != ClassStory || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
+        if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
             continue;
         seen.insert(entry.recordId);
         TakeRecordPiecesOnce(entry.recordId);

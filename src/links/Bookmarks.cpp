@@ -5,7 +5,7 @@
 // (a split record comes joined) and taken apart there: an attribute, a count
 // or a name that reaches past its record reads nothing, and a list or a
 // record met twice is read once.
-#include "reader/DocumentBytes.h"
+#include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
 #include "records/ReadRecords.h"
 #include "records/RecordTags.h"
@@ -18,7 +18,7 @@ using namespace RecordTags;
 namespace {
 
 // One record's content in memory.
-struct Content : DocumentBytes {
+struct Content : ByteReader {
     // Calls visit(tag, payload offset, payload size) for each attribute in
     // order; an attribute whose payload would reach past the content ends
     // the walk. visit returns false to end it early.
@@ -46,7 +46,7 @@ Content contentOf(ReadRecords &r, quint32 id)
         QIODevice *d = r.device;
         const qint64 room = d ? d->size() - d->pos() : 0;
         if (length > 0 && room > 0)
-            c.bytes = d->read(qMin(length, room));
+            c.setBytes(d->read(qMin(length, room)));
     });
     return c;
 }
@@ -71,7 +71,7 @@ bookmarkname readBookmark(ReadRecords &r, quint32 id)
         const qint64 kept = qBound<qint64>(0, qMin<qint64>(n, end - text), n);
         // Every byte of the name: the name rule leaves out a zero inside it
         // rather than cutting the name there, and keeps bookmark names unique.
-        const QByteArray stored = c.bytes.mid(int(text), int(kept));
+        const QByteArray stored = c.bytes().mid(int(text), int(kept));
         entry.name = r.rebuiltNames.settle(RebuiltNames::Bookmark, id,
                                            QString::fromLatin1(stored.constData(), stored.size()), QString(),
                                            &r.repairNotes);

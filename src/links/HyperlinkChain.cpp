@@ -1,6 +1,6 @@
 #include "links/HyperlinkChain.h"
 
-#include "reader/DocumentBytes.h"
+#include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
@@ -27,18 +27,17 @@ constexpr quint32 DestNone = 2000, DestPage = 2001, DestUrl = 2002, DestText = 2
 
 // One record's content in memory, numbers in the document's byte order;
 // whatever lies outside it reads as zero.
-struct Content : DocumentBytes {
+struct Content : ByteReader {
     bool found = false;
 
-    qint64 size() const { return bytes.size(); }
     // 8-bit text of at most n bytes at `at`, never past `end` nor the
     // content, ending early at a zero byte unless `whole`.
     QString text(qint64 at, qint64 n, qint64 end, bool whole = false) const
     {
-        const qint64 stop = qMin<qint64>(qMin<qint64>(end, bytes.size()), at + qMax<qint64>(n, 0));
+        const qint64 stop = qMin<qint64>(qMin<qint64>(end, bytes().size()), at + qMax<qint64>(n, 0));
         if (at < 0 || stop <= at)
             return QString();
-        const QByteArray slice = bytes.mid(int(at), int(stop - at));
+        const QByteArray slice = bytes().mid(int(at), int(stop - at));
         // fromLatin1 of a QByteArray would itself stop at a zero: the length is given.
         const int kept = whole ? slice.size() : (slice.indexOf('\0') < 0 ? slice.size() : slice.indexOf('\0'));
         return QString::fromLatin1(slice.constData(), kept);
@@ -59,9 +58,9 @@ Content contentOf(ReadRecords &r, quint32 id)
         QIODevice *d = r.device;
         const qint64 room = d ? d->size() - d->pos() : 0;
         if (length > 0 && room > 0)
-            c.bytes = d->read(qMin(length, room));
+            c.setBytes(d->read(qMin(length, room)));
     });
-    c.found = c.found && !c.bytes.isEmpty();
+    c.found = c.found && !c.bytes().isEmpty();
     return c;
 }
 
@@ -354,7 +353,7 @@ QList<TextSource> textSources(const QByteArray &payload)
     constexpr quint32 TextRangeMarker = 51940;
     constexpr qint64 EntrySize = 68;
     Content c;
-    c.bytes = payload;
+    c.setBytes(payload);
     QList<TextSource> out;
     const qint64 items = c.u32(16);
     qint64 at = 20 + 4 * items;

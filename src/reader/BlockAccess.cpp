@@ -147,7 +147,7 @@ QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<Pag
         if (offset < 0)
             break;
         const quint16 length = readU16At(d, base + offset);
-        const quint16 slotId = readU16(d);
+        const quint16 slotId = pageReader(d).readU16();
         if (slotId == nextSlot) {
             const qint64 n = qMin(qMin<qint64>(length >= 4 ? length - 4 : 0, roomInPage(offset, 4)), budget);
             pieces << ContentSpan{base + offset + 4, n};
@@ -265,7 +265,7 @@ void ReadRecords::ReadInnerBlock(quint16 slot, quint16 length)
     if (offset < 0)
         return;
     const quint16 blockLength = readU16At(device, base + offset);
-    const quint16 slotId = readU16(device);
+    const quint16 slotId = pageReader(device).readU16();
     seekTo(device, base + offset + 4);
     if (slotId == slot) {
         const qint64 content = blockLength >= 4 ? blockLength - 4 : 0;
@@ -353,7 +353,7 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
             continue;
         }
         const quint16 blockLength = readU16At(device, base + offset);
-        const quint16 slotId = readU16(device);
+        const quint16 slotId = pageReader(device).readU16();
         blockinfo.length = blockLength;
         const qint64 content = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
         if (slotId == blockinfo.slot) {

@@ -1,9 +1,10 @@
 #pragma once
 // Low-level access to the damaged document shared by every reader: bounded
-// reads through the process-wide read buffers (cleared before each read, so a
-// read past the end yields zeros), page arithmetic, the private folder of the
+// page-level reads (reader/ByteReader.h: a read past the end yields zeros),
+// page arithmetic, the private folder of the
 // block temp files, and the test seam through which block content can be
 // observed instead of dispatched.
+#include "reader/ByteReader.h"
 #include "records/IndexRecords.h"
 
 #include <QFile>
@@ -37,18 +38,18 @@ inline qint64 pageStart(quint32 page) { return qint64(page) * kPageSize; }
 // yield zeros); a negative one, a null or closed device is refused.
 bool seekTo(QIODevice *d, qint64 pos);
 
-// Reads at the current position through the cleared process-wide buffers;
-// what lies past the end reads as zeros. Always little-endian: page-level
-// structures are stored that way whatever the document's byte order.
-quint8 readU8(QIODevice *d);
-quint16 readU16(QIODevice *d);
-quint32 readU32(QIODevice *d);
-quint64 readU64(QIODevice *d);
-// The same at an absolute position.
+// Page-level structures are stored little-endian whatever the document's
+// byte order: they are read with pageReader, at the device's position, or
+// with these at an absolute position. A position that cannot be reached,
+// and what lies past the end, read as zeros.
+DeviceReader pageReader(QIODevice *d);
 quint8 readU8At(QIODevice *d, qint64 pos);
 quint16 readU16At(QIODevice *d, qint64 pos);
 quint32 readU32At(QIODevice *d, qint64 pos);
 quint64 readU64At(QIODevice *d, qint64 pos);
+// The n bytes at pos in memory, little-endian (fewer where the document
+// ends: the reader reads zeros past them).
+ByteReader pageBytesAt(QIODevice *d, qint64 pos, qint64 n);
 // Reads up to n bytes at pos into buf (cleared first); returns what was read.
 qint64 readBytesAt(QIODevice *d, qint64 pos, char *buf, qint64 n);
 
@@ -85,9 +86,9 @@ QList<BlockInfo> piecesOfRecord(const QList<BlockInfo> &blockInfoTable, quint32 
 // The same ordering for pieces already gathered.
 void putInRecordOrder(QList<BlockInfo> &pieces);
 
-// Every page the page-offset pages of the root index page `rootPage` list,
-// read from the document (bounded by what those pages hold and by its size).
-QSet<qint32> pagesListedByRoot(QIODevice *document, quint32 rootPage);
+// Every page the given page-offset pages list, read from the document
+// (bounded by what those pages hold and by its size).
+QSet<qint32> pagesListedBy(QIODevice *document, const QList<quint32> &pageOffsetPages);
 
 // One piece of a block's content in the document.
 struct ContentSpan {

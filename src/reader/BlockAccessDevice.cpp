@@ -1,12 +1,12 @@
 #include "reader/BlockAccess.h"
 
+#include "reader/ByteReader.h"
 #include "records/ReaderState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cstring>
 #include <memory>
 
@@ -17,19 +17,6 @@ ContentParser g_parser;
 
 // 1 TiB: far beyond the 4 GiB a document's 32-bit page positions reach.
 constexpr qint64 kUnreachable = qint64(1) << 40;
-
-qint64 readInto(QIODevice *d, char *buf, qint64 n)
-{
-    std::memset(buf, 0, size_t(n));
-    if (!d || !d->isOpen() || n <= 0)
-        return 0;
-    const qint64 got = d->read(buf, n);
-    if (got < 0) {
-        std::memset(buf, 0, size_t(n));
-        return 0;
-    }
-    return got;
-}
 
 } // namespace
 
@@ -56,47 +43,36 @@ bool seekTo(QIODevice *d, qint64 pos)
     return false;
 }
 
-quint8 readU8(QIODevice *d)
-{
-    readInto(d, OneBytebuff, 1);
-    return quint8(OneBytebuff[0]);
-}
-quint16 readU16(QIODevice *d)
-{
-    readInto(d, TwoBytebuff, 2);
-    return qFromLittleEndian<quint16>(TwoBytebuff);
-}
-quint32 readU32(QIODevice *d)
-{
-    readInto(d, FourBytebuff, 4);
-    return qFromLittleEndian<quint32>(FourBytebuff);
-}
-quint64 readU64(QIODevice *d)
-{
-    readInto(d, EightBytebuff, 8);
-    return qFromLittleEndian<quint64>(EightBytebuff);
-}
+// Page-level structures are little-endian whatever the document's byte order.
+DeviceReader pageReader(QIODevice *d) { return DeviceReader(d, ByteOrder::Little); }
 
-// A read at a position that cannot be reached yields zeros.
+// A read at a position that cannot be reached yields zeros (the read buffer
+// cleared, as a read there would leave it).
 quint8 readU8At(QIODevice *d, qint64 pos)
 {
     if (!seekTo(d, pos)) { OneBytebuff[0] = 0; return 0; }
-    return readU8(d);
+    return pageReader(d).readU8();
 }
 quint16 readU16At(QIODevice *d, qint64 pos)
 {
     if (!seekTo(d, pos)) { std::memset(TwoBytebuff, 0, 2); return 0; }
-    return readU16(d);
+    return pageReader(d).readU16();
 }
 quint32 readU32At(QIODevice *d, qint64 pos)
 {
     if (!seekTo(d, pos)) { std::memset(FourBytebuff, 0, 4); return 0; }
-    return readU32(d);
+    return pageReader(d).readU32();
 }
 quint64 readU64At(QIODevice *d, qint64 pos)
 {
     if (!seekTo(d, pos)) { std::memset(EightBytebuff, 0, 8); return 0; }
-    return readU64(d);
+    return pageReader(d).readU64();
+}
+ByteReader pageBytesAt(QIODevice *d, qint64 pos, qint64 n)
+{
+    if (!seekTo(d, pos))
+        return ByteReader(QByteArray(), ByteOrder::Little);
+    return pageReader(d).readBytes(n);
 }
 qint64 readBytesAt(QIODevice *d, qint64 pos, char *buf, qint64 n)
 {
@@ -106,7 +82,7 @@ qint64 readBytesAt(QIODevice *d, qint64 pos, char *buf, qint64 n)
         std::memset(buf, 0, size_t(n));
         return 0;
     }
-    return readInto(d, buf, n);
+    return pageReader(d).read(buf, n);
 }
 
 QString privateTempFolder()

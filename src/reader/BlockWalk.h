@@ -46,8 +46,8 @@ struct BlockWalk {
     double pageBoundsX1 = 0;
     double pageBoundsY1 = 0;
 
-    // Payload reads in the document's byte order, through the reader's
-    // process-wide read buffers (cleared before each read).
+    // Payload reads in the document's byte order, through the device adapter
+    // (reader/ByteReader.h).
     quint8 readU8();
     quint16 readU16();
     quint32 readU32();
@@ -84,9 +84,7 @@ struct BlockWalk {
 
 private:
     bool take(quint64 n); // true when n payload bytes are left; consumes them
-    bool readRaw(char *buffer, int n);
-    // Clears a process-wide read buffer and reads n bytes into it: always for
-    // a record header, for a payload only when the payload still holds them.
-    void fill(char *buffer, int n, bool payload);
-    quint32 fourBytes() const; // FourBytebuff in the document's byte order
+    // A number of `width` bytes at the device position: always for a record
+    // header, for a payload only when the payload still holds it (zero else).
+    quint64 number(int width, bool payload);
 };

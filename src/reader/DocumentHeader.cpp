@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QtEndian>
 
 using namespace BlockAccess;
@@ -69,18 +70,18 @@ HeaderInfo readHeader(QIODevice *device)
 
 namespace {
 // A page-offset page lists at most 989 pages (989 minus the count at its
-// start), at least one, and none past the end of the document. Its trailer
-// is not asked: one changed byte there leaves the list itself whole.
+// start), at least one by its count and by its words, and none past the end
+// of the document. Its trailer is not asked: one changed byte there leaves
+// the list itself whole.
 bool offsetPageUsable(QIODevice *device, quint32 page, qint64 pagesInFile)
 {
     const qint64 start = pageStart(page);
-    if (readU32At(device, start) > quint32(kPageOffsetEntries))
+    if (readU32At(device, start) >= quint32(kPageOffsetEntries))
         return false;
-    char words[4 * kPageOffsetEntries];
-    readBytesAt(device, start + 128, words, sizeof words);
+    const ByteReader words = pageBytesAt(device, start + 128, 4 * kPageOffsetEntries);
     bool any = false;
     for (int i = 0; i < kPageOffsetEntries; ++i) {
-        const quint32 entry = qFromLittleEndian<quint32>(words + 4 * i);
+        const quint32 entry = words.u32(4 * i);
         if (entry == 0)
             continue;
         if (qint64(entry) >= pagesInFile)
@@ -98,11 +99,10 @@ bool indexCopyUsable(QIODevice *device, int rootPage)
     const qint64 pagesInFile = device->size() / kPageSize;
     if (pagesInFile <= rootPage)
         return false;
-    char words[4 * kPageOffsetEntries];
-    readBytesAt(device, pageStart(quint32(rootPage)) + 128, words, sizeof words);
+    const ByteReader words = pageBytesAt(device, pageStart(quint32(rootPage)) + 128, 4 * kPageOffsetEntries);
     int listed = 0;
     for (int i = 0; i < kPageOffsetEntries; ++i) {
-        const quint32 page = qFromLittleEndian<quint32>(words + 4 * i);
+        const quint32 page = words.u32(4 * i);
         if (page == 0)
             break;
         if (qint64(page) >= pagesInFile || page <= 1 || !offsetPageUsable(device, page, pagesInFile))
@@ -112,24 +112,142 @@ bool indexCopyUsable(QIODevice *device, int rootPage)
     return listed > 0;
 }
 
-int rootPageToRead(QIODevice *device, int namedRootPage)
+namespace {
+// The page-offset pages a root page lists, up to the first 0.
+QList<quint32> rootList(QIODevice *device, int rootPage)
 {
-    if (namedRootPage != 6 && namedRootPage != 7)
-        return namedRootPage;
+    QList<quint32> pages;
+    const ByteReader words = pageBytesAt(device, pageStart(quint32(rootPage)) + 128, 4 * kPageOffsetEntries);
+    for (int i = 0; i < kPageOffsetEntries; ++i) {
+        const quint32 page = words.u32(4 * i);
+        if (page == 0)
+            break;
+        pages.append(page);
+    }
+    return pages;
+}
+
+constexpr quint32 kPageOffsetKind = 5;
+
+// The other page of a page-offset pair, as the page's trailer names it; 0
+// when the page is no page-offset page or its twin is not in the document.
+quint32 twinOf(QIODevice *device, quint32 page, qint64 pagesInFile)
+{
+    if (qint64(page) >= pagesInFile)
+        return 0;
+    const qint64 trailer = pageStart(page) + kTrailerOffset;
+    if (readU32At(device, trailer) != kPageOffsetKind)
+        return 0;
+    const quint32 twin = readU32At(device, trailer + 4);
+    return twin > 1 && twin != page && qint64(twin) < pagesInFile ? twin : 0;
+}
+
+// The last save's page-offset pages when its root is gone: the twins of the
+// pages the previous save's root lists, or, that root listing none, the
+// named root's own pair page (root 6 with page 8, root 7 with page 9). None
+// of them may be a page the previous save lists, and each must hold a
+// usable list.
+QList<quint32> lastSaveThroughTwins(QIODevice *device, int namedRootPage, const QList<quint32> &older)
+{
+    const qint64 pagesInFile = device->size() / kPageSize;
+    QList<quint32> twins;
+    for (const quint32 page : older) {
+        const quint32 twin = twinOf(device, page, pagesInFile);
+        if (!twin || older.contains(twin) || twins.contains(twin) || !offsetPageUsable(device, twin, pagesInFile))
+            return {};
+        twins.append(twin);
+    }
+    if (older.isEmpty()) {
+        const quint32 own = quint32(namedRootPage + 2);
+        if (twinOf(device, own, pagesInFile) && offsetPageUsable(device, own, pagesInFile))
+            twins.append(own);
+    }
+    return twins;
+}
+} // namespace
+
+IndexToRead indexToRead(QIODevice *device, int namedRootPage)
+{
+    IndexToRead out;
+    if (!device)
+        return out;
+    out.source = IndexSource::LastSave;
+    out.rootPage = namedRootPage;
+    if ((namedRootPage != 6 && namedRootPage != 7) || indexCopyUsable(device, namedRootPage)) {
+        out.pageOffsetPages = rootList(device, namedRootPage);
+        return out;
+    }
     const int other = namedRootPage == 6 ? 7 : 6;
-    if (!indexCopyUsable(device, namedRootPage) && indexCopyUsable(device, other))
-        return other;
-    return namedRootPage;
+    const QList<quint32> older = device->size() / kPageSize > other ? rootList(device, other) : QList<quint32>();
+    const QList<quint32> twins = lastSaveThroughTwins(device, namedRootPage, older);
+    if (!twins.isEmpty()) {
+        out.source = IndexSource::LastSaveThroughTwins;
+        out.pageOffsetPages = twins;
+    } else if (indexCopyUsable(device, other)) {
+        out.source = IndexSource::PreviousSave;
+        out.rootPage = other;
+        out.pageOffsetPages = older;
+    } else {
+        out.pageOffsetPages = rootList(device, namedRootPage);
+    }
+    return out;
 }
 
 const HeaderInfo &lastHeader() { return g_lastHeader; }
 void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
+
+namespace {
+Source g_source;
+}
+
+void setDocumentSource(Source source) { g_source = std::move(source); }
+
+QIODevice *openDocument(const QString &path)
+{
+    if (g_source) {
+        if (QIODevice *given = g_source(path))
+            return given;
+    }
+    auto *file = new QFile(path);
+    if (QFileInfo(path).isFile())
+        file->open(QIODevice::ReadOnly);
+    return file;
+}
 void setRawRecoveryHandOver(Step step) { g_rawHandOver = std::move(step); }
 void setIndexObserver(Step step) { g_indexObserver = std::move(step); }
 
 } // namespace DocumentContainer
 
 using namespace DocumentContainer;
+
+// The previous save's index was read: the document is rebuilt as it stood
+// then. The note says so, with what that index holds, and counts the data
+// pages the file holds beyond it: the last save's changes were written there.
+static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, const QList<RecordIdInfo> &records,
+                                int spreads, const QList<int> &listed)
+{
+    int stories = 0;
+    for (const RecordIdInfo &entry : records)
+        stories += entry.classId == StoryRecordClass ? 1 : 0;
+    const QSet<int> listedPages(listed.cbegin(), listed.cend());
+    int unlisted = 0;
+    const qint64 pagesInFile = device->size() / kPageSize;
+    for (qint64 page = 10; page < pagesInFile && !bProsStop; ++page) {
+        const quint32 kind = readU32At(device, page * kPageSize + kTrailerOffset);
+        if ((kind == 8 || kind == 9) && !listedPages.contains(int(page)))
+            ++unlisted;
+    }
+    return QStringLiteral("The index of the last save (page %1) could not be read; the copy of the previous save "
+                          "(page %2) was read instead: the document is rebuilt as it stood at the save before "
+                          "the last, from %3 records (%4 stories, %5 spreads). What the last save added or "
+                          "changed is lost; the file holds %6 data pages that this index does not list.")
+        .arg(namedRoot)
+        .arg(readRoot)
+        .arg(records.size())
+        .arg(stories)
+        .arg(spreads)
+        .arg(unlisted);
+}
 
 void ReadRecords::OpenFile(QString path)
 {
@@ -142,11 +260,8 @@ void ReadRecords::OpenFile(QString path)
         device->close();
         delete device;
     }
-    auto *file = new QFile(fileName);
-    device = file;
-    // Only a regular file is a document: a folder, a device or a pipe (whose
-    // opening could wait forever) is not opened.
-    opened = QFileInfo(fileName).isFile() && file->open(QIODevice::ReadOnly);
+    device = openDocument(fileName);
+    opened = device->isOpen();
     g_lastHeader = HeaderInfo();
     if (!opened) {
         bFileOpenSucess = false;
@@ -233,24 +348,26 @@ void ReadRecords::OpenFile(QString path)
         return;
     }
 
-    // 9. Root index: the page-offset pages, up to the first 0. When the copy
-    // the header names is zeroed or damaged while the other is whole, the
-    // other is read: the previous save's document is better than none.
-    const int rootPage = rootPageToRead(device, header.rootPage);
-    g_lastHeader.rootPageRead = rootPage;
-    if (rootPage != header.rootPage)
-        repairNotes << QStringLiteral("The index of the last save (page %1) could not be read; the copy of the previous "
-                                      "save (page %2) was read instead.")
+    // 9. Root index: the page-offset pages, up to the first 0. When the root
+    // the header names is zeroed or damaged, the last save's page-offset
+    // pages are looked for as the twins of the previous save's; only when
+    // they are gone too is the previous save's copy read: its document is
+    // better than none, and the notes say what it lacks.
+    const IndexToRead index = indexToRead(device, header.rootPage);
+    g_lastHeader.rootPageRead = index.rootPage;
+    if (index.source == IndexSource::LastSaveThroughTwins) {
+        QStringList pages;
+        for (const quint32 page : index.pageOffsetPages)
+            pages << QString::number(page);
+        repairNotes << QStringLiteral("The root index page of the last save (page %1) could not be read; its "
+                                      "page-offset pages (%2) were found beside the previous save's and read: "
+                                      "the last save's index is read whole.")
                            .arg(header.rootPage)
-                           .arg(rootPage);
-    char rootWords[4 * kPageOffsetEntries];
-    readBytesAt(device, pageStart(quint32(rootPage)) + 128, rootWords, sizeof rootWords);
-    for (int i = 0; i < kPageOffsetEntries; ++i) {
+                           .arg(pages.join(QStringLiteral(", ")));
+    }
+    for (const quint32 page : index.pageOffsetPages) {
         if (bProsStop)
             return;
-        const quint32 page = qFromLittleEndian<quint32>(rootWords + 4 * i);
-        if (page == 0)
-            break;
         pageOffsetPages.append(int(page));
     }
     if (bProsStop)
@@ -270,7 +387,10 @@ void ReadRecords::OpenFile(QString path)
         if (!bRawRecovery && !bProsStop)
             bTryRawRecovery = true;
     };
-    auto indexDone = [this]() {
+    auto indexDone = [this, &index, &header]() {
+        if (index.source == IndexSource::PreviousSave)
+            repairNotes << previousSaveNote(device, header.rootPage, index.rootPage, recordIdTable,
+                                            spreadIds.size(), typedPages);
         if (g_indexObserver)
             g_indexObserver(*this);
     };
@@ -307,7 +427,7 @@ void ReadRecords::OpenFile(QString path)
             // A page past the end has a trailer of zeros: kind 0, not used.
             if (trailer + 8 <= FileSize) {
                 kindKey.first = readU32At(device, trailer);
-                kindKey.second = readU32(device);
+                kindKey.second = pageReader(device).readU32();
             }
             known = trailers.insert(page, kindKey);
         }

@@ -4,6 +4,7 @@
 // without InDesign and without the layout rebuild.
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QtGlobal>
 #include <functional>
 
@@ -40,12 +41,34 @@ HeaderInfo readHeader(QIODevice *device);
 // lists lies in the document and holds a page-offset list: a count within
 // the page and at least one page, none past the end of the document.
 bool indexCopyUsable(QIODevice *device, int rootPage);
-// The root page to read: the one the header names, unless it cannot be used
-// while the other copy can (an older save, but a whole index).
-int rootPageToRead(QIODevice *device, int namedRootPage);
+// The page-offset pages of the index a run reads, and which save's they are.
+// Root and page-offset pages come in pairs (root 6 with page 8, root 7 with
+// page 9); each page-offset page's trailer names its twin. When the named
+// root is unusable, the last save's page-offset pages are still found as the
+// twins of those the other root lists (or, the other root listing none, as
+// the named root's own pair page): the last save is read whole. Only when
+// those cannot be used either is the previous save's copy read.
+enum class IndexSource { LastSave, LastSaveThroughTwins, PreviousSave, None };
+struct IndexToRead {
+    IndexSource source = IndexSource::None;
+    int rootPage = 0;             // the root page whose list is read (for twins: the named one)
+    QList<quint32> pageOffsetPages;
+};
+IndexToRead indexToRead(QIODevice *device, int namedRootPage);
 
 // The header of the last document OpenFile read (for reports).
 const HeaderInfo &lastHeader();
+
+// Where the document's bytes come from: OpenFile, and a reader that turns
+// back to the document from a joined block, ask for a fresh device here. By
+// default it is the file at the path, opened read-only when it is a regular
+// file (a folder, a device or a pipe, whose opening could wait forever, is
+// left closed). A fuzz target hands the bytes in memory instead. The device
+// returned is never null; the caller owns it and sees from isOpen() whether
+// the document could be opened.
+using Source = std::function<QIODevice *(const QString &path)>;
+void setDocumentSource(Source source);
+QIODevice *openDocument(const QString &path);
 
 // Hand-over seams. While set, OpenFile calls the function in place of
 // ReadMasterPageBlockInfo (layout) or RawRecovery (raw) at the very point

@@ -1,6 +1,7 @@
 #include "reader/IdChainsBlockContent.h"
 
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "records/ReadRecords.h"
 
 #include <QtEndian>
@@ -11,39 +12,13 @@ namespace IdChains {
 
 using namespace BlockAccess;
 
-quint8 u8(QIODevice *d)
-{
-    return readU8(d);
-}
-
-quint16 u16(QIODevice *d)
-{
-    const quint16 v = readU16(d);
-    return bBigEndian ? qbswap(v) : v;
-}
-
-quint32 u32(QIODevice *d)
-{
-    const quint32 v = readU32(d);
-    return bBigEndian ? qbswap(v) : v;
-}
-
 RecordHeader recordHeaderAt(QIODevice *d, qint64 recordStart)
 {
     BlockAccess::seekTo(d, recordStart);
-    record = u32(d);
-    Size = u32(d);
+    DeviceReader in(d);
+    record = in.readU32();
+    Size = in.readU32();
     return RecordHeader{record, Size};
-}
-
-double f64(QIODevice *d)
-{
-    quint64 bits = readU64(d);
-    if (bBigEndian)
-        bits = qbswap(bits);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
 }
 
 qint64 pos(QIODevice *d)
@@ -139,7 +114,7 @@ BlockContent::BlockContent(ReadRecords &reader, quint16 slot, quint16 length, co
         return; // no block can be reached: the content is empty
     }
     const quint16 blockLength = readU16At(d, base + offset);
-    const quint16 slotId = readU16(d);
+    const quint16 slotId = pageReader(d).readU16();
     m_start = base + offset + 4;
     m_length = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
     if (slotId != slot) {

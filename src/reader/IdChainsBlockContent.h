@@ -1,8 +1,7 @@
 #pragma once
 // Shared by the readers that follow record ids out of a block (the page
 // content block, the master block, the id-chain block and the content-id
-// handlers of the dispatcher): numbers of block content in the document's
-// byte order, locating a block's content through its slot (joining a split
+// handlers of the dispatcher): moving over block content, locating a block's content through its slot (joining a split
 // block), reading another record of the document while a joined block is the
 // input device, and the bounds that keep hostile id references from nesting
 // without end.
@@ -18,11 +17,7 @@ class ReadRecords;
 
 namespace IdChains {
 
-// --- block content numbers, in the document's byte order (bBigEndian) -------
-quint8 u8(QIODevice *d);
-quint16 u16(QIODevice *d);
-quint32 u32(QIODevice *d);
-double f64(QIODevice *d);
+// --- moving over block content (its numbers: DeviceReader) ---------------------
 // Moves forward by n bytes (never backwards past 0); a null device is left alone.
 void skip(QIODevice *d, qint64 n);
 // Reads n bytes into a zero-filled buffer of bufferSize bytes (bufferSize >= n

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
 
@@ -23,14 +24,6 @@ namespace {
 bool startsWith(const QByteArray &head, const char *magic, int length, int at = 0)
 {
     return head.size() >= at + length && std::memcmp(head.constData() + at, magic, size_t(length)) == 0;
-}
-
-quint32 be32(const QByteArray &b, int at)
-{
-    if (at < 0 || at + 4 > b.size())
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
 // Removes a folder this program made at `path` (a link or what another user
@@ -131,8 +124,9 @@ PixelSize pixelSize(const QString &localPath, Format format)
         QFile f(localPath);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray head = f.read(26);
-            out.height = int(qMin<quint32>(be32(head, 14), 300000));
-            out.width = int(qMin<quint32>(be32(head, 18), 300000));
+            const ByteReader header(head, ByteOrder::Big);
+            out.height = int(qMin<quint32>(header.u32(14), 300000));
+            out.width = int(qMin<quint32>(header.u32(18), 300000));
         }
         return out;
     }

@@ -1,6 +1,7 @@
 #include "reader/InputGuard.h"
 
 #include "reader/BlockAccess.h"
+#include "reader/DocumentHeader.h"
 #include "records/ReadRecords.h"
 
 #include <QBuffer>
@@ -15,8 +16,8 @@ InputGuard::InputGuard(ReadRecords &reader, Document)
         m_opened = true;
         return;
     }
-    auto *document = new QFile(fileName);
-    if (!document->open(QIODevice::ReadOnly)) {
+    QIODevice *document = DocumentContainer::openDocument(fileName);
+    if (!document->isOpen()) {
         delete document;
         document = nullptr;
     }

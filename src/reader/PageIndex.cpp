@@ -24,14 +24,13 @@ void ReadRecords::ReadDataPageOffset()
     // than the page holds; the page's own 989 entry words end the reading.
     // The words are fetched at once (zeros past the end of the file) and
     // taken one after the other.
-    char words[4 * kPageOffsetEntries];
-    readBytesAt(device, base + 128, words, sizeof words);
+    const ByteReader words = pageBytesAt(device, base + 128, 4 * kPageOffsetEntries);
     quint32 taken = 0;
     int i = 0;
     for (; i < kPageOffsetEntries && taken < quint32(NewValue); ++i) {
         if (bProsStop)
             return;
-        const quint32 word = qFromLittleEndian<quint32>(words + 4 * i);
+        const quint32 word = words.u32(4 * i);
         ++OffsetCount;
         if (word != 0) {
             typedPages.append(int(word));
@@ -96,13 +95,14 @@ void ReadRecords::ReadRecordId()
         // No more entries than fit before the page's trailer.
         const quint64 count = qMin<quint64>(EightbyteValue, kRecordIdsPerPage);
         seekTo(device, base + 8);
+        DeviceReader entries = pageReader(device);
         for (quint64 i = 0; i < count; ++i) {
             if (bProsStop)
                 return;
             RecordIdInfo entry;
-            entry.recordId = readU32(device);
-            entry.classId = readU32(device);
-            readU64(device); // 8 bytes not read for their meaning
+            entry.recordId = entries.readU32();
+            entry.classId = entries.readU32();
+            entries.readU64(); // 8 bytes not read for their meaning
             recordIdTable.append(entry);
         }
     }
@@ -122,44 +122,39 @@ void ReadRecords::ReadDataBlockInfo()
         // Counts of 256 to 273 run past this page's trailer into the next
         // page; those entries are read as they stand.
         seekTo(device, base + 4);
+        DeviceReader entries = pageReader(device);
         for (quint32 i = 0; i < TotalRecord; ++i) {
             if (bProsStop)
                 return;
             blockinfo = BlockInfo();
-            blockinfo.ordinal = readU32(device);
-            blockinfo.recordId = readU32(device);
-            blockinfo.length = readU16(device);
-            blockinfo.slot = readU16(device);
-            blockinfo.pageKey = readU32(device);
+            blockinfo.ordinal = entries.readU32();
+            blockinfo.recordId = entries.readU32();
+            blockinfo.length = entries.readU16();
+            blockinfo.slot = entries.readU16();
+            blockinfo.pageKey = entries.readU32();
             blockInfoTable.append(blockinfo);
         }
     }
 }
 
-QSet<qint32> BlockAccess::pagesListedByRoot(QIODevice *d, quint32 rootPage)
+QSet<qint32> BlockAccess::pagesListedBy(QIODevice *d, const QList<quint32> &pageOffsetPages)
 {
     QSet<qint32> listed;
     if (!d || !d->isOpen())
         return listed;
     const qint64 pagesInFile = d->size() / kPageSize;
     auto inFile = [pagesInFile](quint32 page) { return page != 0 && qint64(page) < pagesInFile; };
-    // The root lists its page-offset pages up to the first 0, each page once.
-    char words[4 * kPageOffsetEntries];
-    readBytesAt(d, pageStart(rootPage) + 128, words, sizeof words);
+    // Each page-offset page once.
     QList<quint32> offsetPages;
-    for (int i = 0; i < kPageOffsetEntries; ++i) {
-        const quint32 page = qFromLittleEndian<quint32>(words + 4 * i);
-        if (page == 0)
-            break;
+    for (const quint32 page : pageOffsetPages)
         if (inFile(page) && !offsetPages.contains(page))
             offsetPages.append(page);
-    }
     for (const quint32 page : qAsConst(offsetPages)) {
         if (bProsStop)
             break;
-        readBytesAt(d, pageStart(page) + 128, words, sizeof words);
+        const ByteReader words = pageBytesAt(d, pageStart(page) + 128, 4 * kPageOffsetEntries);
         for (int i = 0; i < kPageOffsetEntries; ++i) {
-            const quint32 entry = qFromLittleEndian<quint32>(words + 4 * i);
+            const quint32 entry = words.u32(4 * i);
             if (inFile(entry))
                 listed.insert(qint32(entry));
         }

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "reader/DocumentHeader.h"
 #include "reader/ImageExtraction.h"
 #include "layout/ImageScripts.h"
@@ -24,14 +25,6 @@ constexpr quint32 KindTablePage = 6;
 constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
 const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
-
-quint32 le32(const QByteArray &b, int at)
-{
-    if (at < 0 || at + 4 > b.size())
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
 
 } // namespace
 
@@ -58,7 +51,7 @@ void ReadRecords::ReadImageAndTextBlockId()
             return;
         if (entry.classId == ClassImage)
             imageRecordIds.append(int(entry.recordId));
-        else if (entry.classId == ClassStory)
+        else if (entry.classId == StoryRecordClass)
             storyRecordIds.append(int(entry.recordId));
     }
 }
@@ -91,16 +84,17 @@ void ReadRecords::RawRecovery()
     // Stale copies of data pages (an earlier save's) carry the same key as
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
-    const QSet<qint32> livePages =
-        BlockAccess::pagesListedByRoot(device, quint32(DocumentContainer::rootPageToRead(
-                                                   device, DocumentContainer::readHeader(device).rootPage)));
+    const QSet<qint32> livePages = BlockAccess::pagesListedBy(
+        device,
+        DocumentContainer::indexToRead(device, DocumentContainer::readHeader(device).rootPage).pageOffsetPages);
     QHash<quint32, int> dataPageIndex;
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)
             break;
         const QByteArray trailer = RawReadAt(qint64(i) * PageSize + TrailerOffset, 8);
-        const quint32 kind = le32(trailer, 0);
-        const quint32 key = le32(trailer, 4);
+        const ByteReader words(trailer, ByteOrder::Little);
+        const quint32 kind = words.u32(0);
+        const quint32 key = words.u32(4);
         PageTypeInfo info;
         info.pageNumber = qint32(i);
         info.key = key;
@@ -177,7 +171,7 @@ void ReadRecords::RawRecovery()
             TotalTextString = JoinedStoryText();
             if (!RawRecoveryText::worthAPage(TotalTextString))
                 continue;
-            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassStory)
+            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
                 repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                                   "record table: the document as last saved no longer holds it.")
                                        .arg(RawRecoveryText::firstWords(TotalTextString)));
@@ -238,6 +232,11 @@ QString ReadRecords::JoinedStoryText()
     // Every piece of the story, joined in table order (a story longer than
     // one block is stored as several pieces, a whole-page block or a split
     // block): its text is what raw recovery is for.
+    return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
+}
+
+QByteArray ReadRecords::JoinedRecordBytes()
+{
     const qint64 fileLength = FileSize;
     const QString joinedPath = ReadMultiplePageData();
     QByteArray content;
@@ -250,7 +249,7 @@ QString ReadRecords::JoinedStoryText()
     if (!joinedPath.isEmpty())
         QFile::remove(joinedPath);
     recordPieces.clear();
-    return RawRecoveryText::storyText(content, bBigEndian);
+    return content;
 }
 
 void ReadRecords::TakeRecordPiecesOnce(quint32 id)

@@ -1,6 +1,7 @@
 #include "reader/RawRecoveryText.h"
 
 #include "reader/BlockWalk.h"
+#include "reader/ByteReader.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
@@ -14,46 +15,24 @@ using RecordTags::TagStoryText;
 
 namespace {
 
-// Bytes of `data` from `pos`, in the document's byte order; zero past the end
-// (as a read past the end of the document yields zeros).
-quint32 u32At(const QByteArray &data, qint64 pos, bool bigEndian)
-{
-    if (pos < 0 || pos + 4 > data.size())
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(data.constData() + pos);
-    if (bigEndian)
-        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-    return (quint32(p[3]) << 24) | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | quint32(p[0]);
-}
-
-quint16 u16At(const QByteArray &data, qint64 pos, bool bigEndian)
-{
-    if (pos < 0 || pos + 2 > data.size())
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(data.constData() + pos);
-    if (bigEndian)
-        return quint16((p[0] << 8) | p[1]);
-    return quint16((p[1] << 8) | p[0]);
-}
-
 // Searches one story record's payload for text records and decodes them.
-void searchPayload(const QByteArray &content, qint64 start, qint64 size, bool bigEndian, QString &text)
+void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, QString &text)
 {
     if (size < 4)
         return;
     qint64 off = 0;
     while (off <= size - 4) {
         const qint64 at = start + off;
-        if (u32At(content, at, bigEndian) != TagStoryText) {
+        if (content.u32(at) != TagStoryText) {
             ++off;
             continue;
         }
-        const quint16 parts = u16At(content, at + 8, bigEndian);
+        const quint16 parts = content.u16(at + 8);
         qint64 partPos = at + 10;
         for (quint16 i = 0; i < parts && partPos < content.size(); ++i) {
-            const quint32 length = u32At(content, partPos, bigEndian);
+            const quint32 length = content.u32(partPos);
             if (length >= 4)
-                TextRuns::decode(content, partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text);
+                TextRuns::decode(content.bytes(), partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text);
             partPos += 4 + qint64(length);
         }
         // Just past the record; never backwards.
@@ -66,17 +45,18 @@ void searchPayload(const QByteArray &content, qint64 start, qint64 size, bool bi
 QString storyText(const QByteArray &content, bool bigEndian)
 {
     QString text;
+    const ByteReader in(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);
     const qint64 n = content.size();
     qint64 off = 0;
     while (off < n) {
-        const quint32 tag = u32At(content, off, bigEndian);
+        const quint32 tag = in.u32(off);
         if (tag == TagStory) {
-            const quint32 size = u32At(content, off + 4, bigEndian);
+            const quint32 size = in.u32(off + 4);
             const qint64 payload = off + 8;
             // A payload that claims more than the block holds is searched as
             // far as the block goes.
             const qint64 inBlock = qMin<qint64>(size, qMax<qint64>(0, n - payload));
-            searchPayload(content, payload, inBlock, bigEndian, text);
+            searchPayload(in, payload, inBlock, bigEndian, text);
             off += qint64(size) + 8;
         } else {
             ++off;

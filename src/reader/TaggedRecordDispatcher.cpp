@@ -2,6 +2,7 @@
 // table, the records handed on to the other subsystems' readers, and the
 // steps that close a block (reference list, frame bounds, page hand-over).
 #include "reader/BlockWalk.h"
+#include "reader/ByteReader.h"
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
@@ -10,8 +11,6 @@
 #include "stories/StoryReading.h"
 
 #include <QIODevice>
-#include <QtEndian>
-#include <cstring>
 
 namespace {
 
@@ -147,14 +146,6 @@ qint64 BlockWalk::devicePos() const
     return reader.device ? reader.device->pos() : 0;
 }
 
-bool BlockWalk::readRaw(char *buffer, int n)
-{
-    QIODevice *device = reader.device;
-    if (!device || !device->isOpen())
-        return false;
-    return device->read(buffer, n) == n;
-}
-
 bool BlockWalk::take(quint64 n)
 {
     if (n > remaining) {
@@ -167,58 +158,28 @@ bool BlockWalk::take(quint64 n)
     return true;
 }
 
-void BlockWalk::fill(char *buffer, int n, bool payload)
+quint64 BlockWalk::number(int width, bool payload)
 {
-    std::memset(buffer, 0, size_t(n));
-    if (!payload || take(quint64(n)))
-        readRaw(buffer, n);
+    if (payload && !take(quint64(width)))
+        return 0;
+    DeviceReader in(reader.device);
+    switch (width) {
+    case 1:
+        return in.readU8();
+    case 2:
+        return in.readU16();
+    case 4:
+        return in.readU32();
+    default:
+        return in.readU64();
+    }
 }
 
-quint32 BlockWalk::fourBytes() const
-{
-    quint32 value;
-    std::memcpy(&value, FourBytebuff, 4);
-    value = qFromLittleEndian(value);
-    return bBigEndian ? reader.Swap4Byte(value) : value;
-}
-
-quint32 BlockWalk::readHeaderU32()
-{
-    fill(FourBytebuff, 4, /*payload=*/false);
-    return fourBytes();
-}
-
-quint8 BlockWalk::readU8()
-{
-    fill(OneBytebuff, 1, /*payload=*/true);
-    return quint8(OneBytebuff[0]);
-}
-
-quint16 BlockWalk::readU16()
-{
-    fill(TwoBytebuff, 2, /*payload=*/true);
-    quint16 value;
-    std::memcpy(&value, TwoBytebuff, 2);
-    value = qFromLittleEndian(value);
-    return bBigEndian ? reader.Swap2Byte(value) : value;
-}
-
-quint32 BlockWalk::readU32()
-{
-    fill(FourBytebuff, 4, /*payload=*/true);
-    return fourBytes();
-}
-
-double BlockWalk::readF64()
-{
-    fill(EightBytebuff, 8, /*payload=*/true);
-    quint64 bits;
-    std::memcpy(&bits, EightBytebuff, 8);
-    bits = qFromLittleEndian(bits);
-    double value;
-    std::memcpy(&value, &bits, 8);
-    return bBigEndian ? reader.Swap8Byte(value) : value;
-}
+quint32 BlockWalk::readHeaderU32() { return quint32(number(4, /*payload=*/false)); }
+quint8 BlockWalk::readU8() { return quint8(number(1, /*payload=*/true)); }
+quint16 BlockWalk::readU16() { return quint16(number(2, /*payload=*/true)); }
+quint32 BlockWalk::readU32() { return quint32(number(4, /*payload=*/true)); }
+double BlockWalk::readF64() { return ByteOrdering::toDouble(number(8, /*payload=*/true)); }
 
 void BlockWalk::skip(quint64 n)
 {
@@ -235,7 +196,7 @@ QByteArray BlockWalk::readBytes(quint32 n)
     QByteArray bytes(int(count), '\0');
     remaining -= count;
     if (count > 0)
-        readRaw(bytes.data(), int(count));
+        DeviceReader(reader.device).read(bytes.data(), count);
     if (n > count)
         remaining = 0;
     return bytes;
@@ -254,6 +215,27 @@ void BlockWalk::returnTo(qint64 pos)
 
 // ---------------------------------------------------------------------------
 // The walk.
+
+// A story's or a table's block cut short by a damaged record size: what
+// followed in it (text, cells) is lost, and the notes say whose it was.
+static void noteCutStoryOrTable(ReadRecords &r, quint32 tag, quint32 size, quint64 left)
+{
+    const quint32 id = blockinfo.recordId;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (entry.recordId != id)
+            continue;
+        if (entry.classId != StoryRecordClass && entry.classId != TableRecordClass)
+            return;
+        r.repairNotes << QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 bytes "
+                                        "where %5 are left; what follows it is left out.")
+                             .arg(entry.classId == StoryRecordClass ? QStringLiteral("story") : QStringLiteral("table"))
+                             .arg(id)
+                             .arg(tag, 0, 16)
+                             .arg(size)
+                             .arg(left);
+        return;
+    }
+}
 
 void ReadRecords::ReadBlocks(quint32 length)
 {
@@ -297,6 +279,7 @@ void ReadRecords::ReadBlocks(quint32 length)
                 ++g_stats.oversizedJoinedRecords;
             else
                 ++g_stats.oversizedRecords;
+            noteCutStoryOrTable(*this, record, size, quint64(content) - walk.consumed - 8);
             break;
         }
         walk.consumed += size + 8;
@@ -413,7 +396,11 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
     const quint32 looked = recId;
     ReadTextBlock(walk.size);
     if (bTextBlock) {
+        // While it is written, the frames anchored in it may not write it
+        // again (a frame's story that anchors the frame holding it).
+        storiesUnderWay.append(storyRecord);
         WriteText();
+        storiesUnderWay.removeLast();
         storiesWritten.insert(storyRecord);
         storiesWritten.insert(looked);
     }

@@ -9,6 +9,10 @@ struct PageTypeInfo {
     quint32 key = 0;       // key word of the page trailer; block infos refer to data pages by it
 };
 
+// The record classes of a story and of a table.
+constexpr quint32 StoryRecordClass = 0xCA18;
+constexpr quint32 TableRecordClass = 0xB651;
+
 // One entry of a record-id table page.
 struct RecordIdInfo {
     quint32 recordId = 0; // record id

@@ -75,6 +75,11 @@ struct objectapplypos {
     bool isMovie = false;         // the inline media is a movie
     bool isSound = false;         // the inline media is a sound
     bool continuesTable = false;  // a further anchor of a table anchored before it: where the table goes on in a later frame
+    quint32 textFrameId = 0;      // kind 610 holding a text frame: the frame's record
+    quint32 frameStoryId = 0;     // that frame's story, when the frame's record names it (else the story names the frame)
+    bool isAnchoredShape = false; // kind 610 holding a shape with no image, movie, sound or text frame
+    double frameWidth = 0.0;      // kind 610: the anchored frame's size in points, from its path (0: not known)
+    double frameHeight = 0.0;
     QString text;                 // the object's own text (note or footnote), 8-bit characters
     table currentCell;            // the cell item being built for a table object
     QList<table> cells;           // the cell items of a table object, in story order

@@ -18,6 +18,7 @@ namespace RecordTags {
 
 constexpr quint32 ClassImage = 0x129;
 constexpr quint32 ClassStory = 0xCA18;
+constexpr quint32 ClassTextFrame = 0x1F11;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;

@@ -2,6 +2,7 @@
 
 #include "script/AppleScriptText.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace ScriptWriting {
@@ -65,9 +66,51 @@ QString frameName(qint64 spreadIndex, qint64 counter)
         + QString::number(counter);
 }
 
+namespace {
+// Anchored frames by name: the expression of the frame whose story holds each.
+QHash<QString, QString> &anchoredFrames()
+{
+    static QHash<QString, QString> frames;
+    return frames;
+}
+} // namespace
+
+void anchorFrame(const QString &name, const QString &hostFrame)
+{
+    anchoredFrames().insert(name, hostFrame);
+}
+
+void clearAnchoredFrames()
+{
+    anchoredFrames().clear();
+}
+
+bool anchoredFrame(const QString &name)
+{
+    return anchoredFrames().contains(name);
+}
+
+QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name)
+{
+    Script s;
+    const auto host = anchoredFrames().constFind(name);
+    if (host != anchoredFrames().constEnd())
+        s << raw(*host) << ".parentStory.textFrames.item(";
+    else
+        s << spreadItem(onMaster, onMaster ? mp : sp) << ".textFrames.item(";
+    s << "\"" << str(name) << "\")";
+    return s.text();
+}
+
 Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name, MasterBinding form)
 {
     Script s;
+    if (anchoredFrames().contains(name)) {
+        if (onMaster)
+            s << "var masterSpread=" << spreadItem(true, mp) << ";\n";
+        s << "var myTextFrame=" << raw(frameExpression(onMaster, mp, sp, name)) << ";\n";
+        return raw(s.text());
+    }
     if (!onMaster) {
         s << "var myTextFrame=" << spreadItem(false, sp) << ".textFrames.item(";
     } else {

@@ -152,6 +152,20 @@ enum class MasterBinding {
 Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
                 MasterBinding form = MasterBinding::Tight);
 
+// A frame anchored in a story's text is not one of its spread's frames: it
+// is found through the story that holds it. The story writer names each
+// frame it anchors here, with the expression of the frame whose story holds
+// it; frameExpression and frameLookup then reach it through that story
+// (for a frame anchored in a frame anchored in a story, through both). The
+// names are those of one run: the layout clears them when it starts.
+void anchorFrame(const QString &name, const QString &hostFrame);
+void clearAnchoredFrames();
+bool anchoredFrame(const QString &name);
+// The script expression of the frame of that name: an anchored frame's
+// through its story, any other "myDocument.spreads.item(<sp>).textFrames
+// .item(\"<name>\")" (or on master spread mp).
+QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name);
+
 // A script under construction; see the statement groups above.
 class Script {
 public:

@@ -60,13 +60,7 @@ void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
         } else if (object.isTable) {
             WriteTextTable(object, walk);
         } else if (object.isAnchoredFrame) {
-            // A text frame, or a shape that holds no image, anchored in the
-            // text: not rebuilt yet, and never dropped without a word.
-            repairNotes.append(QStringLiteral("A frame anchored in the text of frame %1 at character %2 was not "
-                                              "rebuilt: it holds neither an image nor a movie or sound (a text "
-                                              "frame or a shape).")
-                                   .arg(TextFrameName)
-                                   .arg(object.textPosition));
+            WriteAnchoredTextFrame(object, walk);
         }
         // Anything else (kind 51812 alone, or no kind) is passed over.
     }

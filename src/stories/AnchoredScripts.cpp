@@ -19,7 +19,10 @@ bool finite(const block2B16coordinate &b)
 Raw storyLookup(const StoryScripts::Frame &frame)
 {
     Script s;
-    if (frame.onMaster)
+    if (anchoredFrame(frame.name))
+        s << "var mStory = " << raw(frameExpression(frame.onMaster, frame.mp, frame.sp, frame.name))
+          << ".parentStory;\n";
+    else if (frame.onMaster)
         s << "var masterSpread=" << spreadItem(true, frame.mp) << ";\n"
           << "var mStory = masterSpread.textFrames.item(\"" << str(frame.name) << "\").parentStory;\n";
     else
@@ -76,6 +79,31 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
       << "\"" << str(layer) << "\")" << "));\n"
       << "myTextFrame.geometricBounds =[\"" << str(bounds.y1) << "\",\"" << str(bounds.x1) << "\",\""
       << str(bounds.y2) << "\",\"" << str(bounds.x2) << "\"];\n";
+    return s.text();
+}
+
+QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
+                            const QString &name, double width, double height, bool shape)
+{
+    Script s(header(Binding::Tight));
+    s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Tight)
+      << "var mIP = myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n"
+      << "var myAnchoredFrame=mIP." << (shape ? "rectangles" : "textFrames") << ".add(myDocument.layers.item(\""
+      << str(layer) << "\"));\n"
+      << "myAnchoredFrame.name=\"" << str(name) << "\";\n";
+    s.endGroup();
+    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
+        // The size in points, whatever units the document measures in.
+        s << "var myOldHorizontalUnits = myDocument.viewPreferences.horizontalMeasurementUnits;\n"
+          << "var myOldVerticalUnits = myDocument.viewPreferences.verticalMeasurementUnits;\n"
+          << "myDocument.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+          << "myDocument.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+          << "var myAnchorBounds = myAnchoredFrame.geometricBounds;\n"
+          << "myAnchoredFrame.geometricBounds = [myAnchorBounds[0], myAnchorBounds[1], myAnchorBounds[0] + "
+          << f6(height) << ", myAnchorBounds[1] + " << f6(width) << "];\n"
+          << raw(unitsRestore());
+        s.endGroup();
+    }
     return s.text();
 }
 

@@ -47,6 +47,15 @@ FramePlace placeInlineFrame(const FrameGeometry &in);
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
                          const Coordinate &bounds, bool atPlace);
 
+// The script that anchors a new frame at insertion point `position` of the
+// story of `frame`, on layer `layer`, named `name` (a text frame, or with
+// `shape` a rectangle that holds nothing), sized width x height points when
+// both are finite and above zero (an inline frame sits at its anchor, so
+// only its size is set; an unknown size keeps InDesign's default). The
+// frame is bound to myAnchoredFrame.
+QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
+                            const QString &name, double width, double height, bool shape);
+
 // The lines that give the document back the measurement units
 // inlineFrameLines saved; a placer ends its script with them.
 QString unitsRestore();

@@ -18,7 +18,7 @@
 //   gap tint, u16 gap overprint, f64 rule left indent, f64 rule width, f64
 //   rule offset.
 #include "formatting/AttributeDecoder.h"
-#include "reader/IdChainsBlockContent.h"
+#include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"
 #include "reader/TextRuns.h"
@@ -27,8 +27,6 @@
 #include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
 
-#include <QtEndian>
-#include <cstring>
 
 using namespace RecordTags;
 
@@ -38,74 +36,32 @@ namespace {
 // this is not read into memory whole.
 constexpr qint64 kMaxContent = 1 << 20;
 
-// Reads inside [pos, end) of the content; a value that would reach past the
-// end reads as 0 and leaves the cursor at the end.
-struct Cursor {
-    const QByteArray &bytes;
-    qint64 pos;
-    qint64 end;
-
-    bool take(qint64 n, void *out)
-    {
-        if (n > end - pos) {
-            pos = end;
-            std::memset(out, 0, size_t(n));
-            return false;
-        }
-        std::memcpy(out, bytes.constData() + pos, size_t(n));
-        pos += n;
-        return true;
+// A text: u32 character count, then text runs (reader/TextRuns.h) until
+// the count is used up. A run of a type that carries no characters ends the
+// text there.
+QString text(ByteReader &c)
+{
+    qint64 count = c.readU32();
+    QString decoded;
+    while (count > 0 && c.left() >= 2 && !bProsStop) {
+        const quint8 first = c.u8(c.pos());
+        const quint8 second = c.u8(c.pos() + 1);
+        const quint8 type = bBigEndian ? first : second;
+        const quint8 n = bBigEndian ? second : first;
+        qint64 chars;
+        if (type >= 0x40 && type <= 0x7F)
+            chars = qint64(type - 0x40) * 256 + n;
+        else if (type == 0x80)
+            chars = n;
+        else
+            break;
+        const qint64 runBytes = 2 + (type == 0x80 ? 2 * chars : chars);
+        c.skip(quint64(TextRuns::decode(c.bytes(), c.pos(), quint32(qMin(runBytes, c.left())), bBigEndian,
+                                        TextRuns::Units::Story, decoded)));
+        count -= chars;
     }
-    quint16 u16()
-    {
-        quint16 v;
-        take(2, &v);
-        return bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
-    }
-    quint32 u32()
-    {
-        quint32 v;
-        take(4, &v);
-        return bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
-    }
-    double f64()
-    {
-        quint64 v;
-        take(8, &v);
-        v = bBigEndian ? qFromBigEndian(v) : qFromLittleEndian(v);
-        double d;
-        std::memcpy(&d, &v, 8);
-        return d;
-    }
-    void skip(qint64 n) { pos = qMin(end, pos + qMax<qint64>(0, n)); }
-
-    // A text: u32 character count, then text runs (reader/TextRuns.h) until
-    // the count is used up. A run of a type that carries no characters ends
-    // the text there.
-    QString text()
-    {
-        qint64 count = u32();
-        QString decoded;
-        while (count > 0 && pos + 2 <= end && !bProsStop) {
-            const quint8 first = quint8(bytes.at(int(pos)));
-            const quint8 second = quint8(bytes.at(int(pos + 1)));
-            const quint8 type = bBigEndian ? first : second;
-            const quint8 n = bBigEndian ? second : first;
-            qint64 chars;
-            if (type >= 0x40 && type <= 0x7F)
-                chars = qint64(type - 0x40) * 256 + n;
-            else if (type == 0x80)
-                chars = n;
-            else
-                break;
-            const qint64 runBytes = 2 + (type == 0x80 ? 2 * chars : chars);
-            pos += TextRuns::decode(bytes, pos, quint32(qMin(runBytes, end - pos)), bBigEndian,
-                                    TextRuns::Units::Story, decoded);
-            count -= chars;
-        }
-        return TextRuns::visible(decoded);
-    }
-};
+    return TextRuns::visible(decoded);
+}
 
 // The record's codes, as rows: the value read and the script text of the
 // option it sets (a four-character enumeration as its number, or the
@@ -176,49 +132,49 @@ struct References {
     quint32 gapColour = 0;
 };
 
-void decode(Cursor &c, footnoteoptions &o, References &refs)
+void decode(ByteReader &c, footnoteoptions &o, References &refs)
 {
-    refs.markerStyle = c.u32();
-    refs.secondStyle = c.u32();
-    o.footnoteNumberingStyle = option(kNumberingStyles, c.u32());
-    o.startAt = quint16(c.u32() & 0xFFFF);
-    const quint16 restart = c.u16();
+    refs.markerStyle = c.readU32();
+    refs.secondStyle = c.readU32();
+    o.footnoteNumberingStyle = option(kNumberingStyles, c.readU32());
+    o.startAt = quint16(c.readU32() & 0xFFFF);
+    const quint16 restart = c.readU16();
     o.restartNumbering = option(kRestartNumbering, restart);
     o.restartNumberingSet = restart != 0;
-    const quint16 markerA = c.u16();
-    const quint16 markerB = c.u16();
+    const quint16 markerA = c.readU16();
+    const quint16 markerB = c.readU16();
     o.markerPositioning = QString::number(markerB == 1   ? ScriptWriting::fourCharCode("Fmsp")
                                           : markerA == 1 ? ScriptWriting::fourCharCode("FmSp")
                                                          : ScriptWriting::fourCharCode("Fmnp"));
     c.skip(2);
-    o.spaceBetween = float(c.f64());
-    o.spacer = float(c.f64());
-    o.eosPlacementOff = c.u16() == 1;
-    const quint16 mode = c.u16();
+    o.spaceBetween = float(c.readF64());
+    o.spacer = float(c.readF64());
+    o.eosPlacementOff = c.readU16() == 1;
+    const quint16 mode = c.readU16();
     o.showPrefixSuffix = option(kPrefixSuffix, mode);
     o.showPrefixSuffixSet = mode != 0;
-    o.prefixes.append(c.text());
-    o.suffixes.append(c.text());
+    o.prefixes.append(text(c));
+    o.suffixes.append(text(c));
     // A tab is written as InDesign's tab metacharacter.
-    o.separatorTexts.append(c.text().replace(QLatin1Char('\t'), QLatin1String("^t")));
-    o.noSplitting = c.u16() == 0;
-    o.footnoteFirstBaselineOffset = option(kFirstBaselines, c.u16());
-    o.spareLength = float(c.f64());
+    o.separatorTexts.append(text(c).replace(QLatin1Char('\t'), QLatin1String("^t")));
+    o.noSplitting = c.readU16() == 0;
+    o.footnoteFirstBaselineOffset = option(kFirstBaselines, c.readU16());
+    o.spareLength = float(c.readF64());
     c.skip(4);
-    o.ruleOn = c.u16() == 1;
-    o.ruleType = option(kRuleTypes, c.u32());
+    o.ruleOn = c.readU16() == 1;
+    o.ruleType = option(kRuleTypes, c.readU32());
     c.skip(4);
-    refs.ruleColour = c.u32();
-    o.ruleLineWeight = c.f64();
-    o.ruleTint = c.f64();
+    refs.ruleColour = c.readU32();
+    o.ruleLineWeight = c.readF64();
+    o.ruleTint = c.readF64();
     // Each overprint flag follows the tint of what it overprints.
-    o.ruleOverprint = c.u16() == 1;
-    refs.gapColour = c.u32();
-    o.ruleGapTint = c.f64();
-    o.ruleGapOverprint = c.u16() == 1;
-    o.ruleLeftIndent = float(c.f64());
-    o.ruleWidth = float(c.f64());
-    o.ruleOffset = float(c.f64());
+    o.ruleOverprint = c.readU16() == 1;
+    refs.gapColour = c.readU32();
+    o.ruleGapTint = c.readF64();
+    o.ruleGapOverprint = c.readU16() == 1;
+    o.ruleLeftIndent = float(c.readF64());
+    o.ruleWidth = float(c.readF64());
+    o.ruleOffset = float(c.readF64());
 }
 
 } // namespace
@@ -237,11 +193,11 @@ void ReadRecords::ReadFootNoteInfo(int optionsId)
     References refs;
     bool found = false;
     for (qint64 at = 0; at + 8 <= content.size() && !bProsStop; ++at) {
-        Cursor header{content, at, content.size()};
-        if (header.u32() != TagFootnoteOptionsRecord)
+        const ByteReader header(content);
+        if (header.u32(at) != TagFootnoteOptionsRecord)
             continue;
-        const quint32 size = header.u32();
-        Cursor c{content, at + 8, qMin<qint64>(content.size(), at + 8 + qint64(size))};
+        const quint32 size = header.u32(at + 4);
+        ByteReader c(content.mid(int(at + 8), int(qMin<qint64>(content.size() - at - 8, qint64(size)))));
         decode(c, o, refs);
         found = true;
         break;

@@ -9,12 +9,13 @@
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
 #include "reader/BlockAccess.h"
-#include "reader/DocumentBytes.h"
+#include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
 #include "records/ReadRecords.h"
 #include "records/RecordTags.h"
+#include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryReading.h"
 
@@ -61,7 +62,7 @@ qint32 clampCount(qint64 v)
 }
 
 // One payload in memory, numbers in the document's byte order.
-struct Payload : DocumentBytes {
+struct Payload : ByteReader {
     quint32 length = 0; // the payload length the record states
     qint64 start = 0;   // device position of its first byte
 };
@@ -143,7 +144,7 @@ quint32 StoryScan::scan(quint32 length)
     p.length = length;
     p.start = input->pos();
     const qint64 available = qMax<qint64>(0, input->size() - p.start);
-    p.bytes = input->read(qMin<qint64>(length, available));
+    p.setBytes(input->read(qMin<qint64>(length, available)));
 
     qint64 o = 0;
     while (!m_ended && !bProsStop && o <= qint64(length) - 4) {
@@ -186,12 +187,12 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
     const quint16 parts = p.u16(o + 8);
     qint64 pos = o + 10;
     for (quint16 k = 0; k < parts && !bProsStop; ++k) {
-        if (pos + 8 > p.bytes.size())
+        if (pos + 8 > p.bytes().size())
             break;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
         QString decoded;
-        TextRuns::decode(p.bytes, pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded);
+        TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded);
         addPart(decoded);
         pos += 8 + qint64(runBytes);
     }
@@ -199,7 +200,7 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         TotalTextLen = TotalReadLen;
     // After the parts: 8 bytes not used, then the record the text continues
     // in, all inside the payload.
-    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
     if (next != 0) {
         m_next = next;
         m_ended = true;
@@ -249,10 +250,10 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
     const quint16 entries = p.u16(o + 8);
     qint64 pos = o + 10;
     qint64 after = TotalAfterLen;
-    for (quint16 k = 0; k < entries && !bProsStop && pos + 4 <= p.bytes.size(); ++k) {
+    for (quint16 k = 0; k < entries && !bProsStop && pos + 4 <= p.bytes().size(); ++k) {
         const quint32 size = p.u32(pos);
         pos += 4;
-        if (qint64(size) > p.bytes.size() - pos)
+        if (qint64(size) > p.bytes().size() - pos)
             break;
         // Text runs and objects alternate, but two objects may stand side by
         // side with no run between them: each object is one character of the
@@ -271,7 +272,7 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
         }
         pos += size;
     }
-    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
     if (next != 0) {
         m_next = next;
         m_ended = true;
@@ -312,9 +313,9 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
     }
 }
 
-// Reads one record by id and walks it: a slotted or whole-page block, or,
-// with `joined`, a record of several pieces joined first.
-void readRecordById(ReadRecords &r, quint32 id, bool joined)
+} // namespace
+
+void StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
 {
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(id));
@@ -334,18 +335,39 @@ void readRecordById(ReadRecords &r, quint32 id, bool joined)
     });
 }
 
+namespace {
+
 void StoryScan::readAnchoredFrame(objectapplypos &object)
 {
     const quint32 count = Count; // the nested reads overwrite it
-    readRecordById(r, object.objectId, false);
+    StoryReading::readRecord(r, object.objectId, false);
     const QList<int> inside = r.imageInBoxIds;
     for (int i = 0; i < inside.size() && !bProsStop; ++i) {
         recId = quint32(inside.at(i));
-        readRecordById(r, recId, false);
+        const int pathsBefore = r.innerPathBounds.size();
+        StoryReading::readRecord(r, recId, false);
+        // The frame's size: the path of the object that holds its content.
+        if (r.innerPathBounds.size() > pathsBefore) {
+            const block2B16coordinate &path = r.innerPathBounds.at(pathsBefore);
+            object.frameWidth = (path.x2 - path.x1) * ScriptWriting::PointFactor;
+            object.frameHeight = (path.y2 - path.y1) * ScriptWriting::PointFactor;
+        }
         if (!r.innerChildIds.isEmpty()) {
             recId = r.innerChildIds.first();
-            readRecordById(r, recId, true);
             r.innerChildIds.clear();
+            // A text frame names its story, or (in later versions) its
+            // story names it: the writer writes the story into the frame.
+            // Its story is not the page item's, whose references it joined.
+            const int refs = r.storyIdLists.size();
+            StoryReading::readRecord(r, recId, true);
+            for (int k = refs; k < r.storyIdLists.size() && object.frameStoryId == 0; ++k)
+                for (qint32 id : r.storyIdLists.at(k).ids)
+                    if (object.frameStoryId == 0 && r.RecordClass(quint32(id)) == ClassStory)
+                        object.frameStoryId = quint32(id);
+            while (r.storyIdLists.size() > refs)
+                r.storyIdLists.removeLast();
+            if (object.frameStoryId != 0 || r.RecordClass(recId) == ClassTextFrame)
+                object.textFrameId = recId;
         }
         if (r.placedGraphicIds.isEmpty() && (bVedioFile || bAudioFile) && !r.mediaIds.isEmpty()) {
             object.isInlineMedia = true;
@@ -355,17 +377,19 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             const QList<unsigned int> media = r.mediaIds;
             for (unsigned int m : media) {
                 recId = m;
-                readRecordById(r, recId, true);
+                StoryReading::readRecord(r, recId, true);
             }
         } else if (!r.placedGraphicIds.isEmpty()) {
             object.isInlineGraphic = true;
             object.isInlineMedia = false;
             recId = quint32(r.placedGraphicIds.first());
-            readRecordById(r, recId, true);
+            StoryReading::readRecord(r, recId, true);
             r.placedGraphicIds.clear();
             r.mediaIds.clear();
         }
     }
+    if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0)
+        object.isAnchoredShape = !inside.isEmpty();
     r.imageInBoxIds.clear();
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
@@ -406,7 +430,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
 {
     const quint16 entries = p.u16(o + 8);
     qint64 pos = o + 10;
-    for (quint16 k = 0; k < entries && !bProsStop && pos + 20 <= p.bytes.size(); ++k, pos += 20) {
+    for (quint16 k = 0; k < entries && !bProsStop && pos + 20 <= p.bytes().size(); ++k, pos += 20) {
         const quint32 length = p.u32(pos + 4);
         if (k == 0 && !m_lengthsContinuation) {
             TotalTextLen = clampCount(length);
@@ -428,7 +452,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             break;
         }
     }
-    const quint32 next = pos + 12 <= p.bytes.size() ? p.u32(pos + 8) : 0;
+    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
     if (next != 0 && g_story.lengthNesting < kMaxLengthNesting) {
         // The lengths go on in another record; the scan of this one goes on
         // afterwards.
@@ -477,6 +501,7 @@ struct SavedStory {
         characters = r.characterRuns;
         objects = r.anchoredObjects;
         tables = r.tableList;
+        refs = r.storyIdLists;
         formatting = ParaFormating;
         context = g_story;
     }
@@ -493,6 +518,9 @@ struct SavedStory {
         r.characterRuns = characters;
         r.anchoredObjects = objects;
         r.tableList = tables;
+        // The frames it names are its own (an anchored frame's), not ones
+        // the page item being read holds.
+        r.storyIdLists = refs;
         ParaFormating = formatting;
         g_story = context;
     }
@@ -503,6 +531,7 @@ struct SavedStory {
     QList<Paragraphformating> paragraphs, characters;
     QList<objectapplypos> objects;
     QList<tableRowColumn> tables;
+    QList<idStruct> refs;
     Paragraphformating formatting;
     StoryContext context;
 };

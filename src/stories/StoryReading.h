@@ -1,9 +1,16 @@
 #pragma once
+#include <QtGlobal>
+
 // Whether a story is being read right now. The block walk meets story
 // records inside the records a story reader follows (an anchored frame, an
 // object a frame reference names); such a story is another story, read on
 // its own (ReadRecords::ReadNestedTextBlock), never as part of the one being
 // read.
+class ReadRecords;
+
 namespace StoryReading {
 bool active();
+// Reads record `id` and walks its block: a slotted or whole-page block, or,
+// with `joined`, a record of several pieces joined first.
+void readRecord(ReadRecords &r, quint32 id, bool joined);
 }

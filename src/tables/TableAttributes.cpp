@@ -149,25 +149,25 @@ int valueWidth(const Row<R, C> &row)
 }
 
 // The value bytes of an entry, as a source that reads zeros past them.
-TableBytes valueSource(const QByteArray &value, int width)
+ByteReader valueSource(const QByteArray &value, int width)
 {
     QByteArray padded = value.left(width);
     padded.append(QByteArray(qMax(0, width - padded.size()), '\0'));
-    return TableBytes(padded);
+    return ByteReader(padded);
 }
 
 // A word of the table attributes: the value read at the width it is stored
 // in (1, 2 or 4 bytes; a longer value by its first 4), so that a 2-byte 1 is
 // 1 in either byte order. Given to the decoder as a 4-byte little-endian word.
-TableBytes wordSource(const QByteArray &value)
+ByteReader wordSource(const QByteArray &value)
 {
-    TableBytes in(value);
+    ByteReader in(value);
     const int width = value.size() >= 4 ? 4 : value.size() == 3 ? 4 : value.size();
     const quint32 v = width > 0 ? in.readWord(width) : 0;
     QByteArray le(4, '\0');
     for (int i = 0; i < 4; ++i)
         le[i] = char((v >> (8 * i)) & 0xFF);
-    return TableBytes(le, false);
+    return ByteReader(le, ByteOrder::Little);
 }
 
 // A colour row's handler: the colour looked up, the row's use flag set, the
@@ -198,7 +198,7 @@ bool sameColour(const C &a, const C &b)
 }
 
 // One CellAttributeList at the source's position, inside [.., end).
-void decodeList(ReadRecords &reader, TableBytes &in, qint64 end, F &cell)
+void decodeList(ReadRecords &reader, ByteReader &in, qint64 end, F &cell)
 {
     in.skip(6);
     const quint16 count = in.readU16();
@@ -215,7 +215,7 @@ void decodeList(ReadRecords &reader, TableBytes &in, qint64 end, F &cell)
             const int width = valueWidth(*row) + (row->kind == Kind::StrokeStyle && id != 46809 ? 4 : 0);
             next = qMax(next, at + 14 + width);
             in.seek(at + 14);
-            TableBytes value = valueSource(in.readBytes(quint32(qMin<qint64>(width, end - in.pos()))), width);
+            ByteReader value = valueSource(in.readBytes(quint32(qMin<qint64>(width, end - in.pos()))), width);
             decode(*row, value, cell, onColour);
         }
         in.seek(qMin(next, end));
@@ -285,7 +285,7 @@ bool colourOf(ReadRecords &reader, quint32 colorId, tableRowColumn::color &out)
     return true;
 }
 
-void decodeTable(ReadRecords &reader, TableBytes &in, tableRowColumn &table)
+void decodeTable(ReadRecords &reader, ByteReader &in, tableRowColumn &table)
 {
     const qint16 count = qint16(in.readU16());
     AppendColour onColour{reader, table.colorEntries};
@@ -302,16 +302,16 @@ void decodeTable(ReadRecords &reader, TableBytes &in, tableRowColumn &table)
             // A number needs its 8 bytes; a shorter value is no number.
             if (value.size() < 8)
                 continue;
-            TableBytes number(value);
+            ByteReader number(value);
             decode(*row, number, table, onColour);
         } else {
-            TableBytes word = wordSource(value);
+            ByteReader word = wordSource(value);
             decode(*row, word, table, onColour);
         }
     }
 }
 
-void decodeCells(ReadRecords &reader, TableBytes &in, tableRowColumn &table, int maxCells)
+void decodeCells(ReadRecords &reader, ByteReader &in, tableRowColumn &table, int maxCells)
 {
     in.skip(4);
     const quint16 count = in.readU16();

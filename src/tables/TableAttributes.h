@@ -3,7 +3,7 @@
 // record of its cell-formatting object, decoded through tables of rows
 // (formatting/AttributeDecoder.h) into ready script texts and colour entries.
 #include "records/TableRecord.h"
-#include "tables/TableBytes.h"
+#include "reader/ByteReader.h"
 
 class ReadRecords;
 
@@ -11,13 +11,13 @@ namespace TableAttributes {
 
 // The attribute record's payload (entry count, then the entries) into the
 // table's texts and colour entries.
-void decodeTable(ReadRecords &reader, TableBytes &record, tableRowColumn &table);
+void decodeTable(ReadRecords &reader, ByteReader &record, tableRowColumn &table);
 
 // One cell-formatting record (tag 46608) from its payload's start (4 unused
 // bytes, the cell count, the cell entries): entry n into table.cellFormats[n]
 // (at most `maxCells` entries), then what every entry shares moved into the
 // table's own cell texts and colours.
-void decodeCells(ReadRecords &reader, TableBytes &record, tableRowColumn &table, int maxCells);
+void decodeCells(ReadRecords &reader, ByteReader &record, tableRowColumn &table, int maxCells);
 
 // The colour of record `colorId` as a table colour entry (no use flag set);
 // false when the colour reader finds none.

@@ -13,7 +13,7 @@
 #include "records/ReadRecords.h"
 #include "records/RecordTags.h"
 #include "tables/TableAttributes.h"
-#include "tables/TableBytes.h"
+#include "reader/ByteReader.h"
 
 #include <algorithm>
 
@@ -48,14 +48,14 @@ QByteArray contentOf(ReadRecords &r, quint32 id, bool *found = nullptr)
 // of the content; a size past the end gives what is left. Returns early when
 // f returns false.
 template <typename F>
-void eachRecord(TableBytes &in, F &&f)
+void eachRecord(ByteReader &in, F &&f)
 {
     while (in.left() >= 8 && !bProsStop) {
         const quint32 tag = in.readU32();
         const quint32 size = in.readU32();
         const qint64 start = in.pos();
         const qint64 end = start + qMin<qint64>(size, in.left());
-        TableBytes payload(in.readBytes(quint32(end - start)));
+        ByteReader payload(in.readBytes(quint32(end - start)));
         in.seek(end);
         if (!f(tag, payload))
             return;
@@ -76,7 +76,7 @@ bool laterColumnFirst(const Merge &a, const Merge &b)
 } // namespace
 
 // The grid record: counts and merged cells.
-static void readGrid(ReadRecords &r, TableBytes &in)
+static void readGrid(ReadRecords &r, ByteReader &in)
 {
     tableRowColumn &t = tableinfo;
     const quint32 total = in.readU32();
@@ -136,7 +136,7 @@ static void readGrid(ReadRecords &r, TableBytes &in)
 // for one it does not, which is stepped over (`shortSkip` bytes when its size
 // is below 8); `done()` keeps the run read.
 template <typename Value, typename Done>
-static void readRuns(TableBytes &in, quint32 &repeat, quint32 shortSkip, Value value, Done done)
+static void readRuns(ByteReader &in, quint32 &repeat, quint32 shortSkip, Value value, Done done)
 {
     const quint32 runs = in.readU32();
     for (quint32 i = 0; i < runs && !bProsStop && in.left() >= 8; ++i) {
@@ -156,7 +156,7 @@ static void readRuns(TableBytes &in, quint32 &repeat, quint32 shortSkip, Value v
 }
 
 // Row runs, their lengths bounded by the rows the grid still has.
-static void readRows(TableBytes &in)
+static void readRows(ByteReader &in)
 {
     tableRowColumn &t = tableinfo;
     quint64 rowsLeft = t.totalRowCount;
@@ -195,7 +195,7 @@ static void readRows(TableBytes &in)
 }
 
 // Column runs, their lengths bounded by the table's columns.
-static void readColumns(TableBytes &in)
+static void readColumns(ByteReader &in)
 {
     tableRowColumn &t = tableinfo;
     quint64 columnsLeft = t.columnCount;
@@ -222,7 +222,7 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
     if (bProsStop)
         return;
     bool found = false;
-    TableBytes in(contentOf(*this, quint32(tableId), &found));
+    ByteReader in(contentOf(*this, quint32(tableId), &found));
     if (!found)
         return;
     RefreashTableInfoStructure();
@@ -235,8 +235,8 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
     bool attributesRead = false;
     quint32 cellReference = 0;
     // The runs are bounded by the grid, which may come after them.
-    QList<TableBytes> rowRecords, columnRecords;
-    eachRecord(in, [&](quint32 tag, TableBytes &payload) {
+    QList<ByteReader> rowRecords, columnRecords;
+    eachRecord(in, [&](quint32 tag, ByteReader &payload) {
         switch (tag) {
         case TagTableGrid:
             readGrid(*this, payload);
@@ -263,17 +263,17 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
         return true;
     });
 
-    for (TableBytes &rows : rowRecords)
+    for (ByteReader &rows : rowRecords)
         readRows(rows);
-    for (TableBytes &columns : columnRecords)
+    for (ByteReader &columns : columnRecords)
         readColumns(columns);
 
     // The cell reference names an object whose record names the
     // cell-formatting object.
     if (cellReference != 0 && !bProsStop) {
-        TableBytes second(contentOf(*this, cellReference));
+        ByteReader second(contentOf(*this, cellReference));
         quint32 formatting = 0;
-        eachRecord(second, [&](quint32 tag, TableBytes &payload) {
+        eachRecord(second, [&](quint32 tag, ByteReader &payload) {
             if (tag != TagCellFormattingRef)
                 return true;
             formatting = payload.readU32();
@@ -300,10 +300,10 @@ void ReadRecords::ReadTableFormating(quint32 length)
 {
     if (length == 0 || bProsStop || !device)
         return;
-    TableBytes in(device->read(length));
+    ByteReader in = DeviceReader(device).readBytes(length);
     const quint64 cells = quint64(tableinfo.totalRowCount) * qMax<quint32>(1, tableinfo.columnCount);
     const int maxCells = int(qMin<quint64>(cells == 0 ? kMaxCells : cells, kMaxCells));
-    eachRecord(in, [&](quint32 tag, TableBytes &payload) {
+    eachRecord(in, [&](quint32 tag, ByteReader &payload) {
         if (tag != TagCellAttributes)
             return true;
         // Sub-records {tag, size, payload}, stepped over by their sizes

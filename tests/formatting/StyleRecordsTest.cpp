@@ -3,6 +3,7 @@
 // chain of parents created parents first, cycles, the shapes a style record
 // is stored in, and the runs with their positions and continuations.
 #include "../reader/IdChainTestFixture.h"
+#include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 
 #include <QDir>
@@ -264,7 +265,7 @@ protected:
         IdChains::BlockContent content(reader(), blockinfo.slot, blockinfo.length, QStringLiteral("\\t"), nullptr,
                                        &otherSlot, true);
         const qint64 length = content.length();
-        const quint32 tag = IdChains::u32(reader().device);
+        const quint32 tag = DeviceReader(reader().device).readU32();
         return tag == 0x203 ? qint64(reader().ReadCharacterFormating(offset, quint32(length)))
                             : qint64(reader().ReadParagraphFormatingInfo(offset, quint32(length)));
     }
@@ -354,7 +355,7 @@ TEST_P(RunReader, AContinuationReadFromAJoinedBlockLeavesTheCallerWhereItWas)
     IdChains::BlockContent content(reader(), blockinfo.slot, blockinfo.length, QStringLiteral("\\t"), nullptr, nullptr, true);
     ASSERT_TRUE(content.tempMode());
     QIODevice *joined = reader().device;
-    IdChains::u32(joined);
+    DeviceReader(joined).readU32();
     EXPECT_EQ(reader().ReadParagraphFormatingInfo(0, quint32(content.length())), qint32(list.size() + 1));
     EXPECT_EQ(reader().device, joined);
     EXPECT_TRUE(btempFileOpen);

@@ -46,10 +46,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     DocumentContainer::setIndexObserver(walkBlocks);
     DocumentContainer::setLayoutHandOver([](ReadRecords &) {});
     DocumentContainer::setRawRecoveryHandOver([](ReadRecords &) {});
-    BlockAccess::setContentParser([](ReadRecords &r, quint32 length) {
-        if (r.device)
-            r.device->read(qMin<qint64>(length, 1 << 20));
-    });
+    // The content is read (never more than the input holds: a damaged
+    // length must not make each input allocate a megabyte).
+    BlockAccess::setContentParser([](ReadRecords &r, quint32 length) { DeviceReader(r.device).readBytes(length); });
     return 0;
 }
 

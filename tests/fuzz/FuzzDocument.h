@@ -1,13 +1,16 @@
 #pragma once
 // What the document-level fuzz targets share: a private root with the script
 // recorder in place of InDesign, a program host that refuses every outside
-// program, and each input written to a file that OpenFile then reads as a
-// damaged document.
+// program, and each input handed to OpenFile as the damaged document's bytes
+// in memory (the document source), so that no input is written to a file and
+// every read is a copy from memory rather than a system call.
 #include "platform/Paths.h"
 #include "platform/ProgramRunner.h"
+#include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
 #include "records/ReadRecords.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -29,30 +32,44 @@ inline QString &inputPath()
     return p;
 }
 
+// The current input, without a copy: valid while libFuzzer runs it.
+inline QByteArray &input()
+{
+    static QByteArray bytes;
+    return bytes;
+}
+
 inline void setUp(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // Each input is written and read back as a file: in memory (tmpfs) when
-    // the system has it, so the disk does not set the pace of the run.
+    // Qt's warnings (a buffer refusing a seek past its end, as damaged
+    // offsets ask for on every input) would each be a write to the terminal.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    // The work folder and the block temp files: in memory (tmpfs) when the
+    // system has it, so the disk does not set the pace of the run.
     const QString shm = QStringLiteral("/dev/shm");
     dir().reset(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
                     ? new QTemporaryDir(shm + QStringLiteral("/vk-fuzz-XXXXXX"))
                     : new QTemporaryDir());
     Platform::setRoot(dir()->path() + QStringLiteral("/root"));
+    // The block temp files the joiners write go there too.
+    qputenv("TMPDIR", QFile::encodeName(dir()->path()));
     inputPath() = dir()->path() + QStringLiteral("/input.indd");
     ScriptBridge::setRecorder([](const QString &) { return true; });
     Platform::setProgramHost(Platform::ProgramHost());
+    // The document is the input's bytes, whenever a reader opens it.
+    DocumentContainer::setDocumentSource([](const QString &) -> QIODevice * {
+        auto *buffer = new QBuffer;
+        buffer->setData(input());
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    });
 }
 
-// Writes the input and resets the run flags a window would set; false when
-// the file cannot be written.
+// Makes the input the document and resets the run flags a window would set.
 inline bool prepare(const uint8_t *data, size_t size)
 {
-    QFile f(inputPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write(reinterpret_cast<const char *>(data), qint64(size));
-    f.close();
+    input() = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     bRawRecovery = false;
     bRepair = false;
     bProsStop = false;
@@ -64,8 +81,11 @@ inline bool prepare(const uint8_t *data, size_t size)
 
 inline void open()
 {
-    ReadRecords reader;
-    reader.OpenFile(inputPath());
+    {
+        ReadRecords reader;
+        reader.OpenFile(inputPath());
+    }
+    input() = QByteArray(); // libFuzzer's bytes end with the call
 }
 
 } // namespace FuzzDocument

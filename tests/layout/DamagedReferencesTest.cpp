@@ -231,4 +231,80 @@ TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
         << lines(r.notes);
 }
 
+// The index is kept twice, the last save's and the previous save's: a root
+// page and a page-offset page each (6 and 8, 7 and 9). Here the previous save
+// did not yet hold the story's data page. With the last save's root zeroed,
+// its page-offset page is found as the other page of the previous save's
+// pair and the story is read; with that page zeroed too, the previous save
+// is read, and the notes say so, what it holds, and name the story it lost.
+TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWhatItLacks)
+{
+    auto records = [](DocumentBuilder &b) {
+        b.indexCopies(true).modificationValue(2); // the last save's root is page 7
+        frameReferringTo(b, 0x500);
+        // A filler, so that the story after it has a data page of its own.
+        b.record(0x5F0, ClassHolder, QByteArray(2000, '\0'));
+        // The story: one text record of five Latin-1 characters, then zeros.
+        const QByteArray text = QByteArray(1, b.order() == DocumentBuilder::Order::Big ? 0x40 : 5)
+            + QByteArray(1, b.order() == DocumentBuilder::Order::Big ? 5 : 0x40) + QByteArray("Hello");
+        const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(5) + text;
+        const QByteArray story =
+            b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+        b.record(0x500, ClassStory, story + QByteArray(2400 - story.size(), '\0'));
+    };
+    auto zero = [](QByteArray &document, int page) {
+        document.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                         QByteArray(DocumentBuilder::PageSize, '\0'));
+    };
+    // The previous save's page-offset page, without the story's data page.
+    auto previousSave = [](QByteArray &document, const DocumentBuilder &b) {
+        const qint64 base = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
+        const quint32 storyPage = quint32(b.layout().pieces.value(0x500).value(0).page);
+        QList<quint32> entries;
+        const int listed = DocumentBuilder::PageOffsetEntries - int(DocumentBuilder::getU32(document, base));
+        for (int i = 0; i < listed; ++i)
+            entries << DocumentBuilder::getU32(document, base + 128 + 4 * i);
+        ASSERT_EQ(entries.removeAll(storyPage), 1);
+        DocumentBuilder::putU32(document, base, quint32(DocumentBuilder::PageOffsetEntries - entries.size()));
+        for (int i = 0; i < listed; ++i)
+            DocumentBuilder::putU32(document, base + 128 + 4 * i, i < entries.size() ? entries[i] : 0);
+    };
+    const QString storyLost =
+        QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is lost.");
+    struct Case {
+        const char *what;
+        bool rootZeroed, pageOffsetPageZeroed;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"both copies whole", false, false, {}},
+        {"the last save's root zeroed", true, false,
+         {QStringLiteral("The root index page of the last save (page 7) could not be read; its page-offset pages (9) "
+                         "were found beside the previous save's and read: the last save's index is read whole.")}},
+        {"its page-offset page zeroed too", true, true,
+         {QStringLiteral("The index of the last save (page 7) could not be read; the copy of the previous save "
+                         "(page 6) was read instead: the document is rebuilt as it stood at the save before the "
+                         "last, from %1 records (1 stories, 1 spreads). What the last save added or changed is "
+                         "lost; the file holds 1 data pages that this index does not list."),
+          storyLost}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int records_ = 0;
+        const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            ASSERT_EQ(b.layout().rootPage, 7);
+            records_ = b.layout().recordIds;
+            previousSave(document, b);
+            if (c.rootZeroed)
+                zero(document, b.layout().rootPage);
+            if (c.pageOffsetPageZeroed)
+                zero(document, b.layout().pageOffsetPages.first());
+        });
+        QStringList want = c.notes;
+        for (QString &note : want)
+            note = note.contains(QLatin1String("%1")) ? note.arg(records_) : note;
+        EXPECT_EQ(r.notes, want) << lines(r.notes);
+    }
+}
+
 } // namespace

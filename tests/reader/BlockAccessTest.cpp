@@ -417,7 +417,7 @@ TEST(BlockAccess, ReadsPastTheEndYieldZerosAndKeepThePosition)
     // Past the end: the position is kept, the read is zeros.
     EXPECT_TRUE(BlockAccess::seekTo(d, 5000));
     EXPECT_EQ(d->pos(), 5000);
-    EXPECT_EQ(BlockAccess::readU32(d), 0u);
+    EXPECT_EQ(BlockAccess::pageReader(d).readU32(), 0u);
     // Where no document reaches, and before the start.
     EXPECT_FALSE(BlockAccess::seekTo(d, BlockAccess::pageStart(0xFFFFFFFFu)));
     EXPECT_EQ(d->pos(), 100);

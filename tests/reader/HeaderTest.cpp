@@ -3,7 +3,9 @@
 // the target document's scripts, raw mode and stop.
 #include "support/ContainerRun.h"
 #include "support/DocumentBuilder.h"
+#include "reader/DocumentHeader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -226,9 +228,11 @@ TEST(Header, AnUnusableIndexCopyGivesWayToTheOtherWhenThatOneIsWhole)
             EXPECT_FALSE(r.report.contains("root_page_read"));
         } else {
             EXPECT_EQ(r.report.value("root_page_read").toInt(), 6);
-            EXPECT_EQ(r.repairNotes,
-                      QStringList{"The index of the last save (page 7) could not be read; the copy of the previous "
-                                  "save (page 6) was read instead."});
+            ASSERT_EQ(r.repairNotes.size(), 1);
+            EXPECT_TRUE(r.repairNotes.first().startsWith(
+                "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was "
+                "read instead: the document is rebuilt as it stood at the save before the last"))
+                << r.repairNotes.first().toStdString();
         }
     }
 }
@@ -307,7 +311,6 @@ TEST(Header, UnopenableAndStoppedRuns)
     bProsStop = false;
 }
 
-} // namespace
 
 // A document shorter than its index says (cut by a copy that stopped, a
 // disk that filled): the note says it is truncated, and up to which page
@@ -345,3 +348,34 @@ TEST(Header, ADocumentShorterThanItsIndexIsSaidToBeTruncated)
                                          .arg(lastPage)});
     }
 }
+
+// A document handed in memory through the document source (as the fuzz
+// targets hand their inputs) reads as the same bytes in a file do, in both
+// byte orders.
+TEST(Header, ADocumentFromTheSourceReadsAsTheFileDoes)
+{
+    for (auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        const QByteArray doc = indexable(order).build();
+        const ContainerRun fromFile = openContainer(doc);
+        int opened = 0;
+        DocumentContainer::setDocumentSource([&](const QString &) -> QIODevice * {
+            ++opened;
+            auto *buffer = new QBuffer;
+            buffer->setData(doc);
+            buffer->open(QIODevice::ReadOnly);
+            return buffer;
+        });
+        const ContainerRun fromMemory = openContainerPath(QStringLiteral("/nowhere/doc.indd"));
+        DocumentContainer::setDocumentSource(nullptr);
+        EXPECT_GE(opened, 1);
+        EXPECT_EQ(fromMemory.outcome(), "indexed");
+        EXPECT_EQ(fromMemory.outcome(), fromFile.outcome());
+        EXPECT_EQ(fromMemory.run.header.rootPage, fromFile.run.header.rootPage);
+        EXPECT_EQ(fromMemory.run.scripts.size(), fromFile.run.scripts.size());
+        EXPECT_EQ(fromMemory.recordIdTable.size(), fromFile.recordIdTable.size());
+        EXPECT_EQ(fromMemory.blockInfoTable.size(), fromFile.blockInfoTable.size());
+        EXPECT_EQ(fromMemory.dataPages.size(), fromFile.dataPages.size());
+    }
+}
+
+} // namespace

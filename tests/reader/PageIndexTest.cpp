@@ -209,7 +209,12 @@ TEST(PageIndex, EmptyStagesProposeRawRecovery)
     // was made before the walk ended.
     struct Case { const char *name; std::function<void(QByteArray &)> damage; int scripts; };
     const Case cases[] = {
-        {"root index lists nothing", [&](QByteArray &d) { B::putU32(d, B::pageStart(layout.rootPage) + 128, 0); }, 0},
+        // The root's own pair page would still be read as the last save's
+        // page-offset page: it lists nothing either.
+        {"root index lists nothing", [&](QByteArray &d) {
+             B::putU32(d, B::pageStart(layout.rootPage) + 128, 0);
+             B::putU32(d, B::pageStart(8), 989);
+         }, 0},
         {"page-offset page lists nothing", [&](QByteArray &d) { B::putU32(d, B::pageStart(8), 989); }, 2},
         {"no trailer of a used kind", [&](QByteArray &d) {
              for (int p : layout.typedPages) B::putU32(d, B::pageStart(p) + 4084, 3);

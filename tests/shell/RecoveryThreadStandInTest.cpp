@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -72,13 +73,20 @@ TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSays
         const char *what;
         std::function<void(QByteArray &)> damage;
         int pages;
-        const char *note;
+        const char *note; // the start of a line of the log
+        int stories = -1; // stories rebuilt with text, where the case counts them
     };
     const Case cases[] = {
+        // The last save's page-offset page is found beside the previous
+        // save's: the whole last save, its three stories with text with it.
         {"root index page 7 zeroed", [](QByteArray &d) { d.replace(7 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
-         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
+         "The root index page of the last save (page 7) could not be read; its page-offset pages (9) were found "
+         "beside the previous save's and read: the last save's index is read whole.", 3},
+        // The previous save held no frames yet: what it lacks is said.
         {"page-offset page 9 zeroed", [](QByteArray &d) { d.replace(9 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
-         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read instead."},
+         "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read "
+         "instead: the document is rebuilt as it stood at the save before the last, from 215 records (1 stories, 3 "
+         "spreads). What the last save added or changed is lost;", 0},
         // The spread is made with one page, so the last page keeps its spread.
         {"a spread's page list counts nothing", [&](QByteArray &d) { d[pageListCount] = 0; }, 3,
          "Spread 2 (record 188) was rebuilt with one empty page of the document's size: its list of pages is empty "
@@ -103,7 +111,17 @@ TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSays
         EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0) << c.what;
         EXPECT_EQ(r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("pages")).toInt(), c.pages)
             << c.what;
-        EXPECT_TRUE(r.outcome.logTexts().contains(QString::fromLatin1(c.note))) << c.what;
+        const QStringList log = r.outcome.logTexts();
+        EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(),
+                                [&](const QString &line) { return line.startsWith(QString::fromLatin1(c.note)); }))
+            << c.what;
+        if (c.stories >= 0) {
+            int stories = 0;
+            for (const QJsonValue &story : r.json.value(QStringLiteral("document")).toObject().value(
+                     QStringLiteral("stories")).toArray())
+                stories += story.toObject().value(QStringLiteral("text")).toString().trimmed().isEmpty() ? 0 : 1;
+            EXPECT_EQ(stories, c.stories) << c.what;
+        }
         EXPECT_TRUE(r.outcome.logTexts().contains(QStringLiteral("Status: Preview generated successfully."))) << c.what;
     }
 }

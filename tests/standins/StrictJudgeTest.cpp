@@ -467,3 +467,23 @@ TEST_F(StrictJudge, AnimationSettingsAndMediaTakeOnlyWhatInDesignTakes)
     };
     judge(lines);
 }
+
+// A frame anchored in a story: made on an insertion point the story has, found
+// through its story (never among its page's frames), sized in points.
+TEST_F(StrictJudge, AnchoredFramesAreMadeOnInsertionPointsTheStoryHas)
+{
+    // The fixture's story: 31 characters, so insertion points 0 to 31.
+    const Line lines[] = {
+        {"var a = s.insertionPoints.item(31).textFrames.add(l); a.name = 'Cap';"
+         "if (f.parentStory.textFrames.item('Cap').parent.index != 31) throw new Error('anchor');"
+         "var b = a.geometricBounds; a.geometricBounds = [b[0], b[1], b[0] + 20, b[1] + 40];"
+         "s.insertionPoints.item(0).rectangles.add(l).name = 'Box';",
+         nullptr},
+        {"s.insertionPoints.item(40).textFrames.add(l);", "Object is invalid"},
+        {"s.insertionPoints.item(40).rectangles.add(l);", "Object is invalid"},
+        {"s.insertionPoints.item(3).textFrames.add(l).name = 'Cap';"
+         "d.pages.item(0).textFrames.item('Cap').parentStory;", "Object is invalid"},
+        {"s.insertionPoints.item(3).textFrames.add('Layer 1');", "Invalid value for parameter 'layer'"},
+    };
+    judge(lines);
+}

@@ -205,8 +205,8 @@ TEST_F(AnchoredObjects, WhatIsNotPlacedIsNamedInTheNotes)
               "An image anchored in the text of frame Spread2TxtFrame5 at character 4 was not placed: its frame or "
               "its data could not be read.");
     EXPECT_EQ(r.repairNotes.at(1).toStdString(),
-              "A frame anchored in the text of frame Spread2TxtFrame5 at character 9 was not rebuilt: it holds "
-              "neither an image nor a movie or sound (a text frame or a shape).");
+              "A shape anchored in the text of frame Spread2TxtFrame5 at character 9 was not rebuilt: what it "
+              "holds could not be read.");
 }
 
 // A movie and a sound take the media entries in order and are anchored at

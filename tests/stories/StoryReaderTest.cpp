@@ -1,6 +1,7 @@
 #include "StoryTestFixture.h"
 
 #include "InDesignStandIn.h"
+#include "script/ScriptWriting.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
 
@@ -269,4 +270,84 @@ TEST_P(StoryReader, NestedStoryInsideAnAnchoredFrameLeavesTheOuterStory)
     EXPECT_FALSE(scripts.join(QString()).contains(QLatin1String("INNER")));
     EXPECT_EQ(CuntImgMed, 1);
     EXPECT_TRUE(onDocument());
+}
+
+// A text frame anchored in a story, as documents store it: the anchored
+// object's record lists the spline that holds the frame, the spline lists the
+// frame, and the frame's story names the frame (the frame's record names no
+// story). Read as the object loop reads the outer story, the scripts then run
+// by the stand-in over a document holding the outer frame.
+class AnchoredStory : public StoryFixture {
+protected:
+    void TearDown() override
+    {
+        StandIn::resetAll();
+        ScriptWriting::clearAnchoredFrames();
+        StoryFixture::TearDown();
+    }
+    // ring: the frame's story anchors the frame that holds it.
+    void readAnchoredFrame(bool ring)
+    {
+        ScriptWriting::clearAnchoredFrames();
+        b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(71)));
+        b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+        b.record(72, 0x1F11, rec(0x999, zeros(8)));
+        const QByteArray inner = ring ? anchoredObjects({lengthEntry(5), objectEntry(0x262, 70)}) : QByteArray();
+        b.record(80, ClassStoryRecord,
+                 story(textLengths({{11, 80}}) + inner + storyText({part(11, latin1("Inner words"))})
+                       + u32(0x29F) + zeros(4) + u32(72)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{6, 40}}) + anchoredObjects({lengthEntry(2), objectEntry(0x262, 70)})
+                       + storyText({part(6, latin1("outer!"))})));
+        readStory({40});
+    }
+    // Runs the recorded scripts; every one must be taken.
+    void replay()
+    {
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
+        for (const QString &script : qAsConst(scripts)) {
+            QString error;
+            EXPECT_TRUE(StandIn::runExtendScript(script, &error)) << error.toStdString() << "\n" << script.toStdString();
+        }
+    }
+    // What the outer story anchors: one text frame at character 2 holding
+    // "Inner words" (with the anchors of its own objects, if any).
+    void expectFrameAtItsAnchor()
+    {
+        QString error;
+        EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
+            "if (s.textFrames.length != 1) throw new Error('frames: ' + s.textFrames.length);\n"
+            "var a = s.textFrames.item(0);\n"
+            "if (a.parent.index != 2) throw new Error('anchor at ' + a.parent.index);\n"
+            "if (a.parentStory.contents.replace(/\\uFFFC/g, '') != 'Inner words')\n"
+            "    throw new Error('text: ' + escape(a.parentStory.contents));\n"),
+            &error)) << error.toStdString();
+    }
+    TempRoot root;
+};
+VK_BOTH_BYTE_ORDERS(AnchoredStory);
+
+TEST_P(AnchoredStory, TheFrameComesBackAtItsAnchorWithItsStory)
+{
+    readAnchoredFrame(false);
+    replay();
+    expectFrameAtItsAnchor();
+    EXPECT_TRUE(reader().storiesWritten.contains(80));
+    EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+}
+
+// Records naming each other in a ring: the frame's story is written once, the
+// frame it would anchor again is named in the notes, and the walk ends.
+TEST_P(AnchoredStory, AStoryAnchoringItsOwnFrameIsWrittenOnce)
+{
+    readAnchoredFrame(true);
+    replay();
+    expectFrameAtItsAnchor();
+    const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+    EXPECT_TRUE(notes.contains(QLatin1String("its story holds the frame that anchors it"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QLatin1String("Inner words"))) << notes.toStdString();
 }

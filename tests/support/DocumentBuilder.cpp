@@ -29,6 +29,7 @@ DocumentBuilder &DocumentBuilder::headerCopy(bool write) { m_copy = write; retur
 DocumentBuilder &DocumentBuilder::copyModificationValue(quint8 value) { m_copyMod = value; return *this; }
 DocumentBuilder &DocumentBuilder::totalPage(quint32 pages) { m_totalPage = pages; return *this; }
 DocumentBuilder &DocumentBuilder::leadingZeroEntry(bool on) { m_leadingZero = on; return *this; }
+DocumentBuilder &DocumentBuilder::indexCopies(bool both) { m_indexCopies = both; return *this; }
 DocumentBuilder &DocumentBuilder::recordIdsPerPage(int n) { m_ridPerPage = qBound(1, n, RecordIdsPerPage); return *this; }
 DocumentBuilder &DocumentBuilder::blockInfosPerPage(int n) { m_biPerPage = qBound(1, n, BlockInfosPerPage); return *this; }
 DocumentBuilder &DocumentBuilder::extraTypedPage(quint32 kind, quint32 key)
@@ -334,8 +335,10 @@ QByteArray DocumentBuilder::build()
         }
         offsetPageEntries << entries;
     }
+    // Root 6 goes with page 8, root 7 with page 9.
+    const int root = (m_mod % 2) ? 6 : 7;
     QList<int> offsetPageNos;
-    offsetPageNos << 8;
+    offsetPageNos << (m_indexCopies ? root + 2 : 8);
     for (int i = 1; i < offsetPageEntries.size(); ++i)
         offsetPageNos << m_nextPage++;
 
@@ -369,9 +372,17 @@ QByteArray DocumentBuilder::build()
         writeHeader(PageSize, m_copyMod >= 0 ? quint8(m_copyMod) : (m_mod == 1 ? 0 : m_mod), 4);
 
     // Root index page: the one the header byte's parity names.
-    const int root = (m_mod % 2) ? 6 : 7;
     for (int i = 0; i < offsetPageNos.size() && i < PageOffsetEntries; ++i)
         putU32(doc, pageStart(root) + 128 + 4 * i, quint32(offsetPageNos[i]));
+    // The previous save's root lists the other page of the first pair and
+    // the further page-offset pages as they are.
+    const int previousRoot = root == 6 ? 7 : 6;
+    const int previousOffsetPage = previousRoot + 2;
+    if (m_indexCopies) {
+        putU32(doc, pageStart(previousRoot) + 128, quint32(previousOffsetPage));
+        for (int i = 1; i < offsetPageNos.size() && i < PageOffsetEntries; ++i)
+            putU32(doc, pageStart(previousRoot) + 128 + 4 * i, quint32(offsetPageNos[i]));
+    }
 
     for (int i = 0; i < offsetPageNos.size(); ++i) {
         const qint64 base = pageStart(offsetPageNos[i]);
@@ -381,6 +392,8 @@ QByteArray DocumentBuilder::build()
             putU32(doc, base + 128 + 4 * e, entries[e]);
         if (i > 0)
             setTrailer(doc, offsetPageNos[i], 5, m_nextKey++);
+        if (i == 0 && m_indexCopies)
+            doc.replace(int(pageStart(previousOffsetPage)), TrailerOffset, doc.mid(int(base), TrailerOffset));
     }
 
     // Record-id table pages.
@@ -430,6 +443,10 @@ QByteArray DocumentBuilder::build()
 
     m_layout.rootPage = root;
     m_layout.pageOffsetPages = offsetPageNos;
+    if (m_indexCopies) {
+        m_layout.previousRootPage = previousRoot;
+        m_layout.previousPageOffsetPage = previousOffsetPage;
+    }
     for (quint32 t : typed) m_layout.typedPages << int(t);
     m_layout.recordIdTablePages = ridPageNos;
     m_layout.blockInfoTablePages = biPageNos;

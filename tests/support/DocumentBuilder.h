@@ -49,6 +49,12 @@ public:
     DocumentBuilder &totalPage(quint32 pages);
 
     // --- index ------------------------------------------------------------
+    // Both index copies, as a document saved twice holds them: the named
+    // root (6 or 7) lists its pair page (8 or 9), the other root lists the
+    // other page of that pair, and both pair pages list the same pages (a
+    // test makes the previous save differ by editing its list). Off, the one
+    // root lists page 8 and the other root page stays empty.
+    DocumentBuilder &indexCopies(bool both);
     // Real documents begin the page-offset entries with one 0 word.
     DocumentBuilder &leadingZeroEntry(bool on);
     // Entries per table page (to force several table pages).
@@ -98,6 +104,8 @@ public:
     struct Layout {
         int rootPage = 0;
         QList<int> pageOffsetPages;
+        int previousRootPage = 0;            // with indexCopies: the other root and its pair page
+        int previousPageOffsetPage = 0;
         QList<int> typedPages;         // every page number the page-offset pages list
         QList<int> recordIdTablePages;
         QList<int> blockInfoTablePages;
@@ -159,6 +167,7 @@ private:
     int m_copyMod = -1;
     qint64 m_totalPage = -1;
     bool m_leadingZero = true;
+    bool m_indexCopies = false;
     int m_ridPerPage = RecordIdsPerPage;
     int m_biPerPage = 254;
     QList<QPair<quint32, quint32>> m_extraTyped;

@@ -10,6 +10,7 @@
 //
 // Header-only, like IndexReport.h, so the tool and the tests share it.
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/ReadRecords.h"
@@ -43,8 +44,8 @@ inline QString styleName(QIODevice *d, quint32 characters, qint64 end)
 {
     QString name;
     while (characters > 0 && IdChains::pos(d) + 2 <= end) {
-        const quint8 first = IdChains::u8(d);
-        const quint8 second = IdChains::u8(d);
+        const quint8 first = DeviceReader(d).readU8();
+        const quint8 second = DeviceReader(d).readU8();
         const quint8 count = bBigEndian ? second : first;
         const quint8 type = bBigEndian ? first : second;
         if (type >= 0x40 && type < 0x80) {
@@ -53,7 +54,7 @@ inline QString styleName(QIODevice *d, quint32 characters, qint64 end)
             characters -= qMin(characters, n);
         } else if (type == 0x80) {
             for (quint32 i = 0; i < count && IdChains::pos(d) + 2 <= end; ++i)
-                name += QChar(IdChains::u16(d));
+                name += QChar(DeviceReader(d).readU16());
             characters -= qMin<quint32>(characters, count);
         }
     }
@@ -75,14 +76,14 @@ inline std::optional<Style> readStyleContent(ReadRecords &r, qint64 start, qint6
         if (header.tag == TagStyleName && header.size >= 31) {
             isStyle = true;
             IdChains::skip(r.device, 4);
-            const quint32 basedOn = IdChains::u32(r.device);
+            const quint32 basedOn = DeviceReader(r.device).readU32();
             if (basedOn)
                 style.basedOn = basedOn;
             IdChains::skip(r.device, bFileVersionIsCS7_0 ? 21 : 19);
-            const quint16 characters = IdChains::u16(r.device);
+            const quint16 characters = DeviceReader(r.device).readU16();
             style.name = styleName(r.device, characters, payload + header.size);
         } else if (header.tag == TagStyleAttributes && header.size >= 2) {
-            style.attributeCount = IdChains::u16(r.device);
+            style.attributeCount = DeviceReader(r.device).readU16();
             r.ReadFormatingBlock(qint32(header.size - 2), qint16(style.attributeCount));
             style.formatting = ParaFormating;
         }

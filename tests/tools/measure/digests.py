@@ -11,6 +11,7 @@ can be checked by comparing two runs:
         [--corpus ../shared/corpus] [--jobs 8] [document ...]
 """
 import argparse, concurrent.futures, json, os, subprocess, sys
+from supported import supported_documents
 
 
 def digest(report, path, mode):
@@ -30,9 +31,7 @@ def main():
     a = ap.parse_args()
     docs = a.documents
     if not docs:
-        index = json.load(open(os.path.join(a.corpus, "index-expected.json")))
-        docs = sorted(d for d, v in index.items()
-                      if v.get("outcome") == "indexed" and v.get("version") in ("7.5", "8.0", "9.0"))
+        docs = supported_documents(a.corpus)
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         futures = {(d, m): pool.submit(digest, a.report, os.path.join(a.corpus, d), m)
                    for d in docs for m in ("preview", "save")}

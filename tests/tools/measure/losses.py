@@ -14,6 +14,7 @@ record-id table (records the document as last saved no longer holds).
         [--corpus ../shared/corpus] [--jobs 4] [--missing N] [document ...]
 """
 import argparse, collections, concurrent.futures, json, os, re, subprocess, sys
+from supported import supported_documents
 
 WORD = re.compile(r"\w+", re.UNICODE)
 
@@ -77,9 +78,7 @@ def main():
     a = ap.parse_args()
     docs = a.documents
     if not docs:
-        index = json.load(open(os.path.join(a.corpus, "index-expected.json")))
-        docs = sorted(d for d, v in index.items()
-                      if v.get("outcome") == "indexed" and v.get("version") in ("7.5", "8.0", "9.0"))
+        docs = supported_documents(a.corpus)
     print("| document | words of raw salvage in preview | % | images placed/salvaged | bookmarks rebuilt/0x1353C "
           "| tables rebuilt/0xB651 | failed scripts | log names a loss | raw from older tables (images/stories) "
           "| most missing words |")

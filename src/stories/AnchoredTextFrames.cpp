@@ -1,0 +1,300 @@
+// The story writer's branch for a frame anchored in the text that holds no
+// image, movie or sound: a text frame, or a shape. A text frame comes back as
+// InDesign holds it, a frame anchored at its character with its size, and
+// its story is written into it by the same story writer (paragraphs, runs,
+// its own anchored objects). The frame's record names no story; the story
+// names its frames, so the stories are looked up by frame once per run.
+//
+// A story anchors a frame whose story may anchor a frame again: the stories
+// being written are remembered, one already under way or written is never
+// written again, and the nesting is bounded, so that records naming each
+// other in a ring end. What cannot be rebuilt is named in the repair notes
+// with its first words.
+#include "layout/FrameScripts.h"
+#include "reader/ByteReader.h"
+#include "reader/InputGuard.h"
+#include "reader/RawRecoveryText.h"
+#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "script/ScriptWriting.h"
+#include "stories/AnchoredScripts.h"
+#include "stories/StoryReading.h"
+
+#include <QSet>
+#include <array>
+
+using namespace RecordTags;
+
+namespace {
+
+// Frames anchored in frames anchored in a story, at most.
+constexpr int kMaxAnchoredDepth = 8;
+
+// What the writing of the story around an anchored frame holds while the
+// frame's own story is read and written, given back whole afterwards.
+struct OuterStory {
+    explicit OuterStory(ReadRecords &reader) : r(reader)
+    {
+        text = TotalTextString;
+        textLen = TotalTextLen;
+        readLen = TotalReadLen;
+        afterLen = TotalAfterLen;
+        textBlock = bTextBlock;
+        startPosition = StartPosition;
+        changePattern = bChangePatern;
+        frameName = TextFrameName;
+        frameId = FrameId;
+        count = qcount;
+        afterText = sAfterLen;
+        eq = Eq;
+        record = recId;
+        imgScript = ImgScript;
+        formatting = ParaFormating;
+        paragraphs = r.paragraphRuns;
+        characters = r.characterRuns;
+        objects = r.anchoredObjects;
+        tables = r.tableList;
+        written = r.writtenStory;
+        cells = r.writtenCells;
+        colours = r.colorList;
+        transforms = r.transforms;
+        paths = r.pathBounds;
+        innerPaths = r.innerPathBounds;
+        innerTransforms = r.innerTransforms;
+        sizes = r.textFrameSizes;
+        rects = r.frameRects;
+        bounds = r.frameBounds;
+        lastBounds = r.lastFrameBounds;
+        shapes = r.inlineShapeKinds;
+        wraps = r.frameWraps;
+        imageIds = r.imageIds;
+        media = r.mediaLinks;
+        refs = r.storyIdLists;
+        frameLink = bFrameHypLink;
+        opacity = dTxtFrameOpacity;
+        flags = {bRounded, bPolygon, bInverseRounded, bBevel, bTriangle, bEllipse, bLine, bImgWithButton};
+        imagesMet = CuntImgMed;
+    }
+    ~OuterStory()
+    {
+        TotalTextString = text;
+        TotalTextLen = textLen;
+        TotalReadLen = readLen;
+        TotalAfterLen = afterLen;
+        bTextBlock = textBlock;
+        StartPosition = startPosition;
+        bChangePatern = changePattern;
+        TextFrameName = frameName;
+        FrameId = frameId;
+        qcount = count;
+        sAfterLen = afterText;
+        Eq = eq;
+        recId = record;
+        ImgScript = imgScript;
+        ParaFormating = formatting;
+        r.paragraphRuns = paragraphs;
+        r.characterRuns = characters;
+        r.anchoredObjects = objects;
+        r.tableList = tables;
+        r.writtenStory = written;
+        r.writtenCells = cells;
+        r.colorList = colours;
+        r.transforms = transforms;
+        r.pathBounds = paths;
+        r.innerPathBounds = innerPaths;
+        r.innerTransforms = innerTransforms;
+        r.textFrameSizes = sizes;
+        r.frameRects = rects;
+        r.frameBounds = bounds;
+        r.lastFrameBounds = lastBounds;
+        r.inlineShapeKinds = shapes;
+        r.frameWraps = wraps;
+        r.imageIds = imageIds;
+        r.mediaLinks = media;
+        r.storyIdLists = refs;
+        bFrameHypLink = frameLink;
+        dTxtFrameOpacity = opacity;
+        bRounded = flags[0];
+        bPolygon = flags[1];
+        bInverseRounded = flags[2];
+        bBevel = flags[3];
+        bTriangle = flags[4];
+        bEllipse = flags[5];
+        bLine = flags[6];
+        bImgWithButton = flags[7];
+        CuntImgMed = imagesMet;
+    }
+    ReadRecords &r;
+    QString text, frameName, afterText, imgScript;
+    qint32 textLen, readLen, afterLen, startPosition, imagesMet;
+    quint32 frameId, record;
+    qint16 count, eq;
+    bool textBlock, changePattern, frameLink;
+    double opacity;
+    std::array<bool, 8> flags;
+    Paragraphformating formatting;
+    QList<Paragraphformating> paragraphs, characters;
+    QList<objectapplypos> objects;
+    QList<tableRowColumn> tables;
+    StoryText::Written written;
+    decltype(ReadRecords::writtenCells) cells;
+    decltype(ReadRecords::colorList) colours;
+    decltype(ReadRecords::transforms) transforms, innerTransforms;
+    decltype(ReadRecords::pathBounds) paths, innerPaths, rects, bounds;
+    decltype(ReadRecords::textFrameSizes) sizes;
+    decltype(ReadRecords::lastFrameBounds) lastBounds;
+    decltype(ReadRecords::inlineShapeKinds) shapes;
+    decltype(ReadRecords::frameWraps) wraps;
+    decltype(ReadRecords::imageIds) imageIds;
+    decltype(ReadRecords::mediaLinks) media;
+    decltype(ReadRecords::storyIdLists) refs;
+};
+
+} // namespace
+
+void ReadRecords::MakeAnchoredLookups()
+{
+    if (anchoredLookupsMade)
+        return;
+    anchoredLookupsMade = true;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+        recordClasses.insert(entry.recordId, entry.classId);
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (bProsStop)
+            return;
+        if (entry.classId != ClassStory || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        // The story's record, its pieces joined; the frames it names are
+        // text frames of the record-id table (anything else that reads as
+        // the tag is passed over).
+        ByteReader content;
+        InputGuard::readFromDocument(*this, [&] {
+            TakeRecordPiecesOnce(entry.recordId);
+            if (!recordPieces.isEmpty())
+                content.setBytes(JoinedRecordBytes());
+        });
+        if (content.u32(0) != TagStory)
+            continue;
+        const qint64 end = qMin<qint64>(content.size(), qint64(content.u32(4)) + 8);
+        for (qint64 o = 8; o + 12 <= end; ++o) {
+            if (content.u32(o) != TagFrameRef)
+                continue;
+            const quint32 frame = content.u32(o + 8);
+            if (frame != 0 && RecordClass(frame) == ClassTextFrame && !storyOfFrame.contains(frame))
+                storyOfFrame.insert(frame, entry.recordId);
+        }
+    }
+}
+
+quint32 ReadRecords::RecordClass(quint32 id)
+{
+    if (!anchoredLookupsMade && recordClasses.isEmpty())
+        for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+            recordClasses.insert(entry.recordId, entry.classId);
+    return recordClasses.value(id, 0);
+}
+
+void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk)
+{
+    if (bProsStop)
+        return;
+    // The frame takes its entry of the anchored frames' geometry, so that
+    // the images after it take theirs.
+    ++walk.frames;
+    const qint64 at = walk.storyPosition(object);
+    const bool inObjectText = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart;
+
+    quint32 story = object.frameStoryId;
+    if (object.textFrameId != 0 && story == 0) {
+        MakeAnchoredLookups();
+        story = storyOfFrame.value(object.textFrameId, 0);
+    }
+    // A story written already (threaded on from a frame rebuilt before) is
+    // not written twice; its frame is still anchored here.
+    QString lost;
+    if (object.textFrameId == 0 && !object.isAnchoredShape)
+        lost = QStringLiteral("what it holds could not be read");
+    else if (inObjectText)
+        lost = QStringLiteral("it is anchored in the text of a table cell, a note or a footnote");
+    else if (object.textFrameId != 0 && story == 0)
+        lost = QStringLiteral("no story names its frame");
+    else if (storiesUnderWay.contains(story))
+        lost = QStringLiteral("its story holds the frame that anchors it");
+    else if (storiesUnderWay.size() >= kMaxAnchoredDepth)
+        lost = QStringLiteral("it lies deeper in anchored frames than the repair follows");
+    if (!lost.isEmpty()) {
+        NoteAnchoredFrameNotRebuilt(object, story, lost);
+        return;
+    }
+
+    const bool shape = object.textFrameId == 0;
+    const QString name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    const StoryScripts::Frame host = StoryScripts::currentFrame();
+    const QString script = AnchoredScripts::anchoredFrameScript(
+        host, at, FrameScripts::newFrameLayer(ActiveLayerName, currentLayers), name, object.frameWidth,
+        object.frameHeight, shape);
+    if (!CreateJSXFile(script)) {
+        NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
+        return;
+    }
+    ++walk.insertedChars; // the frame's anchor character
+    ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name));
+    if (shape || storiesWritten.contains(story))
+        return;
+
+    // The frame's story, read and written into it as any story is; the
+    // story around it comes back whole afterwards.
+    OuterStory outer(*this);
+    paragraphRuns.clear();
+    characterRuns.clear();
+    anchoredObjects.clear();
+    tableList.clear();
+    transforms.clear();
+    pathBounds.clear();
+    innerPathBounds.clear();
+    innerTransforms.clear();
+    textFrameSizes.clear();
+    frameRects.clear();
+    frameBounds.clear();
+    imageIds.clear();
+    mediaLinks.clear();
+    storyIdLists.clear();
+    bFrameHypLink = false;
+    CuntImgMed = 0;
+    ResetStoryRunState();
+    TotalAfterLen = 0;
+    bChangePatern = false;
+    TextFrameName = name;
+    FrameId = object.textFrameId;
+    storiesUnderWay.append(story);
+    recId = story;
+    StoryReading::readRecord(*this, story, true);
+    storiesUnderWay.removeLast();
+    if (!storiesWritten.contains(story) && !bProsStop)
+        NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("its story could not be read"), true);
+}
+
+void ReadRecords::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
+                                              bool onlyWithText)
+{
+    QString words;
+    if (story != 0) {
+        TakeRecordPiecesOnce(story);
+        if (!recordPieces.isEmpty())
+            InputGuard::readFromDocument(*this, [&] { words = JoinedStoryText(); });
+    }
+    if (onlyWithText && !RawRecoveryText::worthAPage(words))
+        return;
+    const QString what = object.textFrameId != 0 ? QStringLiteral("A text frame") : QStringLiteral("A shape");
+    QString note = QStringLiteral("%1 anchored in the text of frame %2 at character %3 was not rebuilt: %4.")
+                       .arg(what, TextFrameName)
+                       .arg(object.textPosition)
+                       .arg(why);
+    if (RawRecoveryText::worthAPage(words))
+        note += QStringLiteral(" Its text: \"%1\" (%2 characters). Raw Recovery salvages it.")
+                    .arg(RawRecoveryText::firstWords(words))
+                    .arg(words.size());
+    repairNotes.append(note);
+}
