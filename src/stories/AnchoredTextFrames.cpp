@@ -2,7 +2,9 @@
 // image, movie or sound: a text frame, or a shape. A text frame comes back as
 // InDesign holds it, a frame anchored at its character with its size, and
 // its story is written into it by the same story writer (paragraphs, runs,
-// its own anchored objects). The frame's record names no story; the story
+// its own anchored objects). A frame anchored in a table cell's text goes
+// into that cell, in the place of its anchor there (tables/TableWriter.cpp
+// finds the cell). The frame's record names no story; the story
 // names its frames, so the stories are looked up by frame once per run.
 //
 // A story anchors a frame whose story may anchor a frame again: the stories
