@@ -11,7 +11,7 @@
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "reader/ByteReader.h"
 
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 namespace {
 

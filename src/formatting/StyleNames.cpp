@@ -8,7 +8,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 using namespace BlockAccess;
 

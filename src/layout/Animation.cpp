@@ -4,7 +4,7 @@
 #include "reader/ByteReader.h"
 #include "layout/MediaScripts.h"
 #include "reader/BlockWalk.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QIODevice>
 #include <QtEndian>

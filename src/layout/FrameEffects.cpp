@@ -1,6 +1,6 @@
 #include "layout/FrameEffects.h"
 
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>

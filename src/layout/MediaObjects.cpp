@@ -13,7 +13,7 @@
 #include "layout/MediaScripts.h"
 #include "platform/Paths.h"
 #include "reader/BlockWalk.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "records/RunState.h"
 
 #include <QIODevice>

@@ -13,7 +13,8 @@
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
 #include "reader/WalkedIds.h"
-#include "records/ReadRecords.h"
+#include "layout/LayoutWalk.h"
+#include "run/ReadRecords.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ void noteLostReference(ReadRecords &r, quint32 id)
 }
 
 } // namespace
+
+void LayoutWalk::resetAnimationScripts()
+{
+    animationScripts = 0;
+}
 
 // Everything one page item is read into starts empty.
 static void resetPageItem(ReadRecords &r)

@@ -1,6 +1,6 @@
 // Record index classes: the record ids the layout rebuild and the hyperlink
 // readers start from, sorted out of the record-id table by class.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 namespace {
 constexpr quint32 ClassMasterSpread = 0x1401;

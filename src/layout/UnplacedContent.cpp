@@ -7,7 +7,7 @@
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 #include <QHash>

@@ -7,7 +7,7 @@
 // record met twice is read once.
 #include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 #include <functional>

@@ -4,7 +4,7 @@
 // temp file before their content is parsed.
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 namespace {
 

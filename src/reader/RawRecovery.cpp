@@ -1,4 +1,4 @@
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"

@@ -6,7 +6,7 @@
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/StoryReading.h"
 
 #include <QIODevice>
@@ -121,6 +121,11 @@ void countTag(QMap<quint32, quint64> &counts, quint32 tag)
 namespace Dispatcher {
 DispatcherStats &stats() { return g_stats; }
 void resetStats() { g_stats = DispatcherStats(); }
+void resetState()
+{
+    resetStats();
+    walkDepth = 0;
+}
 } // namespace Dispatcher
 
 // ---------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 #include "stories/AnchoredScripts.h"
 #include "stories/StoryReading.h"

@@ -22,7 +22,7 @@
 #include "reader/RecordContent.h"
 #include "reader/TextRuns.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 

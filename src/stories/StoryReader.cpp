@@ -13,7 +13,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryReading.h"
@@ -556,6 +556,12 @@ struct SavedStory {
 
 namespace StoryReading {
 bool active() { return g_reading > 0; }
+void resetState()
+{
+    g_story = StoryContext();
+    g_reading = 0;
+    g_nestedStories = 0;
+}
 } // namespace StoryReading
 
 void ReadRecords::ReadTextBlock(quint32 size)

@@ -10,7 +10,7 @@
 // size says, and nothing is read from the document while the content is
 // parsed (a colour is looked up through the input guard).
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "tables/TableAttributes.h"
 #include "reader/ByteReader.h"
 

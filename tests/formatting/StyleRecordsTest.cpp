@@ -16,22 +16,6 @@ constexpr quint32 ClassRuns = 0xCA18;
 
 class StyleReader : public IdReaderFixture {
 protected:
-    void SetUp() override
-    {
-        IdReaderFixture::SetUp();
-        charStyle = false;
-        bStyleBased = false;
-        BasedStyleCunt = 0;
-        StartPosition = 0;
-        bFileVersionIsCS7_0 = false;
-        qresult_new.clear();
-    }
-    void TearDown() override
-    {
-        charStyle = false;
-        bFileVersionIsCS7_0 = false;
-        IdReaderFixture::TearDown();
-    }
 
     // A text run header in the document's byte order.
     QByteArray runHeader(quint8 type, quint8 count) const

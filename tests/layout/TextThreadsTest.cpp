@@ -6,7 +6,7 @@
 #include "InDesignStandIn.h"
 #include "StandIn.h"
 #include "layout/ThreadScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"

@@ -5,7 +5,7 @@
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "WorkflowDialogs.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "programs/Programs.h"
 #include "InDesignStandIn.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <sys/stat.h>
 

@@ -3,6 +3,7 @@
 // of the large view.
 #include "PreviewViews.h"
 #include "WorkflowFixture.h"
+#include "shell/ShellState.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 #include "programs/Programs.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,10 +3,11 @@
 #include "MainWindow.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"
+#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFile>

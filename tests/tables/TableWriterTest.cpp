@@ -5,11 +5,12 @@
 #include "tables/TableScripts.h"
 
 #include "InDesignStandIn.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,8 +36,7 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
-        TextFrameName.clear();
-        Sp = 0;
+        resetReaderState();
     }
     static tableRowColumn table(quint32 id, quint32 rows, quint32 columns)
     {

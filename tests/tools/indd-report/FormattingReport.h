@@ -13,7 +13,7 @@
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "IndexReport.h"
 
 #include <QJsonArray>
