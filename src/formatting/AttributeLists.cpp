@@ -388,6 +388,12 @@ int decodedIdCount() { return int(sizeof kRows / sizeof kRows[0]); }
 
 bool isDecoded(quint32 id) { return rowOf(id) != nullptr; }
 
+qint16 entriesWithin(quint16 count, qint64 room)
+{
+    constexpr qint64 kSmallestEntry = 14; // id, length, 6 bytes, value length
+    return qint16(qMin<qint64>(qint16(count), qMax<qint64>(room, 0) / kSmallestEntry));
+}
+
 } // namespace AttributeLists
 
 using namespace AttributeLists;
@@ -429,11 +435,14 @@ void ReadRecords::ReadFormatingBlock(qint32 length, qint16 count)
         return name;
     };
 
+    // Past the end of the input every entry reads as zeros and stores
+    // nothing: the list ends there, however many entries it still claims.
+    const qint64 inputEnd = in.usable() ? device->size() : 0;
     for (qint16 entry = 0; entry < count; ++entry) {
         // The list's input is set aside, never closed, while a colour or a
         // name is looked up; should it be gone all the same, nothing more of
         // the list can be read.
-        if (!in.usable())
+        if (!in.usable() || in.pos() >= inputEnd)
             return;
         const quint32 id = in.readU32();
         in.readU16();

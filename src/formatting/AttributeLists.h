@@ -12,4 +12,10 @@ namespace AttributeLists {
 int decodedIdCount();
 bool isDecoded(quint32 id);
 
+// The entries of a list whose stored count is `count` that fit in `room`
+// bytes (an entry is at least 14): a damaged count that claims more would
+// have the decoder read whatever follows the list as entries. A count of
+// 0x8000 and above stays negative, as the decoder takes it.
+qint16 entriesWithin(quint16 count, qint64 room);
+
 } // namespace AttributeLists

@@ -14,6 +14,7 @@
 // count, u32 style id, u16 attribute count, the attribute list.
 // An attribute list entry: u32 id, u16, 6 bytes, u16 value length n, then
 // n value bytes.
+#include "formatting/AttributeLists.h"
 #include "reader/RecordContent.h"
 #include "reader/ByteReader.h"
 #include "reader/BlockAccess.h"
@@ -117,7 +118,7 @@ bool readParagraphRun(RunList &list, qint64 end, qint64 &reached)
     if (run.budget > 1)
         run.budget -= 2;
     const qint64 attributeStart = IdChains::pos(d);
-    r.ReadFormatingBlock(run.budget, qint16(attributes));
+    r.ReadFormatingBlock(run.budget, AttributeLists::entriesWithin(attributes, run.end - IdChains::pos(d)));
     seekTo(d, attributeListEnd(d, attributeStart, attributes, run.end));
     const quint16 paragraphs = IdChains::pos(d) + 2 <= run.end ? DeviceReader(d).readU16() : 0;
 
@@ -151,7 +152,7 @@ bool readCharacterRun(RunList &list, qint64 end, qint64 &reached)
         ParaFormating.appliedCharacterStyle = resolveStyle(r, styleId, true);
     const quint16 attributes = DeviceReader(d).readU16();
     run.budget -= 2;
-    r.ReadFormatingBlock(run.budget, qint16(attributes));
+    r.ReadFormatingBlock(run.budget, AttributeLists::entriesWithin(attributes, run.end - IdChains::pos(d)));
 
     // The style reader leaves the record reset but for the parent's name.
     ParaFormating.runLength = characters;

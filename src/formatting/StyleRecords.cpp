@@ -7,6 +7,7 @@
 //         (21 in version 9.0 documents) not used, u16 character count, then
 //         the characters as text runs (formatting/StyleNames.h);
 //   0x23F the attributes: u16 entry count, then the attribute list.
+#include "formatting/AttributeLists.h"
 #include "reader/RecordContent.h"
 #include "reader/ByteReader.h"
 #include "formatting/StyleNames.h"
@@ -67,7 +68,8 @@ StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
                 const quint16 entries = DeviceReader(d).readU16();
                 if (entries != 0) {
                     const quint16 savedLength = blockinfo.length;
-                    r.ReadFormatingBlock(qint32(h.size) - 2, qint16(entries));
+                    const qint64 room = payloadEnd - IdChains::pos(d);
+                    r.ReadFormatingBlock(qint32(h.size) - 2, AttributeLists::entriesWithin(entries, room));
                     blockinfo.length = savedLength;
                 }
                 s.found = true;

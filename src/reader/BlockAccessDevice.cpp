@@ -32,8 +32,11 @@ bool seekTo(QIODevice *d, qint64 pos)
     // pos() says where the reader meant to be). Positions beyond any real
     // document (a page number near 2^32) are not even tried: the system
     // would refuse them. The size is asked last: for a file it is a system
-    // call, and nearly every seek is to a reachable position.
-    if (pos < kUnreachable || pos <= d->size()) {
+    // call, and nearly every seek is to a reachable position. A buffer is
+    // never asked for a position past its end: it would refuse it with a
+    // warning, and a damaged list can ask that many thousand times.
+    const bool file = qobject_cast<QFileDevice *>(d) != nullptr;
+    if ((file && pos < kUnreachable) || pos <= d->size()) {
         if (d->seek(pos))
             return true;
     }

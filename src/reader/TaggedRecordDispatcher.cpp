@@ -1,6 +1,7 @@
 // The tagged-record dispatcher: the walk over a block's records, the dispatch
 // table, the records handed on to the other subsystems' readers, and the
 // steps that close a block (reference list, frame bounds, page hand-over).
+#include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
 #include "reader/DispatcherStats.h"
@@ -192,7 +193,7 @@ void BlockWalk::skip(quint64 n)
     remaining -= quint32(step);
     QIODevice *device = reader.device;
     if (device && step > 0)
-        device->seek(device->pos() + qint64(step));
+        BlockAccess::seekTo(device, device->pos() + qint64(step));
 }
 
 QByteArray BlockWalk::readBytes(quint32 n)
@@ -214,7 +215,7 @@ void BlockWalk::returnTo(qint64 pos)
         pos = end;
     QIODevice *device = reader.device;
     if (device)
-        device->seek(pos);
+        BlockAccess::seekTo(device, pos);
     remaining = quint32(end - pos);
 }
 
@@ -304,7 +305,7 @@ void ReadRecords::ReadBlocks(quint32 length)
         // handler that followed an id elsewhere has already come back.
         const qint64 recordEnd = walk.payloadStart + qint64(size);
         if (device && device->pos() != recordEnd)
-            device->seek(recordEnd);
+            BlockAccess::seekTo(device, recordEnd);
     }
 
     // End of the block.

@@ -326,6 +326,22 @@ TEST_P(RunReader, ContinuationsOfTheSameKindAreFollowedOthersAreNot)
     EXPECT_TRUE(reader().paragraphRuns.isEmpty());
 }
 
+// A damaged attribute count claims thousands of entries where the run holds
+// one: the list ends with its run, and the entry that follows the run (here
+// a size of 30 pt) is never taken for the run's own.
+TEST_P(RunReader, AnAttributeCountPastItsRunReadsNothingAfterTheRun)
+{
+    const auto size = [this](double pt) { return u32(6915) + u16(16) + zeros(6) + u16(8) + f64(pt); };
+    const QByteArray body = u32(4) + u32(0) + u16(0x7FFF) + size(10.0);
+    const QByteArray run = u32(quint32(body.size())) + body;
+    b.record(53, ClassRuns, u32(0x203) + u32(0) + u16(1) + run + size(30.0) + zeros(8) + u32(0));
+    open();
+    readList(53, 0);
+    ASSERT_EQ(reader().characterRuns.size(), 1);
+    EXPECT_EQ(reader().characterRuns.at(0).pointSize, 10.0);
+    EXPECT_EQ(reader().characterRuns.at(0).runLength, 4u);
+}
+
 TEST_P(RunReader, AContinuationReadFromAJoinedBlockLeavesTheCallerWhereItWas)
 {
     // The list itself lies in a split block, joined in memory; its

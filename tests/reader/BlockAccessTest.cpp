@@ -5,6 +5,7 @@
 #include "support/DocumentBuilder.h"
 #include "support/ReaderOnBytes.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -426,6 +427,28 @@ TEST(BlockAccess, ReadsPastTheEndYieldZerosAndKeepThePosition)
     EXPECT_EQ(BlockAccess::readU16At(d, -4), 0u);
     EXPECT_FALSE(BlockAccess::seekTo(nullptr, 0));
     EXPECT_EQ(BlockAccess::readU8At(nullptr, 0), 0u);
+}
+
+// A block joined in memory cannot be positioned past its end: it is left at
+// its end (reads yield zeros), and the buffer is never asked, so a damaged
+// list that seeks there thousands of times writes no warning each time.
+TEST(BlockAccess, ABufferIsLeftAtItsEndWithoutAWarning)
+{
+    static int warnings;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { ++warnings; });
+    QBuffer buffer;
+    buffer.setData(QByteArray(100, char(0x7F)));
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(BlockAccess::seekTo(&buffer, 100));
+    EXPECT_FALSE(BlockAccess::seekTo(&buffer, 5000));
+    EXPECT_EQ(buffer.pos(), 100);
+    EXPECT_EQ(BlockAccess::readU32At(&buffer, 5000), 0u);
+    EXPECT_TRUE(BlockAccess::seekTo(&buffer, 40));
+    EXPECT_EQ(buffer.pos(), 40);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
 }
 
 } // namespace
