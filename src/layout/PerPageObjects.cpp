@@ -14,7 +14,10 @@
 #include "reader/InputGuard.h"
 #include "reader/WalkedIds.h"
 #include "layout/LayoutWalk.h"
+#include "records/RecordTags.h"
 #include "run/ReadRecords.h"
+
+using namespace RecordTags;
 
 namespace {
 
@@ -40,7 +43,6 @@ void dropFirst(QList<T> &list)
     if (!list.isEmpty())
         list.removeFirst();
 }
-
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.

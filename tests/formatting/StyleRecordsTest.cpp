@@ -98,8 +98,9 @@ TEST_P(StyleReader, NamesFromTextRunsAndTheSpecialNames)
         scripts.clear();
         EXPECT_EQ(resolve(c.id, c.character).toStdString(), c.returned);
         ASSERT_EQ(scripts.size(), c.created ? 1 : 0);
-        if (c.created)
+        if (c.created) {
             EXPECT_EQ(created(0).toStdString(), c.created);
+        }
         EXPECT_TRUE(onDocument());
         EXPECT_TRUE(ParaFormating.appliedParagraphStyle.isEmpty() && ParaFormating.basedOnParagraphStyle.isEmpty());
     }

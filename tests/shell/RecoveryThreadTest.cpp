@@ -364,8 +364,9 @@ TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)
         EXPECT_FALSE(FileVersionNotSupport) << c.what;
         EXPECT_FALSE(bWrongFileFormat) << c.what;
         EXPECT_TRUE(o.hidingFinished) << c.what;
-        if (!c.exists)
+        if (!c.exists) {
             EXPECT_TRUE(inDesign.scripts.isEmpty());
+        }
     }
     SaveUserFilePath.clear();
 }

@@ -147,8 +147,9 @@ TEST_F(FrameAppearanceScripts, EachDistinctColourIsOneSwatchHoweverManyFramesUse
             EXPECT_EQ(it.value("fill"), QJsonValue("Brand Red"));
             EXPECT_EQ(it.value("stroke"), QJsonValue("Black"));
         }
-        if (it.value("name") == QLatin1String("M"))
+        if (it.value("name") == QLatin1String("M")) {
             EXPECT_TRUE(it.value("stroke").isNull());
+        }
     }
     const QJsonArray list = summary.value("swatch_list").toArray();
     ASSERT_EQ(list.size(), swatches().size());

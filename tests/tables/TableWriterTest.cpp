@@ -229,7 +229,7 @@ TEST_F(TableWriter, CellTextsAreEscapedAndImageCellsLeftEmpty)
     EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\" next\";"));
     EXPECT_TRUE(s.contains("try{\ncell.fillTint = 40;\n}"));
     EXPECT_FALSE(s.contains("Minion Pro"));
-    for (const QString image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
+    for (const QString &image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
         EXPECT_TRUE(TableScripts::cellScript(frame, QStringLiteral("F0"), 0, &image, {}).contains("cell.contents=\"\";"));
 }
 

@@ -13,6 +13,7 @@
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
+#include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "IndexReport.h"
 
@@ -24,7 +25,8 @@
 
 namespace FormattingReport {
 
-enum : quint32 { TagStyleName = 0x230, TagStyleAttributes = 0x23F };
+using RecordTags::TagStyleAttributes;
+using RecordTags::TagStyleName;
 
 struct Style {
     quint32 id = 0;
