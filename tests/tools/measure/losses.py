@@ -5,7 +5,7 @@ For every supported corpus document (index-expected.json: indexed, 7.5/8.0/9.0)
 runs `indd-report --repair preview` and `--repair raw` and prints one Markdown
 row: the words of the raw salvage found in the preview (stories, table cells,
 nested tables, notes, footnotes), images placed against images salvaged,
-bookmarks and tables rebuilt against the record-id table's objects (classes
+bookmarks and tables (those in cells too) rebuilt against the record-id table's objects (classes
 0x1353C and 0xB651), failed scripts, whether the log names a loss, and how
 many of raw recovery's images and stories came from older copies of the
 record-id table (records the document as last saved no longer holds).
@@ -61,7 +61,7 @@ def measure(report, corpus, rel, missing):
         "images": f"{pd.get('images', 0) + sum(1 for a in pd.get('anchored', []) if a.get('kind') == 'image')}"
                   f"/{rd.get('images', 0)}",
         "bookmarks": f"{len(pd.get('bookmarks', []))}/{classes.get('0x1353C', 0)}",
-        "tables": f"{len(pd.get('tables', []))}/{classes.get('0xB651', 0)}",
+        "tables": f"{len(pd.get('tables', [])) + len(pd.get('nested_tables', []))}/{classes.get('0xB651', 0)}",
         "failed": p.get("failed_scripts", -1),
         "noted": noted,
         "missing": " ".join(f"{w}×{n}" for n, w in lost),
