@@ -19,6 +19,12 @@ namespace RecordTags {
 constexpr quint32 ClassImage = 0x129;
 constexpr quint32 ClassStory = 0xCA18;
 constexpr quint32 ClassTextFrame = 0x1F11;
+// A story as most documents keep it: an object that lists the records of the
+// story (its text, its runs, its anchors; each begins with TagStory), and a
+// record beside them, beginning with TagStory too, whose TagFrameRef entries
+// name that object and a frame the story flows through.
+constexpr quint32 ClassStoryObject = 0x201;
+constexpr quint32 ClassStoryFrames = 0x23C;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;

@@ -554,11 +554,18 @@ public:
                                      bool onlyWithText = false);
     // The class of record `id` in the record-id table (0: not listed).
     quint32 RecordClass(quint32 id);
-    // Fills storyOfFrame from every story record of the document, once per run.
+    // Fills storyOfFrame from every story record and story frame list of the
+    // document, once per run.
     void MakeAnchoredLookups();
+    // The first of `ids` that a story names as its frame (0: none).
+    quint32 StoryFrameAmong(const QList<unsigned int> &ids);
+    // Reads and writes a story kept as a story object: the object, then each
+    // record it names and each one those name, once, in the order met (as the
+    // page walk reads a frame's story), until its text record has written it.
+    void ReadListedStory(quint32 storyObject);
     bool anchoredLookupsMade = false;
     QHash<quint32, quint32> recordClasses; // record id -> class, from the record-id table
-    QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record that names it
+    QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record (or story object) that names it
     // The stories being written, outermost first: a story is never written
     // inside itself, and frames anchored in frames are followed this deep only.
     QList<quint32> storiesUnderWay;

@@ -16,6 +16,7 @@
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
+#include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
@@ -165,12 +166,14 @@ void ReadRecords::MakeAnchoredLookups()
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
             return;
-        if (entry.classId != ClassStory || seen.contains(entry.recordId))
+        const bool storyRecord = entry.classId == ClassStory;
+        if ((!storyRecord && entry.classId != ClassStoryFrames) || seen.contains(entry.recordId))
             continue;
         seen.insert(entry.recordId);
-        // The story's record, its pieces joined; the frames it names are
-        // text frames of the record-id table (anything else that reads as
-        // the tag is passed over).
+        // The record, its pieces joined. A story record names its frames
+        // itself; a story's frame list names the story object and the
+        // frame. Only ids of the classes named count (anything else that
+        // reads as the tag is passed over).
         ByteReader content;
         InputGuard::readFromDocument(*this, [&] {
             TakeRecordPiecesOnce(entry.recordId);
@@ -183,11 +186,58 @@ void ReadRecords::MakeAnchoredLookups()
         for (qint64 o = 8; o + 12 <= end; ++o) {
             if (content.u32(o) != TagFrameRef)
                 continue;
-            const quint32 frame = content.u32(o + 8);
-            if (frame != 0 && RecordClass(frame) == ClassTextFrame && !storyOfFrame.contains(frame))
-                storyOfFrame.insert(frame, entry.recordId);
+            quint32 story = entry.recordId;
+            quint32 frame = content.u32(o + 8);
+            if (!storyRecord) {
+                if (o + 16 > end)
+                    break;
+                story = content.u32(o + 8);
+                frame = content.u32(o + 12);
+                if (RecordClass(story) != ClassStoryObject || RecordClass(frame) == 0)
+                    continue;
+            } else if (RecordClass(frame) != ClassTextFrame) {
+                continue;
+            }
+            if (frame != 0 && frame != story && !storyOfFrame.contains(frame))
+                storyOfFrame.insert(frame, story);
         }
     }
+}
+
+quint32 ReadRecords::StoryFrameAmong(const QList<unsigned int> &ids)
+{
+    MakeAnchoredLookups();
+    for (unsigned int id : ids)
+        if (id != 0 && storyOfFrame.contains(id))
+            return id;
+    return 0;
+}
+
+void ReadRecords::ReadListedStory(quint32 storyObject)
+{
+    const int writtenBefore = storiesWritten.size();
+    storyIdLists.clear();
+    WalkedIds walked(blockInfoTable.size());
+    walked.first(storyObject);
+    recId = storyObject;
+    StoryReading::readRecord(*this, storyObject, true);
+    // The lists grow while they are read; every id is read once, and no
+    // more records than the document holds.
+    for (int k = 0; k < storyIdLists.size() && !bProsStop && !walked.bounded(); ++k) {
+        const QList<qint32> ids = storyIdLists.at(k).ids;
+        for (int j = 0; j < ids.size() && !bProsStop; ++j) {
+            if (!walked.first(quint32(ids.at(j))))
+                continue;
+            recId = quint32(ids.at(j));
+            StoryReading::readRecord(*this, recId, true);
+            if (storiesWritten.size() > writtenBefore) {
+                storiesWritten.insert(storyObject);
+                storyIdLists.clear();
+                return;
+            }
+        }
+    }
+    storyIdLists.clear();
 }
 
 quint32 ReadRecords::RecordClass(quint32 id)
@@ -283,7 +333,10 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     FrameId = object.textFrameId;
     storiesUnderWay.append(story);
     recId = story;
-    StoryReading::readRecord(*this, story, true);
+    if (RecordClass(story) == ClassStoryObject)
+        ReadListedStory(story);
+    else
+        StoryReading::readRecord(*this, story, true);
     storiesUnderWay.removeLast();
     if (!storiesWritten.contains(story) && !bProsStop)
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("its story could not be read"), true);

@@ -368,6 +368,11 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
                 r.storyIdLists.removeLast();
             if (object.frameStoryId != 0 || r.RecordClass(recId) == ClassTextFrame)
                 object.textFrameId = recId;
+            else
+                // A text frame's spline that holds the frame its story
+                // names: that child is the frame.
+                object.textFrameId = r.StoryFrameAmong(r.innerChildIds);
+            r.innerChildIds.clear();
         }
         if (r.placedGraphicIds.isEmpty() && (bVedioFile || bAudioFile) && !r.mediaIds.isEmpty()) {
             object.isInlineMedia = true;

@@ -179,6 +179,59 @@ TEST_P(TableStory, ATextHyperlinkInACellIsMadeInThatCell)
     StandIn::resetAll();
 }
 
+// A text frame anchored in a table cell as most documents keep it (the boxes
+// of a form): the anchored object lists a spline, the spline a text frame's
+// spline (class 0x263), and that one the frame itself; no story names the
+// frame as a story record does. The story is a story object that lists its
+// records (a child naming its text record), and the story's frame list (a
+// record beginning as a story does) names the story object and the frame.
+// The frame comes back in its cell with the story written into it.
+TEST_P(TableStory, AFormBoxAnchoredInACellComesBackWithTheStoryItsFrameListNames)
+{
+    // "ab", a 1 x 2 table, "cd". Cells: "x<anchor>", "y".
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    QVector<quint16> cells;
+    for (const QChar c : QStringLiteral("x") + QChar(0xFFFC) + QStringLiteral("\ry\r"))
+        cells.append(c.unicode());
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(4),
+                                    objectEntry(0x262, 70)})
+                   + textLengths({{6, 40}, {3, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)),
+                                part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(1, 2));
+    b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(71)));
+    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+    b.record(72, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(73)));
+    b.record(73, 0x227, rec(0x999, zeros(8)));
+    // The story object 74 lists its child 75, which names the text record 80;
+    // the frame list 76 names the story object and the frame.
+    b.record(74, 0x201, rec(0x223, u32(6) + u16(1) + u32(75) + u32(0)));
+    b.record(75, 0x234, rec(0x210, u32(80) + u32(74)));
+    const QByteArray yes = QByteArray("Yes\r");
+    b.record(80, ClassStoryRecord,
+             story(textLengths({{4, 80}}) + storyText({part(quint32(yes.size()), latin1(yes))})));
+    b.record(76, 0x23C, story(u32(0x29F) + u32(0x38) + u32(74) + u32(73) + zeros(0x30)));
+
+    const QJsonObject model = rebuilt(40);
+    EXPECT_TRUE(reader().storiesWritten.contains(80));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x") + QChar(0xFFFC), QStringLiteral("y")}));
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var c = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory.tables.item(0)"
+        ".cells.item(0);\n"
+        "if (c.textFrames.length != 1) throw new Error('frames: ' + c.textFrames.length);\n"
+        "var a = c.textFrames.item(0);\n"
+        "if (a.parent.index != 1) throw new Error('anchor at ' + a.parent.index);\n"
+        "if (a.parentStory.contents != 'Yes\\r') throw new Error('text: ' + escape(a.parentStory.contents));\n"),
+        &error)) << error.toStdString();
+    StandIn::resetAll();
+}
+
 // A table that runs from one threaded frame into the next, as documents store
 // it: the story keeps the table once (its character, a continuation for each
 // further body row, the cells' texts after the main text), and anchors the
