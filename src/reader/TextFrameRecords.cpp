@@ -50,44 +50,38 @@ quint32 relativeOptionCode(quint16 v)
     }
 }
 
-QString textWrapModeText(quint16 v)
+quint32 textWrapModeCode(quint16 v)
 {
     switch (v) {
-    case 0: return ScriptWriting::fourCharEnum("none").text;
-    case 1: return ScriptWriting::fourCharEnum("band").text;
-    case 2: return ScriptWriting::fourCharEnum("nxfr").text;
-    case 3: return ScriptWriting::fourCharEnum("bsds").text;
-    case 6: return ScriptWriting::fourCharEnum("mcon").text;
-    default: return QString();
+    case 0: return fourCharCode("none");
+    case 1: return fourCharCode("band");
+    case 2: return fourCharCode("nxfr");
+    case 3: return fourCharCode("bsds");
+    case 6: return fourCharCode("mcon");
+    default: return 0;
     }
 }
 
-QString inverseText(quint16 v)
+std::optional<bool> inverseValue(quint16 v)
 {
     switch (v) {
-    case 0: return QStringLiteral("false");
-    case 1: return QStringLiteral("true");
-    default: return QString();
+    case 0: return false;
+    case 1: return true;
+    default: return std::nullopt;
     }
 }
 
-QString textWrapSideText(quint16 v)
+quint32 textWrapSideCode(quint16 v)
 {
     switch (v) {
-    case 0: return ScriptWriting::fourCharEnum("twbs").text;
-    case 1: return ScriptWriting::fourCharEnum("twls").text;
-    case 2: return ScriptWriting::fourCharEnum("twrs").text;
-    case 3: return ScriptWriting::fourCharEnum("twts").text;
-    case 4: return ScriptWriting::fourCharEnum("twas").text;
-    case 5: return ScriptWriting::fourCharEnum("twLs").text;
-    default: return QString();
+    case 0: return fourCharCode("twbs");
+    case 1: return fourCharCode("twls");
+    case 2: return fourCharCode("twrs");
+    case 3: return fourCharCode("twts");
+    case 4: return fourCharCode("twas");
+    case 5: return fourCharCode("twLs");
+    default: return 0;
     }
-}
-
-// A wrap offset as script text: coordinate space, then points, six digits.
-QString wrapOffset(double v)
-{
-    return ScriptWriting::g6(ScriptWriting::toPoints(toCoordinate(v))).text;
 }
 
 bool hasShapeOrCorner()
@@ -229,15 +223,15 @@ void ReadRecords::ReadBaselineGridRecord(BlockWalk &walk)
 void ReadRecords::ReadTextWrapRecord(BlockWalk &walk)
 {
     WrapingTxtFrameInfo w;
-    w.textWrapMode = textWrapModeText(walk.readU16());
-    w.inverse = inverseText(walk.readU16());
+    w.textWrapMode = textWrapModeCode(walk.readU16());
+    w.inverse = inverseValue(walk.readU16());
     walk.skip(4);
-    w.left = wrapOffset(walk.readF64());
-    w.top = wrapOffset(walk.readF64());
-    w.right = wrapOffset(walk.readF64());
-    w.bottom = wrapOffset(walk.readF64());
+    w.left = toCoordinate(walk.readF64());
+    w.top = toCoordinate(walk.readF64());
+    w.right = toCoordinate(walk.readF64());
+    w.bottom = toCoordinate(walk.readF64());
     walk.skip(2);
-    w.textWrapSide = textWrapSideText(walk.readU16());
+    w.textWrapSide = textWrapSideCode(walk.readU16());
     frameWraps.append(w);
 }
 
