@@ -498,6 +498,7 @@ public:
         // a table anchored in one of their cells goes.
         struct WrittenTable {
             QString address;  // the script expression of the table
+            QString absolute; // the same, reached from its spread (for scripts that bind no frame)
             qint64 cells = 0; // its cells once merged
         };
         QHash<quint32, WrittenTable> writtenTables;
@@ -514,6 +515,10 @@ public:
         QVector<CellText> cellTexts;           // in stored order
         QHash<quint32, int> firstCellText;     // a table object's first entry in cellTexts
         QVector<qint64> imageAnchors;          // ascending
+        QVector<qint64> frameAnchors;          // of text frames and shapes, ascending
+        // Characters a cell's text gained before its anchors (an image placed at
+        // its start), by (index in anchoredObjects, index in the object's cells).
+        QHash<QPair<int, int>, int> cellInserted;
         int storyPosition(const objectapplypos &object) const
         {
             const qint64 stored = object.textPosition;
@@ -526,6 +531,19 @@ public:
     void placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk); // WriteAnchoredFrame's placing
     void WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk);
     void WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk);
+    // Where an object anchored in the text of a table cell goes: the cell of a
+    // table rebuilt before it in this story, and its place in the cell's text as
+    // written (the cell's own anchors counted). inCell is false for an object of
+    // the main text, or of a note's or footnote's text; lost says why an object
+    // in a cell has no place.
+    struct CellPlace {
+        bool inCell = false;
+        QString holder;   // the cell, as a table script addresses it
+        QString absolute; // the cell, reached from its spread
+        qint64 position = 0;
+        QString lost;
+    };
+    CellPlace PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk);
     // A text frame or a shape anchored in the text (AnchoredTextFrames.cpp):
     // the frame at its anchor, sized, and its story written into it.
     void WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk);

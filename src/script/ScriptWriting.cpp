@@ -67,7 +67,8 @@ QString frameName(qint64 spreadIndex, qint64 counter)
 }
 
 namespace {
-// Anchored frames by name: the expression of the frame whose story holds each.
+// Anchored frames by name: the expression of the text that holds each (a
+// story, a table cell).
 QHash<QString, QString> &anchoredFrames()
 {
     static QHash<QString, QString> frames;
@@ -77,7 +78,12 @@ QHash<QString, QString> &anchoredFrames()
 
 void anchorFrame(const QString &name, const QString &hostFrame)
 {
-    anchoredFrames().insert(name, hostFrame);
+    anchoredFrames().insert(name, hostFrame + QStringLiteral(".parentStory"));
+}
+
+void anchorFrameInText(const QString &name, const QString &text)
+{
+    anchoredFrames().insert(name, text);
 }
 
 void clearAnchoredFrames()
@@ -95,7 +101,7 @@ QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name
     Script s;
     const auto host = anchoredFrames().constFind(name);
     if (host != anchoredFrames().constEnd())
-        s << raw(*host) << ".parentStory.textFrames.item(";
+        s << raw(*host) << ".textFrames.item(";
     else
         s << spreadItem(onMaster, onMaster ? mp : sp) << ".textFrames.item(";
     s << "\"" << str(name) << "\")";

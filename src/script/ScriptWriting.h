@@ -163,6 +163,9 @@ Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
 // (for a frame anchored in a frame anchored in a story, through both). The
 // names are those of one run: the layout clears them when it starts.
 void anchorFrame(const QString &name, const QString &hostFrame);
+// The same for a frame anchored in another text than a frame's story (a
+// table cell's): `text` is its expression, reached from its spread.
+void anchorFrameInText(const QString &name, const QString &text);
 void clearAnchoredFrames();
 bool anchoredFrame(const QString &name);
 // The script expression of the frame of that name: an anchored frame's

@@ -83,12 +83,19 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
 }
 
 QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                            const QString &name, double width, double height, bool shape)
+                            const QString &name, double width, double height, bool shape, const QString &holder)
 {
     Script s(header(Binding::Tight));
-    s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Tight)
-      << "var mIP = myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n"
-      << "var myAnchoredFrame=mIP." << (shape ? "rectangles" : "textFrames") << ".add(myDocument.layers.item(\""
+    s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Tight);
+    if (holder.isEmpty()) {
+        s << "var mIP = myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n";
+    } else {
+        // The frame takes the place of its anchor's placeholder in the text.
+        s << "var myText=" << raw(holder) << ";\n"
+          << raw(StoryScripts::placeholderRemoved("myText", position))
+          << "var mIP = myText.insertionPoints.item(" << dec(position) << ");\n";
+    }
+    s << "var myAnchoredFrame=mIP." << (shape ? "rectangles" : "textFrames") << ".add(myDocument.layers.item(\""
       << str(layer) << "\"));\n"
       << "myAnchoredFrame.name=\"" << str(name) << "\";\n";
     s.endGroup();

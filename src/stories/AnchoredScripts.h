@@ -52,9 +52,12 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
 // `shape` a rectangle that holds nothing), sized width x height points when
 // both are finite and above zero (an inline frame sits at its anchor, so
 // only its size is set; an unknown size keeps InDesign's default). The
-// frame is bound to myAnchoredFrame.
+// frame is bound to myAnchoredFrame. With `holder` (the expression of
+// another text, a table cell's, from myTextFrame) the frame is anchored in
+// that text instead, in the place of the placeholder its anchor has there.
 QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                            const QString &name, double width, double height, bool shape);
+                            const QString &name, double width, double height, bool shape,
+                            const QString &holder = QString());
 
 // The lines that give the document back the measurement units
 // inlineFrameLines saved; a placer ends its script with them.

@@ -2,7 +2,9 @@
 // image, movie or sound: a text frame, or a shape. A text frame comes back as
 // InDesign holds it, a frame anchored at its character with its size, and
 // its story is written into it by the same story writer (paragraphs, runs,
-// its own anchored objects). The frame's record names no story; the story
+// its own anchored objects). A frame anchored in a table cell's text goes
+// into that cell, in the place of its anchor there (tables/TableWriter.cpp
+// finds the cell). The frame's record names no story; the story
 // names its frames, so the stories are looked up by frame once per run.
 //
 // A story anchors a frame whose story may anchor a frame again: the stories
@@ -203,8 +205,12 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     // The frame takes its entry of the anchored frames' geometry, so that
     // the images after it take theirs.
     ++walk.frames;
-    const qint64 at = walk.storyPosition(object);
+    qint64 at = walk.storyPosition(object);
     const bool inObjectText = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart;
+    // In the text of a table cell, the frame goes into that cell.
+    const CellPlace cell = inObjectText ? PlaceInCell(object, walk) : CellPlace();
+    if (cell.inCell)
+        at = cell.position;
 
     quint32 story = object.frameStoryId;
     if (object.textFrameId != 0 && story == 0) {
@@ -216,8 +222,10 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     QString lost;
     if (object.textFrameId == 0 && !object.isAnchoredShape)
         lost = QStringLiteral("what it holds could not be read");
-    else if (inObjectText)
-        lost = QStringLiteral("it is anchored in the text of a table cell, a note or a footnote");
+    else if (inObjectText && !cell.inCell)
+        lost = QStringLiteral("it is anchored in the text of a note or a footnote");
+    else if (!cell.lost.isEmpty())
+        lost = QStringLiteral("it is anchored in a table cell, and %1").arg(cell.lost);
     else if (object.textFrameId != 0 && story == 0)
         lost = QStringLiteral("no story names its frame");
     else if (storiesUnderWay.contains(story))
@@ -234,13 +242,18 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     const StoryScripts::Frame host = StoryScripts::currentFrame();
     const QString script = AnchoredScripts::anchoredFrameScript(
         host, at, FrameScripts::newFrameLayer(ActiveLayerName, currentLayers), name, object.frameWidth,
-        object.frameHeight, shape);
+        object.frameHeight, shape, cell.holder);
     if (!CreateJSXFile(script)) {
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
         return;
     }
-    ++walk.insertedChars; // the frame's anchor character
-    ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name));
+    if (cell.inCell) {
+        // The frame took its placeholder's place: the cell's text is as long.
+        ScriptWriting::anchorFrameInText(name, cell.absolute);
+    } else {
+        ++walk.insertedChars; // the frame's anchor character
+        ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name));
+    }
     if (shape || storiesWritten.contains(story))
         return;
 

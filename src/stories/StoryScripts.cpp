@@ -324,4 +324,12 @@ QString characterScript(const Frame &frame, qint64 first, qint64 last, const Par
     return s.text();
 }
 
+QString placeholderRemoved(const char *text, qint64 position)
+{
+    Script s;
+    s << "var myAnchor=" << text << ".characters.item(" << dec(position) << ");\n"
+      << "if(myAnchor.isValid && myAnchor.contents==\" \")\n{\nmyAnchor.remove();\n}\n";
+    return s.text();
+}
+
 } // namespace StoryScripts

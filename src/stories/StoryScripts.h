@@ -48,4 +48,10 @@ QString paragraphScript(const Frame &frame, qint64 paragraph, const Paragraphfor
 QString characterScript(const Frame &frame, qint64 first, qint64 last, const Paragraphformating &run,
                         const ColourTail &colourTail);
 
+// The lines that take the placeholder of an object's anchor out of a text
+// (the script variable `text`) at `position`, where the object is then
+// anchored: the character there, when it is the one space the rebuilt text
+// holds for the anchor, is removed.
+QString placeholderRemoved(const char *text, qint64 position);
+
 } // namespace StoryScripts

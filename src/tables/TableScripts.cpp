@@ -336,8 +336,7 @@ QString tableScript(const Frame &frame, const Target &target, qint64 position, c
       << "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n";
     // The table takes the place of its anchor's placeholder in the story.
     s << "var myStory=" << raw(holderOf(target)) << ";\n"
-      << "var myAnchor=myStory.characters.item(" << dec(position) << ");\n"
-      << "if(myAnchor.isValid && myAnchor.contents==\" \")\n{\nmyAnchor.remove();\n}\n"
+      << raw(StoryScripts::placeholderRemoved("myStory", position))
       << "var insertionPoint=myStory.insertionPoints.item(" << dec(position) << ");\n"
       << "var table =insertionPoint.tables.add();\n"
       << "table.name=\"" << str(target.name) << "\";\n";

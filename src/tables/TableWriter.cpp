@@ -5,6 +5,7 @@
 // own.
 #include "run/ReadRecords.h"
 #include "reader/ImageExtraction.h"
+#include "script/ScriptWriting.h"
 #include "stories/StoryText.h"
 #include "tables/TableScripts.h"
 
@@ -33,6 +34,8 @@ void knowCellTexts(ReadRecords::AnchoredWalkState &walk, const QList<objectapply
         const objectapplypos &o = objects.at(k);
         if (o.isInlineGraphic && !o.isInlineMedia)
             walk.imageAnchors.append(o.textPosition);
+        else if (o.isAnchoredFrame && !o.isInlineMedia)
+            walk.frameAnchors.append(o.textPosition);
         if (!o.isTable) {
             at += o.textLength;
             continue;
@@ -46,6 +49,7 @@ void knowCellTexts(ReadRecords::AnchoredWalkState &walk, const QList<objectapply
         }
     }
     std::sort(walk.imageAnchors.begin(), walk.imageAnchors.end());
+    std::sort(walk.frameAnchors.begin(), walk.frameAnchors.end());
 }
 
 // The cell text that holds stored position `position`, or none.
@@ -60,18 +64,19 @@ const CellText *cellHolding(const ReadRecords::AnchoredWalkState &walk, qint64 p
 }
 
 // The cells (their numbers in the object's list) of table object `objectId`
-// whose text anchors an image: the image goes into the cell.
-QSet<int> imageCells(const ReadRecords::AnchoredWalkState &walk, quint32 objectId)
+// whose text holds one of `anchors` (ascending stored positions): an image
+// anchored there goes into the cell.
+QSet<int> cellsAnchoring(const ReadRecords::AnchoredWalkState &walk, quint32 objectId, const QVector<qint64> &anchors)
 {
     QSet<int> out;
     const int first = walk.firstCellText.value(objectId, -1);
-    if (walk.imageAnchors.isEmpty() || first < 0)
+    if (anchors.isEmpty() || first < 0)
         return out;
     const int object = walk.cellTexts.at(first).object;
     for (int i = first; i < walk.cellTexts.size() && walk.cellTexts.at(i).object == object; ++i) {
         const CellText &t = walk.cellTexts.at(i);
-        const auto anchor = std::lower_bound(walk.imageAnchors.cbegin(), walk.imageAnchors.cend(), t.start);
-        if (anchor != walk.imageAnchors.cend() && *anchor < t.start + t.length)
+        const auto anchor = std::lower_bound(anchors.cbegin(), anchors.cend(), t.start);
+        if (anchor != anchors.cend() && *anchor < t.start + t.length)
             out.insert(t.cell);
     }
     return out;
@@ -90,6 +95,33 @@ qint64 cellsAfterMerges(const tableRowColumn &t)
 }
 
 } // namespace
+
+ReadRecords::CellPlace ReadRecords::PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk)
+{
+    CellPlace out;
+    knowCellTexts(walk, anchoredObjects);
+    const CellText *place = qint64(object.textPosition) >= walk.textsStart && walk.textsStart >= 0
+        ? cellHolding(walk, object.textPosition)
+        : nullptr;
+    if (!place)
+        return out;
+    out.inCell = true;
+    const objectapplypos &holder = anchoredObjects.at(place->object);
+    const auto outer = walk.writtenTables.constFind(holder.objectId);
+    const qint64 index = holder.cells.at(place->cell).cellIndex;
+    if (outer == walk.writtenTables.constEnd()) {
+        out.lost = QStringLiteral("the table whose cell holds it was not rebuilt");
+    } else if (index < 0 || index >= outer->cells) {
+        out.lost = QStringLiteral("the cell that holds it is not in its table");
+    } else {
+        out.holder = TableScripts::cellHolder(outer->address, index);
+        out.absolute = TableScripts::cellHolder(outer->absolute, index);
+        const qint64 offset = qint64(object.textPosition) - place->start;
+        out.position = StoryText::Written(holder.cells.at(place->cell).text).at(offset)
+            + walk.cellInserted.value(qMakePair(place->object, place->cell), 0);
+    }
+    return out;
+}
 
 void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
 {
@@ -110,30 +142,22 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     if (!matched)
         return;
 
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // Where the table goes: its place in the story, or, when its anchor lies
     // in the text of a cell of a table rebuilt before it, that place in the
     // cell.
     TableScripts::Target target(name);
+    TableScripts::Target reached(name, ScriptWriting::frameExpression(frame.onMaster, frame.mp, frame.sp, frame.name)
+                                           + QStringLiteral(".parentStory"));
     qint64 position = walk.storyPosition(object);
     QString lost;
     const bool inStory = walk.storyLength < 0 || position <= walk.storyLength + walk.insertedChars;
-    knowCellTexts(walk, anchoredObjects);
-    const CellText *place = qint64(object.textPosition) >= walk.textsStart && walk.textsStart >= 0
-        ? cellHolding(walk, object.textPosition)
-        : nullptr;
-    if (place) {
-        const objectapplypos &holder = anchoredObjects.at(place->object);
-        const auto outer = walk.writtenTables.constFind(holder.objectId);
-        const qint64 index = holder.cells.at(place->cell).cellIndex;
-        if (outer == walk.writtenTables.constEnd()) {
-            lost = QStringLiteral("the table whose cell holds it was not rebuilt");
-        } else if (index < 0 || index >= outer->cells) {
-            lost = QStringLiteral("the cell that holds it is not in its table");
-        } else {
-            target.holder = TableScripts::cellHolder(outer->address, index);
-            const qint64 offset = qint64(object.textPosition) - place->start;
-            position = StoryText::Written(holder.cells.at(place->cell).text).at(offset);
-        }
+    const CellPlace place = PlaceInCell(object, walk);
+    if (place.inCell) {
+        lost = place.lost;
+        target.holder = place.holder;
+        reached.holder = place.absolute;
+        position = place.position;
     } else if (!inStory) {
         lost = QStringLiteral("its place lies outside the story's text");
     }
@@ -145,7 +169,6 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         return;
     }
 
-    const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // The table takes the place of the placeholder its anchor has in the
     // text that holds it: that text is as long as before.
     CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo));
@@ -157,6 +180,7 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
     const qint64 cellCount = cellsAfterMerges(tableinfo);
     AnchoredWalkState::WrittenTable made;
     made.address = TableScripts::address(target);
+    made.absolute = TableScripts::address(reached);
     made.cells = cellCount;
     walk.writtenTables.insert(object.objectId, made);
     // The entries of the cell formatting are the cells' own when there is
@@ -167,7 +191,11 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
     QSet<qint64> written;
     int beyond = 0; // cell texts the table has no cell for
-    const QSet<int> anchoredImages = imageCells(walk, object.objectId);
+    const QSet<int> anchoredImages = cellsAnchoring(walk, object.objectId, walk.imageAnchors);
+    const QSet<int> anchoredFrames = cellsAnchoring(walk, object.objectId, walk.frameAnchors);
+    const int objectIndex = walk.firstCellText.contains(object.objectId)
+        ? walk.cellTexts.at(walk.firstCellText.value(object.objectId)).object
+        : -1;
     for (int c = 0; c < object.cells.size(); ++c) {
         if (bProsStop)
             break;
@@ -180,8 +208,9 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         const tableRowColumn::cellformat format =
             index >= 0 && index < formats.size() ? formats.at(int(index)) : tableRowColumn::cellformat();
         QString text = StoryText::cellText(cell.text);
-        // A cell that holds just its image's anchor is the image's alone.
-        if (anchoredImages.contains(c) && text.trimmed().isEmpty())
+        // A cell that holds just its image's anchor is the image's alone
+        // (frames anchored beside it keep their places in its text).
+        if (anchoredImages.contains(c) && !anchoredFrames.contains(c) && text.trimmed().isEmpty())
             text.clear();
         // An image cell (an image anchored in its text, or a cell whose text
         // is the four letters "FFFC", the form the cell list gives a cell that
@@ -208,8 +237,13 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         if (first >= 0 && first + c < walk.cellTexts.size() && walk.cellTexts.at(first + c).cell == c)
             writtenCells.append({walk.cellTexts.at(first + c).start, walk.cellTexts.at(first + c).length,
                                  TableScripts::cellHolder(made.address, index), cell.text});
-        if (!image.path.isEmpty())
+        if (!image.path.isEmpty()) {
             QFile::remove(image.path);
+            // The image sits before the cell's text: what is anchored in
+            // that text comes one character later.
+            if (!text.isEmpty() && objectIndex >= 0)
+                ++walk.cellInserted[qMakePair(objectIndex, c)];
+        }
         written.insert(index);
     }
     if (beyond > 0)

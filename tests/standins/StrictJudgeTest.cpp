@@ -487,3 +487,40 @@ TEST_F(StrictJudge, AnchoredFramesAreMadeOnInsertionPointsTheStoryHas)
     };
     judge(lines);
 }
+
+// A frame anchored in a table cell: made on an insertion point the cell's
+// text has, found among the cell's frames (not its story's, nor its page's),
+// kept with its text when the document is saved and opened again.
+TEST_F(StrictJudge, FramesAnchoredInACellAreMadeOnInsertionPointsTheCellHas)
+{
+    // A 2 x 2 table at the start of the fixture's story; cell 1 holds "ab".
+    const char *const table = "var tb = s.insertionPoints.item(0).tables.add(); tb.bodyRowCount = 2;"
+                              "tb.columnCount = 2; var c = tb.cells.item(1); c.contents = 'ab';";
+    const QString made = QString::fromLatin1(table)
+        + QStringLiteral("var a = c.insertionPoints.item(1).textFrames.add(l); a.name = 'Box';"
+                         "a.contents = 'inside';"
+                         "if (c.textFrames.item('Box').parent.index != 1) throw new Error('anchor');"
+                         "if (c.contents.length != 3) throw new Error('cell text');"
+                         "if (s.textFrames.length != 0) throw new Error('story frames');"
+                         "c.insertionPoints.item(3).rectangles.add(l);"
+                         "if (c.rectangles.length != 1) throw new Error('shape');");
+    const QString kept = made
+        + QStringLiteral("d.save(File('/Applications/Inddtmp/cellframe.indd')); d.close();"
+                         "var e = app.open(File('/Applications/Inddtmp/cellframe.indd'));"
+                         "var k = e.stories.item(0).tables.item(0).cells.item(1);"
+                         "if (k.textFrames.item('Box').parent.index != 1) throw new Error('reopened anchor');"
+                         "if (k.textFrames.item('Box').parentStory.contents != 'inside') throw new Error('text');");
+    const QByteArray madeLine = made.toLatin1(), keptLine = kept.toLatin1();
+    const QByteArray past = QByteArray(table) + "c.insertionPoints.item(3).textFrames.add(l);";
+    const QByteArray invalidCell = QByteArray(table) + "tb.cells.item(4).insertionPoints.item(0).textFrames.add(l);";
+    const QByteArray notAPageFrame = QByteArray(table) + "c.insertionPoints.item(0).textFrames.add(l).name = 'Box';"
+                                                         "d.pages.item(0).textFrames.item('Box').parentStory;";
+    const Line lines[] = {
+        {madeLine.constData(), nullptr},
+        {keptLine.constData(), nullptr},
+        {past.constData(), "Object is invalid"},
+        {invalidCell.constData(), "Object is invalid"},
+        {notAPageFrame.constData(), "Object is invalid"},
+    };
+    judge(lines);
+}

@@ -215,3 +215,63 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
     EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), QJsonArray({"r1a", "r1b", "r2a", "r2b", "r3a", "r3b"}));
     StandIn::resetAll();
 }
+
+// A text frame anchored in a table cell, as documents store it: the cell's
+// text holds the anchor character, the anchored-object list names the frame's
+// object past the main text (where the cells' texts lie), and the frame's
+// story names the frame. The frame comes back in that cell at its anchor,
+// with its story written into it, a table of its own included.
+TEST_P(TableStory, AFrameAnchoredInACellComesBackInThatCellWithItsStory)
+{
+    // "ab", a 2 x 2 table, "cd". Cells: "x", "p<anchor>q", empty, "y"; the
+    // anchor (stored position 10) holds a frame whose story is "Inner " and
+    // a 1 x 1 table whose cell reads "z".
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    QVector<quint16> cells;
+    for (const QChar c : QStringLiteral("x\rp") + QChar(0xFFFC) + QStringLiteral("q\r\ry\r"))
+        cells.append(c.unicode());
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(7),
+                                    objectEntry(0x262, 70)})
+                   + textLengths({{7, 40}, {2, 100}, {4, 100}, {1, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)),
+                                part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+    // The anchored object lists the spline that holds the frame; the frame's
+    // story names the frame.
+    b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(71)));
+    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+    b.record(72, 0x1F11, rec(0x999, zeros(8)));
+    const QByteArray inner = QByteArray("Inner ") + char(0x16) + QByteArray("\rz\r");
+    b.record(80, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(6), objectEntry(ClassTable, 89)})
+                   + textLengths({{8, 80}, {2, 101}})
+                   + storyText({part(quint32(inner.size()), latin1(inner))}) + u32(0x29F) + zeros(4) + u32(72)));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(101, ClassTable, table(1, 1));
+
+    const QJsonObject model = rebuilt(40);
+    EXPECT_TRUE(reader().storiesWritten.contains(80));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 2);
+    const QJsonObject outer = tables.at(0).toObject();
+    EXPECT_EQ(outer.value(QStringLiteral("position")).toInt(), 2);
+    // The frame took its anchor's placeholder: the cell reads "p", the
+    // frame's anchor, "q".
+    EXPECT_EQ(outer.value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x"), QStringLiteral("p") + QChar(0xFFFC) + QStringLiteral("q"), QString(),
+                          QStringLiteral("y")}));
+    EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({QStringLiteral("z")}));
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var c = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory.tables.item(0)"
+        ".cells.item(1);\n"
+        "if (c.textFrames.length != 1) throw new Error('frames: ' + c.textFrames.length);\n"
+        "var a = c.textFrames.item(0);\n"
+        "if (a.parent.index != 1) throw new Error('anchor at ' + a.parent.index);\n"
+        "if (a.parentStory.contents != 'Inner \\u0016\\r') throw new Error('text: ' + escape(a.parentStory.contents));\n"
+        "if (a.parentStory.tables.item(0).cells.item(0).contents != 'z') throw new Error('inner table');\n"),
+        &error)) << error.toStdString();
+    StandIn::resetAll();
+}

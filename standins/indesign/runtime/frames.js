@@ -111,10 +111,11 @@ function pageItemCollection(key) {
 }
 Object.keys(KINDS).forEach(function (k) { COLLECTIONS[k] = pageItemCollection(k); });
 // Frames anchored in text: insertionPoints[0].textFrames.add() anchors the
-// new frame at that insertion point; a story's page items are its anchored ones.
+// new frame at that insertion point; a story's page items are its anchored
+// ones, and so are a table cell's (those anchored in its text).
 Object.keys(KINDS).forEach(function (k) {
     var kind = KINDS[k];
-    anchoredCollections(k, function (s, from, to) {
+    var inText = function (s, from, to) {
         var items = function () { return containerItems(s).filter(function (it) { return matches(kind, it); }); };
         var c = anchoredCollection(k.charAt(0).toUpperCase() + k.slice(1), s, from, to, items, function (args, at) {
             var made = addItem(s, nodeOf(c), args, kind);
@@ -122,7 +123,9 @@ Object.keys(KINDS).forEach(function (k) {
             return made;
         });
         return c;
-    });
+    };
+    anchoredCollections(k, inText);
+    beh('Cell', 'get', k, function (n) { return inText(ownStory(n), 0, Infinity); });
 });
 COLLECTIONS.groups = (function (base) {
     return function (owner, c) {

@@ -105,8 +105,21 @@ function genericNode(n, depth, level) {
             });
         if (nested.length)
             o.cellTables = nested;
+        // Frames anchored in its cells, each at its anchor in the cell's text.
+        var framed = [];
+        tableCells(n).forEach(function (c, k) {
+            var inline = c.ownStory ? inlineItems(c.ownStory) : [];
+            if (inline.length)
+                framed.push({ cell: k, items: inline.map(itemJson) });
+        });
+        if (framed.length)
+            o.cellItems = framed;
     }
     return o;
+}
+// The frames anchored in the text of story s (a story's or a cell's).
+function inlineItems(s) {
+    return (s.items || []).filter(function (n) { return !n.removed && n.anchorStory === s; });
 }
 function itemJson(it) {
     var o = genericNode(it, 0);
@@ -160,7 +173,7 @@ function storyJson(s) {
             o[k[0]] = anchored(k[1]).map(function (n) { return genericNode(n, 0); });
     });
     // Frames anchored in the text, each at its anchor character.
-    var inline = anchored(s.items).filter(function (n) { return n.anchorStory === s; });
+    var inline = inlineItems(s);
     if (inline.length)
         o.anchoredItems = inline.map(itemJson);
     return o;
@@ -217,6 +230,7 @@ function openDocument(path) {
     var byId = {};
     var stories = {};
     var cellStoryOf = {}; // the stories of table cells, by their saved id
+    var cellItems = [];   // [cell's story, the frames anchored in it]
     var todo = []; // [node, raw props] resolved once every node exists
     function node(cls, owner, raw, list) {
         var n = mk(cls, owner);
@@ -305,6 +319,12 @@ function openDocument(path) {
                 cellStoryOf[t.cellStories[k]] = cellStory;
             (tn.pendingCells || (tn.pendingCells = [])).push([Math.floor(k / cols), k % cols, cellStory]);
         });
+        // Frames anchored in its cells come back once every story is read.
+        (Array.isArray(t.cellItems) ? t.cellItems : []).forEach(function (c) {
+            var cellStory = c && typeof c.cell === 'number' ? cellStories[c.cell] : null;
+            if (cellStory && Array.isArray(c.items))
+                cellItems.push([cellStory, c.items]);
+        });
         if (level >= MAX_TABLE_NESTING)
             return;
         (Array.isArray(t.cellTables) ? t.cellTables : []).forEach(function (c) {
@@ -376,22 +396,26 @@ function openDocument(path) {
     }
     spreads(j.masterSpreads, true, d.masterList);
     spreads(j.spreads, false, d.spreadList);
-    // Frames anchored in a story's text come back at their anchors.
-    (j.stories || []).forEach(function (s) {
-        var st = stories[s.id];
-        if (!st || !Array.isArray(s.anchoredItems))
-            return;
+    // Frames anchored in a story's text, or a cell's, come back at their
+    // anchors.
+    function anchoredItems(st, list) {
         var first = (st.items || []).length;
-        items(s.anchoredItems, st, { pageList: [] });
+        items(list, st, { pageList: [] });
         st.items.slice(first).forEach(function (n, k) {
-            var at = s.anchoredItems[k] && s.anchoredItems[k].at;
+            var at = list[k] && list[k].at;
             if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
                 n.at = at;
                 n.anchorStory = st;
                 anchorsOf(st).push(n);
             }
         });
+    }
+    (j.stories || []).forEach(function (s) {
+        var st = stories[s.id];
+        if (st && Array.isArray(s.anchoredItems))
+            anchoredItems(st, s.anchoredItems);
     });
+    cellItems.forEach(function (c) { anchoredItems(c[0], c[1]); });
     if (!d.spreadList.length)
         throw fail('Cannot open the file "' + path + '". The document has no pages.', ERR.general);
     Object.keys(stories).forEach(function (id) {
