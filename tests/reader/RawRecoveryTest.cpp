@@ -2,11 +2,12 @@
 // over to RawRecovery, and the scripts it would have InDesign run are taken
 // by the bridge's recorder.
 #include "reader/ImageExtraction.h"
-#include "script/DocumentScripts.h"
 #include "platform/Paths.h"
+#include "script/DocumentScripts.h"
 #include "script/ScriptBridge.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
@@ -51,6 +52,7 @@ class RawRecoveryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        resetReaderState();
         QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
         TempFilePath = QStringLiteral("/Applications/Inddtmp");
         strTempPath = TempFilePath;
