@@ -41,7 +41,6 @@ bool isNumberText(const QString &v)
     const double d = v.toDouble(&ok);
     return ok && std::isfinite(d);
 }
-bool isBooleanText(const QString &v) { return v == QLatin1String("true") || v == QLatin1String("false"); }
 
 const char *const ShapeLines[] = {
     "myTextFrame.convertShape(ConvertShapeOptions.convertToRoundedRectangle);\n",
@@ -115,11 +114,31 @@ Coordinate boundTexts(const block2B16coordinate &b, bool enlarged)
     return c;
 }
 
+void wrapLines(Script &s, const char *item, const WrapingTxtFrameInfo &w)
+{
+    // A setting the record did not give (a code the reader does not know, an
+    // offset that is not a number) is left as InDesign has it, never written
+    // as "= ;".
+    s << "var myTextWrapPreference =" << raw(QLatin1String(item)) << ".textWrapPreferences;\n";
+    if (w.textWrapMode != 0)
+        s << "myTextWrapPreference.textWrapMode = " << udec(w.textWrapMode) << ";\n";
+    if (w.inverse)
+        s << "myTextWrapPreference.inverse = " << (*w.inverse ? "true" : "false") << ";\n";
+    if (w.textWrapSide != 0)
+        s << "myTextWrapPreference.textWrapSide = " << udec(w.textWrapSide) << ";\n";
+    // Coordinate space back to points, six significant digits.
+    const double top = toPoints(w.top), left = toPoints(w.left), bottom = toPoints(w.bottom),
+                 right = toPoints(w.right);
+    if (std::isfinite(top) && std::isfinite(left) && std::isfinite(bottom) && std::isfinite(right))
+        s << "myTextWrapPreference.textWrapOffset = [" << g6(top) << "," << g6(left) << "," << g6(bottom) << ","
+          << g6(right) << "];\n";
+    s.endGroup();
+}
+
 const WrapingTxtFrameInfo *chosenWrap(const QList<WrapingTxtFrameInfo> &wraps)
 {
-    const QString none = fourCharEnum("none").text;
     for (const WrapingTxtFrameInfo &w : wraps)
-        if (w.textWrapMode != none)
+        if (w.textWrapMode != fourCharCode("none"))
             return &w;
     return wraps.isEmpty() ? nullptr : &wraps.last();
 }
@@ -237,19 +256,7 @@ QString frameScript(const FrameDescription &f)
         s << "myTextFrame.textFramePreferences.ignoreWrap = true;\n";
 
     if (const WrapingTxtFrameInfo *w = wrapOrNull(f.wrap)) {
-        // A setting the record did not give (an empty value) is left as
-        // InDesign has it, never written as "= ;".
-        s << "var myTextWrapPreference =" << raw(QLatin1String(item)) << ".textWrapPreferences;\n";
-        if (isNumberText(w->textWrapMode))
-            s << "myTextWrapPreference.textWrapMode = " << raw(w->textWrapMode) << ";\n";
-        if (isBooleanText(w->inverse))
-            s << "myTextWrapPreference.inverse = " << raw(w->inverse) << ";\n";
-        if (isNumberText(w->textWrapSide))
-            s << "myTextWrapPreference.textWrapSide = " << raw(w->textWrapSide) << ";\n";
-        if (isNumberText(w->top) && isNumberText(w->left) && isNumberText(w->bottom) && isNumberText(w->right))
-            s << "myTextWrapPreference.textWrapOffset = [" << raw(w->top) << "," << raw(w->left) << ","
-              << raw(w->bottom) << "," << raw(w->right) << "];\n";
-        s.endGroup();
+        wrapLines(s, item, *w);
     }
 
     if (!line && f.lineWeight != 0.0 && within(f.lineWeight, 0, MaxStrokeWeight)) {
@@ -297,8 +304,7 @@ QString shapeLines(unsigned shapes)
     return out;
 }
 
-QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &name, const block2B16coordinate &b,
-                         unsigned shapes, std::optional<double> rotation, bool locked)
+QString frameBoundsScript(bool onMaster, qint64 sp, qint64 mp, const QString &name, const block2B16coordinate &b)
 {
     Script s(header(Binding::Tight));
     s << frameLookup(onMaster, mp, sp, name, MasterBinding::LeadingBlank);
@@ -307,6 +313,16 @@ QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &nam
     s.endGroup();
     if (s.droppedGroups() > 0)
         return QString();
+    return s.text();
+}
+
+QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &name, const block2B16coordinate &b,
+                         unsigned shapes, std::optional<double> rotation, bool locked)
+{
+    const QString bounds = frameBoundsScript(onMaster, sp, mp, name, b);
+    if (bounds.isEmpty())
+        return QString();
+    Script s(raw(bounds));
     s << raw(shapeLines(shapes));
     if (rotation && within(*rotation, -MaxRotation, MaxRotation)) {
         s << "myTextFrame.rotationAngle=" << f0(*rotation) << ";\n";

@@ -95,6 +95,11 @@ ScriptWriting::Raw baselineGridLines(const TextFrameBaseLineGridInfo &grid);
 // empty.
 QString frameScript(const FrameDescription &frame);
 
+// The text-wrap lines of `item` (script text: "myTextFrame", "myRectangle"),
+// one statement group: the mode, inverse, side and offsets the record gave,
+// each left out when it did not give it.
+void wrapLines(ScriptWriting::Script &s, const char *item, const WrapingTxtFrameInfo &w);
+
 // The text-wrap entry a frame takes: the first whose mode is not 'none', or
 // the last when every one is 'none'. Null for an empty list.
 const WrapingTxtFrameInfo *chosenWrap(const QList<WrapingTxtFrameInfo> &wraps);
@@ -111,6 +116,12 @@ const char *shapeLine(ShapeFlag shape);
 // order rounded, polygon, inverse rounded, bevel, triangle, oval.
 QString shapeLines(unsigned shapes);
 
+// Puts the frame of that name on its bounds (x1, y1, x2, y2 in points): a
+// frame whose block gave it no story, or one further down a thread, keeps
+// the bounds of its own page item. Empty when a bound is not a number, so
+// the frame stays where it is.
+QString frameBoundsScript(bool onMaster, qint64 sp, qint64 mp, const QString &name,
+                          const block2B16coordinate &bounds);
 
 // Puts the blank frame just made on its bounds (x1, y1, x2, y2 in points),
 // converts its shape, turns it, makes it an empty graphic frame (a

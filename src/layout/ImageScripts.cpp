@@ -2,7 +2,7 @@
 
 #include "formatting/ColourScripts.h"
 #include "layout/FrameScripts.h"
-#include "reader/RawRecoveryText.h"
+#include "script/DocumentScripts.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>
@@ -30,33 +30,6 @@ bool noFill(const Colour &c)
 {
     const double c4 = c.colorValue4 == 100.0 ? 0.0 : c.colorValue4;
     return c.fourComponents && c.colorValue1 == 0.0 && c.colorValue2 == 0.0 && c.colorValue3 == 0.0 && c4 == 0.0;
-}
-
-// A wrap value the readers made: a number or a boolean, never anything else.
-bool scriptValue(const QString &v)
-{
-    if (v == QLatin1String("true") || v == QLatin1String("false"))
-        return true;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d);
-}
-
-void wrapLines(Script &s, const WrapingTxtFrameInfo &w)
-{
-    s << "var myTextWrapPreference =myTextFrame.textWrapPreferences;\n";
-    // A value the record did not give leaves its line out: an empty one
-    // would end the script there.
-    if (scriptValue(w.textWrapMode))
-        s << "myTextWrapPreference.textWrapMode = " << raw(w.textWrapMode) << ";\n";
-    if (scriptValue(w.inverse))
-        s << "myTextWrapPreference.inverse = " << raw(w.inverse) << ";\n";
-    if (scriptValue(w.textWrapSide))
-        s << "myTextWrapPreference.textWrapSide = " << raw(w.textWrapSide) << ";\n";
-    if (scriptValue(w.top) && scriptValue(w.left) && scriptValue(w.bottom) && scriptValue(w.right))
-        s << "myTextWrapPreference.textWrapOffset = [" << raw(w.top) << "," << raw(w.left) << "," << raw(w.bottom)
-          << "," << raw(w.right) << "];\n";
-    s.endGroup();
 }
 
 void rotationLine(Script &s, const GraphicBounds &b)
@@ -121,11 +94,6 @@ QString inlineShapeLine(quint32 kind)
     case 4: return shapeLines(Ellipse);
     default: return QString();
     }
-}
-
-QString embedLines(const QString &item)
-{
-    return guarded(raw(item + QStringLiteral(".allGraphics[0].itemLink.unlink();\n")), Catch::E).text;
 }
 
 GraphicBounds graphicBounds(const BoundsInput &in)
@@ -243,10 +211,10 @@ QString placementScript(const Placement &p)
         // The story writer's prefix makes the anchored frame myTextFrame.
         s << raw(p.anchorPrefix) << "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
           << "$.sleep(1000);\n"
-          << raw(place) << str(RawRecoveryText::scriptPathForm(p.path)) << "\"));\n"
+          << raw(place) << str(scriptPathForm(p.path)) << "\"));\n"
           << "$.sleep(1000);\n";
         s.endGroup();
-        s << raw(embedLines(QStringLiteral("myTextFrame")));
+        s << raw(DocumentScripts::embedLines(QStringLiteral("myTextFrame")));
         s << "myTextFrame.geometricBounds =";
         boundsList(s, b.x1, b.y1, b.x2, b.y2);
         s << ";\n";
@@ -277,13 +245,13 @@ QString placementScript(const Placement &p)
         } else {
             s << "myTextFrame.move([0,0]);\n";
         }
-        s << "$.sleep(1000);\n" << raw(place) << str(RawRecoveryText::scriptPathForm(p.path)) << (master ? "\"));" : "\"));\n")
+        s << "$.sleep(1000);\n" << raw(place) << str(scriptPathForm(p.path)) << (master ? "\"));" : "\"));\n")
           << "$.sleep(1000);\n"
           << "myTextFrame.move(mPlace);\n";
         s.endGroup();
         if (p.freeShape)
             rotationLine(s, b);
-        s << raw(embedLines(QStringLiteral("myTextFrame")));
+        s << raw(DocumentScripts::embedLines(QStringLiteral("myTextFrame")));
         s << "var graphic=myTextFrame.allGraphics[0];\n"
           << "graphic.select(SelectionOptions.REPLACE_WITH);\n";
         s.endGroup();
@@ -295,7 +263,7 @@ QString placementScript(const Placement &p)
 
     // The tail.
     if (p.wrap)
-        wrapLines(s, *p.wrap);
+        FrameScripts::wrapLines(s, "myTextFrame", *p.wrap);
     if (p.opacity != 0.0 && within(p.opacity, 0, MaxPercent)) {
         s << "myTextFrame.transparencySettings.blendingSettings.opacity = " << g6(p.opacity) << ";\n";
         s.endGroup();

@@ -36,11 +36,6 @@ QString shapeConversionScript(const FrameRef &frame, unsigned shapes);
 // for any other kind.
 QString inlineShapeLine(quint32 kind);
 
-// The guarded line that embeds the graphic just placed in myTextFrame, so
-// that the document no longer links to the extracted file, which is removed
-// once the script has run. A table cell's script uses it for its own frame.
-QString embedLines(const QString &item);
-
 // --- where the placed graphic sits ---------------------------------------------
 
 struct BoundsInput {

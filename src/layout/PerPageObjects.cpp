@@ -80,16 +80,13 @@ void LayoutWalk::resetAnimationScripts()
 static void resetPageItem(ReadRecords &r)
 {
     r.RefreashTextFrameInfo();
+    // Its name, lock, tint, gradient, shape and kind flags: one assignment.
+    pageItemScratch = PageItemScratch();
     r.textFrameIds.clear();
-    dTxtFrameOpacity = 0.0;
-    IgnorTextWrap = 0;
-    bGroupFrameCount = true;
     r.groupMemberIds.clear();
     r.buttonGroupOffsets.clear();
     r.frameColumns.clear();
     r.frameInsets.clear();
-    TextFrameName.clear();
-    bBothImgAndTxt = false;
     r.footnoteOptionList.clear();
     r.anchoredObjects.clear();
     r.tableList.clear();
@@ -107,26 +104,18 @@ static void resetPageItem(ReadRecords &r)
     r.pendingMediaOptions = -1;
     r.mediaIds.clear();
     r.imageInBoxIds.clear();
-    bVedioFile = bAudioFile = false;
-    bTxtFrameBookMark = true;
     r.bookmarkNames.clear();
     r.paragraphRuns.clear();
     r.characterRuns.clear();
     r.frameRects.clear();
-    bImageInBox = bLine = bImage = false;
-    clearShapeFlags();
-    bImgWithButton = bTempShape = false;
     r.imageTransforms.clear();
     r.shapeBounds.clear();
     r.buttonOffsets.clear();
     r.groupOffsets.clear();
     r.inlineShapeKinds.clear();
     r.frameWraps.clear();
-    // One item's lock, tint, gradient, effects, graphics, references and
-    // animation never reach the next item: each item reads its own.
-    LockedTxtFrame = 0;
-    dTxtFrameTint = 0.0;
-    dFrameGradientAngle = 0.0;
+    // One item's effects, graphics, references and animation never reach
+    // the next item: each item reads its own.
     r.frameEffects.clear();
     r.placedGraphicIds.clear();
     r.storyIdLists.clear();

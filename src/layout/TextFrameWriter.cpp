@@ -123,3 +123,14 @@ void ReadRecords::CreateTextFrame()
         bFrameHypLink = false;
     }
 }
+
+void ReadRecords::WriteFrameBoundsScript()
+{
+    if (frameBounds.isEmpty())
+        return;
+    const QString script = FrameScripts::frameBoundsScript(bForMasterPage, Sp, Mp, TextFrameName, frameBounds.first());
+    // A bound that is not a number would make the script fail; leave the
+    // frame where it is instead.
+    if (!script.isEmpty())
+        CreateJSXFile(script);
+}

@@ -5,7 +5,7 @@
 
 #include "platform/Paths.h"
 #include "reader/BlockAccess.h"
-#include "script/ScriptWriting.h"
+#include "script/DocumentScripts.h"
 #include "run/ReadRecords.h"
 
 #include <QFile>
@@ -328,9 +328,7 @@ void ReadRecords::OpenFile(QString path)
         TempFilePath.replace(QLatin1Char(':'), QLatin1Char('/'));
         Repairfilename = Platform::repairedFileName(fileName);
         RepairedFilePath = TempFilePath + QStringLiteral("/") + Repairfilename;
-        ScriptWriting::Script script(ScriptWriting::header(ScriptWriting::Binding::Tight));
-        script << "myDocument.save(File(\"" << ScriptWriting::str(RepairedFilePath) << "\"));\n";
-        CreateJSXFile(script.text());
+        CreateJSXFile(DocumentScripts::saveAsScript(RepairedFilePath));
     };
 
     // 8. Raw mode: the target document, then raw recovery instead of the index.

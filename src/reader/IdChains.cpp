@@ -6,6 +6,7 @@
 // follows the chain, one call per record, until the answer is 0.
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
+#include "reader/DecoderRows.h"
 #include "reader/IdChainsBlockContent.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
@@ -51,54 +52,34 @@ QString unicodeEscape(quint16 unit)
 // non-breaking space; plain printable characters as themselves; anything
 // else (quotes and backslashes included) in the escape form, so the text is
 // always safe inside a script string.
+constexpr DecoderRows::Row<const char *> kMetacharacters[] = {
+    {9, "\\^t"}, {3, "\\^h"}, {8, "\\^y"}, {10, "\\^n"}, {0xA0, "\\^S"},
+};
+
 QString separatorChar(quint8 c)
 {
-    switch (c) {
-    case 9:
-        return QStringLiteral("\\^t");
-    case 3:
-        return QStringLiteral("\\^h");
-    case 8:
-        return QStringLiteral("\\^y");
-    case 10:
-        return QStringLiteral("\\^n");
-    case 0xA0:
-        return QStringLiteral("\\^S");
-    default:
-        break;
-    }
+    if (const char *meta = DecoderRows::decode(kMetacharacters, c))
+        return QString::fromLatin1(meta);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\'' && c != '\\')
         return QString(QLatin1Char(char(c)));
     return unicodeEscape(c);
 }
 
-QString numberedParagraphsOption(quint16 v)
-{
-    switch (v) {
-    case 0:
-        return QStringLiteral("NumberedParagraphsOptions.INCLUDE_FULL_PARAGRAPH");
-    case 1:
-        return QStringLiteral("NumberedParagraphsOptions.INCLUDE_NUMBERS_ONLY");
-    case 2:
-        return QStringLiteral("NumberedParagraphsOptions.EXCLUDE_NUMBERS");
-    default:
-        return QString();
-    }
-}
+// A code no row lists leaves the option empty: not written.
+constexpr DecoderRows::Row<const char *> kNumberedParagraphs[] = {
+    {0, "NumberedParagraphsOptions.INCLUDE_FULL_PARAGRAPH"},
+    {1, "NumberedParagraphsOptions.INCLUDE_NUMBERS_ONLY"},
+    {2, "NumberedParagraphsOptions.EXCLUDE_NUMBERS"},
+};
 
-QString pageNumberPosition(quint16 v)
-{
-    switch (v) {
-    case 0:
-        return QStringLiteral("PageNumberPosition.AFTER_ENTRY");
-    case 1:
-        return QStringLiteral("PageNumberPosition.BEFORE_ENTRY");
-    case 2:
-        return QStringLiteral("PageNumberPosition.NONE");
-    default:
-        return QString();
-    }
-}
+constexpr DecoderRows::Row<const char *> kPageNumberPositions[] = {
+    {0, "PageNumberPosition.AFTER_ENTRY"},
+    {1, "PageNumberPosition.BEFORE_ENTRY"},
+    {2, "PageNumberPosition.NONE"},
+};
+
+QString numberedParagraphsOption(quint16 v) { return QString::fromLatin1(DecoderRows::decode(kNumberedParagraphs, v)); }
+QString pageNumberPosition(quint16 v) { return QString::fromLatin1(DecoderRows::decode(kPageNumberPositions, v)); }
 
 // The separator runs of an entry: a count of characters, then runs of a
 // character count and a kind (0x40 one-byte, 0x80 two-byte characters).

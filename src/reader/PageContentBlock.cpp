@@ -8,10 +8,11 @@
 // before it ends, whatever its handler read. A handler that reads another
 // record (a page, a layer, the table-of-contents chain) comes back to where
 // it was before it goes on.
-#include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
+#include "records/LayoutRecords.h"
+#include "records/RebuiltNames.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 

@@ -6,9 +6,10 @@
 #include "reader/ByteReader.h"
 #include "reader/DocumentHeader.h"
 #include "reader/ImageExtraction.h"
-#include "layout/ImageScripts.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
+#include "script/DocumentScripts.h"
+#include "script/ScriptWriting.h"
 
 #include <QFile>
 #include <QHash>
@@ -68,7 +69,7 @@ void ReadRecords::RawRecovery()
             // Twice, as the CC start leaves a second document; both runs
             // address the target by its name only.
             for (int i = 0; i < 2; ++i)
-                CreateJSXFile(RawRecoveryText::closeTargetWithoutSavingScript(Repairfilename));
+                CreateJSXFile(DocumentScripts::closeTargetWithoutSavingScript(Repairfilename));
             QFile::remove(Platform::localPath(RepairedFilePath));
         }
     };
@@ -175,7 +176,7 @@ void ReadRecords::RawRecovery()
                 repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                                   "record table: the document as last saved no longer holds it.")
                                        .arg(RawRecoveryText::firstWords(TotalTextString)));
-            CreateJSXFile(RawRecoveryText::storyPageScript(TotalTextString, rawPage));
+            CreateJSXFile(DocumentScripts::storyPageScript(TotalTextString, rawPage));
             ++rawPage;
         }
     }
@@ -207,8 +208,8 @@ void ReadRecords::RawRecovery()
                                        .arg(ImageExtraction::formatName(image.format)));
             ImageFilePath = image.inDesignPath;
             // Embedded before the file goes, so the document keeps the picture.
-            CreateJSXFile(RawRecoveryText::imagePageScript(RawRecoveryText::scriptPathForm(ImageFilePath), rawPage)
-                          + ImageScripts::embedLines(QStringLiteral("myTextFrame")));
+            CreateJSXFile(DocumentScripts::imagePageScript(ScriptWriting::scriptPathForm(ImageFilePath), rawPage)
+                          + DocumentScripts::embedLines(QStringLiteral("myTextFrame")));
             ++rawPage;
             QFile::remove(image.path);
         }
@@ -221,9 +222,9 @@ void ReadRecords::RawRecovery()
     imageRecordIds.clear();
 
     if (salvaged) {
-        CreateJSXFile(RawRecoveryText::removeEmptyFramesScript());
-        CreateJSXFile(RawRecoveryText::removeEmptyPagesScript());
-        CreateJSXFile(RawRecoveryText::previewExportScript(RawRecoveryText::scriptPathForm(TempFilePath)));
+        CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
+        CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
+        CreateJSXFile(DocumentScripts::previewExportScript(ScriptWriting::scriptPathForm(TempFilePath)));
     }
 }
 

@@ -4,11 +4,9 @@
 #include "reader/ByteReader.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
-#include "script/ScriptWriting.h"
 
 namespace RawRecoveryText {
 
-using namespace ScriptWriting;
 // Raw recovery looks for story records and their text records.
 using RecordTags::TagStory;
 using RecordTags::TagStoryText;
@@ -72,115 +70,6 @@ bool worthAPage(const QString &text)
             return true;
     }
     return false;
-}
-
-namespace {
-
-// The salvage frame's bounds are millimetres (a 12.7 mm margin on an A4
-// page); bare numbers are read in the document's current units, so those are
-// set first, or the frame lands in a corner (points) or far off the page
-// (picas).
-const char *const MillimetreUnits = "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-                                    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n";
-
-} // namespace
-
-QString storyPageScript(const QString &text, int page)
-{
-    Script s(header(Binding::Tight));
-    s << "myDocument.documentPreferences.facingPages = false;\n"
-      << "myDocument.documentPreferences.allowPageShuffle = false;\n"
-      << "var pages= myDocument.pages.add();\n"
-      << MillimetreUnits
-      << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();\n"
-      << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-      << "myTextFrame.contents = \"" << str(text) << "\";\n"
-      << "var myTextObject =myTextFrame.texts.everyItem();\n"
-      // A Mac without the font must not cost the rest of the formatting.
-      << "try\n{\n"
-      << "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
-      << "myTextObject.fontStyle = \"Regular\";\n"
-      << "}\ncatch(myError)\n{\n}\n"
-      << "myTextObject.justification = Justification.leftAlign;\n"
-      << "myTextObject.pointSize = 30;\n";
-    return s.text();
-}
-
-QString imagePageScript(const QString &scriptPath, int page)
-{
-    Script s(header(Binding::Tight));
-    s << "var pages= myDocument.pages.add();\n"
-      << MillimetreUnits
-      << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();"
-      << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-      << "myTextFrame.place(File(\"/" << str(scriptPath) << "\"));";
-    return s.text();
-}
-
-QString scriptPathForm(const QString &path)
-{
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    p.remove(QLatin1Char(':'));
-    // The scripts put their own "/" in front.
-    while (p.startsWith(QLatin1Char('/')))
-        p.remove(0, 1);
-    return p;
-}
-
-QString removeEmptyFramesScript()
-{
-    Script s(header(Binding::None));
-    s << "var myDoc = app.activeDocument\n"
-      << "for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n"
-      << "var myFrames = myDoc.textFrames[myCounter]\n"
-      << "if (myDoc.textFrames[myCounter].contents == \"\")\n{\n"
-      << "myDoc.textFrames[myCounter].remove()\n}\n}\n";
-    return s.text();
-}
-
-QString removeEmptyPagesScript()
-{
-    Script s(header(Binding::None));
-    s << "var myDoc = app.activeDocument\n"
-      << "var pages = app.documents[0].pages.everyItem().getElements();\n"
-      << "for(var i = pages.length-1;i>=0;i--)\n{\n"
-      << "var removePage = true;\n"
-      << "if(pages[i].pageItems.length>0)\n{\n"
-      << "var items = pages[i].pageItems.everyItem().getElements();\n"
-      << "for(var j=0;j<items.length;j++)\n{\n"
-      << "if(!(items[j] instanceof TextFrame))\n{\n"
-      << "removePage=false;\n break \n }\n"
-      << "if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n"
-      << "if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n";
-    return s.text();
-}
-
-QString previewExportScript(const QString &scriptFolder)
-{
-    Script s(header(Binding::None));
-    s << "try\n"
-      << "{\n"
-      << "var myDocument =app.activeDocument;\n"
-      << "myDocument.exportFile(ExportFormat.JPG,File(\"/" << str(scriptFolder) << "/1.jpg\"),false);\n"
-      << "with(app.jpegExportFormatPreferences)\n"
-      << "{\n"
-      << "exportingSpread=true;\n"
-      << "}\n"
-      << "}\n"
-      << "catch(myError)\n"
-      << "{\n"
-      << "}\n";
-    return s.text();
-}
-
-QString closeTargetWithoutSavingScript(const QString &documentName)
-{
-    Script s(header(Binding::None));
-    s << "try\n{\n"
-      << "app.documents.item('" << str(documentName) << "').close(SaveOptions.no);\n"
-      << "}\ncatch(myError)\n{\n}\n";
-    return s.text();
 }
 
 QString firstWords(const QString &text)

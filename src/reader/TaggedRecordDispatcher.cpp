@@ -6,7 +6,6 @@
 #include "reader/ByteReader.h"
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
-#include "script/ScriptWriting.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "stories/StoryReading.h"
@@ -326,24 +325,6 @@ void ReadRecords::ReadBlocks(quint32 length)
         pageCoordsForLeft.append(page);
         pageCoordsForTop.append(page);
     }
-}
-
-void ReadRecords::WriteFrameBoundsScript()
-{
-    if (frameBounds.isEmpty())
-        return;
-    const block2B16coordinate &b = frameBounds.first();
-    using namespace ScriptWriting;
-    Script s(header(Binding::Tight));
-    s << frameLookup(bForMasterPage, Mp, Sp, TextFrameName, MasterBinding::LeadingBlank)
-      << "myTextFrame.geometricBounds =[\"" << f6(b.y1) << "\",\"" << f6(b.x1) << "\",\"" << f6(b.y2)
-      << "\",\"" << f6(b.x2) << "\"];\n";
-    s.endGroup();
-    // A bound that is not a number would make the script fail; leave the
-    // frame where it is instead.
-    if (s.droppedGroups() > 0)
-        return;
-    CreateJSXFile(s.text());
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // hidden states. The text-frame record also decides, with the end of the
 // block, whether the frame receives its story or only its bounds.
 #include "reader/BlockWalk.h"
+#include "reader/DecoderRows.h"
 #include "script/ScriptWriting.h"
 #include "run/ReadRecords.h"
 
@@ -13,82 +14,37 @@ using ScriptWriting::toCoordinate;
 
 namespace {
 
+using DecoderRows::decode;
 using ScriptWriting::fourCharCode;
+// The record's codes and the InDesign enumeration values (four-character
+// codes) they stand for; a code no row lists gives 0, or no inverse, and the
+// writer leaves that setting as InDesign has it.
+using Enumeration = DecoderRows::Row<quint32>;
 
-quint32 firstBaselineOffsetCode(quint16 v)
-{
-    switch (v) {
-    case 1: return fourCharCode("MAso");
-    case 2: return fourCharCode("MCHo");
-    case 3: return fourCharCode("MLdo");
-    case 4: return fourCharCode("MxHo");
-    case 5: return fourCharCode("NFHo");
-    case 6: return fourCharCode("MEHo");
-    default: return 0;
-    }
-}
+constexpr Enumeration kFirstBaselineOffsets[] = {
+    {1, fourCharCode("MAso")}, {2, fourCharCode("MCHo")}, {3, fourCharCode("MLdo")},
+    {4, fourCharCode("MxHo")}, {5, fourCharCode("NFHo")}, {6, fourCharCode("MEHo")},
+};
 
-quint32 verticalJustificationCode(quint16 v)
-{
-    switch (v) {
-    case 0: return fourCharCode("top ");
-    case 1: return fourCharCode("cent");
-    case 2: return fourCharCode("botm");
-    case 3: return fourCharCode("jstf");
-    default: return 0;
-    }
-}
+constexpr Enumeration kVerticalJustifications[] = {
+    {0, fourCharCode("top ")}, {1, fourCharCode("cent")}, {2, fourCharCode("botm")}, {3, fourCharCode("jstf")},
+};
 
-quint32 relativeOptionCode(quint16 v)
-{
-    switch (v) {
-    case 0: return fourCharCode("ETor");
-    case 1: return fourCharCode("ETom");
-    case 2: return fourCharCode("ETof");
-    case 3: return fourCharCode("EToi");
-    default: return 0;
-    }
-}
+constexpr Enumeration kGridReferences[] = {
+    {0, fourCharCode("ETor")}, {1, fourCharCode("ETom")}, {2, fourCharCode("ETof")}, {3, fourCharCode("EToi")},
+};
 
-QString textWrapModeText(quint16 v)
-{
-    switch (v) {
-    case 0: return ScriptWriting::fourCharEnum("none").text;
-    case 1: return ScriptWriting::fourCharEnum("band").text;
-    case 2: return ScriptWriting::fourCharEnum("nxfr").text;
-    case 3: return ScriptWriting::fourCharEnum("bsds").text;
-    case 6: return ScriptWriting::fourCharEnum("mcon").text;
-    default: return QString();
-    }
-}
+constexpr Enumeration kWrapModes[] = {
+    {0, fourCharCode("none")}, {1, fourCharCode("band")}, {2, fourCharCode("nxfr")},
+    {3, fourCharCode("bsds")}, {6, fourCharCode("mcon")},
+};
 
-QString inverseText(quint16 v)
-{
-    switch (v) {
-    case 0: return QStringLiteral("false");
-    case 1: return QStringLiteral("true");
-    default: return QString();
-    }
-}
+constexpr DecoderRows::Row<std::optional<bool>> kInverse[] = {{0, false}, {1, true}};
 
-QString textWrapSideText(quint16 v)
-{
-    switch (v) {
-    case 0: return ScriptWriting::fourCharEnum("twbs").text;
-    case 1: return ScriptWriting::fourCharEnum("twls").text;
-    case 2: return ScriptWriting::fourCharEnum("twrs").text;
-    case 3: return ScriptWriting::fourCharEnum("twts").text;
-    case 4: return ScriptWriting::fourCharEnum("twas").text;
-    case 5: return ScriptWriting::fourCharEnum("twLs").text;
-    default: return QString();
-    }
-}
-
-// A wrap offset as script text: coordinate space, then points, six digits.
-QString wrapOffset(double v)
-{
-    return ScriptWriting::g6(ScriptWriting::toPoints(toCoordinate(v))).text;
-}
+constexpr Enumeration kWrapSides[] = {
+    {0, fourCharCode("twbs")}, {1, fourCharCode("twls")}, {2, fourCharCode("twrs")},
+    {3, fourCharCode("twts")}, {4, fourCharCode("twas")}, {5, fourCharCode("twLs")},
+};
 
 bool hasShapeOrCorner()
 {
@@ -207,8 +163,8 @@ void ReadRecords::ReadFirstBaselineRecord(BlockWalk &walk)
 {
     frameFirstBaselines.clear();
     TextFrameBaselineInfo b;
-    b.firstBaselineOffset = firstBaselineOffsetCode(walk.readU16());
-    b.verticalJustification = verticalJustificationCode(walk.readU16());
+    b.firstBaselineOffset = decode(kFirstBaselineOffsets, walk.readU16());
+    b.verticalJustification = decode(kVerticalJustifications, walk.readU16());
     b.verticalThreshold = toCoordinate(walk.readF64());
     b.minimumFirstBaselineOffset = toCoordinate(walk.readF64());
     b.verticalBalanceColumns = walk.readU16();
@@ -221,7 +177,7 @@ void ReadRecords::ReadBaselineGridRecord(BlockWalk &walk)
     TextFrameBaseLineGridInfo g;
     g.useCustomBaselineFrameGrid = walk.readU16();
     g.startingOffsetForBaselineFrameGrid = toCoordinate(walk.readF64());
-    g.relativeOption = relativeOptionCode(walk.readU16());
+    g.relativeOption = decode(kGridReferences, walk.readU16());
     g.baselineFrameGridIncrement = walk.readF64();
     frameBaselineGrids.append(g);
 }
@@ -229,15 +185,15 @@ void ReadRecords::ReadBaselineGridRecord(BlockWalk &walk)
 void ReadRecords::ReadTextWrapRecord(BlockWalk &walk)
 {
     WrapingTxtFrameInfo w;
-    w.textWrapMode = textWrapModeText(walk.readU16());
-    w.inverse = inverseText(walk.readU16());
+    w.textWrapMode = decode(kWrapModes, walk.readU16());
+    w.inverse = decode(kInverse, walk.readU16());
     walk.skip(4);
-    w.left = wrapOffset(walk.readF64());
-    w.top = wrapOffset(walk.readF64());
-    w.right = wrapOffset(walk.readF64());
-    w.bottom = wrapOffset(walk.readF64());
+    w.left = toCoordinate(walk.readF64());
+    w.top = toCoordinate(walk.readF64());
+    w.right = toCoordinate(walk.readF64());
+    w.bottom = toCoordinate(walk.readF64());
     walk.skip(2);
-    w.textWrapSide = textWrapSideText(walk.readU16());
+    w.textWrapSide = decode(kWrapSides, walk.readU16());
     frameWraps.append(w);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The record ids one object refers to (its stories, frames, graphics or members).
 struct idStruct {
@@ -190,15 +191,17 @@ struct TextFrameBaseLineGridInfo {
     quint32 relativeOption = 0;                    // code of the grid's reference
 };
 
-// Text-wrap settings of a frame (list frameWraps), ready script texts.
+// Text-wrap settings of a frame (list frameWraps). The mode and the side are
+// InDesign's enumeration values (four-character codes); 0, or no inverse,
+// when the record held a code the reader does not know.
 struct WrapingTxtFrameInfo {
-    QString textWrapMode; // decimal code of the wrap mode
-    QString inverse;      // "true", "false" or empty
-    QString textWrapSide; // decimal code of the wrap side
-    QString top;          // top wrap offset
-    QString bottom;       // bottom wrap offset
-    QString left;         // left wrap offset
-    QString right;        // right wrap offset
+    quint32 textWrapMode = 0;   // code of the wrap mode
+    std::optional<bool> inverse; // wrap inside the path instead of around it
+    quint32 textWrapSide = 0;   // code of the wrap side
+    double top = 0;             // top wrap offset, coordinate factor applied
+    double bottom = 0;          // bottom wrap offset
+    double left = 0;            // left wrap offset
+    double right = 0;           // right wrap offset
 };
 
 // One layer as read from its layer record; plain bytes, copied whole.

@@ -23,9 +23,6 @@
     X(bool, bIdPresent, false)               \
     X(bool, bSucess, false)                  \
     X(bool, bImageData, false)               \
-    X(bool, bVedioFile, false)               \
-    X(bool, bAudioFile, false)               \
-    X(bool, bImage, false)                   \
     X(bool, btempFileOpen, false)            \
     X(bool, b80Case, false)                  \
     X(bool, bRedMasBlk80Case, false)         \
@@ -80,32 +77,15 @@
     X(quint32, TxtFrameId, 0)                \
     X(qint32, tf, 0)                         \
     X(qint32, TextFrameCounter, 0)           \
-    X(QString, TextFrameName, )              \
     X(QString, TocTxtFrmName, )              \
     X(qint32, qImageNameCount, 0)            \
     X(qint32, rawPage, 0)                    \
-    X(bool, bGroupFrameCount, false)         \
     X(bool, bBlankTxtFrame, false)           \
-    X(bool, bImageInBox, false)              \
-    X(bool, bImgWithButton, false)           \
     X(bool, bFrameHypLink, false)            \
     X(bool, bMediaInTxt, false)              \
     X(bool, bMediaPlaceFalse, false)         \
-    X(bool, bTempShape, false)               \
-    X(bool, bLine, false)                    \
-    X(bool, bTriangle, false)                \
-    X(bool, bEllipse, false)                 \
-    X(bool, bPolygon, false)                 \
-    X(bool, bRounded, false)                 \
-    X(bool, bInverseRounded, false)          \
-    X(bool, bBevel, false)                   \
-    X(quint32, LockedTxtFrame, 0)            \
     X(bool, bHideTxtFrame, false)            \
     X(qint16, HideFrame, 0)                  \
-    X(qint16, IgnorTextWrap, 0)              \
-    X(double, dTxtFrameOpacity, 0)           \
-    X(double, dTxtFrameTint, 0)              \
-    X(double, dFrameGradientAngle, 0)        \
     X(double, dLineWeight, 0)                \
     X(bool, bGradient, false)                \
     X(quint32, GradientType, 0)              \
@@ -116,7 +96,6 @@
     X(qint16, Eq, 0)                         \
     X(qint32, CuntImgMed, 0)                 \
     X(bool, bImageInTableCell, false)        \
-    X(bool, bBothImgAndTxt, false)           \
     X(bool, bObjectRelatedTxt, false)        \
     X(QString, TotalTextString, )            \
     X(qint32, TotalReadLen, 0)               \
@@ -124,7 +103,6 @@
     X(bool, bTextBlock, false)               \
     X(qint32, TotalAfterLen, 0)              \
     X(qint32, StartPosition, 0)              \
-    X(bool, bTxtFrameBookMark, false)        \
     X(bool, bChangePatern, false)            \
     X(quint32, LastTable_Id, 0)              \
     X(qint64, TableCellBlkPos, 0)            \
@@ -138,6 +116,29 @@
 #define VK_DEFINE(type, name, start) type name{start};
 VK_READER_GLOBALS(VK_DEFINE)
 #undef VK_DEFINE
+PageItemScratch pageItemScratch = PageItemScratch::atRunStart();
+double &dTxtFrameOpacity = pageItemScratch.dTxtFrameOpacity;
+double &dTxtFrameTint = pageItemScratch.dTxtFrameTint;
+double &dFrameGradientAngle = pageItemScratch.dFrameGradientAngle;
+qint16 &IgnorTextWrap = pageItemScratch.IgnorTextWrap;
+quint32 &LockedTxtFrame = pageItemScratch.LockedTxtFrame;
+bool &bGroupFrameCount = pageItemScratch.bGroupFrameCount;
+QString &TextFrameName = pageItemScratch.TextFrameName;
+bool &bBothImgAndTxt = pageItemScratch.bBothImgAndTxt;
+bool &bVedioFile = pageItemScratch.bVedioFile;
+bool &bAudioFile = pageItemScratch.bAudioFile;
+bool &bTxtFrameBookMark = pageItemScratch.bTxtFrameBookMark;
+bool &bImageInBox = pageItemScratch.bImageInBox;
+bool &bLine = pageItemScratch.bLine;
+bool &bImage = pageItemScratch.bImage;
+bool &bTriangle = pageItemScratch.bTriangle;
+bool &bEllipse = pageItemScratch.bEllipse;
+bool &bPolygon = pageItemScratch.bPolygon;
+bool &bRounded = pageItemScratch.bRounded;
+bool &bInverseRounded = pageItemScratch.bInverseRounded;
+bool &bBevel = pageItemScratch.bBevel;
+bool &bImgWithButton = pageItemScratch.bImgWithButton;
+bool &bTempShape = pageItemScratch.bTempShape;
 char OneBytebuff[1]{};
 char TwoBytebuff[2]{};
 char FourBytebuff[4]{};
@@ -149,6 +150,7 @@ void resetReaderGlobals()
 #define VK_RESET(type, name, start) name = type{start};
     VK_READER_GLOBALS(VK_RESET)
 #undef VK_RESET
+    pageItemScratch = PageItemScratch::atRunStart();
     std::memset(OneBytebuff, 0, sizeof OneBytebuff);
     std::memset(TwoBytebuff, 0, sizeof TwoBytebuff);
     std::memset(FourBytebuff, 0, sizeof FourBytebuff);

@@ -6,6 +6,47 @@
 #include <QString>
 #include <QtGlobal>
 
+// One page item's scratch values: what the object loop
+// (layout/PerPageObjects.cpp) sets back at the start of every page item, held
+// in one struct so that the reset is one assignment and no item's values
+// reach the next. The globals of these names (below) are its fields.
+struct PageItemScratch {
+    double dTxtFrameOpacity = 0;     // the frame's opacity
+    double dTxtFrameTint = 0;        // the frame's fill tint
+    double dFrameGradientAngle = 0;  // the frame's gradient fill angle
+    qint16 IgnorTextWrap = 0;        // the frame's ignore-wrap value
+    quint32 LockedTxtFrame = 0;      // the frame's locked value
+    bool bGroupFrameCount = true;    // the object is a group: child ids go to the group member list
+    QString TextFrameName;           // script name of the frame being written or filled
+    bool bBothImgAndTxt = false;     // set by the object loop, tested nowhere
+    bool bVedioFile = false;         // the record looked up is a movie
+    bool bAudioFile = false;         // the record looked up is a sound
+    bool bTxtFrameBookMark = true;   // the bookmarks of the story have been read
+    bool bImageInBox = false;        // the object lies inside another frame
+    bool bLine = false;              // path of 2 points
+    bool bImage = false;             // an image id is being followed (several pieces count as image data)
+    bool bTriangle = false;          // path of 3 points
+    bool bEllipse = false;           // path of 4 points
+    bool bPolygon = false;           // path of 5 or 6 points
+    bool bRounded = false;           // rounded corners
+    bool bInverseRounded = false;    // inverse rounded corners
+    bool bBevel = false;             // bevelled corners
+    bool bImgWithButton = false;     // the object is a button image
+    bool bTempShape = false;         // path point count other than 2 to 6 (free shape)
+
+    // Before a run's first page item both are false: outside the object
+    // loop a child-id list is not taken for a group's members, and an
+    // anchored bookmark entry reads no bookmark.
+    static PageItemScratch atRunStart()
+    {
+        PageItemScratch s;
+        s.bGroupFrameCount = false;
+        s.bTxtFrameBookMark = false;
+        return s;
+    }
+};
+extern PageItemScratch pageItemScratch; // the page item being read
+
 // --- Document header ---
 extern quint8 EndianCheck;          // the header's byte-order byte as read
 extern quint8 FileModificationValue; // header byte whose parity selects the root index page
@@ -26,9 +67,9 @@ extern quint32 TotalRecord;         // entry count of the block-info table page 
 extern bool bIdPresent;       // last lookup: the record id has exactly one piece, in blockinfo
 extern bool bSucess;          // the data page of the current piece was found
 extern bool bImageData;       // the record looked up is image data
-extern bool bVedioFile;       // the record looked up is a movie
-extern bool bAudioFile;       // the record looked up is a sound
-extern bool bImage;           // an image id is being followed (several pieces count as image data)
+extern bool &bVedioFile;      // the record looked up is a movie
+extern bool &bAudioFile;      // the record looked up is a sound
+extern bool &bImage;          // an image id is being followed (several pieces count as image data)
 extern bool btempFileOpen;    // the input device is a block temp file, not the document
 extern bool b80Case;          // a split block was joined into a block temp file
 extern bool bRedMasBlk80Case; // a split master or spread block is being read
@@ -93,34 +134,34 @@ extern quint32 FrameId;            // record id of the object being read
 extern quint32 TxtFrameId;         // FrameId taken at a text-frame record
 extern qint32 tf;                  // number of the frame within the page being read
 extern qint32 TextFrameCounter;    // running number in the names of new frames
-extern QString TextFrameName;      // script name of the frame being written or filled
+extern QString &TextFrameName;     // script name of the frame being written or filled
 extern QString TocTxtFrmName;      // text frame that receives the table of contents
 extern qint32 qImageNameCount;     // running number of the image files extracted
 extern qint32 rawPage;             // next page that raw recovery fills
 
 // --- The object being read or written ---
-extern bool bGroupFrameCount;  // the object is a group: child ids go to the group member list
+extern bool &bGroupFrameCount; // the object is a group: child ids go to the group member list
 extern bool bBlankTxtFrame;    // the object is an empty frame
-extern bool bImageInBox;       // the object lies inside another frame
-extern bool bImgWithButton;    // the object is a button image
+extern bool &bImageInBox;      // the object lies inside another frame
+extern bool &bImgWithButton;   // the object is a button image
 extern bool bFrameHypLink;     // the frame has a hyperlink, written after the frame
 extern bool bMediaInTxt;       // set after each linked-media path record
 extern bool bMediaPlaceFalse;  // never set true; false wherever it is tested
-extern bool bTempShape;        // path point count other than 2 to 6 (free shape)
-extern bool bLine;             // path of 2 points
-extern bool bTriangle;         // path of 3 points
-extern bool bEllipse;          // path of 4 points
-extern bool bPolygon;          // path of 5 or 6 points
-extern bool bRounded;          // rounded corners
-extern bool bInverseRounded;   // inverse rounded corners
-extern bool bBevel;            // bevelled corners
-extern quint32 LockedTxtFrame; // the frame's locked value
+extern bool &bTempShape;       // path point count other than 2 to 6 (free shape)
+extern bool &bLine;            // path of 2 points
+extern bool &bTriangle;        // path of 3 points
+extern bool &bEllipse;         // path of 4 points
+extern bool &bPolygon;         // path of 5 or 6 points
+extern bool &bRounded;         // rounded corners
+extern bool &bInverseRounded;  // inverse rounded corners
+extern bool &bBevel;           // bevelled corners
+extern quint32 &LockedTxtFrame; // the frame's locked value
 extern bool bHideTxtFrame;     // the frame carries a hidden record
 extern qint16 HideFrame;       // the frame's hidden value
-extern qint16 IgnorTextWrap;   // the frame's ignore-wrap value
-extern double dTxtFrameOpacity;    // the frame's opacity
-extern double dTxtFrameTint;       // the frame's fill tint
-extern double dFrameGradientAngle; // the frame's gradient fill angle
+extern qint16 &IgnorTextWrap;  // the frame's ignore-wrap value
+extern double &dTxtFrameOpacity;   // the frame's opacity
+extern double &dTxtFrameTint;      // the frame's fill tint
+extern double &dFrameGradientAngle; // the frame's gradient fill angle
 extern double dLineWeight;         // the frame's stroke weight
 extern bool bGradient;         // the colour just read is a gradient swatch
 extern quint32 GradientType;   // gradient type of that swatch
@@ -131,7 +172,7 @@ extern qint16 qcount;          // index of the anchored object being written
 extern qint16 Eq;              // index of the image or media entry of the object being written
 extern qint32 CuntImgMed;      // anchored frames met in the story
 extern bool bImageInTableCell; // the image being placed lies in a table cell
-extern bool bBothImgAndTxt;    // set by the object loop, tested nowhere
+extern bool &bBothImgAndTxt;   // set by the object loop, tested nowhere
 extern bool bObjectRelatedTxt; // story reader: the text read belongs to an anchored object
 
 // --- The story being read and written ---
@@ -141,7 +182,7 @@ extern qint32 TotalTextLen;         // length of the story's main text
 extern bool bTextBlock;             // the story block held text, so the story is written
 extern qint32 TotalAfterLen;        // running text position of a story's anchored objects
 extern qint32 StartPosition;        // running start position of a story's character runs
-extern bool bTxtFrameBookMark;      // the bookmarks of the story have been read
+extern bool &bTxtFrameBookMark;     // the bookmarks of the story have been read
 extern bool bChangePatern;          // switch between the two layouts of an anchored-object entry
 extern quint32 LastTable_Id;        // id of the last table whose cell text was read
 extern qint64 TableCellBlkPos;      // saved position of a table's cell-text block
@@ -155,5 +196,5 @@ extern bool bStyleBased;    // the style being read is a parent in a based-on ch
 extern qint32 BasedStyleCunt; // depth of the based-on chain being read
 
 // Sets every global above back to its start value (the values they have at
-// process start). Part of the run's one reset (run/RunReset.h).
+// process start), the page item's scratch values to PageItemScratch::atRunStart(). Part of the run's one reset (run/RunReset.h).
 void resetReaderGlobals();

@@ -236,10 +236,6 @@ public:
     // device anywhere inside its record; the walk continues at the record's end.
     void ReadBlocks(quint32 length);
 
-    // The script that moves a text frame that continues a thread onto its bounds
-    // (first frameBounds entry, as [y1, x1, y2, x2]).
-    void WriteFrameBoundsScript();
-
     // Item geometry.
     void ReadTransformRecord(struct BlockWalk &walk);
     void ReadPathGeometryRecord(struct BlockWalk &walk);
@@ -342,6 +338,9 @@ public:
     void ReadObjectData();                   // one page record whose block was just located
     void ReadTextFrameData();                // the per-page object loop
     void CreateTextFrame();                  // writes one text frame, rectangle or line
+    // Puts a text frame that gets no story here (one further down a thread) on
+    // its own bounds, the first frameBounds entry (layout/TextFrameWriter.cpp).
+    void WriteFrameBoundsScript();
     // Reads the record of one page item or group member (recId; bIdPresent,
     // blockinfo, recordPieces and bImageData as its lookup left them) and walks
     // it; the input is the one in use on entry afterwards. False when there was

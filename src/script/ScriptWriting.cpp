@@ -108,6 +108,17 @@ QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name
     return s.text();
 }
 
+QString scriptPathForm(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    p.remove(QLatin1Char(':'));
+    // The scripts put their own "/" in front.
+    while (p.startsWith(QLatin1Char('/')))
+        p.remove(0, 1);
+    return p;
+}
+
 Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name, MasterBinding form)
 {
     Script s;

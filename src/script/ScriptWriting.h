@@ -138,6 +138,10 @@ Raw spreadItem(bool masterSpread, qint64 index);
 // not script text: it enters a script through str() (frameLookup does that).
 QString frameName(qint64 spreadIndex, qint64 counter);
 
+// A file path as the scripts name it after their own leading "/" (File("/" +
+// path)): backslashes turned into "/", every ":" removed, no leading "/".
+QString scriptPathForm(const QString &path);
+
 // FrameLookup: the lines that bind myTextFrame to the frame of that name, on
 // master spread mp (when onMaster) or on spread sp. The spread form is
 //   var myTextFrame=myDocument.spreads.item(<sp>).textFrames.item("<name>");

@@ -2,7 +2,7 @@
 
 #include "HideDOCThread.h"
 #include "reader/ImageExtraction.h"
-#include "reader/RawRecoveryText.h"
+#include "script/DocumentScripts.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
@@ -96,7 +96,7 @@ using namespace ScriptWriting;
 
 QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
 {
-    return RawRecoveryText::closeTargetWithoutSavingScript(documentName);
+    return DocumentScripts::closeTargetWithoutSavingScript(documentName);
 }
 
 QString RecoveryThread::stopSaveAndCloseScript(const QString &documentName)

@@ -2,7 +2,6 @@
 
 #include "formatting/ColourScripts.h"
 #include "records/ColourAssignment.h"
-#include "reader/RawRecoveryText.h"
 #include "records/RunState.h"
 #include "script/ScriptWriting.h"
 
@@ -416,7 +415,7 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
               << "rect.geometricBounds = gbs;\n"
               << "rect.anchoredObjectSettings.anchoredPosition = AnchorPosition.inlinePosition;\n"
               << "rect.anchoredObjectSettings.anchorYoffset = cell.topInset - cell.height;\n"
-              << "rect.place(File(\"/" << str(RawRecoveryText::scriptPathForm(imagePath)) << "\"));\n"
+              << "rect.place(File(\"/" << str(scriptPathForm(imagePath)) << "\"));\n"
               << "rect.fit(FitOptions.fillProportionally);\n"
               << "rect.allGraphics[0].itemLink.unlink();\n";
         s << guarded(raw(image.text()), Catch::E);

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -209,11 +210,12 @@ TEST_F(ImagePlacement, TwoAnchoredImagesInOneStoryTakeTheirOwnGeometry)
     second.contentOffsetBottom = 4;
     r.imageOffsets = {first, second};
     WrapingTxtFrameInfo none, around;
-    none.textWrapMode = QStringLiteral("1852796517");
-    around.textWrapMode = QStringLiteral("1651729523");
-    around.inverse = QStringLiteral("false");
-    around.textWrapSide = QStringLiteral("1651470196");
-    around.top = around.left = around.bottom = around.right = QStringLiteral("4");
+    none.textWrapMode = 1852796517;
+    none.top = std::numeric_limits<double>::quiet_NaN(); // no offsets written
+    around.textWrapMode = 1651729523;
+    around.inverse = false;
+    around.textWrapSide = 1651470196;
+    around.top = around.left = around.bottom = around.right = ScriptWriting::toCoordinate(4);
     r.frameWraps = {around, none};
     r.inlineShapeKinds = {4, 23061};
     bRounded = true; // the anchored object's flag: never reaches the next item

@@ -7,6 +7,7 @@
 #include "script/ScriptWriting.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -60,15 +61,17 @@ TEST(ImageScripts, ShapeScriptWritesEveryFlagInOrder)
     EXPECT_TRUE(inlineShapeLine(5).isEmpty());
 }
 
-// A wrap value the record did not give leaves its line out instead of
-// ending the script with "textWrapMode = ;".
+// A wrap value the record did not give (an unknown code, an offset that is
+// not a number) leaves its line out instead of ending the script with
+// "textWrapMode = ;" or writing "nan".
 TEST(ImageScripts, EmptyWrapValuesLeaveTheirLinesOut)
 {
     Placement p;
     p.path = QStringLiteral("/Applications/Inddtmp/.images-x/1.jpg");
     WrapingTxtFrameInfo w;
-    w.textWrapMode = QStringLiteral("1651729523");
-    w.top = w.left = w.bottom = QStringLiteral("2");
+    w.textWrapMode = 1651729523;
+    w.top = w.left = w.bottom = 2;
+    w.right = std::numeric_limits<double>::quiet_NaN();
     p.wrap = &w;
     const QString s = placementScript(p);
     EXPECT_TRUE(s.contains(QStringLiteral("var myTextWrapPreference =myTextFrame.textWrapPreferences;\n"

@@ -2,11 +2,12 @@
 // over to RawRecovery, and the scripts it would have InDesign run are taken
 // by the bridge's recorder.
 #include "reader/ImageExtraction.h"
-#include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
+#include "script/DocumentScripts.h"
 #include "script/ScriptBridge.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
@@ -51,6 +52,7 @@ class RawRecoveryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        resetReaderState();
         QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
         TempFilePath = QStringLiteral("/Applications/Inddtmp");
         strTempPath = TempFilePath;
@@ -132,9 +134,9 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
         EXPECT_NE(pages.at(0).indexOf(QStringLiteral("pages.item(0).textFrames.add()")), -1);
         EXPECT_NE(pages.at(1).indexOf(QStringLiteral("pages.item(1).textFrames.add()")), -1);
         ASSERT_GE(s.scripts.size(), 3);
-        EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), RawRecoveryText::removeEmptyFramesScript());
-        EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), RawRecoveryText::removeEmptyPagesScript());
-        EXPECT_EQ(s.scripts.last(), RawRecoveryText::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+        EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), DocumentScripts::removeEmptyFramesScript());
+        EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), DocumentScripts::removeEmptyPagesScript());
+        EXPECT_EQ(s.scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("Applications/Inddtmp")));
     }
 }
 
@@ -324,7 +326,7 @@ TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
     reader.OpenFile(path);
     bProsStop = false;
     EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
-    EXPECT_EQ(scripts.last(), RawRecoveryText::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+    EXPECT_EQ(scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("Applications/Inddtmp")));
 }
 
 TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)

@@ -131,36 +131,3 @@ TEST(RawRecoveryText, OnlyLineBreaksAndQuotesMakeNoPage)
     EXPECT_FALSE(RawRecoveryText::worthAPage(QStringLiteral("\r\n\"\r")));
     EXPECT_TRUE(RawRecoveryText::worthAPage(QStringLiteral("\r.")));
 }
-
-TEST(RawRecoveryText, StoryScriptKeepsLineBreaksAndEscapesQuotes)
-{
-    const QString script = RawRecoveryText::storyPageScript(QStringLiteral("First \"line\"\rSecond\nThird\\"), 2);
-    EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n")));
-    EXPECT_NE(script.indexOf(QStringLiteral("var myTextFrame = myDocument.pages.item(2).textFrames.add();\n")), -1);
-    // The breaks stay breaks (escaped, not line continuations), the quotes
-    // and the backslash cannot end the literal.
-    EXPECT_NE(script.indexOf(QStringLiteral("myTextFrame.contents = \"First \\\"line\\\"\\rSecond\\nThird\\\\\";\n")), -1);
-    EXPECT_TRUE(script.endsWith(QStringLiteral("myTextObject.pointSize = 30;\n")));
-    // Clean text is written as it stands.
-    EXPECT_NE(RawRecoveryText::storyPageScript(QStringLiteral("Plain text"), 0).indexOf(QStringLiteral("contents = \"Plain text\";\n")), -1);
-}
-
-TEST(RawRecoveryText, ImageScriptAndPaths)
-{
-    EXPECT_EQ(RawRecoveryText::scriptPathForm(QStringLiteral("/Applications/Inddtmp/temp.jpg")), QStringLiteral("Applications/Inddtmp/temp.jpg"));
-    EXPECT_EQ(RawRecoveryText::scriptPathForm(QStringLiteral("C:\\x:y\\temp.jpg")), QStringLiteral("C/xy/temp.jpg"));
-    EXPECT_EQ(RawRecoveryText::imagePageScript(QStringLiteral("tmp/Bob's/temp.jpg"), 3),
-              QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
-                             "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-                             " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
-                             "var myTextFrame = myDocument.pages.item(3).textFrames.add();"
-                             "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-                             "myTextFrame.place(File(\"/tmp/Bob\\'s/temp.jpg\"));"));
-}
-
-TEST(RawRecoveryText, CloseAddressesTheTargetByName)
-{
-    const QString script = RawRecoveryText::closeTargetWithoutSavingScript(QStringLiteral("Repaired_Bob's flyer.indd"));
-    EXPECT_EQ(script.indexOf(QStringLiteral("activeDocument")), -1);
-    EXPECT_NE(script.indexOf(QStringLiteral("app.documents.item('Repaired_Bob\\'s flyer.indd').close(SaveOptions.no);")), -1);
-}

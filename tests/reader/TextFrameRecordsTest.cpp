@@ -2,6 +2,7 @@
 // decides between the story and a bounds script, threads, and the frame's
 // columns, insets, baselines, wrap, lock and hidden states; both byte orders.
 #include "DispatcherTestFixture.h"
+#include "script/ScriptWriting.h"
 
 namespace {
 
@@ -208,13 +209,17 @@ TEST_P(TextFrameRecords, TextWrap)
 {
     struct Row {
         quint16 mode, inverse, side;
-        const char *modeText, *inverseText, *sideText;
+        quint32 modeCode;
+        std::optional<bool> inverseValue;
+        quint32 sideCode;
     };
+    // The enumeration values InDesign gives the modes and sides; 0 and no
+    // inverse for a code the reader does not know.
     const Row rows[] = {
-        {0, 0, 0, "1852796517", "false", "1953981043"},
-        {3, 1, 5, "1651729523", "true", "1953975411"},
-        {6, 1, 2, "1835233134", "true", "1953985139"},
-        {4, 2, 6, "", "", ""},
+        {0, 0, 0, 1852796517, false, 1953981043},
+        {3, 1, 5, 1651729523, true, 1953975411},
+        {6, 1, 2, 1835233134, true, 1953985139},
+        {4, 2, 6, 0, std::nullopt, 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.mode);
@@ -223,14 +228,14 @@ TEST_P(TextFrameRecords, TextWrap)
                              + u16(r.side)));
         ASSERT_EQ(reader->frameWraps.size(), 1);
         const WrapingTxtFrameInfo &w = reader->frameWraps.first();
-        EXPECT_EQ(w.textWrapMode, QString::fromLatin1(r.modeText));
-        EXPECT_EQ(w.inverse, QString::fromLatin1(r.inverseText));
-        EXPECT_EQ(w.textWrapSide, QString::fromLatin1(r.sideText));
-        // Coordinate space and back to points: the document's own 3, 6, -3.
-        EXPECT_EQ(w.left, QStringLiteral("3"));
-        EXPECT_EQ(w.top, QStringLiteral("6"));
-        EXPECT_EQ(w.right, QStringLiteral("-3"));
-        EXPECT_EQ(w.bottom, QStringLiteral("0"));
+        EXPECT_EQ(w.textWrapMode, r.modeCode);
+        EXPECT_EQ(w.inverse, r.inverseValue);
+        EXPECT_EQ(w.textWrapSide, r.sideCode);
+        // In coordinate space; back to points the document's own 3, 6, -3.
+        EXPECT_DOUBLE_EQ(ScriptWriting::toPoints(w.left), 3);
+        EXPECT_DOUBLE_EQ(ScriptWriting::toPoints(w.top), 6);
+        EXPECT_DOUBLE_EQ(ScriptWriting::toPoints(w.right), -3);
+        EXPECT_EQ(w.bottom, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 // cells, merged, removed, saved and opened again, reported by indd-report,
 // drawn in the preview; and what InDesign refuses of them.
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 #include "script/ScriptBridge.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HeadlessRepair.h"
@@ -227,6 +228,7 @@ TEST_F(NestedTables, TheRepairsThreadAndTableScriptsKeepEachTableOnce)
         return StandIn::runExtendScript(s);
     });
     const int failedBefore = StandIn::scriptsFailed();
+    resetReaderState();
     ReadRecords reader;
     bProsStop = false;
     for (quint32 id : {1u, 2u}) {

@@ -2,7 +2,7 @@
 // one document, as a repair run sends them: none may fail in the stand-in,
 // and the preview export leaves "1.jpg" in the work folder.
 #include "StandInTestSupport.h"
-#include "reader/RawRecoveryText.h"
+#include "script/DocumentScripts.h"
 #include "support/TempRoot.h"
 
 #include <QImage>
@@ -311,7 +311,7 @@ TEST_F(RepairScripts, SalvageFramesSpanThePageInAnyUnits)
                                   "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.%1;\n"
                                   "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.%1;\n")
                        .arg(QLatin1String(units)));
-        expectRuns(RawRecoveryText::storyPageScript(QStringLiteral("Salvaged"), 1));
+        expectRuns(DocumentScripts::storyPageScript(QStringLiteral("Salvaged"), 1));
         // The salvage script turns page shuffling off: the new page joins the first spread.
         const QJsonArray spreads = activeDocument().value("spreads").toArray();
         ASSERT_EQ(spreads.size(), 1) << units;
