@@ -8,6 +8,7 @@
 #include "reader/RawRecoveryText.h"
 #include "reader/RecordContent.h"
 #include "records/ReadRecords.h"
+#include "script/NoteWording.h"
 
 #include <QFile>
 #include <QHash>
@@ -135,8 +136,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
         if (!RawRecoveryText::worthAPage(text))
             continue;
         repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
-                                          "(%2 characters). Raw Recovery salvages it.")
-                               .arg(RawRecoveryText::firstWords(text))
-                               .arg(text.size()));
+                                          "(%2). Raw Recovery salvages it.")
+                               .arg(RawRecoveryText::firstWords(text), counted(text.size(), "character", "characters")));
     }
 }
