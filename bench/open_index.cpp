@@ -7,7 +7,8 @@
 #include "platform/Paths.h"
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +39,7 @@ void openAndIndex(const QString &path, int *recordIds)
     bRawRecovery = false;
     bRepair = false;
     bProsStop = false;
+    resetReaderState();
     ReadRecords reader;
     reader.OpenFile(path);
     if (recordIds)

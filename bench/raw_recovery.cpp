@@ -5,7 +5,8 @@
 #include "BenchCorpus.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ void BM_RawRecovery(benchmark::State &state)
         bRawRecovery = true;
         bRepair = false;
         bProsStop = false;
+        resetReaderState();
         ReadRecords reader;
         reader.OpenFile(path);
     }

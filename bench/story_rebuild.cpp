@@ -16,9 +16,10 @@
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
+#include "run/RunReset.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -47,6 +48,7 @@ void BM_StoryWriter(benchmark::State &state)
         StandIn::resetAll();
         StandIn::runExtendScript(QStringLiteral("var d = app.documents.add();\n"
                                                 "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"));
+        resetReaderState();
         ReadRecords reader;
         bForMasterPage = false;
         Sp = 0;

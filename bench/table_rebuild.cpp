@@ -9,8 +9,9 @@
 #include "InDesignStandIn.h"
 #include "platform/Paths.h"
 #include "programs/Programs.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
+#include "run/RunReset.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ void BM_TableWriter(benchmark::State &state)
         StandIn::runExtendScript(QStringLiteral("var d = app.documents.add();\n"
                                                 "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
                                                 "f.contents = 'Table  below';\n"));
+        resetReaderState();
         ReadRecords reader;
         bForMasterPage = false;
         Sp = 0;

@@ -15,7 +15,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 namespace AttributeLists {
 namespace {

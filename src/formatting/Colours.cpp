@@ -11,18 +11,16 @@
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>
 #include <cmath>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 TagColorValue = 0x1F01;
-constexpr quint32 TagSwatchName = 0x1F10;
-constexpr quint32 TagColorName = 0x1F30;
-constexpr quint32 TagGradient = 0x5503;
+namespace {
 
 constexpr quint32 ColorSpaceRgb = 5;
 constexpr quint32 ColorSpaceCmyk = 6;

@@ -4,18 +4,13 @@
 #include "reader/ByteReader.h"
 
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
-
-namespace {
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 // The two records that carry a name: 5 or 3 unused bytes, then a counted
 // string (u16 n, 2 unused bytes, n bytes of Latin-1 text).
-enum : quint32 {
-    TagCountedName = 0x3E05,  // a font family's name
-    TagLanguageName = 0x2D0F, // a language's name
-};
-
-} // namespace
+using RecordTags::TagCountedName;
+using RecordTags::TagLanguageName;
 
 QString ReadRecords::ReadFontNameAndLanguage(qint32 recordId)
 {

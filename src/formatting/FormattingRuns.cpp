@@ -19,7 +19,8 @@
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,11 +29,10 @@
 
 using namespace BlockAccess;
 
+using namespace RecordTags;
+
 namespace {
 
-constexpr quint32 TagCharacterRuns = 0x203;
-constexpr quint32 TagParagraphRuns = 0x204;
-constexpr quint32 TagStory = 0x262;
 // Continuation records followed for one run list, at most.
 constexpr int kMaxContinuations = 64;
 

@@ -8,7 +8,8 @@
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 using namespace BlockAccess;
 
@@ -46,12 +47,7 @@ QString readName(QIODevice *d, qint64 count, qint64 end)
 
 } // namespace StyleNames
 
-namespace {
-
-constexpr quint32 TagStyleName = 0x230;
-constexpr quint32 TagCountedName = 0x3E05;
-
-} // namespace
+using namespace RecordTags;
 
 // The records of a style that carry its name:
 //   0x230  u32 not used, u32 based-on id (not used), 19 bytes (21 in version

@@ -14,16 +14,17 @@
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 
 using namespace BlockAccess;
 
+using namespace RecordTags;
+
 namespace {
 
-constexpr quint32 TagStyleName = 0x230;
-constexpr quint32 TagStyleAttributes = 0x23F;
 // Parents followed above a style: a chain deeper than any document builds,
 // small enough that the nested reads stay shallow.
 constexpr int kMaxParents = 32;

@@ -4,15 +4,17 @@
 #include "reader/ByteReader.h"
 #include "layout/MediaScripts.h"
 #include "reader/BlockWalk.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
 
+using namespace RecordTags;
+
 namespace {
 
-constexpr quint32 TagAnimation = 0x2055F;
 constexpr int KeyFrameArea = 40;    // payload offset where the key-frame lists are searched
 constexpr quint32 KeyFrameEntry = 16; // 8 bytes not read, then the f64 value
 

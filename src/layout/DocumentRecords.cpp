@@ -15,21 +15,16 @@
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>
 #include <cmath>
 
+using namespace RecordTags;
+
 namespace {
-
-constexpr quint32 DocumentRootRecordId = 1;
-constexpr quint32 TagSpreadOrder = 0x0501;
-constexpr quint32 TagLayerOrder = 0x0301;
-
-constexpr quint32 TagPageSetup = 0x0533; // page size, facing pages, bleed and slug
-constexpr quint32 TagScreenMode = 0x083C;
-constexpr quint32 TagHideFrameEdges = 0x0593;
 
 // The page-setup entry (tag 0x533): 126 bytes in documents of InDesign
 // CS5.5, 146 in those of CS6 and CC. Where its values lie:

@@ -8,7 +8,7 @@
 // stops when it has one; each is guarded: a colour InDesign refuses leaves
 // the item without that colour, and the rest of its script runs.
 #include "formatting/ColourScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "layout/FrameEffects.h"
 
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>
@@ -125,7 +125,7 @@ QString transparencyBlock(const QString &item, const TextFrameEffectinfo &e)
         whenOne("innerShadowSettings.useGlobalLight = true;\n", &E::innerShadowUseGlobalLight),
         whenOne("dropShadowSettings.honorOtherEffects = true;\n", &E::dropShadowHonorOtherEffects),
         // Line 37, the knockedOut rule, is written below at its place.
-        Line{nullptr},
+        Line{nullptr, nullptr, Accept(), nullptr},
         value("innerShadowSettings.chokeAmount = ", &E::innerShadowChokeAmount, kPercent),
         value("featherSettings.chokeAmount = ", &E::featherChokeAmount, kPercent),
         value("directionalFeatherSettings.chokeAmount = ", &E::directionalFeatherChokeAmount, kPercent),

@@ -7,7 +7,7 @@
 #include "layout/ImageScripts.h"
 #include "reader/ImageExtraction.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // hiding and locking are settled by the layer pass once every page is built.
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 void ReadRecords::CreateLayer()
 {

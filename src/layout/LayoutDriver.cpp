@@ -5,7 +5,7 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "reader/BlockAccess.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>

@@ -5,7 +5,7 @@
 // own.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 #include <algorithm>

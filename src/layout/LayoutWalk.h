@@ -7,6 +7,10 @@
 
 namespace LayoutWalk {
 
+// The object loop's count of the animation scripts written, back to none:
+// part of the run's one reset (PerPageObjects.cpp).
+void resetAnimationScripts();
+
 // A block length that fills a data page of its own: ReadDataBlocks answers
 // false for it but has put the device at that page.
 inline bool isWholePageLength(quint16 length) { return length > 2500 && length <= 3952; }

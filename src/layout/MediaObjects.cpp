@@ -13,23 +13,35 @@
 #include "layout/MediaScripts.h"
 #include "platform/Paths.h"
 #include "reader/BlockWalk.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "records/RunState.h"
 
 #include <QIODevice>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 TagMediaOptions = 0x14004;
-constexpr quint32 MediaOptNavigationPointList = 0x14009;
-constexpr quint32 MediaOptControllerSkin = 0x14008;
-constexpr quint32 MediaOpt14002 = 0x14002;
+namespace {
 
 // The smallest size of a list entry, so that no count asks for more
 // entries than the payload holds.
 constexpr quint32 FlagEntrySize = 6;
 constexpr quint32 TextEntryMinSize = 11;
 constexpr quint32 NavigationPointMinSize = 11;
+
+// The flag each option record sets by being there.
+struct MediaFlag {
+    quint32 tag;
+    bool media::*field;
+};
+const MediaFlag kMediaFlags[] = {
+    {MediaOptPlayOnPageTurn, &media::playOnPageTurn},
+    {MediaOptLoop, &media::loop},
+    {MediaOptShowController, &media::showController},
+    {MediaOptEmbedInPdf, &media::embedInPDF},
+    {MediaOptNavigationPoints, &media::hasNavigationPoints},
+    {MediaOptStopOnPageTurn, &media::stopOnPageTurn},
+};
 
 quint32 fittingCount(const BlockWalk &walk, quint32 count, quint32 entrySize)
 {
@@ -53,14 +65,9 @@ quint32 ReadRecords::ReadAudioMediaFileOption(quint32 size)
     for (quint32 i = 0; i < flags && !bProsStop; ++i) {
         const quint32 tag = walk.readU32();
         walk.skip(2);
-        switch (tag) {
-        case 0x14006: m.playOnPageTurn = true; break;
-        case 0x1400E: m.loop = true; break;
-        case 0x1400C: m.showController = true; break;
-        case 0x14803: m.embedInPDF = true; break;
-        case 0x140FF: m.hasNavigationPoints = true; break;
-        case 0x1400D: m.stopOnPageTurn = true; break;
-        default: break;
+        for (const MediaFlag &flag : kMediaFlags) {
+            if (flag.tag == tag)
+                m.*flag.field = true;
         }
     }
 

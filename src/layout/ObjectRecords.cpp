@@ -8,7 +8,7 @@
 #include "layout/LayoutWalk.h"
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 bool ReadRecords::readSingleBlockObjectRecord()
 {

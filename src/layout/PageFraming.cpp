@@ -2,7 +2,7 @@
 // columns and page colour, one script per page collected since the previous
 // call.
 #include "layout/LayoutScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 void ReadRecords::PageFraminginfo()
 {

@@ -2,7 +2,7 @@
 // opens, and the page's objects.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 void ReadRecords::ReadObjectData()
 {

@@ -8,7 +8,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/RecordContent.h"
 #include "layout/LayoutWalk.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 QByteArray ReadRecords::ReadRecordContent(quint32 id)
 {

@@ -13,7 +13,11 @@
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
 #include "reader/WalkedIds.h"
-#include "records/ReadRecords.h"
+#include "layout/LayoutWalk.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
+
+using namespace RecordTags;
 
 namespace {
 
@@ -39,7 +43,6 @@ void dropFirst(QList<T> &list)
     if (!list.isEmpty())
         list.removeFirst();
 }
-
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.
@@ -67,6 +70,11 @@ void noteLostReference(ReadRecords &r, quint32 id)
 }
 
 } // namespace
+
+void LayoutWalk::resetAnimationScripts()
+{
+    animationScripts = 0;
+}
 
 // Everything one page item is read into starts empty.
 static void resetPageItem(ReadRecords &r)

@@ -1,13 +1,9 @@
 // Record index classes: the record ids the layout rebuild and the hyperlink
 // readers start from, sorted out of the record-id table by class.
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
-namespace {
-constexpr quint32 ClassMasterSpread = 0x1401;
-constexpr quint32 ClassSpread = 0x0501;
-constexpr quint32 ClassDocumentPreferences = 0x2202;
-constexpr quint32 ClassHyperlink = 0x13505;
-} // namespace
+using namespace RecordTags;
 
 void ReadRecords::GetMasterPageId()
 {

@@ -4,7 +4,7 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/NoteWording.h"
 
 #include <algorithm>

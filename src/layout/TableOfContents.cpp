@@ -2,7 +2,7 @@
 // the document is defined again and InDesign generates the table of contents
 // where the rebuilt TOC frame stood.
 #include "layout/TocScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 void ReadRecords::WriteTableOfContents()
 {

@@ -4,7 +4,7 @@
 // appearance. Later writers find the frame by its name (TextFrameName) and
 // use the bounds kept here.
 #include "layout/FrameScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>

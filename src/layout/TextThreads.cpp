@@ -2,7 +2,7 @@
 // made to continue the story of the frame before it, so that the story flows
 // from frame to frame as it did in the damaged document.
 #include "layout/ThreadScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 

@@ -7,7 +7,8 @@
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "script/NoteWording.h"
 
 #include <QFile>
@@ -16,14 +17,10 @@
 #include <QUrl>
 #include <QtEndian>
 
+using namespace RecordTags;
+
 namespace {
 
-constexpr quint32 ClassImage = 0x129;
-
-constexpr quint32 ClassLink = 0x8C41;
-constexpr quint32 ClassGraphicItem = 0x1702;
-constexpr quint32 TagLinkResource = 0x8C92;   // the linked file's address and, once embedded, its stored copy
-constexpr quint32 TagStoredOriginal = 0x8C23; // a graphic item's stored original file
 constexpr qint64 LongestLinkRecord = 64 * 1024;
 
 // The image records that hold the original file of a placed picture, beside
@@ -59,7 +56,7 @@ QHash<quint32, QString> storedOriginals(ReadRecords &r)
             if (entry.classId == ClassGraphicItem && tag == TagStoredOriginal && size == 4) {
                 if (const quint32 id = word(payload))
                     originals.insert(id, QString());
-            } else if (entry.classId == ClassLink && tag == TagLinkResource && size >= 5) {
+            } else if (entry.classId == ClassLink && tag == TagLinkPath && size >= 5) {
                 // A flag byte, the address as a counted string, twelve bytes
                 // of kind and state, then the id of the stored copy.
                 const quint32 n = word(payload + 1);

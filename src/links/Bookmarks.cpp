@@ -7,16 +7,15 @@
 // record met twice is read once.
 #include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 #include <functional>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 TagChildRecords = 0x13501;
-constexpr quint32 TagObjectName = 0x13547;
-constexpr quint32 TagBookmarkList = 0x13571;
+namespace {
 
 // One record's content in memory.
 struct Content : ByteReader {

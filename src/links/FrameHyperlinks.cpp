@@ -2,7 +2,7 @@
 // names one, written once the frame exists and carries its name.
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 void ReadRecords::ReadFrameHyperLink(int hyperlinkId)
 {

@@ -2,6 +2,7 @@
 
 #include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
+#include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
 
 #include <QMultiHash>
@@ -14,28 +15,11 @@
 #include <cstring>
 
 namespace HyperlinkChain {
+using namespace RecordTags;
+
 namespace {
 
 using ScriptWriting::fourCharCode;
-
-// Source record
-constexpr quint32 TagHyperlinkRef13504 = 0x13504;
-constexpr quint32 TagHyperlinkRef13505 = 0x13505;
-constexpr quint32 TagRef1352E = 0x1352E;
-constexpr quint32 TagCrossReferenceSource = 0x135A0;
-constexpr quint32 TagCrossReferenceFormatName = 0x13593;
-// Hyperlink object and destination record
-constexpr quint32 TagDestinationName = 0x100B;
-constexpr quint32 TagDestinationText = 0x13566;
-constexpr quint32 TagDestinationHidden = 0x13509;
-constexpr quint32 TagHyperlinkAppearance = 0x13553;
-constexpr quint32 TagHyperlinkDestination = 0x13502;
-constexpr quint32 TagLinkedDocument = 0x1359F;
-constexpr quint32 TagViewSetting = 0x13527;
-// Records followed from inside
-constexpr quint32 TagColorValue = 0x1F01;
-constexpr quint32 TagContentId = 0x8C9B;
-constexpr quint32 TagLinkPath = 0x8C92;
 
 constexpr quint32 ColorSpaceRgb = 5;
 constexpr quint32 NameMarker = 79105;

@@ -15,7 +15,7 @@
 // Every record is read whole into memory through the one record reader and
 // taken apart there: an attribute, a counted string or a path that reaches
 // past its record reads nothing more than the record holds.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QByteArray>
 #include <QList>

@@ -9,7 +9,7 @@
 // through the escaper; a page label is written as a number only when it is
 // one.
 #include "stories/StoryScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QString>
 #include <QtGlobal>

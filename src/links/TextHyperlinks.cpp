@@ -3,7 +3,7 @@
 // one script per selected source on that story's frame.
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
 {

@@ -9,7 +9,7 @@
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 using ScriptWriting::toCoordinate;

@@ -4,7 +4,8 @@
 // temp file before their content is parsed.
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 #include <QSet>
@@ -15,13 +16,9 @@
 
 using namespace BlockAccess;
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 ClassImage = 0x129;
-constexpr quint32 ClassMovie = 0x14801;
-constexpr quint32 ClassSound = 0x14F01;
-constexpr quint32 ClassPdf = 0x2501;
-constexpr quint32 ClassPlacedDocument = 0x6607;
+namespace {
 
 // The tagged-record dispatcher parses block content; the content parser seam
 // (tests, the report tool) comes first when it is set.

@@ -11,14 +11,14 @@
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 ClassIdListSlotValue = 0xBF1F; // the slot names a record whose next word is the id
-constexpr quint32 ClassIdListSlotSelf = 0x2A3;   // the slot names the id itself
+namespace {
 
 // How many entries of entrySize bytes the rest of the payload can hold.
 quint32 fitting(const BlockWalk &walk, quint32 count, quint32 entrySize)

@@ -21,4 +21,7 @@ struct DispatcherStats {
 namespace Dispatcher {
 DispatcherStats &stats();
 void resetStats();
+// The statistics and the walk's nesting depth back to their start: part of
+// the run's one reset.
+void resetState();
 }

@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "reader/BlockAccess.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/NoteWording.h"
 
 #include <QFile>

@@ -7,39 +7,27 @@
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
+
+using namespace RecordTags;
 
 namespace {
 
-constexpr quint32 TagImageId = 0x119;
-constexpr quint32 TagContentId = 0x8C9B;
-constexpr quint32 ChainNextRecord = 0x11613;
-constexpr quint32 TocStyleRecord = 0x11605;
-constexpr quint32 TagChildRecords = 0x13501;
-constexpr quint32 TagIdList0223 = 0x223;
-constexpr quint32 TagChildIds = 0x15B;
-constexpr quint32 TagImageInBoxIds = 0x2C8;
-constexpr quint32 TagRef170D = 0x170D;
+// The tags by which a chain record names the next record: a u32 id (a
+// content id after 8 bytes).
+const quint32 kChainReferenceTags[] = {
+    TagFrameRef, TagRef02AB, TagRef0211, TagRef020F, TagRef0210, TagRef020E,
+    TagRefCA24,  TagRefA466, TagImageId, TagRef281A, TagRefB67D, TagContentId,
+};
 
 bool chainReferenceTag(quint32 tag)
 {
-    switch (tag) {
-    case 0x29F:
-    case 0x2AB:
-    case 0x211:
-    case 0x20F:
-    case 0x210:
-    case 0x20E:
-    case 0xCA24:
-    case 0xA466:
-    case TagImageId:
-    case 0x281A:
-    case 0xB67D:
-    case TagContentId:
-        return true;
-    default:
-        return false;
+    for (const quint32 t : kChainReferenceTags) {
+        if (t == tag)
+            return true;
     }
+    return false;
 }
 
 // Counted strings of the table-of-contents record are kept in a buffer of
@@ -209,11 +197,11 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
         }
 
         switch (tag) {
-        case ChainNextRecord:
+        case TagChainNext:
             next = walk.readU32();
             ended = true;
             break;
-        case TocStyleRecord: {
+        case TagTocStyle: {
             TocProp = tocproperty();
             const quint8 kind = walk.readU8();
             walk.skip(2);

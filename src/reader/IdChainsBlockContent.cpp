@@ -2,7 +2,7 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -174,6 +174,11 @@ NestingGuard::~NestingGuard()
 int nestingDepth()
 {
     return g_depth;
+}
+
+void resetNesting()
+{
+    g_depth = 0;
 }
 
 } // namespace IdChains

@@ -104,5 +104,7 @@ private:
     bool m_allowed;
 };
 int nestingDepth();
+// Back to no nesting: part of the run's one reset.
+void resetNesting();
 
 } // namespace IdChains

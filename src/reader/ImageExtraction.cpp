@@ -5,7 +5,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QBuffer>
 #include <QFile>

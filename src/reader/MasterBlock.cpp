@@ -11,19 +11,17 @@
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
+
+using namespace RecordTags;
 
 namespace {
 
-constexpr quint32 MasterNamesRecord = 0x1402;
-constexpr quint32 MasterUsersRecord = 0x3780;
-constexpr quint32 SpreadPageListRecord = 0x503;
-constexpr quint32 PageTransitionRecord = 0x2050C;
-
 bool knownTag(quint32 tag)
 {
-    return tag == MasterNamesRecord || tag == MasterUsersRecord || tag == SpreadPageListRecord
-        || tag == PageTransitionRecord;
+    return tag == TagMasterNames || tag == TagMasterUsers || tag == TagSpreadPageList
+        || tag == TagPageTransition;
 }
 
 // A counted 8-bit string of the names record, all of it: a zero or another
@@ -70,11 +68,11 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
         walk.beginRecord(tag, size, recordStart + 8);
 
         switch (tag) {
-        case MasterNamesRecord:
+        case TagMasterNames:
             Mpage.namePrefix = countedName(walk);
             Mpage.baseName = countedName(walk);
             break;
-        case MasterUsersRecord: {
+        case TagMasterUsers: {
             const quint32 count = walk.readU32();
             TotalSpread = qint32(count);
             const quint32 n = qMin(count, walk.remaining / 4);
@@ -100,7 +98,7 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
             }
             break;
         }
-        case SpreadPageListRecord: {
+        case TagSpreadPageList: {
             walk.skip(8);
             const qint32 count = qint32(walk.readU32());
             if (count <= 0)
@@ -135,7 +133,7 @@ void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
             }
             break;
         }
-        case PageTransitionRecord:
+        case TagPageTransition:
         default:
             break; // consumed whole; its values are not kept
         }

@@ -4,7 +4,7 @@
 // handlers only collect; the frame, image and story writers combine the lists.
 #include "reader/BlockWalk.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QString>
 #include <cmath>

@@ -12,19 +12,16 @@
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 PageContentRecord = 0x303;
-constexpr quint32 LayerRefRecord = 0x302;
-constexpr quint32 LayerRecord = 0x304;
-constexpr quint32 LayerColorRecord = 0x1F01;
-constexpr quint32 TocRefRecord = 0x2848;
+namespace {
 
 // Layers whose block is being read right now: a reference back to one of
 // them (a layer block naming itself) is not followed again.
@@ -97,7 +94,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
         const quint32 tag = header.tag;
 
         switch (tag) {
-        case PageContentRecord: {
+        case TagPageContent: {
             walk.skip(8);
             const quint32 count = walk.readU32();
             // The record holds exactly its ids after the count: where the two
@@ -179,7 +176,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             }
             break;
         }
-        case LayerRefRecord: {
+        case TagLayerRef: {
             const quint32 layerId = walk.readU32();
             if (layerId == 0)
                 break;
@@ -214,7 +211,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             layersBeingRead().remove(layerId);
             break;
         }
-        case LayerRecord: {
+        case TagLayer: {
             LayerInformation layer;
             layer.unlocked = walk.readU16() == 1;
             layer.visible = walk.readU16() == 1;
@@ -250,7 +247,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                 allLayers.append(layer);
             break;
         }
-        case LayerColorRecord: {
+        case TagColorValue: {
             colorList.clear();
             walk.skip(6);
             RgbColor colour;
@@ -260,7 +257,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
             colorList.append(colour);
             break;
         }
-        case TocRefRecord: {
+        case TagTocRef: {
             walk.readU32();
             walk.skip(108);
             const quint32 tocId = walk.readU32();

@@ -4,7 +4,7 @@
 #include "reader/BlockWalk.h"
 #include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // little-endian whatever the document's byte order. Every loop is bounded by
 // what one page can hold.
 #include "reader/BlockAccess.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 #include <QtEndian>

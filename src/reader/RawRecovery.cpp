@@ -1,4 +1,4 @@
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
@@ -8,17 +8,19 @@
 #include "reader/ImageExtraction.h"
 #include "layout/ImageScripts.h"
 #include "reader/RawRecoveryText.h"
+#include "records/RecordTags.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
+
+using namespace RecordTags;
 
 namespace {
 
 constexpr qint64 PageSize = 4096;
 constexpr qint64 TrailerOffset = 4084;
 constexpr int CopyBufferSize = 3952;   // the largest whole-page block
-constexpr quint32 ClassImage = 0x129;
 constexpr quint32 KindTablePage = 6;
 constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;

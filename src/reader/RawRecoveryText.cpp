@@ -3,11 +3,15 @@
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
 #include "reader/TextRuns.h"
+#include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
 
 namespace RawRecoveryText {
 
 using namespace ScriptWriting;
+// Raw recovery looks for story records and their text records.
+using RecordTags::TagStory;
+using RecordTags::TagStoryText;
 
 namespace {
 

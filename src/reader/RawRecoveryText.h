@@ -8,10 +8,6 @@
 
 namespace RawRecoveryText {
 
-// Story record and its text record, as raw recovery looks for them.
-constexpr quint32 TagStory = 0x262;
-constexpr quint32 TagStoryText = 0x202;
-
 // The text of every story-text record found in a story block's content, in
 // order. Numbers are in the document's byte order. Everything is read inside
 // `content`: a size or length that points past it ends that record.

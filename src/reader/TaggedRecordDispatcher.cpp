@@ -7,7 +7,8 @@
 #include "reader/InputGuard.h"
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "stories/StoryReading.h"
 
 #include <QIODevice>
@@ -33,60 +34,62 @@ struct DispatchEntry {
     const char *name; // the handler's name in the statistics
 };
 
+using namespace RecordTags;
+
 // In comparison order: the first entry whose tag matches handles the record.
 const DispatchEntry kDispatchTable[] = {
-    {0x15B, &ReadRecords::ReadChildIdsRecord, "childIds"},
-    {0x14526, &ReadRecords::ReadGroupItemIdsRecord, "groupItemIds"},
-    {0x14527, &ReadRecords::ReadButtonOffsetRecord, "buttonOffset"},
-    {0x40D, &ReadRecords::ReadGroupOffsetRecord, "groupOffset"},
-    {0x151, &ReadRecords::ReadTransformRecord, "transform"},
-    {0x162B, &ReadRecords::ReadPathGeometryRecord, "pathGeometry"},
-    {0x1351D, &ReadRecords::ReadFrameHyperlinkRecord, "frameHyperlink"},
-    {0x2C2D, &ReadRecords::ReadLockedRecord, "locked"},
-    {0x2834, &ReadRecords::ReadBaselineGridRecord, "baselineGrid"},
-    {0x2C32, &ReadRecords::ReadHiddenRecord, "hidden"},
-    {0x3723, &ReadRecords::ReadInsetSpacingRecord, "insetSpacing"},
-    {0x2D1, &ReadRecords::ReadColumnsRecord, "columns"},
-    {0x2CE, &ReadRecords::ReadFirstBaselineRecord, "firstBaseline"},
-    {0x3730, &ReadRecords::ReadIgnoreWrapRecord, "ignoreWrap"},
-    {0x3703, &ReadRecords::ReadTextWrapRecord, "textWrap"},
-    {0x6E03, &ReadRecords::ReadAppearanceRecord, "appearance"},
-    {0x8CBC, &ReadRecords::ReadIdList8CBCRecord, "idList8CBC"},
-    {0x8C9B, &ReadRecords::ReadContentIdRecord, "contentId"},
-    {0x14004, &ReadRecords::ReadMediaOptionsRecord, "mediaOptions"},
-    {0x251B, &ReadRecords::ReadFlag251BRecord, "flag251B"},
-    {0x8C92, &ReadRecords::ReadLinkPathRecord, "linkPath"},
-    {0x5CC, &ReadRecords::ReadPagePositionRecord, "pagePosition"},
-    {0x5DD, &ReadRecords::ReadPageSizeRecord, "pageSize"},
-    {0x140F, &ReadRecords::ReadAppliedMasterRecord, "appliedMaster"},
-    {0x528, &ReadRecords::ReadPageColumnsRecord, "pageColumns"},
-    {0x5FF, &ReadRecords::ReadPageColorRecord, "colorRef05FF"},
-    {0x51A, &ReadRecords::ReadPageMarginsRecord, "pageMargins"},
-    {0x117, &ReadRecords::ReadPageColorRecord, "colorRef0117"},
-    {0x220, &ReadRecords::ReadTextFrameRecord, "textFrame"},
-    {0x2DD, &ReadRecords::ReadFootnoteOptionsRecord, "footnoteOptions"},
-    {0x2AB, &ReadRecords::ReadRef02ABRecord, "ref02AB"},
-    {0x211, &ReadRecords::ReadSharedReferenceRecord, "ref0211"},
-    {0x20F, &ReadRecords::ReadSharedReferenceRecord, "ref020F"},
-    {0x210, &ReadRecords::ReadSharedReferenceRecord, "ref0210"},
-    {0x16126, &ReadRecords::ReadSharedReferenceRecord, "ref16126"},
-    {0x20E, &ReadRecords::ReadSharedReferenceRecord, "ref020E"},
-    {0xCA24, &ReadRecords::ReadSharedReferenceRecord, "refCA24"},
-    {0xA466, &ReadRecords::ReadSharedReferenceRecord, "refA466"},
-    {0xB67D, &ReadRecords::ReadSharedReferenceRecord, "refB67D"},
-    {0x281A, &ReadRecords::ReadSharedReferenceRecord, "ref281A"},
-    {0x16127, &ReadRecords::ReadHyperlinksRecord, "hyperlinks"},
-    {0x2C7, &ReadRecords::ReadFrameSizeRecord, "frameSize"},
-    {0x2C8, &ReadRecords::ReadImageInBoxIdsRecord, "imageInBoxIds"},
-    {0x223, &ReadRecords::ReadIdList0223Record, "idList0223"},
-    {0x8C40, &ReadRecords::ReadIdChainRecord, "idChain"},
-    {0x170D, &ReadRecords::ReadRef170DRecord, "ref170D"},
-    {0x119, &ReadRecords::ReadImageIdRecord, "imageId"},
-    {0x1633, &ReadRecords::ReadImageSizeRecord, "imageSize"},
-    {0x262, &ReadRecords::ReadStoryRecord, "story"},
-    {0x2055F, &ReadRecords::ReadAnimationRecord, "animation"},
-    {0x205, &ReadRecords::ReadThreadRecord, "thread"},
-    {0x10442, &ReadRecords::ReadSharedReferenceRecord, "ref10442"},
+    {TagChildIds, &ReadRecords::ReadChildIdsRecord, "childIds"},
+    {TagGroupItemIds, &ReadRecords::ReadGroupItemIdsRecord, "groupItemIds"},
+    {TagButtonOffset, &ReadRecords::ReadButtonOffsetRecord, "buttonOffset"},
+    {TagGroupOffset, &ReadRecords::ReadGroupOffsetRecord, "groupOffset"},
+    {TagTransform, &ReadRecords::ReadTransformRecord, "transform"},
+    {TagPathGeometry, &ReadRecords::ReadPathGeometryRecord, "pathGeometry"},
+    {TagFrameHyperlink, &ReadRecords::ReadFrameHyperlinkRecord, "frameHyperlink"},
+    {TagLocked, &ReadRecords::ReadLockedRecord, "locked"},
+    {TagBaselineGrid, &ReadRecords::ReadBaselineGridRecord, "baselineGrid"},
+    {TagHidden, &ReadRecords::ReadHiddenRecord, "hidden"},
+    {TagInsetSpacing, &ReadRecords::ReadInsetSpacingRecord, "insetSpacing"},
+    {TagColumns, &ReadRecords::ReadColumnsRecord, "columns"},
+    {TagFirstBaseline, &ReadRecords::ReadFirstBaselineRecord, "firstBaseline"},
+    {TagIgnoreWrap, &ReadRecords::ReadIgnoreWrapRecord, "ignoreWrap"},
+    {TagTextWrap, &ReadRecords::ReadTextWrapRecord, "textWrap"},
+    {TagAppearance, &ReadRecords::ReadAppearanceRecord, "appearance"},
+    {TagIdList8CBC, &ReadRecords::ReadIdList8CBCRecord, "idList8CBC"},
+    {TagContentId, &ReadRecords::ReadContentIdRecord, "contentId"},
+    {TagMediaOptions, &ReadRecords::ReadMediaOptionsRecord, "mediaOptions"},
+    {TagFlag251B, &ReadRecords::ReadFlag251BRecord, "flag251B"},
+    {TagLinkPath, &ReadRecords::ReadLinkPathRecord, "linkPath"},
+    {TagPagePosition, &ReadRecords::ReadPagePositionRecord, "pagePosition"},
+    {TagPageSize, &ReadRecords::ReadPageSizeRecord, "pageSize"},
+    {TagAppliedMaster, &ReadRecords::ReadAppliedMasterRecord, "appliedMaster"},
+    {TagPageColumns, &ReadRecords::ReadPageColumnsRecord, "pageColumns"},
+    {TagPageColor05FF, &ReadRecords::ReadPageColorRecord, "colorRef05FF"},
+    {TagPageMargins, &ReadRecords::ReadPageMarginsRecord, "pageMargins"},
+    {TagPageColor0117, &ReadRecords::ReadPageColorRecord, "colorRef0117"},
+    {TagTextFrame, &ReadRecords::ReadTextFrameRecord, "textFrame"},
+    {TagFootnoteOptions, &ReadRecords::ReadFootnoteOptionsRecord, "footnoteOptions"},
+    {TagRef02AB, &ReadRecords::ReadRef02ABRecord, "ref02AB"},
+    {TagRef0211, &ReadRecords::ReadSharedReferenceRecord, "ref0211"},
+    {TagRef020F, &ReadRecords::ReadSharedReferenceRecord, "ref020F"},
+    {TagRef0210, &ReadRecords::ReadSharedReferenceRecord, "ref0210"},
+    {TagRef16126, &ReadRecords::ReadSharedReferenceRecord, "ref16126"},
+    {TagRef020E, &ReadRecords::ReadSharedReferenceRecord, "ref020E"},
+    {TagRefCA24, &ReadRecords::ReadSharedReferenceRecord, "refCA24"},
+    {TagRefA466, &ReadRecords::ReadSharedReferenceRecord, "refA466"},
+    {TagRefB67D, &ReadRecords::ReadSharedReferenceRecord, "refB67D"},
+    {TagRef281A, &ReadRecords::ReadSharedReferenceRecord, "ref281A"},
+    {TagHyperlinks, &ReadRecords::ReadHyperlinksRecord, "hyperlinks"},
+    {TagFrameSize, &ReadRecords::ReadFrameSizeRecord, "frameSize"},
+    {TagImageInBoxIds, &ReadRecords::ReadImageInBoxIdsRecord, "imageInBoxIds"},
+    {TagIdList0223, &ReadRecords::ReadIdList0223Record, "idList0223"},
+    {TagIdChain, &ReadRecords::ReadIdChainRecord, "idChain"},
+    {TagRef170D, &ReadRecords::ReadRef170DRecord, "ref170D"},
+    {TagImageId, &ReadRecords::ReadImageIdRecord, "imageId"},
+    {TagImageSize, &ReadRecords::ReadImageSizeRecord, "imageSize"},
+    {TagStory, &ReadRecords::ReadStoryRecord, "story"},
+    {TagAnimation, &ReadRecords::ReadAnimationRecord, "animation"},
+    {TagThread, &ReadRecords::ReadThreadRecord, "thread"},
+    {TagRef10442, &ReadRecords::ReadSharedReferenceRecord, "ref10442"},
 };
 static_assert(sizeof(kDispatchTable) / sizeof(kDispatchTable[0]) == 52,
               "the dispatcher knows 52 tags");
@@ -133,6 +136,11 @@ void countTag(QMap<quint32, quint64> &counts, quint32 tag)
 namespace Dispatcher {
 DispatcherStats &stats() { return g_stats; }
 void resetStats() { g_stats = DispatcherStats(); }
+void resetState()
+{
+    resetStats();
+    walkDepth = 0;
+}
 } // namespace Dispatcher
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // block, whether the frame receives its story or only its bounds.
 #include "reader/BlockWalk.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QSet>
 

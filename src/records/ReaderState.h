@@ -153,3 +153,7 @@ extern QString qresult_new; // name of the style the style writer creates
 extern bool charStyle;      // the style being read or created is a character style
 extern bool bStyleBased;    // the style being read is a parent in a based-on chain
 extern qint32 BasedStyleCunt; // depth of the based-on chain being read
+
+// Sets every global above back to its start value (the values they have at
+// process start). Part of the run's one reset (run/RunReset.h).
+void resetReaderGlobals();

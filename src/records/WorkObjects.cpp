@@ -9,3 +9,15 @@ pageproblockcord PageBlockCoord;
 master Mpage;
 textframeinfo frameInfo;
 BlockInfo blockinfo;
+
+void resetWorkObjects()
+{
+    ParaFormating = Paragraphformating();
+    tableinfo = tableRowColumn();
+    objTextFrameEffect = TextFrameEffectinfo();
+    TocProp = tocproperty();
+    PageBlockCoord = pageproblockcord();
+    Mpage = master();
+    frameInfo = textframeinfo();
+    blockinfo = BlockInfo();
+}

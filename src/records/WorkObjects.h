@@ -12,3 +12,7 @@ extern pageproblockcord PageBlockCoord;       // geometry and properties of the 
 extern master Mpage;                          // the master spread being listed or read
 extern textframeinfo frameInfo;               // identity of the text frame being read
 extern BlockInfo blockinfo;                   // the block piece being looked up
+
+// Every work record above back to its default (as at process start). Part of
+// the run's one reset (run/RunReset.h).
+void resetWorkObjects();

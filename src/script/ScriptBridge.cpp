@@ -273,6 +273,13 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
     return written && ran;
 }
 
+bool send(const QString &script, const QString &volumeName, const QString &inDesignName)
+{
+    if (const Recorder &record = recorder())
+        return record(script);
+    return runScript(script, volumeName, inDesignName);
+}
+
 QString createFileScript()
 {
     ScriptWriting::Script s(ScriptWriting::header(ScriptWriting::Binding::None));

@@ -5,10 +5,11 @@
 //
 // The ReadRecords methods (CreateJSXFile, RunScriptCommand, CreateFile,
 // AbortPlaceGun) are thin wrappers over the functions here, which take
-// everything they depend on as arguments so that they can be tested alone.
+// everything they depend on as arguments so that they can be tested alone;
+// the shell sends the scripts it writes itself through send().
 //
-// Test seam: while a recorder is set, every script that
-// ReadRecords::CreateJSXFile would write and have InDesign run is handed to
+// Test seam: while a recorder is set, every script that send (and so
+// ReadRecords::CreateJSXFile) would write and have InDesign run is handed to
 // the recorder instead, and the recorder's answer is the run's outcome.
 #include "platform/ProgramRunner.h"
 
@@ -73,6 +74,9 @@ Platform::ProgramResult runAppleScriptResult(const QString &text, const AppleScr
 // refusal with its message.
 bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
                const AppleScriptRunner &run = AppleScriptRunner());
+// CreateJSXFile: the script to the recorder while one is set, else through
+// runScript. The reader and the shell's own closing scripts go this way.
+bool send(const QString &script, const QString &volumeName, const QString &inDesignName);
 
 // --- Refused scripts ---------------------------------------------------------
 // A script InDesign refused is one whose run did not end cleanly: osascript

@@ -27,8 +27,6 @@ static void initShellResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
-QString product() { return QString::fromLatin1(ProductTitle); }
-
 const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
 
 // Rest and hover image of each button that changes on hover; `guarded`

@@ -9,7 +9,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
-#include "records/ReadRecords.h"
+#include "script/ScriptBridge.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -88,6 +88,7 @@ void MainWindow::launchRecoveryThread()
     m_runWasRaw = bRawRecovery && !bRepair;
     auto *thread = new RecoveryThread(this);
     thread->ownerWindow = this;
+    connect(thread, &RecoveryThread::MessagePrompt, this, &MainWindow::MessageDlgCall);
     m_RecoveryThread = thread;
     // A run may end without any result signal (a save that wrote nothing, an
     // export that made no image): the window learns of the end all the same.
@@ -168,8 +169,8 @@ void MainWindow::onRepaired()
     if (InDesignVersionName == QLatin1String("Adobe InDesign CC")) {
         // InDesign CC keeps the preview's document open: close it before the
         // save run makes its own.
-        ReadRecords closer;
-        closer.CreateJSXFile(RecoveryThread::closeWithoutSavingScript(RecoveryThread::repairedName(selectedFileName)));
+        ScriptBridge::send(RecoveryThread::closeWithoutSavingScript(RecoveryThread::repairedName(selectedFileName)),
+                           VolumeName, InDesignVersionName);
     }
     bRepair = true;
     bFilePreview = false;

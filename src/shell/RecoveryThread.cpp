@@ -7,7 +7,9 @@
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
+#include "ShellState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -303,8 +305,13 @@ void RecoveryThread::run()
     const QString targetName = repairedName(selectedFileName);
     const QString targetPath = TempFilePath + QStringLiteral("/") + targetName;
 
+    // Nothing an earlier run left in the reader's state reaches this one.
+    resetReaderState();
     ReadRecords reader;
     connect(&reader, SIGNAL(UpdateLog(quint16,QString)), this, SIGNAL(UpdateLog(quint16,QString)));
+    // Passed on at once, on this thread: the window's connection alone
+    // crosses to its thread.
+    connect(&reader, &ReadRecords::MessagePrompt, this, &RecoveryThread::MessagePrompt, Qt::DirectConnection);
     reader.OpenFile(QString(selectedFileName));
 
     if (bProsStop) {

@@ -78,6 +78,9 @@ public:
     static QString destinationPath(const QString &chosenFolder, const QString &damagedPath, const QString &repairedName);
 
 signals:
+    // The reader's messages for the user, passed on from the run's thread as
+    // they come; the window shows them.
+    void MessagePrompt(QString message);
     void FilePreview();
     void UpdateLog(quint16 kind, QString text);
     void TryRawRecovery();

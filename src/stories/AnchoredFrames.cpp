@@ -4,7 +4,7 @@
 // bookmark (a text destination at its place and a bookmark to it).
 #include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/AnchoredScripts.h"
 
 namespace {

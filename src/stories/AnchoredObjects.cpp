@@ -4,7 +4,7 @@
 // by its kind: footnote, note, anchored frame (image, movie, sound),
 // bookmark, table. Every branch that inserts characters into the story
 // counts them, so each later object is placed where its anchor now is.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/NoteScripts.h"
 
 void ReadRecords::WriteAnchoredObjects(qint64 storyLength)

@@ -14,7 +14,8 @@
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 #include "stories/AnchoredScripts.h"
 #include "stories/StoryReading.h"
@@ -23,12 +24,10 @@
 #include <QSet>
 #include <array>
 
+using namespace RecordTags;
+
 namespace {
 
-constexpr quint32 ClassStory = 0xCA18;
-constexpr quint32 ClassTextFrame = 0x1F11;
-constexpr quint32 TagStory = 0x262;
-constexpr quint32 TagFrameRef = 0x29F;
 // Frames anchored in frames anchored in a story, at most.
 constexpr int kMaxAnchoredDepth = 8;
 

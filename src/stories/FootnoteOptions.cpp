@@ -17,18 +17,21 @@
 //   weight, f64 rule tint, u16 rule overprint, u32 rule gap colour id, f64
 //   gap tint, u16 gap overprint, f64 rule left indent, f64 rule width, f64
 //   rule offset.
+#include "formatting/AttributeDecoder.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"
 #include "reader/TextRuns.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
 
 
+using namespace RecordTags;
+
 namespace {
 
-constexpr quint32 TagFootnoteOptionsRecord = 10272;
 // A footnote-options record is a few hundred bytes; a content larger than
 // this is not read into memory whole.
 constexpr qint64 kMaxContent = 1 << 20;
@@ -60,80 +63,65 @@ QString text(ByteReader &c)
     return TextRuns::visible(decoded);
 }
 
-QString numberingStyle(quint32 code)
-{
-    switch (code) {
-    case 51719: return QString::number(ScriptWriting::fourCharCode("Marb"));
-    case 51720: return QString::number(ScriptWriting::fourCharCode("MRmu"));
-    case 51721: return QString::number(ScriptWriting::fourCharCode("MRml"));
-    case 51722: return QString::number(ScriptWriting::fourCharCode("Fssy"));
-    case 51725: return QString::number(ScriptWriting::fourCharCode("MLru"));
-    case 51726: return QString::number(ScriptWriting::fourCharCode("MLrl"));
-    case 51797: return QString::number(ScriptWriting::fourCharCode("MDlz"));
-    case 51798: return QString::number(ScriptWriting::fourCharCode("MSlz"));
-    case 51800: return QString::number(ScriptWriting::fourCharCode("Mast"));
-    default: return QString();
-    }
-}
+// The record's codes, as rows: the value read and the script text of the
+// option it sets (a four-character enumeration as its number, or the
+// enumeration's name). A value no row lists leaves the option unset.
+using Attributes::Code;
+using Attributes::fourChar;
+using Attributes::named;
 
-QString restartNumbering(quint16 code)
-{
-    switch (code) {
-    case 1: return QStringLiteral("FootnoteRestarting.PAGE_RESTART");
-    case 2: return QStringLiteral("FootnoteRestarting.SPREAD_RESTART");
-    case 3: return QStringLiteral("FootnoteRestarting.SECTION_RESTART");
-    default: return QString();
-    }
-}
+const Code kNumberingStyles[] = {
+    fourChar(51719, "Marb"), fourChar(51720, "MRmu"), fourChar(51721, "MRml"),
+    fourChar(51722, "Fssy"), fourChar(51725, "MLru"), fourChar(51726, "MLrl"),
+    fourChar(51797, "MDlz"), fourChar(51798, "MSlz"), fourChar(51800, "Mast"),
+};
 
-QString prefixSuffix(quint16 code)
-{
-    switch (code) {
-    case 1: return QString::number(ScriptWriting::fourCharCode("Fpsr"));
-    case 2: return QString::number(ScriptWriting::fourCharCode("Fpst"));
-    case 3: return QString::number(ScriptWriting::fourCharCode("Fpsb"));
-    default: return QString();
-    }
-}
+const Code kRestartNumbering[] = {
+    named(1, "FootnoteRestarting.PAGE_RESTART"),
+    named(2, "FootnoteRestarting.SPREAD_RESTART"),
+    named(3, "FootnoteRestarting.SECTION_RESTART"),
+};
 
-QString firstBaseline(quint16 code)
-{
-    switch (code) {
-    case 0: return QStringLiteral("FootnoteFirstBaseline.LEADING_OFFSET");
-    case 1: return QStringLiteral("FootnoteFirstBaseline.ASCENT_OFFSET");
-    case 2: return QStringLiteral("FootnoteFirstBaseline.CAP_HEIGHT");
-    case 4: return QStringLiteral("FootnoteFirstBaseline.X_HEIGHT");
-    case 5: return QStringLiteral("FootnoteFirstBaseline.FIXED_HEIGHT");
-    case 6: return QStringLiteral("FootnoteFirstBaseline.EMBOX_HEIGHT");
-    default: return QString();
-    }
-}
+const Code kPrefixSuffix[] = {
+    fourChar(1, "Fpsr"),
+    fourChar(2, "Fpst"),
+    fourChar(3, "Fpsb"),
+};
+
+const Code kFirstBaselines[] = {
+    named(0, "FootnoteFirstBaseline.LEADING_OFFSET"), named(1, "FootnoteFirstBaseline.ASCENT_OFFSET"),
+    named(2, "FootnoteFirstBaseline.CAP_HEIGHT"),     named(4, "FootnoteFirstBaseline.X_HEIGHT"),
+    named(5, "FootnoteFirstBaseline.FIXED_HEIGHT"),   named(6, "FootnoteFirstBaseline.EMBOX_HEIGHT"),
+};
 
 // The rule's stroke types. This record names 23081 "Solid" and 23090
 // "Dashed", unlike the attribute lists' stroke ids.
-QString ruleType(quint32 id)
+const Code kRuleTypes[] = {
+    named(23081, "Solid"),
+    named(23090, "Dashed"),
+    named(23095, "Dashed (4 and 4)"),
+    named(23096, "Dashed (3 and 2)"),
+    named(23097, "Dotted"),
+    named(23098, "Wavy"),
+    named(23099, "Straight Hash"),
+    named(23100, "Right Slant Hash"),
+    named(23101, "Left Slant Hash"),
+    named(23102, "White Diamond"),
+    named(23103, "Japanese Dots"),
+    named(45060, "Thin - Thin"),
+    named(45061, "Thin - Thick"),
+    named(45062, "Thick - Thin"),
+    named(45063, "Thick - Thick"),
+    named(45064, "Thin - Thick - Thin"),
+    named(45065, "Thick - Thin - Thick"),
+    named(45082, "Triple"),
+};
+
+// The option text of a code; empty when no row lists it.
+template <std::size_t N>
+QString option(const Code (&rows)[N], quint32 value)
 {
-    switch (id) {
-    case 23081: return QStringLiteral("Solid");
-    case 23090: return QStringLiteral("Dashed");
-    case 23095: return QStringLiteral("Dashed (4 and 4)");
-    case 23096: return QStringLiteral("Dashed (3 and 2)");
-    case 23097: return QStringLiteral("Dotted");
-    case 23098: return QStringLiteral("Wavy");
-    case 23099: return QStringLiteral("Straight Hash");
-    case 23100: return QStringLiteral("Right Slant Hash");
-    case 23101: return QStringLiteral("Left Slant Hash");
-    case 23102: return QStringLiteral("White Diamond");
-    case 23103: return QStringLiteral("Japanese Dots");
-    case 45060: return QStringLiteral("Thin - Thin");
-    case 45061: return QStringLiteral("Thin - Thick");
-    case 45062: return QStringLiteral("Thick - Thin");
-    case 45063: return QStringLiteral("Thick - Thick");
-    case 45064: return QStringLiteral("Thin - Thick - Thin");
-    case 45065: return QStringLiteral("Thick - Thin - Thick");
-    case 45082: return QStringLiteral("Triple");
-    default: return QString();
-    }
+    return Attributes::lookup(Attributes::codes(rows), value).text;
 }
 
 // What the record refers to by id, resolved once the record is read.
@@ -148,10 +136,10 @@ void decode(ByteReader &c, footnoteoptions &o, References &refs)
 {
     refs.markerStyle = c.readU32();
     refs.secondStyle = c.readU32();
-    o.footnoteNumberingStyle = numberingStyle(c.readU32());
+    o.footnoteNumberingStyle = option(kNumberingStyles, c.readU32());
     o.startAt = quint16(c.readU32() & 0xFFFF);
     const quint16 restart = c.readU16();
-    o.restartNumbering = restartNumbering(restart);
+    o.restartNumbering = option(kRestartNumbering, restart);
     o.restartNumberingSet = restart != 0;
     const quint16 markerA = c.readU16();
     const quint16 markerB = c.readU16();
@@ -163,18 +151,18 @@ void decode(ByteReader &c, footnoteoptions &o, References &refs)
     o.spacer = float(c.readF64());
     o.eosPlacementOff = c.readU16() == 1;
     const quint16 mode = c.readU16();
-    o.showPrefixSuffix = prefixSuffix(mode);
+    o.showPrefixSuffix = option(kPrefixSuffix, mode);
     o.showPrefixSuffixSet = mode != 0;
     o.prefixes.append(text(c));
     o.suffixes.append(text(c));
     // A tab is written as InDesign's tab metacharacter.
     o.separatorTexts.append(text(c).replace(QLatin1Char('\t'), QLatin1String("^t")));
     o.noSplitting = c.readU16() == 0;
-    o.footnoteFirstBaselineOffset = firstBaseline(c.readU16());
+    o.footnoteFirstBaselineOffset = option(kFirstBaselines, c.readU16());
     o.spareLength = float(c.readF64());
     c.skip(4);
     o.ruleOn = c.readU16() == 1;
-    o.ruleType = ruleType(c.readU32());
+    o.ruleType = option(kRuleTypes, c.readU32());
     c.skip(4);
     refs.ruleColour = c.readU32();
     o.ruleLineWeight = c.readF64();

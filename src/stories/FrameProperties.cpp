@@ -2,7 +2,7 @@
 // the story gets its bounds and own options, or its shape, then its
 // hyperlinks. A frame's pending hyperlinks never pass to the next frame:
 // they are written for the frame just done, or dropped with it.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "layout/FrameScripts.h"
 #include "stories/FramePropertyScripts.h"
 

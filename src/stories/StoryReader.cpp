@@ -13,7 +13,8 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
@@ -24,26 +25,9 @@
 #include <cstring>
 #include <limits>
 
+using namespace RecordTags;
+
 namespace {
-
-constexpr quint32 TagStory = 0x262;
-constexpr quint32 TagStoryText = 0x202;
-constexpr quint32 TagCharacterRuns = 0x203;
-constexpr quint32 TagParagraphRuns = 0x204;
-constexpr quint32 TagAnchoredObjects = 0x209;
-constexpr quint32 TagFixed024E = 0x24E;
-constexpr quint32 TagFrameRef = 0x29F;
-constexpr quint32 TagTextLengths = 0x2A4;
-
-constexpr quint32 AnchorNote = 0xA429;
-constexpr quint32 AnchorFootnote = 0x24F;
-constexpr quint32 AnchorFrame = 0x262;
-constexpr quint32 AnchorTable = 0xB651;
-constexpr quint32 AnchorBookmark = 0x1353C;
-constexpr quint32 AnchorCA64 = 0xCA64;
-
-constexpr quint32 ClassTextFrame = 0x1F11;
-constexpr quint32 ClassStory = 0xCA18;
 
 // Continuation records followed for one story, at most; a chain that comes
 // back to a record already followed ends there in any case.
@@ -579,6 +563,12 @@ struct SavedStory {
 
 namespace StoryReading {
 bool active() { return g_reading > 0; }
+void resetState()
+{
+    g_story = StoryContext();
+    g_reading = 0;
+    g_nestedStories = 0;
+}
 } // namespace StoryReading
 
 void ReadRecords::ReadTextBlock(quint32 size)

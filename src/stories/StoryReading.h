@@ -10,6 +10,9 @@ class ReadRecords;
 
 namespace StoryReading {
 bool active();
+// The story reader's own state (the story being read, the readings and
+// nested stories under way) back to its start. Part of the run's one reset.
+void resetState();
 // Reads record `id` and walks its block: a slotted or whole-page block, or,
 // with `joined`, a record of several pieces joined first.
 void readRecord(ReadRecords &r, quint32 id, bool joined);

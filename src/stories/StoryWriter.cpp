@@ -3,7 +3,7 @@
 // its paragraph runs cover and one per character run of its main text, each
 // run by InDesign before the next is built; then the frame's properties and
 // the anchored objects; then the clean-up.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "stories/StoryScripts.h"
 
 StoryScripts::Frame StoryScripts::currentFrame()

@@ -3,7 +3,7 @@
 #include "formatting/AttributeDecoder.h"
 #include "reader/InputGuard.h"
 #include "records/ColourAssignment.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 using namespace Attributes;
 

@@ -10,23 +10,17 @@
 // size says, and nothing is read from the document while the content is
 // parsed (a colour is looked up through the input guard).
 #include "reader/RecordContent.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "tables/TableAttributes.h"
 #include "reader/ByteReader.h"
 #include "script/NoteWording.h"
 
 #include <algorithm>
 
-namespace {
+using namespace RecordTags;
 
-constexpr quint32 TagTableGrid = 46600;
-constexpr quint32 TagTableCellRef = 46843;
-constexpr quint32 TagTableRows = 46614;
-constexpr quint32 TagTableColumns = 46615;
-constexpr quint32 TagTableAttributes = 46696;
-constexpr quint32 TagCellFormattingRef = 46629;
-constexpr quint32 TagCellAttributes = 610;
-constexpr quint32 TagCellFormattingRecord = 46608;
+namespace {
 
 constexpr quint32 RowCodeHeight = 46604;
 constexpr quint32 RowCodeKeepWithNext = 46753;

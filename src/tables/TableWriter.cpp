@@ -3,7 +3,7 @@
 // filled (or, for a table inside a table cell, in that cell of the table
 // rebuilt before it), then its merges, then its cells, each a script of its
 // own.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "reader/ImageExtraction.h"
 #include "stories/StoryText.h"
 #include "tables/TableScripts.h"

@@ -6,7 +6,7 @@
 #include "UpdateResources.h"
 #include "platform/LinkPlist.h"
 #include "platform/ProgramRunner.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 #include "ui_AboutDialog.h"
 
 #include <QStringList>

@@ -32,7 +32,7 @@ QWidget *child(QDialog *dialog, const char *name)
 void wholeText(QWidget *w)
 {
     if (auto *label = qobject_cast<QLabel *>(w)) {
-        if (label->pixmap())
+        if (!label->pixmap(Qt::ReturnByValue).isNull())
             return;
         label->setMinimumSize(0, 0);
         label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -57,7 +57,7 @@ void arrange(QDialog *dialog, const QList<Line> &lines, const QStringList &links
             rows = nullptr;
             if (line.centred) {
                 // A picture keeps the size the form gives it.
-                if (auto *label = qobject_cast<QLabel *>(caption); label && label->pixmap())
+                if (auto *label = qobject_cast<QLabel *>(caption); label && !label->pixmap(Qt::ReturnByValue).isNull())
                     label->setFixedSize(label->size());
                 column->addWidget(caption, 0, Qt::AlignHCenter);
             } else {

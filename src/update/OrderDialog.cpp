@@ -5,7 +5,7 @@
 #include "ProductLinks.h"
 #include "UpdateResources.h"
 #include "platform/LinkPlist.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 #include "ui_OrderDialog.h"
 
 OrderDialog::OrderDialog(QWidget *parent)

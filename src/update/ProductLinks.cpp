@@ -2,7 +2,7 @@
 
 #include "platform/LinkPlist.h"
 #include "platform/ProgramRunner.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 
 #include <QLabel>
 #include <QUrl>

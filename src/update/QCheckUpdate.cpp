@@ -9,7 +9,7 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 
 #include <QTimer>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
 #include "platform/Paths.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 
 #include <QCloseEvent>
 #include <QDir>

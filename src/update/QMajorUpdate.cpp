@@ -5,7 +5,7 @@
 #include "UpdateResources.h"
 #include "UpdateSession.h"
 #include "platform/LinkPlist.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 
 QMajorUpdate::QMajorUpdate(QWidget *parent)
     : QDialog(parent)

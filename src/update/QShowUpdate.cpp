@@ -3,7 +3,7 @@
 #include "QDownloadApp.h"
 #include "UpdateResources.h"
 #include "UpdateSession.h"
-#include "records/RunState.h"
+#include "update/UpdateState.h"
 
 #include <QTextCursor>
 #include <QTextEdit>

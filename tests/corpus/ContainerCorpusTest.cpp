@@ -55,9 +55,10 @@ TEST_P(CorpusDocument, HeaderAndIndexCountsMatchTheIndependentReading)
     const QJsonObject e = expected();
     ASSERT_FALSE(e.isEmpty());
     const ContainerRun r = openContainerPath(path());
-    for (const QString &key : {"outcome", "version", "byte_order", "header_base", "root_page"}) {
-        if (e.contains(key))
+    for (const QString &key : QStringList{"outcome", "version", "byte_order", "header_base", "root_page"}) {
+        if (e.contains(key)) {
             EXPECT_EQ(r.report.value(key), e.value(key)) << key.toStdString();
+        }
     }
     if (!supported(e)) {
         EXPECT_EQ(r.run.messages, QStringList{"Selected File Version is not supported."});

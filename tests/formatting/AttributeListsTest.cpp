@@ -451,7 +451,7 @@ TEST_P(FontAndLanguageNames, AreReadFromTheRecordsTheyName)
     for (const FormattingReport::Style &s : found)
         byName.insert(s.name, s.formatting);
     ASSERT_EQ(byName.size(), 6) << byName.keys().join(QLatin1Char(',')).toStdString();
-    for (const QString name : {QStringLiteral("Body"), QStringLiteral("Split")}) {
+    for (const QString &name : {QStringLiteral("Body"), QStringLiteral("Split")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(byName[name].appliedFont, QStringLiteral("Minion Pro"));
         EXPECT_EQ(byName[name].appliedLanguage, QStringLiteral("English: UK"));

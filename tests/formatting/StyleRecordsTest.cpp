@@ -16,22 +16,6 @@ constexpr quint32 ClassRuns = 0xCA18;
 
 class StyleReader : public IdReaderFixture {
 protected:
-    void SetUp() override
-    {
-        IdReaderFixture::SetUp();
-        charStyle = false;
-        bStyleBased = false;
-        BasedStyleCunt = 0;
-        StartPosition = 0;
-        bFileVersionIsCS7_0 = false;
-        qresult_new.clear();
-    }
-    void TearDown() override
-    {
-        charStyle = false;
-        bFileVersionIsCS7_0 = false;
-        IdReaderFixture::TearDown();
-    }
 
     // A text run header in the document's byte order.
     QByteArray runHeader(quint8 type, quint8 count) const
@@ -114,8 +98,9 @@ TEST_P(StyleReader, NamesFromTextRunsAndTheSpecialNames)
         scripts.clear();
         EXPECT_EQ(resolve(c.id, c.character).toStdString(), c.returned);
         ASSERT_EQ(scripts.size(), c.created ? 1 : 0);
-        if (c.created)
+        if (c.created) {
             EXPECT_EQ(created(0).toStdString(), c.created);
+        }
         EXPECT_TRUE(onDocument());
         EXPECT_TRUE(ParaFormating.appliedParagraphStyle.isEmpty() && ParaFormating.basedOnParagraphStyle.isEmpty());
     }

@@ -7,7 +7,8 @@
 #include "platform/ProgramRunner.h"
 #include "reader/DispatcherStats.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,18 +20,7 @@ namespace {
 void resetObject()
 {
     bProsStop = false;
-    btempFileOpen = false;
-    b80Case = false;
-    bImageInBox = bImgWithButton = bGroupFrameCount = bBlankTxtFrame = false;
-    bLine = bTriangle = bEllipse = bPolygon = bTempShape = false;
-    bRounded = bInverseRounded = bBevel = false;
-    bPageProBlock = bMasterPage = bForMasterPage = false;
-    bVedioFile = bAudioFile = false;
-    SpreadPageIndex = 0;
-    PageBlockCoord = pageproblockcord();
-    frameInfo = textframeinfo();
-    objTextFrameEffect = TextFrameEffectinfo();
-    ParaFormating = Paragraphformating();
+    resetReaderState();
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include "platform/ProgramRunner.h"
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ inline bool prepare(const uint8_t *data, size_t size)
 
 inline void open()
 {
+    resetReaderState();
     {
         ReadRecords reader;
         reader.OpenFile(inputPath());

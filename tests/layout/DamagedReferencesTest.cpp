@@ -219,9 +219,10 @@ TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
         [](QByteArray &document, const DocumentBuilder &b) {
             const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
             for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
-                if (it.key() != 0x500)
+                if (it.key() != 0x500) {
                     for (const DocumentBuilder::Piece &other : it.value())
                         ASSERT_NE(other.page, story.page) << "record " << it.key() << " shares the story's page";
+                }
             // The story's page no longer says it is a data page.
             DocumentBuilder::setTrailer(document, story.page, 0, 0);
         });

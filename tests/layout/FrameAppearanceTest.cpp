@@ -2,7 +2,8 @@
 // from the colour entries, and the transparency block from the effects.
 #include "formatting/ColourScripts.h"
 #include "layout/FrameEffects.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -61,11 +62,7 @@ protected:
     static void reset()
     {
         bProsStop = false;
-        bLine = false;
-        bGradient = false;
-        GradientType = 0;
-        ParaFormating = Paragraphformating();
-        objTextFrameEffect = TextFrameEffectinfo();
+        resetReaderState();
     }
     // The lines without the swatch function they start with (when they call it).
     std::string lines()

@@ -11,6 +11,7 @@
 #include "support/DocumentBuilder.h"
 #include "support/ReaderOnBytes.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -55,14 +56,8 @@ protected:
         VolumeName = QStringLiteral("Macintosh HD");
         InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
         bProsStop = false;
-        bForMasterPage = bImageInBox = bTempShape = bImgWithButton = bImageInTableCell = false;
-        bBlankTxtFrame = bLine = bMediaInTxt = bFrameHypLink = bImage = false;
-        bRounded = bPolygon = bInverseRounded = bBevel = bTriangle = bEllipse = false;
-        dTxtFrameOpacity = 0.0;
+        resetReaderState();
         Sp = 2;
-        Mp = 0;
-        Eq = 0;
-        qcount = 0;
         sAfterLen = QStringLiteral("0");
         ImgScript.clear();
         TextFrameName = QStringLiteral("Spread2TxtFrame7");

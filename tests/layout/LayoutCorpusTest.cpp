@@ -183,14 +183,17 @@ TEST(LayoutCorpus, SupportedDocumentsRebuildTheirSpreadsPagesAndPageFrames)
         const int failed = r.json.value(QStringLiteral("failed_scripts")).toInt(-1);
 
         EXPECT_EQ(failed, 0);
-        if (d.masterSpreads >= 0)
+        if (d.masterSpreads >= 0) {
             EXPECT_EQ(masters.size(), d.masterSpreads);
-        if (d.spreads >= 0)
+        }
+        if (d.spreads >= 0) {
             EXPECT_EQ(spreads.size(), d.spreads);
-        if (d.pages >= 0 && CorpusIndex::pdfOfSpreads(d.document))
+        }
+        if (d.pages >= 0 && CorpusIndex::pdfOfSpreads(d.document)) {
             EXPECT_EQ(spreads.size(), d.pages); // one PDF page per spread
-        else if (d.pages >= 0)
+        } else if (d.pages >= 0) {
             EXPECT_EQ(pageCount, d.pages);
+        }
 
         // Page frames, spread by spread.
         int pagesChecked = 0, pagesWrong = 0;
@@ -329,8 +332,9 @@ TEST(LayoutCorpus, EverySupportedDocumentRebuildsItsSpreadsAndPagesAsRead)
         EXPECT_EQ(failed, 0) << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
         EXPECT_EQ(got.size(), want.size());
         EXPECT_EQ(pageCounts(got), pageCounts(want));
-        if (!facingRead.isNull())
+        if (!facingRead.isNull()) {
             EXPECT_EQ(facingRebuilt, facingRead.toBool());
+        }
 
         // Each page's width, height and left edge within its spread.
         int pages = 0, right = 0;
@@ -396,8 +400,9 @@ TEST(LayoutCorpus, SupportedDocumentsApplyEachPagesMasterAndKeepTheirFacingPages
         EXPECT_EQ(agree, pages.size());
         const QJsonObject preferences = summary.value(QStringLiteral("preferences")).toObject();
         const bool facing = preferences.value(QStringLiteral("facing_pages")).toBool();
-        if (d.facingPages >= 0)
+        if (d.facingPages >= 0) {
             EXPECT_EQ(facing, d.facingPages == 1);
+        }
         const auto offsets = [&](const char *key) {
             QStringList out;
             for (const QJsonValue &v : preferences.value(QLatin1String(key)).toArray())

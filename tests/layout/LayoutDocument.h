@@ -14,7 +14,8 @@
 #include "tools/indd-report/IndexReport.h"
 
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -162,6 +163,7 @@ inline void open(const QByteArray &document, const ScriptBridge::Recorder &recor
     const QString previousRoot = Platform::root();
     QTemporaryDir root;
     Platform::setRoot(root.path());
+    resetReaderState();
     IndexReport::preparePreviewRun();
     ScriptBridge::setRecorder(recorder);
     {

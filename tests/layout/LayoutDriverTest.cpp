@@ -2,7 +2,8 @@
 // and the page framing's walk over framingPageCoords, with every script going
 // to the recorder.
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ protected:
     void SetUp() override
     {
         bProsStop = false;
-        Mp = 0;
-        Sp = 0;
-        PageCunt = 0;
-        ScreenModeId = 0;
-        bHideFrameEdge = false;
-        btempFileOpen = false;
+        resetReaderState();
         ScriptBridge::setRecorder([this](const QString &s) {
             scripts << s;
             return true;
@@ -34,8 +30,7 @@ protected:
     {
         ScriptBridge::setRecorder(nullptr);
         bProsStop = false;
-        PageCunt = 0;
-        Mp = 0;
+        resetReaderState();
     }
 
     static master masterWithId(quint32 id)

@@ -39,8 +39,6 @@ struct PayloadReader {
     ReaderOnBytes on;
 };
 
-QByteArray text(const char *s) { return QByteArray(s); }
-
 class MediaReaders : public ::testing::TestWithParam<Order> {
 protected:
     DocumentBuilder b{GetParam()};
@@ -131,8 +129,9 @@ TEST_P(MediaReaders, OptionListSetsItsFlagsTextsAndNavigationPoints)
         ASSERT_EQ(r.mediaOptions.size(), 1);
         EXPECT_EQ(r.pendingMediaOptions, 0);
         c.check(r.mediaOptions.first());
-        if (QByteArray(c.name) != "selector 2 and texts")
+        if (QByteArray(c.name) != "selector 2 and texts") {
             EXPECT_FALSE(r.mediaOptions.first().showController);
+        }
     }
 }
 

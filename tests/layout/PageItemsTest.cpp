@@ -324,9 +324,10 @@ TEST_P(PageItems, LayersAreMadeOnceWithOrWithoutAColourAndLayer1GoesOnlyWhenEmpt
         const QStringList scripts = run(d);
         const QStringList layers = scripts.filter(QStringLiteral("myDocument.layers.add();"));
         EXPECT_EQ(layers.size(), c.created);
-        if (c.created)
+        if (c.created) {
             EXPECT_TRUE(layers.first().contains(QStringLiteral("myLayer.name=\"%1\";").arg(c.names.last())))
                 << layers.first().toStdString();
+        }
         if (!layers.isEmpty()) {
             EXPECT_EQ(layers.first().contains(QStringLiteral("myLayer.layerColor=[255.000000,0.000000,0.000000];\n")),
                       c.colour)

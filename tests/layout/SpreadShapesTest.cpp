@@ -154,8 +154,9 @@ TEST(SpreadShapes, EverySpreadComesBackWithItsPagesAndTheDocumentsFacingPages)
         const QJsonObject preferences = props(r.document.value(QStringLiteral("kids"))
                                                   .toObject()
                                                   .value(QStringLiteral("documentPreferences")));
-        if (shape.facing >= 0)
+        if (shape.facing >= 0) {
             EXPECT_EQ(preferences.value(QStringLiteral("facingPages")).toBool(), shape.facing == 1);
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 #include "InDesignStandIn.h"
 #include "StandIn.h"
 #include "layout/TocScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "records/WorkObjects.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"

@@ -6,7 +6,7 @@
 #include "InDesignStandIn.h"
 #include "StandIn.h"
 #include "layout/ThreadScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
@@ -137,7 +137,8 @@ TEST_F(TextThreadsInStandIn, ThreadsTheFramesAndTheRefusedLinkEndsOnlyItsGuard)
     EXPECT_EQ(summary.value(QStringLiteral("threads")).toArray(),
               (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread1TxtFrame0"}}));
     for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
-        if (s.toObject().value(QStringLiteral("frames")).toArray().size() == 3)
+        if (s.toObject().value(QStringLiteral("frames")).toArray().size() == 3) {
             EXPECT_EQ(s.toObject().value(QStringLiteral("text")).toString(), QStringLiteral("story"));
+        }
     }
 }

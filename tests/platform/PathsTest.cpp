@@ -105,8 +105,9 @@ TEST(Paths, ARepairedNameThatWouldPassTheFileNameLimitIsCutKeepingItsExtension)
         const QString name = Platform::repairedFileName(c.damaged);
         EXPECT_TRUE(name.startsWith("Repaired_")) << name.toStdString();
         EXPECT_EQ(name.toUtf8().size(), c.bytes) << name.toStdString();
-        if (c.damaged.endsWith(".indd"))
+        if (c.damaged.endsWith(".indd")) {
             EXPECT_TRUE(name.endsWith(".indd")) << name.toStdString();
+        }
         // Whole characters only: the name survives the way through UTF-8.
         EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << name.toStdString();
     }

@@ -118,8 +118,9 @@ TEST(BlockAccess, LookupByClassAndPieces)
         EXPECT_EQ(bVedioFile, c.movie);
         EXPECT_EQ(bAudioFile, c.sound);
         EXPECT_EQ(r.recordPieces.size(), c.pieces);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(blockinfo.length, 10);
+        }
         bImage = false;
     }
 }
@@ -381,8 +382,9 @@ TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
         on.reader.device->seek(page);
         on.reader.ReadInnerBlock(c.slot, 16);
         ASSERT_EQ(watch.seen.size(), c.parsed);
-        if (c.parsed)
+        if (c.parsed) {
             EXPECT_EQ(watch.seen[0].length, c.maxLength);
+        }
     }
 }
 

@@ -5,8 +5,9 @@
 // each test.
 #include "reader/DispatcherStats.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
+#include "run/RunReset.h"
 
 #include <QStringList>
 #include <functional>
@@ -36,50 +37,7 @@ protected:
     static void resetWorkingState()
     {
         bProsStop = false;
-        bBigEndian = false;
-        btempFileOpen = false;
-        b80Case = false;
-        bRedMasBlk80Case = false;
-        FileSize = 0;
-        bImage = bImageData = false;
-        bVedioFile = bAudioFile = false;
-        bImageInBox = false;
-        bImgWithButton = false;
-        bGroupFrameCount = false;
-        bLine = bTriangle = bEllipse = bPolygon = bTempShape = false;
-        bRounded = bInverseRounded = bBevel = false;
-        bBlankTxtFrame = false;
-        bPageProBlock = false;
-        bMasterPage = bForMasterPage = false;
-        bTotalPageOnSpread = false;
-        bDoneCountPageOnSpread = false;
-        bMediaInTxt = bMediaPlaceFalse = false;
-        bFrameHypLink = false;
-        bHideTxtFrame = false;
-        bGradient = false;
-        bTextBlock = false;
-        TotalReadLen = 0;
-        HideFrame = 0;
-        IgnorTextWrap = 0;
-        LockedTxtFrame = 0;
-        SpreadPageIndex = 0;
-        TotalPageOnSpread = 0;
-        TotalSpread = 0;
-        Sp = Mp = tf = 0;
-        NextId = 0;
-        FrameId = TxtFrameId = 0;
-        ActiveLayerName.clear();
-        TextFrameName.clear();
-        TocTxtFrmName.clear();
-        dTxtFrameTint = dTxtFrameOpacity = dFrameGradientAngle = dLineWeight = 0;
-        Mpage = master();
-        TocProp = tocproperty();
-        PageBlockCoord = pageproblockcord();
-        blockinfo = BlockInfo();
-        frameInfo = textframeinfo();
-        objTextFrameEffect = TextFrameEffectinfo();
-        ParaFormating = Paragraphformating();
-        Dispatcher::resetStats();
+        resetReaderState();
     }
 
     bool bigEndian() const { return GetParam() == DocumentBuilder::Order::Big; }

@@ -40,7 +40,7 @@ TEST_P(DispatcherCorpus, EveryBlockIsWalkedWithinItself)
     EXPECT_GT(result.handlers.value("pageSize"), 0u);
     EXPECT_GT(result.handlers.value("transform"), 0u);
     EXPECT_GT(result.handlers.value("pathGeometry"), 0u);
-    for (const QString &key : {"tags", "handlers", "unknown_tags", "walk"})
+    for (const QString &key : QStringList{"tags", "handlers", "unknown_tags", "walk"})
         EXPECT_TRUE(report.contains(key)) << key.toStdString();
     EXPECT_FALSE(bProsStop);
 }

@@ -187,7 +187,7 @@ TEST_P(IdChain, AfterAReferenceThatLeadsNowhereTheRecordGoesOnWhereItWas)
     b.record(0x60, ClassChain, rec(0x20E, u32(0x70)) + rec(0x8C9B, zeros(8) + u32(0x71)) + namedToc("read")
                                    + chainNext(0x72));
     b.wholePageRecord(0x70, ClassItem, QByteArray(2600, 'w'));
-    ReadRecords &r = open();
+    open();
     EXPECT_EQ(readSingleIdBlock(0x60), 0x72u);
     EXPECT_EQ(tocNames(), QStringList{QStringLiteral("read")});
 }

@@ -35,7 +35,7 @@ HeadlessRepair::Report rawRecovery(const QString &document)
 TEST(RawRecoveryCorpus, StoriesComeBackWithTheirLineBreaks)
 {
     SKIP_WITHOUT_CORPUS();
-    for (const QString doc : {QStringLiteral("Starou-SimpleIDML/4-pages.indd"),           // 7.5, stories in single blocks
+    for (const QString &doc : {QStringLiteral("Starou-SimpleIDML/4-pages.indd"),           // 7.5, stories in single blocks
                               QStringLiteral("Starou-SimpleIDML/magazineA-edito.indd")}) { // 7.5, a story over a whole page
         const QJsonObject idml = CorpusIndex::companion(doc, QStringLiteral("idml"));
         ASSERT_FALSE(idml.isEmpty()) << doc.toStdString();

@@ -5,7 +5,8 @@
 #include "reader/RawRecoveryText.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
@@ -23,7 +24,7 @@ constexpr quint32 ClassImage = 0x129;
 // parts each carry one run of 8-bit text.
 QByteArray storyContent(const DocumentBuilder &b, const QList<QByteArray> &texts, int leading = 0)
 {
-    QByteArray record = b.u32(RawRecoveryText::TagStoryText) + b.u32(0) + b.u16(quint16(texts.size()));
+    QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(quint16(texts.size()));
     for (const QByteArray &t : texts) {
         QByteArray run;
         if (b.order() == DocumentBuilder::Order::Big) {
@@ -36,7 +37,7 @@ QByteArray storyContent(const DocumentBuilder &b, const QList<QByteArray> &texts
         run += t;
         record += b.u32(quint32(run.size() + 4)) + b.u32(quint32(t.size())) + run;
     }
-    return QByteArray(leading, '\x05') + b.u32(RawRecoveryText::TagStory) + b.u32(quint32(record.size())) + record;
+    return QByteArray(leading, '\x05') + b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record;
 }
 
 struct Salvage {

@@ -1,4 +1,5 @@
 #include "reader/RawRecoveryText.h"
+#include "records/RecordTags.h"
 
 #include <QList>
 #include <QVector>
@@ -53,14 +54,14 @@ struct Bytes {
     QByteArray part(const QByteArray &runs) const { return u32(quint32(runs.size() + 4)) + u32(0) + runs; }
     QByteArray textRecord(const QList<QByteArray> &parts) const
     {
-        QByteArray b = u32(RawRecoveryText::TagStoryText) + QByteArray(4, '\x7f') + u16(quint16(parts.size()));
+        QByteArray b = u32(RecordTags::TagStoryText) + QByteArray(4, '\x7f') + u16(quint16(parts.size()));
         for (const QByteArray &p : parts)
             b += p;
         return b;
     }
     QByteArray story(const QByteArray &payload) const
     {
-        return u32(RawRecoveryText::TagStory) + u32(quint32(payload.size())) + payload;
+        return u32(RecordTags::TagStory) + u32(quint32(payload.size())) + payload;
     }
 };
 
@@ -107,13 +108,13 @@ TEST(RawRecoveryText, HostileLengthsStayInsideTheBlock)
     Bytes b;
     struct Case { const char *what; QByteArray content; };
     const Case cases[] = {
-        {"story size past the block", b.u32(RawRecoveryText::TagStory) + b.u32(0xFFFFFFF0u) + b.textRecord({b.part(b.latin1Run("ok"))})},
-        {"part length past the block", b.story(b.u32(RawRecoveryText::TagStoryText) + b.u32(0) + b.u16(3) + b.u32(0xFFFFFFFFu) + b.u32(0) + b.latin1Run("ok"))},
+        {"story size past the block", b.u32(RecordTags::TagStory) + b.u32(0xFFFFFFF0u) + b.textRecord({b.part(b.latin1Run("ok"))})},
+        {"part length past the block", b.story(b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(3) + b.u32(0xFFFFFFFFu) + b.u32(0) + b.latin1Run("ok"))},
         {"part length below 4", b.story(b.textRecord({b.u32(2) + b.u32(0)}))},
         {"run longer than its part", b.story(b.textRecord({b.u32(8) + b.u32(0) + b.run(200, 0x7F) + "ok"}))},
         {"utf-16 count past the part", b.story(b.textRecord({b.u32(8) + b.u32(0) + b.run(255, 0x80) + b.u16('o') + b.u16('k')}))},
-        {"part count past the block", b.story(b.u32(RawRecoveryText::TagStoryText) + b.u32(0) + b.u16(0xFFFF))},
-        {"truncated header", b.u32(RawRecoveryText::TagStory)},
+        {"part count past the block", b.story(b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(0xFFFF))},
+        {"truncated header", b.u32(RecordTags::TagStory)},
     };
     for (const Case &c : cases) {
         const QString text = RawRecoveryText::storyText(c.content, false);

@@ -1,7 +1,9 @@
-// The reader object of a run: what its construction resets, what it leaves,
-// how its message reaches the window, and what it releases.
-#include "MessageReceiver.h"
-#include "records/ReadRecords.h"
+// The reader object of a run and the run's one reset: what the reset returns
+// to its start, what it leaves, and what the reader releases.
+#include "RecordProbes.h"
+#include "reader/DispatcherStats.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,8 +21,8 @@ struct FlagRef {
 
 #define FLAG_REF(f) FlagRef{#f, [](bool v) { f = v; }, [] { return bool(f); }}
 
-// Every flag that the construction of a reader clears.
-std::vector<FlagRef> flagsClearedByConstruction()
+// Every flag of the reader: the run's one reset clears them.
+std::vector<FlagRef> flagsOfTheReader()
 {
     return {
         FLAG_REF(bHideFrameEdge), FLAG_REF(bRemoveDefaultLayer), FLAG_REF(bLayerRemoved),
@@ -39,17 +41,19 @@ std::vector<FlagRef> flagsClearedByConstruction()
         FLAG_REF(bMasterPage), FLAG_REF(bMasterFlag), FLAG_REF(bMediaInTxt), FLAG_REF(bEllipse),
         FLAG_REF(bPolygon), FLAG_REF(bTriangle), FLAG_REF(bLine), FLAG_REF(bRounded),
         FLAG_REF(bInverseRounded), FLAG_REF(bBevel), FLAG_REF(bFileOpenSucess),
+        FLAG_REF(bBothImgAndTxt), FLAG_REF(bObjectRelatedTxt),
     };
 }
 
-// Flags that belong to the window or to other readers: construction leaves them.
-std::vector<FlagRef> flagsLeftByConstruction()
+// Flags of the run's mode, stop and outcome, set by whoever starts the run:
+// the reset leaves them.
+std::vector<FlagRef> flagsOfTheRun()
 {
     return {
         FLAG_REF(bRawDataNotFound), FLAG_REF(bRecovered), FLAG_REF(bTryRawRecovery),
         FLAG_REF(bFilePreview), FLAG_REF(bRepair), FLAG_REF(bRawRecovery),
-        FLAG_REF(bthreadStart), FLAG_REF(bProsStop), FLAG_REF(bsearchThredStart),
-        FLAG_REF(bRepairSucessfully), FLAG_REF(bBothImgAndTxt), FLAG_REF(bObjectRelatedTxt),
+        FLAG_REF(bthreadStart), FLAG_REF(bProsStop),
+        FLAG_REF(bRepairSucessfully),
     };
 }
 
@@ -92,19 +96,20 @@ QStringList nonEmptyLists(const ReadRecords &r)
 
 } // namespace
 
-// A save run follows a preview run in the same process: the second reader
-// starts with empty lists and cleared working flags, while counters, strings
-// and the window's flags carry over until their owners reset them.
-TEST(ReaderObject, SecondReaderStartsCleanButKeepsCountersAndStrings)
+// A save run follows a preview run in the same process: the run's one reset
+// returns every reader global, work object and subsystem state to its start,
+// the second reader starts with empty lists, and the run's mode and paths are
+// left to whoever starts the run.
+TEST(ReaderObject, ResetAndASecondReaderStartAfreshButLeaveTheRunsMode)
 {
     {
         ReadRecords preview;
         fillEveryList(preview);
         ASSERT_TRUE(nonEmptyLists(preview).size() > 80);
         preview.opened = true;
-        for (const auto &f : flagsClearedByConstruction())
+        for (const auto &f : flagsOfTheReader())
             f.set(true);
-        for (const auto &f : flagsLeftByConstruction())
+        for (const auto &f : flagsOfTheRun())
             f.set(true);
         TextFrameCounter = 17;
         Sp = 3;
@@ -114,61 +119,40 @@ TEST(ReaderObject, SecondReaderStartsCleanButKeepsCountersAndStrings)
         TotalPage = 99;
         TotalAfterLen = 40;
         CurrentPos = 8192;
+        tempbuff[7] = 'x';
         TextFrameName = QStringLiteral("Spread0TxtFrame17");
         ActiveLayerName = QStringLiteral("Layer 2");
         TocTxtFrmName = QStringLiteral("Spread0TxtFrame3");
-        fileName = QStringLiteral("/Volumes/Data/broken.indd");
-        Repairfilename = QStringLiteral("Repaired_broken.indd");
         IdtempFilePath = QStringLiteral("\\IdTemp");
+        fileName = QStringLiteral("/Volumes/Data/broken.indd");
         ParaFormating.appliedLanguage = QStringLiteral("\"English: UK\"");
-        ParaFormating.gridAlignFirstLineOnly = QStringLiteral("true");
         tableinfo.tableId = 46673;
+        blockinfo.recordId = 12;
+        Dispatcher::stats().walks = 3;
     }
 
+    resetReaderState();
     ReadRecords save;
     EXPECT_TRUE(nonEmptyLists(save).isEmpty()) << nonEmptyLists(save).join(' ').toStdString();
     EXPECT_EQ(save.device, nullptr);
     EXPECT_FALSE(save.opened);
-    for (const auto &f : flagsClearedByConstruction())
-        EXPECT_FALSE(f.get()) << f.name << " survived the construction";
-    for (const auto &f : flagsLeftByConstruction())
-        EXPECT_TRUE(f.get()) << f.name << " was cleared by the construction";
+    for (const auto &f : flagsOfTheReader())
+        EXPECT_FALSE(f.get()) << f.name << " survived the reset";
+    for (const auto &f : flagsOfTheRun())
+        EXPECT_TRUE(f.get()) << f.name << " was cleared by the reset";
 
-    EXPECT_EQ(TextFrameCounter, 17);
-    EXPECT_EQ(Sp, 3);
-    EXPECT_EQ(Mp, 2);
-    EXPECT_EQ(PageCunt, 5);
-    EXPECT_EQ(FixedCunt, 4);
-    EXPECT_EQ(TotalPage, 99u);
-    EXPECT_EQ(TotalAfterLen, 40);
-    EXPECT_EQ(CurrentPos, 8192);
-    EXPECT_EQ(TextFrameName, QStringLiteral("Spread0TxtFrame17"));
-    EXPECT_EQ(ActiveLayerName, QStringLiteral("Layer 2"));
-    EXPECT_EQ(TocTxtFrmName, QStringLiteral("Spread0TxtFrame3"));
+    EXPECT_EQ(TextFrameCounter + Sp + Mp + PageCunt + FixedCunt + TotalAfterLen, 0);
+    EXPECT_EQ(TotalPage, 0u);
+    EXPECT_EQ(CurrentPos, 0);
+    EXPECT_EQ(tempbuff[7], 0);
+    EXPECT_TRUE(TextFrameName.isEmpty() && ActiveLayerName.isEmpty() && TocTxtFrmName.isEmpty()
+                && IdtempFilePath.isEmpty());
+    EXPECT_EQ(nonDefaultFields(ParaFormating, paragraphProbes()), QStringList());
+    EXPECT_EQ(nonDefaultFields(tableinfo, tableProbes()), QStringList());
+    EXPECT_EQ(blockinfo.recordId, 0u);
+    EXPECT_EQ(Dispatcher::stats().walks, 0u);
+    // The run's paths are set by whoever starts it.
     EXPECT_EQ(fileName, QStringLiteral("/Volumes/Data/broken.indd"));
-    EXPECT_EQ(Repairfilename, QStringLiteral("Repaired_broken.indd"));
-    EXPECT_EQ(IdtempFilePath, QStringLiteral("\\IdTemp"));
-    // Of the work objects only the grid alignment text is emptied.
-    EXPECT_TRUE(ParaFormating.gridAlignFirstLineOnly.isEmpty());
-    EXPECT_EQ(ParaFormating.appliedLanguage, QStringLiteral("\"English: UK\""));
-    EXPECT_EQ(tableinfo.tableId, 46673u);
-}
-
-TEST(ReaderObject, MessageReachesTheWindowWhenThereIsOne)
-{
-    MessageReceiver window;
-    mndWnd = &window;
-    {
-        ReadRecords reader;
-        emit reader.MessagePrompt(QStringLiteral("Wrong File Format."));
-    }
-    mndWnd = nullptr;
-    EXPECT_EQ(window.received, QStringList{QStringLiteral("Wrong File Format.")});
-
-    // Without a window (the headless harness, tests) nothing is connected.
-    ReadRecords alone;
-    emit alone.MessagePrompt(QStringLiteral("Selected File Version is not supported."));
-    EXPECT_EQ(window.received.size(), 1);
 }
 
 TEST(ReaderObject, DestructionClosesAndReleasesTheDevice)

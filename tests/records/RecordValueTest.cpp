@@ -1,21 +1,11 @@
 // Record defaults, copies into lists, and the process-wide start values.
 #include "RecordProbes.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename R>
-QStringList nonDefaultFields(const R &r, const Probes<R> &probes)
-{
-    QStringList names;
-    for (const auto &p : probes)
-        if (!p.isDefault(r))
-            names << QString::fromLatin1(p.name);
-    return names;
-}
 
 template <typename R>
 QStringList fieldsNotCopied(const R &copy, const Probes<R> &probes)
@@ -164,17 +154,9 @@ TEST(RecordValues, LayerNameReadsBackExactly)
 // Values at process start (each test runs in a fresh process).
 TEST(RecordValues, ProcessStartsWithTheDesignedValues)
 {
-    EXPECT_TRUE(mMoving);
-    EXPECT_EQ(mLastMousePosition, QPoint(0, 0));
-    EXPECT_EQ(VersionTxtPath, QStringLiteral("/var/tmp/Velmora/VelmoraKestrinInDesignRepair.txt"));
-    EXPECT_EQ(currentDir.absolutePath(), QDir::current().absolutePath());
-    EXPECT_FALSE(bProsStop || bthreadStart || bsearchThredStart || bRecovered || bFilePreview);
-    EXPECT_EQ(mndWnd, nullptr);
-    EXPECT_EQ(timer, nullptr);
-    EXPECT_EQ(m_RecoveryThread, nullptr);
-    EXPECT_TRUE(tempPath.isEmpty() && selectedFileName.isEmpty() && SpreadAsImgList.isEmpty());
+    EXPECT_FALSE(bProsStop || bthreadStart || bRecovered || bFilePreview);
+    EXPECT_TRUE(tempPath.isEmpty() && selectedFileName.isEmpty());
     EXPECT_EQ(Sp + Mp + PageCunt + TextFrameCounter + qImageNameCount + rawPage, 0);
-    EXPECT_EQ(softwareUpdate.type[0] + softwareUpdate.version[31] + softwareUpdate.updateText[63], 0);
     EXPECT_EQ(nonDefaultFields(ParaFormating, paragraphProbes()), QStringList());
     EXPECT_EQ(nonDefaultFields(tableinfo, tableProbes()), QStringList());
     EXPECT_EQ(nonDefaultFields(PageBlockCoord, pageProbes()), QStringList());

@@ -1,7 +1,7 @@
 // Each reset returns its work object to the defaults, keeping exactly the
 // fields that carry over by design and no other.
 #include "RecordProbes.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -3,7 +3,7 @@
 // clearing of the extracted images.
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "records/RunState.h"
 #include "support/TempRoot.h"
 

@@ -7,7 +7,7 @@
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
 #include "stories/StoryScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "records/RunState.h"
 #include "support/TempRoot.h"
 

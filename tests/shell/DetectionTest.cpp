@@ -1,6 +1,7 @@
 // Finding the installed InDesign through the Finder query, as the InDesign
 // stand-in answers it from <root>/Applications.
 #include "WorkflowFixture.h"
+#include "shell/ShellState.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "WorkflowDialogs.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ TEST_F(Dialogs, MessageBoxShowsItsTextAndOkAccepts)
     EXPECT_EQ(box.findChild<QLabel *>("textLabel")->text(), "\nFile not found at selected path.");
     EXPECT_FALSE(box.findChild<QLabel *>("textLabel")->wordWrap());
     EXPECT_EQ(box.findChild<QLabel *>("textLabel")->styleSheet(), "font: 75 14pt \"Lucida Grande\";");
-    EXPECT_FALSE(box.findChild<QLabel *>("ImageLabel")->pixmap()->isNull());
+    EXPECT_FALSE(box.findChild<QLabel *>("ImageLabel")->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
     box.findChild<QPushButton *>("OkBtn")->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);

@@ -6,6 +6,7 @@
 #include "programs/Programs.h"
 #include "InDesignStandIn.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <sys/stat.h>
 
@@ -144,8 +145,8 @@ TEST_F(Window, ConstructionPreparesTheWindowAndItsFolders)
     EXPECT_EQ(w<QPushButton>("btn_Repaire")->toolTip(), "Save");
     EXPECT_EQ(w<QPushButton>("btn_Back")->toolTip(), "Home");
     EXPECT_EQ(w<QPushButton>("btn_Return")->toolTip(), "Back");
-    EXPECT_FALSE(w<QLabel>("lbl_Titel")->pixmap()->isNull());
-    EXPECT_FALSE(w<QLabel>("lbl_Image")->pixmap()->isNull());
+    EXPECT_FALSE(w<QLabel>("lbl_Titel")->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(w<QLabel>("lbl_Image")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 // InDesign, running as the console user, reads the script through root's

@@ -3,6 +3,7 @@
 // of the large view.
 #include "PreviewViews.h"
 #include "WorkflowFixture.h"
+#include "shell/ShellState.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -240,8 +241,9 @@ TEST_F(Preview, TheEndsOfSaveAndRawRecoveryRuns)
             EXPECT_TRUE(shown("btn_StartScan")) << c.what;
             EXPECT_FALSE(shown("btn_Repaire")) << c.what;
         }
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_FALSE(shown("btn_Stop")) << c.what;
+        }
     }
     bTryRawRecovery = false;
 }

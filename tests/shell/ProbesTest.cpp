@@ -208,8 +208,9 @@ TEST_F(Tools, LsregisterDumpsBundlesInTheRegistersForm)
     ASSERT_TRUE(r.ok);
     const QString dump = QString::fromUtf8(r.out);
     for (const QString &line : dump.split('\n'))
-        if (line.startsWith("bundle"))
+        if (line.startsWith("bundle")) {
             EXPECT_TRUE(line.contains("id:"));
+        }
     EXPECT_FALSE(StandIn::runProgram("lsregister", {}, {}).ok);
 }
 

@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 #include "programs/Programs.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <QAction>
 #include <QFile>
@@ -127,7 +128,7 @@ TEST_F(ProductDialogsFromMenus, NoTextIsCutOffAndEmptyValuesAreLeftOut)
                  const QRect inside = d->rect();
                  QList<QRect> links;
                  for (QLabel *l : d->findChildren<QLabel *>()) {
-                     if (l->isHidden() || l->pixmap())
+                     if (l->isHidden() || !l->pixmap(Qt::ReturnByValue).isNull())
                          continue;
                      const std::string name = l->objectName().toStdString();
                      const QRect g = l->geometry();
@@ -175,8 +176,9 @@ TEST_F(ProductDialogsFromMenus, AMissingKeyLeavesItsLabelEmpty)
                  EXPECT_EQ(text(d, "label_SkypeID"), "") << entry;
                  auto *row4 = d->findChild<QLabel *>("label_NETHER");
                  EXPECT_EQ(row4->textFormat(), Qt::PlainText) << entry; // shown as written
-                 if (about)
+                 if (about) {
                      EXPECT_EQ(text(d, "label_KNOWLEDGE"), "<a href=https://kb.example.com/></>");
+                 }
              });
     }
 }

@@ -3,10 +3,11 @@
 #include "MainWindow.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"
+#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFile>
@@ -363,8 +364,9 @@ TEST_F(RecoveryThreadTest, EarlyEndingsSendTheirResultAndNothingMore)
         EXPECT_FALSE(FileVersionNotSupport) << c.what;
         EXPECT_FALSE(bWrongFileFormat) << c.what;
         EXPECT_TRUE(o.hidingFinished) << c.what;
-        if (!c.exists)
+        if (!c.exists) {
             EXPECT_TRUE(inDesign.scripts.isEmpty());
+        }
     }
     SaveUserFilePath.clear();
 }

@@ -5,6 +5,7 @@
 #include "WorkflowFixture.h"
 
 #include "support/DocumentBuilder.h"
+#include "shell/ShellState.h"
 
 #include <QListWidget>
 #include <QProgressBar>
@@ -109,10 +110,12 @@ TEST_F(RunControl, RawRecoveryRefusesUntilItCanRun)
         EXPECT_EQ(messages(), QStringList({c.message})) << c.what;
         EXPECT_EQ(m_RecoveryThread, nullptr) << c.what;
         EXPECT_FALSE(bRawRecovery) << c.what;
-        if (!c.inDesign)
+        if (!c.inDesign) {
             EXPECT_FALSE(enabled("btn_StartScan")) << c.what;
-        if (c.path.isEmpty())
+        }
+        if (c.path.isEmpty()) {
             EXPECT_TRUE(window->rawRecoveryAction->isEnabled()) << c.what;
+        }
     }
     bthreadStart = false;
     bsearchThredStart = false;

@@ -10,6 +10,7 @@
 #include "support/CorpusTest.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"
+#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 // volume (order, skipped names, symbolic links, the end notice), a stop in the
 // middle of a search, and the document list's own buttons.
 #include "WorkflowFixture.h"
+#include "shell/ShellState.h"
 
 #include <QLabel>
 #include <QListWidget>

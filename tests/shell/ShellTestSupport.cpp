@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "programs/Programs.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,6 +13,7 @@
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 #include "support/CorpusTest.h"
+#include "shell/ShellState.h"
 
 #include <QAction>
 #include <QCoreApplication>

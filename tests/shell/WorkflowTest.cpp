@@ -5,6 +5,7 @@
 #include "WorkflowFixture.h"
 
 #include "support/DocumentBuilder.h"
+#include "shell/ShellState.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

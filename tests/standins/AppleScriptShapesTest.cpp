@@ -118,9 +118,10 @@ TEST_F(AppleScriptShapes, DoScriptRunsAStringAsSourceAndAFileReferenceAsItsFile)
         EXPECT_EQ(e.script, c.script);
         EXPECT_EQ(StandIn::scriptsRun(), c.ran ? 1 : 0);
         EXPECT_EQ(StandIn::documentNames().size(), c.ok ? 1 : 0);
-        if (!c.ran)
+        if (!c.ran) {
             EXPECT_TRUE(e.error.contains(QLatin1String("not found")) || e.error.contains(QLatin1String("wasn't found")))
                 << e.error.toStdString();
+        }
     }
     // The path run as a string fails on its first line, as a syntax error.
     StandIn::resetAll();

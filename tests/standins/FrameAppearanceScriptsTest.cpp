@@ -3,10 +3,11 @@
 // the stand-in: the colours land on the frames, each distinct colour is one
 // swatch however many frames use it, and effects stay on their own frame.
 #include "StandInTestSupport.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "support/HeadlessRepair.h"
 #include "support/StandInJudge.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -42,8 +43,7 @@ protected:
     {
         QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
         StandIn::resetAll();
-        bLine = bGradient = false;
-        ParaFormating = Paragraphformating();
+        resetReaderState();
         // The repair measures in points from its first page script on.
         ASSERT_TRUE(runScript(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"
                                              "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.POINTS; \n"
@@ -51,8 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        bLine = bGradient = false;
-        ParaFormating = Paragraphformating();
+        resetReaderState();
     }
 
     // One frame script: the frame, its colour lines, its transparency block.
@@ -148,8 +147,9 @@ TEST_F(FrameAppearanceScripts, EachDistinctColourIsOneSwatchHoweverManyFramesUse
             EXPECT_EQ(it.value("fill"), QJsonValue("Brand Red"));
             EXPECT_EQ(it.value("stroke"), QJsonValue("Black"));
         }
-        if (it.value("name") == QLatin1String("M"))
+        if (it.value("name") == QLatin1String("M")) {
             EXPECT_TRUE(it.value("stroke").isNull());
+        }
     }
     const QJsonArray list = summary.value("swatch_list").toArray();
     ASSERT_EQ(list.size(), swatches().size());

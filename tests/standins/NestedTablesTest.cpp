@@ -2,7 +2,7 @@
 // frames, as the InDesign stand-in takes them: made, found through their
 // cells, merged, removed, saved and opened again, reported by indd-report,
 // drawn in the preview; and what InDesign refuses of them.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HeadlessRepair.h"

@@ -4,10 +4,11 @@
 #include "stories/AnchoredScripts.h"
 
 #include "InDesignStandIn.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,10 +73,8 @@ protected:
     void SetUp() override
     {
         bProsStop = false;
-        bForMasterPage = false;
+        resetReaderState();
         Sp = 2;
-        Mp = 0;
-        qcount = 0;
         CuntImgMed = 8;
         bImageInBox = true;
         ActiveLayerName.clear();
@@ -93,11 +92,7 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
-        TextFrameName.clear();
-        ImgScript.clear();
-        bImageInBox = false;
-        qcount = 0;
-        CuntImgMed = 0;
+        resetReaderState();
     }
     static objectapplypos image(quint32 at)
     {

@@ -5,9 +5,10 @@
 
 #include "InDesignStandIn.h"
 #include "layout/FrameScripts.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,8 +76,7 @@ protected:
     void SetUp() override
     {
         bProsStop = false;
-        bForMasterPage = false;
-        Sp = 0;
+        resetReaderState();
         TextFrameName = QStringLiteral("Spread0TxtFrame1");
         StandIn::resetAll();
         ScriptBridge::setRecorder([this](const QString &s) {
@@ -87,10 +87,7 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
-        TextFrameName.clear();
-        bLine = bRounded = bBlankTxtFrame = bFrameHypLink = false;
-        LockedTxtFrame = 0;
-        dLineWeight = 0;
+        resetReaderState();
     }
     QJsonObject item()
     {

@@ -126,8 +126,9 @@ TEST_P(StoryCorpus, TruthStoriesAreRebuiltInTheirFrames)
                 qPrintable(missing.join(QStringLiteral(" | ")).left(200)));
     // A PDF also shows what formatting makes of the text (capitals, bullets)
     // and the text of placed graphics: it is measured, not held to the aim.
-    if (!idml.isEmpty())
+    if (!idml.isEmpty()) {
         EXPECT_GE(share, 0.98) << missing.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, StoryCorpus, ::testing::ValuesIn(CorpusIndex::params(kDocuments)),

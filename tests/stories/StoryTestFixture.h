@@ -14,10 +14,7 @@ protected:
         IdReaderFixture::SetUp();
         TextFrameName = QStringLiteral("Spread2TxtFrame5");
         Sp = 2;
-        bChangePatern = false;
         bTxtFrameBookMark = true;
-        TotalAfterLen = 0;
-        CuntImgMed = 0;
     }
     void TearDown() override
     {
@@ -25,7 +22,6 @@ protected:
             on->reader.anchoredObjects.clear();
             on->reader.ResetStoryRunState();
         }
-        TextFrameName.clear();
         IdReaderFixture::TearDown();
     }
 

@@ -1,10 +1,11 @@
 #include "stories/StoryScripts.h"
 
 #include "InDesignStandIn.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,9 +26,7 @@ protected:
     void SetUp() override
     {
         bProsStop = false;
-        bForMasterPage = false;
-        Sp = 0;
-        Mp = 0;
+        resetReaderState();
         TextFrameName = QStringLiteral("Spread0TxtFrame1");
         ScriptBridge::setRecorder([this](const QString &s) {
             scripts.append(s);

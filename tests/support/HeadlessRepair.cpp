@@ -441,7 +441,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("sounds"), MediaSummary::mediaList(model, QStringLiteral("Sound")));
     out.insert(QStringLiteral("animations"), MediaSummary::animationList(model));
     QHash<qint64, QString> frameNames;
-    for (const QString key : {QStringLiteral("masterSpreads"), QStringLiteral("spreads")}) {
+    for (const QString &key : {QStringLiteral("masterSpreads"), QStringLiteral("spreads")}) {
         for (const QJsonValue &s : model.value(key).toArray())
             collectNames(s.toObject().value(QStringLiteral("items")).toArray(), frameNames);
     }

@@ -22,7 +22,7 @@ void eachItem(const QJsonObject &model, const std::function<void(const QJsonObje
             walk(it.value(QStringLiteral("items")).toArray(), frame, depth + 1);
         }
     };
-    for (const QString key : {QStringLiteral("masterSpreads"), QStringLiteral("spreads")}) {
+    for (const QString &key : {QStringLiteral("masterSpreads"), QStringLiteral("spreads")}) {
         for (const QJsonValue &s : model.value(key).toArray())
             walk(s.toObject().value(QStringLiteral("items")).toArray(), QString(), 0);
     }

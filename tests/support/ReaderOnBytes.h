@@ -1,7 +1,7 @@
 #pragma once
 // A ReadRecords whose device is a file holding the given bytes, as OpenFile
 // would leave it (fileName, FileSize set), for calling single readers.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,7 +7,8 @@
 #include "platform/ProgramRunner.h"
 #include "programs/Programs.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "shell/ShellState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,8 +129,6 @@ Outcome run(const Settings &s)
 {
     Outcome out;
     Receiver receiver;
-    QObject *previousWindow = mndWnd;
-    mndWnd = &receiver;
 
     // The start slots' run state.
     selectedFileName = s.document;
@@ -146,8 +145,8 @@ Outcome run(const Settings &s)
     case Mode::Save:
         startInDesign(s);
         if (s.inDesignName == QStringLiteral("Adobe InDesign CC")) {
-            ReadRecords closer;
-            closer.CreateJSXFile(RecoveryThread::closeWithoutSavingScript(RecoveryThread::repairedName(s.document)));
+            ScriptBridge::send(RecoveryThread::closeWithoutSavingScript(RecoveryThread::repairedName(s.document)),
+                               VolumeName, InDesignVersionName);
         }
         bRepair = true;
         bFilePreview = false;
@@ -173,6 +172,7 @@ Outcome run(const Settings &s)
     bthreadStart = true;
     auto *thread = new RecoveryThread(&receiver);
     thread->ownerWindow = &receiver;
+    QObject::connect(thread, &RecoveryThread::MessagePrompt, &receiver, &Receiver::MessageDlgCall);
     m_RecoveryThread = thread;
     QEventLoop loop;
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
@@ -206,7 +206,6 @@ Outcome run(const Settings &s)
     m_RecoveryThread = nullptr;
     delete timer;
     timer = nullptr;
-    mndWnd = previousWindow;
 
     out.log = receiver.log;
     out.results = receiver.results;

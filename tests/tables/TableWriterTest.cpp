@@ -5,11 +5,12 @@
 #include "tables/TableScripts.h"
 
 #include "InDesignStandIn.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,8 +36,7 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
-        TextFrameName.clear();
-        Sp = 0;
+        resetReaderState();
     }
     static tableRowColumn table(quint32 id, quint32 rows, quint32 columns)
     {
@@ -229,7 +229,7 @@ TEST_F(TableWriter, CellTextsAreEscapedAndImageCellsLeftEmpty)
     EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\" next\";"));
     EXPECT_TRUE(s.contains("try{\ncell.fillTint = 40;\n}"));
     EXPECT_FALSE(s.contains("Minion Pro"));
-    for (const QString image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
+    for (const QString &image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
         EXPECT_TRUE(TableScripts::cellScript(frame, QStringLiteral("F0"), 0, &image, {}).contains("cell.contents=\"\";"));
 }
 

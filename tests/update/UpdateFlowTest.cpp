@@ -13,6 +13,7 @@
 #include "update/UpdateServer.h"
 #include "update/UpdateSession.h"
 #include "update/VersionRecord.h"
+#include "update/UpdateState.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -9,6 +9,7 @@
 #include "update/UpdateManifest.h"
 #include "update/UpdateServer.h"
 #include "update/UpdateSession.h"
+#include "update/UpdateState.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>

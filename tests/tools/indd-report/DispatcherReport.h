@@ -9,7 +9,7 @@
 // Header-only, like IndexReport.h, so the tool and the tests share it.
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 #include "IndexReport.h"
 
 #include <QFile>

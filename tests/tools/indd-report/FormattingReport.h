@@ -13,7 +13,8 @@
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
-#include "records/ReadRecords.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
 #include "IndexReport.h"
 
 #include <QJsonArray>
@@ -24,7 +25,8 @@
 
 namespace FormattingReport {
 
-enum : quint32 { TagStyleName = 0x230, TagStyleAttributes = 0x23F };
+using RecordTags::TagStyleAttributes;
+using RecordTags::TagStyleName;
 
 struct Style {
     quint32 id = 0;

@@ -11,7 +11,8 @@
 #include "programs/Programs.h"
 #include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -155,6 +156,7 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
     QTemporaryDir root;
     const QString previousRoot = Platform::root();
     Platform::setRoot(root.path());
+    resetReaderState();
     preparePreviewRun();
     if (prepare)
         prepare();

@@ -9,13 +9,14 @@
 // Header-only so that the tool and the corpus tests share it.
 #include "IndexReport.h"
 #include "reader/InputGuard.h"
+#include "records/RecordTags.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace TableObjectsReport {
 
-constexpr quint32 ClassTable = 0xB651;
+using RecordTags::ClassTable;
 
 inline QJsonObject tableJson(const tableRowColumn &t)
 {

@@ -1,6 +1,6 @@
 // Resets of the work objects between two records. Each returns at once when a
 // stop is requested: the run is ending and nothing will be read into them.
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 void ReadRecords::RefreshFormatingVariable()
 {

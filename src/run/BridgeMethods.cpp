@@ -1,6 +1,6 @@
 // ReadRecords' script bridge methods: thin wrappers over ScriptBridge that
 // bring in the run state (start-up volume, InDesign's name, work folder, stop).
-#include "records/ReadRecords.h"
+#include "run/ReadRecords.h"
 
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
@@ -8,9 +8,7 @@
 
 bool ReadRecords::CreateJSXFile(const QString &script)
 {
-    if (const ScriptBridge::Recorder &record = ScriptBridge::recorder())
-        return record(script);
-    return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+    return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }
 
 bool ReadRecords::RunScriptCommand(const QString &appleScript)

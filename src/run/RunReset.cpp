@@ -1,0 +1,23 @@
+#include "run/RunReset.h"
+
+#include "layout/LayoutWalk.h"
+#include "reader/DispatcherStats.h"
+#include "reader/IdChainsBlockContent.h"
+#include "records/ReaderState.h"
+#include "records/RunState.h"
+#include "records/WorkObjects.h"
+#include "stories/StoryReading.h"
+
+void resetReaderState()
+{
+    resetReaderGlobals();
+    resetWorkObjects();
+    bFileOpenSucess = false;
+    bCorrectSig = false;
+    bWrongFileFormat = false;
+    FileVersionNotSupport = false;
+    StoryReading::resetState();
+    IdChains::resetNesting();
+    Dispatcher::resetState();
+    LayoutWalk::resetAnimationScripts();
+}
