@@ -148,8 +148,9 @@ TEST(TextRuns, ADamagedRunTypeIsReadAsTheTypeThatFitsItsPart)
             QString out;
             EXPECT_EQ(TextRuns::decode(c.runs, 0, quint32(c.runs.size()), big, TextRuns::Units::Story, out, &damage),
                       c.runs.size());
-            if (!c.text.isNull())
+            if (!c.text.isNull()) {
                 EXPECT_EQ(TextRuns::visible(out), c.text);
+            }
             EXPECT_EQ(damage.repairedRuns, c.repaired);
             EXPECT_EQ(damage.unreadableRuns, c.unreadable);
         }

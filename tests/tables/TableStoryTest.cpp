@@ -294,8 +294,9 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
                   c.text);
         const QJsonArray tables = tableList(model);
         ASSERT_EQ(tables.size(), c.tables);
-        if (c.tables > 0 && !c.cells.isEmpty())
+        if (c.tables > 0 && !c.cells.isEmpty()) {
             EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), c.cells);
+        }
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0; // where the next story's anchors count from
