@@ -5,6 +5,7 @@
 #include "layout/LayoutWalk.h"
 #include "reader/InputGuard.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
 
 #include <algorithm>
 
@@ -173,16 +174,18 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
     if (lost) {
         const QString why = !blockRead      ? QStringLiteral("its record could not be found")
                             : listedPages == 0 ? QStringLiteral("its list of pages is empty or damaged")
-                                               : QStringLiteral("none of its %1 pages could be found").arg(listedPages);
+                                               : QStringLiteral("none of its %1 could be found").arg(counted(listedPages, "page", "pages"));
         repairNotes << spread
                 + (keptEmpty ? QStringLiteral(" was rebuilt with one empty page of the document's size: ")
                              : QStringLiteral(" was not rebuilt: "))
                 + why + QStringLiteral(".");
     } else if (!lostPages.isEmpty()) {
-        repairNotes << spread + QStringLiteral(": entry %1 of its page list (%2 entries) could not be found; what it "
-                                               "holds is left out.")
-                                    .arg(lostPages.join(QStringLiteral(", ")))
-                                    .arg(listedPages);
+        const bool one = lostPages.size() == 1;
+        repairNotes << spread + QStringLiteral(": %1 %2 of its page list (%3) could not be found; what %4 "
+                                               "left out.")
+                                    .arg(QLatin1String(one ? "entry" : "entries"), lostPages.join(QStringLiteral(", ")),
+                                         counted(listedPages, "entry", "entries"),
+                                         QLatin1String(one ? "it holds is" : "they hold is"));
     }
 }
 

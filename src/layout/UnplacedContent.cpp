@@ -9,6 +9,7 @@
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
 
 #include <QFile>
 #include <QHash>
@@ -132,8 +133,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
         if (!RawRecoveryText::worthAPage(text))
             continue;
         repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
-                                          "(%2 characters). Raw Recovery salvages it.")
-                               .arg(RawRecoveryText::firstWords(text))
-                               .arg(text.size()));
+                                          "(%2). Raw Recovery salvages it.")
+                               .arg(RawRecoveryText::firstWords(text), counted(text.size(), "character", "characters")));
     }
 }

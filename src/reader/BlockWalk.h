@@ -25,6 +25,18 @@ inline QString text8Bit(const QByteArray &bytes)
 
 class ReadRecords;
 
+// A record that claims more bytes than its block has left (a damaged size).
+// In a story's or a table's block the rest of the block is read as that
+// record's payload: its fixed part (a reference, a story's text) most likely
+// still stands where it was, and losing the whole story or table for one
+// size byte would be worse than reading a record cut short. Elsewhere the
+// walk ends at the record. `cutRecordOwner` names the kind of the record
+// whose block is read ("story", "table", or empty for any other);
+// `noteCutRecord` writes the repair note for a story's or a table's block.
+QString cutRecordOwner(const ReadRecords &r, quint32 recordId);
+void noteCutRecord(ReadRecords &r, const QString &owner, quint32 recordId, quint32 tag, quint32 size, quint64 left,
+                   bool readRest);
+
 struct BlockWalk {
     BlockWalk(ReadRecords &reader, quint32 length);
 

@@ -7,6 +7,7 @@
 #include "reader/BlockAccess.h"
 #include "script/DocumentScripts.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,14 +240,12 @@ static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, 
     }
     return QStringLiteral("The index of the last save (page %1) could not be read; the copy of the previous save "
                           "(page %2) was read instead: the document is rebuilt as it stood at the save before "
-                          "the last, from %3 records (%4 stories, %5 spreads). What the last save added or "
-                          "changed is lost; the file holds %6 data pages that this index does not list.")
+                          "the last, from %3 (%4, %5). What the last save added or "
+                          "changed is lost; the file holds %6 that this index does not list.")
         .arg(namedRoot)
         .arg(readRoot)
-        .arg(records.size())
-        .arg(stories)
-        .arg(spreads)
-        .arg(unlisted);
+        .arg(counted(records.size(), "record", "records"), counted(stories, "story", "stories"),
+             counted(spreads, "spread", "spreads"), counted(unlisted, "data page", "data pages"));
 }
 
 void ReadRecords::OpenFile(QString path)
@@ -448,10 +447,9 @@ void ReadRecords::OpenFile(QString path)
         lastListed = qMax(lastListed, page);
     const qint64 pagesHeld = FileSize / kPageSize;
     if (lastListed >= pagesHeld && !bProsStop)
-        repairNotes << QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), but its index "
+        repairNotes << QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
                                       "lists pages up to page %3; what the missing pages held is lost.")
-                           .arg(FileSize)
-                           .arg(pagesHeld)
+                           .arg(counted(FileSize, "byte", "bytes"), counted(pagesHeld, "whole page", "whole pages"))
                            .arg(lastListed);
 
     // 14. Table pages sorted into their two kinds.

@@ -113,6 +113,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
         return 0;
 
     NewPosSix = device->pos();
+    const quint32 blockRecord = blockinfo.recordId; // the lookups below change blockinfo
     quint32 next = NextId; // callers set it to 0 before the call
     IdChains::BlockContent block(*this, slot, 0, QStringLiteral("\\SinIdTemp"), &SingleIdtempFilePath, nullptr,
                                  /*alwaysSlotted=*/true);
@@ -141,9 +142,21 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
         const qint64 recordStart = block.start() + c;
         const IdChains::RecordHeader header = IdChains::recordHeaderAt(device, recordStart);
         const quint32 tag = header.tag;
-        const quint32 size = header.size;
-        if (qint64(size) > contentLength - c - 8)
-            break; // a size that carries the walk beyond the content ends it
+        quint32 size = header.size;
+        if (qint64(size) > contentLength - c - 8) {
+            // A size that carries the walk beyond the content ends it; in a
+            // story's or a table's block a reference is still read from what
+            // is left (BlockWalk.h).
+            if (contentLength - c < 8)
+                break; // not even a record's header
+            const qint64 left = contentLength - c - 8;
+            const QString owner = cutRecordOwner(*this, blockRecord);
+            const bool readRest = !owner.isEmpty() && chainReferenceTag(tag);
+            noteCutRecord(*this, owner, blockRecord, tag, size, quint64(left), readRest);
+            if (!readRest)
+                break;
+            size = quint32(left);
+        }
         c += 8 + qint64(size);
 
         BlockWalk walk(*this, quint32(contentLength));

@@ -6,6 +6,7 @@
 #include "reader/ByteReader.h"
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
+#include "script/NoteWording.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "stories/StoryReading.h"
@@ -100,6 +101,17 @@ const DispatchEntry *findHandler(quint32 tag)
             return &entry;
     }
     return nullptr;
+}
+
+// The records read to the end of a story's or a table's block when their
+// size claims more: the story itself and the references that name a story
+// or a table's content, whose payload begins with what matters.
+bool readsCutRecord(quint32 tag)
+{
+    const DispatchEntry *entry = findHandler(tag);
+    return entry
+        && (entry->handler == &ReadRecords::ReadStoryRecord || entry->handler == &ReadRecords::ReadSharedReferenceRecord
+            || entry->handler == &ReadRecords::ReadRef02ABRecord || entry->handler == &ReadRecords::ReadRef170DRecord);
 }
 
 DispatcherStats g_stats;
@@ -221,25 +233,33 @@ void BlockWalk::returnTo(qint64 pos)
 // ---------------------------------------------------------------------------
 // The walk.
 
-// A story's or a table's block cut short by a damaged record size: what
-// followed in it (text, cells) is lost, and the notes say whose it was.
-static void noteCutStoryOrTable(ReadRecords &r, quint32 tag, quint32 size, quint64 left)
+QString cutRecordOwner(const ReadRecords &r, quint32 id)
 {
-    const quint32 id = blockinfo.recordId;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+    for (const RecordIdInfo &entry : r.recordIdTable) {
         if (entry.recordId != id)
             continue;
-        if (entry.classId != StoryRecordClass && entry.classId != TableRecordClass)
-            return;
-        r.repairNotes << QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 bytes "
-                                        "where %5 are left; what follows it is left out.")
-                             .arg(entry.classId == StoryRecordClass ? QStringLiteral("story") : QStringLiteral("table"))
-                             .arg(id)
-                             .arg(tag, 0, 16)
-                             .arg(size)
-                             .arg(left);
-        return;
+        if (entry.classId == StoryRecordClass)
+            return QStringLiteral("story");
+        if (entry.classId == TableRecordClass)
+            return QStringLiteral("table");
+        return QString();
     }
+    return QString();
+}
+
+void noteCutRecord(ReadRecords &r, const QString &owner, quint32 recordId, quint32 tag, quint32 size, quint64 left,
+                   bool readRest)
+{
+    if (owner.isEmpty())
+        return;
+    r.repairNotes << QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 where %5 "
+                                    "left; %6.")
+                         .arg(owner)
+                         .arg(recordId)
+                         .arg(tag, 0, 16)
+                         .arg(counted(size, "byte", "bytes"), counted(qint64(left), "byte is", "bytes are"),
+                              readRest ? QStringLiteral("it was read from what is left")
+                                       : QStringLiteral("what follows it is left out"));
 }
 
 void ReadRecords::ReadBlocks(quint32 length)
@@ -275,17 +295,27 @@ void ReadRecords::ReadBlocks(quint32 length)
         const qint64 recordStart = device->pos();
         walk.remaining = 0;
         record = walk.readHeaderU32();
-        const quint32 size = walk.readHeaderU32();
+        const quint32 claimed = walk.readHeaderU32();
         // A record larger than the whole content ends the walk. So does one
-        // that claims more than what is left of its block: its handler would
-        // read the neighbouring data.
+        // that claims more than what is left of its block, unless the block
+        // is a story's or a table's: then the record is read to the block's
+        // end (its handler must not read the neighbouring data), and the walk
+        // ends after it.
+        quint32 size = claimed;
+        bool cut = false;
         if (size > length || quint64(size) > quint64(content) - walk.consumed - 8) {
             if (btempFileOpen)
                 ++g_stats.oversizedJoinedRecords;
             else
                 ++g_stats.oversizedRecords;
-            noteCutStoryOrTable(*this, record, size, quint64(content) - walk.consumed - 8);
-            break;
+            const quint64 left = quint64(content) - walk.consumed - 8;
+            const QString owner = cutRecordOwner(*this, blockinfo.recordId);
+            const bool readRest = !owner.isEmpty() && readsCutRecord(record);
+            noteCutRecord(*this, owner, blockinfo.recordId, record, claimed, left, readRest);
+            if (!readRest)
+                break;
+            size = quint32(left);
+            cut = true;
         }
         walk.consumed += size + 8;
         walk.beginRecord(record, size, recordStart + 8);
@@ -297,7 +327,7 @@ void ReadRecords::ReadBlocks(quint32 length)
         } else {
             countTag(g_stats.unknownTags, record);
         }
-        if (walk.ended)
+        if (walk.ended || cut)
             break;
 
         // Go on at the end of the record, whatever its handler read; a

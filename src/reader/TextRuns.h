@@ -6,7 +6,8 @@
 //   type 0x40          count bytes, one Latin-1 character each
 //   type 0x41..0x7F    (type - 0x40) * 256 + count bytes, Latin-1
 //   type 0x80          count UTF-16 units in the document's byte order
-//   any other type     nothing: the header alone
+//   any other type     nothing: the header alone (or a damaged type byte,
+//                      below)
 //
 // One decoder serves the story reader and raw recovery. It gives one QChar
 // per stored character, so that a position or a length counted in the
@@ -39,10 +40,22 @@ enum class Units {
 // A stored character that carries no text.
 constexpr ushort NoText = 0;
 
+// What a part whose runs do not fill it exactly showed: headers of an unknown
+// type read as the one run type that makes the rest of the part fit
+// (repaired), and the first unknown header no type could explain
+// (unreadable: what follows it may be read wrong or lost).
+struct Damage {
+    int repairedRuns = 0;
+    int unreadableRuns = 0;
+};
+
 // Decodes the runs of `byteCount` bytes from `pos` of `data` and appends one
 // QChar per stored character to `out`. Returns the bytes used (at most
-// byteCount, and never past the end of data).
-qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out);
+// byteCount, and never past the end of data). When the runs do not fill the
+// part, a header of an unknown type is taken for a damaged one where exactly
+// one run type makes the rest of the part fit; `damage` counts what was met.
+qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out,
+              Damage *damage = nullptr);
 
 // The text of decoded characters: every NoText left out.
 QString visible(const QString &decoded);

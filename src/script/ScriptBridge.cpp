@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "script/ScriptWriting.h"
+#include "script/NoteWording.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,9 +157,9 @@ QStringList refusalLog(const Tally &t)
     QStringList out;
     if (t.refused <= 0)
         return out;
-    out << QStringLiteral("InDesign refused %1 of %2 steps of the rebuild; what they held may be missing.")
+    out << QStringLiteral("InDesign refused %1 of %2 of the rebuild; what %3 may be missing.")
                .arg(t.refused)
-               .arg(t.steps);
+               .arg(counted(t.steps, "step", "steps"), QLatin1String(t.refused == 1 ? "it held" : "they held"));
     // Named effects, each once, in the order they were refused.
     QStringList named;
     QHash<QString, int> times;
@@ -178,7 +179,8 @@ QStringList refusalLog(const Tally &t)
         out << (n > 1 ? named.at(i) + QStringLiteral(" (%1 times)").arg(n) : named.at(i));
     }
     if (named.size() > kLoggedEffects)
-        out << QStringLiteral("... and %1 more steps that could not be written.").arg(named.size() - kLoggedEffects);
+        out << QStringLiteral("... and %1 more that could not be written.")
+                   .arg(counted(named.size() - kLoggedEffects, "step", "steps"));
     for (const QString &m : qAsConst(messages))
         out << QStringLiteral("InDesign's message: ") + m;
     return out;

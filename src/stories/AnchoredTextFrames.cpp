@@ -22,6 +22,7 @@
 #include "script/ScriptWriting.h"
 #include "stories/AnchoredScripts.h"
 #include "stories/StoryReading.h"
+#include "script/NoteWording.h"
 
 #include <QSet>
 #include <array>
@@ -359,8 +360,7 @@ void ReadRecords::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quin
                        .arg(object.textPosition)
                        .arg(why);
     if (RawRecoveryText::worthAPage(words))
-        note += QStringLiteral(" Its text: \"%1\" (%2 characters). Raw Recovery salvages it.")
-                    .arg(RawRecoveryText::firstWords(words))
-                    .arg(words.size());
+        note += QStringLiteral(" Its text: \"%1\" (%2). Raw Recovery salvages it.")
+                    .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
     repairNotes.append(note);
 }

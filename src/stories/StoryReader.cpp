@@ -15,6 +15,7 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryReading.h"
@@ -44,6 +45,7 @@ struct StoryContext {
     bool lengthsKnown = false;      // a text-lengths record gave the main text's length
     ObjectTextDivider divider;      // where the object text goes on
     QSet<quint32> followed;         // continuation records followed for this story
+    quint32 record = 0;             // the story's record, as the notes name it
     int lengthNesting = 0;
 };
 
@@ -85,6 +87,7 @@ private:
     qint64 frameRef(const Payload &p, qint64 o);
     qint64 runs(const Payload &p, qint64 o, quint32 tag);
     void addPart(const QString &decoded);
+    void noteDamagedRuns(const TextRuns::Damage &damage);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
     void readAnchoredTable(objectapplypos &object);
@@ -186,16 +189,18 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
     bTextBlock = true;
     const quint16 parts = p.u16(o + 8);
     qint64 pos = o + 10;
+    TextRuns::Damage damage;
     for (quint16 k = 0; k < parts && !bProsStop; ++k) {
         if (pos + 8 > p.bytes().size())
             break;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
         QString decoded;
-        TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded);
+        TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &damage);
         addPart(decoded);
         pos += 8 + qint64(runBytes);
     }
+    noteDamagedRuns(damage);
     if (!g_story.lengthsKnown)
         TotalTextLen = TotalReadLen;
     // After the parts: 8 bytes not used, then the record the text continues
@@ -206,6 +211,24 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         m_ended = true;
     }
     return qMin<qint64>(pos + 12, p.length) - 1;
+}
+
+// Text runs with a damaged type byte: those read as the run type that fits
+// their part may hold a wrong character at most; after one that nothing
+// explains the text may be lost.
+void StoryScan::noteDamagedRuns(const TextRuns::Damage &damage)
+{
+    const quint32 id = g_story.record;
+    if (damage.repairedRuns > 0)
+        r.repairNotes << QStringLiteral("The text of the story (record %1) is damaged: %2 of an unknown type %3 read "
+                                        "as the run that fits its part.")
+                             .arg(QString::number(id), counted(damage.repairedRuns, "text run", "text runs"),
+                                  QLatin1String(damage.repairedRuns == 1 ? "was" : "were"));
+    if (damage.unreadableRuns > 0)
+        r.repairNotes << QStringLiteral("The text of the story (record %1) is damaged: %2 could not be read; the "
+                                        "text after %3 may be lost.")
+                             .arg(QString::number(id), counted(damage.unreadableRuns, "text run", "text runs"),
+                                  QLatin1String(damage.unreadableRuns == 1 ? "it" : "them"));
 }
 
 // One part's characters: what the main text still misses goes to it, the
@@ -565,6 +588,7 @@ void ReadRecords::ReadTextBlock(quint32 size)
     // leads back to it ends there.
     if (!btempFileOpen && blockinfo.recordId != 0)
         g_story.followed.insert(blockinfo.recordId);
+    g_story.record = blockinfo.recordId;
     quint32 next = StoryScan(*this, false).scan(size);
     // The story goes on in further records, one after the other.
     while (next != 0 && !bProsStop)

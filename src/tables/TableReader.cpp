@@ -14,6 +14,7 @@
 #include "run/ReadRecords.h"
 #include "tables/TableAttributes.h"
 #include "reader/ByteReader.h"
+#include "script/NoteWording.h"
 
 #include <algorithm>
 
@@ -91,8 +92,8 @@ static void readGrid(ReadRecords &r, ByteReader &in)
         const quint32 keptHeader = qMin(header, total - 1);
         const quint32 keptFooter = qMin(footer, total - 1 - keptHeader);
         if (keptHeader != header || keptFooter != footer)
-            r.repairNotes << QStringLiteral("A table of %1 rows listed %2 header and %3 footer rows; %4 and %5 were kept.")
-                                 .arg(total).arg(header).arg(footer).arg(keptHeader).arg(keptFooter);
+            r.repairNotes << QStringLiteral("A table of %1 listed %2 header and %3 footer rows; %4 and %5 were kept.")
+                                 .arg(counted(total, "row", "rows")).arg(header).arg(footer).arg(keptHeader).arg(keptFooter);
         header = keptHeader;
         footer = keptFooter;
     } else if (total == 0) {

@@ -8,6 +8,7 @@
 #include "script/ScriptWriting.h"
 #include "stories/StoryText.h"
 #include "tables/TableScripts.h"
+#include "script/NoteWording.h"
 
 #include <QFile>
 #include <QSet>
@@ -162,10 +163,9 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         lost = QStringLiteral("its place lies outside the story's text");
     }
     if (!lost.isEmpty()) {
-        repairNotes.append(QStringLiteral("A table of %1 rows and %2 columns in frame %3 was not rebuilt: %4.")
-                               .arg(tableinfo.totalRowCount)
-                               .arg(tableinfo.columnCount)
-                               .arg(TextFrameName, lost));
+        repairNotes.append(QStringLiteral("A table of %1 and %2 in frame %3 was not rebuilt: %4.")
+                               .arg(counted(tableinfo.totalRowCount, "row", "rows"),
+                                    counted(tableinfo.columnCount, "column", "columns"), TextFrameName, lost));
         return;
     }
 
@@ -247,10 +247,9 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         written.insert(index);
     }
     if (beyond > 0)
-        repairNotes.append(QStringLiteral("%1 cell texts of table %2 were left out: the table has %3 cells.")
-                               .arg(beyond)
-                               .arg(name)
-                               .arg(cellCount));
+        repairNotes.append(QStringLiteral("%1 of table %2 %3 left out: the table has %4.")
+                               .arg(counted(beyond, "cell text", "cell texts"), name,
+                                    QLatin1String(beyond == 1 ? "was" : "were"), counted(cellCount, "cell", "cells")));
     // Cells that hold no text but formatting of their own.
     for (int i = 0; i < formats.size() && !bProsStop; ++i) {
         if (written.contains(i))

@@ -284,8 +284,8 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
         {"its page-offset page zeroed too", true, true,
          {QStringLiteral("The index of the last save (page 7) could not be read; the copy of the previous save "
                          "(page 6) was read instead: the document is rebuilt as it stood at the save before the "
-                         "last, from %1 records (1 stories, 1 spreads). What the last save added or changed is "
-                         "lost; the file holds 1 data pages that this index does not list."),
+                         "last, from %1 records (1 story, 1 spread). What the last save added or changed is "
+                         "lost; the file holds 1 data page that this index does not list."),
           storyLost}},
     };
     for (const Case &c : cases) {

@@ -85,7 +85,9 @@ protected:
     // --- the document ------------------------------------------------------
     ReadRecords &open()
     {
-        const QByteArray bytes = b.build();
+        QByteArray bytes = b.build();
+        if (damage)
+            damage(bytes);
         on = std::make_unique<ReaderOnBytes>(bytes);
         bBigEndian = bigEndian();
         ReadRecords &r = on->reader;
@@ -98,6 +100,15 @@ protected:
         return r;
     }
     ReadRecords &reader() { return on->reader; }
+    // Changes the built document before it is opened (b.layout() tells where
+    // the blocks went).
+    std::function<void(QByteArray &)> damage;
+    // Where the content of a record's (first) block begins in the document.
+    qint64 contentAt(quint32 id) const
+    {
+        const DocumentBuilder::Piece p = b.layout().pieces.value(id).first();
+        return DocumentBuilder::pageStart(p.page) + p.blockOffset + 4;
+    }
 
     // Looks the record up and moves to its data page, as every caller does.
     bool locate(quint32 id)

@@ -117,3 +117,42 @@ TEST(TextRuns, RunsAreCutAtThePartAndTheData)
     // A lone header byte is not a run.
     EXPECT_TRUE(decodeAll(QByteArray::fromHex("05"), false).isEmpty());
 }
+
+// A header of an unknown type in a part its runs do not fill is a damaged
+// type byte: the one run type that makes the rest of the part fit is read;
+// where none or several do, or the header alone fits, nothing is guessed.
+TEST(TextRuns, ADamagedRunTypeIsReadAsTheTypeThatFitsItsPart)
+{
+    for (const bool big : {false, true}) {
+        Runs r{big};
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const QByteArray long8 = QByteArray(300, 'x'); // type 0x41, count 44
+        struct Case {
+            const char *what;
+            QByteArray runs;
+            QString text;
+            int repaired, unreadable;
+        };
+        const Case cases[] = {
+            {"8-bit run", r.header(5, 0x00) + "Hello" + r.latin1("!"), QStringLiteral("Hello!"), 1, 0},
+            {"long 8-bit run", r.header(44, 0x12) + long8, QString::fromLatin1(long8), 1, 0},
+            {"UTF-16 run", r.header(1, 0x00) + r.utf16({0x4E00}).mid(2) + r.latin1("a"),
+             QString::fromUtf8("\u4e00a"), 1, 0},
+            {"a header that stands alone", r.header(7, 0x12) + r.latin1("ok"), QStringLiteral("ok"), 0, 0},
+            {"runs that fill their part", r.latin1("ok"), QStringLiteral("ok"), 0, 0},
+            {"no type fits", r.header(3, 0x00) + "abcd", QString(), 0, 1},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            TextRuns::Damage damage;
+            QString out;
+            EXPECT_EQ(TextRuns::decode(c.runs, 0, quint32(c.runs.size()), big, TextRuns::Units::Story, out, &damage),
+                      c.runs.size());
+            if (!c.text.isNull()) {
+                EXPECT_EQ(TextRuns::visible(out), c.text);
+            }
+            EXPECT_EQ(damage.repairedRuns, c.repaired);
+            EXPECT_EQ(damage.unreadableRuns, c.unreadable);
+        }
+    }
+}

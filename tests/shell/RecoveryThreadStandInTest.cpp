@@ -85,7 +85,7 @@ TEST(RecoveryThreadStandIn, DamagedCopiesAreRebuiltAsFarAsTheyCanBeAndTheLogSays
         // The previous save held no frames yet: what it lacks is said.
         {"page-offset page 9 zeroed", [](QByteArray &d) { d.replace(9 * 4096, 4096, QByteArray(4096, '\0')); }, 4,
          "The index of the last save (page 7) could not be read; the copy of the previous save (page 6) was read "
-         "instead: the document is rebuilt as it stood at the save before the last, from 215 records (1 stories, 3 "
+         "instead: the document is rebuilt as it stood at the save before the last, from 215 records (1 story, 3 "
          "spreads). What the last save added or changed is lost;", 0},
         // The spread is made with one page, so the last page keeps its spread.
         {"a spread's page list counts nothing", [&](QByteArray &d) { d[pageListCount] = 0; }, 3,

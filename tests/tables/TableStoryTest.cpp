@@ -328,3 +328,92 @@ TEST_P(TableStory, AFrameAnchoredInACellComesBackInThatCellWithItsStory)
         &error)) << error.toStdString();
     StandIn::resetAll();
 }
+
+// One damaged byte in a story's or a table's records, as a flipped size or
+// run type byte leaves them: what the rest of the record holds is rebuilt,
+// and the notes say which record was damaged; where nothing explains the
+// damage, the note says what is lost.
+TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
+{
+    // "ab", a 1 x 2 table, "c"; its cells "x" and "y". The story's block may
+    // begin with a record the walk passes over (tag 0x9999).
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("c\r");
+    const QByteArray cells = QByteArray("x\ry\r");
+    const QByteArray objects = anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(2)});
+    const QByteArray lengths = textLengths({{5, 40}, {2, 100}, {2, 100}});
+    const QByteArray passedOver = rec(0x9999, u32(0));
+    // Offsets in the story's block content: the story record's size, the
+    // type bytes of the main text's and the cells' runs.
+    const int storySize = 4;
+    const int mainRun = 8 + objects.size() + lengths.size() + 18;
+    const int cellRun = mainRun + 2 + main.size() + 8;
+    const int typeByte = bigEndian() ? 0 : 1;
+    const QString whole = QStringLiteral("ab") + QChar(0x16) + QStringLiteral("c\r");
+
+    struct Case {
+        const char *what;
+        bool prefix;          // the story's block begins with the passed-over record
+        quint32 record;       // whose block is damaged
+        int at;               // where in its content
+        QByteArray bytes;     // what is written there
+        QString text;         // the rebuilt story's text
+        int tables;           // tables rebuilt
+        QJsonArray cells;     // their cells' texts (none: whatever the damage left)
+        const char *note;     // what the note says
+    };
+    const QJsonArray both{QStringLiteral("x"), QStringLiteral("y")};
+    const Case cases[] = {
+        // The table's record {0x1044B, then the reference naming its content}.
+        {"the reference's size, low byte", false, 88, 16, u32(0xFF), whole, 1, both,
+         "The table (record 88) is damaged: a record in it (tag 0xb67d) claims 255 bytes where"},
+        {"the reference's size, high byte", false, 88, 16, u32(0xDB00005Eu), whole, 1, both,
+         "it was read from what is left"},
+        {"the story record's size", false, 40, storySize, u32(0xFFFFFFF0u), whole, 1, both,
+         "The story (record 40) is damaged: a record in it (tag 0x262) claims 4294967280 bytes"},
+        {"the main text's run type", false, 40, mainRun + typeByte, QByteArray(1, '\0'), whole, 1, both,
+         "1 text run of an unknown type was read as the run that fits its part"},
+        {"a cell run's type and count, which no run type explains", false, 40, cellRun,
+         bigEndian() ? QByteArray("\x00\x03", 2) : QByteArray("\x03\x00", 2), whole, 1, {}, "1 text run could not be read; the text after it may be lost"},
+        // A record the walk cannot step over before the story: the story is
+        // lost, and the note says so.
+        {"the size of a record before the story", true, 40, 4, u32(0xFFFFFFF0u), QString(), 0, {},
+         "a record in it (tag 0x9999) claims 4294967280 bytes where"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 (c.prefix ? passedOver : QByteArray())
+                     + story(objects + lengths
+                             + storyText({part(quint32(main.size()), latin1(main)),
+                                          part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, ClassTable, rec(0x1044B, u32(4)) + rec(0xB67D, u32(100) + zeros(90)));
+        b.record(100, 0xB604, table(1, 2));
+        damage = [&](QByteArray &doc) { doc.replace(contentAt(c.record) + c.at, c.bytes.size(), c.bytes); };
+
+        TempRoot root;
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readStory({40});
+        ScriptBridge::setRecorder(nullptr);
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+        const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        EXPECT_EQ(stories.isEmpty() ? QString() : stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  c.text);
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), c.tables);
+        if (c.tables > 0 && !c.cells.isEmpty()) {
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), c.cells);
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0; // where the next story's anchors count from
+        StandIn::resetAll();
+    }
+    damage = nullptr;
+}

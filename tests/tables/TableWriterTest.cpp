@@ -178,7 +178,7 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     EXPECT_LT(text.indexOf(".merge("), text.indexOf("var cell=table.cells.item(0);"));
     EXPECT_FALSE(text.contains("var cell=table.cells.item(2);"));
     ASSERT_EQ(reader.repairNotes.size(), 3) << reader.repairNotes.join('\n').toStdString();
-    EXPECT_TRUE(reader.repairNotes[0].contains("1 cell texts of table Spread2TxtFrame70 were left out"));
+    EXPECT_TRUE(reader.repairNotes[0].contains("1 cell text of table Spread2TxtFrame70 was left out"));
     EXPECT_TRUE(reader.repairNotes[1].contains("the cell that holds it is not in its table"));
     EXPECT_TRUE(reader.repairNotes[2].contains("outside the story's text"));
 }
