@@ -88,6 +88,7 @@ private:
     qint64 runs(const Payload &p, qint64 o, quint32 tag);
     void addPart(const QString &decoded);
     void noteDamagedRuns(const TextRuns::Damage &damage);
+    bool wholePart(const Payload &p, qint64 pos, qint64 end);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
     void readAnchoredTable(objectapplypos &object);
@@ -187,12 +188,20 @@ quint32 StoryScan::scan(quint32 length)
 qint64 StoryScan::storyText(const Payload &p, qint64 o)
 {
     bTextBlock = true;
-    const quint16 parts = p.u16(o + 8);
+    quint32 parts = p.u16(o + 8);
     qint64 pos = o + 10;
     TextRuns::Damage damage;
-    for (quint16 k = 0; k < parts && !bProsStop; ++k) {
-        if (pos + 8 > p.bytes().size())
+    // A count of 0 parts before bytes that read as a whole part is a damaged
+    // count: the parts are read while whole ones follow, and the notes say so.
+    const qint64 end = p.bytes().size();
+    const bool countDamaged = parts == 0 && wholePart(p, pos, end);
+    if (countDamaged)
+        parts = 0xFFFF;
+    quint32 read = 0;
+    for (quint32 k = 0; k < parts && !bProsStop; ++k) {
+        if (pos + 8 > p.bytes().size() || (countDamaged && !wholePart(p, pos, end)))
             break;
+        ++read;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
         QString decoded;
@@ -201,6 +210,10 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         pos += 8 + qint64(runBytes);
     }
     noteDamagedRuns(damage);
+    if (countDamaged)
+        r.repairNotes << QStringLiteral("The text of the story (record %1) is damaged: its count of text parts "
+                                        "reads 0; %2 read from what follows it.")
+                             .arg(QString::number(g_story.record), counted(read, "part was", "parts were"));
     if (!g_story.lengthsKnown)
         TotalTextLen = TotalReadLen;
     // After the parts: 8 bytes not used, then the record the text continues
@@ -211,6 +224,23 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         m_ended = true;
     }
     return qMin<qint64>(pos + 12, p.length) - 1;
+}
+
+// Whether the bytes at `pos` (before `end`) hold one whole text part: its
+// length within the record, a character count above 0, and runs that decode
+// to exactly that many characters with no damage.
+bool StoryScan::wholePart(const Payload &p, qint64 pos, qint64 end)
+{
+    if (pos + 8 > end)
+        return false;
+    const quint32 partLength = p.u32(pos);
+    const quint32 characters = p.u32(pos + 4);
+    if (partLength < 6 || characters == 0 || qint64(partLength) + 4 > end - pos)
+        return false;
+    QString decoded;
+    TextRuns::Damage damage;
+    TextRuns::decode(p.bytes(), pos + 8, partLength - 4, bBigEndian, TextRuns::Units::Story, decoded, &damage);
+    return damage.repairedRuns == 0 && damage.unreadableRuns == 0 && quint32(decoded.size()) == characters;
 }
 
 // Text runs with a damaged type byte: those read as the run type that fits

@@ -343,7 +343,8 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
     const QByteArray lengths = textLengths({{5, 40}, {2, 100}, {2, 100}});
     const QByteArray passedOver = rec(0x9999, u32(0));
     // Offsets in the story's block content: the story record's size, the
-    // type bytes of the main text's and the cells' runs.
+    // type bytes of the main text's and the cells' runs (the story text's
+    // count of parts lies 10 bytes before the first).
     const int storySize = 4;
     const int mainRun = 8 + objects.size() + lengths.size() + 18;
     const int cellRun = mainRun + 2 + main.size() + 8;
@@ -372,6 +373,8 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
          "The story (record 40) is damaged: a record in it (tag 0x262) claims 4294967280 bytes"},
         {"the main text's run type", false, 40, mainRun + typeByte, QByteArray(1, '\0'), whole, 1, both,
          "1 text run of an unknown type was read as the run that fits its part"},
+        {"the story text's count of parts", false, 40, mainRun - 10, QByteArray(2, '\0'), whole, 1, both,
+         "its count of text parts reads 0; 2 parts were read from what follows it"},
         {"a cell run's type and count, which no run type explains", false, 40, cellRun,
          bigEndian() ? QByteArray("\x00\x03", 2) : QByteArray("\x03\x00", 2), whole, 1, {}, "1 text run could not be read; the text after it may be lost"},
         // A record the walk cannot step over before the story: the story is
