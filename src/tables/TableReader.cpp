@@ -224,8 +224,13 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
         return;
     bool found = false;
     ByteReader in(contentOf(*this, quint32(tableId), &found));
-    if (!found)
+    if (!found) {
+        // A damaged reference names a record the document does not hold.
+        repairNotes << QStringLiteral("A table whose content is named as record %1 could not be found in the "
+                                      "document; it is not rebuilt.")
+                           .arg(quint32(tableId));
         return;
+    }
     RefreashTableInfoStructure();
     // A row or column run without a height or width has none: nothing comes
     // over from the previous table.

@@ -369,6 +369,8 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
          "The table (record 88) is damaged: a record in it (tag 0xb67d) claims 255 bytes where"},
         {"the reference's size, high byte", false, 88, 16, u32(0xDB00005Eu), whole, 1, both,
          "it was read from what is left"},
+        {"the reference's record id", false, 88, 20, u32(0x7777), QStringLiteral("ab c\r"), 0, {},
+         "A table whose content is named as record 30583 could not be found in the document; it is not rebuilt."},
         {"the story record's size", false, 40, storySize, u32(0xFFFFFFF0u), whole, 1, both,
          "The story (record 40) is damaged: a record in it (tag 0x262) claims 4294967280 bytes"},
         {"the main text's run type", false, 40, mainRun + typeByte, QByteArray(1, '\0'), whole, 1, both,
