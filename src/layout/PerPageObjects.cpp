@@ -82,44 +82,9 @@ static void resetPageItem(ReadRecords &r)
     r.RefreashTextFrameInfo();
     // Its name, lock, tint, gradient, shape and kind flags: one assignment.
     pageItemScratch = PageItemScratch();
-    r.textFrameIds.clear();
-    r.groupMemberIds.clear();
-    r.buttonGroupOffsets.clear();
-    r.frameColumns.clear();
-    r.frameInsets.clear();
-    r.footnoteOptionList.clear();
-    r.anchoredObjects.clear();
-    r.tableList.clear();
-    r.transforms.clear();
-    r.pathBounds.clear();
-    r.innerPathBounds.clear();
-    r.frameBounds.clear();
-    r.innerTransforms.clear();
-    r.textFrameSizes.clear();
-    r.imageOffsets.clear();
-    r.imageSizes.clear();
-    r.imageIds.clear();
-    r.mediaLinks.clear();
-    r.mediaLinkOptions.clear();
-    r.pendingMediaOptions = -1;
-    r.mediaIds.clear();
-    r.imageInBoxIds.clear();
-    r.bookmarkNames.clear();
-    r.paragraphRuns.clear();
-    r.characterRuns.clear();
-    r.frameRects.clear();
-    r.imageTransforms.clear();
-    r.shapeBounds.clear();
-    r.buttonOffsets.clear();
-    r.groupOffsets.clear();
-    r.inlineShapeKinds.clear();
-    r.frameWraps.clear();
-    // One item's effects, graphics, references and animation never reach
-    // the next item: each item reads its own.
-    r.frameEffects.clear();
-    r.placedGraphicIds.clear();
-    r.storyIdLists.clear();
-    r.animations.clear();
+    // Its lists (frames, geometry, images, media, runs, tables, effects,
+    // references, animation): one assignment too.
+    r.pageItemLists() = PageItemLists();
 }
 
 void ReadRecords::ReadTextFrameData()

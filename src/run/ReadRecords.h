@@ -26,12 +26,58 @@
 
 struct BlockWalk;
 
-class ReadRecords : public QObject
+// What the readers gather about one page item: the object loop
+// (layout/PerPageObjects.cpp) starts every page item with these empty, by one
+// assignment, so nothing of an item reaches the next. ReadRecords holds them
+// as a base, so the readers name them as members of the reader.
+struct PageItemLists {
+    QList<int> groupMemberIds;                       // members of a group
+    QList<int> placedGraphicIds;                     // the graphic held by the object being read
+    QList<int> imageInBoxIds;                        // objects placed inside the object being read
+    QList<TextFrameSize> textFrameSizes;             // frame size items of the frames read
+    QList<image036Ecordinate> imageOffsets;          // image content offsets
+    QList<image3316widthHeight> imageSizes;          // image content sizes
+    QList<bookmarkname> bookmarkNames;               // the bookmarks of the document
+    QList<idStruct> storyIdLists;                    // per object, the record ids it refers to
+    QList<objectapplypos> anchoredObjects;           // anchored objects of the story being read
+    QList<footnoteoptions> footnoteOptionList;       // the document's footnote options
+    QList<Paragraphformating> characterRuns;         // character runs of the story being read
+    QList<Paragraphformating> paragraphRuns;         // paragraph runs of the story being read
+    QList<animation> animations;                     // animation settings of the object being read
+    QList<tableRowColumn> tableList;                 // tables of the story being read
+    QList<block2B16coordinate> pathBounds;           // path bounds of the page items read
+    QList<block2B16coordinate> innerPathBounds;      // path bounds of graphics inside frames
+    QList<block2B16coordinate> frameBounds;          // bounds of the frame being written, in points
+    QList<block5101coordinate> transforms;           // item transforms of the page items read
+    QList<block5101coordinate> innerTransforms;      // transforms of graphics inside frames
+    QList<unsigned int> imageIds;                    // image record ids of the objects read
+    QList<block2B16coordinate> frameRects;           // position and size of the frame just computed
+    QList<unsigned int> mediaIds;                    // ids listed by movie and sound objects
+    QList<QString> mediaLinks;                       // linked-file paths of media inside frames
+    QList<int> mediaLinkOptions;                     // per mediaLinks entry: its mediaOptions index, -1 for none
+    int pendingMediaOptions = -1;                    // mediaOptions entry of the media object being read, not yet placed
+    QList<block2B16coordinate> shapeBounds;          // every path bounds read
+    QList<block5101coordinate> imageTransforms;      // a second copy of each item transform
+    QList<block274501coordinate> buttonOffsets;      // button offsets
+    QList<block0D04coordinate> groupOffsets;         // group offsets
+    QList<block0D04coordinate> buttonGroupOffsets;   // group offsets of button items
+    QList<unsigned int> inlineShapeKinds;            // path point counts of graphics inside frames
+    QList<TextFrameInsetSpacingInfo> frameInsets;    // inset spacing of the frames read
+    QList<TextFrameColInfo> frameColumns;            // column settings of the frames read
+    QList<WrapingTxtFrameInfo> frameWraps;           // text-wrap settings of the frames read
+    QList<TextFrameEffectinfo> frameEffects;         // transparency and effects of the frames read
+    QList<unsigned int> textFrameIds;                // ids of the text frames met
+};
+
+class ReadRecords : public QObject, public PageItemLists
 {
     Q_OBJECT
 public:
     explicit ReadRecords(QObject *parent = nullptr);
     ~ReadRecords() override;
+
+    // The lists of the page item being read, to be set back as one.
+    PageItemLists &pageItemLists() { return *this; }
 
     QList<int> hyperlinkRecordIds;                   // record ids of class hyperlink (79109)
     QList<int> pageOffsetPages;                      // page numbers listed on the root index page
@@ -44,9 +90,6 @@ public:
     QList<int> spreadIds;                            // spread record ids from the record-id table
     QList<int> spreadPageIds;                        // page list of the spread or master spread being read
     QList<int> pageObjectIds;                        // page items of the page being read
-    QList<int> groupMemberIds;                       // members of a group
-    QList<int> placedGraphicIds;                     // the graphic held by the object being read
-    QList<int> imageInBoxIds;                        // objects placed inside the object being read
     QList<RgbColor> colorList;                       // the colours just read
     QList<PageTypeInfo> tablePages;                  // table pages with their trailer keys
     QList<PageTypeInfo> dataPages;                   // data pages with their trailer keys (searched by key)
@@ -54,70 +97,37 @@ public:
     QList<LayerInformation> currentLayers;           // the layer record just read
     QList<LayerInformation> allLayers;               // every layer read, each once
     QList<BlockInfo> blockInfoTable;                 // every block-info entry
-    QList<TextFrameSize> textFrameSizes;             // frame size items of the frames read
     QList<Coordinate> lastFrameBounds;               // bounds of the text frame just written
     QList<Coordinate> tocFrameBounds;                // bounds of the frame receiving the table of contents
     QList<Coordinate> graphicFrameBounds;            // bounds of the graphic frame being written
     QList<BlockInfo> recordPieces;                   // every block info of the record id just looked up
-    QList<image036Ecordinate> imageOffsets;          // image content offsets
-    QList<image3316widthHeight> imageSizes;          // image content sizes
-    QList<bookmarkname> bookmarkNames;               // the bookmarks of the document
-    QList<idStruct> storyIdLists;                    // per object, the record ids it refers to
-    QList<objectapplypos> anchoredObjects;           // anchored objects of the story being read
     QList<tocproperty> tocStyles;                    // the table-of-contents styles
-    QList<footnoteoptions> footnoteOptionList;       // the document's footnote options
-    QList<Paragraphformating> characterRuns;         // character runs of the story being read
     QList<hyperlink> frameHyperlinks;                // hyperlinks whose source is a page item
     QList<hyperlink> textHyperlinks;                 // text hyperlinks and cross-references
-    QList<Paragraphformating> paragraphRuns;         // paragraph runs of the story being read
-    QList<animation> animations;                     // animation settings of the object being read
     QList<pageproblockcord> pageCoordsForLeft;       // the page geometry just read
     QList<pageproblockcord> pageCoordsForTop;        // the same page geometry
     QList<pageproblockcord> spreadPageCoords;        // geometry of every page of the spread being read
     QList<media> mediaOptions;                       // options of placed movies and sounds
     QList<pageproblockcord> framingPageCoords;       // page geometry relative to the spread origin
     QList<spreadshortedcoordinate> spreadOrigin;     // one entry: the origin of the current spread
-    QList<tableRowColumn> tableList;                 // tables of the story being read
     StoryText::Written writtenStory;                 // the text of the story written last, for its positions
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
-    QList<block2B16coordinate> pathBounds;           // path bounds of the page items read
-    QList<block2B16coordinate> innerPathBounds;      // path bounds of graphics inside frames
-    QList<block2B16coordinate> frameBounds;          // bounds of the frame being written, in points
-    QList<block5101coordinate> transforms;           // item transforms of the page items read
-    QList<block5101coordinate> innerTransforms;      // transforms of graphics inside frames
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
-    QList<unsigned int> imageIds;                    // image record ids of the objects read
     QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
-    QList<block2B16coordinate> frameRects;           // position and size of the frame just computed
-    QList<unsigned int> mediaIds;                    // ids listed by movie and sound objects
-    QList<QString> mediaLinks;                       // linked-file paths of media inside frames
-    QList<int> mediaLinkOptions;                     // per mediaLinks entry: its mediaOptions index, -1 for none
-    int pendingMediaOptions = -1;                    // mediaOptions entry of the media object being read, not yet placed
-    QList<block2B16coordinate> shapeBounds;          // every path bounds read
-    QList<block5101coordinate> imageTransforms;      // a second copy of each item transform
-    QList<block274501coordinate> buttonOffsets;      // button offsets
-    QList<block0D04coordinate> groupOffsets;         // group offsets
-    QList<block0D04coordinate> buttonGroupOffsets;   // group offsets of button items
-    QList<unsigned int> inlineShapeKinds;            // path point counts of graphics inside frames
     QList<int> storyRecordIds;                       // record ids of stories (raw recovery)
     QList<int> imageRecordIds;                       // record ids of images (raw recovery)
     QList<textframeinfo> threadFrames;               // text frames that belong to threads
     QList<unsigned int> seenTextFrameRefs;           // text-frame reference ids met so far
     QList<double> pageLefts;                         // page lefts of the spread being read (scratch)
     QList<double> pageTops;                          // page tops of the spread being read (scratch)
-    QList<TextFrameInsetSpacingInfo> frameInsets;    // inset spacing of the frames read
-    QList<TextFrameColInfo> frameColumns;            // column settings of the frames read
     QList<TextFrameBaselineInfo> frameFirstBaselines; // first-baseline options of the frames read
     QList<TextFrameBaseLineGridInfo> frameBaselineGrids; // baseline-grid options of the frames read
-    QList<WrapingTxtFrameInfo> frameWraps;           // text-wrap settings of the frames read
-    QList<TextFrameEffectinfo> frameEffects;         // transparency and effects of the frames read
     QList<PageTypeInfo> orderedTablePages;           // table pages in the order they are classified
     QList<double> gradientStopLocations;             // stop locations of the gradient just read
     QList<double> gradientStopMidpoints;             // stop midpoints of the gradient just read
     QList<unsigned int> spreadOrder;                 // spread ids in document order
     QList<LinkedFrame> textThreads;                  // text threads, each a chain of frame ids
-    QList<unsigned int> textFrameIds;                // ids of the text frames met
     QList<unsigned int> layerOrder;                  // layer ids in document order
     QList<PageTypeInfo> idListPages;                 // id-list pages (collected, never read)
     pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
