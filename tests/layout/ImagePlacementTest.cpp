@@ -58,10 +58,6 @@ protected:
         InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
         bProsStop = false;
         resetReaderState();
-        Sp = 2;
-        sAfterLen = QStringLiteral("0");
-        ImgScript.clear();
-        TextFrameName = QStringLiteral("Spread2TxtFrame7");
         ScriptBridge::setRecorder([this](const QString &s) {
             scripts << s;
             static const QRegularExpression place(QStringLiteral("\\.place\\(File\\(\"/(.*?)\"\\)\\);"));
@@ -92,6 +88,10 @@ protected:
     {
         const QByteArray bytes = b.build();
         on = std::make_unique<ReaderOnBytes>(bytes);
+        // The frame the images go to.
+        Sp = 2;
+        sAfterLen = QStringLiteral("0");
+        TextFrameName = QStringLiteral("Spread2TxtFrame7");
         ReadRecords &r = on->reader;
         for (int p : b.layout().dataPages)
             r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};

@@ -111,8 +111,6 @@ TEST(BlockAccess, LookupByClassAndPieces)
             r.blockInfoTable << BlockInfo{1, 9, quint16(10 + i), quint16(i), 200};
         r.blockInfoTable << BlockInfo{1, 8, 5, 5, 5};
         bImage = c.image;
-        bVedioFile = false;
-        bAudioFile = false;
         EXPECT_EQ(r.ReadNextBlockInfo(9), c.result);
         EXPECT_EQ(bIdPresent, c.result);
         EXPECT_EQ(bImageData, c.imageData);
@@ -122,7 +120,6 @@ TEST(BlockAccess, LookupByClassAndPieces)
         if (c.result) {
             EXPECT_EQ(blockinfo.length, 10);
         }
-        bImage = false;
     }
 }
 
@@ -151,7 +148,6 @@ TEST(BlockAccess, DataPageByKeyAndWholePageLengths)
         EXPECT_EQ(on.reader.ReadDataBlocks(), c.result);
         EXPECT_EQ(bSucess, c.result);
         EXPECT_EQ(on.reader.device->pos(), c.pos);
-        bImageData = false;
     }
 }
 

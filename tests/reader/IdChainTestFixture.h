@@ -83,6 +83,9 @@ protected:
     QByteArray chainNext(quint32 id) const { return rec(0x11613, u32(id)); }
 
     // --- the document ------------------------------------------------------
+    // What a fixture sets for its reader, once the reader's state has been
+    // reset by making it.
+    virtual void readerMade() {}
     ReadRecords &open()
     {
         QByteArray bytes = b.build();
@@ -90,6 +93,7 @@ protected:
             damage(bytes);
         on = std::make_unique<ReaderOnBytes>(bytes);
         bBigEndian = bigEndian();
+        readerMade();
         ReadRecords &r = on->reader;
         for (int p : b.layout().dataPages)
             r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};

@@ -9,9 +9,9 @@
 
 class StoryFixture : public IdReaderFixture {
 protected:
-    void SetUp() override
+    // The frame the stories are written into.
+    void readerMade() override
     {
-        IdReaderFixture::SetUp();
         TextFrameName = QStringLiteral("Spread2TxtFrame5");
         Sp = 2;
         bTxtFrameBookMark = true;

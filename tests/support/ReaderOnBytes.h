@@ -1,7 +1,10 @@
 #pragma once
 // A ReadRecords whose device is a file holding the given bytes, as OpenFile
-// would leave it (fileName, FileSize set), for calling single readers.
+// would leave it (fileName, FileSize set), for calling single readers. It
+// starts from the run's one reset, as a run does: a test sets the values its
+// reader should find after making the helper.
 #include "run/ReadRecords.h"
+#include "run/RunReset.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +13,7 @@ class ReaderOnBytes {
 public:
     explicit ReaderOnBytes(const QByteArray &bytes)
     {
+        resetReaderState();
         m_path = m_dir.filePath(QStringLiteral("doc.indd"));
         QFile f(m_path);
         if (f.open(QIODevice::WriteOnly))
@@ -20,11 +24,8 @@ public:
         auto *file = new QFile(m_path);
         file->open(QIODevice::ReadOnly);
         reader.device = file;
+        // The stop flag belongs to whoever starts the run, not to the reset.
         bProsStop = false;
-        btempFileOpen = false;
-        b80Case = false;
-        bImage = false;
-        bBigEndian = false;
     }
     ReadRecords reader;
     QString path() const { return m_path; }
