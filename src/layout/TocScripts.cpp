@@ -1,5 +1,6 @@
 #include "layout/TocScripts.h"
 
+#include "reader/DecoderRows.h"
 #include "script/ScriptWriting.h"
 
 namespace TocScripts {
@@ -9,6 +10,28 @@ using namespace ScriptWriting;
 namespace {
 
 Raw line(const Script &s) { return raw(s.text()); }
+
+// The options the style keeps as codes and the script names they are written
+// with; an option not read, or of a code no row lists, writes no line.
+using Name = DecoderRows::Row<const char *>;
+
+constexpr Name kNumberedParagraphs[] = {
+    {0, "NumberedParagraphsOptions.INCLUDE_FULL_PARAGRAPH"},
+    {1, "NumberedParagraphsOptions.INCLUDE_NUMBERS_ONLY"},
+    {2, "NumberedParagraphsOptions.EXCLUDE_NUMBERS"},
+};
+
+constexpr Name kPageNumberPositions[] = {
+    {0, "PageNumberPosition.AFTER_ENTRY"},
+    {1, "PageNumberPosition.BEFORE_ENTRY"},
+    {2, "PageNumberPosition.NONE"},
+};
+
+template <std::size_t N>
+const char *nameOf(const Name (&rows)[N], const std::optional<quint16> &code)
+{
+    return code ? DecoderRows::decode(rows, *code) : nullptr;
+}
 
 // "try\n{\n<set>}\n catch(e)\n{\n<make><set>}\n": the style set by name, or
 // made under that name when the document lacks it and set again; the whole
@@ -51,8 +74,8 @@ QString tocScript(const tocproperty &style, const Placement &at)
         s << "myTOCStyle.title = \"" << str(style.title) << "\";\n";
     if (style.includeHidden)
         s << "myTOCStyle.includeHidden = true;\n";
-    if (!style.numberedParagraphs.isEmpty())
-        s << guarded(raw(QStringLiteral("myTOCStyle.numberedParagraphs =") + style.numberedParagraphs
+    if (const char *numbered = nameOf(kNumberedParagraphs, style.numberedParagraphs))
+        s << guarded(raw(QStringLiteral("myTOCStyle.numberedParagraphs =") + QLatin1String(numbered)
                          + QStringLiteral(";\n")));
     if (!style.titleStyle.isEmpty()) {
         const QString t = style.titleStyle == QLatin1String("TOC title") ? QStringLiteral("[Basic Paragraph]")
@@ -91,8 +114,8 @@ QString tocScript(const tocproperty &style, const Placement &at)
             settings << "myTOCStyleEntry.sortAlphabet=true;\n";
         if (!e.separators.isEmpty() && !e.separators.last().isEmpty())
             settings << "myTOCStyleEntry.separator=\"" << str(e.separators.last()) << "\";\n";
-        if (!e.pageNumberPosition.isEmpty())
-            settings << guarded(raw(QStringLiteral("myTOCStyleEntry.pageNumberPosition =") + e.pageNumberPosition
+        if (const char *position = nameOf(kPageNumberPositions, e.pageNumberPosition))
+            settings << guarded(raw(QStringLiteral("myTOCStyleEntry.pageNumberPosition =") + QLatin1String(position)
                                     + QStringLiteral(";\n")));
         if (e.level != 0)
             settings << guarded(raw(QStringLiteral("myTOCStyleEntry.level=") + QString::number(e.level)

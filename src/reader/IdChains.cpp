@@ -65,22 +65,6 @@ QString separatorChar(quint8 c)
     return unicodeEscape(c);
 }
 
-// A code no row lists leaves the option empty: not written.
-constexpr DecoderRows::Row<const char *> kNumberedParagraphs[] = {
-    {0, "NumberedParagraphsOptions.INCLUDE_FULL_PARAGRAPH"},
-    {1, "NumberedParagraphsOptions.INCLUDE_NUMBERS_ONLY"},
-    {2, "NumberedParagraphsOptions.EXCLUDE_NUMBERS"},
-};
-
-constexpr DecoderRows::Row<const char *> kPageNumberPositions[] = {
-    {0, "PageNumberPosition.AFTER_ENTRY"},
-    {1, "PageNumberPosition.BEFORE_ENTRY"},
-    {2, "PageNumberPosition.NONE"},
-};
-
-QString numberedParagraphsOption(quint16 v) { return QString::fromLatin1(DecoderRows::decode(kNumberedParagraphs, v)); }
-QString pageNumberPosition(quint16 v) { return QString::fromLatin1(DecoderRows::decode(kPageNumberPositions, v)); }
-
 // The separator runs of an entry: a count of characters, then runs of a
 // character count and a kind (0x40 one-byte, 0x80 two-byte characters).
 // The list receives the text built so far after every character.
@@ -215,7 +199,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
             if (titleStyleId != 0)
                 TocProp.title = title;
             walk.skip(7);
-            TocProp.numberedParagraphs = numberedParagraphsOption(walk.readU16());
+            TocProp.numberedParagraphs = walk.readU16();
 
             const quint16 count = walk.readU16();
             // An entry takes at least 38 bytes: no more entries are read than
@@ -235,7 +219,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
                     entry.formatStyle = styleName(formatStyleId);
                 entry.level = walk.readU16();
                 entry.sortAlphabet = walk.readU16() == 1;
-                entry.pageNumberPosition = pageNumberPosition(walk.readU16());
+                entry.pageNumberPosition = walk.readU16();
                 const quint32 pageNumberStyleId = walk.readU32();
                 if (pageNumberStyleId != 0)
                     entry.pageNumberStyle = styleName(pageNumberStyleId);

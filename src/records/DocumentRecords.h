@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 // One table-of-contents style with its entries (work object TocProp).
 struct tocproperty {
@@ -17,7 +18,7 @@ struct tocproperty {
         QString separatorStyle;     // character style of the separator
         bool sortAlphabet = false;  // entries sorted alphabetically
         QList<QString> separators;  // separator texts read; the last one is written
-        QString pageNumberPosition; // script value of the page-number position
+        std::optional<quint16> pageNumberPosition; // page-number position code as read
         quint16 level = 0;          // level of the entry
         bool runIn = false;         // run-in entry
     };
@@ -30,7 +31,7 @@ struct tocproperty {
     bool includeHidden = false; // include hidden layers
     QString title;              // title text
     bool createBookmarks = false; // create PDF bookmarks
-    QString numberedParagraphs; // script value of numberedParagraphs
+    std::optional<quint16> numberedParagraphs; // numbered-paragraphs code as read
     QString titleStyle;         // paragraph style of the title
     paragraphstyle currentEntry; // the entry being read or written
     QList<paragraphstyle> entries; // the style's entries, in reading order
@@ -53,7 +54,7 @@ struct footnoteoptions {
         quint32 model = 0;         // script colour-model code: 'prss' for CMYK, else 0
     };
 
-    QString footnoteNumberingStyle; // numbering style script value
+    quint32 footnoteNumberingStyle = 0; // numbering style enumeration value; 0 = not set
     quint16 startAt = 0;            // first footnote number; 0 = not set
     bool eosPlacementOff = false;   // the document's value was 1: eosPlacement=false
     bool noSplitting = false;       // noSplitting=true
@@ -67,21 +68,19 @@ struct footnoteoptions {
     float ruleWidth = 0;            // length
     float ruleOffset = 0;           // length
     bool ruleGapOverprint = false;  // ruleGapOverprint=true
-    QString footnoteFirstBaselineOffset; // script value
-    QString restartNumbering;       // script value
-    QString showPrefixSuffix;       // script value
-    QString ruleType;               // stroke type name of the rule
+    std::optional<quint16> footnoteFirstBaselineOffset; // first-baseline code as read
+    quint16 restartNumbering = 0;   // restart code as read; 0 = not set
+    quint32 showPrefixSuffix = 0;   // prefix and suffix enumeration value; 0 = not set
+    quint32 ruleType = 0;           // stroke type id of the rule as read
     float spacer = 0;               // length
     QString footnoteMarkerStyle;    // first style name resolved: the marker style
     QString secondStyle;            // second style name resolved; not written
-    QString markerPositioning;      // script value
+    quint32 markerPositioning = 0;  // marker positioning enumeration value; 0 = not set
     QList<QString> prefixes;        // the first is written as prefix
     QList<QString> suffixes;        // the first is written as suffix
     QList<QString> separatorTexts;  // the first is written as separatorText
     colour currentColor;            // the rule colour being read or written
     QList<colour> colorEntries;     // the rule colours, one per colour read
-    bool restartNumberingSet = false; // the restart value read was not 0
-    bool showPrefixSuffixSet = false; // the prefix and suffix mode read was not 0
     float spareLength = 0;          // a length the reader stores; not written
     QString spareText;              // filled and read by nothing
 };

@@ -17,8 +17,8 @@
 //   weight, f64 rule tint, u16 rule overprint, u32 rule gap colour id, f64
 //   gap tint, u16 gap overprint, f64 rule left indent, f64 rule width, f64
 //   rule offset.
-#include "reader/AttributeDecoder.h"
 #include "reader/ByteReader.h"
+#include "reader/DecoderRows.h"
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"
 #include "reader/TextRuns.h"
@@ -63,66 +63,25 @@ QString text(ByteReader &c)
     return TextRuns::visible(decoded);
 }
 
-// The record's codes, as rows: the value read and the script text of the
-// option it sets (a four-character enumeration as its number, or the
-// enumeration's name). A value no row lists leaves the option unset.
-using Attributes::Code;
-using Attributes::fourChar;
-using Attributes::named;
+// The record's codes and the InDesign enumeration values (four-character
+// codes) they stand for; a code no row lists gives 0, and the option is left
+// unset. The options written by name keep their codes: the footnote scripts
+// (stories/NoteScripts.cpp) spell them.
+using DecoderRows::decode;
+using ScriptWriting::fourCharCode;
+using Enumeration = DecoderRows::Row<quint32>;
 
-const Code kNumberingStyles[] = {
-    fourChar(51719, "Marb"), fourChar(51720, "MRmu"), fourChar(51721, "MRml"),
-    fourChar(51722, "Fssy"), fourChar(51725, "MLru"), fourChar(51726, "MLrl"),
-    fourChar(51797, "MDlz"), fourChar(51798, "MSlz"), fourChar(51800, "Mast"),
+constexpr Enumeration kNumberingStyles[] = {
+    {51719, fourCharCode("Marb")}, {51720, fourCharCode("MRmu")}, {51721, fourCharCode("MRml")},
+    {51722, fourCharCode("Fssy")}, {51725, fourCharCode("MLru")}, {51726, fourCharCode("MLrl")},
+    {51797, fourCharCode("MDlz")}, {51798, fourCharCode("MSlz")}, {51800, fourCharCode("Mast")},
 };
 
-const Code kRestartNumbering[] = {
-    named(1, "FootnoteRestarting.PAGE_RESTART"),
-    named(2, "FootnoteRestarting.SPREAD_RESTART"),
-    named(3, "FootnoteRestarting.SECTION_RESTART"),
+constexpr Enumeration kPrefixSuffix[] = {
+    {1, fourCharCode("Fpsr")},
+    {2, fourCharCode("Fpst")},
+    {3, fourCharCode("Fpsb")},
 };
-
-const Code kPrefixSuffix[] = {
-    fourChar(1, "Fpsr"),
-    fourChar(2, "Fpst"),
-    fourChar(3, "Fpsb"),
-};
-
-const Code kFirstBaselines[] = {
-    named(0, "FootnoteFirstBaseline.LEADING_OFFSET"), named(1, "FootnoteFirstBaseline.ASCENT_OFFSET"),
-    named(2, "FootnoteFirstBaseline.CAP_HEIGHT"),     named(4, "FootnoteFirstBaseline.X_HEIGHT"),
-    named(5, "FootnoteFirstBaseline.FIXED_HEIGHT"),   named(6, "FootnoteFirstBaseline.EMBOX_HEIGHT"),
-};
-
-// The rule's stroke types. This record names 23081 "Solid" and 23090
-// "Dashed", unlike the attribute lists' stroke ids.
-const Code kRuleTypes[] = {
-    named(23081, "Solid"),
-    named(23090, "Dashed"),
-    named(23095, "Dashed (4 and 4)"),
-    named(23096, "Dashed (3 and 2)"),
-    named(23097, "Dotted"),
-    named(23098, "Wavy"),
-    named(23099, "Straight Hash"),
-    named(23100, "Right Slant Hash"),
-    named(23101, "Left Slant Hash"),
-    named(23102, "White Diamond"),
-    named(23103, "Japanese Dots"),
-    named(45060, "Thin - Thin"),
-    named(45061, "Thin - Thick"),
-    named(45062, "Thick - Thin"),
-    named(45063, "Thick - Thick"),
-    named(45064, "Thin - Thick - Thin"),
-    named(45065, "Thick - Thin - Thick"),
-    named(45082, "Triple"),
-};
-
-// The option text of a code; empty when no row lists it.
-template <std::size_t N>
-QString option(const Code (&rows)[N], quint32 value)
-{
-    return Attributes::lookup(Attributes::codes(rows), value).text;
-}
 
 // What the record refers to by id, resolved once the record is read.
 struct References {
@@ -136,33 +95,29 @@ void decode(ByteReader &c, footnoteoptions &o, References &refs)
 {
     refs.markerStyle = c.readU32();
     refs.secondStyle = c.readU32();
-    o.footnoteNumberingStyle = option(kNumberingStyles, c.readU32());
+    o.footnoteNumberingStyle = decode(kNumberingStyles, c.readU32());
     o.startAt = quint16(c.readU32() & 0xFFFF);
-    const quint16 restart = c.readU16();
-    o.restartNumbering = option(kRestartNumbering, restart);
-    o.restartNumberingSet = restart != 0;
+    o.restartNumbering = c.readU16();
     const quint16 markerA = c.readU16();
     const quint16 markerB = c.readU16();
-    o.markerPositioning = QString::number(markerB == 1   ? ScriptWriting::fourCharCode("Fmsp")
-                                          : markerA == 1 ? ScriptWriting::fourCharCode("FmSp")
-                                                         : ScriptWriting::fourCharCode("Fmnp"));
+    o.markerPositioning = markerB == 1   ? fourCharCode("Fmsp")
+                          : markerA == 1 ? fourCharCode("FmSp")
+                                         : fourCharCode("Fmnp");
     c.skip(2);
     o.spaceBetween = float(c.readF64());
     o.spacer = float(c.readF64());
     o.eosPlacementOff = c.readU16() == 1;
-    const quint16 mode = c.readU16();
-    o.showPrefixSuffix = option(kPrefixSuffix, mode);
-    o.showPrefixSuffixSet = mode != 0;
+    o.showPrefixSuffix = decode(kPrefixSuffix, c.readU16());
     o.prefixes.append(text(c));
     o.suffixes.append(text(c));
     // A tab is written as InDesign's tab metacharacter.
     o.separatorTexts.append(text(c).replace(QLatin1Char('\t'), QLatin1String("^t")));
     o.noSplitting = c.readU16() == 0;
-    o.footnoteFirstBaselineOffset = option(kFirstBaselines, c.readU16());
+    o.footnoteFirstBaselineOffset = c.readU16();
     o.spareLength = float(c.readF64());
     c.skip(4);
     o.ruleOn = c.readU16() == 1;
-    o.ruleType = option(kRuleTypes, c.readU32());
+    o.ruleType = c.readU32();
     c.skip(4);
     refs.ruleColour = c.readU32();
     o.ruleLineWeight = c.readF64();

@@ -1,6 +1,7 @@
 #include "stories/NoteScripts.h"
 
 #include "formatting/ColourScripts.h"
+#include "reader/DecoderRows.h"
 #include "records/ColourAssignment.h"
 
 #include <cmath>
@@ -21,6 +22,45 @@ constexpr double MinPointSize = 0.1;
 constexpr double MaxPointSize = 1296;
 
 bool within(double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; }
+
+// The options the record keeps as codes and the script names they are
+// written with; a code no row lists writes no line.
+using Name = DecoderRows::Row<const char *>;
+
+constexpr Name kRestartNumbering[] = {
+    {1, "FootnoteRestarting.PAGE_RESTART"},
+    {2, "FootnoteRestarting.SPREAD_RESTART"},
+    {3, "FootnoteRestarting.SECTION_RESTART"},
+};
+
+constexpr Name kFirstBaselines[] = {
+    {0, "FootnoteFirstBaseline.LEADING_OFFSET"}, {1, "FootnoteFirstBaseline.ASCENT_OFFSET"},
+    {2, "FootnoteFirstBaseline.CAP_HEIGHT"},     {4, "FootnoteFirstBaseline.X_HEIGHT"},
+    {5, "FootnoteFirstBaseline.FIXED_HEIGHT"},   {6, "FootnoteFirstBaseline.EMBOX_HEIGHT"},
+};
+
+// The rule's stroke types. This record names 23081 "Solid" and 23090
+// "Dashed", unlike the attribute lists' stroke ids.
+constexpr Name kRuleTypes[] = {
+    {23081, "Solid"},
+    {23090, "Dashed"},
+    {23095, "Dashed (4 and 4)"},
+    {23096, "Dashed (3 and 2)"},
+    {23097, "Dotted"},
+    {23098, "Wavy"},
+    {23099, "Straight Hash"},
+    {23100, "Right Slant Hash"},
+    {23101, "Left Slant Hash"},
+    {23102, "White Diamond"},
+    {23103, "Japanese Dots"},
+    {45060, "Thin - Thin"},
+    {45061, "Thin - Thick"},
+    {45062, "Thick - Thin"},
+    {45063, "Thick - Thick"},
+    {45064, "Thin - Thick - Thin"},
+    {45065, "Thick - Thin - Thick"},
+    {45082, "Triple"},
+};
 
 // The lookup of the story's frame, in the spacing of these scripts.
 Raw lookup(const StoryScripts::Frame &f)
@@ -96,10 +136,10 @@ Raw footnoteOptionLines(const footnoteoptions &o)
             s.endGroup();
         }
     };
-    // Enumerations are this program's own ready values.
-    auto enumeration = [&s](const char *property, const QString &value) {
-        if (!value.isEmpty())
-            s << "myDocument.footnoteOptions." << property << "=" << raw(value) << ";\n";
+    // Enumerations as four-character codes: their number (0: not set).
+    auto enumeration = [&s](const char *property, quint32 value) {
+        if (value != 0)
+            s << "myDocument.footnoteOptions." << property << "=" << udec(value) << ";\n";
     };
     // A name InDesign may not know (a style, a stroke type) ends only its
     // own block.
@@ -139,14 +179,17 @@ Raw footnoteOptionLines(const footnoteoptions &o)
     number("ruleOffset", o.ruleOffset, -MaxLength, MaxLength);
     if (o.ruleGapOverprint)
         s << "myDocument.footnoteOptions.ruleGapOverprint=true;\n";
-    enumeration("footnoteFirstBaselineOffset", o.footnoteFirstBaselineOffset);
-    if (!o.restartNumbering.isEmpty())
-        s << guarded(raw(QStringLiteral("myDocument.footnoteOptions.restartNumbering=") + o.restartNumbering
-                         + QStringLiteral(";\n")),
+    if (const char *first = o.footnoteFirstBaselineOffset
+                                ? DecoderRows::decode(kFirstBaselines, *o.footnoteFirstBaselineOffset)
+                                : nullptr)
+        s << "myDocument.footnoteOptions.footnoteFirstBaselineOffset=" << first << ";\n";
+    if (const char *restart = DecoderRows::decode(kRestartNumbering, o.restartNumbering))
+        s << guarded(raw(QStringLiteral("myDocument.footnoteOptions.restartNumbering=")
+                         + QLatin1String(restart) + QStringLiteral(";\n")),
                      Catch::MyErrorTight);
-    if (!o.showPrefixSuffix.isEmpty())
-        s << "myDocument.footnoteOptions.showPrefixSuffix =" << raw(o.showPrefixSuffix) << ";\n";
-    name("ruleType", o.ruleType);
+    if (o.showPrefixSuffix != 0)
+        s << "myDocument.footnoteOptions.showPrefixSuffix =" << udec(o.showPrefixSuffix) << ";\n";
+    name("ruleType", QString::fromLatin1(DecoderRows::decode(kRuleTypes, o.ruleType)));
     number("spacer", o.spacer, 0, MaxSpace);
     bool swatchFunctionWritten = false;
     for (const footnoteoptions::colour &c : o.colorEntries) {

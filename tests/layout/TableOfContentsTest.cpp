@@ -111,6 +111,20 @@ TEST(TableOfContents, EdgeCases)
     tocproperty runIn = contentsStyle();
     runIn.entries.first().runIn = true;
     EXPECT_TRUE(TocScripts::tocScript(runIn, none).contains(QLatin1String("myTOCStyle.runIn=true;\n")));
+    // The options kept as codes are written by name; an unknown code, or
+    // an option not read, writes no line.
+    tocproperty coded = contentsStyle();
+    coded.numberedParagraphs = 1;
+    coded.entries.first().pageNumberPosition = 2;
+    const QString named = TocScripts::tocScript(coded, none);
+    EXPECT_TRUE(named.contains(QLatin1String("myTOCStyle.numberedParagraphs =NumberedParagraphsOptions.INCLUDE_NUMBERS_ONLY;\n")))
+        << named.toStdString();
+    EXPECT_TRUE(named.contains(QLatin1String("myTOCStyleEntry.pageNumberPosition =PageNumberPosition.NONE;\n")));
+    coded.numberedParagraphs = 7;
+    coded.entries.first().pageNumberPosition = 3;
+    const QString unknown = TocScripts::tocScript(coded, none);
+    EXPECT_FALSE(unknown.contains(QLatin1String("numberedParagraphs")) || unknown.contains(QLatin1String("pageNumberPosition")));
+    EXPECT_FALSE(unplaced.contains(QLatin1String("numberedParagraphs")) || unplaced.contains(QLatin1String("pageNumberPosition")));
     // Nothing to write: nothing written.
     EXPECT_TRUE(tocScripts({}, QStringLiteral("Spread1TxtFrame0")).isEmpty());
 }

@@ -94,20 +94,20 @@ TEST_P(IdChain, ATableOfContentsRecordWithTwoStyles)
     EXPECT_EQ(toc.title, QStringLiteral("Table of Contents"));
     EXPECT_TRUE(toc.includeHidden);
     EXPECT_TRUE(toc.createBookmarks);
-    EXPECT_EQ(toc.numberedParagraphs, QStringLiteral("NumberedParagraphsOptions.INCLUDE_NUMBERS_ONLY"));
+    EXPECT_EQ(toc.numberedParagraphs, std::optional<quint16>(1));
     EXPECT_EQ(toc.spreadIndex, 4);
     EXPECT_EQ(toc.frameNumber, 2);
     ASSERT_EQ(toc.entries.size(), 2);
     EXPECT_EQ(toc.entries.at(0).name, QStringLiteral("Heading 1"));
     EXPECT_EQ(toc.entries.at(0).level, 1);
     EXPECT_FALSE(toc.entries.at(0).sortAlphabet);
-    EXPECT_EQ(toc.entries.at(0).pageNumberPosition, QStringLiteral("PageNumberPosition.AFTER_ENTRY"));
+    EXPECT_EQ(toc.entries.at(0).pageNumberPosition, std::optional<quint16>(0));
     EXPECT_EQ(toc.entries.at(0).separators, (QList<QString>{QStringLiteral("\\^t")}));
     EXPECT_EQ(toc.entries.at(1).name, QStringLiteral("Heading 2"));
     EXPECT_EQ(toc.entries.at(1).level, 2);
     EXPECT_TRUE(toc.entries.at(1).sortAlphabet);
     EXPECT_TRUE(toc.entries.at(1).runIn);
-    EXPECT_EQ(toc.entries.at(1).pageNumberPosition, QStringLiteral("PageNumberPosition.NONE"));
+    EXPECT_EQ(toc.entries.at(1).pageNumberPosition, std::optional<quint16>(2));
     EXPECT_EQ(toc.entries.at(1).separators,
               (QList<QString>{QStringLiteral("\\u2014"), QStringLiteral("\\u2014\\u0041")}));
     EXPECT_TRUE(toc.entries.at(1).formatStyle.isEmpty());
@@ -131,15 +131,16 @@ TEST_P(IdChain, TableOfContentsFieldsAreReadInPlaceWhateverIsKept)
     EXPECT_TRUE(first.title.isEmpty());
     EXPECT_FALSE(first.includeHidden);
     EXPECT_FALSE(first.createBookmarks);
-    EXPECT_EQ(first.numberedParagraphs, QStringLiteral("NumberedParagraphsOptions.EXCLUDE_NUMBERS"));
+    EXPECT_EQ(first.numberedParagraphs, std::optional<quint16>(2));
     ASSERT_EQ(first.entries.size(), 1);
     EXPECT_EQ(first.entries.first().name, QStringLiteral("Body"));
     EXPECT_EQ(first.entries.first().separators,
               (QList<QString>{QStringLiteral("\\^t"), QStringLiteral("\\^t\\^n")}));
-    // No entries: a style with an empty entry list; an unknown option stays empty.
+    // No entries: a style with an empty entry list; an unknown option is kept
+    // as read (the writer leaves it out).
     EXPECT_EQ(r.tocStyles.at(1).name, QStringLiteral("Empty"));
     EXPECT_TRUE(r.tocStyles.at(1).entries.isEmpty());
-    EXPECT_TRUE(r.tocStyles.at(1).numberedParagraphs.isEmpty());
+    EXPECT_EQ(r.tocStyles.at(1).numberedParagraphs, std::optional<quint16>(7));
 }
 
 TEST_P(IdChain, SeparatorCharactersAreSafeScriptText)
