@@ -25,7 +25,6 @@
 #include "script/NoteWording.h"
 
 #include <QSet>
-#include <array>
 
 using namespace RecordTags;
 
@@ -33,126 +32,6 @@ namespace {
 
 // Frames anchored in frames anchored in a story, at most.
 constexpr int kMaxAnchoredDepth = 8;
-
-// What the writing of the story around an anchored frame holds while the
-// frame's own story is read and written, given back whole afterwards.
-struct OuterStory {
-    explicit OuterStory(ReadRecords &reader) : r(reader)
-    {
-        text = TotalTextString;
-        textLen = TotalTextLen;
-        readLen = TotalReadLen;
-        afterLen = TotalAfterLen;
-        textBlock = bTextBlock;
-        startPosition = StartPosition;
-        changePattern = bChangePatern;
-        frameName = TextFrameName;
-        frameId = FrameId;
-        count = qcount;
-        afterText = sAfterLen;
-        eq = Eq;
-        record = recId;
-        imgScript = ImgScript;
-        formatting = ParaFormating;
-        paragraphs = r.paragraphRuns;
-        characters = r.characterRuns;
-        objects = r.anchoredObjects;
-        tables = r.tableList;
-        written = r.writtenStory;
-        cells = r.writtenCells;
-        colours = r.colorList;
-        transforms = r.transforms;
-        paths = r.pathBounds;
-        innerPaths = r.innerPathBounds;
-        innerTransforms = r.innerTransforms;
-        sizes = r.textFrameSizes;
-        rects = r.frameRects;
-        bounds = r.frameBounds;
-        lastBounds = r.lastFrameBounds;
-        shapes = r.inlineShapeKinds;
-        wraps = r.frameWraps;
-        imageIds = r.imageIds;
-        media = r.mediaLinks;
-        refs = r.storyIdLists;
-        frameLink = bFrameHypLink;
-        opacity = dTxtFrameOpacity;
-        flags = {bRounded, bPolygon, bInverseRounded, bBevel, bTriangle, bEllipse, bLine, bImgWithButton};
-        imagesMet = CuntImgMed;
-    }
-    ~OuterStory()
-    {
-        TotalTextString = text;
-        TotalTextLen = textLen;
-        TotalReadLen = readLen;
-        TotalAfterLen = afterLen;
-        bTextBlock = textBlock;
-        StartPosition = startPosition;
-        bChangePatern = changePattern;
-        TextFrameName = frameName;
-        FrameId = frameId;
-        qcount = count;
-        sAfterLen = afterText;
-        Eq = eq;
-        recId = record;
-        ImgScript = imgScript;
-        ParaFormating = formatting;
-        r.paragraphRuns = paragraphs;
-        r.characterRuns = characters;
-        r.anchoredObjects = objects;
-        r.tableList = tables;
-        r.writtenStory = written;
-        r.writtenCells = cells;
-        r.colorList = colours;
-        r.transforms = transforms;
-        r.pathBounds = paths;
-        r.innerPathBounds = innerPaths;
-        r.innerTransforms = innerTransforms;
-        r.textFrameSizes = sizes;
-        r.frameRects = rects;
-        r.frameBounds = bounds;
-        r.lastFrameBounds = lastBounds;
-        r.inlineShapeKinds = shapes;
-        r.frameWraps = wraps;
-        r.imageIds = imageIds;
-        r.mediaLinks = media;
-        r.storyIdLists = refs;
-        bFrameHypLink = frameLink;
-        dTxtFrameOpacity = opacity;
-        bRounded = flags[0];
-        bPolygon = flags[1];
-        bInverseRounded = flags[2];
-        bBevel = flags[3];
-        bTriangle = flags[4];
-        bEllipse = flags[5];
-        bLine = flags[6];
-        bImgWithButton = flags[7];
-        CuntImgMed = imagesMet;
-    }
-    ReadRecords &r;
-    QString text, frameName, afterText, imgScript;
-    qint32 textLen, readLen, afterLen, startPosition, imagesMet;
-    quint32 frameId, record;
-    qint16 count, eq;
-    bool textBlock, changePattern, frameLink;
-    double opacity;
-    std::array<bool, 8> flags;
-    Paragraphformating formatting;
-    QList<Paragraphformating> paragraphs, characters;
-    QList<objectapplypos> objects;
-    QList<tableRowColumn> tables;
-    StoryText::Written written;
-    decltype(ReadRecords::writtenCells) cells;
-    decltype(ReadRecords::colorList) colours;
-    decltype(ReadRecords::transforms) transforms, innerTransforms;
-    decltype(ReadRecords::pathBounds) paths, innerPaths, rects, bounds;
-    decltype(ReadRecords::textFrameSizes) sizes;
-    decltype(ReadRecords::lastFrameBounds) lastBounds;
-    decltype(ReadRecords::inlineShapeKinds) shapes;
-    decltype(ReadRecords::frameWraps) wraps;
-    decltype(ReadRecords::imageIds) imageIds;
-    decltype(ReadRecords::mediaLinks) media;
-    decltype(ReadRecords::storyIdLists) refs;
-};
 
 } // namespace
 
@@ -310,7 +189,7 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
 
     // The frame's story, read and written into it as any story is; the
     // story around it comes back whole afterwards.
-    OuterStory outer(*this);
+    StoryReading::SavedStory outer(*this);
     paragraphRuns.clear();
     characterRuns.clear();
     anchoredObjects.clear();

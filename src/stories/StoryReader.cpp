@@ -23,6 +23,7 @@
 
 #include <QSet>
 #include <QtEndian>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -545,59 +546,136 @@ qint64 StoryScan::frameRef(const Payload &p, qint64 o)
     return p.length;
 }
 
-// The story state a nested story must not touch.
-struct SavedStory {
-    explicit SavedStory(ReadRecords &reader) : r(reader)
-    {
-        text = TotalTextString;
-        textLen = TotalTextLen;
-        readLen = TotalReadLen;
-        afterLen = TotalAfterLen;
-        textBlock = bTextBlock;
-        startPosition = StartPosition;
-        changePattern = bChangePatern;
-        paragraphs = r.paragraphRuns;
-        characters = r.characterRuns;
-        objects = r.anchoredObjects;
-        tables = r.tableList;
-        refs = r.storyIdLists;
-        formatting = ParaFormating;
-        context = g_story;
-    }
-    ~SavedStory()
-    {
-        TotalTextString = text;
-        TotalTextLen = textLen;
-        TotalReadLen = readLen;
-        TotalAfterLen = afterLen;
-        bTextBlock = textBlock;
-        StartPosition = startPosition;
-        bChangePatern = changePattern;
-        r.paragraphRuns = paragraphs;
-        r.characterRuns = characters;
-        r.anchoredObjects = objects;
-        r.tableList = tables;
-        // The frames it names are its own (an anchored frame's), not ones
-        // the page item being read holds.
-        r.storyIdLists = refs;
-        ParaFormating = formatting;
-        g_story = context;
-    }
-    ReadRecords &r;
-    QString text;
-    qint32 textLen, readLen, afterLen, startPosition;
-    bool textBlock, changePattern;
-    QList<Paragraphformating> paragraphs, characters;
-    QList<objectapplypos> objects;
-    QList<tableRowColumn> tables;
-    QList<idStruct> refs;
-    Paragraphformating formatting;
-    StoryContext context;
-};
-
 } // namespace
 
 namespace StoryReading {
+
+struct SavedStory::State {
+    QString text, frameName, afterText, imgScript;
+    qint32 textLen, readLen, afterLen, startPosition, imagesMet;
+    quint32 frameId, record;
+    qint16 count, eq;
+    bool textBlock, changePattern, frameLink;
+    double opacity;
+    std::array<bool, 8> flags;
+    Paragraphformating formatting;
+    QList<Paragraphformating> paragraphs, characters;
+    QList<objectapplypos> objects;
+    QList<tableRowColumn> tables;
+    StoryText::Written written;
+    decltype(ReadRecords::writtenCells) cells;
+    decltype(ReadRecords::colorList) colours;
+    decltype(ReadRecords::transforms) transforms, innerTransforms;
+    decltype(ReadRecords::pathBounds) paths, innerPaths, rects, bounds;
+    decltype(ReadRecords::textFrameSizes) sizes;
+    decltype(ReadRecords::lastFrameBounds) lastBounds;
+    decltype(ReadRecords::inlineShapeKinds) shapes;
+    decltype(ReadRecords::frameWraps) wraps;
+    decltype(ReadRecords::imageIds) imageIds;
+    decltype(ReadRecords::mediaLinks) media;
+    decltype(ReadRecords::storyIdLists) refs;
+    StoryContext context;
+};
+
+SavedStory::SavedStory(ReadRecords &reader) : r(reader), saved(new State)
+{
+    State &s = *saved;
+    s.text = TotalTextString;
+    s.textLen = TotalTextLen;
+    s.readLen = TotalReadLen;
+    s.afterLen = TotalAfterLen;
+    s.textBlock = bTextBlock;
+    s.startPosition = StartPosition;
+    s.changePattern = bChangePatern;
+    s.frameName = TextFrameName;
+    s.frameId = FrameId;
+    s.count = qcount;
+    s.afterText = sAfterLen;
+    s.eq = Eq;
+    s.record = recId;
+    s.imgScript = ImgScript;
+    s.formatting = ParaFormating;
+    s.paragraphs = r.paragraphRuns;
+    s.characters = r.characterRuns;
+    s.objects = r.anchoredObjects;
+    s.tables = r.tableList;
+    s.written = r.writtenStory;
+    s.cells = r.writtenCells;
+    s.colours = r.colorList;
+    s.transforms = r.transforms;
+    s.paths = r.pathBounds;
+    s.innerPaths = r.innerPathBounds;
+    s.innerTransforms = r.innerTransforms;
+    s.sizes = r.textFrameSizes;
+    s.rects = r.frameRects;
+    s.bounds = r.frameBounds;
+    s.lastBounds = r.lastFrameBounds;
+    s.shapes = r.inlineShapeKinds;
+    s.wraps = r.frameWraps;
+    s.imageIds = r.imageIds;
+    s.media = r.mediaLinks;
+    s.refs = r.storyIdLists;
+    s.frameLink = bFrameHypLink;
+    s.opacity = dTxtFrameOpacity;
+    s.flags = {bRounded, bPolygon, bInverseRounded, bBevel, bTriangle, bEllipse, bLine, bImgWithButton};
+    s.imagesMet = CuntImgMed;
+    s.context = g_story;
+}
+
+SavedStory::~SavedStory()
+{
+    const State &s = *saved;
+    TotalTextString = s.text;
+    TotalTextLen = s.textLen;
+    TotalReadLen = s.readLen;
+    TotalAfterLen = s.afterLen;
+    bTextBlock = s.textBlock;
+    StartPosition = s.startPosition;
+    bChangePatern = s.changePattern;
+    TextFrameName = s.frameName;
+    FrameId = s.frameId;
+    qcount = s.count;
+    sAfterLen = s.afterText;
+    Eq = s.eq;
+    recId = s.record;
+    ImgScript = s.imgScript;
+    ParaFormating = s.formatting;
+    r.paragraphRuns = s.paragraphs;
+    r.characterRuns = s.characters;
+    r.anchoredObjects = s.objects;
+    r.tableList = s.tables;
+    r.writtenStory = s.written;
+    r.writtenCells = s.cells;
+    r.colorList = s.colours;
+    r.transforms = s.transforms;
+    r.pathBounds = s.paths;
+    r.innerPathBounds = s.innerPaths;
+    r.innerTransforms = s.innerTransforms;
+    r.textFrameSizes = s.sizes;
+    r.frameRects = s.rects;
+    r.frameBounds = s.bounds;
+    r.lastFrameBounds = s.lastBounds;
+    r.inlineShapeKinds = s.shapes;
+    r.frameWraps = s.wraps;
+    r.imageIds = s.imageIds;
+    r.mediaLinks = s.media;
+    // The frames a story names are its own, not ones the page item being
+    // read holds.
+    r.storyIdLists = s.refs;
+    bFrameHypLink = s.frameLink;
+    dTxtFrameOpacity = s.opacity;
+    bRounded = s.flags[0];
+    bPolygon = s.flags[1];
+    bInverseRounded = s.flags[2];
+    bBevel = s.flags[3];
+    bTriangle = s.flags[4];
+    bEllipse = s.flags[5];
+    bLine = s.flags[6];
+    bImgWithButton = s.flags[7];
+    CuntImgMed = s.imagesMet;
+    g_story = s.context;
+}
+
 bool active() { return g_reading > 0; }
 void resetState()
 {
@@ -632,7 +710,7 @@ void ReadRecords::ReadNestedTextBlock(quint32 size)
         return;
     ++g_nestedStories;
     {
-        SavedStory outer(*this);
+        StoryReading::SavedStory outer(*this);
         paragraphRuns.clear();
         characterRuns.clear();
         anchoredObjects.clear();

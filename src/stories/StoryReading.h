@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <memory>
 
 // Whether a story is being read right now. The block walk meets story
 // records inside the records a story reader follows (an anchored frame, an
@@ -16,4 +17,22 @@ void resetState();
 // Reads record `id` and walks its block: a slotted or whole-page block, or,
 // with `joined`, a record of several pieces joined first.
 void readRecord(ReadRecords &r, quint32 id, bool joined);
+
+// What the story being read and written holds (its text and lengths, runs,
+// anchored objects, tables, the frame it goes to and that frame's geometry,
+// the reader's own context of the story), given back whole when the guard
+// ends: a story read inside it (a nested story record, an anchored frame's
+// story) leaves nothing of its own behind.
+class SavedStory {
+public:
+    explicit SavedStory(ReadRecords &reader);
+    ~SavedStory();
+    SavedStory(const SavedStory &) = delete;
+    SavedStory &operator=(const SavedStory &) = delete;
+
+private:
+    struct State;
+    ReadRecords &r;
+    std::unique_ptr<State> saved;
+};
 }
