@@ -2,6 +2,7 @@
 
 #include "InDesignStandIn.h"
 #include "script/ScriptWriting.h"
+#include "stories/StoryReading.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
 
@@ -270,6 +271,40 @@ TEST_P(StoryReader, NestedStoryInsideAnAnchoredFrameLeavesTheOuterStory)
     EXPECT_FALSE(scripts.join(QString()).contains(QLatin1String("INNER")));
     EXPECT_EQ(CuntImgMed, 1);
     EXPECT_TRUE(onDocument());
+}
+
+// Whatever a story read inside another changes, the outer story's text,
+// runs, objects, frame and frame geometry come back whole: a nested story
+// record and an anchored frame's story share the one guard.
+TEST_P(StoryReader, TheSavedStoryComesBackWhole)
+{
+    ReadRecords &r = open();
+    TotalTextString = QStringLiteral("outer");
+    TextFrameName = QStringLiteral("Spread2TxtFrame5");
+    FrameId = 7;
+    sAfterLen = QStringLiteral("3");
+    bRounded = true;
+    r.transforms.append(block5101coordinate());
+    r.anchoredObjects.append(objectapplypos());
+    {
+        StoryReading::SavedStory saved(r);
+        TotalTextString.clear();
+        TextFrameName = QStringLiteral("Spread2TxtFrame9");
+        FrameId = 9;
+        sAfterLen.clear();
+        bRounded = false;
+        r.transforms.clear();
+        r.anchoredObjects.append(objectapplypos());
+        r.colorList.append(RgbColor());
+    }
+    EXPECT_EQ(TotalTextString, QStringLiteral("outer"));
+    EXPECT_EQ(TextFrameName, QStringLiteral("Spread2TxtFrame5"));
+    EXPECT_EQ(FrameId, 7u);
+    EXPECT_EQ(sAfterLen, QStringLiteral("3"));
+    EXPECT_TRUE(bRounded);
+    EXPECT_EQ(r.transforms.size(), 1);
+    EXPECT_EQ(r.anchoredObjects.size(), 1);
+    EXPECT_TRUE(r.colorList.isEmpty());
 }
 
 // A text frame anchored in a story, as documents store it: the anchored
