@@ -16,6 +16,9 @@
 #include "layout/LayoutWalk.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
+
+#include <optional>
 
 using namespace RecordTags;
 
@@ -24,6 +27,10 @@ namespace {
 // Animation scripts written so far, so that a member knows whether its frame
 // took an animation.
 thread_local int animationScripts = 0;
+
+// The page item or group member whose references are read next: the notes
+// name it when one of them is damaged.
+thread_local quint32 referencesOwner = 0;
 
 unsigned shapeFlags()
 {
@@ -46,27 +53,104 @@ void dropFirst(QList<T> &list)
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.
-bool isStoryRecord(const ReadRecords &r, quint32 id)
+bool isStoryRecord(ReadRecords &r, quint32 id)
 {
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (entry.recordId == id)
-            return entry.classId == StoryRecordClass;
-    }
-    return false;
+    return r.RecordClass(id) == StoryRecordClass;
 }
 
-void noteLostReference(ReadRecords &r, quint32 id)
+void noteLostStory(ReadRecords &r, quint32 id)
 {
-    const QString how = r.recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read");
-    if (isStoryRecord(r, id))
-        r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
-                             .arg(id)
-                             .arg(r.spreadInNotes(), how);
-    else
-        r.repairNotes << QStringLiteral("Record %1, which a page item on %2 refers to, could not be %3; what it "
-                                        "holds is left out.")
-                             .arg(id)
-                             .arg(r.spreadInNotes(), how);
+    r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
+                         .arg(id)
+                         .arg(r.spreadInNotes(), r.recordPieces.isEmpty() ? QStringLiteral("found")
+                                                                          : QStringLiteral("read"));
+}
+
+// The damaged references of one page item, named in one note once its walk
+// is done: ids that name no record that could be found or read, and ids that
+// name a record a page item cannot hold (another item of the page, a spread),
+// which a damaged id list or child list makes and which are not followed.
+class ItemReferences {
+public:
+    ItemReferences(ReadRecords &r, quint32 item) : m_r(r), m_item(item) {}
+    ~ItemReferences() { note(); }
+
+    quint32 item() const { return m_item; }
+
+    // False for a record a page item cannot refer to: it is named and not
+    // read. A reference never names a spread, nor the item itself or another
+    // item of the page; a member, which is a page item, never names a spread.
+    bool mayFollow(quint32 id, bool member = false)
+    {
+        const quint32 cls = m_r.RecordClass(id);
+        const bool pageItem = id == m_item || m_r.pageObjectIds.contains(int(id));
+        if ((member || !pageItem) && cls != ClassSpread && cls != ClassMasterSpread)
+            return true;
+        m_misplaced << id;
+        return false;
+    }
+
+    // A record the item refers to that could not be found or read. A story
+    // has a note of its own (its text is lost).
+    void lost(quint32 id)
+    {
+        if (isStoryRecord(m_r, id))
+            noteLostStory(m_r, id);
+        else
+            (m_r.recordPieces.isEmpty() ? m_unfound : m_unread) << id;
+    }
+
+private:
+    static QString ids(const QList<quint32> &list)
+    {
+        QStringList out;
+        for (quint32 id : list)
+            out << QString::number(id);
+        return out.join(QStringLiteral(", "));
+    }
+    static QString clause(const QList<quint32> &list, const QString &which, const QString &that)
+    {
+        if (list.size() == 1)
+            return QStringLiteral("record %1, which %2").arg(list.first()).arg(which);
+        return QStringLiteral("%1 that %2 (%3)").arg(counted(list.size(), "record", "records"), that, ids(list));
+    }
+
+    void note()
+    {
+        if (bProsStop)
+            return;
+        QStringList clauses;
+        if (!m_unfound.isEmpty())
+            clauses << clause(m_unfound, QStringLiteral("could not be found"), QStringLiteral("could not be found"));
+        if (!m_unread.isEmpty())
+            clauses << clause(m_unread, QStringLiteral("could not be read"), QStringLiteral("could not be read"));
+        if (!m_misplaced.isEmpty())
+            clauses << clause(m_misplaced, QStringLiteral("is a page item or spread of its own (a damaged reference)"),
+                              QStringLiteral("are page items or spreads of their own (damaged references)"));
+        if (clauses.isEmpty())
+            return;
+        const int n = m_unfound.size() + m_unread.size() + m_misplaced.size();
+        m_r.repairNotes << QStringLiteral("A page item (record %1) on %2 refers to %3; what %4 left out.")
+                               .arg(m_item)
+                               .arg(m_r.spreadInNotes(), clauses.join(QStringLiteral(", and to ")),
+                                    n == 1 ? QStringLiteral("it names is") : QStringLiteral("they name is"));
+    }
+
+    ReadRecords &m_r;
+    quint32 m_item;
+    QList<quint32> m_unfound, m_unread, m_misplaced;
+};
+
+// The damaged references of the page item being read, while its walk lasts:
+// its members and its own references share one note.
+thread_local ItemReferences *itemReferences = nullptr;
+
+// The references of `owner`: the page item's, or those of one of its members.
+ItemReferences &referencesOf(ReadRecords &r, quint32 owner, std::optional<ItemReferences> &own)
+{
+    if (itemReferences && itemReferences->item() == owner)
+        return *itemReferences;
+    return own.emplace(r, owner);
 }
 
 } // namespace
@@ -115,9 +199,12 @@ void ReadRecords::ReadTextFrameData()
 
         // Its members; the list is counted afresh at every step, as reading
         // a member can add members.
+        ItemReferences references(*this, quint32(pageObjectIds.at(tf)));
+        itemReferences = &references;
         WalkedIds members(blockInfoTable.size());
         for (int i = 0; i < groupMemberIds.size() && !bProsStop && !members.bounded(); ++i)
-            if (members.first(quint32(groupMemberIds.at(i))))
+            if (members.first(quint32(groupMemberIds.at(i)))
+                && references.mayFollow(quint32(groupMemberIds.at(i)), true))
                 readPageItemMember(i, framePending);
         if (members.bounded() && !bProsStop)
             repairNotes << QStringLiteral("A group (record %1) on %2 lists more members than the document holds "
@@ -128,14 +215,17 @@ void ReadRecords::ReadTextFrameData()
 
         // A record the item refers to itself (with no member to hold it)
         // goes into the item's own frame.
-        if (!storyIdLists.isEmpty())
+        if (!storyIdLists.isEmpty()) {
+            referencesOwner = quint32(pageObjectIds.at(tf));
             readReferencedRecords(framePending);
+        }
 
         // The item's own frame, when no member made one from its bounds.
         if (!pathBounds.isEmpty() && framePending)
             makeBlankFrame();
         dropFirst(pathBounds);
         dropFirst(transforms);
+        itemReferences = nullptr;
 
         ++tf;
     } while (tf < pageObjectIds.size() && !bProsStop);
@@ -161,6 +251,7 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
     if (animations.isEmpty())
         animations = itemAnimations;
 
+    referencesOwner = quint32(groupMemberIds.at(i));
     if (!storyIdLists.isEmpty()) {
         readReferencedRecords(framePending);
     } else if (!placedGraphicIds.isEmpty()) {
@@ -188,6 +279,8 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
 void ReadRecords::readReferencedRecords(bool &framePending)
 {
     framePending = true;
+    std::optional<ItemReferences> own;
+    ItemReferences &references = referencesOf(*this, referencesOwner, own);
     // Entries appended while the records are read (frames a story refers
     // to) are read in the same pass. An entry repeats the ids of the entries
     // its block appended before it: each record is read once.
@@ -195,7 +288,7 @@ void ReadRecords::readReferencedRecords(bool &framePending)
     for (int k = 0; k < storyIdLists.size() && !bProsStop && !walked.bounded(); ++k) {
         const QList<qint32> ids = storyIdLists.at(k).ids;
         for (int j = 0; j < ids.size() && !bProsStop; ++j) {
-            if (!walked.first(quint32(ids.at(j))))
+            if (!walked.first(quint32(ids.at(j))) || !references.mayFollow(quint32(ids.at(j))))
                 continue;
             TotalAfterLen = 0;
             recId = FrameId = quint32(ids.at(j));
@@ -212,7 +305,7 @@ void ReadRecords::readReferencedRecords(bool &framePending)
             bIdPresent = ReadNextBlockInfo(qint32(recId));
             if (!ReadGroupFrameNumber()) {
                 if (!bProsStop)
-                    noteLostReference(*this, recId);
+                    references.lost(recId);
             } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)) {
                 // Its block was read, but no story text record was met in it
                 // (a damaged tag): the frame stays empty.
@@ -239,17 +332,24 @@ QString ReadRecords::spreadInNotes() const
 void ReadRecords::readPlacedGraphic()
 {
     // Each graphic is read once: the next member's is the next entry.
+    std::optional<ItemReferences> own;
+    ItemReferences &references = referencesOf(*this, referencesOwner, own);
     recId = quint32(placedGraphicIds.takeFirst());
-    bIdPresent = ReadNextBlockInfo(qint32(recId));
-    if (!bIdPresent)
+    if (!references.mayFollow(recId))
         return;
-    InputGuard::readFromDocument(*this, [this] {
-        bSucess = ReadDataBlocks();
-        if (bSucess) {
-            NextId = 0;
-            NextId = ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
-        }
-    });
+    bIdPresent = ReadNextBlockInfo(qint32(recId));
+    bool read = false;
+    if (bIdPresent)
+        InputGuard::readFromDocument(*this, [this, &read] {
+            bSucess = ReadDataBlocks();
+            if (bSucess) {
+                read = true;
+                NextId = 0;
+                NextId = ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
+            }
+        });
+    if (!read && !bProsStop)
+        references.lost(recId);
 }
 
 void ReadRecords::makeBlankFrame()

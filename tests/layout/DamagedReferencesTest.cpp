@@ -10,6 +10,7 @@
 #include "support/HeadlessRepair.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,10 +46,11 @@ protected:
     // `damage` may change the built document; it sees where the builder
     // put each record.
     Outcome run(const std::function<void(DocumentBuilder &)> &records,
-                const std::function<void(QByteArray &, const DocumentBuilder &)> &damage = {})
+                const std::function<void(QByteArray &, const DocumentBuilder &)> &damage = {},
+                const QList<quint32> &items = {0x400})
     {
         DocumentBuilder b(GetParam());
-        onePageSpread(b, ItemList, {0x400});
+        onePageSpread(b, ItemList, items);
         records(b);
         QByteArray document = b.build();
         if (damage)
@@ -122,38 +124,52 @@ TEST_P(ReferenceRingHangGuard, RecordsThatNameEachOtherAreEachReadOnce)
     }
 }
 
-// The damage found in the wild: one bit of a 0x0223 id list of a corpus
-// document flipped (id 0x1B0 became 0x11B0), which made the referenced
-// records of a frame cycle for ever. The repair ends, and the record the
-// damaged id names is in the notes.
-TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdListOfMagazineEdito)
+// Damage found in the wild, one bit of a 0x0223 id list of a corpus document
+// flipped each. In magazineA-edito id 0x1B0 became 0x11B0, which once made the
+// referenced records of a frame cycle for ever; in the poster a frame's id
+// 0x476 became 0x4D2, another page item, and the frame's story was lost
+// without a word. The repair ends, the damaged reference is in the notes,
+// and the run does not end on its status line alone.
+TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
 {
     SKIP_WITHOUT_CORPUS();
-    QFile source(CorpusIndex::root() + QStringLiteral("/Starou-SimpleIDML/magazineA-edito.indd"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray bytes = source.readAll();
-    constexpr int Offset = 0x46565;
-    ASSERT_GT(bytes.size(), Offset);
-    ASSERT_EQ(quint8(bytes.at(Offset)), 0x01);
-    bytes[Offset] = char(0x11);
+    struct Case {
+        const char *document;
+        int offset;
+        quint8 was, now;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"Starou-SimpleIDML/magazineA-edito.indd", 0x46565, 0x01, 0x11,
+         "refers to record 4528, which could not be found"},
+        {"joeylmaalouf-image-compression/poster.indd", 0x157ae3, 0x76, 0xd2,
+         "A page item (record 1140) on spread 0 refers to record 1234, which is a page item or spread of its own"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        QFile source(CorpusIndex::root() + QLatin1Char('/') + QLatin1String(c.document));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        ASSERT_GT(bytes.size(), c.offset);
+        ASSERT_EQ(quint8(bytes.at(c.offset)), c.was);
+        bytes[c.offset] = char(c.now);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("magazineA-edito.indd"));
-    QFile copy(path);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(bytes);
-    copy.close();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QFileInfo(source.fileName()).fileName());
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+        copy.close();
 
-    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
-    EXPECT_TRUE(report.json.value(QStringLiteral("finished")).toBool());
-    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-    QStringList log;
-    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-        log << line.toString();
-    EXPECT_EQ(log.filter(QStringLiteral("Record 4528, which a page item on spread 0 refers to, could not be found"))
-                  .size(),
-              1)
-        << lines(log);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+        EXPECT_TRUE(report.json.value(QStringLiteral("finished")).toBool());
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        QStringList log;
+        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
+    }
 }
 
 class LostPageRecords : public DamagedReferences {};
@@ -196,12 +212,65 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
          [](DocumentBuilder &b) {
              frameReferringTo(b, 0x5FF);
          },
-         "Record 1535, which a page item on spread 0 refers to, could not be found; what it holds is left out."},
+         "A page item (record 1024) on spread 0 refers to record 1535, which could not be found; what it names is "
+         "left out."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome r = run(c.records);
         EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+    }
+}
+
+// A page item's references (an id list, a child list, a shared reference)
+// that a damaged id turns into one naming a record the document does not
+// hold, or a record no page item holds as its content: another item of the
+// same page, or a spread. The reference is not followed, the item and each
+// bad id are named in one note, and every other item of the page is still
+// rebuilt.
+TEST_P(LostPageRecords, AReferenceToAMissingRecordOrOneOfTheWrongClassIsNamedOncePerItem)
+{
+    struct Case {
+        const char *what;
+        QByteArray (*references)(const DocumentBuilder &); // tagged records the frame 0x400 holds
+        QString note;
+    };
+    const Case cases[] = {
+        {"an id list naming another item of the page",
+         [](const DocumentBuilder &b) { return b.tagged(0x223, QByteArray(6, '\0') + b.u32(0x401) + b.u32(0)); },
+         "A page item (record 1024) on spread 0 refers to record 1025, which is a page item or spread of its own (a "
+         "damaged reference); what it names is left out."},
+        {"a child list naming the spread",
+         [](const DocumentBuilder &b) { return b.tagged(0x15B, QByteArray(8, '\0') + b.u32(1) + b.u32(0x200)); },
+         "A page item (record 1024) on spread 0 refers to record 512, which is a page item or spread of its own (a "
+         "damaged reference); what it names is left out."},
+        {"two missing records and the item itself",
+         [](const DocumentBuilder &b) {
+             return b.tagged(0x211, b.u32(0x5FF)) + b.tagged(0x20F, b.u32(0x5FE)) + b.tagged(0x210, b.u32(0x400));
+         },
+         "A page item (record 1024) on spread 0 refers to 2 records that could not be found (1535, 1534), and to "
+         "record 1024, which is a page item or spread of its own (a damaged reference); what they name is left "
+         "out."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [&c](DocumentBuilder &b) {
+                Item frame;
+                frame.id = 0x400;
+                frame.extra = c.references(b);
+                addItem(b, frame);
+                Item other;
+                other.id = 0x401;
+                other.x1 = 200;
+                other.x2 = 300;
+                addItem(b, other);
+            },
+            {}, {0x400, 0x401});
+        EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+        // Both items are rebuilt, each once: the item named by the damaged
+        // reference is not read a second time into the first one's frame.
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 2) << lines(r.scripts);
     }
 }
 
