@@ -1,27 +1,23 @@
 #!/usr/bin/env bash
 # Builds the reader's fuzz targets (clang, libFuzzer, ASan, UBSan) in their own
 # build folder and runs each for a bounded number of executions, seeded with
-# the document builder's synthetic documents (13 to 16 pages of 4 KiB) and
-# the supported documents of the corpus that fit the size cap. The targets
-# read each input from memory (no file is written per input); the cap keeps
-# every input small: a multi-megabyte seed holds a run at about one input a
-# second. The cap is 13 pages, the builder's smallest whole document: the
-# seeds of 13 pages are read whole, those of 16 are cut after their 13th page
-# and come in as documents shorter than their index says. With a cap of 64
-# KiB the working inputs grew to the 16-page size and the container target
-# fell under a thousand inputs a second within its 40 seconds. Fails on any
-# crash, leak or timeout.
+# the document builder's synthetic documents (a few pages, at most 64 KiB)
+# and the supported documents of the corpus that fit the size cap. The
+# targets read each input from memory (no file is written per input); the
+# cap keeps every input small: a multi-megabyte seed holds a run at about one
+# input a second, 64 KiB let it try a thousand and more. Fails on any crash,
+# leak or timeout.
 #
 #   FUZZ_RUNS          executions of the document targets (default 200000)
 #   FUZZ_SECONDS       wall-clock bound of each document target (default 40)
-#   FUZZ_MAX_LEN       largest document input in bytes (default 53248)
+#   FUZZ_MAX_LEN       largest document input in bytes (default 65536)
 #   FUZZ_SEED_MAX      largest corpus document taken as a seed (default: the cap)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${FUZZ_RUNS:-200000}
 seconds=${FUZZ_SECONDS:-40}
-max_len=${FUZZ_MAX_LEN:-53248}
+max_len=${FUZZ_MAX_LEN:-65536}
 seed_max=${FUZZ_SEED_MAX:-$max_len}
 build=build-fuzz
 corpus_dir=${VK_CORPUS_DIR:-../shared/corpus}

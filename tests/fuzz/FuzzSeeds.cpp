@@ -125,9 +125,8 @@ int main(int argc, char **argv)
 
         DocumentBuilder many(order);
         many.recordIdsPerPage(5).blockInfosPerPage(4).version(7, 5).modificationValue(2);
-        // Enough records for index tables of more than one page: 16 pages,
-        // which the targets' size cap (13 pages) cuts into a document shorter
-        // than its index says.
+        // Enough records for index tables of more than one page, and no more:
+        // the seeds stay under the targets' size cap.
         for (quint32 i = 0; i < 10; ++i)
             many.record(0x100 + i, i % 3 ? 0x0501 : 0x1401, QByteArray(int(30 + i), char('A' + i % 26)));
         write(dir, QStringLiteral("many-%1.indd").arg(tag), many);
