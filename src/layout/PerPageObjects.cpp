@@ -100,7 +100,6 @@ public:
             (m_r.recordPieces.isEmpty() ? m_unfound : m_unread) << id;
     }
 
-private:
     static QString ids(const QList<quint32> &list)
     {
         QStringList out;
@@ -108,6 +107,7 @@ private:
             out << QString::number(id);
         return out.join(QStringLiteral(", "));
     }
+private:
     static QString clause(const QList<quint32> &list, const QString &which, const QString &that)
     {
         if (list.size() == 1)
@@ -285,6 +285,12 @@ void ReadRecords::readReferencedRecords(bool &framePending)
     // to) are read in the same pass. An entry repeats the ids of the entries
     // its block appended before it: each record is read once.
     WalkedIds walked(blockInfoTable.size());
+    // Records that have their blocks but that the record-id table does not
+    // list: the page of the table that said what they are could not be read.
+    // A list among them is then read as a record of no known kind, and a
+    // story behind it is not met.
+    QList<quint32> unlisted;
+    const int storiesBefore = storiesWritten.size();
     for (int k = 0; k < storyIdLists.size() && !bProsStop && !walked.bounded(); ++k) {
         const QList<qint32> ids = storyIdLists.at(k).ids;
         for (int j = 0; j < ids.size() && !bProsStop; ++j) {
@@ -303,6 +309,8 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                 framePending = false;
             }
             bIdPresent = ReadNextBlockInfo(qint32(recId));
+            if (!recordPieces.isEmpty() && !RecordListed(recId))
+                unlisted << recId;
             if (!ReadGroupFrameNumber()) {
                 if (!bProsStop)
                     references.lost(recId);
@@ -321,6 +329,14 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                                       "holds; the first %2 were read.")
                            .arg(spreadInNotes())
                            .arg(walked.count());
+    if (!unlisted.isEmpty() && storiesWritten.size() == storiesBefore && !bProsStop)
+        repairNotes << QStringLiteral("A frame (record %1) on %2 refers to %3 that the document's record table does "
+                                      "not list (%4), as the page of the table that named them is missing or "
+                                      "damaged: what they are is unknown, a story among them could not be read, and "
+                                      "the frame comes back without text.")
+                           .arg(references.item())
+                           .arg(spreadInNotes(), counted(unlisted.size(), "record", "records"),
+                                ItemReferences::ids(unlisted));
     storyIdLists.clear();
 }
 

@@ -130,10 +130,11 @@ void BlockAccess::putInRecordOrder(QList<BlockInfo> &pieces)
 }
 
 QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<PageTypeInfo> &dataPages,
-                                                   quint16 nextSlot, quint32 nextKey, qint64 budget)
+                                                   quint16 nextSlot, quint32 nextKey, qint64 budget, bool *cut)
 {
     QList<ContentSpan> pieces;
     QSet<quint64> visited;
+    bool ended = false; // the piece that ends the chain was met
     while (nextKey != 0 && budget > 0 && !bProsStop) {
         const quint64 place = (quint64(nextKey) << 16) | nextSlot;
         if (visited.contains(place))
@@ -151,6 +152,7 @@ QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<Pag
         if (slotId == nextSlot) {
             const qint64 n = qMin(qMin<qint64>(length >= 4 ? length - 4 : 0, roomInPage(offset, 4)), budget);
             pieces << ContentSpan{base + offset + 4, n};
+            ended = true;
             break;
         }
         // Split again: this piece names the one after it.
@@ -162,6 +164,9 @@ QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<Pag
         nextSlot = readU16At(d, base + offset + 6);
         nextKey = readU32At(d, base + offset + 8);
     }
+    // A chain cut short by the budget or a stop request is not damage.
+    if (cut)
+        *cut = !ended && nextKey != 0 && budget > 0 && !bProsStop;
     return pieces;
 }
 
@@ -298,8 +303,11 @@ void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
     QFile joined;
     if (createTempFile(joined, IdtempFilePath)) {
         copyPiece(device, p + 8, firstLength, joined);
-        for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size()))
+        bool cut = false;
+        for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size(), &cut))
             copyPiece(device, piece.position, piece.length, joined);
+        if (cut)
+            NoteRecordReadShort(blockinfo.recordId);
         joined.close();
         // The joined content is the input while it is parsed; then the
         // joined copy goes and the input is where the block was met.
@@ -309,6 +317,17 @@ void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
     }
     seekTo(device, p);
     b80Case = false;
+}
+
+void ReadRecords::NoteRecordReadShort(quint32 id)
+{
+    if (bProsStop || recordsReadShort.contains(id))
+        return;
+    recordsReadShort.insert(id);
+    repairNotes << QStringLiteral("Part of record %1 could not be read: the record continues on a page of the "
+                                  "document that is missing or damaged, and what that part holds (text, frames, "
+                                  "the records it names) is left out.")
+                       .arg(id);
 }
 
 QString ReadRecords::ReadMultiplePageData()
@@ -369,8 +388,11 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
         copyPiece(device, base + offset + 12, first, joined);
+        bool cut = false;
         for (const ContentSpan &piece :
-             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - joined.size())))
+             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - joined.size()), &cut))
             copyPiece(device, piece.position, piece.length, joined);
+        if (cut)
+            r.NoteRecordReadShort(piece.recordId);
     }
 }

@@ -102,9 +102,13 @@ struct ContentSpan {
 // second byte, nextSlot in the first), its own content after its continuation
 // header and then the pieces it names in turn. The chain ends at a missing
 // page or slot, another slot id, a place met before, or once `budget` bytes
-// (what the document can hold) have been taken.
+// (what the document can hold) have been taken. `cut`, when given, is set
+// when the chain ends before its last piece: at a key that names no data
+// page (a page that reads as zeros has no key), a slot that cannot be
+// reached, another slot id or a place met before. What the missing pieces
+// held is not in the result.
 QList<ContentSpan> continuationPieces(QIODevice *document, const QList<PageTypeInfo> &dataPages, quint16 nextSlot,
-                                      quint32 nextKey, qint64 budget);
+                                      quint32 nextKey, qint64 budget, bool *cut = nullptr);
 
 // Appends the content of every piece of reader.recordPieces to `out`, in
 // list order, reading the document through reader.device: a whole-page

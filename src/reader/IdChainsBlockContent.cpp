@@ -142,8 +142,11 @@ void BlockContent::joinSplitBlock(qint64 blockPos, quint16 blockLength)
     QByteArray joined = bytesAt(d, blockPos + 12, first);
 
     // The pieces that continue it, on the live pages of their keys.
-    for (const ContentSpan &piece : continuationPieces(d, m_reader.dataPages, nextSlot, nextKey, d->size()))
+    bool cut = false;
+    for (const ContentSpan &piece : continuationPieces(d, m_reader.dataPages, nextSlot, nextKey, d->size(), &cut))
         joined += bytesAt(d, piece.position, piece.length);
+    if (cut)
+        m_reader.NoteRecordReadShort(blockinfo.recordId);
 
     m_joinedInput.emplace(m_reader, InputGuard::JoinedBytes{joined});
     m_tempMode = true;

@@ -142,6 +142,12 @@ public:
     // What the run could not rebuild, or read from elsewhere, in words for
     // the log: which page or copy, and why. The repair thread logs them.
     QStringList repairNotes;
+    // Records stored in pieces whose chain of pieces ended at a page or slot
+    // that could not be read: each is named in repairNotes once.
+    QSet<quint32> recordsReadShort;
+    // Names record `id` in the repair notes (once) as read short: a piece
+    // that continues it lies on a page that is missing or reads as zeros.
+    void NoteRecordReadShort(quint32 id);
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
@@ -565,6 +571,9 @@ public:
                                      bool onlyWithText = false);
     // The class of record `id` in the record-id table (0: not listed).
     quint32 RecordClass(quint32 id);
+    // Whether the record-id table lists record `id` at all (a table page
+    // that could not be read leaves its records unlisted).
+    bool RecordListed(quint32 id);
     // Fills storyOfFrame from every story record and story frame list of the
     // document, once per run.
     void MakeAnchoredLookups();

@@ -128,6 +128,12 @@ quint32 ReadRecords::RecordClass(quint32 id)
     return recordClasses.value(id, 0);
 }
 
+bool ReadRecords::RecordListed(quint32 id)
+{
+    RecordClass(id);
+    return recordClasses.contains(id);
+}
+
 void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk)
 {
     if (bProsStop)

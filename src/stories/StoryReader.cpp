@@ -370,8 +370,9 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
 
 } // namespace
 
-void StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
+bool StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
 {
+    bool pageMissing = false;
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(id));
         if (bIdPresent) {
@@ -381,6 +382,8 @@ void StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
                 r.ReadInnerBlock(blockinfo.slot, blockinfo.length);
             else if (length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength && !bImageData)
                 r.ReadBlocks(length);
+            else
+                pageMissing = !bProsStop;
         } else if (joined && r.recordPieces.size() >= 2 && !bImageData) {
             const QString path = r.ReadMultiplePageData();
             InputGuard joinedInput(r, InputGuard::JoinedFile{path});
@@ -388,6 +391,7 @@ void StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
                 r.ReadBlocks(quint32(r.device->size()));
         }
     });
+    return !pageMissing;
 }
 
 namespace {
@@ -395,12 +399,24 @@ namespace {
 void StoryScan::readAnchoredFrame(objectapplypos &object)
 {
     const quint32 count = Count; // the nested reads overwrite it
-    StoryReading::readRecord(r, object.objectId, false);
+    // A record of the frame (its own, what it holds, its text frame, its
+    // graphic or media) whose data page is gone is named once: the frame
+    // comes back without what that record held.
+    QList<quint32> lost;
+    // The records of its text frame that the record-id table does not list
+    // (the table's page that named them could not be read): neither the
+    // text frame nor its story can be told without their kinds.
+    QList<quint32> unlisted;
+    auto read = [&](quint32 id, bool joined) {
+        if (!StoryReading::readRecord(r, id, joined) && !lost.contains(id))
+            lost << id;
+    };
+    read(object.objectId, false);
     const QList<int> inside = r.imageInBoxIds;
     for (int i = 0; i < inside.size() && !bProsStop; ++i) {
         recId = quint32(inside.at(i));
         const int pathsBefore = r.innerPathBounds.size();
-        StoryReading::readRecord(r, recId, false);
+        read(recId, false);
         // The frame's size: the path of the object that holds its content.
         if (r.innerPathBounds.size() > pathsBefore) {
             const block2B16coordinate &path = r.innerPathBounds.at(pathsBefore);
@@ -414,11 +430,17 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             // story names it: the writer writes the story into the frame.
             // Its story is not the page item's, whose references it joined.
             const int refs = r.storyIdLists.size();
-            StoryReading::readRecord(r, recId, true);
+            read(recId, true);
             for (int k = refs; k < r.storyIdLists.size() && object.frameStoryId == 0; ++k)
-                for (qint32 id : r.storyIdLists.at(k).ids)
+                for (qint32 id : r.storyIdLists.at(k).ids) {
                     if (object.frameStoryId == 0 && r.RecordClass(quint32(id)) == ClassStory)
                         object.frameStoryId = quint32(id);
+                    if (!r.RecordListed(quint32(id)) && !BlockAccess::piecesOfRecord(r.blockInfoTable, quint32(id)).isEmpty()
+                        && !unlisted.contains(quint32(id)))
+                        unlisted << quint32(id);
+                }
+            if (!r.RecordListed(recId) && !unlisted.contains(recId))
+                unlisted.prepend(recId);
             while (r.storyIdLists.size() > refs)
                 r.storyIdLists.removeLast();
             if (object.frameStoryId != 0 || r.RecordClass(recId) == ClassTextFrame)
@@ -437,13 +459,13 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             const QList<unsigned int> media = r.mediaIds;
             for (unsigned int m : media) {
                 recId = m;
-                StoryReading::readRecord(r, recId, true);
+                read(recId, true);
             }
         } else if (!r.placedGraphicIds.isEmpty()) {
             object.isInlineGraphic = true;
             object.isInlineMedia = false;
             recId = quint32(r.placedGraphicIds.first());
-            StoryReading::readRecord(r, recId, true);
+            read(recId, true);
             r.placedGraphicIds.clear();
             r.mediaIds.clear();
         }
@@ -451,6 +473,29 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
     if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0)
         object.isAnchoredShape = !inside.isEmpty();
     r.imageInBoxIds.clear();
+    if (object.textFrameId == 0 && !unlisted.isEmpty() && !bProsStop) {
+        QStringList ids;
+        for (quint32 id : qAsConst(unlisted))
+            ids << QString::number(id);
+        r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 refers to %3 that the "
+                                        "document's record table does not list (%4), as the page of the table that "
+                                        "named them is missing or damaged: its text frame and story could not be "
+                                        "read, and what they held is left out.")
+                             .arg(object.objectId)
+                             .arg(r.spreadInNotes(), counted(unlisted.size(), "record", "records"),
+                                  ids.join(QStringLiteral(", ")));
+    }
+    if (!lost.isEmpty() && !bProsStop) {
+        QStringList ids;
+        for (quint32 id : qAsConst(lost))
+            ids << QString::number(id);
+        r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 could not be read whole: "
+                                        "%3 (%4) that it is made of could not be read, as the page that holds %5 "
+                                        "is missing or damaged; what %5 held is left out.")
+                             .arg(object.objectId)
+                             .arg(r.spreadInNotes(), counted(lost.size(), "record", "records"), ids.join(QStringLiteral(", ")),
+                                  lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    }
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
 }

@@ -15,8 +15,10 @@ bool active();
 // nested stories under way) back to its start. Part of the run's one reset.
 void resetState();
 // Reads record `id` and walks its block: a slotted or whole-page block, or,
-// with `joined`, a record of several pieces joined first.
-void readRecord(ReadRecords &r, quint32 id, bool joined);
+// with `joined`, a record of several pieces joined first. False when the
+// record has its block but the data page that holds it cannot be found (a
+// page that reads as zeros has no key): what it holds is lost.
+bool readRecord(ReadRecords &r, quint32 id, bool joined);
 
 // What the story being read and written holds (its text and lengths, runs,
 // anchored objects, tables, the frame it goes to and that frame's geometry,

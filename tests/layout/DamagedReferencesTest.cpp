@@ -300,6 +300,42 @@ TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
         << lines(r.notes);
 }
 
+// A page item stored in two pieces, the second on a data page of its own
+// that reads as zeros (a page with no page kind, so no data page): the
+// reference to its story sat in that piece. The item comes back from what its
+// first piece holds, and the notes name the item as read short; the whole
+// document gives no note.
+TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
+{
+    auto records = [](DocumentBuilder &b) {
+        b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+        // Last, so that its second piece has its data page to itself.
+        Item frame;
+        frame.id = 0x400;
+        const QByteArray content = itemContent(b, frame);
+        b.splitRecord(0x400, ClassPage, content, b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+    };
+    const QString readShort = QStringLiteral(
+        "Part of record 1024 could not be read: the record continues on a page of the document that is missing or "
+        "damaged, and what that part holds (text, frames, the records it names) is left out.");
+    for (const bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "its second piece's page zeroed" : "whole");
+        const Outcome r = run(records, [zeroed](QByteArray &document, const DocumentBuilder &b) {
+            const DocumentBuilder::Piece item = b.layout().pieces.value(0x400).value(0);
+            ASSERT_GE(item.continuationPage, 0);
+            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                for (const DocumentBuilder::Piece &other : it.value())
+                    ASSERT_NE(other.page, item.continuationPage) << "record " << it.key() << " shares the page";
+            if (zeroed)
+                document.replace(int(DocumentBuilder::pageStart(item.continuationPage)), DocumentBuilder::PageSize,
+                                 QByteArray(DocumentBuilder::PageSize, '\0'));
+        });
+        EXPECT_EQ(r.notes, zeroed ? QStringList{readShort} : QStringList{}) << lines(r.notes);
+        // The frame is made all the same, from the bounds in its first piece.
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+    }
+}
+
 // The index is kept twice, the last save's and the previous save's: a root
 // page and a page-offset page each (6 and 8, 7 and 9). Here the previous save
 // did not yet hold the story's data page. With the last save's root zeroed,
