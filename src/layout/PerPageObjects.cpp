@@ -100,19 +100,12 @@ public:
             (m_r.recordPieces.isEmpty() ? m_unfound : m_unread) << id;
     }
 
-    static QString ids(const QList<quint32> &list)
-    {
-        QStringList out;
-        for (quint32 id : list)
-            out << QString::number(id);
-        return out.join(QStringLiteral(", "));
-    }
 private:
     static QString clause(const QList<quint32> &list, const QString &which, const QString &that)
     {
         if (list.size() == 1)
             return QStringLiteral("record %1, which %2").arg(list.first()).arg(which);
-        return QStringLiteral("%1 that %2 (%3)").arg(counted(list.size(), "record", "records"), that, ids(list));
+        return QStringLiteral("%1 that %2 (%3)").arg(counted(list.size(), "record", "records"), that, recordIdList(list));
     }
 
     void note()
@@ -336,7 +329,7 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                                       "the frame comes back without text.")
                            .arg(references.item())
                            .arg(spreadInNotes(), counted(unlisted.size(), "record", "records"),
-                                ItemReferences::ids(unlisted));
+                                recordIdList(unlisted));
     storyIdLists.clear();
 }
 

@@ -435,9 +435,10 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
                 for (qint32 id : r.storyIdLists.at(k).ids) {
                     if (object.frameStoryId == 0 && r.RecordClass(quint32(id)) == ClassStory)
                         object.frameStoryId = quint32(id);
-                    if (!r.RecordListed(quint32(id)) && !BlockAccess::piecesOfRecord(r.blockInfoTable, quint32(id)).isEmpty()
-                        && !unlisted.contains(quint32(id)))
-                        unlisted << quint32(id);
+                    const quint32 ref = quint32(id);
+                    if (!r.RecordListed(ref) && !unlisted.contains(ref)
+                        && !BlockAccess::piecesOfRecord(r.blockInfoTable, ref).isEmpty())
+                        unlisted << ref;
                 }
             if (!r.RecordListed(recId) && !unlisted.contains(recId))
                 unlisted.prepend(recId);
@@ -473,29 +474,21 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
     if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0)
         object.isAnchoredShape = !inside.isEmpty();
     r.imageInBoxIds.clear();
-    if (object.textFrameId == 0 && !unlisted.isEmpty() && !bProsStop) {
-        QStringList ids;
-        for (quint32 id : qAsConst(unlisted))
-            ids << QString::number(id);
+    if (object.textFrameId == 0 && !unlisted.isEmpty() && !bProsStop)
         r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 refers to %3 that the "
                                         "document's record table does not list (%4), as the page of the table that "
                                         "named them is missing or damaged: its text frame and story could not be "
                                         "read, and what they held is left out.")
                              .arg(object.objectId)
                              .arg(r.spreadInNotes(), counted(unlisted.size(), "record", "records"),
-                                  ids.join(QStringLiteral(", ")));
-    }
-    if (!lost.isEmpty() && !bProsStop) {
-        QStringList ids;
-        for (quint32 id : qAsConst(lost))
-            ids << QString::number(id);
+                                  recordIdList(unlisted));
+    if (!lost.isEmpty() && !bProsStop)
         r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 could not be read whole: "
                                         "%3 (%4) that it is made of could not be read, as the page that holds %5 "
                                         "is missing or damaged; what %5 held is left out.")
                              .arg(object.objectId)
-                             .arg(r.spreadInNotes(), counted(lost.size(), "record", "records"), ids.join(QStringLiteral(", ")),
+                             .arg(r.spreadInNotes(), counted(lost.size(), "record", "records"), recordIdList(lost),
                                   lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    }
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
 }
