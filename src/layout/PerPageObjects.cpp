@@ -195,6 +195,15 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
                            .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"));
     if (animations.isEmpty())
         animations = itemAnimations;
+    // A group among the members lists its own members: they follow it, each
+    // a member with a frame of its own, not records that one frame holds.
+    if (RecordClass(recId) == ClassGroup) {
+        int at = i + 1;
+        for (const idStruct &refs : qAsConst(storyIdLists))
+            for (qint32 id : refs.ids)
+                groupMemberIds.insert(at++, int(id));
+        storyIdLists.clear();
+    }
 
     if (!storyIdLists.isEmpty()) {
         readReferencedRecords(framePending);

@@ -83,7 +83,8 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
 }
 
 QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                            const QString &name, double width, double height, bool shape, const QString &holder)
+                            const QString &name, double width, double height, bool shape, const QString &holder,
+                            bool besidePlaceholder)
 {
     Script s(header(Binding::Tight));
     s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Tight);
@@ -91,9 +92,10 @@ QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, c
         s << "var mIP = myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n";
     } else {
         // The frame takes the place of its anchor's placeholder in the text.
-        s << "var myText=" << raw(holder) << ";\n"
-          << raw(StoryScripts::placeholderRemoved("myText", position))
-          << "var mIP = myText.insertionPoints.item(" << dec(position) << ");\n";
+        s << "var myText=" << raw(holder) << ";\n";
+        if (!besidePlaceholder)
+            s << raw(StoryScripts::placeholderRemoved("myText", position));
+        s << "var mIP = myText.insertionPoints.item(" << dec(position) << ");\n";
     }
     s << "var myAnchoredFrame=mIP." << (shape ? "rectangles" : "textFrames") << ".add(myDocument.layers.item(\""
       << str(layer) << "\"));\n"

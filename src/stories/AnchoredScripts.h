@@ -54,10 +54,11 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
 // only its size is set; an unknown size keeps InDesign's default). The
 // frame is bound to myAnchoredFrame. With `holder` (the expression of
 // another text, a table cell's, from myTextFrame) the frame is anchored in
-// that text instead, in the place of the placeholder its anchor has there.
+// that text instead, in the place of the placeholder its anchor has there
+// (with `besidePlaceholder`, next to a frame that took that place already).
 QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
                             const QString &name, double width, double height, bool shape,
-                            const QString &holder = QString());
+                            const QString &holder = QString(), bool besidePlaceholder = false);
 
 // The lines that give the document back the measurement units
 // inlineFrameLines saved; a placer ends its script with them.

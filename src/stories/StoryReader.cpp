@@ -13,6 +13,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
+#include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "script/NoteWording.h"
@@ -91,6 +92,7 @@ private:
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
+    void readAnchoredGroup(objectapplypos &object);
     void readAnchoredTable(objectapplypos &object);
 
     ReadRecords &r;
@@ -405,6 +407,8 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             object.frameWidth = (path.x2 - path.x1) * ScriptWriting::PointFactor;
             object.frameHeight = (path.y2 - path.y1) * ScriptWriting::PointFactor;
         }
+        if (r.RecordClass(recId) == ClassGroup && !r.innerChildIds.isEmpty())
+            readAnchoredGroup(object);
         if (!r.innerChildIds.isEmpty()) {
             recId = r.innerChildIds.first();
             r.innerChildIds.clear();
@@ -451,6 +455,60 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
     r.imageInBoxIds.clear();
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
+}
+
+// A group anchored in the text (the boxes of a form side by side), its
+// members the children just read: each member comes back at the group's
+// anchor, a text frame where its content is a frame a story names, else a
+// shape. The members are read as an anchored frame's content is, and every list that
+// reading fills is given back as it was, so that the group's own reading
+// after this goes on as if the members had not been read.
+void StoryScan::readAnchoredGroup(objectapplypos &object)
+{
+    // A member's frame lies under its spline, or a spline further down.
+    constexpr int kMaxFrameDepth = 3;
+    const QList<unsigned int> members = r.innerChildIds;
+    const auto paths = r.innerPathBounds;
+    const auto transforms = r.innerTransforms;
+    const auto kinds = r.inlineShapeKinds;
+    const auto refs = r.storyIdLists;
+    const auto graphics = r.placedGraphicIds;
+    const auto media = r.mediaIds;
+    const auto boxes = r.imageInBoxIds;
+    const quint32 record = recId;
+    const bool movie = bVedioFile, sound = bAudioFile;
+    WalkedIds walked(r.blockInfoTable.size());
+    for (int i = 0; i < members.size() && !bProsStop && !walked.bounded(); ++i) {
+        quint32 id = members.at(i);
+        if (!walked.first(id))
+            continue;
+        objectapplypos::member frame;
+        const int pathsBefore = r.innerPathBounds.size();
+        for (int depth = 0; depth < kMaxFrameDepth && id != 0 && frame.textFrameId == 0 && !bProsStop; ++depth) {
+            r.innerChildIds.clear();
+            recId = id;
+            StoryReading::readRecord(r, id, false);
+            frame.textFrameId = r.RecordClass(id) == ClassTextFrame ? id : r.StoryFrameAmong(r.innerChildIds);
+            id = r.innerChildIds.isEmpty() ? 0 : r.innerChildIds.first();
+        }
+        if (r.innerPathBounds.size() > pathsBefore) {
+            const block2B16coordinate &path = r.innerPathBounds.at(pathsBefore);
+            frame.width = (path.x2 - path.x1) * ScriptWriting::PointFactor;
+            frame.height = (path.y2 - path.y1) * ScriptWriting::PointFactor;
+        }
+        object.groupMembers.append(frame);
+    }
+    r.innerChildIds = members;
+    r.innerPathBounds = paths;
+    r.innerTransforms = transforms;
+    r.inlineShapeKinds = kinds;
+    r.storyIdLists = refs;
+    r.placedGraphicIds = graphics;
+    r.mediaIds = media;
+    r.imageInBoxIds = boxes;
+    recId = record;
+    bVedioFile = movie;
+    bAudioFile = sound;
 }
 
 void StoryScan::readAnchoredTable(objectapplypos &object)
