@@ -25,13 +25,6 @@ namespace {
 // took an animation.
 thread_local int animationScripts = 0;
 
-unsigned shapeFlags()
-{
-    using namespace FrameScripts;
-    return (bRounded ? Rounded : 0u) | (bPolygon ? Polygon : 0u) | (bInverseRounded ? InverseRounded : 0u)
-        | (bBevel ? Bevel : 0u) | (bTriangle ? Triangle : 0u) | (bEllipse ? Ellipse : 0u);
-}
-
 void clearShapeFlags()
 {
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = false;
@@ -307,7 +300,7 @@ void ReadRecords::makeBlankFrame()
     if (!transforms.isEmpty())
         rotation = transforms.first().rotationAngle;
     const QString script = FrameScripts::blankFrameScript(bForMasterPage, Sp, Mp, TextFrameName, frameBounds.first(),
-                                                          shapeFlags(), rotation, LockedTxtFrame != 0);
+                                                          FrameScripts::shapeFlags(pageItemScratch), rotation, LockedTxtFrame != 0);
     if (!script.isEmpty())
         CreateJSXFile(script);
     colorList.clear();

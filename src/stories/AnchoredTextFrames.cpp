@@ -276,6 +276,8 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
         item.isAnchoredShape = member.textFrameId == 0;
         item.frameWidth = member.width;
         item.frameHeight = member.height;
+        item.shapeFlags = member.shapeFlags;
+        item.isLine = member.isLine;
         if (writeAnchoredFrameItem(item, walk, cell, inObjectText, made))
             ++made;
     }
@@ -315,11 +317,20 @@ bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredW
     }
 
     const bool shape = object.textFrameId == 0;
-    const QString name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    AnchoredScripts::AnchoredItem item;
+    item.kind = !shape ? AnchoredScripts::AnchoredItem::TextFrame
+        : object.isLine ? AnchoredScripts::AnchoredItem::GraphicLine
+                        : AnchoredScripts::AnchoredItem::Shape;
+    item.shapes = object.shapeFlags;
+    item.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
+    item.name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    item.width = object.frameWidth;
+    item.height = object.frameHeight;
+    item.holder = cell.holder;
+    item.besidePlaceholder = after > 0;
+    const QString &name = item.name;
     const StoryScripts::Frame host = StoryScripts::currentFrame();
-    const QString script = AnchoredScripts::anchoredFrameScript(
-        host, at, FrameScripts::newFrameLayer(ActiveLayerName, currentLayers), name, object.frameWidth,
-        object.frameHeight, shape, cell.holder, after > 0);
+    const QString script = AnchoredScripts::anchoredFrameScript(host, at, item);
     if (!CreateJSXFile(script)) {
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
         return false;

@@ -8,6 +8,7 @@
 // anchored frames, continuation records) read from the device; each is
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
+#include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
@@ -450,8 +451,11 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             r.mediaIds.clear();
         }
     }
-    if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0)
+    if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0) {
         object.isAnchoredShape = !inside.isEmpty();
+        object.shapeFlags = FrameScripts::shapeFlags(pageItemScratch);
+        object.isLine = bLine;
+    }
     r.imageInBoxIds.clear();
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
@@ -476,7 +480,7 @@ void StoryScan::readAnchoredGroup(objectapplypos &object)
     const auto media = r.mediaIds;
     const auto boxes = r.imageInBoxIds;
     const quint32 record = recId;
-    const bool movie = bVedioFile, sound = bAudioFile;
+    const PageItemScratch scratch = pageItemScratch;
     WalkedIds walked(r.blockInfoTable.size());
     for (int i = 0; i < members.size() && !bProsStop && !walked.bounded(); ++i) {
         quint32 id = members.at(i);
@@ -484,6 +488,7 @@ void StoryScan::readAnchoredGroup(objectapplypos &object)
             continue;
         objectapplypos::member frame;
         const int pathsBefore = r.innerPathBounds.size();
+        bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
         for (int depth = 0; depth < kMaxFrameDepth && id != 0 && frame.textFrameId == 0 && !bProsStop; ++depth) {
             r.innerChildIds.clear();
             recId = id;
@@ -496,6 +501,10 @@ void StoryScan::readAnchoredGroup(objectapplypos &object)
             frame.width = (path.x2 - path.x1) * ScriptWriting::PointFactor;
             frame.height = (path.y2 - path.y1) * ScriptWriting::PointFactor;
         }
+        if (frame.textFrameId == 0) {
+            frame.shapeFlags = FrameScripts::shapeFlags(pageItemScratch);
+            frame.isLine = bLine;
+        }
         object.groupMembers.append(frame);
     }
     r.innerChildIds = members;
@@ -507,8 +516,7 @@ void StoryScan::readAnchoredGroup(objectapplypos &object)
     r.mediaIds = media;
     r.imageInBoxIds = boxes;
     recId = record;
-    bVedioFile = movie;
-    bAudioFile = sound;
+    pageItemScratch = scratch;
 }
 
 void StoryScan::readAnchoredTable(objectapplypos &object)
