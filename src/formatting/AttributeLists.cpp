@@ -1,17 +1,17 @@
 // The attribute list of a style or a formatting run, decoded into
 // ParaFormating: one row per attribute id (character, paragraph, rule,
 // underline, strike-through, bullet and numbering attributes), read through
-// the attribute decoder (formatting/AttributeDecoder.h).
+// the attribute decoder (reader/AttributeDecoder.h).
 //
 // An entry is: u32 attribute id, u16 (the entry's length after it, unused),
 // 6 reserved bytes, u16 value length L, then L bytes of value; numbers in the
 // document's byte order. The loop keeps the entries in step by their stored
 // lengths: whatever a row reads, the next entry is read where this one ends.
 #include "formatting/AttributeLists.h"
-#include "reader/ByteReader.h"
 
-#include "formatting/AttributeDecoder.h"
+#include "reader/AttributeDecoder.h"
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/ColourAssignment.h"

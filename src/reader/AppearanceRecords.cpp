@@ -3,9 +3,9 @@
 // and every transparency effect. The appearance record is a counted list of
 // sub-attributes; each fills a ready script text or a value of
 // objTextFrameEffect or a colour entry of ParaFormating (the attribute table,
-// rows of formatting/AttributeDecoder.h), or a process-wide value or a
+// rows of reader/AttributeDecoder.h), or a process-wide value or a
 // content offset (the few with rules of their own).
-#include "formatting/AttributeDecoder.h"
+#include "reader/AttributeDecoder.h"
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"

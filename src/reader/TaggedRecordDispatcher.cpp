@@ -9,7 +9,6 @@
 #include "script/NoteWording.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
-#include "stories/StoryReading.h"
 
 #include <QIODevice>
 
@@ -394,33 +393,6 @@ void ReadRecords::ReadHyperlinksRecord(BlockWalk &walk)
 {
     // The count it answers is not used; the walk goes on at the record's end.
     ReadHyperLinkCrossRefInfo(walk.size);
-    walk.remaining = 0;
-}
-
-void ReadRecords::ReadStoryRecord(BlockWalk &walk)
-{
-    if (StoryReading::active()) {
-        // Met inside a record the story reader follows: another story.
-        ReadNestedTextBlock(walk.size);
-        walk.remaining = 0;
-        return;
-    }
-    TotalReadLen = 0;
-    bTextBlock = false;
-    // The story's record: the one the last lookup found (recId names it when
-    // the record was read from a joined copy).
-    const quint32 storyRecord = blockinfo.recordId;
-    const quint32 looked = recId;
-    ReadTextBlock(walk.size);
-    if (bTextBlock) {
-        // While it is written, the frames anchored in it may not write it
-        // again (a frame's story that anchors the frame holding it).
-        storiesUnderWay.append(storyRecord);
-        WriteText();
-        storiesUnderWay.removeLast();
-        storiesWritten.insert(storyRecord);
-        storiesWritten.insert(looked);
-    }
     walk.remaining = 0;
 }
 

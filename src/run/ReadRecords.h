@@ -8,13 +8,15 @@
 //
 // It has a folder of its own above the records: the record types, the run's
 // state and the work objects below it include nothing of the subsystems whose
-// methods it declares.
+// methods it declares. The reader and the rebuild folders, which define those
+// methods, see this one header of run/; so it includes nothing above the
+// reader.
+#include "reader/StoryText.h"
 #include "records/ReaderState.h"
 #include "records/RebuiltNames.h"
 #include "records/Records.h"
 #include "records/RunState.h"
 #include "records/WorkObjects.h"
-#include "stories/StoryText.h"
 #include <QHash>
 #include <QIODevice>
 #include <QList>

@@ -17,7 +17,7 @@
 //   weight, f64 rule tint, u16 rule overprint, u32 rule gap colour id, f64
 //   gap tint, u16 gap overprint, f64 rule left indent, f64 rule width, f64
 //   rule offset.
-#include "formatting/AttributeDecoder.h"
+#include "reader/AttributeDecoder.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"

@@ -27,7 +27,7 @@ int ObjectTextDivider::give(QList<objectapplypos> &objects, const QString &chars
         const qint64 wanted = qMax<qint64>(0, length - m_taken);
         const int n = int(qMin<qint64>(wanted, chars.size() - at));
         // A cell's text is kept as stored: the table writer finds the places
-        // of the tables anchored in it (stories/StoryText.h).
+        // of the tables anchored in it (reader/StoryText.h).
         *text += object.isTable ? chars.mid(at, n) : TextRuns::visible(chars.mid(at, n));
         at += n;
         m_taken += n;

@@ -10,6 +10,7 @@
 // payload afterwards (InputGuard).
 #include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
+#include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
@@ -273,7 +274,7 @@ void StoryScan::addPart(const QString &decoded)
         main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
     if (main > 0) {
         // Kept as stored: the writer makes the rebuilt text and maps every
-        // stored position into it (stories/StoryText.h).
+        // stored position into it (reader/StoryText.h).
         TotalTextString += decoded.left(main);
         TotalReadLen = clampCount(qint64(TotalReadLen) + main);
     }
@@ -709,6 +710,34 @@ void ReadRecords::ReadNestedTextBlock(quint32 size)
         // comes back whole, the nested story is not written.
     }
     --g_nestedStories;
+}
+
+// The dispatcher's handler of a story record (kDispatchTable, TagStory).
+void ReadRecords::ReadStoryRecord(BlockWalk &walk)
+{
+    if (StoryReading::active()) {
+        // Met inside a record the story reader follows: another story.
+        ReadNestedTextBlock(walk.size);
+        walk.remaining = 0;
+        return;
+    }
+    TotalReadLen = 0;
+    bTextBlock = false;
+    // The story's record: the one the last lookup found (recId names it when
+    // the record was read from a joined copy).
+    const quint32 storyRecord = blockinfo.recordId;
+    const quint32 looked = recId;
+    ReadTextBlock(walk.size);
+    if (bTextBlock) {
+        // While it is written, the frames anchored in it may not write it
+        // again (a frame's story that anchors the frame holding it).
+        storiesUnderWay.append(storyRecord);
+        WriteText();
+        storiesUnderWay.removeLast();
+        storiesWritten.insert(storyRecord);
+        storiesWritten.insert(looked);
+    }
+    walk.remaining = 0;
 }
 
 void ReadRecords::ResetStoryRunState()

@@ -1,6 +1,6 @@
 #include "tables/TableAttributes.h"
 
-#include "formatting/AttributeDecoder.h"
+#include "reader/AttributeDecoder.h"
 #include "reader/InputGuard.h"
 #include "records/ColourAssignment.h"
 #include "run/ReadRecords.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The table-level attribute record of a table object and the cell-formatting
 // record of its cell-formatting object, decoded through tables of rows
-// (formatting/AttributeDecoder.h) into ready script texts and colour entries.
+// (reader/AttributeDecoder.h) into ready script texts and colour entries.
 #include "records/TableRecord.h"
 #include "reader/ByteReader.h"
 

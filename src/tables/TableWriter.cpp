@@ -6,7 +6,7 @@
 #include "run/ReadRecords.h"
 #include "reader/ImageExtraction.h"
 #include "script/ScriptWriting.h"
-#include "stories/StoryText.h"
+#include "reader/StoryText.h"
 #include "tables/TableScripts.h"
 #include "script/NoteWording.h"
 

@@ -1,4 +1,4 @@
-#include "formatting/AttributeDecoder.h"
+#include "reader/AttributeDecoder.h"
 
 #include "reader/BlockWalk.h"
 

@@ -1,7 +1,7 @@
 // The attribute decoder: every kind of value read from either byte order,
 // every conversion, the code tables (booleans, enumerations, names, stroke
 // styles, what a value outside a table does) and the field types it fills.
-#include "formatting/AttributeDecoder.h"
+#include "reader/AttributeDecoder.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The rebuilt text of a story or a cell and where stored positions land in
 // it: a table keeps one placeholder, its continuation characters and the
 // characters that carry no text are left out.
-#include "stories/StoryText.h"
+#include "reader/StoryText.h"
 
 #include "reader/TextRuns.h"
 

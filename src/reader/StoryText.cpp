@@ -1,4 +1,4 @@
-#include "stories/StoryText.h"
+#include "reader/StoryText.h"
 
 #include "reader/TextRuns.h"
 
