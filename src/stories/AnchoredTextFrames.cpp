@@ -163,6 +163,13 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     // In a cell, the members after the first lengthen its text.
     if (cell.inCell && made > 1)
         walk.cellInserted[cell.cell] += made - 1;
+    // Their contents are back, but not where they sat within the group.
+    if (made > 0 && !bProsStop)
+        repairNotes << QStringLiteral("A group of %1 anchored in the text of frame %2 at character %3 came back as "
+                                      "its members side by side at its anchor; their places within the group were "
+                                      "not rebuilt.")
+                           .arg(counted(object.groupMembers.size(), "item", "items"), TextFrameName)
+                           .arg(object.textPosition);
 }
 
 bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,

@@ -419,7 +419,11 @@ TEST_P(AnchoredStory, AGroupComesBackAsItsMembersAtItsAnchor)
     replay();
     EXPECT_TRUE(reader().storiesWritten.contains(80));
     EXPECT_TRUE(reader().storiesWritten.contains(81));
-    EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+    // Every member's content is back; only the group's arrangement is not.
+    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.first().startsWith(QStringLiteral("A group of 3 items anchored in the text of frame ")))
+        << reader().repairNotes.first().toStdString();
+    EXPECT_TRUE(reader().repairNotes.first().contains(QStringLiteral("at character 2 came back as its members side by side")));
     QString error;
     EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"

@@ -45,8 +45,9 @@ protected:
         });
     }
     // Reads and rebuilds the story of record `id` through the stand-in: no
-    // script may fail, nothing is noted; the rebuilt document's model.
-    QJsonObject rebuilt(quint32 id)
+    // script may fail, nothing is noted (unless the caller checks the notes
+    // itself); the rebuilt document's model.
+    QJsonObject rebuilt(quint32 id, bool callerChecksNotes = false)
     {
         TempRoot root;
         startStandIn();
@@ -54,7 +55,9 @@ protected:
         readStory({id});
         ScriptBridge::setRecorder(nullptr);
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        if (!callerChecksNotes) {
+            EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        }
         return QJsonDocument::fromJson(StandIn::documentJson()).object();
     }
     // The anchored object: a record naming its table.
@@ -269,8 +272,12 @@ TEST_P(TableStory, AGroupAnchoredInACellComesBackAsItsMembersInThatCell)
     b.record(90, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(91)));
     b.record(91, 0x6201, rec(0x999, zeros(8)));
 
-    rebuilt(40);
+    rebuilt(40, true);
     EXPECT_TRUE(reader().storiesWritten.contains(80));
+    // The members are back; the note says their places in the group are not.
+    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.first().startsWith(QStringLiteral("A group of 2 items anchored in the text of frame ")))
+        << reader().repairNotes.first().toStdString();
     QString error;
     EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var c = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory.tables.item(0)"
