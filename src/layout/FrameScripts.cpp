@@ -304,6 +304,21 @@ QString shapeLines(unsigned shapes)
     return out;
 }
 
+QString shapeLines(unsigned shapes, const QString &item)
+{
+    QString out = shapeLines(shapes);
+    if (!out.isEmpty() && item != QLatin1String("myTextFrame"))
+        out.replace(QStringLiteral("myTextFrame."), item + QLatin1Char('.'));
+    return out;
+}
+
+unsigned shapeFlags(const PageItemScratch &item)
+{
+    return (item.bRounded ? Rounded : 0u) | (item.bPolygon ? Polygon : 0u)
+        | (item.bInverseRounded ? InverseRounded : 0u) | (item.bBevel ? Bevel : 0u)
+        | (item.bTriangle ? Triangle : 0u) | (item.bEllipse ? Ellipse : 0u);
+}
+
 QString frameBoundsScript(bool onMaster, qint64 sp, qint64 mp, const QString &name, const block2B16coordinate &b)
 {
     Script s(header(Binding::Tight));

@@ -4,6 +4,7 @@
 // CreateLayer gather what the dispatcher read and decide when each script is
 // written.
 #include "records/LayoutRecords.h"
+#include "records/ReaderState.h"
 #include "script/ScriptWriting.h"
 
 #include <QList>
@@ -112,9 +113,14 @@ enum ShapeFlag : unsigned {
 // "myTextFrame.convertShape(ConvertShapeOptions.<shape>);\n" of one shape.
 const char *shapeLine(ShapeFlag shape);
 
-// The lines that convert myTextFrame into the shapes set in `shapes`, in the
-// order rounded, polygon, inverse rounded, bevel, triangle, oval.
+// The lines that convert myTextFrame (or `item`) into the shapes set in
+// `shapes`, in the order rounded, polygon, inverse rounded, bevel, triangle,
+// oval.
 QString shapeLines(unsigned shapes);
+QString shapeLines(unsigned shapes, const QString &item);
+
+// The shapes a page item's path and corners gave it (its scratch flags).
+unsigned shapeFlags(const PageItemScratch &item);
 
 // Puts the frame of that name on its bounds (x1, y1, x2, y2 in points): a
 // frame whose block gave it no story, or one further down a thread, keeps

@@ -32,13 +32,6 @@ thread_local int animationScripts = 0;
 // name it when one of them is damaged.
 thread_local quint32 referencesOwner = 0;
 
-unsigned shapeFlags()
-{
-    using namespace FrameScripts;
-    return (bRounded ? Rounded : 0u) | (bPolygon ? Polygon : 0u) | (bInverseRounded ? InverseRounded : 0u)
-        | (bBevel ? Bevel : 0u) | (bTriangle ? Triangle : 0u) | (bEllipse ? Ellipse : 0u);
-}
-
 void clearShapeFlags()
 {
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = false;
@@ -243,6 +236,15 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
                            .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"));
     if (animations.isEmpty())
         animations = itemAnimations;
+    // A group among the members lists its own members: they follow it, each
+    // a member with a frame of its own, not records that one frame holds.
+    if (RecordClass(recId) == ClassGroup) {
+        int at = i + 1;
+        for (const idStruct &refs : qAsConst(storyIdLists))
+            for (qint32 id : refs.ids)
+                groupMemberIds.insert(at++, int(id));
+        storyIdLists.clear();
+    }
 
     referencesOwner = quint32(groupMemberIds.at(i));
     if (!storyIdLists.isEmpty()) {
@@ -372,7 +374,7 @@ void ReadRecords::makeBlankFrame()
     if (!transforms.isEmpty())
         rotation = transforms.first().rotationAngle;
     const QString script = FrameScripts::blankFrameScript(bForMasterPage, Sp, Mp, TextFrameName, frameBounds.first(),
-                                                          shapeFlags(), rotation, LockedTxtFrame != 0);
+                                                          FrameScripts::shapeFlags(pageItemScratch), rotation, LockedTxtFrame != 0);
     if (!script.isEmpty())
         CreateJSXFile(script);
     colorList.clear();

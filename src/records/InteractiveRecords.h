@@ -80,6 +80,20 @@ struct objectapplypos {
     bool isAnchoredShape = false; // kind 610 holding a shape with no image, movie, sound or text frame
     double frameWidth = 0.0;      // kind 610: the anchored frame's size in points, from its path (0: not known)
     double frameHeight = 0.0;
+    // Kind 610 holding a shape: the shapes its path and corners gave it (the
+    // frame writers' shape flags), and whether it is a graphic line.
+    unsigned shapeFlags = 0;
+    bool isLine = false;
+    // Kind 610 holding a group: its members, each a text frame (its record)
+    // or a shape (0), with its size and shape as above.
+    struct member {
+        quint32 textFrameId = 0;
+        double width = 0.0;
+        double height = 0.0;
+        unsigned shapeFlags = 0;
+        bool isLine = false;
+    };
+    QList<member> groupMembers;
     QString text;                 // the object's own text (note or footnote), 8-bit characters
     table currentCell;            // the cell item being built for a table object
     QList<table> cells;           // the cell items of a table object, in story order

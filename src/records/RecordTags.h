@@ -25,6 +25,7 @@ constexpr quint32 ClassTextFrame = 0x1F11;
 // name that object and a frame the story flows through.
 constexpr quint32 ClassStoryObject = 0x201;
 constexpr quint32 ClassStoryFrames = 0x23C;
+constexpr quint32 ClassGroup = 0x401;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;

@@ -560,11 +560,17 @@ public:
         QString absolute; // the cell, reached from its spread
         qint64 position = 0;
         QString lost;
+        QPair<int, int> cell; // the key of walk.cellInserted
     };
     CellPlace PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk);
     // A text frame or a shape anchored in the text (AnchoredTextFrames.cpp):
     // the frame at its anchor, sized, and its story written into it.
+    // An anchored group comes back as its members side by side at its anchor.
     void WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk);
+    // One frame or shape; `after` items of the same anchor came before it.
+    // False when it was not made.
+    bool writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk, const CellPlace &cell,
+                                bool inObjectText, int after);
     // Names in the repair notes an anchored frame not rebuilt, and why, with the
     // first words of its story; with onlyWithText, only when the story holds text.
     void NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,

@@ -1,4 +1,5 @@
 #include "stories/AnchoredScripts.h"
+#include "layout/FrameScripts.h"
 
 #include "script/ScriptWriting.h"
 
@@ -82,24 +83,31 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
     return s.text();
 }
 
-QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                            const QString &name, double width, double height, bool shape, const QString &holder)
+QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const AnchoredItem &item)
 {
+    static const char *const kCollections[] = {"textFrames", "rectangles", "graphicLines"};
     Script s(header(Binding::Tight));
     s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Tight);
-    if (holder.isEmpty()) {
+    if (item.holder.isEmpty()) {
         s << "var mIP = myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n";
     } else {
         // The frame takes the place of its anchor's placeholder in the text.
-        s << "var myText=" << raw(holder) << ";\n"
-          << raw(StoryScripts::placeholderRemoved("myText", position))
-          << "var mIP = myText.insertionPoints.item(" << dec(position) << ");\n";
+        s << "var myText=" << raw(item.holder) << ";\n";
+        if (!item.besidePlaceholder)
+            s << raw(StoryScripts::placeholderRemoved("myText", position));
+        s << "var mIP = myText.insertionPoints.item(" << dec(position) << ");\n";
     }
-    s << "var myAnchoredFrame=mIP." << (shape ? "rectangles" : "textFrames") << ".add(myDocument.layers.item(\""
-      << str(layer) << "\"));\n"
-      << "myAnchoredFrame.name=\"" << str(name) << "\";\n";
+    s << "var myAnchoredFrame=mIP." << kCollections[item.kind] << ".add(myDocument.layers.item(\""
+      << str(item.layer) << "\"));\n"
+      << "myAnchoredFrame.name=\"" << str(item.name) << "\";\n";
     s.endGroup();
-    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
+    // A line runs either way: its extent counts.
+    const bool line = item.kind == AnchoredItem::GraphicLine;
+    const double width = line ? std::fabs(item.width) : item.width;
+    const double height = line ? std::fabs(item.height) : item.height;
+    const bool finite = std::isfinite(width) && std::isfinite(height);
+    const bool sized = line ? finite && width + height > 0 : finite && width > 0 && height > 0;
+    if (sized) {
         // The size in points, whatever units the document measures in.
         s << "var myOldHorizontalUnits = myDocument.viewPreferences.horizontalMeasurementUnits;\n"
           << "var myOldVerticalUnits = myDocument.viewPreferences.verticalMeasurementUnits;\n"
@@ -111,6 +119,9 @@ QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, c
           << raw(unitsRestore());
         s.endGroup();
     }
+    // Its shape once it has its size, as the oval or polygon takes the bounds.
+    if (item.kind == AnchoredItem::Shape)
+        s << raw(FrameScripts::shapeLines(item.shapes, QStringLiteral("myAnchoredFrame")));
     return s.text();
 }
 

@@ -47,17 +47,31 @@ FramePlace placeInlineFrame(const FrameGeometry &in);
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
                          const Coordinate &bounds, bool atPlace);
 
-// The script that anchors a new frame at insertion point `position` of the
-// story of `frame`, on layer `layer`, named `name` (a text frame, or with
-// `shape` a rectangle that holds nothing), sized width x height points when
-// both are finite and above zero (an inline frame sits at its anchor, so
-// only its size is set; an unknown size keeps InDesign's default). The
-// frame is bound to myAnchoredFrame. With `holder` (the expression of
-// another text, a table cell's, from myTextFrame) the frame is anchored in
-// that text instead, in the place of the placeholder its anchor has there.
-QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                            const QString &name, double width, double height, bool shape,
-                            const QString &holder = QString());
+// A frame anchored in the text: a text frame, a shape (a rectangle made the
+// shapes in `shapes`, the frame writers' shape flags: an oval, a polygon, a
+// rounded rectangle...) or a graphic line; its layer and name, and its size
+// in points, set when both numbers are finite and above zero (a line: not
+// below zero, and one above). An inline frame sits at its anchor, so only
+// its size is set; an unknown size keeps InDesign's default. With `holder`
+// (the expression of another text, a table cell's, from myTextFrame) the
+// frame is anchored in that text instead, in the place of the placeholder
+// its anchor has there, or with `besidePlaceholder` next to a frame that took
+// that place already.
+struct AnchoredItem {
+    enum Kind { TextFrame, Shape, GraphicLine };
+    Kind kind = TextFrame;
+    unsigned shapes = 0;
+    QString layer;
+    QString name;
+    double width = 0.0;
+    double height = 0.0;
+    QString holder;
+    bool besidePlaceholder = false;
+};
+
+// The script that anchors `item` at insertion point `position` of the story
+// of `frame`, bound to myAnchoredFrame.
+QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, const AnchoredItem &item);
 
 // The lines that give the document back the measurement units
 // inlineFrameLines saved; a placer ends its script with them.

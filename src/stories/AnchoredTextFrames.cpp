@@ -141,12 +141,47 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     // The frame takes its entry of the anchored frames' geometry, so that
     // the images after it take theirs.
     ++walk.frames;
-    qint64 at = walk.storyPosition(object);
     const bool inObjectText = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart;
     // In the text of a table cell, the frame goes into that cell.
     const CellPlace cell = inObjectText ? PlaceInCell(object, walk) : CellPlace();
-    if (cell.inCell)
-        at = cell.position;
+    if (object.groupMembers.isEmpty()) {
+        writeAnchoredFrameItem(object, walk, cell, inObjectText, 0);
+        return;
+    }
+    // A group: its members side by side at its anchor, each a character of
+    // the text.
+    int made = 0;
+    for (const objectapplypos::member &member : object.groupMembers) {
+        if (bProsStop)
+            return;
+        objectapplypos item = object;
+        item.groupMembers.clear();
+        item.textFrameId = member.textFrameId;
+        item.frameStoryId = 0;
+        item.isAnchoredShape = member.textFrameId == 0;
+        item.frameWidth = member.width;
+        item.frameHeight = member.height;
+        item.shapeFlags = member.shapeFlags;
+        item.isLine = member.isLine;
+        if (writeAnchoredFrameItem(item, walk, cell, inObjectText, made))
+            ++made;
+    }
+    // In a cell, the members after the first lengthen its text.
+    if (cell.inCell && made > 1)
+        walk.cellInserted[cell.cell] += made - 1;
+    // Their contents are back, but not where they sat within the group.
+    if (made > 0 && !bProsStop)
+        repairNotes << QStringLiteral("A group of %1 anchored in the text of frame %2 at character %3 came back as "
+                                      "its members side by side at its anchor; their places within the group were "
+                                      "not rebuilt.")
+                           .arg(counted(object.groupMembers.size(), "item", "items"), TextFrameName)
+                           .arg(object.textPosition);
+}
+
+bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,
+                                         const CellPlace &cell, bool inObjectText, int after)
+{
+    const qint64 at = cell.inCell ? cell.position + after : walk.storyPosition(object);
 
     quint32 story = object.frameStoryId;
     if (object.textFrameId != 0 && story == 0) {
@@ -170,18 +205,27 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
         lost = QStringLiteral("it lies deeper in anchored frames than the repair follows");
     if (!lost.isEmpty()) {
         NoteAnchoredFrameNotRebuilt(object, story, lost);
-        return;
+        return false;
     }
 
     const bool shape = object.textFrameId == 0;
-    const QString name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    AnchoredScripts::AnchoredItem item;
+    item.kind = !shape ? AnchoredScripts::AnchoredItem::TextFrame
+        : object.isLine ? AnchoredScripts::AnchoredItem::GraphicLine
+                        : AnchoredScripts::AnchoredItem::Shape;
+    item.shapes = object.shapeFlags;
+    item.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
+    item.name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    item.width = object.frameWidth;
+    item.height = object.frameHeight;
+    item.holder = cell.holder;
+    item.besidePlaceholder = after > 0;
+    const QString &name = item.name;
     const StoryScripts::Frame host = StoryScripts::currentFrame();
-    const QString script = AnchoredScripts::anchoredFrameScript(
-        host, at, FrameScripts::newFrameLayer(ActiveLayerName, currentLayers), name, object.frameWidth,
-        object.frameHeight, shape, cell.holder);
+    const QString script = AnchoredScripts::anchoredFrameScript(host, at, item);
     if (!CreateJSXFile(script)) {
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
-        return;
+        return false;
     }
     if (cell.inCell) {
         // The frame took its placeholder's place: the cell's text is as long.
@@ -191,7 +235,7 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
         ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name));
     }
     if (shape || storiesWritten.contains(story))
-        return;
+        return true;
 
     // The frame's story, read and written into it as any story is; the
     // story around it comes back whole afterwards.
@@ -226,6 +270,7 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     storiesUnderWay.removeLast();
     if (!storiesWritten.contains(story) && !bProsStop)
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("its story could not be read"), true);
+    return true;
 }
 
 void ReadRecords::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,

@@ -8,12 +8,14 @@
 // anchored frames, continuation records) read from the device; each is
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
+#include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "reader/TextRuns.h"
+#include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "script/NoteWording.h"
@@ -93,6 +95,7 @@ private:
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
+    void readAnchoredGroup(objectapplypos &object);
     void readAnchoredTable(objectapplypos &object);
 
     ReadRecords &r;
@@ -423,6 +426,8 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             object.frameWidth = (path.x2 - path.x1) * ScriptWriting::PointFactor;
             object.frameHeight = (path.y2 - path.y1) * ScriptWriting::PointFactor;
         }
+        if (r.RecordClass(recId) == ClassGroup && !r.innerChildIds.isEmpty())
+            readAnchoredGroup(object);
         if (!r.innerChildIds.isEmpty()) {
             recId = r.innerChildIds.first();
             r.innerChildIds.clear();
@@ -471,8 +476,11 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             r.mediaIds.clear();
         }
     }
-    if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0)
+    if (!object.isInlineGraphic && !object.isInlineMedia && object.textFrameId == 0) {
         object.isAnchoredShape = !inside.isEmpty();
+        object.shapeFlags = FrameScripts::shapeFlags(pageItemScratch);
+        object.isLine = bLine;
+    }
     r.imageInBoxIds.clear();
     if (object.textFrameId == 0 && !unlisted.isEmpty() && !bProsStop)
         r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 refers to %3 that the "
@@ -491,6 +499,64 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
                                   lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
+}
+
+// A group anchored in the text (the boxes of a form side by side), its
+// members the children just read: each member comes back at the group's
+// anchor, a text frame where its content is a frame a story names, else a
+// shape. The members are read as an anchored frame's content is, and every list that
+// reading fills is given back as it was, so that the group's own reading
+// after this goes on as if the members had not been read.
+void StoryScan::readAnchoredGroup(objectapplypos &object)
+{
+    // A member's frame lies under its spline, or a spline further down.
+    constexpr int kMaxFrameDepth = 3;
+    const QList<unsigned int> members = r.innerChildIds;
+    const auto paths = r.innerPathBounds;
+    const auto transforms = r.innerTransforms;
+    const auto kinds = r.inlineShapeKinds;
+    const auto refs = r.storyIdLists;
+    const auto graphics = r.placedGraphicIds;
+    const auto media = r.mediaIds;
+    const auto boxes = r.imageInBoxIds;
+    const quint32 record = recId;
+    const PageItemScratch scratch = pageItemScratch;
+    WalkedIds walked(r.blockInfoTable.size());
+    for (int i = 0; i < members.size() && !bProsStop && !walked.bounded(); ++i) {
+        quint32 id = members.at(i);
+        if (!walked.first(id))
+            continue;
+        objectapplypos::member frame;
+        const int pathsBefore = r.innerPathBounds.size();
+        bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
+        for (int depth = 0; depth < kMaxFrameDepth && id != 0 && frame.textFrameId == 0 && !bProsStop; ++depth) {
+            r.innerChildIds.clear();
+            recId = id;
+            StoryReading::readRecord(r, id, false);
+            frame.textFrameId = r.RecordClass(id) == ClassTextFrame ? id : r.StoryFrameAmong(r.innerChildIds);
+            id = r.innerChildIds.isEmpty() ? 0 : r.innerChildIds.first();
+        }
+        if (r.innerPathBounds.size() > pathsBefore) {
+            const block2B16coordinate &path = r.innerPathBounds.at(pathsBefore);
+            frame.width = (path.x2 - path.x1) * ScriptWriting::PointFactor;
+            frame.height = (path.y2 - path.y1) * ScriptWriting::PointFactor;
+        }
+        if (frame.textFrameId == 0) {
+            frame.shapeFlags = FrameScripts::shapeFlags(pageItemScratch);
+            frame.isLine = bLine;
+        }
+        object.groupMembers.append(frame);
+    }
+    r.innerChildIds = members;
+    r.innerPathBounds = paths;
+    r.innerTransforms = transforms;
+    r.inlineShapeKinds = kinds;
+    r.storyIdLists = refs;
+    r.placedGraphicIds = graphics;
+    r.mediaIds = media;
+    r.imageInBoxIds = boxes;
+    recId = record;
+    pageItemScratch = scratch;
 }
 
 void StoryScan::readAnchoredTable(objectapplypos &object)

@@ -118,8 +118,9 @@ ReadRecords::CellPlace ReadRecords::PlaceInCell(const objectapplypos &object, An
         out.holder = TableScripts::cellHolder(outer->address, index);
         out.absolute = TableScripts::cellHolder(outer->absolute, index);
         const qint64 offset = qint64(object.textPosition) - place->start;
+        out.cell = qMakePair(place->object, place->cell);
         out.position = StoryText::Written(holder.cells.at(place->cell).text).at(offset)
-            + walk.cellInserted.value(qMakePair(place->object, place->cell), 0);
+            + walk.cellInserted.value(out.cell, 0);
     }
     return out;
 }

@@ -196,6 +196,41 @@ TEST_P(PageItems, WrapEntryWithAnEmptyFieldLeavesOnlyThatLineOut)
                                .arg(QString::number(points(3), 'g', 6))));
 }
 
+// A group among a group's members (class 0x401) lists its own members as a
+// member lists the records it refers to: they are members in turn, each with
+// its frame on its own bounds, not records one frame holds.
+TEST_P(PageItems, AGroupAmongTheMembersHasItsMembersMadeInTurn)
+{
+    Item group;
+    group.id = 0x500;
+    group.path = Path::None;
+    group.members = {0x510, 0x503};
+    addItem(b, group);
+    Item inner;
+    inner.id = 0x510;
+    inner.path = Path::None;
+    inner.members = {0x501, 0x502};
+    b.record(inner.id, 0x401, itemContent(b, inner));
+    for (int i = 0; i < 3; ++i) {
+        Item m;
+        m.id = 0x501 + quint32(i);
+        m.t.tx = 100.0 * i;
+        m.x2 = m.y2 = 10.0 * (i + 1);
+        addItem(b, m);
+    }
+    layout({0x500});
+
+    const QStringList scripts = run();
+    const QStringList blanks = blankScripts(scripts);
+    ASSERT_EQ(frameScripts(scripts).size(), 3);
+    ASSERT_EQ(blanks.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const double left = points(100.0 * i);
+        expectBounds(blanks.at(i), 0, left, points(10.0 * (i + 1)), left + points(10.0 * (i + 1)));
+    }
+}
+
 TEST_P(PageItems, MemberWithRecordsButNoBoundsGetsNoFrameAndTheNextItemIsMade)
 {
     Item group;

@@ -2,6 +2,7 @@
 // write for clean input, the geometry each anchored frame takes, the names
 // each bookmark takes, and what the stand-in (InDesign) makes of them.
 #include "stories/AnchoredScripts.h"
+#include "layout/FrameScripts.h"
 
 #include "InDesignStandIn.h"
 #include "run/ReadRecords.h"
@@ -41,6 +42,60 @@ TEST(AnchoredScripts, TheBookmarkScriptAddsADestinationAndANamedBookmark)
     EXPECT_FALSE(master.contains(QLatin1String("bookmark.name")));
     EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 1, QStringLiteral("a\"b\\c\nd"))
                     .endsWith(QLatin1String("bookmark.name=\"a\\\"b\\\\c\\nd\";\n")));
+}
+
+// An anchored shape comes back as its kind: the script the stand-in runs
+// makes an oval, a polygon, a rounded rectangle or a graphic line at the
+// anchor, sized (a line along its one extent).
+TEST(AnchoredScripts, AnAnchoredShapeComesBackAsItsKind)
+{
+    using Item = AnchoredScripts::AnchoredItem;
+    struct Case {
+        Item::Kind kind;
+        unsigned shapes;
+        double width, height;
+        const char *cls;
+        const char *bounds; // y1, x1, y2, x2 less the anchor's corner
+    };
+    const Case cases[] = {
+        {Item::Shape, 0, 40, 20, "Rectangle", "0,0,20,40"},
+        {Item::Shape, FrameScripts::Ellipse, 40, 20, "Oval", "0,0,20,40"},
+        {Item::Shape, FrameScripts::Polygon, 30, 30, "Polygon", "0,0,30,30"},
+        {Item::Shape, FrameScripts::Rounded, 30, 10, "Rectangle", "0,0,10,30"},
+        {Item::GraphicLine, 0, -50, 0, "GraphicLine", "0,0,0,50"},
+    };
+    TempRoot root;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cls);
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5'; f.contents = 'Alpha';\n")));
+        Item item;
+        item.kind = c.kind;
+        item.shapes = c.shapes;
+        item.layer = QStringLiteral("Layer 1");
+        item.name = QStringLiteral("Spread2TxtFrame6");
+        item.width = c.width;
+        item.height = c.height;
+        QString error;
+        const QString script = AnchoredScripts::anchoredFrameScript(kSpreadFrame, 2, item);
+        ASSERT_TRUE(StandIn::runExtendScript(script, &error)) << error.toStdString() << script.toStdString();
+        EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
+            "var a = s.pageItems.item('Spread2TxtFrame6');\n"
+            "if (a.constructor.name != '%1' && String(a) != '[object %1]') throw new Error('made ' + a);\n"
+            "if (a.parent.index != 2) throw new Error('anchor at ' + a.parent.index);\n"
+            "app.activeDocument.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+            "app.activeDocument.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+            "var b = a.geometricBounds;\n"
+            "var got = [0, 0, Math.round(b[2] - b[0]), Math.round(b[3] - b[1])].join(',');\n"
+            "if (got != '%2') throw new Error('bounds ' + got);\n")
+                                                  .arg(QLatin1String(c.cls), QLatin1String(c.bounds)),
+                                              &error))
+            << error.toStdString();
+    }
+    StandIn::resetAll();
 }
 
 TEST(AnchoredScripts, TheInlineFrameLinesSetPointsOnSpreadsAndMasters)

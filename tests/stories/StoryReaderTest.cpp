@@ -386,3 +386,55 @@ TEST_P(AnchoredStory, AStoryAnchoringItsOwnFrameIsWrittenOnce)
     EXPECT_TRUE(notes.contains(QLatin1String("its story holds the frame that anchors it"))) << notes.toStdString();
     EXPECT_TRUE(notes.contains(QLatin1String("Inner words"))) << notes.toStdString();
 }
+
+// A group anchored in a story (the boxes of a form side by side), as
+// documents store it: the anchored object lists the group, the group lists
+// its members; one member's spline holds a text frame that a story names,
+// another's a text frame that a story object's frame list names, the third
+// holds nothing. Each member comes back at the group's anchor, one character
+// each: the frames with their stories, the empty one as a shape.
+TEST_P(AnchoredStory, AGroupComesBackAsItsMembersAtItsAnchor)
+{
+    ScriptWriting::clearAnchoredFrames();
+    b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(75)));
+    b.record(75, 0x401, rec(0x15B, zeros(8) + u32(3) + u32(71) + u32(76) + u32(77)));
+    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+    b.record(72, 0x1F11, rec(0x999, zeros(8)));
+    b.record(80, ClassStoryRecord,
+             story(textLengths({{4, 80}}) + storyText({part(4, latin1("yyyy"))}) + u32(0x29F) + zeros(4) + u32(72)));
+    // The second member: its spline, the frame under it, the story object
+    // 84 with its child 85 naming the text record 81, and the frame list 86.
+    b.record(76, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(73)));
+    b.record(73, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(74)));
+    b.record(74, 0x227, rec(0x999, zeros(8)));
+    b.record(84, 0x201, rec(0x223, u32(6) + u16(1) + u32(85) + u32(0)));
+    b.record(85, 0x234, rec(0x210, u32(81) + u32(84)));
+    b.record(81, ClassStoryRecord, story(textLengths({{2, 81}}) + storyText({part(2, latin1("mm"))})));
+    b.record(86, 0x23C, story(u32(0x29F) + u32(0x38) + u32(84) + u32(74) + zeros(0x30)));
+    b.record(77, 0x6201, rec(0x999, zeros(8)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{6, 40}}) + anchoredObjects({lengthEntry(2), objectEntry(0x262, 70)})
+                   + storyText({part(6, latin1("outer!"))})));
+    readStory({40});
+    replay();
+    EXPECT_TRUE(reader().storiesWritten.contains(80));
+    EXPECT_TRUE(reader().storiesWritten.contains(81));
+    // Every member's content is back; only the group's arrangement is not.
+    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.first().startsWith(QStringLiteral("A group of 3 items anchored in the text of frame ")))
+        << reader().repairNotes.first().toStdString();
+    EXPECT_TRUE(reader().repairNotes.first().contains(QStringLiteral("at character 2 came back as its members side by side")));
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
+        "if (s.contents != 'ou\\uFFFC\\uFFFC\\uFFFCter!') throw new Error('text: ' + escape(s.contents));\n"
+        "var t = s.textFrames;\n"
+        "if (t.length != 2) throw new Error('frames: ' + t.length);\n"
+        "if (t.item(0).parent.index != 2 || t.item(0).parentStory.contents != 'yyyy')\n"
+        "    throw new Error('first: ' + t.item(0).parent.index + ' ' + t.item(0).parentStory.contents);\n"
+        "if (t.item(1).parent.index != 3 || t.item(1).parentStory.contents != 'mm')\n"
+        "    throw new Error('second: ' + t.item(1).parent.index + ' ' + t.item(1).parentStory.contents);\n"
+        "if (s.rectangles.length != 1 || s.rectangles.item(0).parent.index != 4)\n"
+        "    throw new Error('shapes: ' + s.rectangles.length);\n"),
+        &error)) << error.toStdString();
+}

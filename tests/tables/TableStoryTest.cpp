@@ -45,8 +45,9 @@ protected:
         });
     }
     // Reads and rebuilds the story of record `id` through the stand-in: no
-    // script may fail, nothing is noted; the rebuilt document's model.
-    QJsonObject rebuilt(quint32 id)
+    // script may fail, nothing is noted (unless the caller checks the notes
+    // itself); the rebuilt document's model.
+    QJsonObject rebuilt(quint32 id, bool callerChecksNotes = false)
     {
         TempRoot root;
         startStandIn();
@@ -54,7 +55,9 @@ protected:
         readStory({id});
         ScriptBridge::setRecorder(nullptr);
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        if (!callerChecksNotes) {
+            EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        }
         return QJsonDocument::fromJson(StandIn::documentJson()).object();
     }
     // The anchored object: a record naming its table.
@@ -228,6 +231,65 @@ TEST_P(TableStory, AFormBoxAnchoredInACellComesBackWithTheStoryItsFrameListNames
         "var a = c.textFrames.item(0);\n"
         "if (a.parent.index != 1) throw new Error('anchor at ' + a.parent.index);\n"
         "if (a.parentStory.contents != 'Yes\\r') throw new Error('text: ' + escape(a.parentStory.contents));\n"),
+        &error)) << error.toStdString();
+    StandIn::resetAll();
+}
+
+// The boxes of a form as a group anchored in a cell: the group lists a member
+// whose spline holds a frame its story's frame list names, and a member that
+// holds nothing. Both come back in the cell at the group's anchor, the frame
+// in the place of the placeholder and the shape beside it; the object after
+// them in the same cell takes its place after both.
+TEST_P(TableStory, AGroupAnchoredInACellComesBackAsItsMembersInThatCell)
+{
+    // "ab", a 1 x 2 table, "cd". Cells: "x<group>z<frame>", "y".
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    QVector<quint16> cells;
+    for (const QChar c : QStringLiteral("x") + QChar(0xFFFC) + QStringLiteral("z") + QChar(0xFFFC)
+             + QStringLiteral("\ry\r"))
+        cells.append(c.unicode());
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(4),
+                                    objectEntry(0x262, 70), lengthEntry(1), objectEntry(0x262, 90)})
+                   + textLengths({{6, 40}, {5, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)),
+                                part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(1, 2));
+    b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(69)));
+    b.record(69, 0x401, rec(0x15B, zeros(8) + u32(2) + u32(71) + u32(68)));
+    b.record(68, 0x6201, rec(0x999, zeros(8)));
+    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+    b.record(72, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(73)));
+    b.record(73, 0x227, rec(0x999, zeros(8)));
+    b.record(74, 0x201, rec(0x223, u32(6) + u16(1) + u32(75) + u32(0)));
+    b.record(75, 0x234, rec(0x210, u32(80) + u32(74)));
+    const QByteArray yes = QByteArray("Yes\r");
+    b.record(80, ClassStoryRecord,
+             story(textLengths({{4, 80}}) + storyText({part(quint32(yes.size()), latin1(yes))})));
+    b.record(76, 0x23C, story(u32(0x29F) + u32(0x38) + u32(74) + u32(73) + zeros(0x30)));
+    // The second anchor: a frame that holds nothing.
+    b.record(90, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(91)));
+    b.record(91, 0x6201, rec(0x999, zeros(8)));
+
+    rebuilt(40, true);
+    EXPECT_TRUE(reader().storiesWritten.contains(80));
+    // The members are back; the note says their places in the group are not.
+    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.first().startsWith(QStringLiteral("A group of 2 items anchored in the text of frame ")))
+        << reader().repairNotes.first().toStdString();
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var c = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory.tables.item(0)"
+        ".cells.item(0);\n"
+        "if (c.contents != 'x\\uFFFC\\uFFFCz\\uFFFC') throw new Error('cell: ' + escape(c.contents));\n"
+        "if (c.textFrames.length != 1) throw new Error('frames: ' + c.textFrames.length);\n"
+        "var a = c.textFrames.item(0);\n"
+        "if (a.parent.index != 1) throw new Error('anchor at ' + a.parent.index);\n"
+        "if (a.parentStory.contents != 'Yes\\r') throw new Error('text: ' + escape(a.parentStory.contents));\n"
+        "var r = c.rectangles;\n"
+        "if (r.length != 2 || r.item(0).parent.index != 2 || r.item(1).parent.index != 4)\n"
+        "    throw new Error('shapes: ' + r.length);\n"),
         &error)) << error.toStdString();
     StandIn::resetAll();
 }
