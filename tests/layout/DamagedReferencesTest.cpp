@@ -336,6 +336,41 @@ TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
     }
 }
 
+// The record a frame refers to keeps its block, but its entry in the
+// record-id table is gone (the table page that held it read as zeros): what
+// it is cannot be told, no story is met, and the frame is named as coming
+// back without text. Listed, it is read as before and nothing is said.
+TEST_P(LostPageRecords, AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed)
+{
+    auto records = [](DocumentBuilder &b) {
+        frameReferringTo(b, 0x500);
+        b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+    };
+    for (const bool unlisted : {false, true}) {
+        SCOPED_TRACE(unlisted ? "its table entry gone" : "listed");
+        const Outcome r = run(records, [unlisted](QByteArray &document, const DocumentBuilder &b) {
+            if (!unlisted)
+                return;
+            int entries = 0;
+            for (int page : b.layout().recordIdTablePages)
+                for (int i = 0; i < 254; ++i) {
+                    const qint64 entry = DocumentBuilder::pageStart(page) + 8 + 16 * i;
+                    if (DocumentBuilder::getU32(document, entry) == 0x500) {
+                        DocumentBuilder::putU32(document, entry, 0x7FF); // names a record that is nowhere
+                        ++entries;
+                    }
+                }
+            ASSERT_EQ(entries, 1);
+        });
+        const QStringList want{QStringLiteral(
+            "A frame (record 1024) on spread 0 refers to 1 record that the document's record table does not list "
+            "(1280), as the page of the table that named them is missing or damaged: what they are is unknown, a "
+            "story among them could not be read, and the frame comes back without text.")};
+        EXPECT_EQ(r.notes, unlisted ? want : QStringList{}) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+    }
+}
+
 // The index is kept twice, the last save's and the previous save's: a root
 // page and a page-offset page each (6 and 8, 7 and 9). Here the previous save
 // did not yet hold the story's data page. With the last save's root zeroed,
