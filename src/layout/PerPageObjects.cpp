@@ -326,12 +326,14 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                            .arg(walked.count());
     if (!unlisted.isEmpty() && storiesWritten.size() == storiesBefore && !bProsStop)
         repairNotes << QStringLiteral("A frame (record %1) on %2 refers to %3 that the document's record table does "
-                                      "not list (%4), as the page of the table that named them is missing or "
-                                      "damaged: what they are is unknown, a story among them could not be read, and "
-                                      "the frame comes back without text.")
+                                      "not list (%4), as the page of the table that named %5 is missing or "
+                                      "damaged: what %6 is unknown, a story there could not be read, and the frame "
+                                      "comes back without text.")
                            .arg(references.item())
                            .arg(spreadInNotes(), counted(unlisted.size(), "record", "records"),
-                                recordIdList(unlisted));
+                                recordIdList(unlisted),
+                                unlisted.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                                unlisted.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"));
     storyIdLists.clear();
 }
 

@@ -485,11 +485,12 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
     if (object.textFrameId == 0 && !unlisted.isEmpty() && !bProsStop)
         r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 refers to %3 that the "
                                         "document's record table does not list (%4), as the page of the table that "
-                                        "named them is missing or damaged: its text frame and story could not be "
+                                        "named %5 is missing or damaged: its text frame and story could not be "
                                         "read, and what they held is left out.")
                              .arg(object.objectId)
                              .arg(r.spreadInNotes(), counted(unlisted.size(), "record", "records"),
-                                  recordIdList(unlisted));
+                                  recordIdList(unlisted),
+                                  unlisted.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (!lost.isEmpty() && !bProsStop)
         r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 could not be read whole: "
                                         "%3 (%4) that it is made of could not be read, as the page that holds %5 "

@@ -364,8 +364,8 @@ TEST_P(LostPageRecords, AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed)
         });
         const QStringList want{QStringLiteral(
             "A frame (record 1024) on spread 0 refers to 1 record that the document's record table does not list "
-            "(1280), as the page of the table that named them is missing or damaged: what they are is unknown, a "
-            "story among them could not be read, and the frame comes back without text.")};
+            "(1280), as the page of the table that named it is missing or damaged: what it holds is unknown, a "
+            "story there could not be read, and the frame comes back without text.")};
         EXPECT_EQ(r.notes, unlisted ? want : QStringList{}) << lines(r.notes);
         EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
     }
