@@ -414,10 +414,18 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
         if (!StoryReading::readRecord(r, id, joined) && !lost.contains(id))
             lost << id;
     };
+    // The anchor's own record and the records it holds need their kinds
+    // too: one the table does not list hides what the frame is.
+    auto listed = [&](quint32 id) {
+        if (!r.RecordListed(id) && !unlisted.contains(id) && !BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty())
+            unlisted << id;
+    };
+    listed(object.objectId);
     read(object.objectId, false);
     const QList<int> inside = r.imageInBoxIds;
     for (int i = 0; i < inside.size() && !bProsStop; ++i) {
         recId = quint32(inside.at(i));
+        listed(recId);
         const int pathsBefore = r.innerPathBounds.size();
         read(recId, false);
         // The frame's size: the path of the object that holds its content.

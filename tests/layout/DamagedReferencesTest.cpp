@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace LayoutDocument;
 using namespace PageItemDocument;
 
@@ -124,6 +126,35 @@ TEST_P(ReferenceRingHangGuard, RecordsThatNameEachOtherAreEachReadOnce)
     }
 }
 
+// The log of a preview repair of a corpus document changed by `change`, made
+// from a copy: the corpus stays as it is.
+QStringList damagedPreviewLog(const char *document, const std::function<void(QByteArray &)> &change)
+{
+    QFile source(CorpusIndex::root() + QLatin1Char('/') + QLatin1String(document));
+    if (!source.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << document;
+        return {};
+    }
+    QByteArray bytes = source.readAll();
+    change(bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QFileInfo(source.fileName()).fileName());
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return {};
+    }
+    copy.write(bytes);
+    copy.close();
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    EXPECT_TRUE(report.json.value(QStringLiteral("finished")).toBool());
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    return log;
+}
+
 // Damage found in the wild, one bit of a 0x0223 id list of a corpus document
 // flipped each. In magazineA-edito id 0x1B0 became 0x11B0, which once made the
 // referenced records of a frame cycle for ever; in the poster a frame's id
@@ -147,27 +178,46 @@ TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.document);
-        QFile source(CorpusIndex::root() + QLatin1Char('/') + QLatin1String(c.document));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        QByteArray bytes = source.readAll();
-        ASSERT_GT(bytes.size(), c.offset);
-        ASSERT_EQ(quint8(bytes.at(c.offset)), c.was);
-        bytes[c.offset] = char(c.now);
-
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QFileInfo(source.fileName()).fileName());
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(bytes);
-        copy.close();
-
-        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
-        EXPECT_TRUE(report.json.value(QStringLiteral("finished")).toBool());
-        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = damagedPreviewLog(c.document, [&c](QByteArray &bytes) {
+            ASSERT_GT(bytes.size(), c.offset);
+            ASSERT_EQ(quint8(bytes.at(c.offset)), c.was);
+            bytes[c.offset] = char(c.now);
+        });
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
+    }
+}
+
+// One 4 KiB page of a corpus document zeroed, as the damage runs found them:
+// a record-table page (CRFTemplate: anchored frames whose records lost their
+// kinds, among them one whose own record the table no longer lists), a data
+// page holding a record of an anchored frame (Exclusion_Criteria), and one
+// holding the second piece of a group member (fullpage). What is lost is
+// named, and the run does not end on its status line alone.
+TEST(DamagedCorpusHangGuard, OneZeroedPage)
+{
+    SKIP_WITHOUT_CORPUS();
+    struct Case {
+        const char *document;
+        int page;
+        const char *note;
+        int count;
+    };
+    const Case cases[] = {
+        {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record", 5},
+        {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record 551) on spread 0 refers to 1 record "
+                                           "that the document's record table does not list (551)", 1},
+        {"cru-dose/Exclusion_Criteria_-_DOSE.indd", 228, "(record 413)", 1},
+        {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        const QStringList log = damagedPreviewLog(c.document, [&c](QByteArray &bytes) {
+            const int at = c.page * 4096;
+            ASSERT_GE(bytes.size(), at + 4096);
+            bytes.replace(at, 4096, QByteArray(4096, '\0'));
+        });
+        EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), c.count) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
     }
 }

@@ -149,7 +149,10 @@ def variants_of(rel, b, a, rnd, flips_here, tags):
         pages = list(range(size // PAGE))
         if size > a.zero_all and len(pages) > a.zero_sample:
             step = len(pages) / a.zero_sample
-            pages = [pages[int(i * step)] for i in range(a.zero_sample)]
+            # An offset (a fraction of a step) samples the pages between those
+            # of an earlier run, so that runs add up to more of the family.
+            pages = list(dict.fromkeys(pages[min(len(pages) - 1, int((i + a.zero_offset) * step))]
+                                       for i in range(a.zero_sample)))
         for p in pages:
             out.append(("zero", f"page {p} zeroed", ("zero", p)))
     blocks, tables, big = blocks_of(b)
@@ -259,6 +262,8 @@ def main():
     ap.add_argument("--zero-all", type=int, default=2 * 1024 * 1024)
     ap.add_argument("--zero-sample", type=int, default=24)
     ap.add_argument("--zero-max", type=int, default=0, help="cap on zeroed pages per document (0: none)")
+    ap.add_argument("--zero-offset", type=float, default=0.0,
+                    help="where in each step of the even sample the zeroed page lies (0 to 1)")
     ap.add_argument("--trunc-max", type=int, default=0, help="cap on 64 KiB cuts per document (0: none)")
     ap.add_argument("--struct-per-doc", type=int, default=12)
     ap.add_argument("--hang-factor", type=float, default=3.0)
