@@ -62,6 +62,22 @@ protected:
     }
     // The anchored object: a record naming its table.
     QByteArray tableAnchor(quint32 tableId) const { return rec(ChainNext, u32(tableId)); }
+    // A form box as a member or anchored object names it: the spline 71 holds
+    // the frame 73 (class 0x263 over 0x227); the story object 74 lists its
+    // child 75, which names the text record 80 ("Yes"); the frame list 76
+    // names the story object and the frame.
+    void formBox()
+    {
+        b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+        b.record(72, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(73)));
+        b.record(73, 0x227, rec(0x999, zeros(8)));
+        b.record(74, 0x201, rec(0x223, u32(6) + u16(1) + u32(75) + u32(0)));
+        b.record(75, 0x234, rec(0x210, u32(80) + u32(74)));
+        const QByteArray yes = QByteArray("Yes\r");
+        b.record(80, ClassStoryRecord,
+                 story(textLengths({{4, 80}}) + storyText({part(quint32(yes.size()), latin1(yes))})));
+        b.record(76, 0x23C, story(u32(0x29F) + u32(0x38) + u32(74) + u32(73) + zeros(0x30)));
+    }
 };
 VK_BOTH_BYTE_ORDERS(TableStory);
 
@@ -205,17 +221,7 @@ TEST_P(TableStory, AFormBoxAnchoredInACellComesBackWithTheStoryItsFrameListNames
     b.record(88, 0x610, tableAnchor(100));
     b.record(100, ClassTable, table(1, 2));
     b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(71)));
-    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
-    b.record(72, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(73)));
-    b.record(73, 0x227, rec(0x999, zeros(8)));
-    // The story object 74 lists its child 75, which names the text record 80;
-    // the frame list 76 names the story object and the frame.
-    b.record(74, 0x201, rec(0x223, u32(6) + u16(1) + u32(75) + u32(0)));
-    b.record(75, 0x234, rec(0x210, u32(80) + u32(74)));
-    const QByteArray yes = QByteArray("Yes\r");
-    b.record(80, ClassStoryRecord,
-             story(textLengths({{4, 80}}) + storyText({part(quint32(yes.size()), latin1(yes))})));
-    b.record(76, 0x23C, story(u32(0x29F) + u32(0x38) + u32(74) + u32(73) + zeros(0x30)));
+    formBox();
 
     const QJsonObject model = rebuilt(40);
     EXPECT_TRUE(reader().storiesWritten.contains(80));
@@ -259,15 +265,7 @@ TEST_P(TableStory, AGroupAnchoredInACellComesBackAsItsMembersInThatCell)
     b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(69)));
     b.record(69, 0x401, rec(0x15B, zeros(8) + u32(2) + u32(71) + u32(68)));
     b.record(68, 0x6201, rec(0x999, zeros(8)));
-    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
-    b.record(72, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(73)));
-    b.record(73, 0x227, rec(0x999, zeros(8)));
-    b.record(74, 0x201, rec(0x223, u32(6) + u16(1) + u32(75) + u32(0)));
-    b.record(75, 0x234, rec(0x210, u32(80) + u32(74)));
-    const QByteArray yes = QByteArray("Yes\r");
-    b.record(80, ClassStoryRecord,
-             story(textLengths({{4, 80}}) + storyText({part(quint32(yes.size()), latin1(yes))})));
-    b.record(76, 0x23C, story(u32(0x29F) + u32(0x38) + u32(74) + u32(73) + zeros(0x30)));
+    formBox();
     // The second anchor: a frame that holds nothing.
     b.record(90, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(91)));
     b.record(91, 0x6201, rec(0x999, zeros(8)));
