@@ -171,7 +171,7 @@ bool followContinuation(RunList &list, quint32 id, qint64 reached)
         return false;
     list.followed.insert(id);
     bool sameKind = false;
-    RecordContent::read(list.r, qint32(id), [&](qint64 length) {
+    const bool reachable = RecordContent::read(list.r, qint32(id), [&](qint64 length) {
         QIODevice *d = list.r.device;
         if (length < 12)
             return;
@@ -184,6 +184,21 @@ bool followContinuation(RunList &list, quint32 id, qint64 reached)
         RunList next{list.r, list.character, list.followed, list.depth + 1};
         readList(next, reached, qMin<qint64>(listLength, length - 4));
     });
+    // A record the index lists whose content cannot be reached (its page is
+    // gone). An id the index does not hold at all is no sign of damage: an
+    // undamaged list's last word need not name a record.
+    if (!reachable && !bProsStop && !BlockAccess::piecesOfRecord(list.r.blockInfoTable, id).isEmpty()) {
+        // The runs that go on there are lost: the text they format keeps
+        // what the runs read before give it. Every run list is read twice
+        // (once for its styles), so the note is made once.
+        const QString note = QStringLiteral("Part of the %1 formatting of a story could not be read: record %2, where "
+                                            "it goes on, is missing or damaged, and the text it formats may keep the "
+                                            "default style.")
+                                 .arg(QLatin1String(list.character ? "character" : "paragraph"))
+                                 .arg(id);
+        if (!list.r.repairNotes.contains(note))
+            list.r.repairNotes << note;
+    }
     return sameKind;
 }
 

@@ -34,6 +34,7 @@ constexpr int kMaxParents = 32;
 struct StyleRecord {
     bool found = false;     // a name or an attribute list was read
     bool noStyle = false;   // "[No character style]": nothing is created
+    bool unread = false;    // the record could not be reached (missing, or its page is gone)
     QString name;
     quint32 basedOnId = 0;  // the last non-zero based-on id of the record
     Paragraphformating formatting;
@@ -43,7 +44,7 @@ StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
 {
     StyleRecord s;
     r.RefreshFormatingVariable();
-    RecordContent::read(r, styleId, [&](qint64 length) {
+    s.unread = !RecordContent::read(r, styleId, [&](qint64 length) {
         QIODevice *d = r.device;
         const qint64 start = IdChains::pos(d);
         const qint64 end = start + length;
@@ -95,6 +96,16 @@ Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int d
     if (bProsStop)
         return c;
     const StyleRecord s = readStyleRecord(r, styleId);
+    if (s.unread && !bProsStop) {
+        // The text (or a style based on it) names a style whose record is
+        // gone: what it applies stays with InDesign's default.
+        r.repairNotes << QStringLiteral("A %1 style (record %2) that the document applies could not be read: its "
+                                        "record is missing or damaged, and the text that applies it keeps the "
+                                        "default style.")
+                             .arg(QLatin1String(charStyle ? "character" : "paragraph"))
+                             .arg(styleId);
+        return c;
+    }
     // The root paragraph style is not made, but a style based on it names it
     // as its parent: a new style would otherwise take [Basic Paragraph].
     if (s.found && !charStyle && s.name == StyleScripts::NoParagraphStyle)

@@ -599,6 +599,7 @@ public:
     // ---- Tables -----------------------------------------------------------------------------
     // Tables.
     void ReadTableInfo(qint32 tableId);       // reads one table into tableinfo and appends it to tableList
+    bool TableRead(quint32 tableId) const;   // tableList holds the table of record tableId
     void ReadTableFormating(quint32 length);   // decodes length bytes of cell formatting at the device position into tableinfo
     void table_cell(quint32 cellFormattingId); // locates the cell-formatting object and has it read
 

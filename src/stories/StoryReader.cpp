@@ -570,6 +570,9 @@ void StoryScan::readAnchoredGroup(objectapplypos &object)
 
 void StoryScan::readAnchoredTable(objectapplypos &object)
 {
+    // Until the anchor's record names its table, the table is known only by
+    // the text lengths, whose entries name the table (see textLengths).
+    object.tableUnnamed = true;
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(object.objectId));
         if (!bIdPresent)
@@ -581,6 +584,7 @@ void StoryScan::readAnchoredTable(objectapplypos &object)
         const quint32 table = r.ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
         if (table == 0)
             return;
+        object.tableUnnamed = false;
         object.objectId = table;
         // A table that breaks across threaded frames is anchored again where
         // it goes on (at the continuation of the first row the later frame
@@ -596,6 +600,9 @@ void StoryScan::readAnchoredTable(objectapplypos &object)
             }
         }
         r.ReadTableInfo(qint32(table));
+        // A table whose record was not read (a damaged reference, or its page
+        // gone) may still be named rightly by the text lengths.
+        object.tableUnnamed = !r.TableRead(table);
     });
 }
 
@@ -611,18 +618,42 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             continue;
         }
         const quint32 id = p.u32(pos + 8);
+        objectapplypos *holder = nullptr;
         for (objectapplypos &object : r.anchoredObjects) {
-            if (object.objectId != id)
-                continue;
-            if (object.isTable) {
-                object.currentCell.textLength = clampCount(length);
-                object.currentCell.tableId = qint32(object.objectId);
-                object.cells.append(object.currentCell);
-                ++object.currentCell.cellIndex;
-            } else {
-                object.textLength = quint32(clampCount(length));
+            if (object.objectId == id) {
+                holder = &object;
+                break;
             }
-            break;
+        }
+        // A table whose anchor's record could not be read (its page is gone)
+        // is still named here, by the entries of its cells: the first table
+        // not yet named takes the first id no object holds, as the entries
+        // follow the objects in order. Its cells then keep their own texts
+        // (without them every later table's cells would take the wrong
+        // text), and the table is read from the record they name.
+        if (!holder && id != 0) {
+            for (objectapplypos &object : r.anchoredObjects) {
+                if (object.isTable && object.tableUnnamed) {
+                    holder = &object;
+                    object.tableUnnamed = false;
+                    object.objectId = id;
+                    InputGuard::readFromDocument(r, [&] {
+                        if (!r.TableRead(id))
+                            r.ReadTableInfo(qint32(id));
+                    });
+                    break;
+                }
+            }
+        }
+        if (!holder)
+            continue;
+        if (holder->isTable) {
+            holder->currentCell.textLength = clampCount(length);
+            holder->currentCell.tableId = qint32(holder->objectId);
+            holder->cells.append(holder->currentCell);
+            ++holder->currentCell.cellIndex;
+        } else {
+            holder->textLength = quint32(clampCount(length));
         }
     }
     const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;

@@ -224,13 +224,10 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
         return;
     bool found = false;
     ByteReader in(contentOf(*this, quint32(tableId), &found));
-    if (!found) {
-        // A damaged reference names a record the document does not hold.
-        repairNotes << QStringLiteral("A table whose content is named as record %1 could not be found in the "
-                                      "document; it is not rebuilt.")
-                           .arg(quint32(tableId));
+    // A damaged reference names a record the document does not hold: the
+    // table writer names the table it finds no content for.
+    if (!found)
         return;
-    }
     RefreashTableInfoStructure();
     // A row or column run without a height or width has none: nothing comes
     // over from the previous table.
@@ -291,6 +288,12 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
 
     if (gridRead || attributesRead)
         tableList.append(tableinfo);
+}
+
+bool ReadRecords::TableRead(quint32 tableId) const
+{
+    return std::any_of(tableList.cbegin(), tableList.cend(),
+                       [tableId](const tableRowColumn &t) { return t.tableId == tableId; });
 }
 
 void ReadRecords::table_cell(quint32 cellFormattingId)

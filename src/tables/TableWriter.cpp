@@ -5,6 +5,7 @@
 // own.
 #include "run/ReadRecords.h"
 #include "reader/ImageExtraction.h"
+#include "reader/RawRecoveryText.h"
 #include "script/ScriptWriting.h"
 #include "reader/StoryText.h"
 #include "tables/TableScripts.h"
@@ -127,7 +128,7 @@ ReadRecords::CellPlace ReadRecords::PlaceInCell(const objectapplypos &object, An
 
 void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
 {
-    if (bProsStop || tableList.isEmpty())
+    if (bProsStop)
         return;
     const QString name = TableScripts::tableName(TextFrameName, walk.tables);
     ++walk.tables;
@@ -141,8 +142,25 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
             break;
         }
     }
-    if (!matched)
+    if (!matched) {
+        // Its record (or the anchor's, which names it) is missing or lies on
+        // a page that is gone: the table cannot be made, and its cells' texts
+        // are named so that what is lost is known.
+        QStringList texts;
+        for (const objectapplypos::table &cell : object.cells)
+            texts << StoryText::cellText(cell.text);
+        const QString words = texts.join(QLatin1Char(' ')).simplified();
+        QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2 could not be read "
+                                      "(record %3 is missing or damaged); it is not rebuilt.")
+                           .arg(TextFrameName)
+                           .arg(object.textPosition)
+                           .arg(object.objectId);
+        if (RawRecoveryText::worthAPage(words))
+            note += QStringLiteral(" Its cells held: \"%1\" (%2). Raw Recovery salvages it.")
+                        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        repairNotes.append(note);
         return;
+    }
 
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // Where the table goes: its place in the story, or, when its anchor lies

@@ -163,6 +163,33 @@ TEST_P(StyleReader, TheWholeChainOfParentsIsCreatedParentsFirst)
     EXPECT_TRUE(onDocument());
 }
 
+// A style whose record lies on a page that is gone (its block-info entry
+// names a page the document lacks), applied by a run or named as a parent:
+// nothing is made for it, the child is still made, and one note names it
+// however often it is asked for.
+TEST_P(StyleReader, AStyleWhoseRecordIsGoneIsNamedOnce)
+{
+    b.record(20, ClassStyle, named("Child", 21));
+    b.record(21, ClassStyle, named("Parent"));
+    b.record(30, ClassStyle, named("Lost"));
+    damage = [&](QByteArray &doc) {
+        for (quint32 id : {21u, 30u})
+            DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+    };
+    open();
+    EXPECT_EQ(resolve(20).toStdString(), "Child");
+    EXPECT_EQ(resolve(30).toStdString(), "");
+    EXPECT_EQ(resolve(30).toStdString(), "");
+    EXPECT_EQ(createdNames(), QStringList{"Child"});
+    const QString note = QStringLiteral("A paragraph style (record %1) that the document applies could not be read: "
+                                        "its record is missing or damaged, and the text that applies it keeps the "
+                                        "default style.");
+    EXPECT_EQ(reader().repairNotes.join(QLatin1Char('\n')).toStdString(),
+              QStringList({note.arg(21), note.arg(30)}).join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(onDocument());
+    damage = nullptr;
+}
+
 TEST_P(StyleReader, ACycleOfTwoStylesCreatesEachOnce)
 {
     b.record(30, ClassStyle, named("A", 31));
@@ -324,6 +351,35 @@ TEST_P(RunReader, ContinuationsOfTheSameKindAreFollowedOthersAreNot)
     EXPECT_EQ(reached, 10 + characterRun(1, 0).size()); // the offset reached, not L + 1
     EXPECT_EQ(reader().characterRuns.size(), 1);
     EXPECT_TRUE(reader().paragraphRuns.isEmpty());
+}
+
+// The record a paragraph list goes on in lies on a page that is gone (its
+// block-info entry names a page the document lacks, as a zeroed page leaves
+// it): the runs read before it are kept, and one note names the record
+// however often the list is read (every list is read twice). Whole, nothing
+// is said.
+TEST_P(RunReader, AContinuationOnAPageThatIsGoneIsNamedOnce)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "its page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        b.record(64, ClassRuns, runList(0x204, {paragraphRun(0, 1)}, 65));
+        b.record(65, ClassRuns, continuationRecord(runList(0x204, {paragraphRun(0, 2)})));
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(65).first().infoEntry + 12, 0xFFFF);
+        };
+        open();
+        readList(64, 0);
+        readList(64, 0);
+        EXPECT_EQ(reader().paragraphRuns.size(), gone ? 2 : 4);
+        const QStringList want{QStringLiteral(
+            "Part of the paragraph formatting of a story could not be read: record 65, where it goes on, is missing "
+            "or damaged, and the text it formats may keep the default style.")};
+        EXPECT_EQ(reader().repairNotes.join(QLatin1Char('\n')).toStdString(),
+                  (gone ? want : QStringList()).join(QLatin1Char('\n')).toStdString());
+    }
+    damage = nullptr;
 }
 
 // A damaged attribute count claims thousands of entries where the run holds

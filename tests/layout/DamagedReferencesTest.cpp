@@ -192,7 +192,8 @@ TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
 // a record-table page (CRFTemplate: anchored frames whose records lost their
 // kinds, among them one whose own record the table no longer lists), a data
 // page holding a record of an anchored frame (Exclusion_Criteria), and one
-// holding the second piece of a group member (fullpage). What is lost is
+// holding the second piece of a group member (fullpage), one holding a
+// table's anchor and part of a story's formatting (CV_PhD). What is lost is
 // named, and the run does not end on its status line alone.
 TEST(DamagedCorpusHangGuard, OneZeroedPage)
 {
@@ -209,6 +210,11 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
                                            "that the document's record table does not list (551)", 1},
         {"cru-dose/Exclusion_Criteria_-_DOSE.indd", 228, "(record 413)", 1},
         {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 1},
+        // The page held a table's anchor record and where a cell story's
+        // paragraph runs go on: the table comes back by its cells' text
+        // lengths, and the runs are named.
+        {"liber145-CV/CV_PhD.indd", 212, "Part of the paragraph formatting of a story could not be read: record 1364",
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.document);

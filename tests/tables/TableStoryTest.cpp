@@ -420,7 +420,7 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
         QString text;         // the rebuilt story's text
         int tables;           // tables rebuilt
         QJsonArray cells;     // their cells' texts (none: whatever the damage left)
-        const char *note;     // what the note says
+        const char *note;     // what the note says ("": nothing is noted)
     };
     const QJsonArray both{QStringLiteral("x"), QStringLiteral("y")};
     const Case cases[] = {
@@ -429,8 +429,9 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
          "The table (record 88) is damaged: a record in it (tag 0xb67d) claims 255 bytes where"},
         {"the reference's size, high byte", false, 88, 16, u32(0xDB00005Eu), whole, 1, both,
          "it was read from what is left"},
-        {"the reference's record id", false, 88, 20, u32(0x7777), QStringLiteral("ab c\r"), 0, {},
-         "A table whose content is named as record 30583 could not be found in the document; it is not rebuilt."},
+        // The text lengths name the table too: it is read from the record
+        // they name, and nothing is lost.
+        {"the reference's record id", false, 88, 20, u32(0x7777), whole, 1, both, ""},
         {"the story record's size", false, 40, storySize, u32(0xFFFFFFF0u), whole, 1, both,
          "The story (record 40) is damaged: a record in it (tag 0x262) claims 4294967280 bytes"},
         {"the main text's run type", false, 40, mainRun + typeByte, QByteArray(1, '\0'), whole, 1, both,
@@ -464,7 +465,10 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
         ScriptBridge::setRecorder(nullptr);
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
         const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
-        EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+        if (*c.note)
+            EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+        else
+            EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
 
         const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
         const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
@@ -478,6 +482,65 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0; // where the next story's anchors count from
+        StandIn::resetAll();
+    }
+    damage = nullptr;
+}
+
+// Two tables in one story, a record of the first on a page that is gone (its
+// block-info entry names a page the document does not have, as a zeroed
+// page leaves it). The text lengths name each table's cells: a lost anchor
+// record costs nothing, as they name the table too; a lost table is named
+// with its cells' texts. Either way the second table keeps its own cells,
+// which would otherwise take the first table's texts.
+TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("c") + char(0x16) + QByteArray("d\r");
+    const QByteArray cells = QByteArray("x\ry\rp\rq\r");
+    const QByteArray objects = anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(1),
+                                                objectEntry(ClassTable, 89), lengthEntry(2)});
+    const QByteArray lengths = textLengths({{7, 40}, {2, 100}, {2, 100}, {2, 101}, {2, 101}});
+    const QJsonArray first{QStringLiteral("x"), QStringLiteral("y")};
+    const QJsonArray second{QStringLiteral("p"), QStringLiteral("q")};
+    const QString lost = QStringLiteral(
+        "A table anchored in the text of frame Spread2TxtFrame5 at character 2 could not be read (record %1 is "
+        "missing or damaged); it is not rebuilt. Its cells held: \"x y\" (3 characters). Raw Recovery salvages it.");
+    struct Case {
+        const char *what;
+        QList<quint32> gone; // records whose page is gone
+        QList<QJsonArray> tables;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {first, second}, {}},
+        {"the first anchor's record", {88}, {first, second}, {}},
+        {"the first table's record", {100}, {second}, {lost.arg(100)}},
+        {"both", {88, 100}, {second}, {lost.arg(100)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(objects + lengths
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, ClassTable, rec(0x1044B, u32(4)) + rec(0xB67D, u32(100) + zeros(90)));
+        b.record(89, ClassTable, rec(0x1044B, u32(4)) + rec(0xB67D, u32(101) + zeros(90)));
+        b.record(100, 0xB604, table(1, 2));
+        b.record(101, 0xB604, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            for (quint32 id : c.gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        const QJsonObject model = rebuilt(40, true);
+        EXPECT_EQ(reader().repairNotes.join(QLatin1Char('\n')).toStdString(), c.notes.join(QLatin1Char('\n')).toStdString());
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), c.tables.size());
+        for (int t = 0; t < tables.size(); ++t)
+            EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), c.tables.at(t)) << t;
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
         StandIn::resetAll();
     }
     damage = nullptr;
