@@ -126,7 +126,7 @@ QString ReadRecords::ReadAnimationPresetBlock(quint32 presetId)
     // The lookup runs in the middle of the dispatcher's walk over an
     // object's record: what that walk holds of its own lookup stays as it is.
     const BlockInfo savedBlock = blockinfo;
-    const QList<BlockInfo> savedPieces = recordPieces;
+    const QVector<BlockInfo> savedPieces = recordPieces;
     const bool savedPresent = bIdPresent;
     const bool savedImageData = bImageData;
     const bool savedSuccess = bSucess;

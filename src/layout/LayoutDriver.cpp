@@ -74,7 +74,7 @@ void ReadRecords::ReadMasterPageBlockInfo()
         Mpage = masterSpreads.at(m);
 
         // The spread's first piece (the table may list it after the others).
-        const QList<BlockInfo> pieces = BlockAccess::piecesOfRecord(blockInfoTable, Mpage.recordId);
+        const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(blockInfoTable, Mpage.recordId);
         blockinfo = pieces.isEmpty() ? BlockInfo() : pieces.first();
         if (pieces.isEmpty())
             continue;

@@ -60,22 +60,20 @@ qint64 roomInPage(qint64 offsetInPage, qint64 headerSize)
 }
 
 // Copies n bytes at pos of the device into the file through the cleared copy
-// buffer; never more than the buffer holds.
-void copyPiece(QIODevice *d, qint64 pos, qint64 n, QFile &out)
+// buffer; never more than the buffer holds. Returns the bytes written.
+qint64 copyPiece(QIODevice *d, qint64 pos, qint64 n, QFile &out)
 {
     n = qBound<qint64>(0, n, kTempBuffSize);
     std::memset(tempbuff, 0, sizeof tempbuff);
     readBytesAt(d, pos, tempbuff, n);
-    if (out.isOpen())
-        out.write(tempbuff, n);
+    return out.isOpen() ? qMax<qint64>(0, out.write(tempbuff, n)) : 0;
 }
 
-void writeZeros(qint64 n, QFile &out)
+qint64 writeZeros(qint64 n, QFile &out)
 {
     n = qBound<qint64>(0, n, kTempBuffSize);
     std::memset(tempbuff, 0, sizeof tempbuff);
-    if (out.isOpen())
-        out.write(tempbuff, n);
+    return out.isOpen() ? qMax<qint64>(0, out.write(tempbuff, n)) : 0;
 }
 
 // Creates the block temp file empty (an earlier one of the name is replaced).
@@ -101,9 +99,9 @@ const PageTypeInfo *BlockAccess::dataPageOfKey(const QList<PageTypeInfo> &dataPa
     return nullptr;
 }
 
-QList<BlockInfo> BlockAccess::piecesOfRecord(const QList<BlockInfo> &blockInfoTable, quint32 id)
+QVector<BlockInfo> BlockAccess::piecesOfRecord(const QVector<BlockInfo> &blockInfoTable, quint32 id)
 {
-    QList<BlockInfo> pieces;
+    QVector<BlockInfo> pieces;
     for (const BlockInfo &info : blockInfoTable) {
         if (bProsStop)
             break;
@@ -114,7 +112,7 @@ QList<BlockInfo> BlockAccess::piecesOfRecord(const QList<BlockInfo> &blockInfoTa
     return pieces;
 }
 
-void BlockAccess::putInRecordOrder(QList<BlockInfo> &pieces)
+void BlockAccess::putInRecordOrder(QVector<BlockInfo> &pieces)
 {
     const int n = pieces.size();
     if (n < 2)
@@ -347,28 +345,32 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
     // sensibly be longer than the document; that also bounds the zero fill
     // of missing pieces.
     const qint64 limit = qMax<qint64>(FileSize, 0);
+    // What the file holds, counted as it is written: asking the file its
+    // size costs a system call, and a damaged index may list thousands of
+    // pieces for one record.
+    qint64 size = joined.isOpen() ? joined.size() : 0;
     for (const BlockInfo &piece : qAsConst(r.recordPieces)) {
         QIODevice *device = r.device;
         if (bProsStop || !device)
             break;
-        if (joined.isOpen() && joined.size() >= limit)
+        if (joined.isOpen() && size >= limit)
             break;
         blockinfo = piece;
         std::memset(tempbuff, 0, sizeof tempbuff);
         const quint16 length = blockinfo.length;
         if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
-            copyPiece(device, pageStart(blockinfo.pageKey), length, joined);
+            size += copyPiece(device, pageStart(blockinfo.pageKey), length, joined);
             continue;
         }
         if (!r.ReadDataBlocks()) {
             // Keep the following pieces at their places.
-            writeZeros(length, joined);
+            size += writeZeros(length, joined);
             continue;
         }
         const qint64 base = device->pos();
         const qint64 offset = blockOffset(device, base, blockinfo.slot);
         if (offset < 0) {
-            writeZeros(length, joined);
+            size += writeZeros(length, joined);
             continue;
         }
         const quint16 blockLength = readU16At(device, base + offset);
@@ -376,22 +378,22 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         blockinfo.length = blockLength;
         const qint64 content = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
         if (slotId == blockinfo.slot) {
-            copyPiece(device, base + offset + 4, content, joined);
+            size += copyPiece(device, base + offset + 4, content, joined);
             continue;
         }
         OneByteValue = readU8At(device, base + offset + 3);
         if (OneByteValue != 0x80) {
-            writeZeros(content, joined);
+            size += writeZeros(content, joined);
             continue;
         }
         const quint16 nextSlot = readU16At(device, base + offset + 6);
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
-        copyPiece(device, base + offset + 12, first, joined);
+        size += copyPiece(device, base + offset + 12, first, joined);
         bool cut = false;
         for (const ContentSpan &piece :
-             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - joined.size()), &cut))
-            copyPiece(device, piece.position, piece.length, joined);
+             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))
+            size += copyPiece(device, piece.position, piece.length, joined);
         if (cut)
             r.NoteRecordReadShort(piece.recordId);
     }

@@ -82,9 +82,9 @@ const PageTypeInfo *dataPageOfKey(const QList<PageTypeInfo> &dataPages, quint32 
 // has its first pieces on a later table page), and joined in table order its
 // data would start in the middle. Where the numbers are not exactly 1..n (a
 // damaged or stale entry) the table order is kept.
-QList<BlockInfo> piecesOfRecord(const QList<BlockInfo> &blockInfoTable, quint32 id);
+QVector<BlockInfo> piecesOfRecord(const QVector<BlockInfo> &blockInfoTable, quint32 id);
 // The same ordering for pieces already gathered.
-void putInRecordOrder(QList<BlockInfo> &pieces);
+void putInRecordOrder(QVector<BlockInfo> &pieces);
 
 // Every page the given page-offset pages list, read from the document
 // (bounded by what those pages hold and by its size).

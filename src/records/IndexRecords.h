@@ -1,6 +1,7 @@
 #pragma once
 // The page index of a document: typed pages, record-id table entries and
 // block-info entries. Plain values, copied whole into the reader's lists.
+#include <QVector>
 #include <QtGlobal>
 
 // One typed database page (page number and the key of its page trailer).
@@ -27,3 +28,6 @@ struct BlockInfo {
     quint16 slot = 0;     // slot number in the data page's slot table
     quint32 pageKey = 0;  // trailer key of the data page; for a whole-page block the page number itself
 };
+// Kept in vectors: a list would allocate every entry on its own, and a
+// damaged index may list tens of thousands.
+Q_DECLARE_TYPEINFO(BlockInfo, Q_PRIMITIVE_TYPE);

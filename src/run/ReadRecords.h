@@ -98,11 +98,11 @@ public:
     QList<RecordIdInfo> recordIdTable;               // the record-id table
     QList<LayerInformation> currentLayers;           // the layer record just read
     QList<LayerInformation> allLayers;               // every layer read, each once
-    QList<BlockInfo> blockInfoTable;                 // every block-info entry
+    QVector<BlockInfo> blockInfoTable;                 // every block-info entry
     QList<Coordinate> lastFrameBounds;               // bounds of the text frame just written
     QList<Coordinate> tocFrameBounds;                // bounds of the frame receiving the table of contents
     QList<Coordinate> graphicFrameBounds;            // bounds of the graphic frame being written
-    QList<BlockInfo> recordPieces;                   // every block info of the record id just looked up
+    QVector<BlockInfo> recordPieces;                   // every block info of the record id just looked up
     QList<tocproperty> tocStyles;                    // the table-of-contents styles
     QList<hyperlink> frameHyperlinks;                // hyperlinks whose source is a page item
     QList<hyperlink> textHyperlinks;                 // text hyperlinks and cross-references

@@ -303,7 +303,7 @@ TEST(BlockAccess, MultiPieceRecordsAreJoinedInTheirNumberedOrder)
     // their numbers (their order in the record) as the case has them.
     auto listedBackwards = [](quint32 first, quint32 second, quint32 third) {
         return [=](ReadRecords &r) {
-            QList<BlockInfo> pieces, others;
+            QVector<BlockInfo> pieces, others;
             for (const BlockInfo &bi : qAsConst(r.blockInfoTable))
                 (bi.recordId == 0x50 ? pieces : others) << bi;
             ASSERT_EQ(pieces.size(), 3);

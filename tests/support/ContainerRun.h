@@ -14,7 +14,7 @@ struct ContainerRun {
     QList<int> typedPages, recordIdTablePages, blockInfoTablePages, spreadIds, hyperlinkRecordIds;
     QList<PageTypeInfo> dataPages, idListPages;
     QList<RecordIdInfo> recordIdTable;
-    QList<BlockInfo> blockInfoTable;
+    QVector<BlockInfo> blockInfoTable;
     QList<master> masterSpreads;
     int pageOffsetPagesAfter = -1; // what OpenFile left in the list
     QStringList repairNotes;       // what the reader noted for the log

@@ -23,6 +23,7 @@ the log names no loss).
 
     tests/tools/measure/damage.py [--report build/tests/indd-report] [--jobs 8]
         [--families trunc,zero,flip,struct] [--flips 1000] [--zero-sample 24]
+        [--zero-skip 0,0.125 --zero-skip-sample 24]
         [--trunc-max 0] [--work /tmp/vk-damage] [--details out.jsonl] [document ...]
 """
 import argparse, concurrent.futures, hashlib, json, os, random, re, shutil, struct, subprocess, sys, time
@@ -153,6 +154,19 @@ def variants_of(rel, b, a, rnd, flips_here, tags):
             # of an earlier run, so that runs add up to more of the family.
             pages = list(dict.fromkeys(pages[min(len(pages) - 1, int((i + a.zero_offset) * step))]
                                        for i in range(a.zero_sample)))
+        if a.zero_skip:
+            # The pages earlier sample runs zeroed (--zero-max N at these
+            # offsets) are left out: this run zeroes the rest of the family.
+            every = list(range(size // PAGE))
+            done = set()
+            for offset in a.zero_skip:
+                if len(every) > a.zero_skip_sample:
+                    step = len(every) / a.zero_skip_sample
+                    done.update(every[min(len(every) - 1, int((i + offset) * step))]
+                                for i in range(a.zero_skip_sample))
+                else:
+                    done.update(every)
+            pages = [p for p in pages if p not in done]
         for p in pages:
             out.append(("zero", f"page {p} zeroed", ("zero", p)))
     blocks, tables, big = blocks_of(b)
@@ -264,6 +278,10 @@ def main():
     ap.add_argument("--zero-max", type=int, default=0, help="cap on zeroed pages per document (0: none)")
     ap.add_argument("--zero-offset", type=float, default=0.0,
                     help="where in each step of the even sample the zeroed page lies (0 to 1)")
+    ap.add_argument("--zero-skip", type=lambda v: [float(x) for x in v.split(",") if x], default=[],
+                    help="offsets of earlier sample runs whose pages are left out (e.g. 0,0.125,0.25)")
+    ap.add_argument("--zero-skip-sample", type=int, default=24,
+                    help="the pages per document of those earlier runs")
     ap.add_argument("--trunc-max", type=int, default=0, help="cap on 64 KiB cuts per document (0: none)")
     ap.add_argument("--struct-per-doc", type=int, default=12)
     ap.add_argument("--hang-factor", type=float, default=3.0)
