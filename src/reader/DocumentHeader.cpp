@@ -298,12 +298,14 @@ static QString kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int 
     for (const qint32 page : found.pages)
         pages << QString::number(page);
     const int unknown = missing.size() - found.entries.size();
+    const QString stillUnknown =
+        unknown == 0 ? QString()
+                     : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
     return QStringLiteral("The document's record table does not list %1 with content, as a page of the table is "
                           "missing or damaged; the previous save's copy of the table (%2 %3) gives the kind of %4%5.")
         .arg(counted(missing.size(), "record", "records"),
              pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
-             counted(found.entries.size(), "record", "records"),
-             unknown == 0 ? QString() : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records")));
+             counted(found.entries.size(), "record", "records"), stillUnknown);
 }
 
 void ReadRecords::OpenFile(QString path)
