@@ -520,15 +520,12 @@ void ReadRecords::OpenFile(QString path)
         tablePages.clear();
     }
 
-    // 15. Stages; the first empty list ends the walk.
+    // 15. Stages; the first empty list ends the walk. A record table whose
+    // only pages could not be read may still be found as the previous save's
+    // copy, so the walk goes on to the block infos without them and ends only
+    // when no record kind is known at all.
     if (bProsStop)
         return;
-    if (recordIdTablePages.isEmpty()) {
-        indexDone();
-        proposeRawRecovery();
-        pageOffsetPages.clear();
-        return;
-    }
     ReadRecordId();
     if (bProsStop)
         return;

@@ -538,12 +538,7 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
 // shows).
 TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
 {
-    auto records = [](DocumentBuilder &b) {
-        b.indexCopies(true).recordIdsPerPage(1); // the story's entry alone on its table page
-        frameReferringTo(b, 0x500);
-        helloStory(b);
-    };
-    enum class Older { None, Whole, NotATablePage, CountPastThePage, TheZeroedPageItself };
+    enum class Older { None, Whole, WholeTable, NotATablePage, CountPastThePage, TheZeroedPageItself };
     struct Case {
         const char *what;
         Older older;
@@ -557,20 +552,37 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
                         "is missing or damaged; the previous save's copy of the table (page %1) gives the kind of "
                         "1 record."),
          true},
+        // The table's one page lost: without the older copy no record has a
+        // kind, and only raw recovery is left.
+        {"the table's only page, an older copy whole", Older::WholeTable,
+         QStringLiteral("The document's record table does not list %2 records with content, as a page of the table "
+                        "is missing or damaged; the previous save's copy of the table (page %1) gives the kind of "
+                        "%2 records."),
+         true},
         {"an older copy whose trailer names no table page", Older::NotATablePage, QString(), false},
         {"an older copy whose count runs past the page", Older::CountPastThePage, QString(), false},
         {"the previous save lists the zeroed page itself", Older::TheZeroedPageItself, QString(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        auto records = [&c](DocumentBuilder &b) {
+            // The story's entry alone on its table page, or every entry on one.
+            b.indexCopies(true).recordIdsPerPage(c.older == Older::WholeTable ? 254 : 1);
+            frameReferringTo(b, 0x500);
+            helloStory(b);
+        };
         int olderPage = 0;
+        int withBlocks = 0;
         const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            withBlocks = b.layout().pieces.size();
             if (c.older == Older::None)
                 return;
             int storyPage = 0;
             for (int page : b.layout().recordIdTablePages)
-                if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8) == 0x500)
-                    storyPage = page;
+                for (int i = 0; i < 254; ++i)
+                    if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8 + 16 * i) == 0x500)
+                        storyPage = page;
+            ASSERT_EQ(b.layout().recordIdTablePages.size() == 1, c.older == Older::WholeTable);
             ASSERT_NE(storyPage, 0);
             if (c.older != Older::TheZeroedPageItself) {
                 // The older copy at the end of the file, where the previous
@@ -594,7 +606,7 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
         });
         QString note = c.note;
         if (note.contains(QLatin1String("%1")))
-            note = note.arg(olderPage);
+            note = note.contains(QLatin1String("%2")) ? note.arg(olderPage).arg(withBlocks) : note.arg(olderPage);
         const QStringList want = note.isEmpty() ? QStringList{} : QStringList{note};
         EXPECT_EQ(r.notes, want) << lines(r.notes);
         EXPECT_EQ(r.kinds.contains(0x500), c.kindKnown);
