@@ -90,6 +90,20 @@ void putInRecordOrder(QVector<BlockInfo> &pieces);
 // (bounded by what those pages hold and by its size).
 QSet<qint32> pagesListedBy(QIODevice *document, const QList<quint32> &pageOffsetPages);
 
+// The kinds an older copy of the record-id table gives records the live
+// table lacks. Its pages are the record-id table pages that the given
+// page-offset pages list and `live` (the pages the index read) does not,
+// each believed only whole: its trailer names a table page, its words have
+// the record-id table's shape and its count fits the page. Only ids in
+// `wanted` are taken, each once, and an entry of class 0 (no kind) is passed
+// over.
+struct OlderRecordIds {
+    QList<RecordIdInfo> entries;
+    QList<qint32> pages; // the older pages that gave at least one entry
+};
+OlderRecordIds olderRecordIds(QIODevice *document, const QList<quint32> &pageOffsetPages, const QSet<qint32> &live,
+                              const QSet<quint32> &wanted);
+
 // One piece of a block's content in the document.
 struct ContentSpan {
     qint64 position = 0;

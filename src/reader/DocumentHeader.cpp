@@ -194,6 +194,27 @@ IndexToRead indexToRead(QIODevice *device, int namedRootPage)
     return out;
 }
 
+QList<quint32> previousSaveOffsetPages(QIODevice *device, const IndexToRead &index, int namedRootPage)
+{
+    if (!device || index.source == IndexSource::PreviousSave || index.source == IndexSource::None
+        || (namedRootPage != 6 && namedRootPage != 7))
+        return {};
+    const qint64 pagesInFile = device->size() / kPageSize;
+    const int other = namedRootPage == 6 ? 7 : 6;
+    QList<quint32> older = pagesInFile > other ? rootList(device, other) : QList<quint32>();
+    if (older.isEmpty()) {
+        for (const quint32 page : index.pageOffsetPages) {
+            const quint32 twin = twinOf(device, page, pagesInFile);
+            if (twin && !older.contains(twin))
+                older.append(twin);
+        }
+    }
+    for (const quint32 page : qAsConst(older))
+        if (index.pageOffsetPages.contains(page) || !offsetPageUsable(device, page, pagesInFile))
+            return {};
+    return older;
+}
+
 const HeaderInfo &lastHeader() { return g_lastHeader; }
 void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
 
@@ -246,6 +267,45 @@ static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, 
         .arg(readRoot)
         .arg(counted(records.size(), "record", "records"), counted(stories, "story", "stories"),
              counted(spreads, "spread", "spreads"), counted(unlisted, "data page", "data pages"));
+}
+
+// A page of the record table that could not be read (zeroed, it is no
+// longer counted as a table page) leaves records that have their blocks but
+// no kind. The previous save's index may list an older copy of that page
+// elsewhere in the file: a record keeps its kind from save to save, so the
+// missing kinds are taken from it, while the content is still the last
+// save's. Returns the note, or "" when no kind was missing or none was found.
+static QString kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int namedRootPage)
+{
+    QSet<quint32> listed;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
+        listed.insert(entry.recordId);
+    QSet<quint32> missing;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (!listed.contains(info.recordId))
+            missing.insert(info.recordId);
+    if (missing.isEmpty() || bProsStop)
+        return QString();
+    const QList<quint32> older = previousSaveOffsetPages(r.device, index, namedRootPage);
+    if (older.isEmpty())
+        return QString();
+    const QSet<qint32> live(r.typedPages.cbegin(), r.typedPages.cend());
+    const BlockAccess::OlderRecordIds found = BlockAccess::olderRecordIds(r.device, older, live, missing);
+    if (found.entries.isEmpty())
+        return QString();
+    r.recordIdTable.append(found.entries);
+    QStringList pages;
+    for (const qint32 page : found.pages)
+        pages << QString::number(page);
+    const int unknown = missing.size() - found.entries.size();
+    const QString stillUnknown =
+        unknown == 0 ? QString()
+                     : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
+    return QStringLiteral("The document's record table does not list %1 with content, as a page of the table is "
+                          "missing or damaged; the previous save's copy of the table (%2 %3) gives the kind of %4%5.")
+        .arg(counted(missing.size(), "record", "records"),
+             pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
+             counted(found.entries.size(), "record", "records"), stillUnknown);
 }
 
 void ReadRecords::OpenFile(QString path)
@@ -460,15 +520,12 @@ void ReadRecords::OpenFile(QString path)
         tablePages.clear();
     }
 
-    // 15. Stages; the first empty list ends the walk.
+    // 15. Stages; the first empty list ends the walk. A record table whose
+    // only pages could not be read may still be found as the previous save's
+    // copy, so the walk goes on to the block infos without them and ends only
+    // when no record kind is known at all.
     if (bProsStop)
         return;
-    if (recordIdTablePages.isEmpty()) {
-        indexDone();
-        proposeRawRecovery();
-        pageOffsetPages.clear();
-        return;
-    }
     ReadRecordId();
     if (bProsStop)
         return;
@@ -479,6 +536,11 @@ void ReadRecords::OpenFile(QString path)
         return;
     }
     ReadDataBlockInfo();
+    if (bProsStop)
+        return;
+    const QString olderKinds = kindsFromOlderCopy(*this, index, header.rootPage);
+    if (!olderKinds.isEmpty())
+        repairNotes << olderKinds;
     if (bProsStop)
         return;
     if (recordIdTable.isEmpty()) {

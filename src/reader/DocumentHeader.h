@@ -55,6 +55,11 @@ struct IndexToRead {
     QList<quint32> pageOffsetPages;
 };
 IndexToRead indexToRead(QIODevice *device, int namedRootPage);
+// The previous save's page-offset pages beside the last save's index that
+// was read: the other root's list or, that root listing none, the twin of
+// each page read. Empty when the index read is the previous save's own, or
+// when a page of that copy is read by the index too or holds no usable list.
+QList<quint32> previousSaveOffsetPages(QIODevice *device, const IndexToRead &index, int namedRootPage);
 
 // The header of the last document OpenFile read (for reports).
 const HeaderInfo &lastHeader();

@@ -8,7 +8,32 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace BlockAccess;
+
+namespace {
+// A table page holds one of two tables, told apart by its first words: the
+// record-id table's 8-byte count and 8 unread bytes of its first entry hold
+// 0 at 4 and 16; the block-info table's first entry does not.
+enum class TableShape { None, RecordIds, BlockInfos };
+
+TableShape tableShape(QIODevice *device, qint32 page)
+{
+    const ByteReader words = pageBytesAt(device, pageStart(quint32(page)), 20);
+    if (words.u32(0) == 0)
+        return TableShape::None;
+    const quint32 w4 = words.u32(4);
+    const quint32 w16 = words.u32(16);
+    if (w4 == 0 && w16 == 0)
+        return TableShape::RecordIds;
+    if (w4 != 0 && w16 != 0)
+        return TableShape::BlockInfos;
+    return TableShape::None;
+}
+
+constexpr quint32 kTablePageKind = 6;
+} // namespace
 
 void ReadRecords::ReadDataPageOffset()
 {
@@ -63,18 +88,13 @@ void ReadRecords::SeprateAandBtypePage()
         if (bProsStop)
             return;
         const qint32 page = orderedTablePages.at(i).pageNumber;
-        const qint64 base = pageStart(quint32(page));
-        const quint32 w0 = readU32At(device, base);
-        if (w0 == 0)
-            continue;
-        const quint32 w4 = readU32At(device, base + 4);
-        const quint32 w16 = readU32At(device, base + 16);
         if (sorted.contains(page))
             continue;
-        if (w4 == 0 && w16 == 0) {
+        const TableShape shape = tableShape(device, page);
+        if (shape == TableShape::RecordIds) {
             recordIdTablePages.append(page);
             sorted.insert(page);
-        } else if (w4 != 0 && w16 != 0) {
+        } else if (shape == TableShape::BlockInfos) {
             blockInfoTablePages.append(page);
             sorted.insert(page);
         }
@@ -160,4 +180,44 @@ QSet<qint32> BlockAccess::pagesListedBy(QIODevice *d, const QList<quint32> &page
         }
     }
     return listed;
+}
+
+OlderRecordIds BlockAccess::olderRecordIds(QIODevice *d, const QList<quint32> &pageOffsetPages,
+                                           const QSet<qint32> &live, const QSet<quint32> &wanted)
+{
+    OlderRecordIds out;
+    if (!d || !d->isOpen() || wanted.isEmpty())
+        return out;
+    const QSet<qint32> listed = pagesListedBy(d, pageOffsetPages);
+    QList<qint32> pages(listed.cbegin(), listed.cend());
+    std::sort(pages.begin(), pages.end());
+    QSet<quint32> taken;
+    for (const qint32 page : qAsConst(pages)) {
+        if (bProsStop)
+            break;
+        // A page the last save's index lists is its own, whatever it held
+        // before; and a page the file does not hold whole is not believed.
+        if (live.contains(page) || pageStart(quint32(page)) + kPageSize > d->size())
+            continue;
+        if (readU32At(d, pageStart(quint32(page)) + kTrailerOffset) != kTablePageKind
+            || tableShape(d, page) != TableShape::RecordIds)
+            continue;
+        const ByteReader words = pageBytesAt(d, pageStart(quint32(page)), kPageSize);
+        const quint64 count = words.u64(0);
+        if (count > quint64(kRecordIdsPerPage))
+            continue;
+        bool gave = false;
+        for (int i = 0; i < int(count); ++i) {
+            const quint32 id = words.u32(8 + 16 * i);
+            const quint32 classId = words.u32(12 + 16 * i);
+            if (classId == 0 || !wanted.contains(id) || taken.contains(id))
+                continue;
+            taken.insert(id);
+            out.entries.append(RecordIdInfo{id, classId});
+            gave = true;
+        }
+        if (gave)
+            out.pages.append(page);
+    }
+    return out;
 }

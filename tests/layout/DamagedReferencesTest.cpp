@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,9 +35,27 @@ void frameReferringTo(DocumentBuilder &b, quint32 record)
     addItem(b, frame);
 }
 
+// Record 0x500: a story of one text record, "Hello" in Latin-1, then zeros.
+void helloStory(DocumentBuilder &b)
+{
+    const bool big = b.order() == DocumentBuilder::Order::Big;
+    const QByteArray text = QByteArray(1, big ? 0x40 : 5) + QByteArray(1, big ? 5 : 0x40) + QByteArray("Hello");
+    const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(5) + text;
+    const QByteArray story =
+        b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+    b.record(0x500, ClassStory, story + QByteArray(2400 - story.size(), '\0'));
+}
+
+void zeroPage(QByteArray &document, int page)
+{
+    document.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                     QByteArray(DocumentBuilder::PageSize, '\0'));
+}
+
 struct Outcome {
     QStringList scripts;
     QStringList notes;
+    QHash<quint32, quint32> kinds; // the record-id table as the run ended with it
 };
 
 std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
@@ -64,7 +83,11 @@ protected:
                 out.scripts << script;
                 return true;
             },
-            [&](ReadRecords &r) { out.notes = r.repairNotes; });
+            [&](ReadRecords &r) {
+                out.notes = r.repairNotes;
+                for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
+                    out.kinds.insert(entry.recordId, entry.classId);
+            });
         return out;
     }
 };
@@ -193,8 +216,10 @@ TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
 // kinds, among them one whose own record the table no longer lists), a data
 // page holding a record of an anchored frame (Exclusion_Criteria), and one
 // holding the second piece of a group member (fullpage), one holding a
-// table's anchor and part of a story's formatting (CV_PhD). What is lost is
-// named, and the run does not end on its status line alone.
+// table's anchor and part of a story's formatting (CV_PhD), and a record-table
+// page of which the previous save keeps an older copy (tracymag). What is lost
+// or read from the older copy is named, and the run does not end on its status
+// line alone.
 TEST(DamagedCorpusHangGuard, OneZeroedPage)
 {
     SKIP_WITHOUT_CORPUS();
@@ -215,6 +240,14 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         // lengths, and the runs are named.
         {"liber145-CV/CV_PhD.indd", 212, "Part of the paragraph formatting of a story could not be read: record 1364",
          1},
+        // A record-table page whose older copy the previous save's index
+        // lists: the kinds come from it, and the 11 stories and 652 words
+        // that were lost without it come back; no frame is named.
+        {"lesliechiri-graphic-design/tracymag.indd", 480,
+         "The document's record table does not list 212 records with content, as a page of the table is missing or "
+         "damaged; the previous save's copy of the table (pages 11, 407) gives the kind of 212 records.",
+         1},
+        {"lesliechiri-graphic-design/tracymag.indd", 480, "that the document's record table does not list", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.document);
@@ -440,18 +473,9 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
         frameReferringTo(b, 0x500);
         // A filler, so that the story after it has a data page of its own.
         b.record(0x5F0, ClassHolder, QByteArray(2000, '\0'));
-        // The story: one text record of five Latin-1 characters, then zeros.
-        const QByteArray text = QByteArray(1, b.order() == DocumentBuilder::Order::Big ? 0x40 : 5)
-            + QByteArray(1, b.order() == DocumentBuilder::Order::Big ? 5 : 0x40) + QByteArray("Hello");
-        const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(5) + text;
-        const QByteArray story =
-            b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
-        b.record(0x500, ClassStory, story + QByteArray(2400 - story.size(), '\0'));
+        helloStory(b);
     };
-    auto zero = [](QByteArray &document, int page) {
-        document.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
-                         QByteArray(DocumentBuilder::PageSize, '\0'));
-    };
+    auto zero = zeroPage;
     // The previous save's page-offset page, without the story's data page.
     auto previousSave = [](QByteArray &document, const DocumentBuilder &b) {
         const qint64 base = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
@@ -500,6 +524,96 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
         for (QString &note : want)
             note = note.contains(QLatin1String("%1")) ? note.arg(records_) : note;
         EXPECT_EQ(r.notes, want) << lines(r.notes);
+    }
+}
+
+// A page of the record table zeroed: the story it named keeps its block but
+// loses its kind. The previous save's index lists an older copy of that page
+// elsewhere in the file: the kind is read from it, said in one note, and the
+// story comes back. An older page that is not whole (its trailer names no
+// table page, its count runs past the page), and a previous save that lists
+// the zeroed page itself, give nothing: the record stays of no known kind
+// (this story is still met by its content; one that is reached through its
+// kind is then named, as AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed
+// shows).
+TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
+{
+    enum class Older { None, Whole, WholeTable, NotATablePage, CountPastThePage, TheZeroedPageItself };
+    struct Case {
+        const char *what;
+        Older older;
+        QString note; // %1: the older page
+        bool kindKnown;
+    };
+    const Case cases[] = {
+        {"undamaged", Older::None, QString(), true},
+        {"an older copy, whole", Older::Whole,
+         QStringLiteral("The document's record table does not list 1 record with content, as a page of the table "
+                        "is missing or damaged; the previous save's copy of the table (page %1) gives the kind of "
+                        "1 record."),
+         true},
+        // The table's one page lost: without the older copy no record has a
+        // kind, and only raw recovery is left.
+        {"the table's only page, an older copy whole", Older::WholeTable,
+         QStringLiteral("The document's record table does not list %2 records with content, as a page of the table "
+                        "is missing or damaged; the previous save's copy of the table (page %1) gives the kind of "
+                        "%2 records."),
+         true},
+        {"an older copy whose trailer names no table page", Older::NotATablePage, QString(), false},
+        {"an older copy whose count runs past the page", Older::CountPastThePage, QString(), false},
+        {"the previous save lists the zeroed page itself", Older::TheZeroedPageItself, QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = [&c](DocumentBuilder &b) {
+            // The story's entry alone on its table page, or every entry on one.
+            b.indexCopies(true).recordIdsPerPage(c.older == Older::WholeTable ? 254 : 1);
+            frameReferringTo(b, 0x500);
+            helloStory(b);
+        };
+        int olderPage = 0;
+        int withBlocks = 0;
+        const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            withBlocks = b.layout().pieces.size();
+            if (c.older == Older::None)
+                return;
+            int storyPage = 0;
+            for (int page : b.layout().recordIdTablePages)
+                for (int i = 0; i < 254; ++i)
+                    if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8 + 16 * i) == 0x500)
+                        storyPage = page;
+            ASSERT_EQ(b.layout().recordIdTablePages.size() == 1, c.older == Older::WholeTable);
+            ASSERT_NE(storyPage, 0);
+            if (c.older != Older::TheZeroedPageItself) {
+                // The older copy at the end of the file, where the previous
+                // save's page-offset page lists it in the zeroed page's place.
+                olderPage = int(document.size() / DocumentBuilder::PageSize);
+                document.append(document.mid(int(DocumentBuilder::pageStart(storyPage)), DocumentBuilder::PageSize));
+                const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
+                int replaced = 0;
+                for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
+                    if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(storyPage)) {
+                        DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(olderPage));
+                        ++replaced;
+                    }
+                ASSERT_EQ(replaced, 1);
+                if (c.older == Older::NotATablePage)
+                    DocumentBuilder::setTrailer(document, olderPage, 9, quint32(olderPage));
+                if (c.older == Older::CountPastThePage)
+                    DocumentBuilder::putU64(document, DocumentBuilder::pageStart(olderPage), 255);
+            }
+            zeroPage(document, storyPage);
+        });
+        QString note = c.note;
+        if (note.contains(QLatin1String("%1")))
+            note = note.contains(QLatin1String("%2")) ? note.arg(olderPage).arg(withBlocks) : note.arg(olderPage);
+        const QStringList want = note.isEmpty() ? QStringList{} : QStringList{note};
+        EXPECT_EQ(r.notes, want) << lines(r.notes);
+        EXPECT_EQ(r.kinds.contains(0x500), c.kindKnown);
+        if (c.kindKnown) {
+            EXPECT_EQ(r.kinds.value(0x500), ClassStory);
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), 1) << lines(r.scripts);
+        }
     }
 }
 
