@@ -53,6 +53,7 @@ bool isStoryRecord(ReadRecords &r, quint32 id)
 
 void noteLostStory(ReadRecords &r, quint32 id)
 {
+    r.storiesNamedLost.insert(id);
     r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
                          .arg(id)
                          .arg(r.spreadInNotes(), r.recordPieces.isEmpty() ? QStringLiteral("found")

@@ -3,6 +3,7 @@
 // from. They are named in the repair notes (the repair must never lose them
 // without a word), with what they hold, so that the user knows to look for
 // them in a raw recovery.
+#include "reader/BlockAccess.h"
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
@@ -16,6 +17,8 @@
 #include <QSet>
 #include <QUrl>
 #include <QtEndian>
+
+#include <algorithm>
 
 using namespace RecordTags;
 
@@ -126,8 +129,21 @@ void ReadRecords::NoteStoriesNotRebuilt()
             continue;
         seen.insert(entry.recordId);
         TakeRecordPiecesOnce(entry.recordId);
-        if (recordPieces.isEmpty())
+        if (recordPieces.isEmpty() || storiesNamedLost.contains(entry.recordId))
             continue;
+        // A piece on a data page that is gone (a zeroed page is no longer
+        // counted as one): the story's text cannot be told, nor its frame,
+        // and nothing else names it.
+        const bool pageGone = std::any_of(recordPieces.cbegin(), recordPieces.cend(), [this](const BlockInfo &b) {
+            return b.length <= BlockAccess::kMaxSlottedLength && !BlockAccess::dataPageOfKey(dataPages, b.pageKey);
+        });
+        if (pageGone) {
+            repairNotes.append(QStringLiteral("A story of the document (record %1) could not be read: its record lies "
+                                              "on a page of the document that is missing or damaged, and its text "
+                                              "is lost.")
+                                   .arg(entry.recordId));
+            continue;
+        }
         QString text;
         InputGuard::readFromDocument(*this, [&] { text = JoinedStoryText(); });
         if (!RawRecoveryText::worthAPage(text))

@@ -117,6 +117,7 @@ public:
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
     QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
+    QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     QList<int> storyRecordIds;                       // record ids of stories (raw recovery)
     QList<int> imageRecordIds;                       // record ids of images (raw recovery)
     QList<textframeinfo> threadFrames;               // text frames that belong to threads

@@ -263,13 +263,21 @@ bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredW
     FrameId = object.textFrameId;
     storiesUnderWay.append(story);
     recId = story;
+    bool pageFound = true;
     if (RecordClass(story) == ClassStoryObject)
         ReadListedStory(story);
     else
-        StoryReading::readRecord(*this, story, true);
+        pageFound = StoryReading::readRecord(*this, story, true);
     storiesUnderWay.removeLast();
+    // A story that holds no text is not written and says nothing; one whose
+    // record lies on a page that is gone is named, whatever its text was.
     if (!storiesWritten.contains(story) && !bProsStop)
-        NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("its story could not be read"), true);
+        NoteAnchoredFrameNotRebuilt(object, story,
+                                    pageFound ? QStringLiteral("its story could not be read")
+                                              : QStringLiteral("its story (record %1) lies on a page of the document "
+                                                               "that is missing or damaged")
+                                                    .arg(story),
+                                    pageFound);
     return true;
 }
 

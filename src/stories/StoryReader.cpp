@@ -95,7 +95,7 @@ private:
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
-    void readAnchoredGroup(objectapplypos &object);
+    void readAnchoredGroup(objectapplypos &object, QList<quint32> &lost);
     void readAnchoredTable(objectapplypos &object);
 
     ReadRecords &r;
@@ -128,8 +128,18 @@ quint32 followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
             const quint16 length = blockinfo.length;
             const bool slotted = r.ReadDataBlocks();
             bSucess = slotted;
-            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength))
+            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength)) {
+                // The record the story goes on in lies on a page that is
+                // gone: what it held is lost, and said so.
+                if (!bProsStop)
+                    r.repairNotes << QStringLiteral("Part of the story of frame %1 could not be read: record %2, where "
+                                                    "its text, its anchored objects or their lengths go on, lies on a "
+                                                    "page of the document that is missing or damaged; what that part "
+                                                    "held (text, anchored frames, tables) is left out.")
+                                         .arg(TextFrameName)
+                                         .arg(id);
                 return;
+            }
             QString joinedName;
             IdChains::BlockContent content(r, slotted ? blockinfo.slot : 0, length, QStringLiteral("/TextTemp"),
                                            &joinedName, nullptr, slotted);
@@ -435,7 +445,7 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
             object.frameHeight = (path.y2 - path.y1) * ScriptWriting::PointFactor;
         }
         if (r.RecordClass(recId) == ClassGroup && !r.innerChildIds.isEmpty())
-            readAnchoredGroup(object);
+            readAnchoredGroup(object, lost);
         if (!r.innerChildIds.isEmpty()) {
             recId = r.innerChildIds.first();
             r.innerChildIds.clear();
@@ -502,10 +512,11 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
     if (!lost.isEmpty() && !bProsStop)
         r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 could not be read whole: "
                                         "%3 (%4) that it is made of could not be read, as the page that holds %5 "
-                                        "is missing or damaged; what %5 held is left out.")
+                                        "is missing or damaged; what %6 held is left out.")
                              .arg(object.objectId)
                              .arg(r.spreadInNotes(), counted(lost.size(), "record", "records"), recordIdList(lost),
-                                  lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+                                  lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                                  lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"));
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
 }
@@ -515,8 +526,9 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
 // anchor, a text frame where its content is a frame a story names, else a
 // shape. The members are read as an anchored frame's content is, and every list that
 // reading fills is given back as it was, so that the group's own reading
-// after this goes on as if the members had not been read.
-void StoryScan::readAnchoredGroup(objectapplypos &object)
+// after this goes on as if the members had not been read. A member record
+// whose page is gone joins `lost`, which the anchored frame's note names.
+void StoryScan::readAnchoredGroup(objectapplypos &object, QList<quint32> &lost)
 {
     // A member's frame lies under its spline, or a spline further down.
     constexpr int kMaxFrameDepth = 3;
@@ -541,7 +553,8 @@ void StoryScan::readAnchoredGroup(objectapplypos &object)
         for (int depth = 0; depth < kMaxFrameDepth && id != 0 && frame.textFrameId == 0 && !bProsStop; ++depth) {
             r.innerChildIds.clear();
             recId = id;
-            StoryReading::readRecord(r, id, false);
+            if (!StoryReading::readRecord(r, id, false) && !lost.contains(id))
+                lost << id;
             frame.textFrameId = r.RecordClass(id) == ClassTextFrame ? id : r.StoryFrameAmong(r.innerChildIds);
             id = r.innerChildIds.isEmpty() ? 0 : r.innerChildIds.first();
         }

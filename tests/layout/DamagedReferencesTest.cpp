@@ -240,6 +240,12 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         // lengths, and the runs are named.
         {"liber145-CV/CV_PhD.indd", 212, "Part of the paragraph formatting of a story could not be read: record 1364",
          1},
+        // Records of frames anchored in a form's text: a story whose frame
+        // cannot be told without it, a group member's spline.
+        {"cru-dose/CRFTemplate.indd", 214, "A story of the document (record 691) could not be read", 1},
+        {"cru-dose/CRFTemplate.indd", 331, "A frame anchored in a story (record 2613) on spread 1 could not be read "
+                                           "whole: 3 records (2608, 2611, 2612)", 1},
+        {"cru-dose/CRFTemplate.indd", 343, "A story of the document (record 3163) could not be read", 1},
         // A record-table page whose older copy the previous save's index
         // lists: the kinds come from it, and the 11 stories and 652 words
         // that were lost without it come back; no frame is named.

@@ -192,6 +192,35 @@ TEST_P(StoryReader, CyclicContinuationEnds)
     EXPECT_TRUE(onDocument());
 }
 
+// The record the story goes on in lies on a page that is gone (its
+// block-info entry names a page the document lacks, as a zeroed page leaves
+// it): the text read before it is written, and a note names the record.
+TEST_P(StoryReader, AContinuationOnAPageThatIsGoneIsNamed)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "its page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(41, ClassStoryRecord, story(storyText({part(3, latin1("abc"))}, 60)));
+        b.record(60, ClassStoryRecord, story(storyText({part(3, latin1("def"))})));
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(60).first().infoEntry + 12, 0xFFFF);
+        };
+        readStory({41});
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), gone ? QStringLiteral("myTextFrame.contents =\"abc\"\n;")
+                                       : QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
+        const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+        EXPECT_EQ(notes.contains(QLatin1String("could not be read: record 60, where its text, its anchored objects or "
+                                               "their lengths go on, lies on a page of the document that is missing "
+                                               "or damaged")),
+                  gone)
+            << notes.toStdString();
+    }
+    damage = nullptr;
+}
+
 // A payload that begins with other bytes: the scan finds the text one byte
 // at a time. A payload without text writes nothing.
 TEST_P(StoryReader, ScanResynchronisesAndNeedsTextToWrite)
@@ -336,6 +365,31 @@ protected:
                        + storyText({part(6, latin1("outer!"))})));
         readStory({40});
     }
+    // A group anchored in a story and its three members, as the group tests
+    // below describe them.
+    void groupRecords()
+    {
+        ScriptWriting::clearAnchoredFrames();
+        b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(75)));
+        b.record(75, 0x401, rec(0x15B, zeros(8) + u32(3) + u32(71) + u32(76) + u32(77)));
+        b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+        b.record(72, 0x1F11, rec(0x999, zeros(8)));
+        b.record(80, ClassStoryRecord,
+                 story(textLengths({{4, 80}}) + storyText({part(4, latin1("yyyy"))}) + u32(0x29F) + zeros(4) + u32(72)));
+        // The second member: its spline, the frame under it, the story object
+        // 84 with its child 85 naming the text record 81, and the frame list 86.
+        b.record(76, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(73)));
+        b.record(73, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(74)));
+        b.record(74, 0x227, rec(0x999, zeros(8)));
+        b.record(84, 0x201, rec(0x223, u32(6) + u16(1) + u32(85) + u32(0)));
+        b.record(85, 0x234, rec(0x210, u32(81) + u32(84)));
+        b.record(81, ClassStoryRecord, story(textLengths({{2, 81}}) + storyText({part(2, latin1("mm"))})));
+        b.record(86, 0x23C, story(u32(0x29F) + u32(0x38) + u32(84) + u32(74) + zeros(0x30)));
+        b.record(77, 0x6201, rec(0x999, zeros(8)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{6, 40}}) + anchoredObjects({lengthEntry(2), objectEntry(0x262, 70)})
+                       + storyText({part(6, latin1("outer!"))})));
+    }
     // Runs the recorded scripts; every one must be taken.
     void replay()
     {
@@ -395,26 +449,7 @@ TEST_P(AnchoredStory, AStoryAnchoringItsOwnFrameIsWrittenOnce)
 // each: the frames with their stories, the empty one as a shape.
 TEST_P(AnchoredStory, AGroupComesBackAsItsMembersAtItsAnchor)
 {
-    ScriptWriting::clearAnchoredFrames();
-    b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(75)));
-    b.record(75, 0x401, rec(0x15B, zeros(8) + u32(3) + u32(71) + u32(76) + u32(77)));
-    b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
-    b.record(72, 0x1F11, rec(0x999, zeros(8)));
-    b.record(80, ClassStoryRecord,
-             story(textLengths({{4, 80}}) + storyText({part(4, latin1("yyyy"))}) + u32(0x29F) + zeros(4) + u32(72)));
-    // The second member: its spline, the frame under it, the story object
-    // 84 with its child 85 naming the text record 81, and the frame list 86.
-    b.record(76, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(73)));
-    b.record(73, 0x263, rec(0x15B, zeros(8) + u32(1) + u32(74)));
-    b.record(74, 0x227, rec(0x999, zeros(8)));
-    b.record(84, 0x201, rec(0x223, u32(6) + u16(1) + u32(85) + u32(0)));
-    b.record(85, 0x234, rec(0x210, u32(81) + u32(84)));
-    b.record(81, ClassStoryRecord, story(textLengths({{2, 81}}) + storyText({part(2, latin1("mm"))})));
-    b.record(86, 0x23C, story(u32(0x29F) + u32(0x38) + u32(84) + u32(74) + zeros(0x30)));
-    b.record(77, 0x6201, rec(0x999, zeros(8)));
-    b.record(40, ClassStoryRecord,
-             story(textLengths({{6, 40}}) + anchoredObjects({lengthEntry(2), objectEntry(0x262, 70)})
-                   + storyText({part(6, latin1("outer!"))})));
+    groupRecords();
     readStory({40});
     replay();
     EXPECT_TRUE(reader().storiesWritten.contains(80));
@@ -437,4 +472,42 @@ TEST_P(AnchoredStory, AGroupComesBackAsItsMembersAtItsAnchor)
         "if (s.rectangles.length != 1 || s.rectangles.item(0).parent.index != 4)\n"
         "    throw new Error('shapes: ' + s.rectangles.length);\n"),
         &error)) << error.toStdString();
+}
+
+// The same group, a record on a page that is gone (its block-info entry names
+// a page the document lacks, as a zeroed page leaves it): the second member's
+// spline, or the story that names the first member's frame. The member comes
+// back as a shape and what it held is named: the anchored frame's note names
+// the spline, and the document's stories name the story no frame could be
+// told for.
+TEST_P(AnchoredStory, AGroupMemberOnAPageThatIsGoneIsNamed)
+{
+    struct Case {
+        quint32 gone;
+        const char *note;
+    };
+    const Case cases[] = {
+        {76, "could not be read whole: 1 record (76) that it is made of could not be read, as the page that holds "
+             "it is missing or damaged; what it held is left out."},
+        {80, "A story of the document (record 80) could not be read: its record lies on a page of the document that "
+             "is missing or damaged, and its text is lost."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gone);
+        b = DocumentBuilder(GetParam());
+        groupRecords();
+        damage = [&](QByteArray &doc) {
+            DocumentBuilder::putU32(doc, b.layout().pieces.value(c.gone).first().infoEntry + 12, 0xFFFF);
+        };
+        readStory({40});
+        reader().NoteStoriesNotRebuilt();
+        const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+        EXPECT_EQ(reader().storiesWritten.contains(80), c.gone != 80);
+        EXPECT_EQ(reader().storiesWritten.contains(81), c.gone != 76);
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+    }
+    damage = nullptr;
 }
