@@ -59,12 +59,13 @@ qint64 roomInPage(qint64 offsetInPage, qint64 headerSize)
     return qMax<qint64>(0, kTrailerOffset - offsetInPage - headerSize);
 }
 
-// Copies n bytes at pos of the device into the file through the cleared copy
-// buffer; never more than the buffer holds. Returns the bytes written.
+// Copies n bytes at pos of the device into the file through the copy buffer,
+// its first n bytes cleared (a short read leaves zeros); never more than the
+// buffer holds. Returns the bytes written.
 qint64 copyPiece(QIODevice *d, qint64 pos, qint64 n, QFile &out)
 {
     n = qBound<qint64>(0, n, kTempBuffSize);
-    std::memset(tempbuff, 0, sizeof tempbuff);
+    std::memset(tempbuff, 0, size_t(n));
     readBytesAt(d, pos, tempbuff, n);
     return out.isOpen() ? qMax<qint64>(0, out.write(tempbuff, n)) : 0;
 }
@@ -72,7 +73,7 @@ qint64 copyPiece(QIODevice *d, qint64 pos, qint64 n, QFile &out)
 qint64 writeZeros(qint64 n, QFile &out)
 {
     n = qBound<qint64>(0, n, kTempBuffSize);
-    std::memset(tempbuff, 0, sizeof tempbuff);
+    std::memset(tempbuff, 0, size_t(n));
     return out.isOpen() ? qMax<qint64>(0, out.write(tempbuff, n)) : 0;
 }
 
