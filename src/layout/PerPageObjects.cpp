@@ -275,6 +275,12 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
 void ReadRecords::readReferencedRecords(bool &framePending)
 {
     framePending = true;
+    // An item whose position and size could not be read (its geometry lies
+    // on a page that is gone) gets no frame: its story must not go into the
+    // frame made before it, whose name is still current. The story is then
+    // named with the stories no rebuilt frame holds.
+    if (pathBounds.isEmpty())
+        TextFrameName.clear();
     std::optional<ItemReferences> own;
     ItemReferences &references = referencesOf(*this, referencesOwner, own);
     // Entries appended while the records are read (frames a story refers
@@ -310,7 +316,8 @@ void ReadRecords::readReferencedRecords(bool &framePending)
             if (!ReadGroupFrameNumber()) {
                 if (!bProsStop)
                     references.lost(recId);
-            } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)) {
+            } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)
+                       && !TextFrameName.isEmpty()) {
                 // Its block was read, but no story text record was met in it
                 // (a damaged tag): the frame stays empty.
                 repairNotes << QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "

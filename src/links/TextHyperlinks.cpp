@@ -40,6 +40,12 @@ void ReadRecords::CreateHyperlink()
 {
     if (bProsStop)
         return;
+    // A story no frame was made for is not written (the stories no rebuilt
+    // frame holds name it): its links have no text to go on.
+    if (TextFrameName.isEmpty()) {
+        textHyperlinks.clear();
+        return;
+    }
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
     for (hyperlink h : qAsConst(textHyperlinks)) {
         if (bProsStop)

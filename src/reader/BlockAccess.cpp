@@ -70,11 +70,23 @@ qint64 copyPiece(QIODevice *d, qint64 pos, qint64 n, QFile &out)
     return out.isOpen() ? qMax<qint64>(0, out.write(tempbuff, n)) : 0;
 }
 
+// The zeros that keep a missing piece's place: counted, not written; the
+// file is lengthened to them (its new bytes are zeros) before the next
+// piece is copied, or when the joining ends. A damaged index may list
+// thousands of missing pieces.
 qint64 writeZeros(qint64 n, QFile &out)
 {
-    n = qBound<qint64>(0, n, kTempBuffSize);
-    std::memset(tempbuff, 0, size_t(n));
-    return out.isOpen() ? qMax<qint64>(0, out.write(tempbuff, n)) : 0;
+    return out.isOpen() ? qBound<qint64>(0, n, kTempBuffSize) : 0;
+}
+
+// Lengthens the file to `size` with zeros where zeros are owed.
+void settleZeros(QFile &out, qint64 size)
+{
+    if (!out.isOpen() || out.pos() >= size)
+        return;
+    out.flush();
+    if (out.resize(size))
+        out.seek(size);
 }
 
 // Creates the block temp file empty (an earlier one of the name is replaced).
@@ -350,6 +362,10 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
     // size costs a system call, and a damaged index may list thousands of
     // pieces for one record.
     qint64 size = joined.isOpen() ? joined.size() : 0;
+    auto copyJoined = [&](QIODevice *d, qint64 pos, qint64 n, QFile &out) {
+        settleZeros(out, size);
+        return copyPiece(d, pos, n, out);
+    };
     for (const BlockInfo &piece : qAsConst(r.recordPieces)) {
         QIODevice *device = r.device;
         if (bProsStop || !device)
@@ -360,7 +376,7 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         std::memset(tempbuff, 0, sizeof tempbuff);
         const quint16 length = blockinfo.length;
         if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
-            size += copyPiece(device, pageStart(blockinfo.pageKey), length, joined);
+            size += copyJoined(device, pageStart(blockinfo.pageKey), length, joined);
             continue;
         }
         if (!r.ReadDataBlocks()) {
@@ -379,7 +395,7 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         blockinfo.length = blockLength;
         const qint64 content = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
         if (slotId == blockinfo.slot) {
-            size += copyPiece(device, base + offset + 4, content, joined);
+            size += copyJoined(device, base + offset + 4, content, joined);
             continue;
         }
         OneByteValue = readU8At(device, base + offset + 3);
@@ -390,12 +406,13 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         const quint16 nextSlot = readU16At(device, base + offset + 6);
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
-        size += copyPiece(device, base + offset + 12, first, joined);
+        size += copyJoined(device, base + offset + 12, first, joined);
         bool cut = false;
         for (const ContentSpan &piece :
              continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))
-            size += copyPiece(device, piece.position, piece.length, joined);
+            size += copyJoined(device, piece.position, piece.length, joined);
         if (cut)
             r.NoteRecordReadShort(piece.recordId);
     }
+    settleZeros(joined, size);
 }

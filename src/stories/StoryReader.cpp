@@ -897,7 +897,14 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
     const quint32 storyRecord = blockinfo.recordId;
     const quint32 looked = recId;
     ReadTextBlock(walk.size);
-    if (bTextBlock) {
+    if (bTextBlock && TextFrameName.isEmpty()) {
+        // No frame was made to hold it: it is not written, and the stories
+        // no rebuilt frame holds name it with its text.
+        characterRuns.clear();
+        paragraphRuns.clear();
+        tableList.clear();
+        ResetStoryRunState();
+    } else if (bTextBlock) {
         // While it is written, the frames anchored in it may not write it
         // again (a frame's story that anchors the frame holding it).
         storiesUnderWay.append(storyRecord);

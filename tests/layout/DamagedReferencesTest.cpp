@@ -246,6 +246,11 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         {"cru-dose/CRFTemplate.indd", 331, "A frame anchored in a story (record 2613) on spread 1 could not be read "
                                            "whole: 3 records (2608, 2611, 2612)", 1},
         {"cru-dose/CRFTemplate.indd", 343, "A story of the document (record 3163) could not be read", 1},
+        // The page held what placed every frame of the resume's one page:
+        // no frame is made, and each story is named with its text instead of
+        // being written into a frame that does not exist (201 refused steps).
+        {"arnavk-Resume/Resume.indd", 222,
+         "A story of the document that no rebuilt frame holds was not rebuilt: \"Arnav Kumar\"", 1},
         // A record-table page whose older copy the previous save's index
         // lists: the kinds come from it, and the 11 stories and 652 words
         // that were lost without it come back; no frame is named.
