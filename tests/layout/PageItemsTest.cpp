@@ -50,6 +50,19 @@ protected:
         spreads(b, {ItemList});
     }
 
+    // Items 0x501..0x503, each moved 100 units right of the one before and
+    // 10 units larger, as a group's members.
+    void addSpacedMembers()
+    {
+        for (int i = 0; i < 3; ++i) {
+            Item m;
+            m.id = 0x501 + quint32(i);
+            m.t.tx = 100.0 * i;
+            m.x2 = m.y2 = 10.0 * (i + 1);
+            addItem(b, m);
+        }
+    }
+
     // Every script of the run; the log lines the reader gave.
     QStringList run(QStringList *log = nullptr, const std::function<void(const QString &)> &onScript = {})
     {
@@ -116,6 +129,21 @@ void expectBounds(const QString &script, double y1, double x1, double y2, double
     EXPECT_NEAR(b[3], x2, 1e-4);
 }
 
+// The run made one blank frame for each member addSpacedMembers added, on
+// its own bounds; the blank frames' scripts.
+QStringList expectSpacedMembers(const QStringList &scripts)
+{
+    const QStringList blanks = blankScripts(scripts);
+    EXPECT_EQ(frameScripts(scripts).size(), 3);
+    EXPECT_EQ(blanks.size(), 3);
+    for (int i = 0; i < qMin(3, int(blanks.size())); ++i) {
+        SCOPED_TRACE(i);
+        const double left = points(100.0 * i);
+        expectBounds(blanks.at(i), 0, left, points(10.0 * (i + 1)), left + points(10.0 * (i + 1)));
+    }
+    return blanks;
+}
+
 TEST_P(PageItems, GroupOfThreeMembersTakesItsGeometryInTurn)
 {
     // The group has a transform but no path; each member is moved by its own
@@ -125,25 +153,12 @@ TEST_P(PageItems, GroupOfThreeMembersTakesItsGeometryInTurn)
     group.path = Path::None;
     group.members = {0x501, 0x502, 0x503};
     addItem(b, group);
-    for (int i = 0; i < 3; ++i) {
-        Item m;
-        m.id = 0x501 + quint32(i);
-        m.t.tx = 100.0 * i;
-        m.x2 = m.y2 = 10.0 * (i + 1);
-        addItem(b, m);
-    }
+    addSpacedMembers();
     layout({0x500});
 
-    const QStringList scripts = run();
-    const QStringList blanks = blankScripts(scripts);
-    ASSERT_EQ(frameScripts(scripts).size(), 3);
-    ASSERT_EQ(blanks.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_TRUE(blanks.at(i).contains(QStringLiteral("\"Spread0TxtFrame%1\"").arg(i)));
-        const double left = points(100.0 * i);
-        expectBounds(blanks.at(i), 0, left, points(10.0 * (i + 1)), left + points(10.0 * (i + 1)));
-    }
+    const QStringList blanks = expectSpacedMembers(run());
+    for (int i = 0; i < blanks.size(); ++i)
+        EXPECT_TRUE(blanks.at(i).contains(QStringLiteral("\"Spread0TxtFrame%1\"").arg(i))) << i;
 }
 
 TEST_P(PageItems, RotatedFrameIsTurnedToWholeDegreesAndOneItemsStateStaysItsOwn)
@@ -211,24 +226,10 @@ TEST_P(PageItems, AGroupAmongTheMembersHasItsMembersMadeInTurn)
     inner.path = Path::None;
     inner.members = {0x501, 0x502};
     b.record(inner.id, 0x401, itemContent(b, inner));
-    for (int i = 0; i < 3; ++i) {
-        Item m;
-        m.id = 0x501 + quint32(i);
-        m.t.tx = 100.0 * i;
-        m.x2 = m.y2 = 10.0 * (i + 1);
-        addItem(b, m);
-    }
+    addSpacedMembers();
     layout({0x500});
 
-    const QStringList scripts = run();
-    const QStringList blanks = blankScripts(scripts);
-    ASSERT_EQ(frameScripts(scripts).size(), 3);
-    ASSERT_EQ(blanks.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const double left = points(100.0 * i);
-        expectBounds(blanks.at(i), 0, left, points(10.0 * (i + 1)), left + points(10.0 * (i + 1)));
-    }
+    expectSpacedMembers(run());
 }
 
 TEST_P(PageItems, MemberWithRecordsButNoBoundsGetsNoFrameAndTheNextItemIsMade)
