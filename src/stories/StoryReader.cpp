@@ -131,13 +131,16 @@ quint32 followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
             if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength)) {
                 // The record the story goes on in lies on a page that is
                 // gone: what it held is lost, and said so.
-                if (!bProsStop)
-                    r.repairNotes << QStringLiteral("Part of the story of frame %1 could not be read: record %2, where "
-                                                    "its text, its anchored objects or their lengths go on, lies on a "
-                                                    "page of the document that is missing or damaged; what that part "
-                                                    "held (text, anchored frames, tables) is left out.")
-                                         .arg(TextFrameName)
-                                         .arg(id);
+                // A story read again (threaded on, or looked up) names it once.
+                const QString note =
+                    QStringLiteral("Part of %1 could not be read: record %2, where its text, its anchored objects or "
+                                   "their lengths go on, lies on a page of the document that is missing or damaged; "
+                                   "what that part held (text, anchored frames, tables) is left out.")
+                        .arg(TextFrameName.isEmpty() ? QStringLiteral("a story")
+                                                     : QStringLiteral("the story of frame %1").arg(TextFrameName))
+                        .arg(id);
+                if (!bProsStop && !r.repairNotes.contains(note))
+                    r.repairNotes << note;
                 return;
             }
             QString joinedName;
@@ -635,6 +638,9 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         for (objectapplypos &object : r.anchoredObjects) {
             if (object.objectId == id) {
                 holder = &object;
+                // The lengths name the table its anchor named: it takes no
+                // other table's entries.
+                object.tableUnnamed = false;
                 break;
             }
         }
