@@ -134,6 +134,12 @@ def tagged_records(b, start, length, tags, order):
 
 # ----------------------------------------------------------------------------- the variants
 
+def even_sample(pages, n, offset):
+    """n pages spread evenly over `pages`, each `offset` (0 to 1) into its step."""
+    step = len(pages) / n
+    return list(dict.fromkeys(pages[min(len(pages) - 1, int((i + offset) * step))] for i in range(n)))
+
+
 def variants_of(rel, b, a, rnd, flips_here, tags):
     size = len(b)
     out = []
@@ -147,25 +153,19 @@ def variants_of(rel, b, a, rnd, flips_here, tags):
         for c in dict.fromkeys(cuts):
             out.append(("trunc", f"cut at {c:#x}", ("trunc", c)))
     if "zero" in fam:
-        pages = list(range(size // PAGE))
+        every = list(range(size // PAGE))
+        pages = every
         if size > a.zero_all and len(pages) > a.zero_sample:
-            step = len(pages) / a.zero_sample
             # An offset (a fraction of a step) samples the pages between those
             # of an earlier run, so that runs add up to more of the family.
-            pages = list(dict.fromkeys(pages[min(len(pages) - 1, int((i + a.zero_offset) * step))]
-                                       for i in range(a.zero_sample)))
+            pages = even_sample(every, a.zero_sample, a.zero_offset)
         if a.zero_skip:
             # The pages earlier sample runs zeroed (--zero-max N at these
             # offsets) are left out: this run zeroes the rest of the family.
-            every = list(range(size // PAGE))
             done = set()
             for offset in a.zero_skip:
-                if len(every) > a.zero_skip_sample:
-                    step = len(every) / a.zero_skip_sample
-                    done.update(every[min(len(every) - 1, int((i + offset) * step))]
-                                for i in range(a.zero_skip_sample))
-                else:
-                    done.update(every)
+                done.update(even_sample(every, a.zero_skip_sample, offset)
+                            if len(every) > a.zero_skip_sample else every)
             pages = [p for p in pages if p not in done]
         for p in pages:
             out.append(("zero", f"page {p} zeroed", ("zero", p)))
