@@ -253,11 +253,12 @@ TEST(LayoutCorpus, SupportedDocumentsRebuildTheirSpreadsPagesAndPageFrames)
 
 namespace {
 
-// The spreads as the reader finds them, in the order the layout walk makes
-// them: each master's listed spreads in ascending id order, master after
-// master, then the spreads no master lists, in record-id table order. Each
-// spread as its pages' bounds [x1, y1, x2, y2] in points.
-QList<QJsonArray> spreadsInWalkOrder(const QJsonObject &report)
+// The spreads as the reader finds them, in the order the rebuilt document
+// ends with: the layout walk makes each master's listed spreads in ascending
+// id order, master after master, then the spreads no master lists, in
+// record-id table order; the document's own spread order then rearranges
+// them. Each spread as its pages' bounds [x1, y1, x2, y2] in points.
+QList<QJsonArray> spreadsInDocumentOrder(const QJsonObject &report)
 {
     QMap<double, QJsonArray> byId;
     QList<double> tableOrder;
@@ -283,6 +284,19 @@ QList<QJsonArray> spreadsInWalkOrder(const QJsonObject &report)
     for (double id : tableOrder)
         if (!order.contains(id))
             order << id;
+    // Then the document's own order, as the driver's last pass moves them:
+    // each spread it lists to the next place, those it does not list behind
+    // them in walk order. A book whose spreads were moved or inserted while
+    // it was edited keeps its reading order (chapter5's first spread has the
+    // highest id, and its story's thread starts there).
+    QList<double> placed;
+    for (const QJsonValue &id : report.value(QStringLiteral("spread_order")).toArray())
+        if (order.contains(id.toDouble()) && !placed.contains(id.toDouble()))
+            placed << id.toDouble();
+    for (double id : order)
+        if (!placed.contains(id))
+            placed << id;
+    order = placed;
     QList<QJsonArray> out;
     for (double id : order)
         out << byId.value(id);
@@ -317,7 +331,7 @@ TEST(LayoutCorpus, EverySupportedDocumentRebuildsItsSpreadsAndPagesAsRead)
         SCOPED_TRACE(qPrintable(document));
         const QString path = QDir(kCorpus).filePath(document);
         const QJsonObject read = IndexReport::reportDocument(path, nullptr, {SpreadsReport::section});
-        const QList<QJsonArray> want = spreadsInWalkOrder(read);
+        const QList<QJsonArray> want = spreadsInDocumentOrder(read);
         const QJsonValue facingRead = read.value(QStringLiteral("page_setup")).toObject().value(QStringLiteral("facing_pages"));
 
         const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
@@ -413,4 +427,35 @@ TEST(LayoutCorpus, SupportedDocumentsApplyEachPagesMasterAndKeepTheirFacingPages
                     d.facingPages < 0 ? "?" : (d.facingPages ? "true" : "false"), facing ? "true" : "false",
                     qPrintable(offsets("bleed")), qPrintable(offsets("slug")));
     }
+}
+
+// A book whose spreads were reordered while it was edited: its one story is
+// threaded from the first spread of the document's order to the last, so its
+// frames in thread order stand on spreads in ascending order once the
+// rebuilt spreads are in that order.
+TEST(LayoutCorpus, ALongStorysThreadRunsThroughTheSpreadsInTheirOrder)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QString path = QDir(kCorpus).filePath(QStringLiteral("lugoga-msp-scoping/chapter5.indd"));
+    ASSERT_TRUE(QFile::exists(path)) << "the corpus lacks chapter5.indd";
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    const QJsonObject summary = r.json.value(QStringLiteral("document")).toObject();
+    QMap<QString, int> spreadOf;
+    for (const QJsonValue &v : summary.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = v.toObject();
+        if (!item.value(QStringLiteral("master")).toBool())
+            spreadOf.insert(item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("spread")).toInt());
+    }
+    const QJsonArray threads = summary.value(QStringLiteral("threads")).toArray();
+    ASSERT_EQ(threads.size(), 1);
+    const QJsonArray thread = threads.at(0).toArray();
+    ASSERT_EQ(thread.size(), 34);
+    int last = 0;
+    for (const QJsonValue &frame : thread) {
+        ASSERT_TRUE(spreadOf.contains(frame.toString())) << qPrintable(frame.toString());
+        const int spread = spreadOf.value(frame.toString());
+        EXPECT_GE(spread, last) << qPrintable(frame.toString());
+        last = spread;
+    }
+    EXPECT_EQ(spreadOf.value(thread.at(0).toString()), 0);
 }

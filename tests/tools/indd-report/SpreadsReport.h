@@ -182,6 +182,18 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
     for (int i = 0; i < r.spreadIds.size() && !bProsStop; ++i)
         spreads.append(readSpread(r, quint32(r.spreadIds.at(i)), false, i));
     out.insert(QStringLiteral("spreads"), spreads);
+
+    // The document's own order of its spreads (its root record), which the
+    // layout driver's last passes give the rebuilt spreads.
+    r.spreadOrder.clear();
+    r.layerOrder.clear();
+    r.ReadSpreadSequence();
+    QJsonArray order;
+    for (quint32 id : qAsConst(r.spreadOrder))
+        order.append(double(id));
+    out.insert(QStringLiteral("spread_order"), order);
+    r.spreadOrder.clear();
+    r.layerOrder.clear();
     bMasterPage = false;
     bForMasterPage = false;
 }
