@@ -259,18 +259,18 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
                const AppleScriptRunner &run)
 {
     const QString local = Platform::scriptFile();
-    const bool written = writeScriptFile(local, script);
+    if (!writeScriptFile(local, script)) {
+        // InDesign is not asked: what stands at the file's name is not this
+        // step's script (an earlier step's, left there, would run twice).
+        count(script, true, QStringLiteral("not run, for its script file could not be written"));
+        return false;
+    }
     const QString text = doScriptText(inDesignName, hfsPath(volumeName, scriptMacPath()));
     const Platform::ProgramResult result = runAppleScriptResult(text, run);
     QFile::remove(local);
     const bool ran = result.succeeded();
-    QString message;
-    if (!written)
-        message = QStringLiteral("the script file could not be written");
-    else if (!ran)
-        message = refusalMessage(result);
-    count(script, !(written && ran), message);
-    return written && ran;
+    count(script, !ran, ran ? QString() : refusalMessage(result));
+    return ran;
 }
 
 bool send(const QString &script, const QString &volumeName, const QString &inDesignName)
