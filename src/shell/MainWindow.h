@@ -121,7 +121,10 @@ private:
     void showSelectionPageAgain();
     void openLink(const QString &link);
     void openLinkFromList(const QString &key, const QString &prefix = QString());
-    void runProductDialog(int kind, QWidget *parent);
+    // About, Order or the update check, with the window as parent: a modal
+    // dialog without one can drop behind the window, which then ignores
+    // every click.
+    void runProductDialog(int kind);
     QMenuBar *m_menuBar = nullptr;
 
     // Run control.

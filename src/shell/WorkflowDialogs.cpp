@@ -20,9 +20,10 @@ const char *const LogHeaderCleared =
 const char *const LogFileName = "Velmora kestrin InDesign Repair log.log";
 
 namespace {
-// A window with a title bar and no window buttons: the dialogs are left only
-// through their own buttons.
-const Qt::WindowFlags DialogFlags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+// A dialog window with a title bar and no window buttons: the dialogs are
+// left only through their own buttons, and stay above the window they belong
+// to.
+const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
 }
 
 // ---------------------------------------------------------------- message box
@@ -188,7 +189,7 @@ bool logDialog::writeLogFile(const QString &path) const
 
 void logDialog::on_SaveLogButton_clicked()
 {
-    const QString folder = DialogSeam::existingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = DialogSeam::existingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     const QString name = QString::fromLatin1(LogFileName);

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <QDateTime>
 #include <QPointer>
@@ -53,9 +54,12 @@ protected:
         window.reset(new MainWindow(nullptr));
         // Construction looked for InDesign; none answers here.
         dialogs.shown.clear();
+        dialogs.keepAbove(window.get());
     }
     void TearDown() override
     {
+        // Whatever the test did, no dialog could drop behind the window.
+        EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(QStringLiteral(", ")).toStdString();
         bthreadStart = false;
         bsearchThredStart = false;
         window.reset();
@@ -521,11 +525,60 @@ TEST_F(Window, ProductDialogsOpenThroughTheirFactoryOrNotAtAll)
     window->orderAction->trigger();
     window->checkUpdatesAction->trigger();
     ASSERT_EQ(made.size(), 3);
-    EXPECT_EQ(made[0], qMakePair(int(ProductDialogs::Kind::About), static_cast<QWidget *>(nullptr)));
-    EXPECT_EQ(made[1], qMakePair(int(ProductDialogs::Kind::Order), static_cast<QWidget *>(nullptr)));
+    EXPECT_EQ(made[0], qMakePair(int(ProductDialogs::Kind::About), static_cast<QWidget *>(window.get())));
+    EXPECT_EQ(made[1], qMakePair(int(ProductDialogs::Kind::Order), static_cast<QWidget *>(window.get())));
     EXPECT_EQ(made[2], qMakePair(int(ProductDialogs::Kind::CheckUpdate), static_cast<QWidget *>(window.get())));
     EXPECT_EQ(dialogs.shown.size(), 3);
     EXPECT_TRUE(window->findChildren<QDialog *>("product").isEmpty()); // each destroyed after its run
+}
+
+// Every dialog, message, question and chooser the window opens is a dialog
+// of the window (directly or through the dialog that opened it): the window
+// manager keeps it above the window, which otherwise could cover it while it
+// holds the input, and the program would look frozen. (The fixture checks
+// every dialog of every window test the same way; this walks them all.)
+TEST_F(Window, EveryDialogItOpensStaysAboveIt)
+{
+    ProductDialogs::useProductDialogs();
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    window->OnUpdateLog(4, "a line");
+
+    w<QPushButton>("btn_About")->click();
+    window->orderAction->trigger();
+    window->checkUpdatesAction->trigger();
+    // The log window, and inside it Save Log's folder chooser and its answer.
+    dialogs.answerWith([&](QDialog *d) {
+        dialogs.chooseName(root.path());
+        d->findChild<QPushButton *>("savelog")->click();
+        d->reject();
+        return d->result();
+    });
+    w<QPushButton>("btn_log")->click();
+    dialogs.answer("no");
+    w<QPushButton>("btn_close")->click();
+    w<QPushButton>("btn_Next")->click();
+    w<QPushButton>("btn_StartScan")->click(); // no document: a message
+    w<QPushButton>("btn_SelectFile")->click(); // the file chooser, cancelled
+    // The destination dialog, its folder chooser and its own message.
+    dialogs.answerWith([](QDialog *d) {
+        d->findChild<QRadioButton *>("selectUserSaveLocBtn")->click();
+        d->findChild<QPushButton *>("saveBrowserBtn")->click();
+        d->findChild<QPushButton *>("okBtn")->click();
+        d->findChild<QPushButton *>("cancelBtn")->click();
+        return d->result();
+    });
+    window->onRepaired();
+    window->MessageDlgCall("\nFile Search is completed.");
+
+    QStringList kinds;
+    for (const ShownDialog &d : dialogs.shown)
+        kinds << d.kind;
+    for (const char *k : {"AboutDialog", "OrderDialog", "QCheckUpdate", "logDialog", "QMessageBox", "StopMsgDialog",
+                          "MessagDialog", "SaveDialog"})
+        EXPECT_TRUE(kinds.contains(k)) << k << " not seen in " << kinds.join(", ").toStdString();
+    EXPECT_EQ(dialogs.chooserKinds, QStringList({"folder", "file", "folder"}));
+    EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(", ").toStdString();
 }
 
 TEST_F(Window, VersionSettingsNameTheInstalledVersion)

@@ -13,12 +13,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 DialogScript::DialogScript()
 {
     DialogSeam::setModalHook([this](QDialog *d) { return handle(d); });
-    DialogSeam::setChooserHook([this](const QString &kind, const QString &) {
+    DialogSeam::setChooserHook([this](const QString &kind, const QString &, QWidget *parent) {
         chooserKinds << kind;
+        if (m_window && !keptAbove(parent, true))
+            strays << QStringLiteral("%1 chooser").arg(kind);
         return m_names.isEmpty() ? QString() : m_names.takeFirst();
     });
 }
@@ -49,6 +52,8 @@ int DialogScript::handle(QDialog *d)
     else if (auto *b = qobject_cast<QMessageBox *>(d))
         s.text = b->text();
     shown << s;
+    if (m_window && !keptAbove(d, false))
+        strays << QStringLiteral("%1 \"%2\"").arg(s.kind, s.text);
 
     if (!m_callbacks.isEmpty())
         return m_callbacks.takeFirst()(d);
@@ -81,6 +86,26 @@ int DialogScript::handle(QDialog *d)
         return click(m_answers.takeFirst().toLatin1().constData());
     d->reject();
     return d->result();
+}
+
+bool DialogScript::keptAbove(QWidget *w, bool chooser) const
+{
+    if (chooser) {
+        // The standard chooser is a dialog of the parent it is given.
+        while (w && w != m_window)
+            w = w->parentWidget();
+        return w != nullptr;
+    }
+    // What the window manager is told: a dialog window, transient for the
+    // window (directly or through the dialog that opened it).
+    if (w->windowType() != Qt::Dialog)
+        return false;
+    w->winId();
+    const QWindow *above = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    const QWindow *target = m_window->windowHandle();
+    while (above && above != target)
+        above = above->transientParent();
+    return above != nullptr;
 }
 
 void resetRunState()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,16 @@ public:
     QStringList chooserKinds;
     QStringList texts() const;
 
+    // The window every dialog and chooser must stay above. Each one that
+    // would not (no parent leading to it, or a plain window rather than a
+    // dialog, which the window manager lets fall behind) is named in strays.
+    void keepAbove(QWidget *window) { m_window = window; }
+    QStringList strays;
+
 private:
     int handle(QDialog *d);
+    bool keptAbove(QWidget *w, bool chooser) const;
+    QPointer<QWidget> m_window;
     QStringList m_answers;
     QList<std::function<int(QDialog *)>> m_callbacks;
     QStringList m_names;
