@@ -152,7 +152,7 @@ void MainWindow::ShowPreview()
         bRawRecovery = false;
         if (bRawDataNotFound) {
             bRawDataNotFound = false;
-            if (showMessage(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
+            if (showError(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
                 ui->progressBar->hide();
                 restoreIdleControls();
             }

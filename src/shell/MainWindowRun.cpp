@@ -356,7 +356,7 @@ void MainWindow::FileNotOpenMsg()
     // A file that is there but may not be read is not "not found".
     const auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
     const QString why = run ? run->failureReason() : QString();
-    if (showMessage(this, why.isEmpty() ? QStringLiteral("File not found at selected path.") : why) == QDialog::Accepted)
+    if (showError(this, why.isEmpty() ? QStringLiteral("File not found at selected path.") : why) == QDialog::Accepted)
         reopenSelection();
 }
 
@@ -364,7 +364,7 @@ void MainWindow::endWithoutPreview(const QString &message)
 {
     ui->progressBar->hide();
     if (!message.isEmpty())
-        showMessage(this, message);
+        showError(this, message);
     restoreIdleControls();
     releaseLists();
     rawRecoveryAction->setEnabled(true);
@@ -461,8 +461,8 @@ void MainWindow::settleEndedRun()
         // Why, when the run could tell.
         const auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
         const QString why = run ? run->failureReason() : QString();
-        showMessage(this, why.isEmpty() ? QStringLiteral("File could not be saved.")
-                                        : QStringLiteral("File could not be saved.\n") + why);
+        showError(this, why.isEmpty() ? QStringLiteral("File could not be saved.")
+                                      : QStringLiteral("File could not be saved.\n") + why);
         return;
     }
     // A preview or raw-recovery run whose export left no page image: the user

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 
 const char *const ProductTitle = "Velmora Kestrin InDesign Repair";
 const char *const LogHeader =
@@ -28,21 +29,75 @@ const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::Custo
 
 // ---------------------------------------------------------------- message box
 
-MessagDialog::MessagDialog(QWidget *parent, const QString &text)
-    : QDialog(parent), ui(new Ui_MessagDialog)
+namespace {
+
+// The box as its form lays it out: the text beside the picture, OK below.
+const QRect FormText(146, 10, 307, 120);
+const QSize FormBox(459, 175);
+// How wide the text may grow before it wraps (the box is then 700 wide).
+const int WidestText = 548;
+
+// The text with a break opportunity between every two characters of any
+// piece that cannot be broken (a long path or file name) and is wider than
+// a line: wrapped at word boundaries alone, such a piece would be cut off.
+QString breakable(const QString &text, const QFontMetrics &fm, int width)
+{
+    const QChar breakHere(0x200B); // zero-width space
+    QString out;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    for (int to = lines.toNextBoundary(); to != -1; from = to, to = lines.toNextBoundary()) {
+        const QString piece = text.mid(from, to - from);
+        if (fm.horizontalAdvance(piece.trimmed()) <= width) {
+            out += piece;
+            continue;
+        }
+        QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, piece);
+        int a = 0;
+        for (int b = chars.toNextBoundary(); b != -1; a = b, b = chars.toNextBoundary()) {
+            if (a > 0)
+                out += breakHere;
+            out += piece.mid(a, b - a);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MessagDialog::MessagDialog(QWidget *parent, const QString &text, Kind kind)
+    : QDialog(parent), ui(new Ui_MessagDialog), m_text(text), m_kind(kind)
 {
     setWindowFlags(DialogFlags);
     ui->setupUi(this);
-    setFixedSize(459, 175);
-    ui->ImageLabel->setPixmap(QPixmap(QStringLiteral(":/info.png")));
+    ui->ImageLabel->setPixmap(
+        QPixmap(kind == Kind::Error ? QStringLiteral(":/error.png") : QStringLiteral(":/info.png")));
     connect(ui->OkBtn, SIGNAL(clicked()), this, SLOT(OnOk()));
-    // No word wrap: line breaks come from "\n" in the text.
-    ui->textLabel->setText(text);
+    fitText();
+}
+
+void MessagDialog::fitText()
+{
+    QLabel *label = ui->textLabel;
+    label->ensurePolished(); // the style sheet's font
+    const QFontMetrics fm(label->font());
+    // As wide as its longest line ("\n" breaks the lines), within bounds.
+    int widest = 0;
+    for (const QString &line : m_text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line) + 2);
+    const int width = qBound(FormText.width(), widest, WidestText);
+    label->setWordWrap(true);
+    label->setText(breakable(m_text, fm, width));
+    const int height = qMax(FormText.height(), label->heightForWidth(width));
+    label->setGeometry(FormText.x(), FormText.y(), width, height);
+    const QSize grown(width - FormText.width(), height - FormText.height());
+    ui->OkBtn->move(ui->OkBtn->pos() + QPoint(grown.width() / 2, grown.height()));
+    setFixedSize(FormBox + grown);
 }
 
 MessagDialog::~MessagDialog() { delete ui; }
 
-QString MessagDialog::text() const { return ui->textLabel->text(); }
+QString MessagDialog::text() const { return m_text; }
 
 void MessagDialog::OnOk() { accept(); }
 
@@ -216,11 +271,23 @@ void logDialog::on_SaveLogButton_clicked()
 
 // ----------------------------------------------------------------- helpers
 
-int showMessage(QWidget *parent, const QString &text)
+namespace {
+int showBox(QWidget *parent, const QString &text, MessagDialog::Kind kind)
 {
-    MessagDialog box(parent, text);
+    MessagDialog box(parent, text, kind);
     box.setWindowTitle(QString::fromLatin1(ProductTitle));
     return DialogSeam::runModal(&box);
+}
+} // namespace
+
+int showMessage(QWidget *parent, const QString &text)
+{
+    return showBox(parent, text, MessagDialog::Kind::Information);
+}
+
+int showError(QWidget *parent, const QString &text)
+{
+    return showBox(parent, text, MessagDialog::Kind::Error);
 }
 
 bool askYesNo(QWidget *parent, const QString &text)

@@ -18,17 +18,25 @@ extern const char *const LogHeaderCleared;
 // The saved log's file name, inside the folder the user chooses.
 extern const char *const LogFileName;      // "Velmora kestrin InDesign Repair log.log"
 
-// One text and OK.
+// One text and OK. The box keeps its form's size for a text that fits; a
+// longer one widens it and wraps, and the box grows until the whole text
+// shows.
 class MessagDialog : public QDialog {
     Q_OBJECT
 public:
-    MessagDialog(QWidget *parent, const QString &text);
+    // The picture beside the text: a notice, or a failure.
+    enum class Kind { Information, Error };
+    MessagDialog(QWidget *parent, const QString &text, Kind kind = Kind::Information);
     ~MessagDialog() override;
     QString text() const;
+    Kind kind() const { return m_kind; }
 public slots:
     void OnOk();
 private:
+    void fitText();
     Ui_MessagDialog *ui;
+    QString m_text;
+    Kind m_kind;
 };
 
 // A yes/no question: building it clears bYes, Yes sets it.
@@ -88,5 +96,7 @@ private:
 // Shows text in a MessagDialog titled with the product name, modally, and
 // returns the dialog's result (Accepted when OK was pressed).
 int showMessage(QWidget *parent, const QString &text);
+// The same for a failure: the box carries the error picture.
+int showError(QWidget *parent, const QString &text);
 // Asks text in a StopMsgDialog titled with the product name; true on Yes.
 bool askYesNo(QWidget *parent, const QString &text);

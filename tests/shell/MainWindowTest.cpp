@@ -58,8 +58,10 @@ protected:
     }
     void TearDown() override
     {
-        // Whatever the test did, no dialog could drop behind the window.
+        // Whatever the test did, no dialog could drop behind the window, and
+        // every message showed its whole text.
         EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(dialogs.cutOff.isEmpty()) << dialogs.cutOff.join(QStringLiteral(", ")).toStdString();
         bthreadStart = false;
         bsearchThredStart = false;
         window.reset();

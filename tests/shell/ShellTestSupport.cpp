@@ -45,8 +45,12 @@ int DialogScript::handle(QDialog *d)
     ShownDialog s;
     s.kind = QString::fromLatin1(d->metaObject()->className());
     s.title = d->windowTitle();
-    if (auto *m = qobject_cast<MessagDialog *>(d))
+    if (auto *m = qobject_cast<MessagDialog *>(d)) {
         s.text = m->text();
+        s.error = m->kind() == MessagDialog::Kind::Error;
+        if (!showsWholeText(m))
+            cutOff << s.text;
+    }
     else if (auto *q = qobject_cast<StopMsgDialog *>(d))
         s.text = q->text();
     else if (auto *b = qobject_cast<QMessageBox *>(d))
@@ -86,6 +90,29 @@ int DialogScript::handle(QDialog *d)
         return click(m_answers.takeFirst().toLatin1().constData());
     d->reject();
     return d->result();
+}
+
+::testing::AssertionResult showsWholeText(QDialog *box)
+{
+    auto *label = box->findChild<QLabel *>(QStringLiteral("textLabel"));
+    auto *ok = box->findChild<QPushButton *>(QStringLiteral("OkBtn"));
+    if (!label || !ok)
+        return ::testing::AssertionFailure() << "not a message box";
+    label->ensurePolished();
+    // What the text needs: its widest unbreakable piece and the height it
+    // takes at the label's width, or without wrapping one line each.
+    const QSize need = label->wordWrap()
+        ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+        : label->sizeHint();
+    const QRect inside(QPoint(0, 0), box->size());
+    if (need.width() > label->width() || need.height() > label->height())
+        return ::testing::AssertionFailure() << "the text needs " << need.width() << "x" << need.height()
+                                             << ", its label is " << label->width() << "x" << label->height();
+    if (!inside.contains(label->geometry()) || !inside.contains(ok->geometry()))
+        return ::testing::AssertionFailure() << "the label or OK lies outside the box";
+    if (label->geometry().intersects(ok->geometry()))
+        return ::testing::AssertionFailure() << "OK covers the text";
+    return ::testing::AssertionSuccess();
 }
 
 bool DialogScript::keptAbove(QWidget *w, bool chooser) const

@@ -19,7 +19,12 @@ struct ShownDialog {
     QString kind;   // class name: MessagDialog, StopMsgDialog, QMessageBox, Licence, ...
     QString title;
     QString text;   // the message or question
+    bool error = false; // a MessagDialog with the failure picture
 };
+
+// The message box shows all of its text: the text fits its label, the label
+// lies inside the box and clear of OK.
+::testing::AssertionResult showsWholeText(QDialog *messageBox);
 
 // Answers the shell's dialogs: MessagDialog with OK, StopMsgDialog with the
 // next queued answer ("yes"/"no", default "no"), a QMessageBox with the next
@@ -41,6 +46,8 @@ public:
     // dialog, which the window manager lets fall behind) is named in strays.
     void keepAbove(QWidget *window) { m_window = window; }
     QStringList strays;
+    // Every message box whose text did not show whole.
+    QStringList cutOff;
 
 private:
     int handle(QDialog *d);

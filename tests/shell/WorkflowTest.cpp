@@ -190,19 +190,26 @@ TEST_F(Workflow, SavesLandWhereTheUserChoseOrSayWhyTheyDidNot)
         EXPECT_EQ(messages(), QStringList({"File saved sucessfully."})) << c.what;
     }
 
-    // A folder in the way of the file: nothing is written, and the dialog
-    // and the log say why.
+    // A folder in the way of the file, deep in a folder with a long name:
+    // nothing is written, and the dialog and the log say why. The box is an
+    // error's and shows its whole text (the window's fixture checks that of
+    // every message); the failed save is no step of the rebuild that
+    // InDesign refused, nor content the rebuild lost.
     dialogs.shown.clear();
-    const QString blocked = out.path() + QStringLiteral("/blocked");
+    window->logWindow->on_ClearButton_clicked();
+    const QString blocked = out.path() + QStringLiteral("/the folder of the spring catalogue's repaired documents/blocked");
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/Repaired_flyer.indd")));
     saveInto(blocked);
     click("btn_Repaire");
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(log().contains("Status: File could not be saved.")) << log().toStdString();
     EXPECT_TRUE(log().contains("was not written: InDesign could not save it: ")) << log().toStdString();
+    EXPECT_FALSE(log().contains("InDesign refused")) << log().toStdString();
+    EXPECT_FALSE(log().contains("Some content could not be rebuilt")) << log().toStdString();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().startsWith("File could not be saved.\nInDesign could not save it: "))
         << messages().first().toStdString();
+    EXPECT_TRUE(dialogs.shown.last().error);
 }
 
 TEST_F(Workflow, RefusedDocumentsShowTheirMessageAndLeaveTheWindowUsable)
