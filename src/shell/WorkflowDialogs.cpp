@@ -148,10 +148,27 @@ SaveDialog::SaveDialog(QWidget *parent)
 
 SaveDialog::~SaveDialog() { delete ui; }
 
+void SaveDialog::showFolder(const QString &folder)
+{
+    ui->userPath->setText(folder);
+    ui->userPath->setToolTip(folder);
+}
+
+void SaveDialog::setDefaultFolder(const QString &folder)
+{
+    m_defaultFolder = folder;
+    if (ui->DefaultLocBtn->isChecked())
+        showFolder(folder);
+}
+
+// Default Location saves where it says, whatever was browsed before; the
+// browsed folder comes back with New Location.
 void SaveDialog::clickOnDefaultCheckBoxBtn()
 {
     ui->DefaultLocBtn->setChecked(true);
     ui->saveBrowserBtn->setEnabled(false);
+    SaveUserFilePath.clear();
+    showFolder(m_defaultFolder);
 }
 
 void SaveDialog::clickOnselectUserCheckBoxBtn()
@@ -159,6 +176,8 @@ void SaveDialog::clickOnselectUserCheckBoxBtn()
     ui->DefaultLocBtn->setChecked(false);
     ui->selectUserSaveLocBtn->setChecked(true);
     ui->saveBrowserBtn->setEnabled(true);
+    SaveUserFilePath = m_chosenFolder;
+    showFolder(m_chosenFolder);
 }
 
 void SaveDialog::SaveFileDlg()
@@ -166,8 +185,9 @@ void SaveDialog::SaveFileDlg()
     const QString folder = DialogSeam::existingDirectory(
         this, tr("Open Directoy"), QStringLiteral("/home"),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    m_chosenFolder = folder;
     SaveUserFilePath = folder;
-    ui->userPath->setText(folder);
+    showFolder(folder);
 }
 
 void SaveDialog::clickOkBtn()
@@ -249,17 +269,8 @@ void logDialog::on_SaveLogButton_clicked()
         return;
     const QString name = QString::fromLatin1(LogFileName);
     const QString path = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(path)) {
-        const QMessageBox::StandardButton answer = DialogSeam::question(
-            this, QString::fromLatin1(ProductTitle),
-            QStringLiteral("There already exist a file %1 in the current directory . Overwrite?").arg(name),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            DialogSeam::information(this, QStringLiteral("Velmora"), QStringLiteral("Select different location."),
-                                    QMessageBox::Ok);
-            return;
-        }
-    }
+    if (QFileInfo::exists(path) && !mayReplace(this, name))
+        return;
     if (!writeLogFile(path)) {
         DialogSeam::information(this, QString::fromLatin1(ProductTitle),
                                 QStringLiteral("The log could not be saved to %1.").arg(path), QMessageBox::Ok);
@@ -288,6 +299,19 @@ int showMessage(QWidget *parent, const QString &text)
 int showError(QWidget *parent, const QString &text)
 {
     return showBox(parent, text, MessagDialog::Kind::Error);
+}
+
+bool mayReplace(QWidget *parent, const QString &name)
+{
+    const QMessageBox::StandardButton answer = DialogSeam::question(
+        parent, QString::fromLatin1(ProductTitle),
+        QStringLiteral("There already exist a file %1 in the current directory . Overwrite?").arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        return true;
+    DialogSeam::information(parent, QStringLiteral("Velmora"), QStringLiteral("Select different location."),
+                            QMessageBox::Ok);
+    return false;
 }
 
 bool askYesNo(QWidget *parent, const QString &text)

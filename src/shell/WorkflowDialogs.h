@@ -61,6 +61,8 @@ class SaveDialog : public QDialog {
 public:
     explicit SaveDialog(QWidget *parent);
     ~SaveDialog() override;
+    // The folder Default Location saves into, shown while it is chosen.
+    void setDefaultFolder(const QString &folder);
 public slots:
     void SaveFileDlg();
     void clickOnDefaultCheckBoxBtn();
@@ -68,7 +70,12 @@ public slots:
     void clickOkBtn();
     void clickCancelBtn();
 private:
+    // The folder field shows where the save will go: the default folder or
+    // the one chosen with Browse.
+    void showFolder(const QString &folder);
     Ui_SaveDialog *ui;
+    QString m_defaultFolder;
+    QString m_chosenFolder;
 };
 
 // The log window: lives for the whole process, collects every run's lines
@@ -100,3 +107,7 @@ int showMessage(QWidget *parent, const QString &text);
 int showError(QWidget *parent, const QString &text);
 // Asks text in a StopMsgDialog titled with the product name; true on Yes.
 bool askYesNo(QWidget *parent, const QString &text);
+// A file called name is already where a save would write: asks whether to
+// replace it (a standard question, No preselected) and on any answer but Yes
+// says to choose another place. True when it may be replaced.
+bool mayReplace(QWidget *parent, const QString &name);

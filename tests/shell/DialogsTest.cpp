@@ -126,10 +126,16 @@ TEST_F(Dialogs, DestinationDialogDefaultNewLocationAndCancel)
         clickIn(d, "okBtn");
         EXPECT_EQ(d.result(), QDialog::Accepted);
 
-        // Back to Default Location keeps the chosen folder.
+        // Back to Default Location: it saves where it says, not into the
+        // folder browsed before; New Location brings that folder back.
+        d.setDefaultFolder("/Users/me/Documents");
         clickIn(d, "DefaultLocBtn");
         EXPECT_FALSE(d.findChild<QPushButton *>("saveBrowserBtn")->isEnabled());
+        EXPECT_TRUE(SaveUserFilePath.isEmpty());
+        EXPECT_EQ(d.findChild<QLineEdit *>("userPath")->text(), "/Users/me/Documents");
+        clickIn(d, "selectUserSaveLocBtn");
         EXPECT_EQ(SaveUserFilePath, root.path());
+        EXPECT_EQ(d.findChild<QLineEdit *>("userPath")->text(), root.path());
     }
     {
         SaveDialog d(nullptr);
