@@ -254,7 +254,8 @@ bool logDialog::writeLogFile(const QString &path) const
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = plainText().toLatin1();
+    // UTF-8: the log quotes the document's own text, in any script.
+    const QByteArray bytes = plainText().toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

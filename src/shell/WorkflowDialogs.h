@@ -87,8 +87,8 @@ public:
     ~logDialog() override;
     void UpdatelogFile(const QString &text);
     QString plainText() const;
-    // Writes the log's text (Latin-1, "?" for what Latin-1 cannot hold) to
-    // path; false when the file could not be written completely.
+    // Writes the log's text (UTF-8, no byte-order mark) to path; false when
+    // the file could not be written completely.
     bool writeLogFile(const QString &path) const;
     // The buttons' handlers. Plain functions, connected to their buttons by
     // the constructor: as slots their names would send the form's

@@ -173,14 +173,14 @@ TEST_F(Log, HeaderInAnyCaseKeepsTheButtonsDisabled)
     EXPECT_TRUE(log.plainText().contains("Status: done")); // kept for next time
 }
 
-TEST_F(Log, SaveWritesLatin1AndAsksBeforeOverwriting)
+TEST_F(Log, SaveWritesUtf8AndAsksBeforeOverwriting)
 {
     log.UpdatelogFile("Repaired \u00e9t\u00e9 \u4e2d");
     dialogs.chooseName(root.path());
     button("savelog")->click();
     EXPECT_EQ(dialogs.texts(), QStringList({"File saved sucessfully."}));
     const QByteArray first = saved(root.path());
-    EXPECT_TRUE(first.contains("Repaired \xe9t\xe9 ?"));
+    EXPECT_TRUE(first.contains("Repaired \xc3\xa9t\xc3\xa9 \xe4\xb8\xad"));
     EXPECT_FALSE(first.startsWith("\xef\xbb\xbf"));
 
     // The file exists: the question with No preselected; No keeps it.

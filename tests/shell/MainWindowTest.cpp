@@ -583,6 +583,28 @@ TEST_F(Window, EveryDialogItOpensStaysAboveIt)
     EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(", ").toStdString();
 }
 
+// The saved log holds every character of the log window: the log quotes
+// the document's own text (its stories, its frames' names), in any script.
+TEST_F(Window, TheSavedLogKeepsEveryCharacter)
+{
+    const QString line = QString::fromUtf8("The text of frame \u201cHitler\u2019s war\u201d \u2014 \u00e9t\u00e9, "
+                                           "\u4e2d\u6587, \u05e2\u05d1\u05e8\u05d9\u05ea, \U0001F600");
+    window->OnUpdateLog(4, line);
+    dialogs.answerWith([&](QDialog *log) {
+        dialogs.chooseName(root.path());
+        log->findChild<QPushButton *>("savelog")->click();
+        log->findChild<QPushButton *>("close")->click();
+        return log->result();
+    });
+    w<QPushButton>("btn_log")->click();
+    EXPECT_EQ(dialogs.texts().last(), "File saved sucessfully.");
+    QFile file(root.path() + "/Velmora kestrin InDesign Repair log.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(saved.contains(line)) << saved.toStdString();
+    EXPECT_EQ(saved, window->logWindow->plainText());
+}
+
 TEST_F(Window, VersionSettingsNameTheInstalledVersion)
 {
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, "apple", "VelmoraKestrinInDesignRepair.db");
