@@ -67,4 +67,10 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
     return static_cast<QMessageBox::StandardButton>(r);
 }
 
+void critical(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    runModal(&box);
+}
+
 } // namespace DialogSeam

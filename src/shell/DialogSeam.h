@@ -48,5 +48,7 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
                                      QMessageBox::StandardButton defaultButton);
 QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                         QMessageBox::StandardButton button = QMessageBox::Ok);
+// The box of a failure, with the critical icon and OK.
+void critical(QWidget *parent, const QString &title, const QString &text);
 
 } // namespace DialogSeam

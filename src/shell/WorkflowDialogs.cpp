@@ -273,8 +273,8 @@ void logDialog::on_SaveLogButton_clicked()
     if (QFileInfo::exists(path) && !mayReplace(this, name))
         return;
     if (!writeLogFile(path)) {
-        DialogSeam::information(this, QString::fromLatin1(ProductTitle),
-                                QStringLiteral("The log could not be saved to %1.").arg(path), QMessageBox::Ok);
+        DialogSeam::critical(this, QString::fromLatin1(ProductTitle),
+                             QStringLiteral("The log could not be saved to %1.").arg(path));
         return;
     }
     DialogSeam::information(this, QString::fromLatin1(ProductTitle), QStringLiteral("File saved sucessfully."),

@@ -230,6 +230,7 @@ TEST_F(Log, AFailedWriteIsReportedNotPassedOffAsSaved)
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_NE(dialogs.texts().last(), "File saved sucessfully.");
     EXPECT_TRUE(dialogs.texts().last().contains("could not be saved"));
+    EXPECT_TRUE(dialogs.shown.last().error);
 
     dialogs.shown.clear();
     dialogs.chooseName(root.path() + "/no/such/folder");

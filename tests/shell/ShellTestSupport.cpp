@@ -53,8 +53,10 @@ int DialogScript::handle(QDialog *d)
     }
     else if (auto *q = qobject_cast<StopMsgDialog *>(d))
         s.text = q->text();
-    else if (auto *b = qobject_cast<QMessageBox *>(d))
+    else if (auto *b = qobject_cast<QMessageBox *>(d)) {
         s.text = b->text();
+        s.error = b->icon() == QMessageBox::Critical;
+    }
     shown << s;
     if (m_window && !keptAbove(d, false))
         strays << QStringLiteral("%1 \"%2\"").arg(s.kind, s.text);

@@ -19,7 +19,7 @@ struct ShownDialog {
     QString kind;   // class name: MessagDialog, StopMsgDialog, QMessageBox, Licence, ...
     QString title;
     QString text;   // the message or question
-    bool error = false; // a MessagDialog with the failure picture
+    bool error = false; // a MessagDialog with the failure picture, a critical QMessageBox
 };
 
 // The message box shows all of its text: the text fits its label, the label
