@@ -508,6 +508,56 @@ TEST_F(Window, LinksOpenThroughTheRunnerWithArgumentLists)
     EXPECT_TRUE(StandIn::openRequests()[0].last().endsWith("Velmora_Kestrin_InDesign_Repair_csh.htm"));
 }
 
+// Where nothing opens an address (off the Mac without a desktop opener, a
+// browser that is gone), each entry says so, as a failure, and gives the
+// address to open by hand; a named browser that fails leaves the address to
+// the system's handler first.
+TEST_F(Window, WhereNothingOpensALinkTheWindowSaysSoAndGivesTheAddress)
+{
+    QList<QStringList> tried;
+    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *reply) {
+        if (tool != "open")
+            return false;
+        tried << args;
+        reply->ok = false;
+        reply->exitCode = 1;
+        reply->err = "No application knows how to open " + args.last().toUtf8() + ".\n";
+        return true;
+    });
+    strDefaultBrowser = "Firefox";
+    const QString help =
+        "file://" + Platform::resourcesFolder() + "/WebHelp_InDesign Repair/Velmora_Kestrin_InDesign_Repair_csh.htm";
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString text;
+    } cases[] = {
+        {"Help Topics", [&] { window->helpTopicsAction->trigger(); },
+         "The help page could not be opened.\nIts address:\n" + help},
+        {"the ? button", [&] { w<QPushButton>("btn_Help")->click(); },
+         "The help page could not be opened.\nIts address:\n" + help},
+        {"License Agreement", [&] { window->licenceAgreementAction->trigger(); },
+         "The licence agreement could not be opened.\nIts address:\n" + Platform::resourcesFolder() + "/License.pdf"},
+        {"View Knowledgebase Articles", [&] { window->knowledgeBaseAction->trigger(); },
+         "The knowledge base could not be opened.\nIts address:\nhttps://support.example.com/velmora/knowledgebase/"},
+        {"Email to Velmora Support", [&] { window->emailSupportAction->trigger(); },
+         "The e-mail to support could not be opened.\nIts address:\nmailto:support@example.com"},
+    };
+    for (const auto &c : cases) {
+        dialogs.shown.clear();
+        c.act();
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.what;
+        EXPECT_EQ(dialogs.shown[0].text, c.text) << c.what;
+        EXPECT_TRUE(dialogs.shown[0].error) << c.what;
+    }
+    // The browser first, then the system's handler; the agreement never
+    // goes to the browser.
+    EXPECT_EQ(tried.value(0), QStringList({"-a", "Firefox", help}));
+    EXPECT_EQ(tried.value(1), QStringList({help}));
+    EXPECT_EQ(tried.value(4), QStringList({Platform::resourcesFolder() + "/License.pdf"}));
+    EXPECT_EQ(tried.size(), 9);
+}
+
 TEST_F(Window, ProductDialogsOpenThroughTheirFactoryOrNotAtAll)
 {
     // No factory yet: the entries open nothing.
