@@ -621,7 +621,8 @@ TEST_F(Window, EveryDialogItOpensStaysAboveIt)
         return d->result();
     });
     window->onRepaired();
-    window->MessageDlgCall("\nFile Search is completed.");
+    bSearchFileFound = true; // a search that found documents has ended
+    window->SearchFileMsg();
 
     QStringList kinds;
     for (const ShownDialog &d : dialogs.shown)
