@@ -31,9 +31,6 @@ const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::Custo
 
 namespace {
 
-// The box as its form lays it out: the text beside the picture, OK below.
-const QRect FormText(146, 10, 307, 120);
-const QSize FormBox(459, 175);
 // How wide the text may grow before it wraps (the box is then 700 wide).
 const int WidestText = 548;
 
@@ -78,21 +75,25 @@ MessagDialog::MessagDialog(QWidget *parent, const QString &text, Kind kind)
 
 void MessagDialog::fitText()
 {
+    // The box as its form lays it out: the text beside the picture, OK
+    // below; it only ever grows from there.
     QLabel *label = ui->textLabel;
+    const QRect form = label->geometry();
+    const QSize formBox = size();
     label->ensurePolished(); // the style sheet's font
     const QFontMetrics fm(label->font());
     // As wide as its longest line ("\n" breaks the lines), within bounds.
     int widest = 0;
     for (const QString &line : m_text.split(QLatin1Char('\n')))
         widest = qMax(widest, fm.horizontalAdvance(line) + 2);
-    const int width = qBound(FormText.width(), widest, WidestText);
+    const int width = qBound(form.width(), widest, WidestText);
     label->setWordWrap(true);
     label->setText(breakable(m_text, fm, width));
-    const int height = qMax(FormText.height(), label->heightForWidth(width));
-    label->setGeometry(FormText.x(), FormText.y(), width, height);
-    const QSize grown(width - FormText.width(), height - FormText.height());
+    const int height = qMax(form.height(), label->heightForWidth(width));
+    label->setGeometry(form.x(), form.y(), width, height);
+    const QSize grown(width - form.width(), height - form.height());
     ui->OkBtn->move(ui->OkBtn->pos() + QPoint(grown.width() / 2, grown.height()));
-    setFixedSize(FormBox + grown);
+    setFixedSize(formBox + grown);
 }
 
 MessagDialog::~MessagDialog() { delete ui; }
