@@ -48,13 +48,13 @@ protected:
         trigger();
         EXPECT_TRUE(seen);
     }
-    // A product dialog as the menus open it: its own window (no parent),
+    // A product dialog as the menus open it: a dialog of the main window,
     // fixed size (at least its form's: larger where its texts need
     // it), the product's title and no close button.
     static void expectProductWindow(QDialog *d, const char *className, QSize size)
     {
         EXPECT_STREQ(d->metaObject()->className(), className);
-        EXPECT_FALSE(d->parent());
+        EXPECT_EQ(d->parentWidget(), pMainWnd);
         EXPECT_GE(d->width(), size.width());
         EXPECT_GE(d->height(), size.height());
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
