@@ -927,9 +927,11 @@ void ReadRecords::ResetStoryRunState()
     TotalTextString.clear();
     TotalTextLen = 0;
     TotalReadLen = 0;
+    // The objects of the story before are written or dropped with it: the
+    // next story's object texts go to its own objects from the first on,
+    // and its anchored objects are its own alone.
+    anchoredObjects.clear();
     g_story = StoryContext();
-    // Objects already listed belong to stories read before.
-    g_story.divider.startAt(anchoredObjects.size());
 }
 
 QString ReadRecords::ReadTextPart(quint32 byteCount)

@@ -1,0 +1,163 @@
+// Stories of whole documents, repaired through the stand-in: page items one
+// after another on a spread, each a text frame whose story anchors objects
+// (shapes, tables), in both byte orders.
+// What one page item's story leaves behind never reaches the next story,
+// and what a story anchors comes back in its place.
+#include "layout/PageItemDocument.h"
+#include "stories/StoryTestFixture.h"
+#include "support/HeadlessRepair.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DocumentStories : public StoryFixture {
+protected:
+    static constexpr quint32 ItemList = 0x300;
+    static constexpr quint32 ClassTable = 0xB651;
+
+    // Page item `id`: a text frame `x` units from the spread's left, whose
+    // story is record `story`.
+    void textFrame(quint32 id, quint32 story, double x)
+    {
+        PageItemDocument::Item frame;
+        frame.id = id;
+        frame.t.tx = x;
+        frame.refersTo = story;
+        PageItemDocument::addItem(b, frame);
+    }
+    // Record `anchor`: a rectangle anchored in a story (its anchor record
+    // lists the rectangle `anchor` + 1, a path of its own).
+    void anchoredRectangle(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item rectangle;
+        rectangle.id = anchor + 1;
+        rectangle.hasTransform = false;
+        rectangle.x2 = 30;
+        rectangle.y2 = 20;
+        b.record(anchor + 1, 0x6201, PageItemDocument::pathRecord(b, rectangle));
+    }
+    // A story record of `text` (8-bit), its anchored-object entries and its
+    // text lengths after the main text's own.
+    void storyRecord(quint32 id, const QByteArray &text, const QList<QByteArray> &anchors,
+                     const QList<std::pair<quint32, quint32>> &objectLengths = {}, const QByteArray &objectTexts = {})
+    {
+        QList<std::pair<quint32, quint32>> lengths = {{quint32(text.size()), id}};
+        lengths += objectLengths;
+        QList<QByteArray> parts = {part(quint32(text.size()), latin1(text))};
+        if (!objectTexts.isEmpty())
+            parts << part(quint32(objectTexts.size()), latin1(objectTexts));
+        b.record(id, ClassStoryRecord,
+                 story((anchors.isEmpty() ? QByteArray() : anchoredObjects(anchors)) + textLengths(lengths)
+                       + storyText(parts)));
+    }
+
+    // The document with the spread's item list naming `items`, repaired.
+    HeadlessRepair::Report repaired(const QList<quint32> &items)
+    {
+        PageItemDocument::onePageSpread(b, ItemList, items);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stories.indd"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.build());
+        f.close();
+        return HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    }
+    static QJsonObject document(const HeadlessRepair::Report &r)
+    {
+        return r.json.value(QStringLiteral("document")).toObject();
+    }
+    static std::vector<std::string> strings(const QJsonArray &values)
+    {
+        std::vector<std::string> out;
+        for (const QJsonValue &v : values)
+            out.push_back(v.toString().toStdString());
+        return out;
+    }
+    static std::string log(const HeadlessRepair::Report &r)
+    {
+        QStringList lines;
+        for (const QJsonValue &v : r.json.value(QStringLiteral("log")).toArray())
+            lines << v.toString();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+    static void expectNoRefusal(const HeadlessRepair::Report &r)
+    {
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+            << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().toStdString();
+        EXPECT_EQ(r.json.value(QStringLiteral("refused_steps")).toInt(-1), 0) << log(r);
+    }
+};
+VK_BOTH_BYTE_ORDERS(DocumentStories);
+
+} // namespace
+
+// Page item A's story anchors rectangles; page item B, next on the spread,
+// holds a 2 x 2 table as its story's first anchored object. B's cells take
+// B's cell texts: the division of a story's object texts starts afresh with
+// every page item, however many objects the item before it anchored.
+TEST_P(DocumentStories, ATableAfterAPageItemWithAnchoredObjectsTakesItsOwnCells)
+{
+    for (int rectangles : {1, 3}) {
+        SCOPED_TRACE(rectangles);
+        b = DocumentBuilder(GetParam());
+        // A's rectangles stand side by side after its first character.
+        QList<QByteArray> anchors = {lengthEntry(1)};
+        for (int i = 0; i < rectangles; ++i) {
+            anchoredRectangle(0x700 + 2 * quint32(i));
+            anchors << objectEntry(0x262, 0x700 + 2 * quint32(i));
+        }
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Shapes\r", anchors);
+        textFrame(0x401, 0x601, 200);
+        storyRecord(0x601, QByteArray("\x16\x17\r"), {objectEntry(ClassTable, 0x610), lengthEntry(2)},
+                    {{2, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}}, "a\rb\rc\rd\r");
+        b.record(0x610, 0x610, rec(0x11613, u32(0x620)));
+        b.record(0x620, ClassTable, rec(46600, u32(2) + u32(2) + u32(0) + u32(0) + u32(0)));
+
+        const HeadlessRepair::Report r = repaired({0x400, 0x401});
+        expectNoRefusal(r);
+        const QJsonArray tables = document(r).value(QStringLiteral("tables")).toArray();
+        ASSERT_EQ(tables.size(), 1) << log(r);
+        EXPECT_EQ(strings(tables.at(0).toObject().value(QStringLiteral("cells")).toArray()),
+                  std::vector<std::string>({"a", "b", "c", "d"}))
+            << log(r);
+        EXPECT_EQ(document(r).value(QStringLiteral("anchored")).toArray().size(), rectangles) << log(r);
+    }
+}
+
+// A group of two text frames, each story anchoring a rectangle: each story
+// anchors its own rectangle alone, at its own place (the second story once
+// anchored the first one's again, at the first one's place).
+TEST_P(DocumentStories, TheStoriesOfAGroupEachAnchorTheirOwnObjects)
+{
+    PageItemDocument::Item group;
+    group.id = 0x400;
+    group.path = PageItemDocument::Path::None;
+    group.members = {0x401, 0x402};
+    PageItemDocument::addItem(b, group);
+    anchoredRectangle(0x700);
+    anchoredRectangle(0x702);
+    textFrame(0x401, 0x600, 0);
+    storyRecord(0x600, "First\r", {lengthEntry(1), objectEntry(0x262, 0x700)});
+    textFrame(0x402, 0x601, 200);
+    storyRecord(0x601, "Second\r", {lengthEntry(3), objectEntry(0x262, 0x702)});
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+    ASSERT_EQ(anchored.size(), 2) << QJsonDocument(anchored).toJson().toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("story")).toInt(), i);
+        EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("position")).toInt(), i == 0 ? 1 : 3);
+    }
+}
+
