@@ -1,13 +1,15 @@
 // Stories of whole documents, repaired through the stand-in: page items one
 // after another on a spread, each a text frame whose story anchors objects
-// (shapes, tables), in both byte orders.
+// (shapes, tables, text frames that anchor images), in both byte orders.
 // What one page item's story leaves behind never reaches the next story,
 // and what a story anchors comes back in its place.
 #include "layout/PageItemDocument.h"
 #include "stories/StoryTestFixture.h"
 #include "support/HeadlessRepair.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,10 +46,47 @@ protected:
         rectangle.y2 = 20;
         b.record(anchor + 1, 0x6201, PageItemDocument::pathRecord(b, rectangle));
     }
+    // Record `anchor`: an image anchored in a story, as documents store it:
+    // the anchor record lists a rectangle (`anchor` + 1, its path 40 x 30
+    // units), whose child is the graphic (+ 2), which names the record (+ 3)
+    // that names the image record (+ 4, a JPEG).
+    void anchoredImage(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item rectangle;
+        rectangle.id = anchor + 1;
+        rectangle.x2 = 40;
+        rectangle.y2 = 30;
+        rectangle.members = {anchor + 2};
+        b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, rectangle));
+        b.record(anchor + 2, 0x1702, rec(0x170D, u32(anchor + 3)));
+        b.record(anchor + 3, 0x1708, rec(0x119, u32(anchor + 4)));
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        b.record(anchor + 4, 0x129, jpeg);
+    }
+    // Record `anchor`: a text frame anchored in a story: the anchor record
+    // lists the frame's spline (`anchor` + 1), whose child is the text frame
+    // (+ 2); the frame's story names the frame (storyRecord's `frame`).
+    void anchoredTextFrame(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item spline;
+        spline.id = anchor + 1;
+        spline.members = {anchor + 2};
+        b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, spline));
+        b.record(anchor + 2, 0x1F11, rec(0x999, zeros(8)));
+    }
     // A story record of `text` (8-bit), its anchored-object entries and its
     // text lengths after the main text's own.
+    // A story anchored in a text frame names the frame (`frame`, 0: none).
     void storyRecord(quint32 id, const QByteArray &text, const QList<QByteArray> &anchors,
-                     const QList<std::pair<quint32, quint32>> &objectLengths = {}, const QByteArray &objectTexts = {})
+                     const QList<std::pair<quint32, quint32>> &objectLengths = {}, const QByteArray &objectTexts = {},
+                     quint32 frame = 0)
     {
         QList<std::pair<quint32, quint32>> lengths = {{quint32(text.size()), id}};
         lengths += objectLengths;
@@ -56,7 +95,7 @@ protected:
             parts << part(quint32(objectTexts.size()), latin1(objectTexts));
         b.record(id, ClassStoryRecord,
                  story((anchors.isEmpty() ? QByteArray() : anchoredObjects(anchors)) + textLengths(lengths)
-                       + storyText(parts)));
+                       + storyText(parts) + (frame ? u32(0x29F) + zeros(4) + u32(frame) : QByteArray())));
     }
 
     // The document with the spread's item list naming `items`, repaired.
@@ -161,3 +200,26 @@ TEST_P(DocumentStories, TheStoriesOfAGroupEachAnchorTheirOwnObjects)
     }
 }
 
+// An image anchored in the story of a text frame that is itself anchored in
+// the page item's story: the image is placed in the inner story, at its
+// anchor, as one anchored in the page item's story is.
+TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
+{
+    textFrame(0x400, 0x600, 0);
+    storyRecord(0x600, "Outer\r", {lengthEntry(2), objectEntry(0x262, 0x700)});
+    anchoredTextFrame(0x700);
+    storyRecord(0x610, "Inner\r", {objectEntry(0x262, 0x720)}, {}, {}, 0x702);
+    anchoredImage(0x720);
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+    ASSERT_EQ(anchored.size(), 2) << QJsonDocument(anchored).toJson().toStdString() << log(r);
+    EXPECT_EQ(anchored.at(0).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+    const QJsonObject image = anchored.at(1).toObject();
+    EXPECT_EQ(image.value(QStringLiteral("kind")).toString(), QStringLiteral("image"));
+    EXPECT_EQ(image.value(QStringLiteral("position")).toInt(), 0);
+    EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(image.value(QStringLiteral("story")).toInt())
+                  .toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
+              QStringLiteral("Inner\r"));
+}
