@@ -379,6 +379,9 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
     case AnchorCA64:
         object.isType51812 = true;
         break;
+    case AnchorHiddenText:
+        object.isHiddenText = true;
+        break;
     default:
         break;
     }

@@ -223,3 +223,48 @@ TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
                   .toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
               QStringLiteral("Inner\r"));
 }
+
+// Text a hidden condition hides: the story anchors it (kind 0x20704) and
+// stores its characters with the objects' texts. It has no place in the
+// rebuilt story, and the log names it, each place with its first words and
+// its characters; hidden text of no characters is no loss and not named.
+TEST_P(DocumentStories, TextAHiddenConditionHidesIsNamedInTheLog)
+{
+    constexpr quint32 HiddenText = 0x20704;
+    struct Case {
+        const char *what;
+        QList<std::pair<quint32, quint32>> lengths; // of the hidden texts 0x700 and 0x701
+        QByteArray texts;
+        const char *note; // "": none
+    };
+    const Case cases[] = {
+        {"two places",
+         {{16, 0x700}, {2, 0x701}},
+         "Dose per weight\rmg",
+         "Conditional text in the story of frame Spread0TxtFrame0 was not rebuilt: the document hides it under a "
+         "condition that is not shown, and the rebuilt story has no conditions; 18 characters in 2 places (at "
+         "character 8: \"Dose per weight\" (16 characters); at character 13: \"mg\" (2 characters))."},
+        {"no characters", {{0, 0x700}, {0, 0x701}}, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Visible words.\r",
+                    {lengthEntry(8), objectEntry(HiddenText, 0x700), lengthEntry(4), objectEntry(HiddenText, 0x701),
+                     lengthEntry(1)},
+                    c.lengths, c.texts);
+        b.record(0x700, HiddenText, rec(0x999, zeros(8)));
+        b.record(0x701, HiddenText, rec(0x999, zeros(8)));
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")),
+                  QStringLiteral("Visible words.\r"));
+        QStringList notes;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            if (line.toString().startsWith(QLatin1String("Conditional text")))
+                notes << line.toString();
+        EXPECT_EQ(notes.join(QLatin1Char('\n')).toStdString(), std::string(c.note)) << log(r);
+    }
+}
