@@ -594,8 +594,11 @@ public:
     QHash<quint32, quint32> recordClasses; // record id -> class, from the record-id table
     QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record (or story object) that names it
     // The stories being written, outermost first: a story is never written
-    // inside itself, and frames anchored in frames are followed this deep only.
+    // inside itself.
     QList<quint32> storiesUnderWay;
+    // The anchored frames whose stories are being written, one inside the
+    // other: frames anchored in frames are followed this deep only.
+    int anchoredFramesUnderWay = 0;
 
     // ---- Tables -----------------------------------------------------------------------------
     // Tables.

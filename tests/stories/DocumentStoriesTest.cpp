@@ -268,3 +268,41 @@ TEST_P(DocumentStories, TextAHiddenConditionHidesIsNamedInTheLog)
         EXPECT_EQ(notes.join(QLatin1Char('\n')).toStdString(), std::string(c.note)) << log(r);
     }
 }
+
+// Text frames anchored in one another, each story anchoring the next frame
+// (once only four levels came back): sixteen levels come back, each story in
+// its frame; the seventeenth frame is named with its text, as the frame
+// where the repair stops following them.
+TEST_P(DocumentStories, FramesAnchoredInOneAnotherComeBackSixteenLevelsDeep)
+{
+    const QString cut = QStringLiteral(
+        "A text frame anchored in the text of frame Spread0TxtFrame16 at character 1 was not rebuilt: it lies more "
+        "than 16 frames deep in frames anchored in one another, deeper than the repair follows. Its text: \"Level "
+        "17\" (9 characters). Raw Recovery salvages it.");
+    for (int depth : {16, 18}) {
+        SCOPED_TRACE(depth);
+        b = DocumentBuilder(GetParam());
+        // Level 0 is the page item's story; level i the story of the frame
+        // anchored in level i - 1.
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Level 0\r", {lengthEntry(1), objectEntry(0x262, 0x700)});
+        for (int i = 1; i <= depth; ++i) {
+            const quint32 anchor = 0x700 + 4 * quint32(i - 1);
+            anchoredTextFrame(anchor);
+            QList<QByteArray> anchors;
+            if (i < depth)
+                anchors = {lengthEntry(1), objectEntry(0x262, anchor + 4)};
+            storyRecord(0x600 + quint32(i), "Level " + QByteArray::number(i) + "\r", anchors, {}, {}, anchor + 2);
+        }
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        const QJsonArray stories = document(r).value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 17) << log(r);
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(stories.at(i).toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
+                      QStringLiteral("Level %1\r").arg(i));
+        const QStringList logLines = QString::fromStdString(log(r)).split(QLatin1Char('\n'));
+        EXPECT_EQ(logLines.contains(cut), depth > 16) << log(r);
+    }
+}
