@@ -8,12 +8,10 @@
 #include "support/HeadlessRepair.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
@@ -102,13 +100,7 @@ protected:
     HeadlessRepair::Report repaired(const QList<quint32> &items)
     {
         PageItemDocument::onePageSpread(b, ItemList, items);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("stories.indd"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b.build());
-        f.close();
-        return HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+        return HeadlessRepair::repairBytes(RepairRun::Mode::Preview, b.build());
     }
     static QJsonObject document(const HeadlessRepair::Report &r)
     {

@@ -49,6 +49,21 @@ protected:
         }
         return out;
     }
+    // Every script from here on runs in a fresh stand-in, on a document
+    // whose spread 0 holds the frame Spread0TxtFrame1 and what `setUp` makes
+    // (d is the document); the scripts failed so far.
+    int startStandIn(const QString &setUp)
+    {
+        StandIn::resetAll();
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts.append(s);
+            return StandIn::runExtendScript(s);
+        });
+        EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n") + setUp));
+        return StandIn::scriptsFailed();
+    }
     static Paragraphformating paragraphRun(quint16 count)
     {
         Paragraphformating p;
@@ -218,16 +233,8 @@ TEST_F(StoryWriter, EmptyStoryAndStop)
 TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
 {
     TempRoot root;
-    StandIn::resetAll();
-    ScriptBridge::setRecorder([this](const QString &s) {
-        scripts.append(s);
-        return StandIn::runExtendScript(s);
-    });
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add();\n"
-        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
-        "d.paragraphStyles.add({name: 'Heading'}); d.characterStyles.add({name: 'Strong'});\n")));
-    const int before = StandIn::scriptsFailed();
+    const int before = startStandIn(QStringLiteral(
+        "d.paragraphStyles.add({name: 'Heading'}); d.characterStyles.add({name: 'Strong'});\n"));
 
     TotalTextString = QStringLiteral("Title\rBody text");
     TotalTextLen = 15;
@@ -277,16 +284,8 @@ TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
 TEST_F(StoryWriter, ARunAfterAParagraphStoredWithReturnAndLineFeedStaysWithinTheStory)
 {
     TempRoot root;
-    StandIn::resetAll();
-    ScriptBridge::setRecorder([this](const QString &s) {
-        scripts.append(s);
-        return StandIn::runExtendScript(s);
-    });
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add();\n"
-        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
-        "d.characterStyles.add({name: 'Title'}); d.characterStyles.add({name: 'Strong'});\n")));
-    const int before = StandIn::scriptsFailed();
+    const int before = startStandIn(
+        QStringLiteral("d.characterStyles.add({name: 'Title'}); d.characterStyles.add({name: 'Strong'});\n"));
 
     TotalTextString = QStringLiteral("Heading\r\nBody text\r");
     TotalTextLen = 19;
