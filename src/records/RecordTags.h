@@ -174,6 +174,9 @@ constexpr quint32 AnchorFrame = TagStory;
 constexpr quint32 AnchorTable = ClassTable;
 constexpr quint32 AnchorBookmark = ClassBookmark;
 constexpr quint32 AnchorCA64 = 0xCA64;
+// Text hidden by a condition that is hidden: InDesign keeps it out of the
+// story's text, behind one anchor character, as its own object text.
+constexpr quint32 AnchorHiddenText = 0x20704;
 // The footnote options' own record, inside the record the options tag names.
 constexpr quint32 TagFootnoteOptionsRecord = 0x2820;
 

@@ -481,9 +481,9 @@ public:
     // touching the outer story's state, and not written into the outer frame.
     void ReadNestedTextBlock(quint32 size);
     // Returns the state of the story being read to the start of a story: the
-    // next text record finds no text lengths, no text and no runs of an earlier
-    // story. The writer calls it when a story is written; the object loop calls
-    // it for every object.
+    // next text record finds no text lengths, no text, no runs and no anchored
+    // objects of an earlier story. The writer calls it when a story is written;
+    // the object loop calls it for every page item.
     void ResetStoryRunState();
     // The sections of the story writer after the character runs, in order: the
     // frame's properties and its hyperlinks, then the anchored objects (notes,
@@ -594,8 +594,11 @@ public:
     QHash<quint32, quint32> recordClasses; // record id -> class, from the record-id table
     QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record (or story object) that names it
     // The stories being written, outermost first: a story is never written
-    // inside itself, and frames anchored in frames are followed this deep only.
+    // inside itself.
     QList<quint32> storiesUnderWay;
+    // The anchored frames whose stories are being written, one inside the
+    // other: frames anchored in frames are followed this deep only.
+    int anchoredFramesUnderWay = 0;
 
     // ---- Tables -----------------------------------------------------------------------------
     // Tables.

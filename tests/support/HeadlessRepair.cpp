@@ -587,4 +587,15 @@ Report repair(RepairRun::Mode mode, const QString &document)
     return report;
 }
 
+Report repairBytes(RepairRun::Mode mode, const QByteArray &document)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("document.indd"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
+        return Report();
+    f.close();
+    return repair(mode, path);
+}
+
 } // namespace HeadlessRepair
