@@ -143,6 +143,13 @@ public:
     // What the run could not rebuild, or read from elsewhere, in words for
     // the log: which page or copy, and why. The repair thread logs them.
     QStringList repairNotes;
+    // The notes among them that only inform, written through Inform: what
+    // was read from elsewhere, all of it found. They name no loss, so a run
+    // whose notes are all of them has lost nothing by them.
+    QSet<QString> informingNotes;
+    void Inform(const QString &note);
+    // Whether any note names a loss (is not one that only informs).
+    bool NotesReportLoss() const;
     // Records stored in pieces whose chain of pieces ended at a page or slot
     // that could not be read: each is named in repairNotes once.
     QSet<quint32> recordsReadShort;

@@ -436,7 +436,7 @@ void RecoveryThread::run()
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
-            const bool lost = !reader.repairNotes.isEmpty() || ScriptBridge::tally().refused > 0;
+            const bool lost = reader.NotesReportLoss() || ScriptBridge::tally().refused > 0;
             if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();
