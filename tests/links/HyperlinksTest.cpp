@@ -4,6 +4,8 @@
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
 #include "reader/IdChainTestFixture.h"
+#include "stories/NoteScripts.h"
+#include "stories/StoryScripts.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HyperlinkSummary.h"
 
@@ -484,4 +486,43 @@ TEST(HyperlinkScripts, DocumentPaths)
     EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("/Users/ann/a.indd")), QStringLiteral("Users/ann/a.indd"));
     EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("Disk:Users:x")), QStringLiteral("Disk/Users/x"));
     EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("a.indd")), QStringLiteral("a.indd"));
+}
+
+// A step InDesign refuses is described by what it was to make, whatever
+// else its script touches: a hyperlink's script takes its source from the
+// text's characters, a footnote's formats the characters it holds.
+TEST(RefusedSteps, EachKindIsDescribedByWhatItWasToMake)
+{
+    hyperlink url;
+    url.textSourceStart = 3;
+    url.textSourceLength = 4;
+    url.destination = QStringLiteral("http://example.org");
+    hyperlink xref = url;
+    xref.sourceRecordSeen = true;
+    xref.noDestination = true;
+    xref.crossReferenceFormat = QStringLiteral("Page Number");
+    Paragraphformating run;
+    run.pointSize = 12;
+    const struct {
+        const char *what;
+        QString script;
+        const char *effect;
+    } cases[] = {
+        {"a text hyperlink", HyperlinkScripts::textHyperlink(url, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"a cross-reference", HyperlinkScripts::textHyperlink(xref, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"a frame's hyperlink", HyperlinkScripts::frameHyperlink(url, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"character formatting", StoryScripts::characterScript(kSpread, 3, 6, run, {}),
+         "The character formatting of frame Spread2TxtFrame1 could not be applied"},
+        {"a footnote", NoteScripts::footnoteScript(kSpread, 3, QStringLiteral("See p. 4"), 8, 9, footnoteoptions()),
+         "A footnote in frame Spread2TxtFrame1 could not be written"},
+        {"a note", NoteScripts::noteScript(kSpread, 3, QStringLiteral("Check")),
+         "A note in frame Spread2TxtFrame1 could not be written"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_FALSE(c.script.isEmpty()) << c.what;
+        EXPECT_EQ(ScriptBridge::refusalEffect(c.script), QString::fromLatin1(c.effect)) << c.what;
+    }
 }
