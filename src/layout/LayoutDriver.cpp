@@ -139,6 +139,10 @@ void ReadRecords::ReadMasterPageBlockInfo()
         createdSpreads.clear();
     }
 
+    // Hyperlinks to a page: every page now exists, in the document's order.
+    if (!bProsStop)
+        WritePageHyperlinks();
+
     // 8. Layer order, visibility and locks.
     if (!layerOrder.isEmpty()) {
         if (!bProsStop)

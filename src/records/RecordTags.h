@@ -140,6 +140,11 @@ constexpr quint32 TagLayerOrder = 0x0301;
 constexpr quint32 TagPageSetup = 0x0533; // page size, facing pages, bleed and slug
 constexpr quint32 TagScreenMode = 0x083C;
 constexpr quint32 TagHideFrameEdges = 0x0593;
+// The root's list of the document's sections (a count, then their record
+// ids), and a section record's own attribute: its marker and prefix, then
+// the number its first page takes.
+constexpr quint32 TagSectionList = 0x4C01;
+constexpr quint32 TagSection = 0x4C02;
 
 // ---------------------------------------------------------------------------
 // Media: the option records inside a media-options record.

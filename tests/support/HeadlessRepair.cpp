@@ -507,6 +507,17 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     return out;
 }
 
+Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
+        return Report();
+    f.close();
+    return repair(mode, path);
+}
+
 Report repair(RepairRun::Mode mode, const QString &document)
 {
     Report report;
