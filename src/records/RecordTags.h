@@ -88,6 +88,7 @@ constexpr quint32 TagContentId = 0x8C9B;
 constexpr quint32 TagFlag251B = 0x251B;
 constexpr quint32 TagLinkPath = 0x8C92; // the linked file's address and, once embedded, its stored copy
 constexpr quint32 TagStoredOriginal = 0x8C23; // a graphic item's stored original file
+constexpr quint32 TagStoredPdf = 0x2521;      // a placed PDF's record of the PDF it shows (0: none stored)
 constexpr quint32 TagRef02AB = 0x2AB;
 constexpr quint32 TagImageInBoxIds = 0x2C8;
 constexpr quint32 TagIdList0223 = 0x223;
