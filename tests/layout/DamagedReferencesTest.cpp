@@ -255,6 +255,12 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         // being written into a frame that does not exist (201 refused steps).
         {"arnavk-Resume/Resume.indd", 222,
          "A story of the document that no rebuilt frame holds was not rebuilt: \"Arnav Kumar\"", 1},
+        // Its stories' 12 hyperlinks are named with them, by story.
+        {"arnavk-Resume/Resume.indd", 222,
+         "A story that no rebuilt frame holds had 5 text hyperlinks, which were not made: the hyperlink "
+         "\"arnavkumar24@gmail.com\" to mailto:arnavkumar24%40gmail.com?subject=; the hyperlink \"arnav1@e.ntu.edu.sg\"",
+         1},
+        {"arnavk-Resume/Resume.indd", 222, "A story that no rebuilt frame holds had ", 7},
         // A record-table page whose older copy the previous save's index
         // lists: the kinds come from it, and the 11 stories and 652 words
         // that were lost without it come back; no frame is named.
