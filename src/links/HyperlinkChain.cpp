@@ -412,7 +412,8 @@ bool composedStart(quint32 parentTo, quint32 parentStart, const TextSource &node
 
 } // namespace
 
-QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries)
+QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries,
+                                   QList<hyperlink> *unplaced)
 {
     const int n = qMin(sources.size(), entries.size());
     QVector<bool> reached(n, false);
@@ -455,8 +456,13 @@ QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QLis
     }
     QList<hyperlink> out;
     for (int i = 0; i < n; ++i) {
-        if (!reached[i])
+        if (!reached[i]) {
+            if (unplaced && !seen.contains(sources[i].chainTo)) {
+                seen.insert(sources[i].chainTo);
+                unplaced->append(entries[i]);
+            }
             continue;
+        }
         hyperlink h = entries[i];
         h.textSourceStart = qint32(position[i]);
         out.append(h);

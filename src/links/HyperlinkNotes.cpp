@@ -23,18 +23,27 @@ QString described(const hyperlink &h)
     const QString kind = h.sourceRecordSeen ? QStringLiteral("cross-reference") : QStringLiteral("hyperlink");
     QString out = h.name.isEmpty() ? QStringLiteral("a ") + kind
                                    : QStringLiteral("the %1 \"%2\"").arg(kind, shown(h.name));
-    if (h.textDestination && !h.destinationName.isEmpty())
-        out += QStringLiteral(" to the text anchor \"%1\"").arg(shown(h.destinationName));
-    else if (h.noDestination || h.textDestination)
-        ;
-    else if (h.pageDestination || h.externalPageDestination)
+    // Where it goes, by the destination kind its script takes first.
+    if (h.textDestination) {
+        if (!h.destinationName.isEmpty())
+            out += QStringLiteral(" to the text anchor \"%1\"").arg(shown(h.destinationName));
+    } else if (h.noDestination) {
+    } else if (h.pageDestination || h.externalPageDestination) {
         out += QStringLiteral(" to page \"%1\"").arg(shown(HyperlinkScripts::pageLabelOf(h.destination).label.trimmed()));
-    else if (!h.destination.isEmpty())
+    } else if (!h.destination.isEmpty()) {
         out += QStringLiteral(" to ") + shown(h.destination);
+    }
     if (h.externalPageDestination && !h.destinationDocumentPath.isEmpty())
         out += QStringLiteral(" of /") + shown(h.destinationDocumentPath);
     if (h.sourceRecordSeen && !h.crossReferenceFormat.isEmpty())
         out += QStringLiteral(" in the format \"%1\"").arg(shown(h.crossReferenceFormat));
+    return out;
+}
+
+QString describedFirst(const hyperlink &h)
+{
+    QString out = described(h);
+    out[0] = out[0].toUpper();
     return out;
 }
 

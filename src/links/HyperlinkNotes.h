@@ -9,5 +9,7 @@
 namespace HyperlinkNotes {
 
 QString described(const hyperlink &h);
+// The same at the start of a sentence.
+QString describedFirst(const hyperlink &h);
 
 } // namespace HyperlinkNotes

@@ -7,6 +7,17 @@
 #include "run/ReadRecords.h"
 #include "script/NoteWording.h"
 
+namespace {
+
+// The words a range covers, as a note quotes them.
+QString quoted(const QString &text)
+{
+    const QString words = text.simplified();
+    return words.size() > 60 ? QStringLiteral("\"%1\u2026\"").arg(words.left(59)) : QStringLiteral("\"%1\"").arg(words);
+}
+
+} // namespace
+
 quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
 {
     if (bProsStop || !device)
@@ -32,29 +43,22 @@ quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
     }
     // The frame's own hyperlinks (frameHyperlinks) and the view settings of
     // later hyperlinks (hyperlinkRecordIds) are left to their readers.
-    textHyperlinks.append(HyperlinkChain::resolveTextSources(sources, entries));
+    QList<hyperlink> unplaced;
+    textHyperlinks.append(HyperlinkChain::resolveTextSources(sources, entries, &unplaced));
+    if (TextFrameName.isEmpty()) {
+        // Named with the story's other hyperlinks: none of them is made.
+        textHyperlinks.append(unplaced);
+    } else {
+        for (const hyperlink &h : qAsConst(unplaced))
+            repairNotes << QStringLiteral("%1 in frame %2 was not made: where its text lies in the story cannot be "
+                                          "told from the story's table of hyperlink sources.")
+                               .arg(HyperlinkNotes::describedFirst(h), TextFrameName);
+    }
     if (!textHyperlinks.isEmpty())
         CreateHyperlink();
     return 0;
 }
 
-namespace {
-
-QString capitalised(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
-
-// The words a range covers, as a note quotes them.
-QString quoted(const QString &text)
-{
-    const QString words = text.simplified();
-    return words.size() > 60 ? QStringLiteral("\"%1\u2026\"").arg(words.left(59)) : QStringLiteral("\"%1\"").arg(words);
-}
-
-} // namespace
 
 void ReadRecords::CreateHyperlink()
 {
@@ -112,15 +116,14 @@ void ReadRecords::CreateHyperlink()
             h.textSourceLength = qint32(end - first);
             covered = writtenStory.text().mid(int(first), int(end - first));
         }
-        const QString link = HyperlinkNotes::described(h);
         if (h.textSourceStart < 0 || h.textSourceLength <= 0) {
             // Nothing of the rebuilt text to make it on.
             repairNotes << (storedEnd <= storedStart || storedStart < 0
                                 ? QStringLiteral("%1 %2 was not made: the range of text it covers is empty.")
-                                      .arg(capitalised(link), where)
+                                      .arg(HyperlinkNotes::describedFirst(h), where)
                                 : QStringLiteral("%1 %2 was not made: the characters it covers (%3 to %4 of the "
                                                  "story as stored) are not in the rebuilt text.")
-                                      .arg(capitalised(link), where)
+                                      .arg(HyperlinkNotes::describedFirst(h), where)
                                       .arg(storedStart)
                                       .arg(storedEnd - 1));
             continue;
@@ -131,7 +134,7 @@ void ReadRecords::CreateHyperlink()
         if (script.isEmpty()) {
             // The records that would say where it goes were not read.
             repairNotes << QStringLiteral("%1 on the text %2 %3 was not made: where it goes could not be read.")
-                               .arg(capitalised(link), quoted(covered), where);
+                               .arg(HyperlinkNotes::describedFirst(h), quoted(covered), where);
             continue;
         }
         SendHyperlink(h, script);

@@ -438,9 +438,10 @@ TEST_P(HyperlinkChainTest, AFramesPageHyperlinkWaitsForEveryPage)
 }
 
 // Hyperlinks that are not made are named: those of a story that got no
-// frame, one whose characters are not in the rebuilt text (here inside a
-// table's continuation), one whose range is empty, and one whose records
-// say nowhere it goes.
+// frame, one whose place in the text the table of sources does not give
+// (its parent is not in it), one whose characters are not in the rebuilt
+// text (here inside a table's continuation), one whose range is empty, and
+// one whose records say nowhere it goes.
 TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
 {
     urlHyperlink();
@@ -462,9 +463,12 @@ TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
     TextFrameName = QStringLiteral("Spread0TxtFrame1");
     r.writtenStory = StoryText::Written(QStringLiteral("ab") + QChar(0x16) + QString(3, QChar(0x17)) + QStringLiteral("Harbour view"));
     readSources(sourceTable({sourceEntry(0, 1, 3, 3, 10), sourceEntry(0, 2, 8, 0, 10), sourceEntry(0, 3, 6, 7, 13),
-                             sourceEntry(0, 4, 6, 7, 10)}));
+                             sourceEntry(0, 4, 6, 7, 10), sourceEntry(9, 5, 1, 1, 10)}));
     EXPECT_EQ(r.repairNotes,
               (QStringList{QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
+                                          "was not made: where its text lies in the story cannot be told from the "
+                                          "story's table of hyperlink sources."),
+                           QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
                                           "was not made: the characters it covers (3 to 5 of the story as stored) are "
                                           "not in the rebuilt text."),
                            QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
@@ -537,21 +541,23 @@ TEST(TextSourceTable, TreePositionsAndChainsBecomeStoryPositions)
     struct Case {
         const char *what;
         QList<TextSource> in;
-        QList<qint32> starts; // story positions of what is kept, in table order
+        QList<qint32> starts;    // story positions of what is kept, in table order
+        QList<qint32> unplaced;  // the stored starts of the nodes left out with none to stand for them
     };
     const QList<Case> cases = {
         // A story's five links as a document keeps them: each node relative
         // to its parent, before it as the left child, after it as the right.
         {"tree", {t(0, 1, 89, 3, 10), t(1, 3, 22), t(1, 10, 68, 12, 11), t(10, 11, 11), t(10, 12, 21)},
-         {89, 67, 157, 168, 136}},
-        {"lone node", {t(0, 2, 214)}, {214}},
-        {"chained", {t(0, 1, 10), t(1, 2, 5)}, {10, 5}},
-        {"chained, adding", {t(0, 1, 2), t(1, 2, 5)}, {2, 7}},
-        {"two roots", {t(0, 1, 1), t(0, 3, 2)}, {1, 2}},
-        {"same node twice", {t(0, 1, 1), t(0, 1, 2)}, {1}},
-        {"parent not in the table", {t(4, 5, 1)}, {}},
-        {"loop", {t(0, 1, 5, 2, 0), t(1, 2, 1, 0, 1), t(2, 1, 1)}, {5, 4}},
-        {"none", {}, {}},
+         {89, 67, 157, 168, 136}, {}},
+        {"lone node", {t(0, 2, 214)}, {214}, {}},
+        {"chained", {t(0, 1, 10), t(1, 2, 5)}, {10, 5}, {}},
+        {"chained, adding", {t(0, 1, 2), t(1, 2, 5)}, {2, 7}, {}},
+        {"two roots", {t(0, 1, 1), t(0, 3, 2)}, {1, 2}, {}},
+        {"same node twice", {t(0, 1, 1), t(0, 1, 2)}, {1}, {}},
+        {"parent not in the table", {t(4, 5, 1), t(4, 5, 2)}, {}, {1}},
+        {"a child its parent names on neither side", {t(0, 1, 5, 2, 0), t(1, 3, 1)}, {5}, {1}},
+        {"loop", {t(0, 1, 5, 2, 0), t(1, 2, 1, 0, 1), t(2, 1, 1)}, {5, 4}, {}},
+        {"none", {}, {}, {}},
     };
     for (const Case &c : cases) {
         QList<hyperlink> entries;
@@ -561,9 +567,14 @@ TEST(TextSourceTable, TreePositionsAndChainsBecomeStoryPositions)
             entries << h;
         }
         QList<qint32> starts;
-        for (const hyperlink &h : HyperlinkChain::resolveTextSources(c.in, entries))
+        QList<hyperlink> left;
+        for (const hyperlink &h : HyperlinkChain::resolveTextSources(c.in, entries, &left))
             starts << h.textSourceStart;
         EXPECT_EQ(starts, c.starts) << c.what;
+        QList<qint32> unplaced;
+        for (const hyperlink &h : left)
+            unplaced << h.textSourceStart;
+        EXPECT_EQ(unplaced, c.unplaced) << c.what;
     }
 }
 
