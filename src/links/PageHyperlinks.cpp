@@ -12,10 +12,6 @@ bool ReadRecords::PlaceDestinationPage(hyperlink &h, const QString &where)
 {
     if (!HyperlinkScripts::goesToPage(h))
         return true;
-    if (!sectionStartsRead) {
-        sectionStarts = PageDestinations::sectionStarts(*this);
-        sectionStartsRead = true;
-    }
     const QString label = HyperlinkScripts::pageLabelOf(h.destination).label;
     h.destinationPage = PageDestinations::pagePosition(label, sectionStarts);
     if (h.destinationPage >= 0)

@@ -618,16 +618,17 @@ public:
     void CreateFrameHyperlink();                     // writes every frameHyperlinks entry for the frame just made
     void CreateHyperlink();                          // writes the text hyperlinks of textHyperlinks
     // A hyperlink to a page of this document goes to the page at the place
-    // its label names (PageDestinations); its script is kept until every
-    // page exists and the spreads stand in the document's order, and then
-    // written by WritePageHyperlinks. PlaceDestinationPage sets that place
-    // (false, with a note naming the hyperlink and `where` it is, when the
-    // label names no place); SendHyperlink writes a built script or keeps it.
+    // its label names (PageDestinations, by sectionStarts); its script is
+    // kept until every page exists and the spreads stand in the document's
+    // order, and then written by WritePageHyperlinks. PlaceDestinationPage
+    // sets that place (false, with a note naming the hyperlink and `where`
+    // it is, when the label names no place); SendHyperlink writes a built
+    // script or keeps it. Neither reads the document: they run while the
+    // records of a frame or a story are being read.
     bool PlaceDestinationPage(hyperlink &h, const QString &where);
     void SendHyperlink(const hyperlink &h, const QString &script);
     void WritePageHyperlinks();
-    QList<quint32> sectionStarts;                    // the first page number of each section (read once)
-    bool sectionStartsRead = false;
+    QList<quint32> sectionStarts;                    // the first page number of each section, read before any page
     QStringList pageHyperlinkScripts;                // hyperlinks to a page, until every page exists
     void ReadBookMarkName();                         // the bookmark list's names, into bookmarkNames
     void ReadBookMarkInfo(int bookmarkId);           // locates the bookmark list and has it read

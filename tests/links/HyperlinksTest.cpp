@@ -396,6 +396,8 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToItsPlaceOnceEveryPageExists)
             sections(ids, records);
         ReadRecords &r = open();
         r.GetMasterPageId();
+        // As the layout driver reads them, before any page is made.
+        r.sectionStarts = PageDestinations::sectionStarts(r);
         TextFrameName = QStringLiteral("Spread0TxtFrame1");
         Sp = 0;
         scripts.clear();
