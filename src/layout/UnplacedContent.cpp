@@ -63,6 +63,22 @@ quint32 firstWord(ReadRecords &r, quint32 id, quint32 tag)
     return word;
 }
 
+// Calls f(entry) once for each record of the record-id table whose class
+// `wanted` accepts, until a stop is asked for.
+template <typename Wanted, typename F>
+void eachRecordOf(const ReadRecords &r, Wanted wanted, F f)
+{
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if (!wanted(entry.classId) || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        f(entry);
+    }
+}
+
 // The image records that hold the original file of a placed picture, beside
 // the copy the frame shows (a preview InDesign keeps, often smaller or in
 // another format): an embedded link's stored file, with the file's name, and
@@ -71,13 +87,8 @@ quint32 firstWord(ReadRecords &r, quint32 id, quint32 tag)
 QHash<quint32, QString> storedOriginals(ReadRecords &r)
 {
     QHash<quint32, QString> originals;
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (bProsStop)
-            break;
-        if ((entry.classId != ClassLink && entry.classId != ClassGraphicItem) || seen.contains(entry.recordId))
-            continue;
-        seen.insert(entry.recordId);
+    const auto linkOrGraphic = [](quint32 c) { return c == ClassLink || c == ClassGraphicItem; };
+    eachRecordOf(r, linkOrGraphic, [&](const RecordIdInfo &entry) {
         const ByteReader c = contentOf(r, entry.recordId, LongestLinkRecord);
         eachRecord(c, [&](quint32 tag, qint64 payload, quint32 size) {
             if (entry.classId == ClassGraphicItem && tag == TagStoredOriginal && size == 4) {
@@ -94,7 +105,7 @@ QHash<quint32, QString> storedOriginals(ReadRecords &r)
                 }
             }
         });
-    }
+    });
     return originals;
 }
 
@@ -105,19 +116,13 @@ QHash<quint32, QString> storedOriginals(ReadRecords &r)
 QHash<quint32, quint32> storedPdfs(ReadRecords &r)
 {
     QHash<quint32, quint32> previewOf;
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (bProsStop)
-            break;
-        if (entry.classId != ClassPdf || seen.contains(entry.recordId))
-            continue;
-        seen.insert(entry.recordId);
+    eachRecordOf(r, [](quint32 c) { return c == ClassPdf; }, [&](const RecordIdInfo &entry) {
         const quint32 pdf = firstWord(r, entry.recordId, TagStoredPdf);
         if (pdf == 0 || pdf == entry.recordId)
-            continue;
+            return;
         const quint32 item = firstWord(r, entry.recordId, TagRef170D);
         previewOf.insert(pdf, item == 0 || item == entry.recordId ? 0 : firstWord(r, item, TagImageId));
-    }
+    });
     return previewOf;
 }
 
