@@ -36,7 +36,9 @@ struct EffectRow {
 };
 
 // First match wins: a script that writes a frame's text also empties the
-// place gun, so the text rows come before the image rows.
+// place gun, so the text rows come before the image rows; a hyperlink's
+// script takes its source from the text's characters, so the hyperlink row
+// comes before the character formatting row.
 const EffectRow kEffectRows[] = {
     {R"(\.save\s*\(\s*File\s*\()", "The repaired document could not be saved"},
     {R"(exportFile\s*\(\s*ExportFormat\.JPG)", "The preview pages could not be exported"},
@@ -47,9 +49,9 @@ const EffectRow kEffectRows[] = {
     {R"(notes\.add\s*\(|note\.texts)", "A note in %1 could not be written"},
     {R"(\.place\s*\(\s*File\s*\()", "An image in %1 could not be placed"},
     {R"(paragraphs\.item\s*\()", "The paragraph formatting of %1 could not be applied"},
+    {R"(hyperlinks\.add\s*\(|crossReferenceSources\.add\s*\()", "A hyperlink in %1 could not be made"},
     {R"(characters\.itemByRange|textStyleRanges)", "The character formatting of %1 could not be applied"},
     {R"(nextTextFrame\s*=)", "The thread into %1 could not be made"},
-    {R"(hyperlinks\.add\s*\(|crossReferenceSources\.add\s*\()", "A hyperlink could not be made"},
     {R"(bookmarks\.add\s*\()", "A bookmark could not be made"},
     {R"(masterSpreads\.add\s*\()", "A master spread could not be made"},
     {R"(spreads\.add\s*\(|pages\.add\s*\()", "A spread or its pages could not be made"},

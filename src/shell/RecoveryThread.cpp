@@ -453,7 +453,7 @@ void RecoveryThread::run()
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
-            const bool lost = !reader.repairNotes.isEmpty() || rebuilt.refused > 0;
+            const bool lost = reader.NotesReportLoss() || rebuilt.refused > 0;
             if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();

@@ -564,7 +564,7 @@ TEST_P(MediaDocuments, TheStandInTakesTheAnimationOfAFrameWithRotationAndScale)
     addAnimatedFrame();
     layout({0x510});
 
-    const HeadlessRepair::Report r = HeadlessRepair::repairBytes(RepairRun::Mode::Preview, b.build());
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
     EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
     const QJsonArray animations =
         r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("animations")).toArray();

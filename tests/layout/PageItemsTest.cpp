@@ -90,7 +90,7 @@ protected:
     }
 
     // The repair of the document into the stand-in.
-    HeadlessRepair::Report repaired() { return HeadlessRepair::repairBytes(RepairRun::Mode::Preview, b.build()); }
+    HeadlessRepair::Report repaired() { return HeadlessRepair::repair(RepairRun::Mode::Preview, b.build()); }
 };
 
 // The scripts that create a frame or a line, and those that put a blank frame

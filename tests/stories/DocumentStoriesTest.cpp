@@ -100,7 +100,7 @@ protected:
     HeadlessRepair::Report repaired(const QList<quint32> &items)
     {
         PageItemDocument::onePageSpread(b, ItemList, items);
-        return HeadlessRepair::repairBytes(RepairRun::Mode::Preview, b.build());
+        return HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
     }
     static QJsonObject document(const HeadlessRepair::Report &r)
     {

@@ -507,6 +507,17 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     return out;
 }
 
+Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
+        return Report();
+    f.close();
+    return repair(mode, path);
+}
+
 Report repair(RepairRun::Mode mode, const QString &document)
 {
     Report report;
@@ -585,17 +596,6 @@ Report repair(RepairRun::Mode mode, const QString &document)
     StandIn::resetAll();
     Platform::setRoot(previousRoot);
     return report;
-}
-
-Report repairBytes(RepairRun::Mode mode, const QByteArray &document)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("document.indd"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
-        return Report();
-    f.close();
-    return repair(mode, path);
 }
 
 } // namespace HeadlessRepair

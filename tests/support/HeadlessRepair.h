@@ -21,9 +21,9 @@ struct Report {
 // root is restored afterwards. Needs a QGuiApplication (the stand-in renders
 // the preview pages).
 Report repair(RepairRun::Mode mode, const QString &document);
-// The same for a document given as its bytes (a builder's), written to a
-// private temporary file for the run.
-Report repairBytes(RepairRun::Mode mode, const QByteArray &document);
+// The same for a document held in memory (a built one), written to a
+// temporary file named `name` first.
+Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &name = QStringLiteral("built.indd"));
 
 // The counts indd-report gives for a document model of the stand-in:
 // spreads, pages, master_spreads, frames by kind, stories, styles, colours,
