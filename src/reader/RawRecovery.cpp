@@ -224,7 +224,7 @@ void ReadRecords::RawRecovery()
     if (salvaged) {
         CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
         CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
-        CreateJSXFile(DocumentScripts::previewExportScript(ScriptWriting::scriptPathForm(TempFilePath)));
+        CreateJSXFile(DocumentScripts::previewExportScript(QStringLiteral("/") + ScriptWriting::scriptPathForm(TempFilePath)));
     }
 }
 

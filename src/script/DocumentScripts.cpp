@@ -89,21 +89,32 @@ QString removeEmptyPagesScript()
     return s.text();
 }
 
-QString previewExportScript(const QString &scriptFolder)
+namespace {
+
+// JPEG images of myDocument, one a spread, "1.jpg" first: the preferences
+// first, so that they shape this export.
+void exportLines(Script &s, const QString &folder)
+{
+    s << "app.jpegExportPreferences.exportingSpread = true;\n"
+      << "myDocument.exportFile(ExportFormat.JPG,File(\"" << str(folder) << "/1.jpg\"),false);\n";
+}
+
+} // namespace
+
+QString previewExportScript(const QString &folder)
+{
+    Script s(header(Binding::SpaceBefore));
+    exportLines(s, folder);
+    return s.text();
+}
+
+QString reopenedPreviewExportScript(const QString &folder, const QString &documentName)
 {
     Script s(header(Binding::None));
-    s << "try\n"
-      << "{\n"
-      << "var myDocument =app.activeDocument;\n"
-      << "myDocument.exportFile(ExportFormat.JPG,File(\"/" << str(scriptFolder) << "/1.jpg\"),false);\n"
-      << "with(app.jpegExportFormatPreferences)\n"
-      << "{\n"
-      << "exportingSpread=true;\n"
-      << "}\n"
-      << "}\n"
-      << "catch(myError)\n"
-      << "{\n"
-      << "}\n";
+    s << "app.scriptPreferences.userInteractionLevel=1699640946;\n" // UserInteractionLevels.NEVER_INTERACT
+      << "var myDocument =app.open(File('" << str(folder) << "/" << str(documentName) << "'));\n";
+    exportLines(s, folder);
+    s << "app.scriptPreferences.userInteractionLevel=1699311169;\n"; // UserInteractionLevels.INTERACT_WITH_ALL
     return s.text();
 }
 

@@ -30,9 +30,13 @@ QString imagePageScript(const QString &scriptPath, int page);
 QString removeEmptyFramesScript();
 QString removeEmptyPagesScript();
 
-// Exports the rebuilt document as JPEG pages into the folder (script path
-// form), the first as "1.jpg".
-QString previewExportScript(const QString &scriptFolder);
+// The preview: the active document exported as JPEG images, one a spread,
+// into the folder (as File() names it), the first as "1.jpg". The export
+// preferences are set before the export they shape.
+QString previewExportScript(const QString &folder);
+// The same for the document of that name in the folder, opened first (with
+// no dialog to wait on a user) and exported.
+QString reopenedPreviewExportScript(const QString &folder, const QString &documentName);
 
 // Closes the target document, found by its name, without saving. Does nothing
 // when InDesign holds no document of that name, so a document the user has

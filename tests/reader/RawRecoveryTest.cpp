@@ -136,7 +136,7 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
         ASSERT_GE(s.scripts.size(), 3);
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), DocumentScripts::removeEmptyFramesScript());
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), DocumentScripts::removeEmptyPagesScript());
-        EXPECT_EQ(s.scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+        EXPECT_EQ(s.scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")));
     }
 }
 
@@ -326,7 +326,7 @@ TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
     reader.OpenFile(path);
     bProsStop = false;
     EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
-    EXPECT_EQ(scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+    EXPECT_EQ(scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")));
 }
 
 TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)

@@ -128,12 +128,8 @@ TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
     // The run's closing scripts of a preview run.
     expectRuns(QStringLiteral("#target indesign\napp.activeWindow.zoomPercentage=100;\n"));
     expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\nmyDocument.save();\nmyDocument.close()"));
-    expectRuns(QStringLiteral(
-        "#target indesign\napp.scriptPreferences.userInteractionLevel=1699640946;\n"
-        "var myDocument =app.open(File('/Applications/Inddtmp/Brochure_Recovered.indd'));\n"
-        "myDocument.exportFile(ExportFormat.JPG,File(\"/Applications/Inddtmp/1.jpg\"),false);\n"
-        "with(app.jpegExportPreferences)\n{\nexportingSpread=true;\n}\n"
-        "app.scriptPreferences.userInteractionLevel=1699311169;\n"));
+    expectRuns(DocumentScripts::reopenedPreviewExportScript(QStringLiteral("/Applications/Inddtmp"),
+                                                            QStringLiteral("Brochure_Recovered.indd")));
     const QJsonObject doc = activeDocument();
     expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.item('Brochure_Recovered.indd');\n"
                               "myDocument.save();\nmyDocument.close()"));
@@ -219,6 +215,46 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
     EXPECT_GT(c.red(), 200);
     EXPECT_LT(c.green(), 60);
     EXPECT_LT(qGray(page.pixel(392, 280)), 60);
+}
+
+// The one preview export (the repair's, of the reopened document, and raw
+// recovery's, of the active one) sets InDesign's JPEG export preferences
+// before it exports, so that even the first export of a session gives one
+// image a spread; the property InDesign does not have is refused.
+TEST_F(RepairScripts, ThePreviewIsExportedOneImageASpreadFromTheFirstExport)
+{
+    const QString work = root(QStringLiteral("/Applications/Inddtmp"));
+    const QString exports[] = {
+        DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")),
+        DocumentScripts::reopenedPreviewExportScript(QStringLiteral("/Applications/Inddtmp"), QStringLiteral("Facing.indd")),
+    };
+    for (const QString &exportScript : exports) {
+        StandIn::resetAll();
+        for (const QString &f : QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files))
+            QFile::remove(work + QLatin1Char('/') + f);
+        // Three facing pages: the first alone, the others a spread of two.
+        expectRuns(QStringLiteral("#target indesign\nvar d = app.documents.add();\nd.pages.add();\nd.pages.add();\n"
+                                  "d.save(File('/Applications/Inddtmp/Facing.indd'));\n"));
+        expectRuns(exportScript);
+        EXPECT_EQ(QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name),
+                  (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+        EXPECT_EQ(QImage(work + QStringLiteral("/2.jpg")).size(), QSize(1224, 792));
+    }
+    const struct {
+        const char *line;
+        bool ok;
+    } preferences[] = {
+        {"app.jpegExportPreferences.exportingSpread = true;", true},
+        {"app.jpegExportFormatPreferences.exportingSpread = true;", false},
+        {"with(app.jpegExportFormatPreferences)\n{\nexportingSpread=true;\n}", false},
+    };
+    for (const auto &p : preferences) {
+        EXPECT_EQ(runScript(QStringLiteral("#target indesign\n") + QLatin1String(p.line) + QLatin1Char('\n')).ok, p.ok)
+            << p.line;
+        if (!p.ok) {
+            EXPECT_TRUE(lastEntry().error.contains(QStringLiteral("jpegExportFormatPreferences"))) << p.line;
+        }
+    }
 }
 
 TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
