@@ -9,6 +9,7 @@
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
 #include "script/DocumentScripts.h"
+#include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 
 #include <QFile>
@@ -63,6 +64,7 @@ void ReadRecords::RawRecovery()
         return;
 
     bool salvaged = false;
+    int storiesSalvaged = 0;
     auto giveUp = [this] {
         bRawDataNotFound = true;
         if (InDesignVersionName == CcVersionName) {
@@ -176,7 +178,8 @@ void ReadRecords::RawRecovery()
                 repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                                   "record table: the document as last saved no longer holds it.")
                                        .arg(RawRecoveryText::firstWords(TotalTextString)));
-            CreateJSXFile(DocumentScripts::storyPageScript(TotalTextString, rawPage));
+            CreateJSXFile(DocumentScripts::storyPageScript(TotalTextString));
+            ++storiesSalvaged;
             ++rawPage;
         }
     }
@@ -208,8 +211,8 @@ void ReadRecords::RawRecovery()
                                        .arg(ImageExtraction::formatName(image.format)));
             ImageFilePath = image.inDesignPath;
             // Embedded before the file goes, so the document keeps the picture.
-            CreateJSXFile(DocumentScripts::imagePageScript(ScriptWriting::scriptPathForm(ImageFilePath), rawPage)
-                          + DocumentScripts::embedLines(QStringLiteral("myTextFrame")));
+            CreateJSXFile(DocumentScripts::imagePageScript(ScriptWriting::scriptPathForm(ImageFilePath))
+                          + DocumentScripts::embedLines(QStringLiteral("myFrame")));
             ++rawPage;
             QFile::remove(image.path);
         }
@@ -222,6 +225,10 @@ void ReadRecords::RawRecovery()
     imageRecordIds.clear();
 
     if (salvaged) {
+        // What raw recovery brings back, and what it cannot.
+        repairNotes.append(QStringLiteral("Raw recovery salvaged %1 and %2, each on pages of its own: their layout "
+                                          "and formatting are not rebuilt.")
+                               .arg(counted(storiesSalvaged, "story", "stories"), counted(nTotalImage, "image", "images")));
         CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
         CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
         CreateJSXFile(DocumentScripts::previewExportScript(QStringLiteral("/") + ScriptWriting::scriptPathForm(TempFilePath)));

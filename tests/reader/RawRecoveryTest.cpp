@@ -131,8 +131,7 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
         // and the export.
         const QStringList pages = s.scripts.filter(QStringLiteral("myTextFrame.contents"));
         ASSERT_EQ(pages.size(), 2);
-        EXPECT_NE(pages.at(0).indexOf(QStringLiteral("pages.item(0).textFrames.add()")), -1);
-        EXPECT_NE(pages.at(1).indexOf(QStringLiteral("pages.item(1).textFrames.add()")), -1);
+        EXPECT_EQ(pages.at(0), DocumentScripts::storyPageScript(QStringLiteral("One story")));
         ASSERT_GE(s.scripts.size(), 3);
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), DocumentScripts::removeEmptyFramesScript());
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), DocumentScripts::removeEmptyPagesScript());
@@ -195,8 +194,8 @@ TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
     EXPECT_EQ(s.placedFiles.at(1), png);
     // Each in this run's folder, named for what it is, and embedded.
     static const QRegularExpression path(
-        QStringLiteral("myTextFrame\\.place\\(File\\(\"/Applications/Inddtmp/\\.images/\\d+\\.(jpg|png)\"\\)\\);"
-                       "try\\{\\nmyTextFrame\\.allGraphics\\[0\\]\\.itemLink\\.unlink\\(\\);"));
+        QStringLiteral("myFrame\\.place\\(File\\(\"/Applications/Inddtmp/\\.images/\\d+\\.(jpg|png)\"\\)\\);\\n"
+                       "(.|\\n)*try\\{\\nmyFrame\\.allGraphics\\[0\\]\\.itemLink\\.unlink\\(\\);"));
     QStringList kinds;
     for (const QString &script : s.scripts) {
         const QRegularExpressionMatch m = path.match(script);
