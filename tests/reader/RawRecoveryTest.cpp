@@ -368,6 +368,78 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
                                           "record table: the document as last saved no longer holds it.")}));
 }
 
+// A file cut short (an interrupted copy or download) loses what its end
+// held, often table pages: what the kept pages hold still comes back.
+// Without the tables that list them, stories are found by their story
+// records and images by their data's signature, on the data pages and on
+// the pages that are a block each; the notes say so.
+TEST_F(RawRecoveryTest, ACutFileGivesBackWhatItsKeptPagesHold)
+{
+    const QByteArray jpegStart = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2996, 'j');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+    const QStringList stories{QStringLiteral("In one block"), QStringLiteral("Split over two pages"),
+                              QStringLiteral("On a page of its own")};
+    const struct {
+        const char *what;
+        bool recordIds, blockInfos; // the table pages lost
+        bool imageWhole;            // the image comes back with its every piece
+        const char *note;
+    } cases[] = {
+        {"the tables lost", true, true, false, "found by what the document's pages hold"},
+        {"the record table lost", true, false, true, "does not say what 5 of its records are"},
+        {"the block-info table lost", false, true, false, "found by what the document's pages hold"},
+        {"only pages after the records lost", false, false, true, nullptr},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"In one block"}));
+            const QByteArray split = storyContent(b, {"Split over ", "two pages"});
+            b.splitRecord(0x21, ClassStory, split.left(20), split.mid(20));
+            b.wholePageRecord(0x22, ClassStory, storyContent(b, {"On a page of its own"}) + QByteArray(2600, '\0'));
+            b.multiPieceRecord(0x30, ClassImage, {jpegStart, QByteArray(3000, 'k'), QByteArray(300, 'l')});
+            b.record(0x31, ClassImage, png);
+            QByteArray doc = b.build();
+            // The lost pages read as nothing, and the header counts pages
+            // the file no longer holds.
+            QList<int> lost;
+            if (c.recordIds)
+                lost += b.layout().recordIdTablePages;
+            if (c.blockInfos)
+                lost += b.layout().blockInfoTablePages;
+            for (const int page : lost)
+                doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 40));
+
+            const Salvage s = recover(doc);
+            QStringList got = contentsOf(s);
+            got.sort();
+            QStringList want = stories;
+            want.sort();
+            EXPECT_EQ(got, want);
+            ASSERT_EQ(s.placedFiles.size(), 2);
+            EXPECT_EQ(s.placedFiles.count(png), 1);
+            const QByteArray jpeg = s.placedFiles.at(s.placedFiles.at(0) == png ? 1 : 0);
+            EXPECT_TRUE(jpeg.startsWith(jpegStart));
+            if (c.imageWhole) {
+                EXPECT_EQ(jpeg, jpegStart + QByteArray(3000, 'k') + QByteArray(300, 'l'));
+            }
+            EXPECT_TRUE(bRecovered);
+            EXPECT_FALSE(bRawDataNotFound);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            if (c.note) {
+                EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+            } else {
+                EXPECT_FALSE(notes.contains(QLatin1String("found by what")) || notes.contains(QLatin1String("does not say what")))
+                    << notes.toStdString();
+            }
+            EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 3 stories and 2 images"))) << notes.toStdString();
+        }
+    }
+}
+
 // A damaged document is hostile: whatever its tables, slots, block headers
 // and story records say, raw recovery reads inside the file and ends.
 TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
@@ -396,9 +468,50 @@ TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
         }
         if (variant % 3 == 0)
             doc.truncate(int(next() % quint32(doc.size())) + 4096 * 10);
+        // Without its tables the pages themselves are looked at, damage and all.
+        if (variant % 4 == 1)
+            for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                DocumentBuilder::putU32(doc, DocumentBuilder::pageStart(page) + DocumentBuilder::TrailerOffset, 0);
         const Salvage s = recover(doc);
         // Ended, and every script it wrote is whole.
         for (const QString &script : s.scripts)
             EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign"))) << variant;
     }
+}
+
+// Slot tables whose split blocks all name each other, page after page: the
+// look at the pages follows every block once, so it ends at once instead of
+// walking every chain from each of its blocks again.
+class RawRecoveryHangGuard : public RawRecoveryTest {};
+
+TEST_F(RawRecoveryHangGuard, SplitBlocksThatChainThroughEveryPageAreEachReadOnce)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"kept"}));
+    QByteArray doc = b.build();
+    for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+        DocumentBuilder::putU32(doc, DocumentBuilder::pageStart(page) + DocumentBuilder::TrailerOffset, 0);
+    const int first = doc.size() / DocumentBuilder::PageSize;
+    constexpr int Pages = 600;
+    constexpr int Blocks = 190; // 20 bytes each: a split header and a story record's start
+    for (int i = 0; i < Pages; ++i) {
+        QByteArray page(DocumentBuilder::PageSize, '\0');
+        const quint32 key = 7000 + quint32(i);
+        for (int low = 1; low <= Blocks; ++low) {
+            const int at = 20 * (low - 1);
+            DocumentBuilder::putU16(page, at, 20);
+            DocumentBuilder::putU16(page, at + 2, quint16(0x8000 | low));
+            DocumentBuilder::putU16(page, at + 6, quint16(low)); // the next page's slot of the same low byte
+            DocumentBuilder::putU32(page, at + 8, i + 1 < Pages ? key + 1 : 7000);
+            DocumentBuilder::putU32(page, at + 12, RecordTags::TagStory);
+            DocumentBuilder::putU32(page, at + 16, 0x7FFFFFF0u);
+            // Every slot with this low byte names the block.
+            for (int slot = low; slot <= 1014; slot += 256)
+                DocumentBuilder::putU32(page, DocumentBuilder::SlotTableTop - 4 * slot, quint32(at));
+        }
+        doc += page;
+        DocumentBuilder::setTrailer(doc, first + i, 9, key);
+    }
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("kept")});
 }
