@@ -139,6 +139,27 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
     }
 }
 
+// Glyphs a story holds apart from its text (U+FFFD in it): raw recovery
+// does not read the runs that name them, and the notes say how many of which
+// story came back as U+FFFD.
+TEST_F(RawRecoveryTest, ReplacementCharactersAreNamedInTheNotes)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        DocumentBuilder b(order);
+        QByteArray run = order == DocumentBuilder::Order::Big ? QByteArray("\x80\x04", 2) : QByteArray("\x04\x80", 2);
+        for (const quint16 unit : {quint16('B'), quint16(0xFFFD), quint16('N'), quint16(0xFFFD)})
+            run += b.u16(unit);
+        const QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1) + b.u32(quint32(run.size() + 4))
+            + b.u32(4) + run;
+        b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record);
+        const Salvage s = recover(b.build());
+        EXPECT_EQ(s.notes.filter(QStringLiteral("came back as")),
+                  QStringList{QString::fromUtf8("2 characters of the story \"B\uFFFDN\uFFFD\" came back as \"\uFFFD\": the "
+                                                "document holds their glyphs apart from the text, and raw recovery does not "
+                                                "read them.")});
+    }
+}
+
 // Documents keep stale copies of data pages under the live page's trailer
 // key; the page the current root's page-offset table lists is the live one,
 // whichever comes first in the file.
