@@ -26,6 +26,7 @@ namespace {
 constexpr qint64 PageSize = 4096;
 constexpr qint64 TrailerOffset = 4084;
 constexpr int CopyBufferSize = 3952;   // the largest whole-page block
+constexpr quint32 KindPageOffsetPage = 5;
 constexpr quint32 KindTablePage = 6;
 constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
@@ -72,6 +73,7 @@ struct Salvage {
     int storiesFound = 0;   // of them, found by what the pages hold
     int imagesFound = 0;
     int unknownKinds = 0;   // records the record table does not name, salvaged by their content
+    int olderFound = 0;     // stories found on pages no index lists, where older copies lie
     QList<QHash<QString, int>> words; // the words of each salvaged story, with their counts
     QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
 };
@@ -119,6 +121,29 @@ quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qin
 
 } // namespace
 
+namespace {
+
+// The page-offset pages of the index to trust. A file cut short keeps the
+// last save's index, whose lists name pages the file no longer holds: its
+// named root is read as it stands, rather than the index check's choice,
+// which takes a list that names missing pages for a damaged one.
+QList<quint32> lastSaveOffsetPages(QIODevice *device, bool cutShort)
+{
+    const int named = DocumentContainer::readHeader(device).rootPage;
+    QList<quint32> pages;
+    if (cutShort && (named == 6 || named == 7)) {
+        const qint64 pagesInFile = device->size() / BlockAccess::kPageSize;
+        const ByteReader words = BlockAccess::pageBytesAt(device, BlockAccess::pageStart(quint32(named)) + 128,
+                                                          4 * BlockAccess::kPageOffsetEntries);
+        for (int i = 0; i < BlockAccess::kPageOffsetEntries && words.u32(4 * i) != 0; ++i)
+            if (qint64(words.u32(4 * i)) < pagesInFile)
+                pages.append(words.u32(4 * i));
+    }
+    return pages.isEmpty() ? DocumentContainer::indexToRead(device, named).pageOffsetPages : pages;
+}
+
+} // namespace
+
 void ReadRecords::RawRecovery()
 {
     if (bProsStop || !device)
@@ -149,10 +174,9 @@ void ReadRecords::RawRecovery()
     // Stale copies of data pages (an earlier save's) carry the same key as
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
-    const QSet<qint32> livePages = BlockAccess::pagesListedBy(
-        device,
-        DocumentContainer::indexToRead(device, DocumentContainer::readHeader(device).rootPage).pageOffsetPages);
+    const QSet<qint32> livePages = BlockAccess::pagesListedBy(device, lastSaveOffsetPages(device, cutShort));
     QHash<quint32, int> dataPageIndex;
+    bool indexedPageLost = false;
     // The pages that are one block each (a data page without a key), in
     // file order: the pieces of large records, images above all.
     QVector<qint64> wholePages;
@@ -166,6 +190,10 @@ void ReadRecords::RawRecovery()
         PageTypeInfo info;
         info.pageNumber = qint32(i);
         info.key = key;
+        // A page the index lists that is no page of the index or of records
+        // any more: what it held is gone.
+        if (livePages.contains(qint32(i)) && (kind < KindPageOffsetPage || kind > KindDataPage2))
+            indexedPageLost = true;
         if (kind == KindTablePage) {
             tablePages.append(info);
         } else if (kind == KindDataPage || kind == KindDataPage2) {
@@ -187,6 +215,9 @@ void ReadRecords::RawRecovery()
     // still salvaged (in a damaged document they may be all that is left),
     // but the note says which.
     QHash<quint32, quint32> currentClass;
+    // Records whose pieces only an older copy of the block-info table lists:
+    // what they held then, at places that may hold something else now.
+    QSet<quint32> olderOnly;
     if (!tablePages.isEmpty()) {
         SeprateAandBtypePage();
         if (!recordIdTablePages.isEmpty() && !livePages.isEmpty()) {
@@ -207,26 +238,29 @@ void ReadRecords::RawRecovery()
             // The block-info table pages the current index lists come
             // first: an older copy's entries of a record they list would
             // join an earlier version of its pieces to the current ones.
-            // Records only an older copy lists keep its entries.
+            // Records only an older copy lists keep its entries, and are
+            // known as such.
             const QList<int> allTablePages = blockInfoTablePages;
             QList<int> older;
             blockInfoTablePages.clear();
             for (const int page : allTablePages)
-                (livePages.contains(page) ? blockInfoTablePages : older).append(page);
+                (livePages.isEmpty() || livePages.contains(page) ? blockInfoTablePages : older).append(page);
             blockInfoTable.clear();
             ReadDataBlockInfo();
             if (!older.isEmpty()) {
                 QSet<quint32> current;
                 for (const BlockInfo &info : qAsConst(blockInfoTable))
                     current.insert(info.recordId);
-                const QVector<BlockInfo> listed = blockInfoTable;
+                QVector<BlockInfo> kept = blockInfoTable;
                 blockInfoTable.clear();
                 blockInfoTablePages = older;
                 ReadDataBlockInfo();
-                QVector<BlockInfo> kept = listed;
-                for (const BlockInfo &info : qAsConst(blockInfoTable))
-                    if (!current.contains(info.recordId))
+                for (const BlockInfo &info : qAsConst(blockInfoTable)) {
+                    if (!current.contains(info.recordId)) {
                         kept.append(info);
+                        olderOnly.insert(info.recordId);
+                    }
+                }
                 blockInfoTable = kept;
             }
             blockInfoTablePages = allTablePages;
@@ -248,13 +282,16 @@ void ReadRecords::RawRecovery()
             seen.insert(info.recordId);
             unnamed.append(info.recordId);
         }
+        if (olderOnly.contains(info.recordId))
+            continue; // the current block at its place is the pages' to show
         if (const quint64 place = placeOf(info, dataPages, pagesInFile))
             listed.insert(place);
     }
     // The pages are looked at themselves when the tables cannot be whole:
-    // none were found, a record they list is named by none, or the file has
-    // lost its end.
-    const bool lookAtPages = recordIdTable.isEmpty() || blockInfoTable.isEmpty() || !unnamed.isEmpty() || cutShort;
+    // none were found, a record they list is named by none, a page the index
+    // lists is lost, or the file has lost its end.
+    const bool lookAtPages = recordIdTable.isEmpty() || blockInfoTable.isEmpty() || !unnamed.isEmpty()
+        || indexedPageLost || cutShort;
 
     Salvage salvage;
 
@@ -311,20 +348,29 @@ void ReadRecords::RawRecovery()
             salvage.imageHeads.insert(digest(f.read(BlockAccess::kMaxWholePageLength)));
     };
 
-    // Stories the tables name.
-    for (const int id : qAsConst(storyRecordIds)) {
-        if (bProsStop)
-            break;
+    // Stories the tables name; those only an older table lists come after
+    // what the pages themselves show (below), unless they are the same.
+    auto salvageNamedStory = [&](int id, bool current) {
         if (!takeRecord(id))
-            continue;
+            return;
         TotalTextString = JoinedStoryText();
-        if (!RawRecoveryText::worthAPage(TotalTextString))
-            continue;
+        if (!RawRecoveryText::worthAPage(TotalTextString) || !salvageStory(TotalTextString, current))
+            return;
         if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
             repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                               "record table: the document as last saved no longer holds it.")
                                    .arg(RawRecoveryText::firstWords(TotalTextString)));
-        salvageStory(TotalTextString, true);
+        else if (!current)
+            repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+                                              "block table: it is an earlier version of the story, as a save before "
+                                              "the last held it.")
+                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+    };
+    for (const int id : qAsConst(storyRecordIds)) {
+        if (bProsStop)
+            break;
+        if (!olderOnly.contains(quint32(id)))
+            salvageNamedStory(id, true);
     }
 
     // Records no table names: a story record's text, or an image's data.
@@ -386,10 +432,12 @@ void ReadRecords::RawRecovery()
                 const QString text = RawRecoveryText::storyText(content, bBigEndian);
                 // A block of a page the current index lists is no older
                 // copy, whatever text it shares with another.
+                const bool current = livePages.contains(page.pageNumber);
                 if (!RawRecoveryText::worthAPage(text) || !RawRecoveryText::holdsWords(text)
-                    || !salvageStory(text, livePages.contains(page.pageNumber)))
+                    || !salvageStory(text, current))
                     continue;
                 ++salvage.storiesFound;
+                salvage.olderFound += current ? 0 : 1;
                 if (block.cut || !RawPageScan::storyWhole(content, bBigEndian))
                     cutStories << RawRecoveryText::firstWords(text);
             }
@@ -424,9 +472,17 @@ void ReadRecords::RawRecovery()
             if (!RawRecoveryText::worthAPage(text) || !RawRecoveryText::holdsWords(text) || !salvageStory(text, false))
                 continue;
             ++salvage.storiesFound;
+            ++salvage.olderFound;
             if (!RawPageScan::storyWhole(head, bBigEndian))
                 cutStories << RawRecoveryText::firstWords(text);
         }
+    }
+
+    for (const int id : qAsConst(storyRecordIds)) {
+        if (bProsStop)
+            break;
+        if (olderOnly.contains(quint32(id)))
+            salvageNamedStory(id, false);
     }
 
     // Images the tables name.
@@ -491,10 +547,13 @@ void ReadRecords::RawRecovery()
                                .arg(salvage.unknownKinds));
     if (salvage.storiesFound > 0 || salvage.imagesFound > 0)
         repairNotes.append(QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
-                                          "is left leads to them; they may include earlier versions of what the "
-                                          "document holds.")
+                                          "is left leads to them.")
                                .arg(counted(salvage.storiesFound, "story", "stories"),
                                     counted(salvage.imagesFound, "image", "images")));
+    if (salvage.olderFound > 0)
+        repairNotes.append(QStringLiteral("%1 found on pages that no index lists may be an earlier version of what "
+                                          "the document holds: the pages keep older copies of blocks.")
+                               .arg(counted(salvage.olderFound, "story", "stories")));
     for (const QString &story : qAsConst(cutStories))
         repairNotes.append(QStringLiteral("The story \"%1\" is cut short: the rest of it lay in a block that no "
                                           "table left in the document leads to.")

@@ -162,26 +162,39 @@ TEST_F(RawRecoveryTest, ReplacementCharactersAreNamedInTheNotes)
 
 // Documents keep stale copies of data pages under the live page's trailer
 // key; the page the current root's page-offset table lists is the live one,
-// whichever comes first in the file.
+// whichever comes first in the file. In a file cut short the current index
+// names pages the file no longer holds, and the previous save's index (which
+// lists the stale copy) may look the sounder one: the current one holds.
 TEST_F(RawRecoveryTest, TheLiveCopyOfADataPageIsReadNotAnEarlierStaleOne)
 {
-    DocumentBuilder b;
-    b.record(0x20, ClassStory, storyContent(b, {"stale"}));
-    const int pages = b.build().size() / DocumentBuilder::PageSize;
-    b.totalPage(quint32(pages + 1));
-    QByteArray doc = b.build();
-    const int old = b.layout().pieces[0x20][0].page;
-    // The live copy at the end of the file, where the table now points; the
-    // old page stays behind with the same key.
-    QByteArray live = doc.mid(int(DocumentBuilder::pageStart(old)), DocumentBuilder::PageSize);
-    live.replace("stale", "fresh");
-    doc += live;
-    const qint64 entries = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
-    for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i) {
-        if (DocumentBuilder::getU32(doc, entries + 4 * i) == quint32(old))
-            DocumentBuilder::putU32(doc, entries + 4 * i, quint32(pages));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "whole");
+        DocumentBuilder b;
+        b.indexCopies(cut);
+        b.record(0x20, ClassStory, storyContent(b, {"stale"}));
+        const int pages = b.build().size() / DocumentBuilder::PageSize;
+        b.totalPage(quint32(pages + (cut ? 60 : 1)));
+        QByteArray doc = b.build();
+        const int old = b.layout().pieces[0x20][0].page;
+        // The live copy at the end of the file, where the table now points; the
+        // old page stays behind with the same key.
+        QByteArray live = doc.mid(int(DocumentBuilder::pageStart(old)), DocumentBuilder::PageSize);
+        live.replace("stale", "fresh");
+        doc += live;
+        const qint64 entries = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
+        int free = -1;
+        for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i) {
+            const quint32 entry = DocumentBuilder::getU32(doc, entries + 4 * i);
+            if (entry == quint32(old))
+                DocumentBuilder::putU32(doc, entries + 4 * i, quint32(pages));
+            else if (entry == 0 && i > 0 && free < 0)
+                free = i;
+        }
+        // A page the cut took away, still named by the current index.
+        if (cut)
+            DocumentBuilder::putU32(doc, entries + 4 * free, quint32(pages + 50));
+        EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("fresh")});
     }
-    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("fresh")});
 }
 
 TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
@@ -387,6 +400,53 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
                                           "table: the document as last saved no longer holds it."),
                            QStringLiteral("Image record 48 (JPEG) was salvaged from an older copy of the document's "
                                           "record table: the document as last saved no longer holds it.")}));
+}
+
+// When the current block-info page is lost and only an older copy of it
+// lists a story, that copy's pieces are what the story was at an earlier
+// save: the story's current block, which the pages show, comes first, and
+// the older version follows only where it differs, said to be earlier.
+TEST_F(RawRecoveryTest, AStoryOnlyAnOlderBlockTableListsComesAfterWhatThePagesShow)
+{
+    const struct {
+        const char *what;
+        const char *now; // the story's text in its current block
+        QStringList back;
+        int olderNotes;
+    } cases[] = {
+        {"unchanged since", "the story as it was", {QStringLiteral("the story as it was")}, 0},
+        {"edited since", "the story, as it is", {QStringLiteral("the story, as it is"), QStringLiteral("the story as it was")}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b;
+        b.record(0x20, ClassStory, storyContent(b, {"the story as it was"}));
+        QByteArray doc = b.build();
+        // The older copies: the block-info page, and the data page with the
+        // story as it was, behind the document's end; the current data page
+        // holds the story as it is.
+        const DocumentBuilder::Piece piece = b.layout().pieces[0x20][0];
+        const int infoPage = b.layout().blockInfoTablePages.first();
+        constexpr quint32 OlderKey = 4000;
+        QByteArray olderInfo = doc.mid(int(DocumentBuilder::pageStart(infoPage)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(olderInfo, piece.infoEntry - DocumentBuilder::pageStart(infoPage) + 12, OlderKey);
+        QByteArray olderData = doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(olderData, DocumentBuilder::TrailerOffset + 4, OlderKey);
+        doc += olderInfo + olderData;
+        QByteArray now = doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        now.replace("the story as it was", c.now);
+        doc.replace(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize, now);
+        // The current block-info page is lost.
+        doc.replace(int(DocumentBuilder::pageStart(infoPage)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), c.back);
+        // The older version is said to be one.
+        EXPECT_EQ(s.notes.filter(QStringLiteral("earlier version")).size(), c.olderNotes)
+            << s.notes.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A file cut short (an interrupted copy or download) loses what its end
