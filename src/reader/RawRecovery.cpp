@@ -485,22 +485,23 @@ void ReadRecords::RawRecovery()
             salvageNamedStory(id, false);
     }
 
-    // Images the tables name.
-    for (const int id : qAsConst(imageRecordIds)) {
-        if (bProsStop)
-            break;
+    // Images the tables name, then records no table names that hold an
+    // image's data. Into a file of this run named for what the data is;
+    // data that is no image gets no page.
+    auto salvageImageRecord = [&](int id, bool named) {
         if (!takeRecord(id))
-            continue;
-        // Into a file of this run named for what the data is; data that is
-        // no image gets no page.
+            return;
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
         if (!image.placeable()) {
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
-            repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
-            continue;
+            if (named)
+                repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
+            return;
         }
-        if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
+        if (!named)
+            ++salvage.unknownKinds;
+        else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
             repairNotes.append(QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
                                               "document's record table: the document as last saved no longer "
                                               "holds it.")
@@ -508,18 +509,16 @@ void ReadRecords::RawRecovery()
                                    .arg(ImageExtraction::formatName(image.format)));
         remember(image);
         salvageImage(image);
+    };
+    for (const int id : qAsConst(imageRecordIds)) {
+        if (bProsStop)
+            break;
+        salvageImageRecord(id, true);
     }
     for (const int id : qAsConst(unnamedImages)) {
         if (bProsStop)
             break;
-        if (!takeRecord(id))
-            continue;
-        const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
-        if (!image.placeable())
-            continue;
-        remember(image);
-        ++salvage.unknownKinds;
-        salvageImage(image);
+        salvageImageRecord(id, false);
     }
     for (const QList<BlockAccess::ContentSpan> &spans : qAsConst(imagesFound)) {
         if (bProsStop)

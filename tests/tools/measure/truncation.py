@@ -20,21 +20,14 @@ readings agree.
         [--work DIR] [--json out.jsonl] [document ...]
 """
 import argparse, collections, concurrent.futures, json, os, re, shutil, struct, subprocess, sys, tempfile, time
+from damage import PAGE, SLOT_TOP, index_tables, u32
 from supported import supported_documents
 
-PAGE = 4096
-TRAILER = 4084
-SLOT_TOP = 4060
-OFFSET_ENTRIES = 989
 TAG_STORY, TAG_TEXT = 0x262, 0x202
 CLASS_STORY, CLASS_IMAGE = 0xCA18, 0x129
 SIGNATURES = (b"\xff\xd8\xff", b"\x89PNG\r\n\x1a\n", b"II*\0", b"MM\0*", b"8BPS", b"GIF87a", b"GIF89a", b"%PDF-",
               b"%!PS", b"\xc5\xd0\xd3\xc6")
 WORD = re.compile(r"\w+", re.UNICODE)
-
-
-def u32(b, at, order="<"):
-    return struct.unpack_from(order + "I", b, at)[0] if 0 <= at and at + 4 <= len(b) else 0
 
 
 def u16(b, at, order="<"):
@@ -46,36 +39,7 @@ def u16(b, at, order="<"):
 def records_of(b):
     """{record id: (class, [(position, length)] content spans, end of its last byte in the file or None when a
     piece cannot be found)} for the document's story and image records, read from its undamaged index."""
-    big = b[24:25] == b"\x02"
-    root = 6 if b[40 if big else 37] % 2 else 7
-    pages_in_file = len(b) // PAGE
-    offset_pages = []
-    for i in range(OFFSET_ENTRIES):
-        p = u32(b, root * PAGE + 128 + 4 * i)
-        if p == 0:
-            break
-        if p < pages_in_file:
-            offset_pages.append(p)
-    typed = []
-    for op in offset_pages:
-        typed += [w for w in (u32(b, op * PAGE + 128 + 4 * i) for i in range(OFFSET_ENTRIES)) if w]
-    data_by_key, rid_pages, bi_pages = {}, [], []
-    for p in dict.fromkeys(typed):
-        if p >= pages_in_file:
-            continue
-        kind, key, base = u32(b, p * PAGE + TRAILER), u32(b, p * PAGE + TRAILER + 4), p * PAGE
-        if kind == 6 and u32(b, base):
-            if u32(b, base + 4) == 0 and u32(b, base + 16) == 0:
-                rid_pages.append(p)
-            elif u32(b, base + 4) and u32(b, base + 16):
-                bi_pages.append(p)
-        elif kind in (8, 9):
-            data_by_key[key] = p
-    cls = {}
-    for p in rid_pages:
-        for i in range(min(struct.unpack_from("<Q", b, p * PAGE)[0], 254)):
-            at = p * PAGE + 8 + 16 * i
-            cls[u32(b, at)] = u32(b, at + 4)
+    big, pages_in_file, data_by_key, rid_pages, bi_pages, cls = index_tables(b)
     pieces = collections.defaultdict(list)
     for p in bi_pages:
         for i in range(min(u32(b, p * PAGE), 273)):
