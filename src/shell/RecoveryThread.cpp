@@ -148,20 +148,6 @@ QString RecoveryThread::previewSaveAndCloseScript(const QString &documentName)
     return s.text();
 }
 
-QString RecoveryThread::previewExportScript(const QString &workFolder, const QString &documentName)
-{
-    Script s(header(Binding::None));
-    s << "app.scriptPreferences.userInteractionLevel=1699640946;\n"
-      << "var myDocument =app.open(File('" << str(workFolder) << "/" << str(documentName) << "'));\n"
-      << "myDocument.exportFile(ExportFormat.JPG,File(\"" << str(workFolder) << "/1.jpg\"),false);\n"
-      << "with(app.jpegExportPreferences)\n"
-      << "{\n"
-      << "exportingSpread=true;\n"
-      << "}\n"
-      << "app.scriptPreferences.userInteractionLevel=1699311169;\n";
-    return s.text();
-}
-
 QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
 {
     // The reopened, exported document is saved and closed just as the
@@ -430,7 +416,7 @@ void RecoveryThread::run()
                 const ScriptBridge::Tally beforePreview = ScriptBridge::tally();
                 if (!reader.CreateJSXFile(previewSaveAndCloseScript(targetName)))
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
-                reader.CreateJSXFile(previewExportScript(TempFilePath, targetName));
+                reader.CreateJSXFile(DocumentScripts::reopenedPreviewExportScript(TempFilePath, targetName));
                 if (!Platform::jpegFiles(strTempPath).isEmpty())
                     bRecovered = true;
                 if (!reader.CreateJSXFile(previewFinalSaveScript(targetName)))

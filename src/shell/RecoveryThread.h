@@ -43,7 +43,6 @@ public:
     static QString zoomToFullScript();
     static QString destinationSaveScript(const QString &documentName, const QString &destination);
     static QString previewSaveAndCloseScript(const QString &documentName);
-    static QString previewExportScript(const QString &workFolder, const QString &documentName);
     static QString previewFinalSaveScript(const QString &documentName);
 
     // "Repaired_" followed by the damaged document's file name, cut (keeping
