@@ -42,9 +42,12 @@ void ReadRecords::CreateTextFrame()
     if (placed.hasBounds && !finite(placed.bounds)) {
         // A damaged transform or path: the frame is left out whole, and the
         // next one is made as usual.
-        emit UpdateLog(4, QStringLiteral("A page item on %1 %2 was left out: its position or size is not a number.")
-                              .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
-                              .arg(bForMasterPage ? Mp : Sp));
+        // A repair note, so that the run's closing line names the loss.
+        const QString note = QStringLiteral("A page item on %1 %2 was left out: its position or size is not a number.")
+                                 .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
+                                 .arg(bForMasterPage ? Mp : Sp);
+        if (!repairNotes.contains(note))
+            repairNotes.append(note);
         if (!bImageInBox)
             lastFrameBounds.clear();
         return;

@@ -268,7 +268,7 @@ TEST_P(PageItems, MemberThatRefersToAStoryGetsAStoryFrame)
     EXPECT_TRUE(blankScripts(scripts).isEmpty());
 }
 
-TEST_P(PageItems, FrameWhoseGeometryIsNotANumberIsLeftOutWithALogLine)
+TEST_P(PageItems, FrameWhoseGeometryIsNotANumberIsLeftOutWithARepairNote)
 {
     Item broken;
     broken.id = 0x500;
@@ -287,8 +287,16 @@ TEST_P(PageItems, FrameWhoseGeometryIsNotANumberIsLeftOutWithALogLine)
         EXPECT_FALSE(script.contains(QRegularExpression(QStringLiteral("\\bnan\\b"),
                                                         QRegularExpression::CaseInsensitiveOption)))
             << script.toStdString();
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().contains(QStringLiteral("left out"))) << log.first().toStdString();
+    // Named among the repair notes, so the run's last line does not say
+    // "successfully" alone.
+    const HeadlessRepair::Report r = repaired();
+    const QStringList lines = r.json.value(QStringLiteral("log")).toVariant().toStringList();
+    EXPECT_EQ(lines.filter(QStringLiteral("was left out: its position or size is not a number")).size(), 1)
+        << lines.join('\n').toStdString();
+    const int status = lines.indexOf(QStringLiteral("Status: Preview generated successfully."));
+    ASSERT_GE(status, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.value(status + 1), QStringLiteral("Some content could not be rebuilt: see the list above."))
+        << lines.join('\n').toStdString();
 }
 
 TEST_P(PageItems, StopRequestEndsTheLoopAfterTheCurrentItem)
