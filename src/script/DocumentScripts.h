@@ -1,8 +1,9 @@
 #pragma once
 // The scripts that work on the target document as a whole: saving it where
 // the run keeps it, raw recovery's salvage pages and its clean-up, the preview
-// export, and closing it. Pure builders: values in, script text out; the
-// document's own text and every path enter through the escaper.
+// export, and the run's closing scripts (saving it at the destination,
+// closing it). Pure builders: values in, script text out; the document's own
+// text and every path enter through the escaper.
 #include <QString>
 
 namespace DocumentScripts {
@@ -58,5 +59,23 @@ QString reopenedPreviewExportScript(const QString &folder, const QString &docume
 // when InDesign holds no document of that name, so a document the user has
 // open is never touched.
 QString closeTargetWithoutSavingScript(const QString &documentName);
+
+// The closing, saving and export scripts of a repair run, each addressing the
+// target document by its name.
+// After a stop: the target saved where it lies, then closed; nothing happens
+// when InDesign holds no document of that name.
+QString stopSaveAndCloseScript(const QString &documentName);
+// When raw recovery is proposed: the empty target closed without saving (the
+// destination is not used: see the definition).
+QString rawProposalSaveScript(const QString &documentName, const QString &destination);
+// The active window zoomed to 100 %, guarded: a hidden InDesign has none.
+QString zoomToFullScript();
+// A save run's end: the target saved at the destination (the file's path),
+// then closed. Throws, leaving the target open, when the save is refused.
+QString destinationSaveScript(const QString &documentName, const QString &destination);
+// A preview run's end: the target saved where it lies and closed, before it
+// is reopened for the export, and again after it.
+QString previewSaveAndCloseScript(const QString &documentName);
+QString previewFinalSaveScript(const QString &documentName);
 
 } // namespace DocumentScripts

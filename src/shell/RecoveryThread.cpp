@@ -6,7 +6,6 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
-#include "script/ScriptWriting.h"
 #include "run/ReadRecords.h"
 #include "run/RunReset.h"
 #include "ShellState.h"
@@ -92,67 +91,18 @@ RecoveryThread::~RecoveryThread()
 
 // --- Scripts ---------------------------------------------------------------
 
-using namespace ScriptWriting;
+// The scripts that close, save and export the target document are built in
+// script/; the run sends them.
+using DocumentScripts::destinationSaveScript;
+using DocumentScripts::previewFinalSaveScript;
+using DocumentScripts::previewSaveAndCloseScript;
+using DocumentScripts::rawProposalSaveScript;
+using DocumentScripts::stopSaveAndCloseScript;
+using DocumentScripts::zoomToFullScript;
 
 QString RecoveryThread::closeWithoutSavingScript(const QString &documentName)
 {
     return DocumentScripts::closeTargetWithoutSavingScript(documentName);
-}
-
-QString RecoveryThread::stopSaveAndCloseScript(const QString &documentName)
-{
-    Script s(header(Binding::None));
-    s << "try\n{\n"
-      << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
-      << "myDocument.save();\n"
-      << "myDocument.close(SaveOptions.no);\n"
-      << "}\ncatch(myError)\n{\n}\n";
-    return s.text();
-}
-
-QString RecoveryThread::rawProposalSaveScript(const QString &documentName, const QString &destination)
-{
-    // The target holds nothing worth keeping when raw recovery is proposed.
-    // Saving it "at" the destination names a folder (a save run's chosen
-    // folder, not yet completed) or nothing at all (every preview run): the
-    // save fails, the close after it never runs and the empty target stays
-    // open. It is closed without saving instead.
-    Q_UNUSED(destination);
-    return closeWithoutSavingScript(documentName);
-}
-
-QString RecoveryThread::zoomToFullScript()
-{
-    // InDesign shows no window while it is hidden (as it is during a run):
-    // the zoom is then left as it is.
-    Script s(header(Binding::None));
-    s << guarded(raw(QStringLiteral("app.activeWindow.zoomPercentage=100;\n")), Catch::MyErrorTight);
-    return s.text();
-}
-
-QString RecoveryThread::destinationSaveScript(const QString &documentName, const QString &destination)
-{
-    Script s(header(Binding::None));
-    s << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
-      << "myDocument.save(File(\"" << str(destination) << "\"));\n"
-      << "myDocument.close()";
-    return s.text();
-}
-
-QString RecoveryThread::previewSaveAndCloseScript(const QString &documentName)
-{
-    Script s(header(Binding::None));
-    s << "var myDocument = app.documents.item('" << str(documentName) << "');\n"
-      << "myDocument.save();\n"
-      << "myDocument.close()";
-    return s.text();
-}
-
-QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
-{
-    // The reopened, exported document is saved and closed just as the
-    // rebuilt one was before the export.
-    return previewSaveAndCloseScript(documentName);
 }
 
 QString RecoveryThread::repairedName(const QString &damagedPath)

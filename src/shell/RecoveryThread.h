@@ -35,15 +35,10 @@ public:
 
     HideDOCThread *hideThread() const { return m_hideThread; }
 
-    // The closing, saving and export scripts of a run. Names and paths are
-    // escaped here; the target document is always addressed by its name.
+    // Closes the target document, addressed by its name, without saving:
+    // after a run that may have left it open. The run's closing, saving and
+    // export scripts are DocumentScripts' (script/DocumentScripts.h).
     static QString closeWithoutSavingScript(const QString &documentName);
-    static QString stopSaveAndCloseScript(const QString &documentName);
-    static QString rawProposalSaveScript(const QString &documentName, const QString &destination);
-    static QString zoomToFullScript();
-    static QString destinationSaveScript(const QString &documentName, const QString &destination);
-    static QString previewSaveAndCloseScript(const QString &documentName);
-    static QString previewFinalSaveScript(const QString &documentName);
 
     // "Repaired_" followed by the damaged document's file name, cut (keeping
     // its extension) where it would pass the file systems' 255 bytes.

@@ -257,6 +257,68 @@ TEST_F(RepairScripts, ThePreviewIsExportedOneImageASpreadFromTheFirstExport)
     }
 }
 
+// The scripts that end a run address the target by its name, never the
+// active document (a document the user has open stays as it is), and leave
+// no target open: a save at a destination InDesign refuses throws before its
+// close, and the close the run sends then takes the target away.
+TEST_F(RepairScripts, TheRunsClosingScriptsFinishTheTargetByItsName)
+{
+    const QString work = QStringLiteral("/Applications/Inddtmp");
+    const QString name = QStringLiteral("Repaired_Bob's flyer.indd");
+    const QString destination = QStringLiteral("/Users/Shared/Repaired/") + name;
+    QDir().mkpath(root(QStringLiteral("/Users/Shared/Repaired")));
+    const struct {
+        const char *run;
+        QStringList scripts; // all run, but a refused last one
+        bool lastRefused;
+        QString written;     // the file the run writes
+        bool destinationWritten;
+    } runs[] = {
+        {"save", {DocumentScripts::zoomToFullScript(), DocumentScripts::destinationSaveScript(name, destination)},
+         false, destination, true},
+        {"save refused",
+         {DocumentScripts::destinationSaveScript(name, QStringLiteral("/Users/Shared/Missing/") + name)},
+         true, QString(), false},
+        {"preview",
+         {DocumentScripts::zoomToFullScript(), DocumentScripts::previewSaveAndCloseScript(name),
+          DocumentScripts::reopenedPreviewExportScript(work, name), DocumentScripts::previewFinalSaveScript(name)},
+         false, work + QStringLiteral("/1.jpg"), false},
+        // Stopped twice: the second finds no target and does nothing.
+        {"stop", {DocumentScripts::stopSaveAndCloseScript(name), DocumentScripts::stopSaveAndCloseScript(name)},
+         false, QString(), false},
+        {"raw recovery proposed", {DocumentScripts::rawProposalSaveScript(name, destination)}, false, QString(),
+         false},
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.run);
+        StandIn::resetAll();
+        QFile::remove(root(destination));
+        QFile::remove(root(work + QStringLiteral("/1.jpg")));
+        expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.add();\n"));
+        expectRuns(DocumentScripts::saveAsScript(work + QLatin1Char('/') + name));
+        expectRuns(QStringLiteral("#target indesign\nvar d = app.documents.add();\nd.pages.add();\n"));
+        const QStringList before = StandIn::documentNames();
+        ASSERT_EQ(before.size(), 2);
+        ASSERT_EQ(before.last(), name);
+
+        for (int i = 0; i < r.scripts.size(); ++i) {
+            if (r.lastRefused && i == r.scripts.size() - 1) {
+                EXPECT_FALSE(runScript(r.scripts.at(i)).ok);
+                EXPECT_EQ(StandIn::documentNames(), before);
+                expectRuns(DocumentScripts::closeTargetWithoutSavingScript(name));
+            } else {
+                expectRuns(r.scripts.at(i));
+            }
+        }
+        EXPECT_EQ(StandIn::documentNames(), QStringList{before.first()});
+        EXPECT_EQ(activeDocument().value(QStringLiteral("spreads")).toArray().size(), 2);
+        if (!r.written.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(root(r.written))) << r.written.toStdString();
+        }
+        EXPECT_EQ(QFileInfo::exists(root(destination)), r.destinationWritten);
+    }
+}
+
 TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
 {
     QImage salvaged(30, 30, QImage::Format_RGB32);
