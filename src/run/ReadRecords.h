@@ -578,7 +578,17 @@ public:
     // One frame or shape; `after` items of the same anchor came before it.
     // False when it was not made.
     bool writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk, const CellPlace &cell,
-                                bool inObjectText, int after);
+                                int after);
+    // A frame anchored in the text of a note or a footnote, or a movie or
+    // sound in a table cell's text (stories/ObjectTextFrames.cpp): not
+    // rebuilt, and named once with where it was and what it held.
+    void NoteObjectTextFrame(const objectapplypos &object, const AnchoredWalkState &walk);
+    // The text of an anchored frame's story, when it is worth naming ("":
+    // none, or too little).
+    QString AnchoredStoryWords(quint32 story);
+    // The story of an anchored text frame: the one its record names, else
+    // the one that names it (0: none).
+    quint32 AnchoredFrameStory(quint32 textFrameId, quint32 namedStory);
     // Names in the repair notes an anchored frame not rebuilt, and why, with the
     // first words of its story; with onlyWithText, only when the story holds text.
     void NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,

@@ -143,6 +143,8 @@ Tally tally()
     return g_tally;
 }
 
+const char *const kNotRunMessage = "not run, for its script file could not be written";
+
 void count(const QString &script, bool refused, const QString &message)
 {
     QMutexLocker lock(&g_tallyLock);
@@ -151,28 +153,39 @@ void count(const QString &script, bool refused, const QString &message)
         return;
     ++g_tally.refused;
     if (g_tally.kept.size() < kKeptRefusals)
-        g_tally.kept.append(Refusal{refusalEffect(script), message});
+        g_tally.kept.append(Refusal{refusalEffect(script), message, false});
 }
 
-QStringList refusalLog(const Tally &t)
+void countNotRun(const QString &script)
 {
-    QStringList out;
-    if (t.refused <= 0)
-        return out;
-    out << QStringLiteral("InDesign refused %1 of %2 of the rebuild; what %3 may be missing.")
-               .arg(t.refused)
-               .arg(counted(t.steps, "step", "steps"), QLatin1String(t.refused == 1 ? "it held" : "they held"));
-    // Named effects, each once, in the order they were refused.
+    QMutexLocker lock(&g_tallyLock);
+    ++g_tally.steps;
+    ++g_tally.notRun;
+    if (g_tally.kept.size() < kKeptRefusals)
+        g_tally.kept.append(Refusal{refusalEffect(script), QString::fromLatin1(kNotRunMessage), true});
+}
+
+namespace {
+
+// The named effects of the kept steps of one kind, each once in the order
+// they came, repeats counted; the messages of the unnamed ones, the first
+// few of them.
+void logNamed(const Tally &t, bool notRun, QStringList &out)
+{
     QStringList named;
     QHash<QString, int> times;
     QStringList messages;
     for (const Refusal &r : t.kept) {
+        if (r.notRun != notRun)
+            continue;
         if (r.effect.isEmpty()) {
-            if (messages.size() < kLoggedMessages && !messages.contains(r.message))
+            if (!notRun && messages.size() < kLoggedMessages && !messages.contains(r.message))
                 messages << r.message;
             continue;
         }
-        const QString line = r.effect + QStringLiteral(": ") + r.message;
+        // A step not run has no message of InDesign's: the count line
+        // above says why.
+        const QString line = notRun ? r.effect : r.effect + QStringLiteral(": ") + r.message;
         if (times[line]++ == 0)
             named << line;
     }
@@ -185,6 +198,29 @@ QStringList refusalLog(const Tally &t)
                    .arg(counted(named.size() - kLoggedEffects, "step", "steps"));
     for (const QString &m : qAsConst(messages))
         out << QStringLiteral("InDesign's message: ") + m;
+}
+
+} // namespace
+
+QStringList refusalLog(const Tally &t)
+{
+    QStringList out;
+    const QString steps = counted(t.steps, "step", "steps");
+    if (t.refused > 0) {
+        out << QStringLiteral("InDesign refused %1 of %2 of the rebuild; what %3 may be missing.")
+                   .arg(t.refused)
+                   .arg(steps, QLatin1String(t.refused == 1 ? "it held" : "they held"));
+        logNamed(t, false, out);
+    }
+    if (t.notRun > 0) {
+        const bool one = t.notRun == 1;
+        out << QStringLiteral("%1 of %2 of the rebuild %3 not run: %4 could not be written; what %5 may be missing.")
+                   .arg(t.notRun)
+                   .arg(steps, QLatin1String(one ? "was" : "were"),
+                        QLatin1String(one ? "its script file" : "their script files"),
+                        QLatin1String(one ? "it held" : "they held"));
+        logNamed(t, true, out);
+    }
     return out;
 }
 
@@ -264,7 +300,7 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
     if (!writeScriptFile(local, script)) {
         // InDesign is not asked: what stands at the file's name is not this
         // step's script (an earlier step's, left there, would run twice).
-        count(script, true, QStringLiteral("not run, for its script file could not be written"));
+        countNotRun(script);
         return false;
     }
     const QString text = doScriptText(inDesignName, hfsPath(volumeName, scriptMacPath()));

@@ -70,8 +70,8 @@ Platform::ProgramResult runAppleScriptResult(const QString &text, const AppleScr
 // CreateJSXFile without the recorder: write the script file, have InDesign
 // run it, delete the file. A script whose file could not be written is not
 // run at all. True only when the file was written and the AppleScript ran
-// without an error or a timeout. Each call is counted in the tally, and a
-// refusal (or a step not run) with its message.
+// without an error or a timeout. Each call is counted in the tally: a
+// refusal with InDesign's message, a step not run as such.
 bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
                const AppleScriptRunner &run = AppleScriptRunner());
 // CreateJSXFile: the script to the recorder while one is set, else through
@@ -81,8 +81,10 @@ bool send(const QString &script, const QString &volumeName, const QString &inDes
 // --- Refused scripts ---------------------------------------------------------
 // A script InDesign refused is one whose run did not end cleanly: osascript
 // (or, off the Mac, the stand-in in its place) exited with a non-zero status
-// or not at all, or the script file could not be written. Every script run
-// through runScript is counted in the run's tally, on every system alike.
+// or not at all. A script whose file could not be written was not run:
+// InDesign never saw it, so it has no message of InDesign's, and the log
+// counts it apart. Every script run through runScript is counted in the
+// run's tally, on every system alike.
 
 // InDesign's message for a refused run, from what osascript wrote to its
 // standard error ("12:40: execution error: Adobe InDesign CS6 got an error:
@@ -95,14 +97,21 @@ QString refusalMessage(const Platform::ProgramResult &result);
 QString refusalEffect(const QString &script);
 
 struct Refusal {
-    QString effect;  // refusalEffect of the script, or empty
-    QString message; // refusalMessage of its run
+    QString effect;      // refusalEffect of the script, or empty
+    QString message;     // refusalMessage of its run; kNotRunMessage for a step not run
+    bool notRun = false; // its script file could not be written: InDesign was not asked
 };
 
+// The message a step not run is kept with.
+extern const char *const kNotRunMessage;
+
 struct Tally {
-    int steps = 0;         // scripts handed to InDesign
-    int refused = 0;       // of those, refused
-    QList<Refusal> kept;   // the first kKeptRefusals refusals
+    int steps = 0;         // scripts handed to the bridge
+    int refused = 0;       // of those, run and refused by InDesign
+    int notRun = 0;        // of those, not run: the script file could not be written
+    QList<Refusal> kept;   // the first kKeptRefusals of both, in order
+    // Steps whose effect may be missing from the rebuild.
+    int failed() const { return refused + notRun; }
 };
 constexpr int kKeptRefusals = 200;
 
@@ -110,13 +119,18 @@ constexpr int kKeptRefusals = 200;
 // resets it when a run starts). Safe from any thread.
 void resetTally();
 Tally tally();
-// Counts one script's outcome: what runScript does for each script.
+// Counts one script's outcome: what runScript does for each script that
+// reached InDesign.
 void count(const QString &script, bool refused, const QString &message);
+// Counts a step that was not run, for its script file could not be written.
+void countNotRun(const QString &script);
 
-// The log's lines for a tally with refusals (none for a clean one): how many
-// of the steps InDesign refused, then one line per refused script whose
+// The log's lines for a tally with failed steps (none for a clean one): how
+// many of the steps InDesign refused, then one line per refused script whose
 // effect can be named ("<effect> could not be written: <message>", repeats
-// folded into one line), then the first few messages of the others.
+// folded into one line), then the first few messages of the others; then,
+// apart, how many steps were not run and the effects of those that can be
+// named.
 QStringList refusalLog(const Tally &tally);
 
 // The scripts of CreateFile and AbortPlaceGun.

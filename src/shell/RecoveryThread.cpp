@@ -121,6 +121,8 @@ QString RecoveryThread::saveFailureReason(const SaveFacts &f)
         return QStringLiteral("Permission denied: the folder %1 may not be written to.").arg(f.folder);
     if (f.bytesAvailable >= 0 && f.bytesAvailable < f.bytesNeeded)
         return QStringLiteral("The disk is full: the folder %1 has %2 KB free.").arg(f.folder).arg(f.bytesAvailable / 1024);
+    if (f.saveNotRun)
+        return QStringLiteral("The save was not run: its script file could not be written.");
     if (!f.inDesignMessage.isEmpty())
         return QStringLiteral("InDesign could not save it: %1").arg(f.inDesignMessage);
     return QStringLiteral("InDesign did not write the file.");
@@ -187,12 +189,12 @@ void RecoveryThread::logRefusals(const ScriptBridge::Tally &tally)
         log(LogKindPlain, line);
 }
 
-QString RecoveryThread::firstRefusalSince(const ScriptBridge::Tally &before)
+ScriptBridge::Refusal RecoveryThread::firstRefusalSince(const ScriptBridge::Tally &before)
 {
     const ScriptBridge::Tally now = ScriptBridge::tally();
-    if (now.refused <= before.refused || now.kept.size() <= before.kept.size())
-        return QString();
-    return now.kept.at(before.kept.size()).message;
+    if (now.failed() <= before.failed() || now.kept.size() <= before.kept.size())
+        return ScriptBridge::Refusal();
+    return now.kept.at(before.kept.size());
 }
 
 void RecoveryThread::logStatus(const QString &status, bool lost)
@@ -345,7 +347,7 @@ void RecoveryThread::run()
                     // stay open for the next run to find.
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 }
-                const QString refusedSave = firstRefusalSince(beforeSave);
+                const ScriptBridge::Refusal refusedSave = firstRefusalSince(beforeSave);
                 QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
@@ -356,7 +358,9 @@ void RecoveryThread::run()
                     bRepairSucessfully = true;
                 } else {
                     SaveFacts facts = saveFactsOf(Platform::localPath(SaveUserFilePath), rebuiltBytes);
-                    facts.inDesignMessage = refusedSave;
+                    facts.saveNotRun = refusedSave.notRun;
+                    if (!refusedSave.notRun)
+                        facts.inDesignMessage = refusedSave.message;
                     m_failureReason = saveFailureReason(facts);
                 }
             } else {
@@ -372,10 +376,13 @@ void RecoveryThread::run()
                 if (!reader.CreateJSXFile(previewFinalSaveScript(targetName)))
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 // Why the preview could not be made, when InDesign said.
-                const QString refusedPreview = firstRefusalSince(beforePreview);
-                if (!refusedPreview.isEmpty() && !bRecovered)
+                const ScriptBridge::Refusal refusedPreview = firstRefusalSince(beforePreview);
+                if (!bRecovered && refusedPreview.notRun)
+                    log(LogKindPlain, QStringLiteral("The rebuilt document could not be saved or exported: "
+                                                     "a script file could not be written."));
+                else if (!bRecovered && !refusedPreview.message.isEmpty())
                     log(LogKindPlain, QStringLiteral("InDesign could not save or export the rebuilt document: ")
-                                          + refusedPreview);
+                                          + refusedPreview.message);
                 QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
@@ -389,7 +396,7 @@ void RecoveryThread::run()
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
-            const bool lost = reader.NotesReportLoss() || rebuilt.refused > 0;
+            const bool lost = reader.NotesReportLoss() || rebuilt.failed() > 0;
             if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();

@@ -53,6 +53,7 @@ public:
         qint64 bytesAvailable = -1; // free on the folder's disk (-1: unknown)
         qint64 bytesNeeded = 0;     // about what the document takes
         QString inDesignMessage;    // InDesign's message for the refused save
+        bool saveNotRun = false;    // the save's script file could not be written
     };
     static SaveFacts saveFactsOf(const QString &localTarget, qint64 bytesNeeded);
     // Why the save wrote nothing, in one sentence for the log and the dialog:
@@ -90,9 +91,9 @@ private:
     void log(quint16 kind, const QString &text);
     // The scripts InDesign refused of the tally, before the status line.
     void logRefusals(const ScriptBridge::Tally &tally);
-    // InDesign's message for the first script refused since before, or
-    // empty when none was.
-    static QString firstRefusalSince(const ScriptBridge::Tally &before);
+    // The first script refused or not run since before (an empty message
+    // when none was).
+    static ScriptBridge::Refusal firstRefusalSince(const ScriptBridge::Tally &before);
     // The status line, and after it the line that sends the reader to the
     // list above when anything was lost or refused.
     void logStatus(const QString &status, bool lost);

@@ -44,12 +44,10 @@ void ReadRecords::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkS
     const int n = walk.frames++;
     // Anchored in the text of a note, a footnote or a table cell, not in the
     // story: an image in a table cell goes into its cell with the table;
-    // anything else there has no place in the rebuilt story.
+    // anything else there has no place in the rebuilt story, and is named.
     if (walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart) {
-        if (object.isInlineMedia)
-            repairNotes.append(QStringLiteral("A movie or sound anchored in the text of a table cell or a note in "
-                                              "frame %1 was not rebuilt.")
-                                   .arg(TextFrameName));
+        if (object.isInlineMedia || !PlaceInCell(object, walk).inCell)
+            NoteObjectTextFrame(object, walk);
         return;
     }
     // The frame that holds the story lends its place (its first geometry

@@ -150,10 +150,16 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
     // the images after it take theirs.
     ++walk.frames;
     const bool inObjectText = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart;
-    // In the text of a table cell, the frame goes into that cell.
+    // In the text of a table cell, the frame goes into that cell; in the
+    // text of a note or a footnote it has no place, and the frame (a group
+    // as one) is named.
     const CellPlace cell = inObjectText ? PlaceInCell(object, walk) : CellPlace();
+    if (inObjectText && !cell.inCell) {
+        NoteObjectTextFrame(object, walk);
+        return;
+    }
     if (object.groupMembers.isEmpty()) {
-        writeAnchoredFrameItem(object, walk, cell, inObjectText, 0);
+        writeAnchoredFrameItem(object, walk, cell, 0);
         return;
     }
     // A group: its members side by side at its anchor, each a character of
@@ -171,7 +177,7 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
         item.frameHeight = member.height;
         item.shapeFlags = member.shapeFlags;
         item.isLine = member.isLine;
-        if (writeAnchoredFrameItem(item, walk, cell, inObjectText, made))
+        if (writeAnchoredFrameItem(item, walk, cell, made))
             ++made;
     }
     // In a cell, the members after the first lengthen its text.
@@ -187,22 +193,16 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
 }
 
 bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,
-                                         const CellPlace &cell, bool inObjectText, int after)
+                                         const CellPlace &cell, int after)
 {
     const qint64 at = cell.inCell ? cell.position + after : walk.storyPosition(object);
 
-    quint32 story = object.frameStoryId;
-    if (object.textFrameId != 0 && story == 0) {
-        MakeAnchoredLookups();
-        story = storyOfFrame.value(object.textFrameId, 0);
-    }
+    const quint32 story = AnchoredFrameStory(object.textFrameId, object.frameStoryId);
     // A story written already (threaded on from a frame rebuilt before) is
     // not written twice; its frame is still anchored here.
     QString lost;
     if (object.textFrameId == 0 && !object.isAnchoredShape)
         lost = QStringLiteral("what it holds could not be read");
-    else if (inObjectText && !cell.inCell)
-        lost = QStringLiteral("it is anchored in the text of a note or a footnote");
     else if (!cell.lost.isEmpty())
         lost = QStringLiteral("it is anchored in a table cell, and %1").arg(cell.lost);
     else if (object.textFrameId != 0 && story == 0)
@@ -296,21 +296,20 @@ bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredW
 void ReadRecords::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
                                               bool onlyWithText)
 {
-    QString words;
-    if (story != 0) {
-        TakeRecordPiecesOnce(story);
-        if (!recordPieces.isEmpty())
-            InputGuard::readFromDocument(*this, [&] { words = JoinedStoryText(); });
-    }
-    if (onlyWithText && !RawRecoveryText::worthAPage(words))
+    const QString words = AnchoredStoryWords(story);
+    if (onlyWithText && words.isEmpty())
         return;
     const QString what = object.textFrameId != 0 ? QStringLiteral("A text frame") : QStringLiteral("A shape");
     QString note = QStringLiteral("%1 anchored in the text of frame %2 at character %3 was not rebuilt: %4.")
                        .arg(what, TextFrameName)
                        .arg(object.textPosition)
                        .arg(why);
-    if (RawRecoveryText::worthAPage(words))
+    if (!words.isEmpty()) {
         note += QStringLiteral(" Its text: \"%1\" (%2). Raw Recovery salvages it.")
                     .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        // Named here with its frame: not again among the stories no frame
+        // holds.
+        storiesNamedLost.insert(story);
+    }
     repairNotes.append(note);
 }

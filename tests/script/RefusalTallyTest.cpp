@@ -3,6 +3,7 @@
 #include "script/ScriptBridge.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -87,6 +88,39 @@ TEST(RefusalTally, TheLogCountsTheRefusalsNamesTheirEffectsOnceAndQuotesTheFirst
                            "The text of frame F1 could not be written: Object is invalid (2 times)",
                            "InDesign's message: message 0", "InDesign's message: message 1",
                            "InDesign's message: message 2"}));
+
+    // Steps not run are counted and named apart: InDesign refused none of
+    // them and has no message for them.
+    const QString other = QStringLiteral("var myTextFrame=x.textFrames.item(\"F2\");\nmyTextFrame.contents =\"b\"\n;");
+    const struct {
+        const char *what;
+        std::function<void()> steps;
+        QStringList log;
+    } cases[] = {
+        {"one step not run, its effect unnamed",
+         [] {
+             ScriptBridge::count(QStringLiteral("ok"), false, QString());
+             ScriptBridge::countNotRun(QStringLiteral("x.y = 1;"));
+         },
+         {"1 of 2 steps of the rebuild was not run: its script file could not be written; what it held may be missing."}},
+        {"refused and not run in one run",
+         [&] {
+             ScriptBridge::count(text, true, QStringLiteral("Object is invalid"));
+             ScriptBridge::countNotRun(other);
+             ScriptBridge::countNotRun(other);
+             ScriptBridge::countNotRun(QStringLiteral("x.y = 1;"));
+         },
+         {"InDesign refused 1 of 4 steps of the rebuild; what it held may be missing.",
+          "The text of frame F1 could not be written: Object is invalid",
+          "3 of 4 steps of the rebuild were not run: their script files could not be written; what they held may be "
+          "missing.",
+          "The text of frame F2 could not be written (2 times)"}},
+    };
+    for (const auto &c : cases) {
+        ScriptBridge::resetTally();
+        c.steps();
+        EXPECT_EQ(ScriptBridge::refusalLog(ScriptBridge::tally()), c.log) << c.what;
+    }
 
     // However many are refused, the run keeps only the first few of them.
     ScriptBridge::resetTally();

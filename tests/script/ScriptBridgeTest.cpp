@@ -253,9 +253,11 @@ TEST(ScriptBridge, AStepWhoseScriptFileCannotBeWrittenIsNotRun)
         EXPECT_EQ(seen.runs, 0);
         const ScriptBridge::Tally t = ScriptBridge::tally();
         EXPECT_EQ(t.steps, 1);
-        EXPECT_EQ(t.refused, 1);
+        // InDesign never saw it: not run, and no refusal of InDesign's.
+        EXPECT_EQ(t.refused, 0);
+        EXPECT_EQ(t.notRun, 1);
         ASSERT_EQ(t.kept.size(), 1);
-        EXPECT_TRUE(t.kept.first().message.startsWith("not run")) << t.kept.first().message.toStdString();
+        EXPECT_TRUE(t.kept.first().notRun);
     }
     ScriptBridge::resetTally();
 }

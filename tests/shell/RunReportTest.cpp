@@ -108,6 +108,48 @@ TEST_F(RunReport, ScriptsInDesignRefusesAreListedBeforeTheStatusAndTheStatusIsFo
     EXPECT_EQ(StandIn::scriptsFailed(), ScriptBridge::tally().refused);
 }
 
+// A step whose script file cannot be written is not run: the log counts it
+// apart from what InDesign refused, names what it held, quotes no message of
+// InDesign's for it, and the run does not end on its success alone.
+TEST_F(RunReport, StepsNotRunAreCountedApartFromWhatInDesignRefused)
+{
+    SKIP_WITHOUT_CORPUS();
+    RepairRun::Settings s;
+    s.document = FourPages;
+    RepairRun::prepareMachine(s);
+    ScriptBridge::setRecorder([](const QString &script) {
+        // A folder where the script file goes cannot be replaced by it.
+        const bool block = script.contains(QStringLiteral("myTextFrame.contents ="));
+        if (block)
+            QDir().mkpath(Platform::scriptFile() + QStringLiteral("/held"));
+        const bool ran = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
+        if (block)
+            QDir(Platform::scriptFile()).removeRecursively();
+        return ran;
+    });
+    const RepairRun::Outcome o = RepairRun::run(s);
+    const QStringList log = o.logTexts();
+    const std::string all = log.join('\n').toStdString();
+    const int status = log.indexOf(QStringLiteral("Status: Preview generated successfully."));
+    ASSERT_GE(status, 0) << all;
+    EXPECT_EQ(log.value(status + 1), LossLine) << all;
+    EXPECT_EQ(indexOf(log, QStringLiteral("InDesign's message: not run")), -1) << all;
+    // The frames' formatting, with no text to apply to, is what InDesign
+    // refused; the texts themselves were not run.
+    const ScriptBridge::Tally t = ScriptBridge::tally();
+    ASSERT_GT(t.notRun, 1);
+    const int count = indexOf(log, QStringLiteral("%1 of ").arg(t.notRun));
+    ASSERT_GE(count, 0) << all;
+    EXPECT_TRUE(log.at(count).endsWith(QStringLiteral(" steps of the rebuild were not run: their script files could not be "
+                                                      "written; what they held may be missing.")))
+        << all;
+    EXPECT_LT(count, status);
+    const int named = indexOf(log, QStringLiteral("The text of frame "));
+    ASSERT_GT(named, count) << all;
+    EXPECT_LT(named, status);
+    EXPECT_TRUE(log.at(named).endsWith(QStringLiteral(" could not be written"))) << all;
+}
+
 // A save that throws (its folder cannot be made) leaves no document open:
 // the next run, a raw recovery, exports its own pages. The log and the
 // window say why the save failed.
@@ -221,6 +263,7 @@ TEST(RunReportReasons, AFailedSaveIsExplainedByWhatTheMachineSays)
         {with([](auto &f) { f.folderWritable = false; }), "Permission denied: the folder /Users/me/Out may not be written to."},
         {with([](auto &f) { f.bytesAvailable = 4096; }), "The disk is full: the folder /Users/me/Out has 4 KB free."},
         {with([](auto &f) { f.inDesignMessage = QStringLiteral("Cannot save."); }), "InDesign could not save it: Cannot save."},
+        {with([](auto &f) { f.saveNotRun = true; }), "The save was not run: its script file could not be written."},
         {fine, "InDesign did not write the file."},
     };
     for (const auto &c : cases)

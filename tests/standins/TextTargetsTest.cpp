@@ -1,6 +1,7 @@
 // What InDesign refuses of the targets of the story writer's scripts and of
-// the objects anchored in a story, the stand-in refuses too: a paragraph or
-// a character range beyond the story, contents that are not text, text
+// the objects anchored in a story, the stand-in refuses too: a paragraph, a
+// character range or an insertion point beyond the story (also one taken
+// before the story grew shorter), contents that are not text, text
 // destinations and bookmarks of what cannot hold them, a bookmark name
 // taken twice, an anchored frame beyond the story.
 #include "InDesignStandIn.h"
@@ -33,6 +34,17 @@ TEST(StoryStandIn, TargetsBeyondTheStoryAreRefused)
         {"s.paragraphs.item(3).pointSize=12;", false},
         {"s.characters.itemByRange(0,9).pointSize=12;", true}, // the ten characters of the story
         {"s.characters.itemByRange(0,10).pointSize=12;", false},
+        {"s.insertionPoints.item(10).contents='!';", true}, // after the last character
+        {"s.insertionPoints.item(11).contents='!';", false},
+        // A range taken before the story grew shorter: InDesign finds it
+        // again by its place, and past the new end there is none.
+        {"var r = s.characters.itemByRange(0,2); s.contents='one'; r.pointSize=12;", true},
+        {"var r = s.characters.itemByRange(4,9); s.contents='one'; r.pointSize=12;", false},
+        {"var r = s.characters.itemByRange(2,4); s.contents='one'; r.contents='x';", false},
+        {"var r = s.characters.itemByRange(4,9); s.contents='one'; r.characters.item(0).pointSize=12;", false},
+        {"var r = s.characters.itemByRange(4,9); s.contents='one'; d.hyperlinkTextSources.add(r);", false},
+        {"var r = s.characters.itemByRange(4,9); s.contents='one'; if (r.isValid) throw new Error('valid');", true},
+        {"var p = s.insertionPoints.item(3); s.contents='one'; p.contents='!';", true},
         {"f.contents = 5;", false},
         {"f.contents = \"text\";", true},
     };

@@ -241,8 +241,8 @@ TEST_F(AnchoredObjects, ShortOrBadGeometryNeverReadsPastItsLists)
 
 // What the walk cannot rebuild is named in the repair notes, never dropped
 // without a word: an image whose frame geometry is missing, and a frame that
-// holds neither an image nor a movie or sound (a text frame, a shape). An
-// image anchored in a cell's text is the table's to place.
+// holds neither an image nor a movie or sound (a text frame, a shape), and
+// an image anchored past the main text in no cell's text.
 TEST_F(AnchoredObjects, WhatIsNotPlacedIsNamedInTheNotes)
 {
     r.anchoredObjects = {image(4), [] { objectapplypos o; o.isAnchoredFrame = true; o.textPosition = 9; return o; }(),
@@ -250,13 +250,16 @@ TEST_F(AnchoredObjects, WhatIsNotPlacedIsNamedInTheNotes)
     r.pathBounds.clear(); // no geometry for the image
     r.writtenStory = StoryText::Written(QStringLiteral("Alpha beta gamma\r"));
     r.WriteAnchoredObjects(17);
-    ASSERT_EQ(r.repairNotes.size(), 2) << r.repairNotes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(r.repairNotes.size(), 3) << r.repairNotes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.repairNotes.at(0).toStdString(),
               "An image anchored in the text of frame Spread2TxtFrame5 at character 4 was not placed: its frame or "
               "its data could not be read.");
     EXPECT_EQ(r.repairNotes.at(1).toStdString(),
               "A shape anchored in the text of frame Spread2TxtFrame5 at character 9 was not rebuilt: what it "
               "holds could not be read.");
+    EXPECT_EQ(r.repairNotes.at(2).toStdString(),
+              "An image anchored in the text of a note, a footnote or a table cell in frame Spread2TxtFrame5 was not "
+              "rebuilt: frames anchored in notes and footnotes are not rebuilt. Its image could not be read.");
 }
 
 // A movie and a sound take the media entries in order and are anchored at

@@ -21,6 +21,7 @@ class DocumentStories : public StoryFixture {
 protected:
     static constexpr quint32 ItemList = 0x300;
     static constexpr quint32 ClassTable = 0xB651;
+    static constexpr quint32 ClassMovie = 0x14801;
 
     // Page item `id`: a text frame `x` units from the spread's left, whose
     // story is record `story`.
@@ -78,6 +79,33 @@ protected:
         spline.members = {anchor + 2};
         b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, spline));
         b.record(anchor + 2, 0x1F11, rec(0x999, zeros(8)));
+    }
+    // Record `anchor`: a movie anchored in a story: the anchor record lists
+    // a rectangle (`anchor` + 1), whose child is the movie (+ 2), whose
+    // content is the record (+ 3) that holds its link.
+    void anchoredMovie(quint32 anchor, const QByteArray &link)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item rectangle;
+        rectangle.id = anchor + 1;
+        rectangle.x2 = 40;
+        rectangle.y2 = 30;
+        rectangle.members = {anchor + 2};
+        b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, rectangle));
+        b.record(anchor + 2, ClassMovie, rec(0x8C9B, zeros(8) + u32(anchor + 3)));
+        b.record(anchor + 3, ClassMovie, rec(0x8C92, zeros(1) + u32(quint32(link.size())) + link));
+    }
+    // Record `anchor`: a group anchored in a story: the anchor record lists
+    // the group (`anchor` + 1), the group its two members: a spline (+ 2)
+    // holding a text frame (+ 3) whose story names it, and an empty shape
+    // (+ 4).
+    void anchoredGroup(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        b.record(anchor + 1, 0x401, rec(0x15B, zeros(8) + u32(2) + u32(anchor + 2) + u32(anchor + 4)));
+        b.record(anchor + 2, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(anchor + 3)));
+        b.record(anchor + 3, 0x1F11, rec(0x999, zeros(8)));
+        b.record(anchor + 4, 0x6201, rec(0x999, zeros(8)));
     }
     // A story record of `text` (8-bit), its anchored-object entries and its
     // text lengths after the main text's own.
@@ -214,6 +242,88 @@ TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
     EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(image.value(QStringLiteral("story")).toInt())
                   .toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
               QStringLiteral("Inner\r"));
+}
+
+// Frames anchored in the text of a footnote or a note have no place in the
+// rebuilt text: each kind (image, text frame, shape, group, movie) is named
+// once in the log, with where it was and what it held, and nothing else
+// names it again.
+TEST_P(DocumentStories, FramesAnchoredInANoteOrAFootnoteAreNamedOnceWithWhatTheyHeld)
+{
+    // "Note here.\r": a footnote at 4, a note at 8. The footnote's text
+    // (from 11) anchors an image, a text frame and a shape; the note's
+    // (from 18) a group and a movie.
+    const quint16 anchor = 0xFFFC;
+    textFrame(0x400, 0x600, 0);
+    const QVector<quint16> objectTexts = {'F', anchor, 'x', anchor, 'y', anchor, '.', 'N', anchor, 'n', anchor, '.'};
+    b.record(0x600, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(4), objectEntry(0x24F, 0x650), lengthEntry(3), objectEntry(0xA429, 0x660),
+                                    lengthEntry(3), objectEntry(0x262, 0x700), lengthEntry(1), objectEntry(0x262, 0x710),
+                                    lengthEntry(1), objectEntry(0x262, 0x720), lengthEntry(2),
+                                    objectEntry(0x262, 0x730), lengthEntry(1), objectEntry(0x262, 0x740),
+                                    lengthEntry(1)})
+                   + textLengths({{11, 0x600}, {7, 0x650}, {5, 0x660}})
+                   + storyText({part(11, latin1("Note here.\r")), part(12, utf16(objectTexts))})));
+    anchoredImage(0x700);
+    anchoredTextFrame(0x710);
+    storyRecord(0x611, "Framed words\r", {}, {}, {}, 0x712);
+    anchoredRectangle(0x720);
+    anchoredGroup(0x730);
+    storyRecord(0x612, "Grouped words\r", {}, {}, {}, 0x733);
+    anchoredMovie(0x740, "file:/Movies/clip.mov");
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QString footnote = QStringLiteral("in the text of the footnote at character 4 in frame Spread0TxtFrame0 was "
+                                            "not rebuilt: frames anchored in notes and footnotes are not rebuilt.");
+    const QString note = QStringLiteral("in the text of the note at character 8 in frame Spread0TxtFrame0 was not "
+                                        "rebuilt: frames anchored in notes and footnotes are not rebuilt.");
+    const QStringList expected = {
+        "An image anchored " + footnote + " It held an image (JPEG, 8 x 6 pixels). Raw Recovery salvages it.",
+        "A text frame anchored " + footnote + " Its text: \"Framed words\" (13 characters). Raw Recovery salvages it.",
+        "A shape anchored " + footnote,
+        "A group of 2 items anchored " + note +
+            " Its text frames held: \"Grouped words\" (14 characters). Raw Recovery salvages it.",
+        "A movie anchored " + note + " Its file: \"/Movies/clip.mov\".",
+    };
+    // Every line that names something not rebuilt or not placed, in order:
+    // these and nothing else (not the image again among the images no frame
+    // holds, nor the stories among those no frame holds).
+    QStringList lost;
+    for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+        if (line.toString().contains(QLatin1String(" not rebuilt")) || line.toString().contains(QLatin1String(" not placed")))
+            lost << line.toString();
+    EXPECT_EQ(lost.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(QString::fromStdString(log(r)).contains(QLatin1String("Some content could not be rebuilt"))) << log(r);
+    EXPECT_EQ(document(r).value(QStringLiteral("anchored")).toArray().size(), 0) << log(r);
+}
+
+// A movie anchored in a table cell's text: the rebuilt cells hold text and
+// images alone, and the log names the movie with its table and its file.
+TEST_P(DocumentStories, AMovieAnchoredInATableCellIsNamedWithItsTable)
+{
+    // The table at 0; its cells' texts from 3: "a\r", "b\r", "c" + anchor
+    // + "\r" (the movie at 8), "d\r".
+    const quint16 anchor = 0xFFFC;
+    textFrame(0x400, 0x600, 0);
+    const QVector<quint16> cells = {'a', '\r', 'b', '\r', 'c', anchor, '\r', 'd', '\r'};
+    b.record(0x600, ClassStoryRecord,
+             story(anchoredObjects({objectEntry(ClassTable, 0x610), lengthEntry(2), lengthEntry(5),
+                                    objectEntry(0x262, 0x740), lengthEntry(3)})
+                   + textLengths({{3, 0x600}, {2, 0x620}, {2, 0x620}, {3, 0x620}, {2, 0x620}})
+                   + storyText({part(3, latin1("\x16\x17\r")), part(9, utf16(cells))})));
+    b.record(0x610, 0x610, rec(0x11613, u32(0x620)));
+    b.record(0x620, ClassTable, rec(46600, u32(2) + u32(2) + u32(0) + u32(0) + u32(0)));
+    anchoredMovie(0x740, "file:/Movies/clip.mov");
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    EXPECT_EQ(document(r).value(QStringLiteral("tables")).toArray().size(), 1) << log(r);
+    const QStringList logLines = QString::fromStdString(log(r)).split(QLatin1Char('\n'));
+    EXPECT_TRUE(logLines.contains(QStringLiteral(
+        "A movie anchored in the text of a cell of the table at character 0 in frame Spread0TxtFrame0 was not "
+        "rebuilt: a movie or sound in a table cell is not rebuilt. Its file: \"/Movies/clip.mov\".")))
+        << log(r);
 }
 
 // Text a hidden condition hides: the story anchors it (kind 0x20704) and

@@ -624,6 +624,8 @@ Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecove
     j.insert(QStringLiteral("errors"), firstErrors());
     // The steps the run's own tally counted as refused (the log's count).
     j.insert(QStringLiteral("refused_steps"), ScriptBridge::tally().refused);
+    // The steps not run, for their script files could not be written.
+    j.insert(QStringLiteral("not_run_steps"), ScriptBridge::tally().notRun);
     j.insert(QStringLiteral("script_digest"), scriptDigest());
     j.insert(QStringLiteral("seconds"), report.outcome.seconds);
     j.insert(QStringLiteral("finished"), report.outcome.finished);

@@ -90,6 +90,13 @@ function invalidRef(cls, what) {
     n.what = what;
     return px(n);
 }
+// An object that resolves to nothing: one asked for where there was none,
+// one removed, or a text range reaching past its story's end (taken before
+// the story grew shorter): InDesign finds a text again by its place in its
+// story, and a place beyond the last insertion point is no text.
+function unresolved(n) {
+    return n.invalid || n.removed || n.isText && !!n.story && (n.end > n.story.text.length || n.start > n.end);
+}
 function docOf(n) {
     while (n && n.cls !== 'Document')
         n = n.story ? n.story : n.owner;
@@ -291,7 +298,7 @@ var HANDLER = {
             return n;
         if (typeof key === 'symbol')
             return undefined;
-        if (n.invalid || n.removed) {
+        if (unresolved(n)) {
             if (key === 'isValid')
                 return false;
             if (key === 'toString' || key === 'toSource')
@@ -338,7 +345,7 @@ var HANDLER = {
     set: function (n, key, value) {
         if (typeof key === 'symbol')
             return true;
-        if (n.invalid || n.removed)
+        if (unresolved(n))
             throw fail('Object is invalid.', ERR.invalid);
         if (n.isColl)
             throw fail("Object does not support the property '" + key + "'.", ERR.support);

@@ -302,7 +302,7 @@ function checkType(t, v, what, axis) {
     if (v === undefined)
         throw badValue(t, v, what);
     var n = nodeOf(v);
-    if (n && (n.invalid || n.removed))
+    if (n && unresolved(n))
         throw fail('Invalid object for this request.', ERR.request);
     if (v instanceof Enumerator) {
         if (t.enums.indexOf(v.__enum) >= 0)

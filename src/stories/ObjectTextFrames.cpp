@@ -1,0 +1,174 @@
+// Frames anchored in the text of a note or a footnote, and movies or sounds
+// anchored in a table cell's text: the rebuilt notes, footnotes and cells
+// hold text alone, so these are not rebuilt. Each is named once, whatever
+// its kind (image, movie or sound, text frame, shape, group), with where it
+// was and what it held; what the note names is not named again by the
+// passes at the end of the run.
+#include "platform/Paths.h"
+#include "reader/ImageExtraction.h"
+#include "reader/InputGuard.h"
+#include "reader/RawRecoveryText.h"
+#include "records/RunState.h"
+#include "run/ReadRecords.h"
+#include "script/NoteWording.h"
+
+#include <QFile>
+
+namespace {
+
+// The object whose own text holds stored position `position`: the objects'
+// texts follow the main text from `textsStart` in the order of the objects,
+// a table's cell by cell. Null when no object's text holds it.
+const objectapplypos *textHolder(const QList<objectapplypos> &objects, qint64 textsStart, qint64 position)
+{
+    if (textsStart < 0 || position < textsStart)
+        return nullptr;
+    qint64 at = textsStart;
+    for (const objectapplypos &o : objects) {
+        qint64 length = 0;
+        if (o.isTable) {
+            for (const objectapplypos::table &cell : o.cells)
+                length += qMax<qint64>(0, cell.textLength);
+        } else {
+            length = o.textLength;
+        }
+        if (position < at + length)
+            return position >= at ? &o : nullptr;
+        at += length;
+    }
+    return nullptr;
+}
+
+// Where the object was, for the note; "a note, a footnote or a table cell"
+// when no object's text holds it (its texts' lengths are damaged).
+QString placeOf(const objectapplypos *holder)
+{
+    if (!holder)
+        return QStringLiteral("a note, a footnote or a table cell");
+    if (holder->isFootnote)
+        return QStringLiteral("the footnote at character %1").arg(holder->textPosition);
+    if (holder->isNote)
+        return QStringLiteral("the note at character %1").arg(holder->textPosition);
+    if (holder->isTable)
+        return QStringLiteral("a cell of the table at character %1").arg(holder->textPosition);
+    if (holder->isHiddenText)
+        return QStringLiteral("the conditional text at character %1, which the document hides")
+            .arg(holder->textPosition);
+    return QStringLiteral("a note, a footnote or a table cell");
+}
+
+// How many objects of the kind `counts` comes before `object` in the
+// story's list: its entry in the ids read with them (images, media links),
+// which the reader appends in that order.
+template <typename Counts>
+int ordinalOf(const QList<objectapplypos> &objects, const objectapplypos &object, Counts counts)
+{
+    int n = 0;
+    for (const objectapplypos &o : objects) {
+        if (o.objectId == object.objectId && o.textPosition == object.textPosition)
+            return n;
+        if (counts(o))
+            ++n;
+    }
+    return -1;
+}
+
+QString wordsNote(const QString &words)
+{
+    return QStringLiteral("\"%1\" (%2)").arg(RawRecoveryText::firstWords(words),
+                                             counted(words.size(), "character", "characters"));
+}
+
+} // namespace
+
+QString ReadRecords::AnchoredStoryWords(quint32 story)
+{
+    QString words;
+    if (story == 0)
+        return words;
+    TakeRecordPiecesOnce(story);
+    if (!recordPieces.isEmpty())
+        InputGuard::readFromDocument(*this, [&] { words = JoinedStoryText(); });
+    return RawRecoveryText::worthAPage(words) ? words : QString();
+}
+
+quint32 ReadRecords::AnchoredFrameStory(quint32 textFrameId, quint32 namedStory)
+{
+    if (textFrameId == 0 || namedStory != 0)
+        return namedStory;
+    MakeAnchoredLookups();
+    return storyOfFrame.value(textFrameId, 0);
+}
+
+void ReadRecords::NoteObjectTextFrame(const objectapplypos &object, const AnchoredWalkState &walk)
+{
+    if (bProsStop)
+        return;
+    const objectapplypos *holder = textHolder(anchoredObjects, walk.textsStart, object.textPosition);
+    const bool inCell = holder && holder->isTable;
+    QString what;
+    QString held;
+    bool salvaged = false; // Raw Recovery salvages what it held
+    if (object.isInlineMedia) {
+        what = QLatin1String(object.isMovie ? "A movie" : object.isSound ? "A sound" : "A movie or sound");
+        const int k = ordinalOf(anchoredObjects, object, [](const objectapplypos &o) { return o.isInlineMedia; });
+        if (k >= 0 && k < mediaLinks.size())
+            held = QStringLiteral("Its file: \"%1\".").arg(Platform::linkedFilePath(mediaLinks.at(k), VolumeName));
+    } else if (object.isInlineGraphic) {
+        what = QStringLiteral("An image");
+        const int k = ordinalOf(anchoredObjects, object,
+                                [](const objectapplypos &o) { return o.isInlineGraphic && !o.isInlineMedia; });
+        // Extracting it counts it as read: the image is named here, not
+        // again among the images no frame holds.
+        ImageExtraction::Extracted image;
+        if (k >= 0 && k < imageIds.size())
+            image = ImageExtraction::extract(*this, imageIds.at(k), ImageExtraction::runFolder());
+        if (!image.path.isEmpty())
+            QFile::remove(image.path);
+        if (image.format == ImageExtraction::Format::None) {
+            held = QStringLiteral("Its image could not be read.");
+        } else {
+            held = QStringLiteral("It held an image (%1%2).")
+                       .arg(ImageExtraction::formatName(image.format),
+                            image.width > 0 && image.height > 0
+                                ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
+                                : QString());
+            salvaged = true;
+        }
+    } else if (!object.groupMembers.isEmpty()) {
+        what = QStringLiteral("A group of %1").arg(counted(object.groupMembers.size(), "item", "items"));
+        QStringList texts;
+        for (const objectapplypos::member &member : object.groupMembers) {
+            const quint32 story = AnchoredFrameStory(member.textFrameId, 0);
+            const QString words = AnchoredStoryWords(story);
+            if (words.isEmpty())
+                continue;
+            texts << wordsNote(words);
+            storiesNamedLost.insert(story);
+        }
+        if (!texts.isEmpty()) {
+            held = QStringLiteral("Its text frames held: %1.").arg(texts.join(QStringLiteral("; ")));
+            salvaged = true;
+        }
+    } else if (object.textFrameId != 0) {
+        what = QStringLiteral("A text frame");
+        const quint32 story = AnchoredFrameStory(object.textFrameId, object.frameStoryId);
+        const QString words = AnchoredStoryWords(story);
+        if (!words.isEmpty()) {
+            held = QStringLiteral("Its text: %1.").arg(wordsNote(words));
+            storiesNamedLost.insert(story);
+            salvaged = true;
+        }
+    } else {
+        what = QStringLiteral("A shape");
+    }
+    QString note = QStringLiteral("%1 anchored in the text of %2 in frame %3 was not rebuilt: %4.")
+                       .arg(what, placeOf(holder), TextFrameName,
+                            inCell ? QStringLiteral("a movie or sound in a table cell is not rebuilt")
+                                   : QStringLiteral("frames anchored in notes and footnotes are not rebuilt"));
+    if (!held.isEmpty())
+        note += QLatin1Char(' ') + held;
+    if (salvaged)
+        note += QStringLiteral(" Raw Recovery salvages it.");
+    repairNotes.append(note);
+}
