@@ -20,17 +20,3 @@ ReadRecords::~ReadRecords()
         device = nullptr;
     }
 }
-
-void ReadRecords::Inform(const QString &note)
-{
-    repairNotes << note;
-    informingNotes.insert(note);
-}
-
-bool ReadRecords::NotesReportLoss() const
-{
-    for (const QString &note : repairNotes)
-        if (!informingNotes.contains(note))
-            return true;
-    return false;
-}

@@ -210,11 +210,11 @@ public:
     quint32 Swap4Byte(quint32 value);
     double Swap8Byte(double value);
 
-    // Record index classes (src/layout/RecordIndex.cpp): sorts recordIdTable
+    // Record index classes (src/reader/RecordIndex.cpp): sorts recordIdTable
     // into masterSpreads, spreadIds, ScreenModeId and hyperlinkRecordIds.
     void GetMasterPageId();
     // The layout driver's entry point, called by OpenFile once the index holds a
-    // master spread; the layout rebuild fills its body (src/layout/RecordIndex.cpp).
+    // master spread; the layout rebuild fills its body (src/layout/LayoutDriver.cpp).
     void ReadMasterPageBlockInfo();
 
     // ---- Script bridge (run/BridgeMethods.cpp) ----------------------------------------------
@@ -349,7 +349,7 @@ public:
     void ReadRef170DRecord(struct BlockWalk &walk);         // 0x170D
     void ReadImageIdRecord(struct BlockWalk &walk);         // 0x119
 
-    // ---- Work-object resets (run/WorkObjectResets.cpp) --------------------------------------
+    // ---- Work-object resets (reader/WorkObjectResets.cpp) -----------------------------------
     // Resets that return a work object to its defaults between two records.
     void RefreshFormatingVariable();   // ParaFormating, keeping the current colour's values
     void RefreashTableInfoStructure(); // tableinfo, keeping the current entries and the spare merge list
@@ -452,7 +452,7 @@ public:
 
     // ---- Formatting -------------------------------------------------------------------------
     // Formatting, styles and colours.
-    void ReadColorValue(qint32 colorId);             // refills colorList with the colour or swatch of that record
+    void ReadColorValue(qint32 colorId);             // refills colorList with the colour or swatch of that record (reader/ColourRecords.cpp)
     void ReadFormatingBlock(qint32 length, qint16 count); // decodes an attribute list into ParaFormating
     QString ReadColorInfo();                         // "colors.add({space:" tail from ParaFormating.currentColor
     void CreateStyle();                              // writes the style held in ParaFormating
