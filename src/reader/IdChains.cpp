@@ -111,7 +111,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
             bIdPresent = ReadNextBlockInfo(qint32(id));
             if (!bIdPresent) {
                 if (placeImageData && bImageData)
-                    CreateImage();
+                    this->found->imageFound();
                 return;
             }
             bSucess = ReadDataBlocks();

@@ -342,7 +342,7 @@ void ReadRecords::ReadBlocks(quint32 length)
             walk.handOnRefs();
     } else if (walk.storyFrame && !frameBounds.isEmpty() && !bBlankTxtFrame && !bRounded
                && !bPolygon && !bInverseRounded && !bBevel && !bTriangle && !bEllipse && !bLine) {
-        WriteFrameBoundsScript();
+        found->frameBoundsFound();
     }
     if (bPageProBlock) {
         bPageProBlock = false;

@@ -11,6 +11,7 @@
 // methods it declares. The reader and the rebuild folders, which define those
 // methods, see this one header of run/; so it includes nothing above the
 // reader.
+#include "reader/Findings.h"
 #include "reader/StoryText.h"
 #include "records/ReaderState.h"
 #include "records/RebuiltNames.h"
@@ -25,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 struct BlockWalk;
 
@@ -159,6 +161,13 @@ public:
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
+    // What the walks find that the rebuild acts on, told as it is found
+    // (reader/Findings.h). The constructor points it at the rebuild's; a
+    // reader run alone may point it elsewhere.
+    Findings *found = nullptr;
+
+private:
+    std::unique_ptr<Findings> rebuildFindings; // the rebuild's, which found starts at
 
 signals:
     // A message for the user, such as "Wrong File Format.". The repair
