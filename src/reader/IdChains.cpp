@@ -184,7 +184,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
             auto styleName = [&](quint32 styleId) {
                 const qint64 afterId = walk.devicePos();
                 QString styleText;
-                block.readElsewhere([&] { styleText = ReadTOCStyleInfo(int(styleId)); });
+                block.readElsewhere([&] { styleText = found->styleNameOf(int(styleId)); });
                 walk.returnTo(afterId);
                 return styleText;
             };

@@ -308,6 +308,7 @@ public:
     void ReadFootnoteOptionsRecord(struct BlockWalk &walk);
     void ReadHyperlinksRecord(struct BlockWalk &walk);
     void ReadStoryRecord(struct BlockWalk &walk);
+    void handOnStoryRecord(struct BlockWalk &walk); // the dispatcher's story row: hands the record to found
     void ReadAnimationRecord(struct BlockWalk &walk);
 
     // The content-id and id-list handlers are declared with the id readers
