@@ -1,7 +1,7 @@
 # The floors refuse a call that runs back up: an object of a checked floor may
 # refer to no symbol that a floor above it defines. Run as a script:
 #
-#   cmake -DNM=<nm> -DCXXFILT=<c++filt> -DOBJECTS=<file> -DCHECKED=<floors>
+#   cmake -DNM=<nm> -DCXXFILT=<c++filt> -DOBJECTS=<file> -DCHECKED=<floor,floor,...>
 #         [-DALLOWED_DIR=<folder>] -P FloorCalls.cmake
 #
 # OBJECTS sets VK_FLOORS (from the ground up) and VK_OBJECTS_<floor> (its
@@ -20,6 +20,7 @@
 cmake_minimum_required(VERSION 3.19)
 
 include(${OBJECTS})
+string(REPLACE "," ";" CHECKED "${CHECKED}")
 
 # Rows "<object>: <name> <type> ..." of every object of a floor.
 function(vk_symbols floor out)
