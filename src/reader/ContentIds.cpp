@@ -159,7 +159,7 @@ void ReadRecords::ReadLinkPathRecord(BlockWalk &walk)
             pendingMediaOptions = -1;
         } else {
             const qint64 afterPath = walk.devicePos();
-            PlaceMediaObject(path);
+            found->mediaFound(path);
             walk.returnTo(afterPath);
         }
     }

@@ -111,7 +111,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
             bIdPresent = ReadNextBlockInfo(qint32(id));
             if (!bIdPresent) {
                 if (placeImageData && bImageData)
-                    CreateImage();
+                    this->found->imageFound();
                 return;
             }
             bSucess = ReadDataBlocks();
@@ -184,7 +184,7 @@ quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
             auto styleName = [&](quint32 styleId) {
                 const qint64 afterId = walk.devicePos();
                 QString styleText;
-                block.readElsewhere([&] { styleText = ReadTOCStyleInfo(int(styleId)); });
+                block.readElsewhere([&] { styleText = found->styleNameOf(int(styleId)); });
                 walk.returnTo(afterId);
                 return styleText;
             };

@@ -207,7 +207,7 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                 // The layer's script reads the layer's colour record, so it
                 // runs while the document is the input.
                 if (!currentLayers.isEmpty())
-                    CreateLayer();
+                    found->layerFound();
             });
             layersBeingRead().remove(layerId);
             break;

@@ -85,7 +85,7 @@ const DispatchEntry kDispatchTable[] = {
     {TagRef170D, &ReadRecords::ReadRef170DRecord, "ref170D"},
     {TagImageId, &ReadRecords::ReadImageIdRecord, "imageId"},
     {TagImageSize, &ReadRecords::ReadImageSizeRecord, "imageSize"},
-    {TagStory, &ReadRecords::ReadStoryRecord, "story"},
+    {TagStory, &ReadRecords::handOnStoryRecord, "story"},
     {TagAnimation, &ReadRecords::ReadAnimationRecord, "animation"},
     {TagThread, &ReadRecords::ReadThreadRecord, "thread"},
     {TagRef10442, &ReadRecords::ReadSharedReferenceRecord, "ref10442"},
@@ -109,7 +109,7 @@ bool readsCutRecord(quint32 tag)
 {
     const DispatchEntry *entry = findHandler(tag);
     return entry
-        && (entry->handler == &ReadRecords::ReadStoryRecord || entry->handler == &ReadRecords::ReadSharedReferenceRecord
+        && (entry->handler == &ReadRecords::handOnStoryRecord || entry->handler == &ReadRecords::ReadSharedReferenceRecord
             || entry->handler == &ReadRecords::ReadRef02ABRecord || entry->handler == &ReadRecords::ReadRef170DRecord);
 }
 
@@ -342,7 +342,7 @@ void ReadRecords::ReadBlocks(quint32 length)
             walk.handOnRefs();
     } else if (walk.storyFrame && !frameBounds.isEmpty() && !bBlankTxtFrame && !bRounded
                && !bPolygon && !bInverseRounded && !bBevel && !bTriangle && !bEllipse && !bLine) {
-        WriteFrameBoundsScript();
+        found->frameBoundsFound();
     }
     if (bPageProBlock) {
         bPageProBlock = false;
@@ -365,7 +365,7 @@ void ReadRecords::ReadFrameHyperlinkRecord(BlockWalk &walk)
     const quint32 id = walk.readU32();
     const qint64 afterId = walk.devicePos();
     if (id != 0) {
-        InputGuard::readFromDocument(*this, [&] { ReadFrameHyperLink(int(id)); });
+        InputGuard::readFromDocument(*this, [&] { found->frameHyperlinkFound(int(id)); });
     }
     walk.returnTo(afterId);
 }
@@ -374,7 +374,7 @@ void ReadRecords::ReadMediaOptionsRecord(BlockWalk &walk)
 {
     // The options reader reads from the payload start and answers how much of
     // the payload it left; the walk then goes on at the record's end.
-    const quint32 left = ReadAudioMediaFileOption(walk.size);
+    const quint32 left = found->mediaOptionsFound(walk.size);
     walk.remaining = qMin(left, walk.size);
 }
 
@@ -384,7 +384,7 @@ void ReadRecords::ReadFootnoteOptionsRecord(BlockWalk &walk)
     walk.skip(walk.remaining);
     const qint64 recordEnd = walk.devicePos();
     if (id != 0) {
-        InputGuard::readFromDocument(*this, [&] { ReadFootNoteInfo(int(id)); });
+        InputGuard::readFromDocument(*this, [&] { found->footnoteOptionsFound(int(id)); });
     }
     walk.returnTo(recordEnd);
 }
@@ -392,12 +392,17 @@ void ReadRecords::ReadFootnoteOptionsRecord(BlockWalk &walk)
 void ReadRecords::ReadHyperlinksRecord(BlockWalk &walk)
 {
     // The count it answers is not used; the walk goes on at the record's end.
-    ReadHyperLinkCrossRefInfo(walk.size);
+    found->textHyperlinksFound(walk.size);
     walk.remaining = 0;
+}
+
+void ReadRecords::handOnStoryRecord(BlockWalk &walk)
+{
+    found->storyRecordFound(walk);
 }
 
 void ReadRecords::ReadAnimationRecord(BlockWalk &walk)
 {
-    const int left = ReadAnimationInfo(int(walk.size));
+    const int left = found->animationFound(int(walk.size));
     walk.remaining = left > 0 ? qMin(quint32(left), walk.size) : 0;
 }

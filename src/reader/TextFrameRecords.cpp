@@ -95,7 +95,7 @@ void ReadRecords::ReadTextFrameRecord(BlockWalk &walk)
                     break;
                 }
                 if (!frameBounds.isEmpty() && !hasShapeOrCorner())
-                    WriteFrameBoundsScript();
+                    found->frameBoundsFound();
             }
         }
     }

@@ -1,8 +1,11 @@
 #include "run/ReadRecords.h"
+#include "rebuild/RebuildFindings.h"
 
 ReadRecords::ReadRecords(QObject *parent)
     : QObject(parent)
+    , rebuildFindings(std::make_unique<RebuildFindings>(*this))
 {
+    found = rebuildFindings.get();
     // Whoever runs the reader connects its messages to a window (the repair
     // thread passes them on); the reader knows no window of its own.
     // The reader's process-wide state is set back by the run's one reset
@@ -19,18 +22,4 @@ ReadRecords::~ReadRecords()
         delete device;
         device = nullptr;
     }
-}
-
-void ReadRecords::Inform(const QString &note)
-{
-    repairNotes << note;
-    informingNotes.insert(note);
-}
-
-bool ReadRecords::NotesReportLoss() const
-{
-    for (const QString &note : repairNotes)
-        if (!informingNotes.contains(note))
-            return true;
-    return false;
 }

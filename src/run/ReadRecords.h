@@ -11,6 +11,7 @@
 // methods it declares. The reader and the rebuild folders, which define those
 // methods, see this one header of run/; so it includes nothing above the
 // reader.
+#include "reader/Findings.h"
 #include "reader/StoryText.h"
 #include "records/ReaderState.h"
 #include "records/RebuiltNames.h"
@@ -25,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 struct BlockWalk;
 
@@ -159,6 +161,13 @@ public:
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
+    // What the walks find that the rebuild acts on, told as it is found
+    // (reader/Findings.h). The constructor points it at the rebuild's; a
+    // reader run alone may point it elsewhere.
+    Findings *found = nullptr;
+
+private:
+    std::unique_ptr<Findings> rebuildFindings; // the rebuild's, which found starts at
 
 signals:
     // A message for the user, such as "Wrong File Format.". The repair
@@ -210,11 +219,11 @@ public:
     quint32 Swap4Byte(quint32 value);
     double Swap8Byte(double value);
 
-    // Record index classes (src/layout/RecordIndex.cpp): sorts recordIdTable
+    // Record index classes (src/reader/RecordIndex.cpp): sorts recordIdTable
     // into masterSpreads, spreadIds, ScreenModeId and hyperlinkRecordIds.
     void GetMasterPageId();
     // The layout driver's entry point, called by OpenFile once the index holds a
-    // master spread; the layout rebuild fills its body (src/layout/RecordIndex.cpp).
+    // master spread; the layout rebuild fills its body (src/layout/LayoutDriver.cpp).
     void ReadMasterPageBlockInfo();
 
     // ---- Script bridge (run/BridgeMethods.cpp) ----------------------------------------------
@@ -299,6 +308,7 @@ public:
     void ReadFootnoteOptionsRecord(struct BlockWalk &walk);
     void ReadHyperlinksRecord(struct BlockWalk &walk);
     void ReadStoryRecord(struct BlockWalk &walk);
+    void handOnStoryRecord(struct BlockWalk &walk); // the dispatcher's story row: hands the record to found
     void ReadAnimationRecord(struct BlockWalk &walk);
 
     // The content-id and id-list handlers are declared with the id readers
@@ -349,7 +359,7 @@ public:
     void ReadRef170DRecord(struct BlockWalk &walk);         // 0x170D
     void ReadImageIdRecord(struct BlockWalk &walk);         // 0x119
 
-    // ---- Work-object resets (run/WorkObjectResets.cpp) --------------------------------------
+    // ---- Work-object resets (reader/WorkObjectResets.cpp) -----------------------------------
     // Resets that return a work object to its defaults between two records.
     void RefreshFormatingVariable();   // ParaFormating, keeping the current colour's values
     void RefreashTableInfoStructure(); // tableinfo, keeping the current entries and the spare merge list
@@ -452,7 +462,7 @@ public:
 
     // ---- Formatting -------------------------------------------------------------------------
     // Formatting, styles and colours.
-    void ReadColorValue(qint32 colorId);             // refills colorList with the colour or swatch of that record
+    void ReadColorValue(qint32 colorId);             // refills colorList with the colour or swatch of that record (reader/ColourRecords.cpp)
     void ReadFormatingBlock(qint32 length, qint16 count); // decodes an attribute list into ParaFormating
     QString ReadColorInfo();                         // "colors.add({space:" tail from ParaFormating.currentColor
     void CreateStyle();                              // writes the style held in ParaFormating

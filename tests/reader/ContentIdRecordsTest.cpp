@@ -191,6 +191,26 @@ TEST_P(ContentIdRecords, ALinkedMediaPathIsPlacedOrKeptForItsFrame)
     EXPECT_TRUE(bMediaInTxt);
 }
 
+TEST_P(ContentIdRecords, AMediaLinkOutsideAFrameIsToldAsFoundWithItsPath)
+{
+    // Without the rebuild listening, the walk still tells what it found, at
+    // the link, and only for media that is not kept for a frame.
+    RecordedFindings recorded;
+    reader->found = &recorded;
+    const QByteArray path("/media/clip.mp4");
+    const QByteArray link = rec(0x8C92, zeros(1) + u32(quint32(path.size())) + path + zeros(3));
+    bImageInBox = true;
+    walk(link);
+    EXPECT_TRUE(recorded.findings.isEmpty());
+
+    bImageInBox = false;
+    walk(link + rec(0x211, u32(5)));
+    ASSERT_EQ(recorded.findings.size(), 1);
+    EXPECT_EQ(recorded.findings.first().kind, RecordedFindings::Media);
+    EXPECT_EQ(recorded.findings.first().path, QString::fromLatin1(path));
+    EXPECT_EQ(storyLists(), (QList<QList<qint32>>{{5}})); // the walk went on
+}
+
 TEST_P(ContentIdRecords, CountsBeyondTheRecordReadOnlyWhatItHolds)
 {
     bGroupFrameCount = true;

@@ -172,6 +172,28 @@ TEST_P(DispatcherWalk, RecordsHandedOnContinueAfterTheirRecord)
     EXPECT_TRUE(scripts.isEmpty());
 }
 
+TEST_P(DispatcherWalk, RecordsHandedOnAreToldInOrderWithTheirPayloads)
+{
+    // Without the rebuild listening, each record of another subsystem is told
+    // as found, in the walk's order, with its payload's size; nothing of it
+    // is read, and the walk goes on after it.
+    RecordedFindings recorded;
+    reader->found = &recorded;
+    const QByteArray lookalike = ignoreWrap(99);
+    walk(rec(0x262, lookalike) + rec(0x16127, lookalike) + rec(0x14004, lookalike + u16(0))
+         + rec(0x2055F, lookalike) + ignoreWrap(7));
+    const qint64 n = lookalike.size();
+    const QList<QPair<RecordedFindings::Kind, qint64>> expected{{RecordedFindings::StoryRecord, n},
+                                                                {RecordedFindings::TextHyperlinks, n},
+                                                                {RecordedFindings::MediaOptions, n + 2},
+                                                                {RecordedFindings::Animation, n}};
+    QList<QPair<RecordedFindings::Kind, qint64>> told;
+    for (const RecordedFindings::Finding &f : recorded.findings)
+        told.append({f.kind, f.value});
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(IgnorTextWrap, 7);
+}
+
 TEST_P(DispatcherWalk, BigEndianAndLittleEndianBlocksGiveTheSameLists)
 {
     // The same records in the other byte order must read the same.

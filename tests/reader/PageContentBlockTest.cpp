@@ -45,6 +45,23 @@ TEST_P(PageContentBlock, APageOnTwoLayersListsItsObjectsAndCreatesEachLayerOnce)
     EXPECT_TRUE(onDocument());
 }
 
+TEST_P(PageContentBlock, ALayerIsToldAsFoundTheFirstTimeItIsRead)
+{
+    b.record(0x20, ClassPageListEntry, layerRef(0x40) + pageContent({0x101}));
+    b.record(0x21, ClassPageListEntry, layerRef(0x40) + pageContent({0x102}));
+    b.record(0x40, ClassLayer, layerRecord("Text", 0x50));
+    b.record(0x50, 0x1F01, layerColor(0.5, 0.25, 1.0));
+    ReadRecords &r = open();
+    RecordedFindings recorded;
+    r.found = &recorded;
+
+    readBlockOffset(0x20);
+    ASSERT_EQ(recorded.findings.size(), 1);
+    EXPECT_EQ(recorded.findings.first().kind, RecordedFindings::Layer);
+    readBlockOffset(0x21); // only selected: nothing more to make
+    EXPECT_EQ(recorded.findings.size(), 1);
+}
+
 TEST_P(PageContentBlock, ALayerColourReplacesTheColourList)
 {
     b.record(0x50, 0x1F01, layerColor(0.5, 0.25, 1.0));

@@ -1,0 +1,28 @@
+#pragma once
+// The rebuild's answer to what the reader finds: each finding is handed to
+// the rebuild method that writes its script, and each record handed on to
+// the reader of its subsystem, at once, as the walk goes on.
+#include "reader/Findings.h"
+
+class ReadRecords;
+
+class RebuildFindings : public Findings
+{
+public:
+    explicit RebuildFindings(ReadRecords &run) : rebuild(run) {}
+
+    void imageFound() override;
+    void layerFound() override;
+    void mediaFound(const QString &path) override;
+    void frameBoundsFound() override;
+    void storyRecordFound(BlockWalk &walk) override;
+    void frameHyperlinkFound(int hyperlinkId) override;
+    void textHyperlinksFound(quint32 size) override;
+    void footnoteOptionsFound(int optionsId) override;
+    quint32 mediaOptionsFound(quint32 size) override;
+    int animationFound(int size) override;
+    QString styleNameOf(int styleId) override;
+
+private:
+    ReadRecords &rebuild;
+};
