@@ -149,6 +149,8 @@ public:
     // Names record `id` in the repair notes (once) as read short: a piece
     // that continues it lies on a page that is missing or reads as zeros.
     void NoteRecordReadShort(quint32 id);
+    // Takes back that note of record `id`, which another note names in full.
+    void WithdrawRecordReadShort(quint32 id);
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
@@ -196,7 +198,13 @@ public:
     // block in a block temp file, parses it, and comes back to the document.
     void ReadInnerBlockTempFileData(quint16 length);
     // Joins the pieces of recordPieces into a block temp file; returns its path.
+    // What could not be read of them is named in the repair notes, and kept in
+    // joinedHoles for a reader that names it in full.
     QString ReadMultiplePageData();
+    // The record ReadMultiplePageData joined last, and the spans of its joined
+    // copy that hold none of its bytes (start, length; length -1: to the end).
+    quint32 joinedRecord = 0;
+    QList<QPair<qint64, qint64>> joinedHoles;
 
     // Byte order of block content.
     quint16 Swap2Byte(quint16 value);
@@ -480,6 +488,15 @@ public:
     // an anchored frame, or an object a frame reference names): read without
     // touching the outer story's state, and not written into the outer frame.
     void ReadNestedTextBlock(quint32 size);
+    // The story just read goes to its frame (or, without one, is left to the
+    // notes of stories no frame holds); what of it could not be read is named,
+    // and the records of its chains count as written with it.
+    void WriteStoryRead(quint32 storyRecord, quint32 looked);
+    // A story whose first text record `id` cannot be read: the rest of its
+    // text, from the records that follow it in its list, is read and written,
+    // with the lost record's characters named. False when nothing of the rest
+    // could be read (the story is then lost as a whole).
+    bool ReadStoryFromLostRecord(quint32 id);
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text and no runs of an earlier
     // story. The writer calls it when a story is written; the object loop calls

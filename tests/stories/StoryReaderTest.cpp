@@ -212,9 +212,8 @@ TEST_P(StoryReader, AContinuationOnAPageThatIsGoneIsNamed)
         EXPECT_EQ(contentsLine(), gone ? QStringLiteral("myTextFrame.contents =\"abc\"\n;")
                                        : QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
         const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
-        EXPECT_EQ(notes.contains(QLatin1String("could not be read: record 60, where its text, its anchored objects or "
-                                               "their lengths go on, lies on a page of the document that is missing "
-                                               "or damaged")),
+        EXPECT_EQ(notes.contains(QLatin1String("could not be read: record 60 lies on a page of the document that is "
+                                               "missing or damaged")),
                   gone)
             << notes.toStdString();
     }
