@@ -439,7 +439,9 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined, QList<ContentS
         }
         OneByteValue = readU8At(device, base + offset + 3);
         if (OneByteValue != 0x80) {
-            const qint64 written = writeZeros(content, joined);
+            // Another record's block, or one whose header was wiped: the
+            // piece is as long as the table says.
+            const qint64 written = writeZeros(length, joined);
             lost(size, written);
             size += written;
             continue;

@@ -1190,13 +1190,15 @@ QString storyPlace(qint64 at)
 }
 
 // The record a gap lies in, as a note names it.
-QString gapRecord(const Gap &gap, const char *records)
+QString gapRecord(ReadRecords &r, const Gap &gap, const char *records)
 {
     QString which = QStringLiteral("record %1").arg(gap.record);
     if (gap.index >= 0 && gap.count > 0)
         which += QStringLiteral(", %1 record %2 of %3,").arg(QLatin1String(records)).arg(gap.index + 1).arg(gap.count);
+    const bool held = !BlockAccess::piecesOfRecord(r.blockInfoTable, gap.record).isEmpty();
     return (gap.partly ? QStringLiteral("part of ") : QString()) + which
-        + QStringLiteral(" lies on a page of the document that is missing or damaged");
+        + (held ? QStringLiteral(" lies on a page of the document that is missing or damaged")
+                : QStringLiteral(" could not be found in the document"));
 }
 
 // What could not be read of the story just read, in the notes: every stretch
@@ -1219,7 +1221,7 @@ void noteGaps(ReadRecords &r)
                 ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
                 : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
             note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
-                + QStringLiteral(" could not be read: ") + gapRecord(gap, "text") + QLatin1Char('.');
+                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
             if (!gap.restFound)
                 note += QStringLiteral(" Where the story's text goes on after them could not be found.");
             else if (!gap.last)
@@ -1232,7 +1234,7 @@ void noteGaps(ReadRecords &r)
                               .arg(story).arg(gap.at).arg(gap.at + gap.characters)
                         : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
                 + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
-                + gapRecord(gap, "anchored-object") + QStringLiteral(". The story's text came back without them.");
+                + gapRecord(r, gap, "anchored-object") + QStringLiteral(". The story's text came back without them.");
             break;
         case Kind::Lengths:
             note = (gap.characters >= 0
@@ -1241,7 +1243,7 @@ void noteGaps(ReadRecords &r)
                         : QStringLiteral("The lengths of the texts of the notes, footnotes and table cells of %1 after "
                                          "%2")
                               .arg(story, storyPlace(gap.at)))
-                + QStringLiteral(" could not be read: ") + gapRecord(gap, "text-length")
+                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
                 + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
                                        : QStringLiteral(". Those texts and the ones after them are left out."));
             break;

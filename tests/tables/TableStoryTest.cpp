@@ -545,3 +545,85 @@ TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
     }
     damage = nullptr;
 }
+
+// A long table whose cells' text lengths are listed over many records, each
+// naming the next (records 200..239, listed by record 199), read as a frame's
+// references list them (anchors, lengths, text): every cell gets
+// its text, however many records the lengths span. With one of those records
+// on a page that is gone, its cells come back empty and named, and every
+// cell after them still gets its own text in its own place.
+TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
+{
+    constexpr int Rows = 60, Columns = 2, Records = 40;
+    QByteArray main = QByteArray(1, char(0x16));
+    for (int r = 1; r < Rows; ++r)
+        main += char(0x17);
+    main += '\r';
+    // Record 0: the main text and cells 0..2; every further one three cells.
+    QByteArray cells;
+    QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}};
+    for (int c = 0; c < Rows * Columns; ++c) {
+        const QByteArray text = "c" + QByteArray::number(c) + "\r";
+        cells += text;
+        const int record = c < 3 ? 0 : 1 + (c - 3) / 3;
+        if (record >= entries.size())
+            entries.append(QList<DocumentBuilder::Length>());
+        entries[record].append({quint32(text.size()), 100, quint32(c)});
+    }
+    ASSERT_EQ(entries.size(), Records);
+    QList<quint32> ids;
+    for (int i = 0; i < Records; ++i)
+        ids << quint32(200 + i);
+
+    for (const int gone : {-1, 20}) {
+        SCOPED_TRACE(gone < 0 ? "every record read" : "record 220 on a page that is gone");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.lengthChain(199, 31, ids, entries);
+        QList<QByteArray> parts;
+        for (int at = 0; at < cells.size(); at += 200)
+            parts << part(quint32(cells.mid(at, 200).size()), latin1(cells.mid(at, 200)));
+        b.record(45, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 1))})));
+        b.record(40, ClassStoryRecord,
+                 story(storyText(QList<QByteArray>{part(quint32(main.size()), latin1(main))} + parts)));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(Rows, Columns));
+        damage = [&](QByteArray &doc) {
+            if (gone >= 0)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(ids.at(gone)).first().infoEntry + 12, 0xFFFF);
+        };
+
+        TempRoot root;
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readStory({45, ids.first(), 40});
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0);
+
+        QJsonArray expected;
+        for (int c = 0; c < Rows * Columns; ++c)
+            expected.append(gone >= 0 && (c - 3) / 3 + 1 == gone && c >= 3 ? QString() : QStringLiteral("c%1").arg(c));
+        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
+        EXPECT_EQ(QString::fromUtf8(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray())
+                                        .toJson(QJsonDocument::Compact))
+                      .toStdString(),
+                  QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+        const QStringList notes = reader().repairNotes;
+        if (gone < 0) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_EQ(notes, QStringList{QStringLiteral(
+                                 "The lengths of 12 characters of the texts of the notes, footnotes and table cells "
+                                 "of the story in frame Spread2TxtFrame5 could not be read: record 220, text-length "
+                                 "record 21 of 40, lies on a page of the document that is missing or damaged. Those "
+                                 "texts are left out; the others came back.")});
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
