@@ -314,12 +314,16 @@ void ReadRecords::readReferencedRecords(bool &framePending)
             if (!recordPieces.isEmpty() && !RecordListed(recId))
                 unlisted << recId;
             if (!ReadGroupFrameNumber()) {
-                if (!bProsStop)
+                // A story's first text record that cannot be read: the rest
+                // of its text may still be read from the records after it.
+                if (!bProsStop && !(isStoryRecord(*this, recId) && ReadStoryFromLostRecord(recId)))
                     references.lost(recId);
             } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)
-                       && !TextFrameName.isEmpty()) {
+                       && !TextFrameName.isEmpty() && !ReadStoryFromLostRecord(recId)) {
                 // Its block was read, but no story text record was met in it
-                // (a damaged tag): the frame stays empty.
+                // (a damaged tag, or a whole page that reads as zeros), and
+                // nothing of the story after it could be read: the frame
+                // stays empty.
                 repairNotes << QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
                                               "could be read; its text is lost.")
                                    .arg(recId)
