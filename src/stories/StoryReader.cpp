@@ -180,15 +180,16 @@ void addCharacters(ReadRecords &r, const QString &decoded)
     }
 }
 
-// The most characters a record of the story can have held that could not be
-// read: no more than its stored pieces hold bytes, and never more than the
-// document holds.
-qint64 boundedLoss(ReadRecords &r, quint32 record, qint64 characters)
+// The most characters a record of the story's chains can have covered that
+// could not be read: never more than the document holds bytes, and for a
+// text record no more than its stored pieces hold.
+qint64 boundedLoss(ReadRecords &r, quint32 record, qint64 characters, Kind kind)
 {
     if (characters <= 0)
         return characters;
     qint64 bound = qMax<qint64>(0, FileSize - g_story.stored);
-    const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(r.blockInfoTable, record);
+    const QVector<BlockInfo> pieces = kind == Kind::Text ? BlockAccess::piecesOfRecord(r.blockInfoTable, record)
+                                                         : QVector<BlockInfo>();
     if (!pieces.isEmpty()) {
         qint64 bytes = 0;
         for (const BlockInfo &piece : pieces)
@@ -1044,7 +1045,7 @@ Link lostRecord(ReadRecords &r, quint32 id, quint32 named, Kind kind)
     Gap gap;
     gap.kind = kind;
     gap.record = id;
-    gap.characters = boundedLoss(r, id, listedCharacters(r, id, named, kind, &gap.index, &gap.count));
+    gap.characters = boundedLoss(r, id, listedCharacters(r, id, named, kind, &gap.index, &gap.count), kind);
     switch (kind) {
     case Kind::Text:
         gap.at = g_story.stored;
@@ -1081,7 +1082,7 @@ void settle(ReadRecords &r, quint32 record, const Link &link)
         return;
     int index = -1, count = 0;
     const qint64 listed = listedCharacters(r, record, link.list, link.kind, &index, &count);
-    const qint64 held = boundedLoss(r, record, link.words ? qint64(link.characters) : listed);
+    const qint64 held = boundedLoss(r, record, link.words ? qint64(link.characters) : listed, link.kind);
     Gap gap;
     gap.kind = link.kind;
     gap.record = record;

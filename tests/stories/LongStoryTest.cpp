@@ -202,3 +202,52 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
         TotalAfterLen = 0;
     }
 }
+
+// The story's anchored objects in a chain of three records (listed by record
+// 60), the middle one on a page that is gone: the objects it held are named,
+// and those of the record after it keep their places in the text.
+TEST_P(LongStory, ObjectsAnchoredAfterALostRecordOfTheirChainKeepTheirPlaces)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the middle record's page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        // Anchors at 5, 1500 and 3000 of a text of 4000 characters; each
+        // record covers its text lengths and its one object.
+        const auto objects = [&](quint32 before, quint32 kind, quint32 after, quint32 previous, quint32 next) {
+            return story(u32(0x209) + u32(60) + u16(3) + lengthEntry(before) + objectEntry(kind, 0) + lengthEntry(after)
+                         + u32(before + 1 + after) + u32(previous) + u32(next));
+        };
+        b.record(61, 0xCA13, objects(5, 0xCA64, 1000, 0, 62));
+        b.record(62, 0xCA13, objects(494, 0xCA64, 1000, 61, 63));
+        b.record(63, 0xCA13, objects(499, 0x1353C, 1000, 62, 0));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(StoryObject))
+                                + rec(0x261, u16(3) + u32(1006) + u32(61) + u32(1495) + u32(62) + u32(1500) + u32(63)));
+        b.record(Lengths, 0x27E, story(textLengths({{4000, StoryObject}})));
+        b.longStoryText(List, StoryObject, {{41, words('a', 2000)}, {42, words('b', 2000)}});
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(62).first().infoEntry + 12, 0xFFFF);
+        };
+        open();
+        damage = nullptr;
+        for (quint32 id : {Lengths, 61u, 41u})
+            readRecord(id);
+        QList<quint32> positions;
+        for (const objectapplypos &object : qAsConst(reader().anchoredObjects))
+            positions << object.textPosition;
+        EXPECT_EQ(positions, gone ? (QList<quint32>{5, 3000}) : (QList<quint32>{5, 1500, 3000}));
+        const QStringList notes = reader().repairNotes;
+        EXPECT_EQ(notes, gone ? QStringList{QStringLiteral(
+                                    "The objects anchored in the story in frame Spread2TxtFrame5 between character "
+                                    "1006 and character 2501 (tables, notes, footnotes, anchored frames, bookmarks) "
+                                    "could not be read: record 62, anchored-object record 2 of 3, lies on a page of "
+                                    "the document that is missing or damaged. The story's text came back without "
+                                    "them.")}
+                              : QStringList())
+            << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+    }
+}

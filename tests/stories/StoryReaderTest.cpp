@@ -220,6 +220,27 @@ TEST_P(StoryReader, AContinuationOnAPageThatIsGoneIsNamed)
     damage = nullptr;
 }
 
+// A story whose text is shorter than the length its text lengths give it is
+// named, whatever the cause (here a record that simply holds less); one that
+// holds all of it is not.
+TEST_P(StoryReader, ATextShorterThanTheStoryStoresIsNamed)
+{
+    for (const quint32 stored : {6u, 10u}) {
+        SCOPED_TRACE(stored);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord, story(textLengths({{stored, 40}}) + storyText({part(6, latin1("abcdef"))})));
+        readStory({40});
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
+        EXPECT_EQ(reader().repairNotes,
+                  stored == 6 ? QStringList()
+                              : QStringList{QStringLiteral("The text of the story in frame Spread2TxtFrame5 is shorter "
+                                                           "than the story stores: 4 of its 10 characters could not be "
+                                                           "read.")});
+    }
+}
+
 // A payload that begins with other bytes: the scan finds the text one byte
 // at a time. A payload without text writes nothing.
 TEST_P(StoryReader, ScanResynchronisesAndNeedsTextToWrite)
