@@ -377,6 +377,8 @@ public:
     void CreateImage();                      // places the graphic just looked up
     void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
+    // Names one story no rebuilt frame holds: its text records, in order.
+    void NoteStoryNotRebuilt(const QList<quint32> &records);
     void PageFraminginfo();                  // writes the pages of framingPageCoords from PageCunt on
     void CreateLayer();                      // writes the layer of the first currentLayers entry
     QString FrameColorLines();                        // fill, stroke and gradient lines of the item being written

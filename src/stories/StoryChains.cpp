@@ -102,7 +102,7 @@ StoryChains::List parseList(quint32 record, const QByteArray &content)
 // The three words after the entries of a chain record's sub-record: the
 // characters it covers, the record before it and the record after it. False
 // when the content holds no whole sub-record of the kind.
-bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous)
+bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous, quint32 *next = nullptr)
 {
     const ByteReader in(content);
     if (!in.has(0, 8) || in.u32(0) != TagStory)
@@ -125,6 +125,8 @@ bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous)
     if (pos + 12 > end)
         return false;
     previous = in.u32(pos + 4);
+    if (next)
+        *next = in.u32(pos + 8);
     return true;
 }
 
@@ -198,6 +200,12 @@ quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind)
     }
     const QList<quint32> found = after.value(previous);
     return found.size() == 1 ? found.first() : 0;
+}
+
+bool neighbours(ReadRecords &r, quint32 id, Kind kind, quint32 &previous, quint32 &next)
+{
+    previous = next = 0;
+    return !bProsStop && wordsOf(contentOf(r, id), info(kind), previous, &next);
 }
 
 void resetState() { g_learnt = Learnt(); }

@@ -54,6 +54,10 @@ List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind);
 // one).
 quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind);
 
+// The records before and after record `id` of a chain, as its words name
+// them (0: none). False when its words could not be read.
+bool neighbours(ReadRecords &r, quint32 id, Kind kind, quint32 &previous, quint32 &next);
+
 // What the run learnt of the document's lists and records, forgotten: part
 // of the run's one reset.
 void resetState();

@@ -730,3 +730,21 @@ TEST_P(LostPageRecords, ALongStoryWhoseFirstTextRecordIsLostComesBackFromTheRest
         EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
     }
 }
+
+// A long story that no frame holds (here no page item refers to it) is named
+// once, with all its text records: they are one story, not one each.
+TEST_P(LostPageRecords, ALongStoryNoFrameHoldsIsNamedOnce)
+{
+    const Outcome r = run([](DocumentBuilder &b) {
+        frameReferringTo(b, 0x5FE);
+        b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+        b.longStoryText(0x500, 0x4FF,
+                        {{0x503, QByteArray("Harbour lights at dusk. ").repeated(50)},
+                         {0x502, QByteArray("Night boats. ").repeated(100)},
+                         {0x501, QByteArray("The end.")}});
+    });
+    EXPECT_EQ(r.notes, QStringList{QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                                  "\"Harbour lights at dusk. Harbour lights at dusk. Harbour...\" (2508 "
+                                                  "characters in 3 text records). Raw Recovery salvages it.")})
+        << lines(r.notes);
+}
