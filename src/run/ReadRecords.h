@@ -492,8 +492,9 @@ public:
     void ReadNestedTextBlock(quint32 size);
     // The story just read goes to its frame (or, without one, is left to the
     // notes of stories no frame holds); what of it could not be read is named,
-    // and the records of its chains count as written with it.
-    void WriteStoryRead(quint32 storyRecord, quint32 looked);
+    // and the records of its chains count as written with it. False when it
+    // was not written.
+    bool WriteStoryRead(quint32 storyRecord, quint32 looked);
     // A story whose first text record `id` cannot be read: the rest of its
     // text, from the records that follow it in its list, is read and written,
     // with the lost record's characters named. False when nothing of the rest

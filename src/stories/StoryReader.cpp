@@ -1444,16 +1444,23 @@ void ReadRecords::ReadNestedTextBlock(quint32 size)
     --g_nestedStories;
 }
 
-void ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
+bool ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
 {
-    if (bTextBlock && TextFrameName.isEmpty()) {
+    // A story whose every character read could not be read (the records that
+    // held its text are lost; what came back is the texts of its objects,
+    // which have nothing to be anchored in) is written no more than one with
+    // no frame.
+    const bool nothingToWrite = !g_story.lost.isEmpty() && StoryText::Written(TotalTextString).text().isEmpty();
+    if (bTextBlock && (TextFrameName.isEmpty() || nothingToWrite)) {
         // No frame was made to hold it: it is not written, and the stories
         // no rebuilt frame holds name it with its text.
         characterRuns.clear();
         paragraphRuns.clear();
         tableList.clear();
         ResetStoryRunState();
-    } else if (bTextBlock) {
+        return false;
+    }
+    if (bTextBlock) {
         noteGaps(*this);
         // The records of its chains that were read are written with it; those
         // that could not be read are named.
@@ -1469,6 +1476,7 @@ void ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
         storiesWritten.unite(read);
         storiesNamedLost.unite(lost);
     }
+    return bTextBlock;
 }
 
 // The dispatcher's handler of a story record (kDispatchTable, TagStory).
@@ -1519,8 +1527,7 @@ bool ReadRecords::ReadStoryFromLostRecord(quint32 id)
         TotalReadLen = 0;
         return false;
     }
-    WriteStoryRead(id, id);
-    return true;
+    return WriteStoryRead(id, id);
 }
 
 void ReadRecords::ResetStoryRunState()
