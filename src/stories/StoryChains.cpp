@@ -130,6 +130,22 @@ bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous, qu
     return true;
 }
 
+// The records of the record-id table of class `cls`, each once.
+QList<quint32> recordsOfClass(ReadRecords &r, quint32 cls)
+{
+    QList<quint32> out;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if (entry.classId == cls && !seen.contains(entry.recordId)) {
+            seen.insert(entry.recordId);
+            out << entry.recordId;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 namespace StoryChains {
@@ -159,16 +175,10 @@ List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind)
     QHash<quint32, List> &lists = g_learnt.lists[int(kind)];
     if (!g_learnt.listsRead.contains(int(kind))) {
         g_learnt.listsRead.insert(int(kind));
-        QSet<quint32> seen;
-        for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-            if (bProsStop)
-                break;
-            if (entry.classId != k.listClass || seen.contains(entry.recordId))
-                continue;
-            seen.insert(entry.recordId);
-            const List list = parseList(entry.recordId, contentOf(r, entry.recordId));
+        for (const quint32 record : recordsOfClass(r, k.listClass)) {
+            const List list = parseList(record, contentOf(r, record));
             if (list.record != 0)
-                lists.insert(entry.recordId, list);
+                lists.insert(record, list);
         }
     }
     for (const List &list : qAsConst(lists)) {
@@ -186,16 +196,10 @@ quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind)
     QHash<quint32, QList<quint32>> &after = g_learnt.after[int(kind)];
     if (!g_learnt.recordsRead.contains(int(kind))) {
         g_learnt.recordsRead.insert(int(kind));
-        QSet<quint32> seen;
-        for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-            if (bProsStop)
-                break;
-            if (entry.classId != k.recordClass || seen.contains(entry.recordId))
-                continue;
-            seen.insert(entry.recordId);
+        for (const quint32 record : recordsOfClass(r, k.recordClass)) {
             quint32 before = 0;
-            if (wordsOf(contentOf(r, entry.recordId), k, before) && before != 0)
-                after[before].append(entry.recordId);
+            if (!bProsStop && wordsOf(contentOf(r, record), k, before) && before != 0)
+                after[before].append(record);
         }
     }
     const QList<quint32> found = after.value(previous);

@@ -230,6 +230,7 @@ private:
     void noteDamagedRuns(const TextRuns::Damage &damage);
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     void padPart(qint64 n);
+    void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
     void readAnchoredGroup(objectapplypos &object, QList<quint32> &lost);
@@ -401,6 +402,24 @@ void StoryScan::padPart(qint64 n)
     padText(r, n);
 }
 
+// The words after a chain's entries, at `pos` (unless the entries' place is
+// lost): the characters the record covers, the record before it and the one
+// it goes on in, which ends the scan.
+void StoryScan::readWords(const Payload &p, qint64 pos, bool placeLost, Link &link)
+{
+    link.words = !placeLost && p.readable(pos, pos + 12);
+    link.cut = link.cut || !link.words;
+    if (link.words) {
+        link.characters = p.u32(pos);
+        link.next = p.u32(pos + 8);
+    }
+    if (link.next != 0) {
+        m_next = link.next;
+        m_endedBy = link.kind;
+        m_ended = true;
+    }
+}
+
 qint64 StoryScan::storyText(const Payload &p, qint64 o)
 {
     bTextBlock = true;
@@ -459,17 +478,7 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         TotalTextLen = TotalReadLen;
     // After the parts: the characters the record holds, the record before it
     // and the record the text continues in, all inside the payload.
-    link.words = !placeLost && p.readable(pos, pos + 12);
-    link.cut = link.cut || !link.words;
-    if (link.words) {
-        link.characters = p.u32(pos);
-        link.next = p.u32(pos + 8);
-    }
-    if (link.next != 0) {
-        m_next = link.next;
-        m_endedBy = Kind::Text;
-        m_ended = true;
-    }
+    readWords(p, pos, placeLost, link);
     return qMin<qint64>(pos + 12, p.length) - 1;
 }
 
@@ -567,17 +576,7 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
         }
         pos += size;
     }
-    link.words = !placeLost && p.readable(pos, pos + 12);
-    link.cut = !link.words;
-    if (link.words) {
-        link.characters = p.u32(pos);
-        link.next = p.u32(pos + 8);
-    }
-    if (link.next != 0) {
-        m_next = link.next;
-        m_endedBy = Kind::Objects;
-        m_ended = true;
-    }
+    readWords(p, pos, placeLost, link);
     return qMin<qint64>(pos + 12, p.length) - 1;
 }
 

@@ -157,14 +157,7 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
         b = DocumentBuilder(GetParam());
         scripts.clear();
         TempRoot root;
-        StandIn::resetAll();
-        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
-            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
-        ScriptBridge::setRecorder([this](const QString &s) {
-            scripts.append(s);
-            return StandIn::runExtendScript(s);
-        });
+        startStandIn();
         const int failedBefore = StandIn::scriptsFailed();
         readLongStory(c);
         ScriptBridge::setRecorder(nullptr);

@@ -33,17 +33,6 @@ protected:
                 grid += u32(v);
         return rec(46600, grid);
     }
-    void startStandIn()
-    {
-        StandIn::resetAll();
-        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
-            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
-        ScriptBridge::setRecorder([this](const QString &s) {
-            scripts.append(s);
-            return StandIn::runExtendScript(s);
-        });
-    }
     // Reads and rebuilds the story of record `id` through the stand-in: no
     // script may fail, nothing is noted (unless the caller checks the notes
     // itself); the rebuilt document's model.

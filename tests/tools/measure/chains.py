@@ -89,55 +89,44 @@ class Document:
                 self.pieces.setdefault(u32(b, at + 4), []).append(
                     (u32(b, at), u16(b, at + 8), u16(b, at + 10), u32(b, at + 12)))
 
-    def pages_of(self, rid):
-        out = set()
-        for _, length, slot, key in self.pieces.get(rid, []):
-            if 2500 < length <= 3952:
-                out.add(key)
-            elif key in self.data_by_key:
-                page = self.data_by_key[key]
-                out.add(page)
-                # A split block's further pieces lie on the pages it names.
-                off = u32(self.b, page * PAGE + SLOT_TOP - 4 * slot)
-                seen = set()
-                while off + 12 <= TRAILER and self.b[page * PAGE + off + 3] == 0x80 and (page, off) not in seen:
-                    seen.add((page, off))
-                    nslot, nkey = u16(self.b, page * PAGE + off + 6), u32(self.b, page * PAGE + off + 8)
-                    if nkey not in self.data_by_key:
-                        break
-                    page = self.data_by_key[nkey]
-                    out.add(page)
-                    off = u32(self.b, page * PAGE + SLOT_TOP - 4 * nslot)
-        return out
+    def block(self, page, slot):
+        """The content of the block of `slot` on `page`, and, for a split
+        block, where it goes on: (page key, slot), or None."""
+        b, base = self.b, page * PAGE
+        off = u32(b, base + SLOT_TOP - 4 * slot)
+        if off + 4 > TRAILER:
+            return b"", None
+        blen, sid = u16(b, base + off), u16(b, base + off + 2)
+        if sid == slot or b[base + off + 3] != 0x80:
+            return b[base + off + 4:base + off + blen], None
+        return b[base + off + 12:base + off + blen], (u32(b, base + off + 8), u16(b, base + off + 6))
 
-    def content(self, rid):
-        b, out = self.b, b""
+    def blocks(self, rid):
+        """The pieces of a record in their order: (page, content) each, a
+        split block's further pieces after it; (None, zeros) for a piece
+        whose page is gone."""
         for _, length, slot, key in sorted(self.pieces.get(rid, [])):
             if 2500 < length <= 3952:
-                out += b[key * PAGE:key * PAGE + length]
+                yield key, self.b[key * PAGE:key * PAGE + length]
                 continue
             page = self.data_by_key.get(key)
             if page is None:
-                out += bytes(length)
+                yield None, bytes(length)
                 continue
-            off = u32(b, page * PAGE + SLOT_TOP - 4 * slot)
-            blen, sid = u16(b, page * PAGE + off), u16(b, page * PAGE + off + 2)
-            if sid == slot:
-                out += b[page * PAGE + off + 4:page * PAGE + off + blen]
-                continue
-            out += b[page * PAGE + off + 12:page * PAGE + off + blen]
-            nslot, nkey, seen = u16(b, page * PAGE + off + 6), u32(b, page * PAGE + off + 8), set()
-            while nkey in self.data_by_key and (nkey, nslot) not in seen:
-                seen.add((nkey, nslot))
-                page = self.data_by_key[nkey]
-                off = u32(b, page * PAGE + SLOT_TOP - 4 * nslot)
-                blen, sid = u16(b, page * PAGE + off), u16(b, page * PAGE + off + 2)
-                if sid == nslot:
-                    out += b[page * PAGE + off + 4:page * PAGE + off + blen]
-                    break
-                out += b[page * PAGE + off + 12:page * PAGE + off + blen]
-                nslot, nkey = u16(b, page * PAGE + off + 6), u32(b, page * PAGE + off + 8)
-        return out
+            data, onward = self.block(page, slot)
+            yield page, data
+            seen = set()
+            while onward and onward[0] in self.data_by_key and onward not in seen:
+                seen.add(onward)
+                page = self.data_by_key[onward[0]]
+                data, onward = self.block(page, onward[1])
+                yield page, data
+
+    def pages_of(self, rid):
+        return {page for page, _ in self.blocks(rid) if page is not None}
+
+    def content(self, rid):
+        return b"".join(data for _, data in self.blocks(rid))
 
     def text(self, rid):
         """The characters of a text record's text sub-record."""
