@@ -498,7 +498,10 @@ public:
     // A story whose first text record `id` cannot be read: the rest of its
     // text, from the records that follow it in its list, is read and written,
     // with the lost record's characters named. False when nothing of the rest
-    // could be read (the story is then lost as a whole).
+    // could be read (the story is then lost as a whole). The first record of
+    // a story's anchored objects or text lengths: the rest of that chain is
+    // read for the story, and the lost record named with its text (true when
+    // its chain is known).
     bool ReadStoryFromLostRecord(quint32 id);
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text and no runs of an earlier

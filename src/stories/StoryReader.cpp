@@ -132,6 +132,21 @@ struct Link {
     qint64 afterStart = 0;  // the anchors' count before it (anchored objects)
 };
 
+// A stretch of the stored characters whose object is not known. The
+// stretches come in the order of the lengths, each after the one before: one
+// that begins where the last ends lengthens it.
+void addOrphan(qint64 at, qint64 length)
+{
+    if (length == 0)
+        return;
+    QList<QPair<qint64, qint64>> &orphans = g_story.orphans;
+    if (!orphans.isEmpty() && orphans.last().second >= 0 && orphans.last().first + orphans.last().second == at) {
+        orphans.last().second = length < 0 ? -1 : orphans.last().second + length;
+        return;
+    }
+    orphans.append({at, length});
+}
+
 // The texts of the story's objects, as the divider hands them out, without
 // the stretches no object is known for.
 QString withoutOrphans(const QString &chars, qint64 at)
@@ -140,18 +155,15 @@ QString withoutOrphans(const QString &chars, qint64 at)
         return chars;
     QString kept;
     kept.reserve(chars.size());
-    for (int i = 0; i < chars.size(); ++i) {
-        const qint64 position = at + i;
-        bool orphan = false;
-        for (const auto &span : qAsConst(g_story.orphans)) {
-            if (position >= span.first && (span.second < 0 || position < span.first + span.second)) {
-                orphan = true;
-                break;
-            }
-        }
-        if (!orphan)
-            kept += chars.at(i);
+    qint64 from = 0;
+    const qint64 end = chars.size();
+    for (const auto &span : qAsConst(g_story.orphans)) {
+        const qint64 first = qBound<qint64>(from, span.first - at, end);
+        const qint64 last = span.second < 0 ? end : qBound<qint64>(first, span.first + span.second - at, end);
+        kept += chars.mid(int(from), int(first - from));
+        from = qMax(from, last);
     }
+    kept += chars.mid(int(from));
     return kept;
 }
 
@@ -463,8 +475,11 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             addCharacters(r, decoded);
         } else {
             // Its runs could not be read: its characters keep their places
-            // (a character takes at least one of its bytes).
-            padPart(qMin<qint64>(p.u32(pos + 4), runBytes));
+            // (a character takes at least one of its bytes, and the part
+            // lies in its record).
+            padPart(boundedLoss(r, m_record,
+                                qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8)),
+                                Kind::Text));
             link.cut = true;
         }
         pos += 8 + qint64(runBytes);
@@ -894,7 +909,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             gap.partly = true;
             const qint64 covered = qint64(link.characters) - readLengths;
             gap.characters = link.words && covered > 0 ? covered : -1;
-            g_story.orphans.append({gap.at, gap.characters});
+            addOrphan(gap.at, gap.characters);
             if (gap.characters > 0)
                 g_story.lengthsAt += gap.characters;
             g_story.lengthsGap = true;
@@ -945,8 +960,8 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         if (!holder) {
             // An object whose anchor could not be read: its text goes to no
             // other object.
-            if (g_story.objectsLost && length > 0)
-                g_story.orphans.append({at, qint64(length)});
+            if (g_story.objectsLost)
+                addOrphan(at, qint64(length));
             continue;
         }
         if (holder->isTable) {
@@ -1058,7 +1073,7 @@ Link lostRecord(ReadRecords &r, quint32 id, quint32 named, Kind kind)
         break;
     case Kind::Lengths:
         gap.at = g_story.lengthsAt;
-        g_story.orphans.append({gap.at, gap.characters});
+        addOrphan(gap.at, gap.characters);
         if (gap.characters > 0)
             g_story.lengthsAt += gap.characters;
         g_story.lengthsGap = true;
@@ -1500,13 +1515,32 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
 
 bool ReadRecords::ReadStoryFromLostRecord(quint32 id)
 {
-    if (bProsStop || StoryReading::active() || RecordClass(id) != ClassStory)
+    if (bProsStop || StoryReading::active())
         return false;
-    // Where the story goes on: the next record its list names, or the record
+    const quint32 cls = RecordClass(id);
+    Kind kind = Kind::Text;
+    if (cls == StoryChains::recordClass(Kind::Objects))
+        kind = Kind::Objects;
+    else if (cls == StoryChains::recordClass(Kind::Lengths))
+        kind = Kind::Lengths;
+    else if (cls != ClassStory)
+        return false;
+    // Where the chain goes on: the next record its list names, or the record
     // that names this one as the one before it.
-    const StoryChains::List list = StoryChains::listHolding(*this, id, 0, Kind::Text);
-    if (list.indexOf(id) < 0 && StoryChains::recordAfter(*this, id, Kind::Text) == 0)
+    const StoryChains::List list = StoryChains::listHolding(*this, id, 0, kind);
+    if (list.indexOf(id) < 0 && StoryChains::recordAfter(*this, id, kind) == 0)
         return false;
+    if (kind != Kind::Text) {
+        // The story's anchored objects or its lengths go on; what the lost
+        // record held is named with the story's text.
+        Reading reading;
+        const Link link = lostRecord(*this, id, list.record, kind);
+        if (kind == Kind::Lengths)
+            walkLengths(*this, id, link);
+        else
+            walkChain(*this, id, link);
+        return true;
+    }
     const StoryContext before = g_story;
     const QString textBefore = TotalTextString;
     const qint32 lengthBefore = TotalTextLen;

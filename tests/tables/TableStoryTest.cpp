@@ -616,3 +616,60 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         StandIn::resetAll();
     }
 }
+
+// Two tables anchored in a chain of two anchored-object records (listed by
+// record 60). With the first record on a page that is gone, the first table
+// is named as not read, and the second gets its own cells' texts, not the
+// first's: the texts whose table's anchor was lost go to no other table.
+TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the first anchors' page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + lengthEntry(2) + u32(5) + u32(0) + u32(62)));
+        b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(ClassTable, 89) + lengthEntry(3)
+                                   + u32(4) + u32(61) + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(5) + u32(61) + u32(4) + u32(62)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(1, 2));
+        b.record(101, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF);
+        };
+        TempRoot root;
+        startStandIn();
+        open();
+        // As the page item's walk reads the records it refers to: one that
+        // cannot be read is read from the rest of its chain.
+        for (const quint32 id : {61, 40}) {
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else
+                EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+        ASSERT_EQ(tables.size(), gone ? 1 : 2);
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("position")).toInt(), 5);
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        EXPECT_EQ(reader().repairNotes.filter(QStringLiteral("The objects anchored in the story in frame "
+                                                             "Spread2TxtFrame5 between character 0 and character 5"))
+                      .size(),
+                  gone ? 1 : 0)
+            << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
