@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libarchive-dev pkg-config
   xvfb
+  # The fonts the window's texts are measured in (the screenshot tests).
+  fonts-dejavu-core fonts-dejavu-extra
 )
 missing=()
 for p in "${packages[@]}"; do

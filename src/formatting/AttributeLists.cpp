@@ -17,6 +17,8 @@
 #include "records/ColourAssignment.h"
 #include "run/ReadRecords.h"
 
+#include <cctype>
+
 namespace AttributeLists {
 namespace {
 
@@ -382,6 +384,31 @@ struct ListInput {
     }
 };
 
+// A glyph the text holds apart, as U+FFFD with this attribute: u16 length n
+// (in the document's byte order), the glyph's name in n bytes, then its id.
+// Read where it lies, without taking the entry from the list's budget: the
+// entry is passed over as any other the rows do not decode.
+constexpr quint32 kAlternateGlyph = 7006;
+constexpr quint16 kLongestGlyphName = 63;
+
+// The glyph name of an alternate-glyph value: letters, digits, "." and "_"
+// (as font glyph names are made), or "" when the value holds none.
+QString glyphName(QIODevice *device, qint64 valueStart, quint16 valueLength)
+{
+    if (valueLength < 3)
+        return QString();
+    QByteArray value(qMin<int>(valueLength, 2 + kLongestGlyphName), '\0');
+    BlockAccess::readBytesAt(device, valueStart, value.data(), value.size());
+    const quint16 n = ByteReader(value).u16(0);
+    if (n == 0 || n > kLongestGlyphName || 2 + n > valueLength)
+        return QString();
+    const QByteArray name = value.mid(2, n);
+    for (const char c : name)
+        if (!std::isalnum(uchar(c)) && c != '.' && c != '_')
+            return QString();
+    return QString::fromLatin1(name);
+}
+
 } // namespace
 
 int decodedIdCount() { return int(sizeof kRows / sizeof kRows[0]); }
@@ -452,6 +479,8 @@ void ReadRecords::ReadFormatingBlock(qint32 length, qint16 count)
         const qint64 valueStart = in.pos();
         const qint64 valueEnd = valueStart + valueLength;
 
+        if (id == kAlternateGlyph)
+            f.alternateGlyph = glyphName(device, valueStart, valueLength);
         const ListRow *listRow = rowOf(id);
         const bool exact = listRow && (listRow->rule == Rule::ExactLength || listRow->rule == Rule::Leading);
         if (!listRow || (exact && valueLength != 8) || valueLength < valueSize(listRow->row)) {

@@ -6,7 +6,10 @@
 // A run list, counted from its tag in a story payload of L bytes: the tag,
 // 4 bytes not used, u16 run count, the runs, and at L - 4 the u32 id of the
 // record that continues the list (0: none). That record holds 4 bytes not
-// used, u32 length L', then a run list of L' bytes beginning with its tag.
+// used, u32 length L', then a run list of L' bytes beginning with its tag,
+// which may name a record that continues it in turn. The chain is followed
+// one record after the other, each record once: however long a story's
+// formatting is, it ends with the records the document holds.
 //
 // A paragraph run: u32 run length (bytes after it), 4 bytes not used, u32
 // style id, u16 attribute count, the attribute list, u16 paragraph count,
@@ -34,9 +37,6 @@ using namespace RecordTags;
 
 namespace {
 
-// Continuation records followed for one run list, at most.
-constexpr int kMaxContinuations = 64;
-
 qint32 clampedPosition(qint64 v)
 {
     return qint32(qBound<qint64>(0, v, std::numeric_limits<qint32>::max()));
@@ -54,11 +54,18 @@ qint64 attributeListEnd(QIODevice *d, qint64 start, quint16 count, qint64 end)
     return qMin(at, end);
 }
 
+// The record a run list goes on in, once it is known to hold a list of the
+// same kind: the chain's next link, read after the list that names it.
+struct Continuation {
+    quint32 id = 0;     // 0: the list ends
+    qint64 reached = 0; // where the list that names it stopped
+};
+
 struct RunList {
     ReadRecords &r;
     bool character;
     QSet<quint32> &followed; // continuation records followed for this list
-    int depth;
+    Continuation next;       // where the list goes on
 };
 
 qint64 readList(RunList &list, qint64 offset, qint64 payloadLength);
@@ -163,11 +170,12 @@ bool readCharacterRun(RunList &list, qint64 end, qint64 &reached)
     return true;
 }
 
-// Follows the continuation record `id`; true when it held a run list of the
-// same kind, which was read.
-bool followContinuation(RunList &list, quint32 id, qint64 reached)
+// Whether record `id`, which continues a run list, holds a run list of the
+// same kind. Each record is looked at once per list: a chain that comes back
+// to a record met before ends there.
+bool continuesList(RunList &list, quint32 id)
 {
-    if (list.depth >= kMaxContinuations || list.followed.contains(id))
+    if (list.followed.contains(id))
         return false;
     list.followed.insert(id);
     bool sameKind = false;
@@ -175,14 +183,8 @@ bool followContinuation(RunList &list, quint32 id, qint64 reached)
         QIODevice *d = list.r.device;
         if (length < 12)
             return;
-        IdChains::skip(d, 4);
-        const quint32 listLength = DeviceReader(d).readU32();
-        const quint32 tag = DeviceReader(d).readU32();
-        if (tag != (list.character ? TagCharacterRuns : TagParagraphRuns))
-            return;
-        sameKind = true;
-        RunList next{list.r, list.character, list.followed, list.depth + 1};
-        readList(next, reached, qMin<qint64>(listLength, length - 4));
+        IdChains::skip(d, 8);
+        sameKind = DeviceReader(d).readU32() == (list.character ? TagCharacterRuns : TagParagraphRuns);
     });
     // A record the index lists whose content cannot be reached (its page is
     // gone). An id the index does not hold at all is no sign of damage: an
@@ -200,6 +202,32 @@ bool followContinuation(RunList &list, quint32 id, qint64 reached)
             list.r.repairNotes << note;
     }
     return sameKind;
+}
+
+// Reads the list that begins at the device position (its tag just read) and
+// the records that continue it, one link after the other: a list only names
+// the record it goes on in, which is read once the list is done, so a chain
+// of any length takes no more room than one link. The input comes back to
+// where it stood.
+qint64 readChain(RunList &list, qint64 offset, qint64 payloadLength)
+{
+    const qint64 reached = readList(list, offset, payloadLength);
+    const qint64 back = IdChains::pos(list.r.device);
+    while (list.next.id != 0 && !bProsStop) {
+        const Continuation link = list.next;
+        list.next = Continuation();
+        RecordContent::read(list.r, qint32(link.id), [&](qint64 length) {
+            QIODevice *d = list.r.device;
+            if (length < 12)
+                return;
+            IdChains::skip(d, 4);
+            const quint32 listLength = DeviceReader(d).readU32();
+            DeviceReader(d).readU32(); // its tag, which continuesList checked
+            readList(list, link.reached, qMin<qint64>(listLength, length - 4));
+        });
+    }
+    seekTo(list.r.device, back);
+    return reached;
 }
 
 // Reads a run list whose tag has just been read: `offset` is the tag's
@@ -240,11 +268,15 @@ qint64 readList(RunList &list, qint64 offset, qint64 payloadLength)
                 break;
             ++read;
         }
+        // The record that continues the list is read once this list is
+        // done (readChain); the list ends here.
         bool sameKind = false;
         if (continuation != 0 && !bProsStop) {
             const qint64 back = IdChains::pos(d);
-            sameKind = followContinuation(list, continuation, reached);
+            sameKind = continuesList(list, continuation);
             seekTo(d, back);
+            if (sameKind)
+                list.next = Continuation{continuation, reached};
         }
         reached += 1;
         if (sameKind)
@@ -262,15 +294,15 @@ qint64 readList(RunList &list, qint64 offset, qint64 payloadLength)
 qint32 ReadRecords::ReadParagraphFormatingInfo(quint32 offset, quint32 payloadLength)
 {
     QSet<quint32> followed;
-    RunList list{*this, false, followed, 0};
-    return qint32(readList(list, offset, payloadLength));
+    RunList list{*this, false, followed, {}};
+    return qint32(readChain(list, offset, payloadLength));
 }
 
 quint32 ReadRecords::ReadCharacterFormating(quint32 offset, quint32 payloadLength)
 {
     QSet<quint32> followed;
-    RunList list{*this, true, followed, 0};
-    return quint32(readList(list, offset, payloadLength));
+    RunList list{*this, true, followed, {}};
+    return quint32(readChain(list, offset, payloadLength));
 }
 
 namespace {

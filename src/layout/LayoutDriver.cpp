@@ -4,6 +4,7 @@
 // index holds at least one master spread.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
+#include "links/PageDestinations.h"
 #include "reader/BlockAccess.h"
 #include "run/ReadRecords.h"
 #include "script/ScriptWriting.h"
@@ -54,8 +55,10 @@ void ReadRecords::ReadMasterPageBlockInfo()
     // The frames the run anchors in text are named afresh.
     ScriptWriting::clearAnchoredFrames();
 
-    // The document's own facing pages and page size, before anything is made.
+    // The document's own facing pages and page size, before anything is made;
+    // how it numbers its pages, for the hyperlinks that go to one.
     if (!bProsStop) {
+        sectionStarts = PageDestinations::sectionStarts(*this);
         ReadPageSetup();
         const QString setup = LayoutScripts::pageSetupScript(documentPageSetup);
         if (!setup.isEmpty())
@@ -138,6 +141,10 @@ void ReadRecords::ReadMasterPageBlockInfo()
         spreadOrder.clear();
         createdSpreads.clear();
     }
+
+    // Hyperlinks to a page: every page now exists, in the document's order.
+    if (!bProsStop)
+        WritePageHyperlinks();
 
     // 8. Layer order, visibility and locks.
     if (!layerOrder.isEmpty()) {

@@ -163,6 +163,10 @@ static void resetPageItem(ReadRecords &r)
     // Its lists (frames, geometry, images, media, runs, tables, effects,
     // references, animation): one assignment too.
     r.pageItemLists() = PageItemLists();
+    // And the story being read: its text, its lengths and where its objects'
+    // texts go on, so that the item's story gives its object texts to its own
+    // objects.
+    r.ResetStoryRunState();
 }
 
 void ReadRecords::ReadTextFrameData()

@@ -17,11 +17,12 @@ void ReadRecords::WriteTableOfContents()
         at.spreadIndex = TocProp.spreadIndex;
         TocScripts::Placement own = at;
         own.generate = !TocProp.storyKept;
+        // Its text is kept whole and its style made: the note only informs.
         if (TocProp.storyKept)
-            repairNotes.append(QStringLiteral("The table of contents in frame %1 is kept as the document stored it; "
-                                              "its style%2 is defined for updating it in InDesign.")
-                                   .arg(TocProp.frameName,
-                                        TocProp.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(TocProp.name)));
+            Inform(QStringLiteral("The table of contents in frame %1 is kept as the document stored it; "
+                                  "its style%2 is defined for updating it in InDesign.")
+                       .arg(TocProp.frameName,
+                            TocProp.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(TocProp.name)));
         CreateJSXFile(TocScripts::tocScript(TocProp, own));
         // The frame is gone once the first style's script removed it.
         if (own.generate)

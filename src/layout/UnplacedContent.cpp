@@ -4,6 +4,7 @@
 // without a word), with what they hold, so that the user knows to look for
 // them in a raw recovery.
 #include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <QSet>
 #include <QUrl>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -27,6 +27,59 @@ namespace {
 
 constexpr qint64 LongestLinkRecord = 64 * 1024;
 
+// A record's content, at most `longest` bytes of it, in the document's byte
+// order (empty when it cannot be read).
+ByteReader contentOf(ReadRecords &r, quint32 id, qint64 longest)
+{
+    QByteArray content;
+    RecordContent::read(r, qint32(id), [&](qint64 length) {
+        content = r.device->read(qBound<qint64>(0, length, longest));
+    });
+    return ByteReader(content);
+}
+
+// Calls f(tag, payload, size) for each tagged record of the content, up to
+// the first whose size runs past it.
+template <typename F>
+void eachRecord(const ByteReader &c, F f)
+{
+    for (qint64 at = 0; c.has(at, 8);) {
+        const quint32 tag = c.u32(at), size = c.u32(at + 4);
+        if (!c.has(at + 8, size))
+            break;
+        f(tag, at + 8, size);
+        at += 8 + qint64(size);
+    }
+}
+
+// The first word of the record's first `tag` record, or 0.
+quint32 firstWord(ReadRecords &r, quint32 id, quint32 tag)
+{
+    const ByteReader c = contentOf(r, id, LongestLinkRecord);
+    quint32 word = 0;
+    eachRecord(c, [&](quint32 t, qint64 payload, quint32 size) {
+        if (word == 0 && t == tag && size >= 4)
+            word = c.u32(payload);
+    });
+    return word;
+}
+
+// Calls f(entry) once for each record of the record-id table whose class
+// `wanted` accepts, until a stop is asked for.
+template <typename Wanted, typename F>
+void eachRecordOf(const ReadRecords &r, Wanted wanted, F f)
+{
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if (!wanted(entry.classId) || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        f(entry);
+    }
+}
+
 // The image records that hold the original file of a placed picture, beside
 // the copy the frame shows (a preview InDesign keeps, often smaller or in
 // another format): an embedded link's stored file, with the file's name, and
@@ -35,45 +88,43 @@ constexpr qint64 LongestLinkRecord = 64 * 1024;
 QHash<quint32, QString> storedOriginals(ReadRecords &r)
 {
     QHash<quint32, QString> originals;
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (bProsStop)
-            break;
-        if ((entry.classId != ClassLink && entry.classId != ClassGraphicItem) || seen.contains(entry.recordId))
-            continue;
-        seen.insert(entry.recordId);
-        QByteArray content;
-        RecordContent::read(r, qint32(entry.recordId), [&](qint64 length) {
-            content = r.device->read(qBound<qint64>(0, length, LongestLinkRecord));
-        });
-        const auto word = [&](int at) -> quint32 {
-            if (at < 0 || at + 4 > content.size())
-                return 0;
-            const auto *p = reinterpret_cast<const uchar *>(content.constData() + at);
-            return bBigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-        };
-        for (int at = 0; at + 8 <= content.size();) {
-            const quint32 tag = word(at), size = word(at + 4);
-            const int payload = at + 8;
-            if (size > quint32(content.size() - payload))
-                break;
+    const auto linkOrGraphic = [](quint32 c) { return c == ClassLink || c == ClassGraphicItem; };
+    eachRecordOf(r, linkOrGraphic, [&](const RecordIdInfo &entry) {
+        const ByteReader c = contentOf(r, entry.recordId, LongestLinkRecord);
+        eachRecord(c, [&](quint32 tag, qint64 payload, quint32 size) {
             if (entry.classId == ClassGraphicItem && tag == TagStoredOriginal && size == 4) {
-                if (const quint32 id = word(payload))
+                if (const quint32 id = c.u32(payload))
                     originals.insert(id, QString());
             } else if (entry.classId == ClassLink && tag == TagLinkPath && size >= 5) {
                 // A flag byte, the address as a counted string, twelve bytes
                 // of kind and state, then the id of the stored copy.
-                const quint32 n = word(payload + 1);
-                if (n <= size - 5 && quint32(size) - 5 - n >= 16) {
-                    const QString address = QString::fromUtf8(content.mid(payload + 5, int(n)));
-                    if (const quint32 id = word(payload + 5 + int(n) + 12))
+                const quint32 n = c.u32(payload + 1);
+                if (n <= size - 5 && size - 5 - n >= 16) {
+                    const QString address = QString::fromUtf8(c.bytes().mid(int(payload + 5), int(n)));
+                    if (const quint32 id = c.u32(payload + 5 + qint64(n) + 12))
                         originals.insert(id, QUrl::fromPercentEncoding(address.section(QLatin1Char('/'), -1).toUtf8()));
                 }
             }
-            at = payload + int(size);
-        }
-    }
+        });
+    });
     return originals;
+}
+
+// The PDFs the document stores for placed PDF pages, each with the preview
+// its graphic shows: a placed PDF's graphic names the record that holds the
+// PDF (0 when the PDF is only linked), and its image item names the preview
+// InDesign draws in the frame.
+QHash<quint32, quint32> storedPdfs(ReadRecords &r)
+{
+    QHash<quint32, quint32> previewOf;
+    eachRecordOf(r, [](quint32 c) { return c == ClassPdf; }, [&](const RecordIdInfo &entry) {
+        const quint32 pdf = firstWord(r, entry.recordId, TagStoredPdf);
+        if (pdf == 0 || pdf == entry.recordId)
+            return;
+        const quint32 item = firstWord(r, entry.recordId, TagRef170D);
+        previewOf.insert(pdf, item == 0 || item == entry.recordId ? 0 : firstWord(r, item, TagImageId));
+    });
+    return previewOf;
 }
 
 } // namespace
@@ -82,6 +133,7 @@ void ReadRecords::NoteImagesNotPlaced()
 {
     const QString folder = ImageExtraction::runFolder();
     QHash<quint32, QString> originals;
+    QHash<quint32, quint32> pdfs;
     bool originalsRead = false;
     QSet<quint32> seen;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
@@ -103,7 +155,28 @@ void ReadRecords::NoteImagesNotPlaced()
             : QString();
         if (!originalsRead) {
             originals = storedOriginals(*this);
+            pdfs = storedPdfs(*this);
             originalsRead = true;
+        }
+        // A placed PDF page: the frame shows the preview the document keeps,
+        // as InDesign draws it; the PDF itself is named.
+        const quint32 preview = pdfs.value(entry.recordId);
+        if (preview != 0 && imagesRead.contains(preview)) {
+            const ImageExtraction::Extracted shown = ImageExtraction::extract(*this, preview, folder);
+            if (!shown.path.isEmpty())
+                QFile::remove(shown.path);
+            const QString what = shown.format == ImageExtraction::Format::None
+                ? QString()
+                : QStringLiteral(" (%1%2)").arg(ImageExtraction::formatName(shown.format),
+                                                shown.width > 0 && shown.height > 0
+                                                    ? QStringLiteral(", %1 x %2 pixels").arg(shown.width).arg(shown.height)
+                                                    : QString());
+            repairNotes.append(QStringLiteral("A PDF page placed in a frame was placed as its stored preview%1; the "
+                                              "PDF it shows is stored in the document (record %2) and was not placed. "
+                                              "Raw Recovery salvages it.")
+                                   .arg(what)
+                                   .arg(entry.recordId));
+            continue;
         }
         if (originals.contains(entry.recordId)) {
             const QString name = originals.value(entry.recordId);

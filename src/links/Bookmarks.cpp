@@ -40,14 +40,7 @@ struct Content : ByteReader {
 Content contentOf(ReadRecords &r, quint32 id)
 {
     Content c;
-    if (id == 0)
-        return c;
-    RecordContent::read(r, qint32(id), [&](qint64 length) {
-        QIODevice *d = r.device;
-        const qint64 room = d ? d->size() - d->pos() : 0;
-        if (length > 0 && room > 0)
-            c.setBytes(d->read(qMin(length, room)));
-    });
+    c.setBytes(RecordContent::bytes(r, id));
     return c;
 }
 

@@ -21,12 +21,11 @@ void ReadRecords::CreateFrameHyperlink()
     if (bProsStop)
         return;
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
-    for (const hyperlink &h : qAsConst(frameHyperlinks)) {
+    for (hyperlink h : qAsConst(frameHyperlinks)) {
         if (bProsStop)
             break;
-        const QString script = HyperlinkScripts::frameHyperlink(h, frame);
-        if (!script.isEmpty())
-            CreateJSXFile(script);
+        if (PlaceDestinationPage(h, QStringLiteral("of frame ") + frame.name))
+            SendHyperlink(h, HyperlinkScripts::frameHyperlink(h, frame));
     }
     frameHyperlinks.clear();
 }

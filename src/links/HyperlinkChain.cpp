@@ -52,15 +52,8 @@ struct Content : ByteReader {
 Content contentOf(ReadRecords &r, quint32 id)
 {
     Content c;
-    if (id == 0)
-        return c;
-    c.found = RecordContent::read(r, qint32(id), [&](qint64 length) {
-        QIODevice *d = r.device;
-        const qint64 room = d ? d->size() - d->pos() : 0;
-        if (length > 0 && room > 0)
-            c.setBytes(d->read(qMin(length, room)));
-    });
-    c.found = c.found && !c.bytes().isEmpty();
+    c.setBytes(RecordContent::bytes(r, id));
+    c.found = !c.bytes().isEmpty();
     return c;
 }
 
@@ -419,7 +412,8 @@ bool composedStart(quint32 parentTo, quint32 parentStart, const TextSource &node
 
 } // namespace
 
-QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries)
+QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries,
+                                   QList<hyperlink> *unplaced)
 {
     const int n = qMin(sources.size(), entries.size());
     QVector<bool> reached(n, false);
@@ -462,8 +456,13 @@ QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QLis
     }
     QList<hyperlink> out;
     for (int i = 0; i < n; ++i) {
-        if (!reached[i])
+        if (!reached[i]) {
+            if (unplaced && !seen.contains(sources[i].chainTo)) {
+                seen.insert(sources[i].chainTo);
+                unplaced->append(entries[i]);
+            }
             continue;
+        }
         hyperlink h = entries[i];
         h.textSourceStart = qint32(position[i]);
         out.append(h);

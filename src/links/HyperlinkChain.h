@@ -61,8 +61,11 @@ QList<TextSource> textSources(const QByteArray &payload);
 // steps: the parent's start plus the node's when it is the larger, else the
 // difference; a longer step further on adds; otherwise the difference when
 // it is not negative). A node reached twice, a second root of the same id,
-// or one whose parent is not reached is left out.
-QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries);
+// or one whose parent is not reached is left out; `unplaced`, when given,
+// receives the entries of the nodes left out that no other entry of the
+// same node stands for (their place in the story cannot be told), each once.
+QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries,
+                                   QList<hyperlink> *unplaced = nullptr);
 
 // The stored link path of a destination document as the scripts name it
 // after "File(\"/": a POSIX path without its leading slash, or an HFS path

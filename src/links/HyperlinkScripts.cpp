@@ -56,15 +56,12 @@ bool hyperlinkLines(Script &s, const hyperlink &h, const Source &source)
     } else if (h.noDestination) {
         s << source.line << add << source.variable << ");\n";
     } else if (h.pageDestination) {
-        // A page of this document: a page destination of that page, found by
-        // its number, or by its name when the label is no number ("iv").
-        const PageLabel page = pageLabelOf(h.destination);
-        s << source.line << "var hyperlinkPageDestination =myDocument.hyperlinkPageDestinations.add(";
-        if (page.number > 0)
-            s << "myDocument.pages.item(" << udec(page.number - 1) << ")";
-        else
-            s << "myDocument.pages.itemByName(\"" << str(page.label) << "\")";
-        s << ");\n";
+        // A page of this document, by its place: the rebuilt document does
+        // not carry the labels of the document's sections ("v").
+        if (h.destinationPage < 0)
+            return false;
+        s << source.line << "var hyperlinkPageDestination =myDocument.hyperlinkPageDestinations.add("
+          << "myDocument.pages.item(" << dec(h.destinationPage) << "));\n";
         viewSettingLine(s, "hyperlinkPageDestination", h.viewSetting);
         s << "var HyperLink = myDocument.hyperlinks.add(" << source.variable << ", hyperlinkPageDestination);\n";
     } else if (h.externalPageDestination) {
@@ -178,6 +175,11 @@ QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &tex
         appearanceLines(s, h, "HyperLink", true, true);
     }
     return s.text();
+}
+
+bool goesToPage(const hyperlink &h)
+{
+    return !h.sourceRecordSeen && !h.textDestination && !h.noDestination && h.pageDestination;
 }
 
 PageLabel pageLabelOf(const QString &destination)

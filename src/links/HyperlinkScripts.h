@@ -21,18 +21,25 @@ namespace HyperlinkScripts {
 using Frame = StoryScripts::Frame;
 
 // The script of a hyperlink whose source is the frame itself; "" for a
-// cross-reference (it has no page-item form) and for a hyperlink whose
-// records named neither a destination kind nor a URL.
+// cross-reference (it has no page-item form), for a hyperlink whose records
+// named neither a destination kind nor a URL, and for one whose destination
+// page has no place yet (h.destinationPage).
 QString frameHyperlink(const hyperlink &h, const Frame &frame);
 
 // The script of a text hyperlink or cross-reference over the characters
 // h.textSourceStart .. h.textSourceStart + h.textSourceLength - 1 of the
 // frame's story; "" when there is nothing to make (an empty or negative
 // range, a cross-reference without a destination kind, a hyperlink that
-// names neither a destination kind nor a URL). `text`, when given, is the
+// names neither a destination kind nor a URL, a destination page with no
+// place yet). `text`, when given, is the
 // script expression of the text the range counts in instead of the story (a
 // table cell's).
 QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &text = QString());
+
+// Whether the hyperlink's destination is a page of this document (the
+// destination its script makes): the page h.destinationPage addresses, which
+// must exist when the script runs.
+bool goesToPage(const hyperlink &h);
 
 // The page a page label names: the number after "Page:" and one further
 // character (or after the first five characters when there is no "Page:").

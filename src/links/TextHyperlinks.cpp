@@ -2,8 +2,21 @@
 // the story's table of text sources, read after the story was written, and
 // one script per selected source on that story's frame.
 #include "links/HyperlinkChain.h"
+#include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
+
+namespace {
+
+// The words a range covers, as a note quotes them.
+QString quoted(const QString &text)
+{
+    const QString words = text.simplified();
+    return words.size() > 60 ? QStringLiteral("\"%1\u2026\"").arg(words.left(59)) : QStringLiteral("\"%1\"").arg(words);
+}
+
+} // namespace
 
 quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
 {
@@ -30,31 +43,54 @@ quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
     }
     // The frame's own hyperlinks (frameHyperlinks) and the view settings of
     // later hyperlinks (hyperlinkRecordIds) are left to their readers.
-    textHyperlinks.append(HyperlinkChain::resolveTextSources(sources, entries));
+    QList<hyperlink> unplaced;
+    textHyperlinks.append(HyperlinkChain::resolveTextSources(sources, entries, &unplaced));
+    if (TextFrameName.isEmpty()) {
+        // Named with the story's other hyperlinks: none of them is made.
+        textHyperlinks.append(unplaced);
+    } else {
+        for (const hyperlink &h : qAsConst(unplaced))
+            repairNotes << QStringLiteral("%1 in frame %2 was not made: where its text lies in the story cannot be "
+                                          "told from the story's table of hyperlink sources.")
+                               .arg(HyperlinkNotes::describedFirst(h), TextFrameName);
+    }
     if (!textHyperlinks.isEmpty())
         CreateHyperlink();
     return 0;
 }
+
 
 void ReadRecords::CreateHyperlink()
 {
     if (bProsStop)
         return;
     // A story no frame was made for is not written (the stories no rebuilt
-    // frame holds name it): its links have no text to go on.
+    // frame holds name it): its links have no text to go on, and are named.
     if (TextFrameName.isEmpty()) {
+        QStringList links;
+        for (const hyperlink &h : qAsConst(textHyperlinks))
+            links << HyperlinkNotes::described(h);
+        if (!links.isEmpty())
+            repairNotes << QStringLiteral("A story that no rebuilt frame holds had %1, which %2 not made: %3.")
+                               .arg(counted(links.size(), "text hyperlink", "text hyperlinks"),
+                                    QLatin1String(links.size() == 1 ? "was" : "were"),
+                                    links.join(QStringLiteral("; ")));
         textHyperlinks.clear();
         return;
     }
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    const QString where = QStringLiteral("in frame ") + frame.name;
     for (hyperlink h : qAsConst(textHyperlinks)) {
         if (bProsStop)
             break;
+        const qint64 storedStart = h.textSourceStart;
+        const qint64 storedEnd = storedStart + qMax(0, h.textSourceLength);
         // The range counts the story's stored characters: the main text,
         // then the texts of its notes and table cells. The rebuilt text
         // keeps one character of a table and none of its continuation; a
         // range in a cell's text is made in that cell.
         QString text;
+        QString covered;
         const StoryText::WrittenCell *cell = nullptr;
         for (const StoryText::WrittenCell &c : qAsConst(writtenCells)) {
             if (h.textSourceStart >= c.start && h.textSourceStart < c.start + c.length) {
@@ -67,20 +103,41 @@ void ReadRecords::CreateHyperlink()
             const qint64 from = h.textSourceStart - cell->start;
             const qint64 to = qMin<qint64>(from + qMax(0, h.textSourceLength), cell->length);
             // The paragraph end that closes a stored cell text is not written.
-            const qint64 kept = StoryText::cellText(cell->stored).size();
-            const qint64 first = qMin(written.at(from), kept);
+            const QString kept = StoryText::cellText(cell->stored);
+            const qint64 first = qMin<qint64>(written.at(from), kept.size());
             h.textSourceStart = qint32(first);
-            h.textSourceLength = qint32(qMin(written.at(to), kept) - first);
+            h.textSourceLength = qint32(qMin<qint64>(written.at(to), kept.size()) - first);
             text = cell->address;
+            covered = kept.mid(int(first), qMax(0, h.textSourceLength));
         } else if (writtenStory.storedLength() > 0 && h.textSourceStart >= 0 && h.textSourceLength > 0) {
             const qint64 first = writtenStory.at(h.textSourceStart);
             const qint64 end = writtenStory.at(qint64(h.textSourceStart) + h.textSourceLength);
             h.textSourceStart = qint32(first);
             h.textSourceLength = qint32(end - first);
+            covered = writtenStory.text().mid(int(first), int(end - first));
         }
+        if (h.textSourceStart < 0 || h.textSourceLength <= 0) {
+            // Nothing of the rebuilt text to make it on.
+            repairNotes << (storedEnd <= storedStart || storedStart < 0
+                                ? QStringLiteral("%1 %2 was not made: the range of text it covers is empty.")
+                                      .arg(HyperlinkNotes::describedFirst(h), where)
+                                : QStringLiteral("%1 %2 was not made: the characters it covers (%3 to %4 of the "
+                                                 "story as stored) are not in the rebuilt text.")
+                                      .arg(HyperlinkNotes::describedFirst(h), where)
+                                      .arg(storedStart)
+                                      .arg(storedEnd - 1));
+            continue;
+        }
+        if (!PlaceDestinationPage(h, where))
+            continue;
         const QString script = HyperlinkScripts::textHyperlink(h, frame, text);
-        if (!script.isEmpty())
-            CreateJSXFile(script);
+        if (script.isEmpty()) {
+            // The records that would say where it goes were not read.
+            repairNotes << QStringLiteral("%1 on the text %2 %3 was not made: where it goes could not be read.")
+                               .arg(HyperlinkNotes::describedFirst(h), quoted(covered), where);
+            continue;
+        }
+        SendHyperlink(h, script);
     }
     textHyperlinks.clear();
 }

@@ -274,8 +274,9 @@ static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, 
 // no kind. The previous save's index may list an older copy of that page
 // elsewhere in the file: a record keeps its kind from save to save, so the
 // missing kinds are taken from it, while the content is still the last
-// save's. Returns the note, or "" when no kind was missing or none was found.
-static QString kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int namedRootPage)
+// save's. The note says so when a kind was missing and one was found; when
+// every missing kind was found it only informs.
+static void kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int namedRootPage)
 {
     QSet<quint32> listed;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
@@ -285,14 +286,14 @@ static QString kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int 
         if (!listed.contains(info.recordId))
             missing.insert(info.recordId);
     if (missing.isEmpty() || bProsStop)
-        return QString();
+        return;
     const QList<quint32> older = previousSaveOffsetPages(r.device, index, namedRootPage);
     if (older.isEmpty())
-        return QString();
+        return;
     const QSet<qint32> live(r.typedPages.cbegin(), r.typedPages.cend());
     const BlockAccess::OlderRecordIds found = BlockAccess::olderRecordIds(r.device, older, live, missing);
     if (found.entries.isEmpty())
-        return QString();
+        return;
     r.recordIdTable.append(found.entries);
     QStringList pages;
     for (const qint32 page : found.pages)
@@ -301,11 +302,16 @@ static QString kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int 
     const QString stillUnknown =
         unknown == 0 ? QString()
                      : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
-    return QStringLiteral("The document's record table does not list %1 with content, as a page of the table is "
-                          "missing or damaged; the previous save's copy of the table (%2 %3) gives the kind of %4%5.")
-        .arg(counted(missing.size(), "record", "records"),
-             pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
-             counted(found.entries.size(), "record", "records"), stillUnknown);
+    const QString note =
+        QStringLiteral("The document's record table does not list %1 with content, as a page of the table is "
+                       "missing or damaged; the previous save's copy of the table (%2 %3) gives the kind of %4%5.")
+            .arg(counted(missing.size(), "record", "records"),
+                 pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
+                 counted(found.entries.size(), "record", "records"), stillUnknown);
+    if (unknown == 0)
+        r.Inform(note);
+    else
+        r.repairNotes << note;
 }
 
 void ReadRecords::OpenFile(QString path)
@@ -416,11 +422,12 @@ void ReadRecords::OpenFile(QString path)
         QStringList pages;
         for (const quint32 page : index.pageOffsetPages)
             pages << QString::number(page);
-        repairNotes << QStringLiteral("The root index page of the last save (page %1) could not be read; its "
-                                      "page-offset pages (%2) were found beside the previous save's and read: "
-                                      "the last save's index is read whole.")
-                           .arg(header.rootPage)
-                           .arg(pages.join(QStringLiteral(", ")));
+        // Nothing of the last save is missing: the note only informs.
+        Inform(QStringLiteral("The root index page of the last save (page %1) could not be read; its "
+                              "page-offset pages (%2) were found beside the previous save's and read: "
+                              "the last save's index is read whole.")
+                   .arg(header.rootPage)
+                   .arg(pages.join(QStringLiteral(", "))));
     }
     for (const quint32 page : index.pageOffsetPages) {
         if (bProsStop)
@@ -538,9 +545,7 @@ void ReadRecords::OpenFile(QString path)
     ReadDataBlockInfo();
     if (bProsStop)
         return;
-    const QString olderKinds = kindsFromOlderCopy(*this, index, header.rootPage);
-    if (!olderKinds.isEmpty())
-        repairNotes << olderKinds;
+    kindsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
         return;
     if (recordIdTable.isEmpty()) {

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -187,27 +188,25 @@ void endRun()
     f.parent.clear();
 }
 
-Extracted extractPieces(ReadRecords &reader, const QString &folder)
+namespace {
+
+// The next numbered file of `folder`, filled by `fill` (reading the document
+// through reader.device), named for the format its bytes show; data of no
+// known format, or a stop request during the copy, leaves no file.
+Extracted extractWith(ReadRecords &reader, const QString &folder, const std::function<void(QFile &)> &fill)
 {
     Extracted out;
-    if (folder.isEmpty() || bProsStop) {
-        reader.recordPieces.clear();
+    if (folder.isEmpty() || bProsStop)
         return out;
-    }
     // Each file under a number of its own; the number grows for every
     // attempt, so no two images of a run ever share a name.
     ++qImageNameCount;
     const QString stem = folder + QLatin1Char('/') + QString::number(quint32(qImageNameCount));
     QFile file(stem + QStringLiteral(".part"));
-    if (!Platform::createExclusively(file, QIODevice::ReadWrite)) {
-        reader.recordPieces.clear();
+    if (!Platform::createExclusively(file, QIODevice::ReadWrite))
         return out;
-    }
-    if (!reader.recordPieces.isEmpty())
-        reader.imagesRead.insert(reader.recordPieces.first().recordId);
     // The pieces lie in the document, whatever the reader was reading.
-    InputGuard::readFromDocument(reader, [&] { BlockAccess::joinRecordPieces(reader, file); });
-    reader.recordPieces.clear();
+    InputGuard::readFromDocument(reader, [&] { fill(file); });
     out.bytes = file.size();
     file.seek(0);
     out.format = formatOf(file.read(16));
@@ -232,6 +231,33 @@ Extracted extractPieces(ReadRecords &reader, const QString &folder)
     out.width = size.width;
     out.height = size.height;
     return out;
+}
+
+} // namespace
+
+Extracted extractPieces(ReadRecords &reader, const QString &folder)
+{
+    if (!reader.recordPieces.isEmpty() && !folder.isEmpty() && !bProsStop)
+        reader.imagesRead.insert(reader.recordPieces.first().recordId);
+    const Extracted out =
+        extractWith(reader, folder, [&reader](QFile &file) { BlockAccess::joinRecordPieces(reader, file); });
+    reader.recordPieces.clear();
+    return out;
+}
+
+Extracted extractSpans(ReadRecords &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder)
+{
+    return extractWith(reader, folder, [&reader, &spans](QFile &file) {
+        QByteArray buffer;
+        for (const BlockAccess::ContentSpan &span : spans) {
+            if (bProsStop || !reader.device)
+                return;
+            const qint64 n = qBound<qint64>(0, span.length, qint64(BlockAccess::kPageSize));
+            buffer.fill('\0', int(n));
+            BlockAccess::readBytesAt(reader.device, span.position, buffer.data(), n);
+            file.write(buffer);
+        }
+    });
 }
 
 Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder)

@@ -20,7 +20,10 @@
 //   const ImageExtraction::Extracted image = ImageExtraction::extract(reader, recordId,
 //                                                                     ImageExtraction::runFolder());
 //   if (image.placeable()) { ...place image.inDesignPath...; QFile::remove(image.path); }
+#include "reader/BlockAccess.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -66,6 +69,10 @@ void endRun();
 // next numbered file of `folder`. Data of no known format, or a stop request
 // during the copy, leaves no file. recordPieces is emptied.
 Extracted extractPieces(ReadRecords &reader, const QString &folder);
+// The same for pieces of the document found without the block-info table
+// (raw recovery's look at the pages): each span's bytes in turn, a span
+// being at most a page long.
+Extracted extractSpans(ReadRecords &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder);
 // The same for the record of that id: its pieces are taken from the
 // block-info table, in table order.
 Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder);

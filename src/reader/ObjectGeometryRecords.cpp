@@ -25,9 +25,11 @@ double threeDecimals(double v)
 // The rotation of an item from the first two values of its transform.
 double angleFromMatrix(double d1, double reducedD2)
 {
-    // asin is only defined down to -1; a first value below that (a flipped,
-    // scaled item) keeps the angle 0 rather than becoming "not a number".
+    // asin is only defined from -1 to 1; a first value beyond that (a scaled
+    // or damaged item) keeps the angle 0 rather than becoming "not a number".
     double angle = ScriptWriting::sineToDegrees(d1);
+    if (std::isnan(angle))
+        angle = 0;
     if (std::isnan(d1) || std::isnan(reducedD2))
         return angle;
     if (d1 >= 0) {

@@ -113,13 +113,13 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                 // PageGeometryPass: read every page of the spread, then place
                 // the pages relative to the spread's origin.
                 TotalPageOnSpread = qint32(n);
+                // Every page it holds is read: the note only informs.
                 if (countDamaged && !bProsStop)
-                    repairNotes << QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds "
-                                                  "were read.")
-                                       .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
-                                       .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
-                                       .arg(count)
-                                       .arg(n);
+                    Inform(QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds were read.")
+                               .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                               .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
+                               .arg(count)
+                               .arg(n));
                 spreadPageCoords.clear();
                 for (quint32 i = 0; i < n && !bProsStop; ++i) {
                     PageBlockCoordRefresh();

@@ -6,13 +6,17 @@
 #include "reader/ByteReader.h"
 #include "reader/DocumentHeader.h"
 #include "reader/ImageExtraction.h"
+#include "reader/RawPageScan.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
 #include "script/DocumentScripts.h"
+#include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace RecordTags;
@@ -22,9 +26,12 @@ namespace {
 constexpr qint64 PageSize = 4096;
 constexpr qint64 TrailerOffset = 4084;
 constexpr int CopyBufferSize = 3952;   // the largest whole-page block
+constexpr quint32 KindPageOffsetPage = 5;
 constexpr quint32 KindTablePage = 6;
 constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
+// The most bytes of one story record read from the pages without a table.
+constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
 const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
 
 } // namespace
@@ -57,12 +64,91 @@ void ReadRecords::ReadImageAndTextBlockId()
     }
 }
 
+namespace {
+
+// What raw recovery salvaged and how, for its notes.
+struct Salvage {
+    int stories = 0;
+    int images = 0;
+    int storiesFound = 0;   // of them, found by what the pages hold
+    int imagesFound = 0;
+    int unknownKinds = 0;   // records the record table does not name, salvaged by their content
+    int olderFound = 0;     // stories found on pages no index lists, where older copies lie
+    QList<QHash<QString, int>> words; // the words of each salvaged story, with their counts
+    QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
+};
+
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+QHash<QString, int> wordsOf(const QString &text)
+{
+    QHash<QString, int> out;
+    for (const QString &w : text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
+        ++out[w];
+    return out;
+}
+
+// Whether nine in ten of a text's words (or more) are words of one story
+// salvaged already: the pages keep older copies of a story's blocks, which
+// differ from it by an edit or two.
+bool copyOfOne(const QHash<QString, int> &words, const QList<QHash<QString, int>> &salvaged)
+{
+    int total = 0;
+    for (const int n : words)
+        total += n;
+    for (const QHash<QString, int> &story : salvaged) {
+        int shared = 0;
+        for (auto w = words.cbegin(); w != words.cend(); ++w)
+            shared += qMin(w.value(), story.value(w.key()));
+        if (10 * qint64(shared) >= 9 * qint64(total))
+            return true;
+    }
+    return false;
+}
+
+// The place of a block-info entry's block in the document, or 0 when the
+// entry leads to no page.
+quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
+{
+    if (info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength)
+        return qint64(info.pageKey) < pagesInFile ? RawPageScan::place(info.pageKey, RawPageScan::kWholePage) : 0;
+    const PageTypeInfo *page = BlockAccess::dataPageOfKey(dataPages, info.pageKey);
+    return page ? RawPageScan::place(page->pageNumber, info.slot) : 0;
+}
+
+} // namespace
+
+namespace {
+
+// The page-offset pages of the index to trust. A file cut short keeps the
+// last save's index, whose lists name pages the file no longer holds: its
+// named root is read as it stands, rather than the index check's choice,
+// which takes a list that names missing pages for a damaged one.
+QList<quint32> lastSaveOffsetPages(QIODevice *device, bool cutShort)
+{
+    const int named = DocumentContainer::readHeader(device).rootPage;
+    QList<quint32> pages;
+    if (cutShort && (named == 6 || named == 7)) {
+        const qint64 pagesInFile = device->size() / BlockAccess::kPageSize;
+        const ByteReader words = BlockAccess::pageBytesAt(device, BlockAccess::pageStart(quint32(named)) + 128,
+                                                          4 * BlockAccess::kPageOffsetEntries);
+        for (int i = 0; i < BlockAccess::kPageOffsetEntries && words.u32(4 * i) != 0; ++i)
+            if (qint64(words.u32(4 * i)) < pagesInFile)
+                pages.append(words.u32(4 * i));
+    }
+    return pages.isEmpty() ? DocumentContainer::indexToRead(device, named).pageOffsetPages : pages;
+}
+
+} // namespace
+
 void ReadRecords::RawRecovery()
 {
     if (bProsStop || !device)
         return;
 
-    bool salvaged = false;
     auto giveUp = [this] {
         bRawDataNotFound = true;
         if (InDesignVersionName == CcVersionName) {
@@ -76,19 +162,24 @@ void ReadRecords::RawRecovery()
 
     // Pages to scan: the header's count, but never beyond the end of the file.
     const qint64 fileSize = device->size();
-    const quint64 pagesInFile = quint64((fileSize + PageSize - 1) / PageSize);
+    const qint64 pagesInFile = (fileSize + PageSize - 1) / PageSize;
     quint64 pages = TotalPage != 0 ? quint64(TotalPage) : quint64(FileSize / PageSize);
-    pages = qMin(pages, pagesInFile);
+    pages = qMin(pages, quint64(pagesInFile));
+    // A file shorter than the header says has lost its end: what its tables
+    // listed there, and what tables stood there, are gone.
+    const bool cutShort = TotalPage != 0 && quint64(TotalPage) > quint64(pagesInFile);
 
     tablePages.clear();
     dataPages.clear();
     // Stale copies of data pages (an earlier save's) carry the same key as
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
-    const QSet<qint32> livePages = BlockAccess::pagesListedBy(
-        device,
-        DocumentContainer::indexToRead(device, DocumentContainer::readHeader(device).rootPage).pageOffsetPages);
+    const QSet<qint32> livePages = BlockAccess::pagesListedBy(device, lastSaveOffsetPages(device, cutShort));
     QHash<quint32, int> dataPageIndex;
+    bool indexedPageLost = false;
+    // The pages that are one block each (a data page without a key), in
+    // file order: the pieces of large records, images above all.
+    QVector<qint64> wholePages;
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)
             break;
@@ -99,9 +190,15 @@ void ReadRecords::RawRecovery()
         PageTypeInfo info;
         info.pageNumber = qint32(i);
         info.key = key;
+        // A page the index lists that is no page of the index or of records
+        // any more: what it held is gone.
+        if (livePages.contains(qint32(i)) && (kind < KindPageOffsetPage || kind > KindDataPage2))
+            indexedPageLost = true;
         if (kind == KindTablePage) {
             tablePages.append(info);
         } else if (kind == KindDataPage || kind == KindDataPage2) {
+            if (key == 0)
+                wholePages.append(qint64(i));
             const auto known = dataPageIndex.constFind(key);
             if (known == dataPageIndex.constEnd()) {
                 dataPageIndex.insert(key, dataPages.size());
@@ -112,41 +209,91 @@ void ReadRecords::RawRecovery()
         }
     }
 
-    if (tablePages.isEmpty()) {
-        giveUp();
-        return;
-    }
-
-    SeprateAandBtypePage();
-    // What the record-id table of the last save says of each record: the
-    // scan also finds older copies of the table, which name records the
-    // document has since deleted. Those are still salvaged (in a damaged
-    // document they may be all that is left), but the note says which.
+    // The tables, as far as they are there. What the record-id table of the
+    // last save says of each record: the scan also finds older copies of the
+    // table, which name records the document has since deleted. Those are
+    // still salvaged (in a damaged document they may be all that is left),
+    // but the note says which.
     QHash<quint32, quint32> currentClass;
-    if (!recordIdTablePages.isEmpty() && !livePages.isEmpty()) {
-        const QList<int> allTablePages = recordIdTablePages;
-        recordIdTablePages.clear();
-        for (const int page : allTablePages)
-            if (livePages.contains(page))
-                recordIdTablePages.append(page);
-        ReadRecordId();
-        for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-            currentClass.insert(entry.recordId, entry.classId);
-        recordIdTable.clear();
-        recordIdTablePages = allTablePages;
+    // Records whose pieces only an older copy of the block-info table lists:
+    // what they held then, at places that may hold something else now.
+    QSet<quint32> olderOnly;
+    if (!tablePages.isEmpty()) {
+        SeprateAandBtypePage();
+        if (!recordIdTablePages.isEmpty() && !livePages.isEmpty()) {
+            const QList<int> allTablePages = recordIdTablePages;
+            recordIdTablePages.clear();
+            for (const int page : allTablePages)
+                if (livePages.contains(page))
+                    recordIdTablePages.append(page);
+            ReadRecordId();
+            for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+                currentClass.insert(entry.recordId, entry.classId);
+            recordIdTable.clear();
+            recordIdTablePages = allTablePages;
+        }
+        if (!recordIdTablePages.isEmpty())
+            ReadRecordId();
+        if (!blockInfoTablePages.isEmpty()) {
+            // The block-info table pages the current index lists come
+            // first: an older copy's entries of a record they list would
+            // join an earlier version of its pieces to the current ones.
+            // Records only an older copy lists keep its entries, and are
+            // known as such.
+            const QList<int> allTablePages = blockInfoTablePages;
+            QList<int> older;
+            blockInfoTablePages.clear();
+            for (const int page : allTablePages)
+                (livePages.isEmpty() || livePages.contains(page) ? blockInfoTablePages : older).append(page);
+            blockInfoTable.clear();
+            ReadDataBlockInfo();
+            if (!older.isEmpty()) {
+                QSet<quint32> current;
+                for (const BlockInfo &info : qAsConst(blockInfoTable))
+                    current.insert(info.recordId);
+                QVector<BlockInfo> kept = blockInfoTable;
+                blockInfoTable.clear();
+                blockInfoTablePages = older;
+                ReadDataBlockInfo();
+                for (const BlockInfo &info : qAsConst(blockInfoTable)) {
+                    if (!current.contains(info.recordId)) {
+                        kept.append(info);
+                        olderOnly.insert(info.recordId);
+                    }
+                }
+                blockInfoTable = kept;
+            }
+            blockInfoTablePages = allTablePages;
+        }
     }
-    if (!recordIdTablePages.isEmpty())
-        ReadRecordId();
-    if (!blockInfoTablePages.isEmpty()) {
-        blockInfoTable.clear();
-        ReadDataBlockInfo();
-    }
-    if (recordIdTable.isEmpty()) {
-        giveUp();
-        return;
-    }
-
     ReadImageAndTextBlockId();
+
+    // Records the block-info table lists that no record-id table names: a
+    // page of the record table is gone. What they hold tells what they are.
+    QSet<quint32> named;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+        named.insert(entry.recordId);
+    QList<quint32> unnamed;
+    QSet<quint32> seen;
+    // Every block a table leads to: the look at the pages passes them over.
+    QSet<quint64> listed;
+    for (const BlockInfo &info : qAsConst(blockInfoTable)) {
+        if (!named.contains(info.recordId) && !seen.contains(info.recordId)) {
+            seen.insert(info.recordId);
+            unnamed.append(info.recordId);
+        }
+        if (olderOnly.contains(info.recordId))
+            continue; // the current block at its place is the pages' to show
+        if (const quint64 place = placeOf(info, dataPages, pagesInFile))
+            listed.insert(place);
+    }
+    // The pages are looked at themselves when the tables cannot be whole:
+    // none were found, a record they list is named by none, a page the index
+    // lists is lost, or the file has lost its end.
+    const bool lookAtPages = recordIdTable.isEmpty() || blockInfoTable.isEmpty() || !unnamed.isEmpty()
+        || indexedPageLost || cutShort;
+
+    Salvage salvage;
 
     // Stale table copies list record ids again too: each record once. Takes
     // a record's pieces into recordPieces; false when the record was taken
@@ -161,71 +308,272 @@ void ReadRecords::RawRecovery()
         return !recordPieces.isEmpty();
     };
 
-    if (!storyRecordIds.isEmpty()) {
-        salvaged = true;
+    // One story onto pages of its own. A story found where an older copy
+    // may lie (a page no index lists) is passed over when it is (nearly) the
+    // text of one salvaged already.
+    auto salvageStory = [&](const QString &text, bool current) {
+        QHash<QString, int> words = wordsOf(text);
+        if (!current && copyOfOne(words, salvage.words))
+            return false;
+        salvage.words.append(std::move(words));
         bRecovered = true;
-        for (const int id : qAsConst(storyRecordIds)) {
-            if (bProsStop)
-                break;
-            if (!takeRecord(id))
-                continue;
-            TotalTextString = JoinedStoryText();
-            if (!RawRecoveryText::worthAPage(TotalTextString))
-                continue;
-            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
-                repairNotes.append(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
-                                                  "record table: the document as last saved no longer holds it.")
-                                       .arg(RawRecoveryText::firstWords(TotalTextString)));
-            CreateJSXFile(DocumentScripts::storyPageScript(TotalTextString, rawPage));
-            ++rawPage;
-        }
+        ++salvage.stories;
+        const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
+        if (unknownGlyphs > 0)
+            repairNotes.append(QStringLiteral("%1 of the story \"%2\" came back as \"\uFFFD\": the document holds their "
+                                              "glyphs apart from the text, and raw recovery does not read them.")
+                                   .arg(unknownGlyphs == 1 ? QStringLiteral("1 character")
+                                                           : QStringLiteral("%1 characters").arg(unknownGlyphs),
+                                        RawRecoveryText::firstWords(text)));
+        CreateJSXFile(DocumentScripts::storyPageScript(text));
+        ++rawPage;
+        return true;
+    };
+    // One image file onto a page of its own; the file goes once it is placed.
+    auto salvageImage = [&](const ImageExtraction::Extracted &image) {
+        ++nTotalImage; // for the log's totals
+        ++salvage.images;
+        bRecovered = true;
+        ImageFilePath = image.inDesignPath;
+        // Embedded before the file goes, so the document keeps the picture.
+        CreateJSXFile(DocumentScripts::imagePageScript(ScriptWriting::scriptPathForm(ImageFilePath))
+                      + DocumentScripts::embedLines(QStringLiteral("myFrame")));
+        ++rawPage;
+        QFile::remove(image.path);
+    };
+    // The first page of an image's data, to know it again among the pages.
+    auto remember = [&](const ImageExtraction::Extracted &image) {
+        QFile f(image.path);
+        if (f.open(QIODevice::ReadOnly))
+            salvage.imageHeads.insert(digest(f.read(BlockAccess::kMaxWholePageLength)));
+    };
+
+    // Stories the tables name; those only an older table lists come after
+    // what the pages themselves show (below), unless they are the same.
+    auto salvageNamedStory = [&](int id, bool current) {
+        if (!takeRecord(id))
+            return;
+        TotalTextString = JoinedStoryText();
+        if (!RawRecoveryText::worthAPage(TotalTextString) || !salvageStory(TotalTextString, current))
+            return;
+        if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
+            Inform(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+                                              "record table: the document as last saved no longer holds it.")
+                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+        else if (!current)
+            Inform(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+                                              "block table: it is an earlier version of the story, as a save before "
+                                              "the last held it.")
+                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+    };
+    for (const int id : qAsConst(storyRecordIds)) {
+        if (bProsStop)
+            break;
+        if (!olderOnly.contains(quint32(id)))
+            salvageNamedStory(id, true);
     }
 
-    if (!imageRecordIds.isEmpty()) {
-        salvaged = true;
-        bRecovered = true;
-        for (const int id : qAsConst(imageRecordIds)) {
+    // Records no table names: a story record's text, or an image's data.
+    QList<int> unnamedImages;
+    for (const quint32 id : qAsConst(unnamed)) {
+        if (bProsStop)
+            break;
+        if (!takeRecord(int(id)))
+            continue;
+        const QVector<BlockInfo> pieces = recordPieces;
+        recordPieces = {pieces.first()};
+        const QByteArray first = JoinedRecordBytes();
+        if (ImageExtraction::formatOf(first.left(16)) != ImageExtraction::Format::None) {
+            done.remove(int(id));
+            unnamedImages.append(int(id));
+            continue;
+        }
+        if (!RawPageScan::beginsAStory(first, bBigEndian))
+            continue;
+        recordPieces = pieces;
+        TotalTextString = JoinedStoryText();
+        if (RawRecoveryText::worthAPage(TotalTextString) && RawRecoveryText::holdsWords(TotalTextString)
+            && salvageStory(TotalTextString, true))
+            ++salvage.unknownKinds;
+    }
+
+    // What the pages hold that no table leads to: story records on the data
+    // pages, and on pages that are a block each the stories and the starts
+    // of images, whose data goes on over the pages that follow.
+    QList<QList<BlockAccess::ContentSpan>> imagesFound;
+    QStringList cutStories;
+    if (lookAtPages) {
+        const qint64 budget = qMin<qint64>(fileSize, MaxScannedStory);
+        // What a table leads to is taken already; each block the pages show
+        // is read once.
+        QSet<quint64> taken = listed;
+        const bool big = bBigEndian;
+        const auto beginsARecord = [big](const QByteArray &head) {
+            return ImageExtraction::formatOf(head) != ImageExtraction::Format::None
+                || RawPageScan::beginsAStory(head, big);
+        };
+        for (const PageTypeInfo &page : qAsConst(dataPages)) {
             if (bProsStop)
                 break;
-            if (!takeRecord(id))
+            if (page.key == 0)
                 continue;
-
-            // Into a file of this run named for what the data is; data that
-            // is no image gets no page.
-            const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
-            if (!image.placeable()) {
-                if (!image.path.isEmpty())
-                    QFile::remove(image.path);
-                repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
+            for (const RawPageScan::Block &block :
+                 RawPageScan::slottedBlocks(device, dataPages, page.pageNumber, budget, taken, beginsARecord)) {
+                if (bProsStop)
+                    break;
+                const QByteArray head = RawPageScan::content(device, block, 16);
+                if (ImageExtraction::formatOf(head) != ImageExtraction::Format::None) {
+                    imagesFound.append(block.content);
+                    continue;
+                }
+                if (!RawPageScan::beginsAStory(head, bBigEndian))
+                    continue;
+                const QByteArray content = RawPageScan::content(device, block, budget);
+                const QString text = RawRecoveryText::storyText(content, bBigEndian);
+                // A block of a page the current index lists is no older
+                // copy, whatever text it shares with another.
+                const bool current = livePages.contains(page.pageNumber);
+                if (!RawRecoveryText::worthAPage(text) || !RawRecoveryText::holdsWords(text)
+                    || !salvageStory(text, current))
+                    continue;
+                ++salvage.storiesFound;
+                salvage.olderFound += current ? 0 : 1;
+                if (block.cut || !RawPageScan::storyWhole(content, bBigEndian))
+                    cutStories << RawRecoveryText::firstWords(text);
+            }
+        }
+        QSet<qint64> wholeSet(wholePages.cbegin(), wholePages.cend());
+        auto freeWholePage = [&](qint64 page) {
+            return wholeSet.contains(page) && !listed.contains(RawPageScan::place(page, RawPageScan::kWholePage));
+        };
+        for (int i = 0; i < wholePages.size() && !bProsStop; ++i) {
+            const qint64 page = wholePages.at(i);
+            if (!freeWholePage(page))
+                continue;
+            const RawPageScan::Block block = RawPageScan::wholePageBlock(page);
+            const QByteArray head = RawPageScan::content(device, block, BlockAccess::kMaxWholePageLength);
+            if (ImageExtraction::formatOf(head.left(16)) != ImageExtraction::Format::None) {
+                // The image goes on over the free whole pages that follow,
+                // up to one that begins a record of its own.
+                QList<BlockAccess::ContentSpan> spans = block.content;
+                for (qint64 next = page + 1; freeWholePage(next) && !bProsStop; ++next) {
+                    const QByteArray nextHead = RawReadAt(next * PageSize, 16);
+                    if (ImageExtraction::formatOf(nextHead) != ImageExtraction::Format::None
+                        || RawPageScan::beginsAStory(nextHead, bBigEndian))
+                        break;
+                    spans << RawPageScan::wholePageBlock(next).content;
+                }
+                imagesFound.append(spans);
                 continue;
             }
-            ++nTotalImage; // for the log's totals
-            if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
-                repairNotes.append(QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
-                                                  "document's record table: the document as last saved no longer "
-                                                  "holds it.")
-                                       .arg(id)
-                                       .arg(ImageExtraction::formatName(image.format)));
-            ImageFilePath = image.inDesignPath;
-            // Embedded before the file goes, so the document keeps the picture.
-            CreateJSXFile(DocumentScripts::imagePageScript(ScriptWriting::scriptPathForm(ImageFilePath), rawPage)
-                          + DocumentScripts::embedLines(QStringLiteral("myTextFrame")));
-            ++rawPage;
-            QFile::remove(image.path);
+            if (!RawPageScan::beginsAStory(head, bBigEndian))
+                continue;
+            const QString text = RawRecoveryText::storyText(head, bBigEndian);
+            if (!RawRecoveryText::worthAPage(text) || !RawRecoveryText::holdsWords(text) || !salvageStory(text, false))
+                continue;
+            ++salvage.storiesFound;
+            ++salvage.olderFound;
+            if (!RawPageScan::storyWhole(head, bBigEndian))
+                cutStories << RawRecoveryText::firstWords(text);
         }
     }
 
-    if (storyRecordIds.isEmpty() && imageRecordIds.isEmpty())
-        giveUp();
+    for (const int id : qAsConst(storyRecordIds)) {
+        if (bProsStop)
+            break;
+        if (olderOnly.contains(quint32(id)))
+            salvageNamedStory(id, false);
+    }
+
+    // Images the tables name, then records no table names that hold an
+    // image's data. Into a file of this run named for what the data is;
+    // data that is no image gets no page.
+    auto salvageImageRecord = [&](int id, bool named) {
+        if (!takeRecord(id))
+            return;
+        const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
+        if (!image.placeable()) {
+            if (!image.path.isEmpty())
+                QFile::remove(image.path);
+            if (named)
+                repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
+            return;
+        }
+        if (!named)
+            ++salvage.unknownKinds;
+        else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
+            Inform(QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
+                                              "document's record table: the document as last saved no longer "
+                                              "holds it.")
+                                   .arg(id)
+                                   .arg(ImageExtraction::formatName(image.format)));
+        remember(image);
+        salvageImage(image);
+    };
+    for (const int id : qAsConst(imageRecordIds)) {
+        if (bProsStop)
+            break;
+        salvageImageRecord(id, true);
+    }
+    for (const int id : qAsConst(unnamedImages)) {
+        if (bProsStop)
+            break;
+        salvageImageRecord(id, false);
+    }
+    for (const QList<BlockAccess::ContentSpan> &spans : qAsConst(imagesFound)) {
+        if (bProsStop)
+            break;
+        // A page that begins the data of an image salvaged already is an
+        // older copy of it.
+        const RawPageScan::Block first{0, RawPageScan::kWholePage, {spans.first()}, false};
+        if (salvage.imageHeads.contains(digest(RawPageScan::content(device, first, BlockAccess::kMaxWholePageLength))))
+            continue;
+        const ImageExtraction::Extracted image = ImageExtraction::extractSpans(*this, spans, ImageExtraction::runFolder());
+        if (!image.placeable())
+            continue;
+        ++salvage.imagesFound;
+        salvageImage(image);
+    }
 
     storyRecordIds.clear();
     imageRecordIds.clear();
 
-    if (salvaged) {
-        CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
-        CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
-        CreateJSXFile(DocumentScripts::previewExportScript(ScriptWriting::scriptPathForm(TempFilePath)));
+    if (salvage.unknownKinds > 0)
+        repairNotes.append(QStringLiteral("The document's record table does not say what %1 of its records are (a page "
+                                          "of the table is missing or damaged): %2 were salvaged for the story text "
+                                          "or image data they hold.")
+                               .arg(unnamed.size())
+                               .arg(salvage.unknownKinds));
+    if (salvage.storiesFound > 0 || salvage.imagesFound > 0)
+        repairNotes.append(QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
+                                          "is left leads to them.")
+                               .arg(counted(salvage.storiesFound, "story", "stories"),
+                                    counted(salvage.imagesFound, "image", "images")));
+    if (salvage.olderFound > 0)
+        repairNotes.append(QStringLiteral("%1 found on pages that no index lists may be an earlier version of what "
+                                          "the document holds: the pages keep older copies of blocks.")
+                               .arg(counted(salvage.olderFound, "story", "stories")));
+    for (const QString &story : qAsConst(cutStories))
+        repairNotes.append(QStringLiteral("The story \"%1\" is cut short: the rest of it lay in a block that no "
+                                          "table left in the document leads to.")
+                               .arg(story));
+    if (salvage.imagesFound > 0)
+        repairNotes.append(QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
+                                          "its start: its last piece may be missing or another's, so it may come "
+                                          "back cut off or marred at its end."));
+
+    if (salvage.stories == 0 && salvage.images == 0) {
+        giveUp();
+        return;
     }
+    // What raw recovery brings back, and what it cannot.
+    repairNotes.append(QStringLiteral("Raw recovery salvaged %1 and %2, each on pages of its own: their layout and "
+                                      "formatting are not rebuilt.")
+                           .arg(counted(salvage.stories, "story", "stories"),
+                                counted(salvage.images, "image", "images")));
+    CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
+    CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
+    CreateJSXFile(DocumentScripts::previewExportScript(QStringLiteral("/") + ScriptWriting::scriptPathForm(TempFilePath)));
 }
 
 QString ReadRecords::JoinedStoryText()

@@ -5,6 +5,8 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
+#include <algorithm>
+
 namespace RawRecoveryText {
 
 // Raw recovery looks for story records and their text records.
@@ -60,7 +62,24 @@ QString storyText(const QByteArray &content, bool bigEndian)
             ++off;
         }
     }
-    return TextRuns::visible(text);
+    // Markers of what stands in the text hold no text of their own: a table
+    // (U+0016, with U+0017 for each further row) and an anchored object or
+    // note (U+FFFC) part the words around them, the right indent tab (U+0008)
+    // is a tab, and footnote, page number, section and other markers (the
+    // other control characters but tab, line feed and carriage return) go.
+    const QString decoded = TextRuns::visible(text);
+    QString out;
+    out.reserve(decoded.size());
+    for (const QChar c : decoded) {
+        const ushort u = c.unicode();
+        if (u == 0x16 || u == 0xFFFC)
+            out.append(QLatin1Char(' '));
+        else if (u == 0x08)
+            out.append(QLatin1Char('\t'));
+        else if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r')
+            out.append(c);
+    }
+    return out;
 }
 
 bool worthAPage(const QString &text)
@@ -70,6 +89,16 @@ bool worthAPage(const QString &text)
             return true;
     }
     return false;
+}
+
+bool holdsWords(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+int replacementCharacters(const QString &text)
+{
+    return int(text.count(QChar(QChar::ReplacementCharacter)));
 }
 
 QString firstWords(const QString &text)

@@ -12,12 +12,21 @@ namespace RawRecoveryText {
 // order. Numbers are in the document's byte order. Everything is read inside
 // `content`: a size or length that points past it ends that record.
 // The runs are decoded as the story reader decodes them (reader/TextRuns.h),
-// with byte-order marks dropped.
+// with byte-order marks dropped. The characters with which InDesign marks
+// in a story's text where a table, a note, a footnote or an anchored object
+// stands, or where a page number goes, hold no text of their own: a table's
+// or an object's becomes a space, a right indent tab a tab, the others go.
 QString storyText(const QByteArray &content, bool bigEndian);
 
 // False when the text is empty or holds nothing but carriage returns, line
 // feeds and double quotes: such a story gets no page.
 bool worthAPage(const QString &text);
+// Whether the text holds a letter or a digit: a story found by what the
+// pages hold, which no table says is a story, is believed only then.
+bool holdsWords(const QString &text);
+// The characters the text holds as U+FFFD, the replacement character: in a
+// story, glyphs that have no character of their own.
+int replacementCharacters(const QString &text);
 // The first words of a text, for a note: at most 60 characters, whole words.
 QString firstWords(const QString &text);
 

@@ -54,3 +54,17 @@ bool RecordContent::read(ReadRecords &reader, qint32 recordId, const std::functi
     read(content.length());
     return true;
 }
+
+QByteArray RecordContent::bytes(ReadRecords &reader, quint32 recordId)
+{
+    QByteArray content;
+    if (recordId == 0)
+        return content;
+    read(reader, qint32(recordId), [&](qint64 length) {
+        QIODevice *d = reader.device;
+        const qint64 room = d ? d->size() - d->pos() : 0;
+        if (length > 0 && room > 0)
+            content = d->read(qMin(length, room));
+    });
+    return content;
+}

@@ -13,6 +13,7 @@
 // record is read from the document, whatever the input was when the call
 // came (a joined block, or the document elsewhere), and that input is the
 // current one again afterwards, at its position.
+#include <QByteArray>
 #include <QtGlobal>
 #include <functional>
 
@@ -26,5 +27,9 @@ namespace RecordContent {
 // slot that holds another record's block, an empty content. Nothing is read
 // when a stop is requested.
 bool read(ReadRecords &reader, qint32 recordId, const std::function<void(qint64 length)> &read);
+
+// The record's content in memory, as far as the input holds it; empty when
+// the record cannot be reached (id 0 among them).
+QByteArray bytes(ReadRecords &reader, quint32 recordId);
 
 } // namespace RecordContent

@@ -9,6 +9,8 @@ namespace StoryText {
 namespace {
 constexpr ushort TableCharacter = 0x16;
 constexpr ushort TableContinued = 0x17;
+constexpr ushort Return = 0x0D;
+constexpr ushort LineFeed = 0x0A;
 } // namespace
 
 Written::Written(const QString &stored) : m_storedLength(stored.size())
@@ -16,7 +18,10 @@ Written::Written(const QString &stored) : m_storedLength(stored.size())
     m_text.reserve(stored.size());
     for (int i = 0; i < stored.size(); ++i) {
         const ushort c = stored.at(i).unicode();
-        if (c == TextRuns::NoText || c == TableContinued)
+        // InDesign keeps a return and the line feed after it as the one
+        // return: the line feed is not in the text as written.
+        const bool lineFeedAfterReturn = c == LineFeed && i > 0 && stored.at(i - 1).unicode() == Return;
+        if (c == TextRuns::NoText || c == TableContinued || lineFeedAfterReturn)
             m_dropped.append(i);
         else
             m_text += c == TableCharacter ? QChar(' ') : stored.at(i);

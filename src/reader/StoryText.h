@@ -9,7 +9,9 @@
 // its place) and nothing for the continuation characters, which are no
 // text; characters that carry no text (TextRuns::NoText: the markers of XML
 // elements in a tagged document, the rest of an 8-bit run after a zero byte)
-// are left out too.
+// are left out too, and so is a line feed that follows a return (a paragraph
+// stored with "\r\n"), which InDesign would fold into the return: the text
+// as written is the text InDesign holds.
 // Every position read from the document (formatting runs, anchors, text
 // hyperlinks) counts the stored characters, so it goes through at().
 #include <QString>

@@ -112,6 +112,10 @@ struct hyperlink {
     bool noDestination = false;   // destination kind 2000: source only
     bool externalPageDestination = false; // destination kind 2004
     bool pageDestination = false; // destination kind 2001
+    // Where the page a page destination names lies in the rebuilt document
+    // (0 its first page), as the writer works it out from the label; -1
+    // while it is not known.
+    qint32 destinationPage = -1;
     // A cross-reference whose destination id is 0 (set only together with
     // sourceRecordSeen); the cross-reference writer picks its form by it.
     bool crossReference = false;

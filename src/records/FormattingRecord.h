@@ -39,6 +39,8 @@ struct Paragraphformating {
     qint32 runEnd = 0;             // last character of a character run (runStart + runLength - 1, or runStart)
     quint32 runLength = 0;         // characters a character run covers
     QString appliedCharacterStyle; // character style a character run applies
+    QString alternateGlyph;        // attribute 7006: the glyph a character run's U+FFFD characters are set in, by
+                                   // its name in the font ("A.001"), where the font gives the glyph no character
     QString appliedParagraphStyle; // paragraph style a paragraph run applies
     QString basedOnCharacterStyle; // based-on parent of the character style being read
     QString basedOnParagraphStyle; // based-on parent of the paragraph style being read

@@ -69,6 +69,7 @@ struct objectapplypos {
     bool isTable = false;         // kind 46673
     bool isBookmark = false;      // kind 79164
     bool isType51812 = false;     // kind 51812
+    bool isHiddenText = false;    // kind 132868: text a hidden condition hides (its own text)
     bool isAnchoredFrame = false; // kind 610, whatever it holds
     bool isInlineGraphic = false; // kind 610 holding a placed graphic
     bool isInlineMedia = false;   // kind 610 holding a movie or sound

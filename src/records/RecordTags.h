@@ -88,6 +88,7 @@ constexpr quint32 TagContentId = 0x8C9B;
 constexpr quint32 TagFlag251B = 0x251B;
 constexpr quint32 TagLinkPath = 0x8C92; // the linked file's address and, once embedded, its stored copy
 constexpr quint32 TagStoredOriginal = 0x8C23; // a graphic item's stored original file
+constexpr quint32 TagStoredPdf = 0x2521;      // a placed PDF's record of the PDF it shows (0: none stored)
 constexpr quint32 TagRef02AB = 0x2AB;
 constexpr quint32 TagImageInBoxIds = 0x2C8;
 constexpr quint32 TagIdList0223 = 0x223;
@@ -140,6 +141,11 @@ constexpr quint32 TagLayerOrder = 0x0301;
 constexpr quint32 TagPageSetup = 0x0533; // page size, facing pages, bleed and slug
 constexpr quint32 TagScreenMode = 0x083C;
 constexpr quint32 TagHideFrameEdges = 0x0593;
+// The root's list of the document's sections (a count, then their record
+// ids), and a section record's own attribute: its marker and prefix, then
+// the number its first page takes.
+constexpr quint32 TagSectionList = 0x4C01;
+constexpr quint32 TagSection = 0x4C02;
 
 // ---------------------------------------------------------------------------
 // Media: the option records inside a media-options record.
@@ -174,6 +180,9 @@ constexpr quint32 AnchorFrame = TagStory;
 constexpr quint32 AnchorTable = ClassTable;
 constexpr quint32 AnchorBookmark = ClassBookmark;
 constexpr quint32 AnchorCA64 = 0xCA64;
+// Text hidden by a condition that is hidden: InDesign keeps it out of the
+// story's text, behind one anchor character, as its own object text.
+constexpr quint32 AnchorHiddenText = 0x20704;
 // The footnote options' own record, inside the record the options tag names.
 constexpr quint32 TagFootnoteOptionsRecord = 0x2820;
 

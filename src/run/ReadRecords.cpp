@@ -20,3 +20,17 @@ ReadRecords::~ReadRecords()
         device = nullptr;
     }
 }
+
+void ReadRecords::Inform(const QString &note)
+{
+    repairNotes << note;
+    informingNotes.insert(note);
+}
+
+bool ReadRecords::NotesReportLoss() const
+{
+    for (const QString &note : repairNotes)
+        if (!informingNotes.contains(note))
+            return true;
+    return false;
+}

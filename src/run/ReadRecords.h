@@ -143,6 +143,13 @@ public:
     // What the run could not rebuild, or read from elsewhere, in words for
     // the log: which page or copy, and why. The repair thread logs them.
     QStringList repairNotes;
+    // The notes among them that only inform, written through Inform: what
+    // was read from elsewhere, all of it found. They name no loss, so a run
+    // whose notes are all of them has lost nothing by them.
+    QSet<QString> informingNotes;
+    void Inform(const QString &note);
+    // Whether any note names a loss (is not one that only informs).
+    bool NotesReportLoss() const;
     // Records stored in pieces whose chain of pieces ended at a page or slot
     // that could not be read: each is named in repairNotes once.
     QSet<quint32> recordsReadShort;
@@ -504,9 +511,9 @@ public:
     // its chain is known).
     bool ReadStoryFromLostRecord(quint32 id);
     // Returns the state of the story being read to the start of a story: the
-    // next text record finds no text lengths, no text and no runs of an earlier
-    // story. The writer calls it when a story is written; the object loop calls
-    // it for every object.
+    // next text record finds no text lengths, no text, no runs and no anchored
+    // objects of an earlier story. The writer calls it when a story is written;
+    // the object loop calls it for every page item.
     void ResetStoryRunState();
     // The sections of the story writer after the character runs, in order: the
     // frame's properties and its hyperlinks, then the anchored objects (notes,
@@ -617,8 +624,11 @@ public:
     QHash<quint32, quint32> recordClasses; // record id -> class, from the record-id table
     QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record (or story object) that names it
     // The stories being written, outermost first: a story is never written
-    // inside itself, and frames anchored in frames are followed this deep only.
+    // inside itself.
     QList<quint32> storiesUnderWay;
+    // The anchored frames whose stories are being written, one inside the
+    // other: frames anchored in frames are followed this deep only.
+    int anchoredFramesUnderWay = 0;
 
     // ---- Tables -----------------------------------------------------------------------------
     // Tables.
@@ -633,6 +643,19 @@ public:
     quint32 ReadHyperLinkCrossRefInfo(quint32 size); // text hyperlinks and cross-references of a payload
     void CreateFrameHyperlink();                     // writes every frameHyperlinks entry for the frame just made
     void CreateHyperlink();                          // writes the text hyperlinks of textHyperlinks
+    // A hyperlink to a page of this document goes to the page at the place
+    // its label names (PageDestinations, by sectionStarts); its script is
+    // kept until every page exists and the spreads stand in the document's
+    // order, and then written by WritePageHyperlinks. PlaceDestinationPage
+    // sets that place (false, with a note naming the hyperlink and `where`
+    // it is, when the label names no place); SendHyperlink writes a built
+    // script or keeps it. Neither reads the document: they run while the
+    // records of a frame or a story are being read.
+    bool PlaceDestinationPage(hyperlink &h, const QString &where);
+    void SendHyperlink(const hyperlink &h, const QString &script);
+    void WritePageHyperlinks();
+    QList<quint32> sectionStarts;                    // the first page number of each section, read before any page
+    QStringList pageHyperlinkScripts;                // hyperlinks to a page, until every page exists
     void ReadBookMarkName();                         // the bookmark list's names, into bookmarkNames
     void ReadBookMarkInfo(int bookmarkId);           // locates the bookmark list and has it read
     // The bookmark records a bookmark has been made for in this run: the

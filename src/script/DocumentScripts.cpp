@@ -20,44 +20,73 @@ QString embedLines(const QString &item)
 
 namespace {
 
-// The salvage frame's bounds are millimetres (a 12.7 mm margin on an A4
-// page); bare numbers are read in the document's current units, so those are
-// set first, or the frame lands in a corner (points) or far off the page
-// (picas).
-const char *const MillimetreUnits = "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-                                    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n";
+// The start of every salvage page script. Pages neither face nor stay in
+// spreads of their own making, so each page InDesign adds at the end is a
+// spread of its own; the salvage frame's margin is given in millimetres,
+// which bare numbers are read in once the document measures in them. The
+// item goes on the last page while it holds nothing (the new document's
+// first page), else on a page added after it. salvageBounds gives the frame
+// 12.7 mm in from a page's edges, read from the page's own bounds.
+const char *const SalvagePage =
+    "myDocument.documentPreferences.facingPages = false;\n"
+    "myDocument.documentPreferences.allowPageShuffle = true;\n"
+    "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
+    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
+    "function salvageBounds(page)\n{\n"
+    "var b = page.bounds;\n"
+    "return [b[0] + 12.7, b[1] + 12.7, b[2] - 12.7, b[3] - 12.7];\n}\n"
+    "var myPage = myDocument.pages.lastItem();\n"
+    "if (myPage.pageItems.length > 0)\n{\n"
+    "myPage = myDocument.pages.add(LocationOptions.AT_END);\n}\n";
 
 } // namespace
 
-QString storyPageScript(const QString &text, int page)
+int storyPagesNeeded(qint64 characters)
+{
+    constexpr qint64 LinesPerPage = 16;
+    const qint64 pages = (qMax<qint64>(characters, 0) + LinesPerPage) / LinesPerPage;
+    return int(qBound<qint64>(1, pages, kMaxStoryPages));
+}
+
+QString storyPageScript(const QString &text)
 {
     Script s(header(Binding::Tight));
-    s << "myDocument.documentPreferences.facingPages = false;\n"
-      << "myDocument.documentPreferences.allowPageShuffle = false;\n"
-      << "var pages= myDocument.pages.add();\n"
-      << MillimetreUnits
-      << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();\n"
-      << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
+    s << SalvagePage
+      << "var myTextFrame = myPage.textFrames.add();\n"
+      << "myTextFrame.geometricBounds = salvageBounds(myPage);\n"
       << "myTextFrame.contents = \"" << str(text) << "\";\n"
-      << "var myTextObject =myTextFrame.texts.everyItem();\n"
+      // The whole story, what stays overset included (a frame's own texts
+      // are only what it shows).
+      << "var myTextObject =myTextFrame.parentStory.texts.everyItem();\n"
       // A Mac without the font must not cost the rest of the formatting.
       << "try\n{\n"
       << "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
       << "myTextObject.fontStyle = \"Regular\";\n"
       << "}\ncatch(myError)\n{\n}\n"
       << "myTextObject.justification = Justification.leftAlign;\n"
-      << "myTextObject.pointSize = 30;\n";
+      << "myTextObject.pointSize = 30;\n"
+      // What does not fit flows on into frames threaded on further pages.
+      << "var myFrame = myTextFrame;\n"
+      << "for (var myPages = 1; myFrame.overflows && myPages < " << dec(storyPagesNeeded(text.size())) << "; myPages++)\n{\n"
+      << "var myNextPage = myDocument.pages.add(LocationOptions.AT_END);\n"
+      << "var myNextFrame = myNextPage.textFrames.add();\n"
+      << "myNextFrame.geometricBounds = salvageBounds(myNextPage);\n"
+      << "myFrame.nextTextFrame = myNextFrame;\n"
+      << "myFrame = myNextFrame;\n}\n";
     return s.text();
 }
 
-QString imagePageScript(const QString &scriptPath, int page)
+QString imagePageScript(const QString &scriptPath)
 {
     Script s(header(Binding::Tight));
-    s << "var pages= myDocument.pages.add();\n"
-      << MillimetreUnits
-      << "var myTextFrame = myDocument.pages.item(" << dec(page) << ").textFrames.add();"
-      << "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-      << "myTextFrame.place(File(\"/" << str(scriptPath) << "\"));";
+    s << SalvagePage
+      << "var myFrame = myPage.rectangles.add();\n"
+      << "myFrame.geometricBounds = salvageBounds(myPage);\n"
+      << "myFrame.place(File(\"/" << str(scriptPath) << "\"));\n"
+      // The whole image in view, however large it was stored.
+      << guarded(raw(QStringLiteral("myFrame.fit(FitOptions.PROPORTIONALLY);\n"
+                                    "myFrame.fit(FitOptions.CENTER_CONTENT);\n")),
+                 Catch::E);
     return s.text();
 }
 
@@ -67,7 +96,9 @@ QString removeEmptyFramesScript()
     s << "var myDoc = app.activeDocument\n"
       << "for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n"
       << "var myFrames = myDoc.textFrames[myCounter]\n"
-      << "if (myDoc.textFrames[myCounter].contents == \"\")\n{\n"
+      // A frame's own contents are only what it shows: a frame the text
+      // flows on into is not empty.
+      << "if (myDoc.textFrames[myCounter].parentStory.contents == \"\")\n{\n"
       << "myDoc.textFrames[myCounter].remove()\n}\n}\n";
     return s.text();
 }
@@ -84,26 +115,37 @@ QString removeEmptyPagesScript()
       << "for(var j=0;j<items.length;j++)\n{\n"
       << "if(!(items[j] instanceof TextFrame))\n{\n"
       << "removePage=false;\n break \n }\n"
-      << "if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n"
+      << "if(items[j].parentStory.contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n"
       << "if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n";
     return s.text();
 }
 
-QString previewExportScript(const QString &scriptFolder)
+namespace {
+
+// JPEG images of myDocument, one a spread, "1.jpg" first: the preferences
+// first, so that they shape this export.
+void exportLines(Script &s, const QString &folder)
+{
+    s << "app.jpegExportPreferences.exportingSpread = true;\n"
+      << "myDocument.exportFile(ExportFormat.JPG,File(\"" << str(folder) << "/1.jpg\"),false);\n";
+}
+
+} // namespace
+
+QString previewExportScript(const QString &folder)
+{
+    Script s(header(Binding::SpaceBefore));
+    exportLines(s, folder);
+    return s.text();
+}
+
+QString reopenedPreviewExportScript(const QString &folder, const QString &documentName)
 {
     Script s(header(Binding::None));
-    s << "try\n"
-      << "{\n"
-      << "var myDocument =app.activeDocument;\n"
-      << "myDocument.exportFile(ExportFormat.JPG,File(\"/" << str(scriptFolder) << "/1.jpg\"),false);\n"
-      << "with(app.jpegExportFormatPreferences)\n"
-      << "{\n"
-      << "exportingSpread=true;\n"
-      << "}\n"
-      << "}\n"
-      << "catch(myError)\n"
-      << "{\n"
-      << "}\n";
+    s << "app.scriptPreferences.userInteractionLevel=1699640946;\n" // UserInteractionLevels.NEVER_INTERACT
+      << "var myDocument =app.open(File('" << str(folder) << "/" << str(documentName) << "'));\n";
+    exportLines(s, folder);
+    s << "app.scriptPreferences.userInteractionLevel=1699311169;\n"; // UserInteractionLevels.INTERACT_WITH_ALL
     return s.text();
 }
 

@@ -16,23 +16,43 @@ QString saveAsScript(const QString &path);
 // extracted file, which is removed once the script has run.
 QString embedLines(const QString &item);
 
-// The script that adds a page and puts a salvaged story's text into a frame
-// on page `page` (the running count of salvaged pages). The text is escaped
-// here.
-QString storyPageScript(const QString &text, int page);
+// Raw recovery's salvage pages. Each salvaged item goes on a page of its own:
+// the document's last page while that still holds nothing, else a page
+// added at the end. Pages do not face and shuffle as InDesign lays them out,
+// so every page is a spread of its own, and frames are placed from the
+// page's own bounds (whatever its size, units and ruler origin).
 
-// The script that adds a page and places the salvaged image file (its path as
-// ScriptWriting::scriptPathForm gives it) into a frame on page `page`.
-QString imagePageScript(const QString &scriptPath, int page);
+// The script that puts a salvaged story's text into a frame on a page of
+// its own, 12.7 mm in from the page's edges, and flows what does not fit
+// on into frames threaded on further pages, as many as the text can need
+// (storyPagesNeeded). The text is escaped here.
+QString storyPageScript(const QString &text);
+// The most pages a salvaged text of that many characters can fill: every
+// line of the salvage frame holds one character at least, and a page of
+// InDesign's default sizes holds more than 16 lines of the salvage type.
+// Never more than kMaxStoryPages: a longer story's rest stays overset.
+constexpr int kMaxStoryPages = 2000;
+int storyPagesNeeded(qint64 characters);
 
-// Clean-up after salvage: remove empty text frames, then pages that hold
-// nothing but empty text frames (the first page stays when it is the only one).
+// The script that places the salvaged image file (its path as
+// ScriptWriting::scriptPathForm gives it) into a frame on a page of its own,
+// 12.7 mm in from the page's edges, the image scaled to fit it whole and
+// centred. The frame is named myFrame (for embedLines).
+QString imagePageScript(const QString &scriptPath);
+
+// Clean-up after salvage: remove text frames whose story is empty, then
+// pages that hold nothing but such frames (the first page stays when it is
+// the only one).
 QString removeEmptyFramesScript();
 QString removeEmptyPagesScript();
 
-// Exports the rebuilt document as JPEG pages into the folder (script path
-// form), the first as "1.jpg".
-QString previewExportScript(const QString &scriptFolder);
+// The preview: the active document exported as JPEG images, one a spread,
+// into the folder (as File() names it), the first as "1.jpg". The export
+// preferences are set before the export they shape.
+QString previewExportScript(const QString &folder);
+// The same for the document of that name in the folder, opened first (with
+// no dialog to wait on a user) and exported.
+QString reopenedPreviewExportScript(const QString &folder, const QString &documentName);
 
 // Closes the target document, found by its name, without saving. Does nothing
 // when InDesign holds no document of that name, so a document the user has

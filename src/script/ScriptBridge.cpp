@@ -36,7 +36,9 @@ struct EffectRow {
 };
 
 // First match wins: a script that writes a frame's text also empties the
-// place gun, so the text rows come before the image rows.
+// place gun, so the text rows come before the image rows; a hyperlink's
+// script takes its source from the text's characters, so the hyperlink row
+// comes before the character formatting row.
 const EffectRow kEffectRows[] = {
     {R"(\.save\s*\(\s*File\s*\()", "The repaired document could not be saved"},
     {R"(exportFile\s*\(\s*ExportFormat\.JPG)", "The preview pages could not be exported"},
@@ -47,9 +49,9 @@ const EffectRow kEffectRows[] = {
     {R"(notes\.add\s*\(|note\.texts)", "A note in %1 could not be written"},
     {R"(\.place\s*\(\s*File\s*\()", "An image in %1 could not be placed"},
     {R"(paragraphs\.item\s*\()", "The paragraph formatting of %1 could not be applied"},
+    {R"(hyperlinks\.add\s*\(|crossReferenceSources\.add\s*\()", "A hyperlink in %1 could not be made"},
     {R"(characters\.itemByRange|textStyleRanges)", "The character formatting of %1 could not be applied"},
     {R"(nextTextFrame\s*=)", "The thread into %1 could not be made"},
-    {R"(hyperlinks\.add\s*\(|crossReferenceSources\.add\s*\()", "A hyperlink could not be made"},
     {R"(bookmarks\.add\s*\()", "A bookmark could not be made"},
     {R"(masterSpreads\.add\s*\()", "A master spread could not be made"},
     {R"(spreads\.add\s*\(|pages\.add\s*\()", "A spread or its pages could not be made"},
@@ -259,18 +261,18 @@ bool runScript(const QString &script, const QString &volumeName, const QString &
                const AppleScriptRunner &run)
 {
     const QString local = Platform::scriptFile();
-    const bool written = writeScriptFile(local, script);
+    if (!writeScriptFile(local, script)) {
+        // InDesign is not asked: what stands at the file's name is not this
+        // step's script (an earlier step's, left there, would run twice).
+        count(script, true, QStringLiteral("not run, for its script file could not be written"));
+        return false;
+    }
     const QString text = doScriptText(inDesignName, hfsPath(volumeName, scriptMacPath()));
     const Platform::ProgramResult result = runAppleScriptResult(text, run);
     QFile::remove(local);
     const bool ran = result.succeeded();
-    QString message;
-    if (!written)
-        message = QStringLiteral("the script file could not be written");
-    else if (!ran)
-        message = refusalMessage(result);
-    count(script, !(written && ran), message);
-    return written && ran;
+    count(script, !ran, ran ? QString() : refusalMessage(result));
+    return ran;
 }
 
 bool send(const QString &script, const QString &volumeName, const QString &inDesignName)

@@ -68,10 +68,10 @@ bool runAppleScriptText(const QString &text, const AppleScriptRunner &run = Appl
 Platform::ProgramResult runAppleScriptResult(const QString &text, const AppleScriptRunner &run = AppleScriptRunner());
 
 // CreateJSXFile without the recorder: write the script file, have InDesign
-// run it, delete the file. The AppleScript runs even when the file could not
-// be written. True only when the file was written and the AppleScript ran
+// run it, delete the file. A script whose file could not be written is not
+// run at all. True only when the file was written and the AppleScript ran
 // without an error or a timeout. Each call is counted in the tally, and a
-// refusal with its message.
+// refusal (or a step not run) with its message.
 bool runScript(const QString &script, const QString &volumeName, const QString &inDesignName,
                const AppleScriptRunner &run = AppleScriptRunner());
 // CreateJSXFile: the script to the recorder while one is set, else through

@@ -65,13 +65,15 @@ inline double toPoints(double coordinate) { return coordinate * PointFactor; }
 inline double fromPoints(double points) { return points / PointFactor; }
 
 // The angle, in degrees, of a sine term read from the document: asin(s) ×
-// 180 / 3.14. The constant is 3.14, not pi, on purpose: a document's rebuilt
-// angles stay exactly those the repair has always written, so its scripts
-// compare byte for byte from one version to the next; the angle comes out
-// 0.05% larger than the true one (under a tenth of a degree). asin is defined
-// from -1 up to 1; the term 1 itself and anything outside, NaN included,
-// give 0.
-inline double sineToDegrees(double s) { return (s < 1 && s >= -1) ? std::asin(s) * 180.0 / 3.14 : 0.0; }
+// 180 / pi over the closed range [-1, 1], so a sine of 1 is a quarter turn.
+// A term outside that range (or NaN) is no sine at all: it has no angle and
+// comes back as NaN, which a script never receives (a non-finite number drops
+// its statement); a caller that needs a number decides what stands in.
+inline double sineToDegrees(double s)
+{
+    constexpr double pi = 3.14159265358979323846;
+    return (s >= -1 && s <= 1) ? std::asin(s) * 180.0 / pi : std::nan("");
+}
 
 // A number ready for a script, or a value that must not be written.
 struct Number {

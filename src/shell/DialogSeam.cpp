@@ -11,10 +11,17 @@ ChooserHook g_chooser;
 void setModalHook(ModalHook hook) { g_modal = std::move(hook); }
 void setChooserHook(ChooserHook hook) { g_chooser = std::move(hook); }
 
+void keepAboveParent(QDialog *dialog)
+{
+    if (dialog->windowType() == Qt::Window)
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+}
+
 int runModal(QDialog *dialog)
 {
     if (!dialog)
         return QDialog::Rejected;
+    keepAboveParent(dialog);
     if (g_modal) {
         // A copy: the hook may replace itself while it answers.
         ModalHook hook = g_modal;
@@ -28,7 +35,7 @@ QString existingDirectory(QWidget *parent, const QString &caption, const QString
 {
     if (g_chooser) {
         ChooserHook hook = g_chooser;
-        return hook(QStringLiteral("folder"), caption);
+        return hook(QStringLiteral("folder"), caption, parent);
     }
     return QFileDialog::getExistingDirectory(parent, caption, dir, options);
 }
@@ -37,7 +44,7 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
 {
     if (g_chooser) {
         ChooserHook hook = g_chooser;
-        return hook(QStringLiteral("file"), caption);
+        return hook(QStringLiteral("file"), caption, parent);
     }
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
@@ -58,6 +65,12 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
     QMessageBox box(QMessageBox::Information, title, text, button, parent);
     const int r = runModal(&box);
     return static_cast<QMessageBox::StandardButton>(r);
+}
+
+void critical(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    runModal(&box);
 }
 
 } // namespace DialogSeam

@@ -20,12 +20,21 @@ namespace DialogSeam {
 using ModalHook = std::function<int(QDialog *dialog)>;
 void setModalHook(ModalHook hook);
 
-// exec() the dialog, or let the hook answer it.
+// exec() the dialog, or let the hook answer it. Either way the dialog is
+// first made a dialog window (see keepAboveParent).
 int runModal(QDialog *dialog);
 
+// Makes a dialog built as a plain window (as the program's own forms and the
+// product dialogs are) a dialog window: the window manager keeps a window
+// above another only when it is a dialog transient for it, and a modal plain
+// window can drop behind its parent, which then ignores every click and the
+// program looks frozen. Its other hints (title bar, no buttons) stay.
+void keepAboveParent(QDialog *dialog);
+
 // While set, the folder and file choosers return the hook's answer (an empty
-// text means cancelled). kind is "folder" or "file".
-using ChooserHook = std::function<QString(const QString &kind, const QString &caption)>;
+// text means cancelled). kind is "folder" or "file"; parent is the window the
+// chooser would be kept above.
+using ChooserHook = std::function<QString(const QString &kind, const QString &caption, QWidget *parent)>;
 void setChooserHook(ChooserHook hook);
 
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir,
@@ -39,5 +48,7 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
                                      QMessageBox::StandardButton defaultButton);
 QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                         QMessageBox::StandardButton button = QMessageBox::Ok);
+// The box of a failure, with the critical icon and OK.
+void critical(QWidget *parent, const QString &title, const QString &text);
 
 } // namespace DialogSeam

@@ -14,7 +14,7 @@ Licence::Licence(QWidget *parent)
     setFixedSize(690, 480);
     connect(ui->Agree, SIGNAL(clicked()), this, SLOT(OnLicenceAgree()));
     connect(ui->DisAgree, SIGNAL(clicked()), this, SLOT(OnLicenceDisAgree()));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     // The picture lies over the left edge of the text; it lets the mouse
     // through so the text underneath can still be scrolled and selected.
     ui->label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -199,7 +199,8 @@ MainWindow::MainWindow(QWidget *parent)
     strTempPath = TempFilePath;
     strPlistPath = Platform::resourcesFolder() + QStringLiteral("/VelmoraInDesignRepairLink.plist");
 
-    logWindow = new logDialog(nullptr);
+    // A dialog of this window, so that it stays above it while it is open.
+    logWindow = new logDialog(this);
     logWindow->UpdatelogFile(QString::fromLatin1(LogHeader));
 
     showMaximized();
@@ -338,20 +339,20 @@ void MainWindow::onMinimize() { showMinimized(); }
 
 void MainWindow::onLogBtn() { DialogSeam::runModal(logWindow); }
 
-void MainWindow::runProductDialog(int kind, QWidget *parent)
+void MainWindow::runProductDialog(int kind)
 {
     // The dialogs come from the product-information library; without its
     // factory the entry opens nothing.
-    QDialog *dialog = ProductDialogs::create(static_cast<ProductDialogs::Kind>(kind), parent);
+    QDialog *dialog = ProductDialogs::create(static_cast<ProductDialogs::Kind>(kind), this);
     if (!dialog)
         return;
     DialogSeam::runModal(dialog);
     delete dialog;
 }
 
-void MainWindow::onAboutBtn() { runProductDialog(int(ProductDialogs::Kind::About), nullptr); }
-void MainWindow::OnOrder() { runProductDialog(int(ProductDialogs::Kind::Order), nullptr); }
-void MainWindow::OnUpdate() { runProductDialog(int(ProductDialogs::Kind::CheckUpdate), this); }
+void MainWindow::onAboutBtn() { runProductDialog(int(ProductDialogs::Kind::About)); }
+void MainWindow::OnOrder() { runProductDialog(int(ProductDialogs::Kind::Order)); }
+void MainWindow::OnUpdate() { runProductDialog(int(ProductDialogs::Kind::CheckUpdate)); }
 
 bool MainWindow::isBusy()
 {

@@ -119,9 +119,15 @@ private:
     void showStartPage();
     void returnToSelectionPage();
     void showSelectionPageAgain();
-    void openLink(const QString &link);
-    void openLinkFromList(const QString &key, const QString &prefix = QString());
-    void runProductDialog(int kind, QWidget *parent);
+    // Opens the address (with the default browser when inBrowser and one is
+    // known); when nothing opens it, says so, naming what it is and giving
+    // the address.
+    void openLink(const QString &what, const QString &link, bool inBrowser = true);
+    void openLinkFromList(const QString &what, const QString &key, const QString &prefix = QString());
+    // About, Order or the update check, with the window as parent: a modal
+    // dialog without one can drop behind the window, which then ignores
+    // every click.
+    void runProductDialog(int kind);
     QMenuBar *m_menuBar = nullptr;
 
     // Run control.

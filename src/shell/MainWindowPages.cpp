@@ -182,7 +182,8 @@ void MainWindow::OnUpdateLog(quint16 kind, QString text)
     logWindow->UpdatelogFile(text);
 }
 
-void MainWindow::MessageDlgCall(QString text) { showMessage(this, text); }
+// The reader's messages: a document it refuses (its version, its format).
+void MainWindow::MessageDlgCall(QString text) { showError(this, text); }
 
 void MainWindow::showProgressBar()
 {

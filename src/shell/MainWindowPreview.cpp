@@ -18,6 +18,11 @@
 
 namespace {
 
+// The height of a thumbnail's cell in the strip, and what the item's frame
+// (border and margin on each side, and a pixel to spare) takes of a cell.
+const int ThumbnailHeight = 150;
+const int ItemFrame = 8;
+
 // The page images in page order: "1.jpg", "2.jpg", ..., "10.jpg" by their
 // numbers (the folder's own order, or a sort by name, puts 10 before 2);
 // names that are no number follow, by name.
@@ -95,8 +100,15 @@ void MainWindow::ShowPreview()
         strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         strip->setFixedWidth(125);
         strip->setFixedHeight(481);
-        strip->setGridSize(QSize(150, 150));
-        strip->setIconSize(QSize(150, 150));
+        // Each thumbnail holds its whole page, as the large view does: a
+        // cell as wide as the strip shows beside its scroll bar, the page
+        // scaled into it inside the item's frame (the style sheet's border
+        // and margin). A wider cell would crop a landscape page at both
+        // sides. (The strip's vertical scroll bar is always on; the largest
+        // viewport already leaves it out.)
+        const int room = strip->maximumViewportSize().width();
+        strip->setGridSize(QSize(room, ThumbnailHeight));
+        strip->setIconSize(QSize(room - ItemFrame, ThumbnailHeight - ItemFrame));
         strip->setFlow(QListView::TopToBottom);
         strip->setViewMode(QListView::IconMode);
         // A dark ground, as in the large view: a page is mostly white, and
@@ -152,7 +164,7 @@ void MainWindow::ShowPreview()
         bRawRecovery = false;
         if (bRawDataNotFound) {
             bRawDataNotFound = false;
-            if (showMessage(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
+            if (showError(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
                 ui->progressBar->hide();
                 restoreIdleControls();
             }

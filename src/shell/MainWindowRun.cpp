@@ -178,15 +178,29 @@ void MainWindow::onRepaired()
     rawRecoveryAction->setEnabled(false);
     ui->lineEdit->setEnabled(false);
     SaveUserFilePath.clear();
+    // Default Location: beside the damaged document.
+    const QString besideDocument = QFileInfo(selectedFileName).absolutePath();
 
     {
         SaveDialog dialog(this);
         dialog.setWindowTitle(QString::fromLatin1(ProductTitle));
+        dialog.setDefaultFolder(besideDocument);
         // Cancelled unless the dialog's OK says otherwise (closing it with
         // Escape counts as cancelling too).
         bDlgFalse = true;
         const int result = DialogSeam::runModal(&dialog);
         if (bDlgFalse || result != QDialog::Accepted) {
+            SaveUserFilePath.clear();
+            return;
+        }
+    }
+    {
+        // A document repaired before into that folder is replaced only when
+        // the user says so; otherwise nothing starts, and Save can be pressed
+        // again for another folder.
+        const QString folder = QString(SaveUserFilePath).isEmpty() ? besideDocument : QString(SaveUserFilePath);
+        const QFileInfo target(folder + QLatin1Char('/') + RecoveryThread::repairedName(selectedFileName));
+        if (target.isFile() && !mayReplace(this, target.fileName())) {
             SaveUserFilePath.clear();
             return;
         }
@@ -198,9 +212,8 @@ void MainWindow::onRepaired()
         // volume, say) is given its folder's path in that tree, and one
         // picked with Select File elsewhere on this machine has its folder
         // shared with InDesign's tree.
-        const QString folder = QFileInfo(selectedFileName).absolutePath();
-        Platform::shareFolder(folder);
-        SaveUserFilePath = Platform::inDesignPath(folder);
+        Platform::shareFolder(besideDocument);
+        SaveUserFilePath = Platform::inDesignPath(besideDocument);
     } else {
         // A folder the user chose, as InDesign must be told it.
         Platform::shareFolder(SaveUserFilePath);
@@ -356,7 +369,7 @@ void MainWindow::FileNotOpenMsg()
     // A file that is there but may not be read is not "not found".
     const auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
     const QString why = run ? run->failureReason() : QString();
-    if (showMessage(this, why.isEmpty() ? QStringLiteral("File not found at selected path.") : why) == QDialog::Accepted)
+    if (showError(this, why.isEmpty() ? QStringLiteral("File not found at selected path.") : why) == QDialog::Accepted)
         reopenSelection();
 }
 
@@ -364,7 +377,7 @@ void MainWindow::endWithoutPreview(const QString &message)
 {
     ui->progressBar->hide();
     if (!message.isEmpty())
-        showMessage(this, message);
+        showError(this, message);
     restoreIdleControls();
     releaseLists();
     rawRecoveryAction->setEnabled(true);
@@ -461,8 +474,8 @@ void MainWindow::settleEndedRun()
         // Why, when the run could tell.
         const auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
         const QString why = run ? run->failureReason() : QString();
-        showMessage(this, why.isEmpty() ? QStringLiteral("File could not be saved.")
-                                        : QStringLiteral("File could not be saved.\n") + why);
+        showError(this, why.isEmpty() ? QStringLiteral("File could not be saved.")
+                                      : QStringLiteral("File could not be saved.\n") + why);
         return;
     }
     // A preview or raw-recovery run whose export left no page image: the user

@@ -148,20 +148,6 @@ QString RecoveryThread::previewSaveAndCloseScript(const QString &documentName)
     return s.text();
 }
 
-QString RecoveryThread::previewExportScript(const QString &workFolder, const QString &documentName)
-{
-    Script s(header(Binding::None));
-    s << "app.scriptPreferences.userInteractionLevel=1699640946;\n"
-      << "var myDocument =app.open(File('" << str(workFolder) << "/" << str(documentName) << "'));\n"
-      << "myDocument.exportFile(ExportFormat.JPG,File(\"" << str(workFolder) << "/1.jpg\"),false);\n"
-      << "with(app.jpegExportPreferences)\n"
-      << "{\n"
-      << "exportingSpread=true;\n"
-      << "}\n"
-      << "app.scriptPreferences.userInteractionLevel=1699311169;\n";
-    return s.text();
-}
-
 QString RecoveryThread::previewFinalSaveScript(const QString &documentName)
 {
     // The reopened, exported document is saved and closed just as the
@@ -245,10 +231,18 @@ void RecoveryThread::log(quint16 kind, const QString &text)
     emit UpdateLog(kind, QString(messagetext));
 }
 
-void RecoveryThread::logRefusals()
+void RecoveryThread::logRefusals(const ScriptBridge::Tally &tally)
 {
-    for (const QString &line : ScriptBridge::refusalLog(ScriptBridge::tally()))
+    for (const QString &line : ScriptBridge::refusalLog(tally))
         log(LogKindPlain, line);
+}
+
+QString RecoveryThread::firstRefusalSince(const ScriptBridge::Tally &before)
+{
+    const ScriptBridge::Tally now = ScriptBridge::tally();
+    if (now.refused <= before.refused || now.kept.size() <= before.kept.size())
+        return QString();
+    return now.kept.at(before.kept.size()).message;
 }
 
 void RecoveryThread::logStatus(const QString &status, bool lost)
@@ -375,11 +369,16 @@ void RecoveryThread::run()
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
             QFile::remove(Platform::localPath(targetPath));
-            logRefusals();
+            logRefusals(ScriptBridge::tally());
             log(LogKindPlain, QStringLiteral("Status: File severely corrupted, nothing could be rebuilt."));
             log(LogKindPlain, QStringLiteral("Try Raw Recovery option from Tools menu."));
             // The progress bar is hidden by the window's result slot.
         } else {
+            // What InDesign refused of the rebuild itself. The scripts that
+            // follow save, export and close the document: one of them
+            // refused is a failed save or preview, which the run reports as
+            // such, not as content the rebuild lost.
+            const ScriptBridge::Tally rebuilt = ScriptBridge::tally();
             Platform::removeJpegFiles(strTempPath);
             reader.CreateJSXFile(zoomToFullScript());
 
@@ -396,7 +395,7 @@ void RecoveryThread::run()
                     // stay open for the next run to find.
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 }
-                const ScriptBridge::Tally afterSave = ScriptBridge::tally();
+                const QString refusedSave = firstRefusalSince(beforeSave);
                 QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
@@ -407,36 +406,40 @@ void RecoveryThread::run()
                     bRepairSucessfully = true;
                 } else {
                     SaveFacts facts = saveFactsOf(Platform::localPath(SaveUserFilePath), rebuiltBytes);
-                    if (afterSave.refused > beforeSave.refused && !afterSave.kept.isEmpty()
-                        && afterSave.kept.size() > beforeSave.kept.size())
-                        facts.inDesignMessage = afterSave.kept.at(beforeSave.kept.size()).message;
+                    facts.inDesignMessage = refusedSave;
                     m_failureReason = saveFailureReason(facts);
                 }
             } else {
                 // Each save closes the document only when it succeeds: after
                 // a refused one the target is closed all the same, so that the
                 // next run never finds it open.
+                const ScriptBridge::Tally beforePreview = ScriptBridge::tally();
                 if (!reader.CreateJSXFile(previewSaveAndCloseScript(targetName)))
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
-                reader.CreateJSXFile(previewExportScript(TempFilePath, targetName));
+                reader.CreateJSXFile(DocumentScripts::reopenedPreviewExportScript(TempFilePath, targetName));
                 if (!Platform::jpegFiles(strTempPath).isEmpty())
                     bRecovered = true;
                 if (!reader.CreateJSXFile(previewFinalSaveScript(targetName)))
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
+                // Why the preview could not be made, when InDesign said.
+                const QString refusedPreview = firstRefusalSince(beforePreview);
+                if (!refusedPreview.isEmpty() && !bRecovered)
+                    log(LogKindPlain, QStringLiteral("InDesign could not save or export the rebuilt document: ")
+                                          + refusedPreview);
                 QFile::remove(Platform::localPath(targetPath));
                 if (InDesignVersionName == CcVersionName)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
             }
 
             m_progress.stop(this);
-            // What InDesign refused, before the status line.
-            logRefusals();
+            // What InDesign refused of the rebuild, before the status line.
+            logRefusals(rebuilt);
 
             // Raw recovery that salvaged nothing leaves only the empty target
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
-            const bool lost = !reader.repairNotes.isEmpty() || ScriptBridge::tally().refused > 0;
+            const bool lost = reader.NotesReportLoss() || rebuilt.refused > 0;
             if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();

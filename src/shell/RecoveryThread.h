@@ -6,6 +6,7 @@
 // it as JPEG pages for the preview. It reports log lines and at most one
 // result signal to the window, always queued onto the window's thread.
 #include "WorkerProgress.h"
+#include "script/ScriptBridge.h"
 
 #include <QString>
 #include <QThread>
@@ -42,7 +43,6 @@ public:
     static QString zoomToFullScript();
     static QString destinationSaveScript(const QString &documentName, const QString &destination);
     static QString previewSaveAndCloseScript(const QString &documentName);
-    static QString previewExportScript(const QString &workFolder, const QString &documentName);
     static QString previewFinalSaveScript(const QString &documentName);
 
     // "Repaired_" followed by the damaged document's file name, cut (keeping
@@ -93,8 +93,11 @@ protected:
 
 private:
     void log(quint16 kind, const QString &text);
-    // The scripts InDesign refused in this run, before the status line.
-    void logRefusals();
+    // The scripts InDesign refused of the tally, before the status line.
+    void logRefusals(const ScriptBridge::Tally &tally);
+    // InDesign's message for the first script refused since before, or
+    // empty when none was.
+    static QString firstRefusalSince(const ScriptBridge::Tally &before);
     // The status line, and after it the line that sends the reader to the
     // list above when anything was lost or refused.
     void logStatus(const QString &status, bool lost);

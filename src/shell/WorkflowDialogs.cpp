@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 
 const char *const ProductTitle = "Velmora Kestrin InDesign Repair";
 const char *const LogHeader =
@@ -20,28 +21,84 @@ const char *const LogHeaderCleared =
 const char *const LogFileName = "Velmora kestrin InDesign Repair log.log";
 
 namespace {
-// A window with a title bar and no window buttons: the dialogs are left only
-// through their own buttons.
-const Qt::WindowFlags DialogFlags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+// A dialog window with a title bar and no window buttons: the dialogs are
+// left only through their own buttons, and stay above the window they belong
+// to.
+const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
 }
 
 // ---------------------------------------------------------------- message box
 
-MessagDialog::MessagDialog(QWidget *parent, const QString &text)
-    : QDialog(parent), ui(new Ui_MessagDialog)
+namespace {
+
+// How wide the text may grow before it wraps (the box is then 700 wide).
+const int WidestText = 548;
+
+// The text with a break opportunity between every two characters of any
+// piece that cannot be broken (a long path or file name) and is wider than
+// a line: wrapped at word boundaries alone, such a piece would be cut off.
+QString breakable(const QString &text, const QFontMetrics &fm, int width)
+{
+    const QChar breakHere(0x200B); // zero-width space
+    QString out;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    for (int to = lines.toNextBoundary(); to != -1; from = to, to = lines.toNextBoundary()) {
+        const QString piece = text.mid(from, to - from);
+        if (fm.horizontalAdvance(piece.trimmed()) <= width) {
+            out += piece;
+            continue;
+        }
+        QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, piece);
+        int a = 0;
+        for (int b = chars.toNextBoundary(); b != -1; a = b, b = chars.toNextBoundary()) {
+            if (a > 0)
+                out += breakHere;
+            out += piece.mid(a, b - a);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MessagDialog::MessagDialog(QWidget *parent, const QString &text, Kind kind)
+    : QDialog(parent), ui(new Ui_MessagDialog), m_text(text), m_kind(kind)
 {
     setWindowFlags(DialogFlags);
     ui->setupUi(this);
-    setFixedSize(459, 175);
-    ui->ImageLabel->setPixmap(QPixmap(QStringLiteral(":/info.png")));
+    ui->ImageLabel->setPixmap(
+        QPixmap(kind == Kind::Error ? QStringLiteral(":/error.png") : QStringLiteral(":/info.png")));
     connect(ui->OkBtn, SIGNAL(clicked()), this, SLOT(OnOk()));
-    // No word wrap: line breaks come from "\n" in the text.
-    ui->textLabel->setText(text);
+    fitText();
+}
+
+void MessagDialog::fitText()
+{
+    // The box as its form lays it out: the text beside the picture, OK
+    // below; it only ever grows from there.
+    QLabel *label = ui->textLabel;
+    const QRect form = label->geometry();
+    const QSize formBox = size();
+    label->ensurePolished(); // the style sheet's font
+    const QFontMetrics fm(label->font());
+    // As wide as its longest line ("\n" breaks the lines), within bounds.
+    int widest = 0;
+    for (const QString &line : m_text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line) + 2);
+    const int width = qBound(form.width(), widest, WidestText);
+    label->setWordWrap(true);
+    label->setText(breakable(m_text, fm, width));
+    const int height = qMax(form.height(), label->heightForWidth(width));
+    label->setGeometry(form.x(), form.y(), width, height);
+    const QSize grown(width - form.width(), height - form.height());
+    ui->OkBtn->move(ui->OkBtn->pos() + QPoint(grown.width() / 2, grown.height()));
+    setFixedSize(formBox + grown);
 }
 
 MessagDialog::~MessagDialog() { delete ui; }
 
-QString MessagDialog::text() const { return ui->textLabel->text(); }
+QString MessagDialog::text() const { return m_text; }
 
 void MessagDialog::OnOk() { accept(); }
 
@@ -92,10 +149,27 @@ SaveDialog::SaveDialog(QWidget *parent)
 
 SaveDialog::~SaveDialog() { delete ui; }
 
+void SaveDialog::showFolder(const QString &folder)
+{
+    ui->userPath->setText(folder);
+    ui->userPath->setToolTip(folder);
+}
+
+void SaveDialog::setDefaultFolder(const QString &folder)
+{
+    m_defaultFolder = folder;
+    if (ui->DefaultLocBtn->isChecked())
+        showFolder(folder);
+}
+
+// Default Location saves where it says, whatever was browsed before; the
+// browsed folder comes back with New Location.
 void SaveDialog::clickOnDefaultCheckBoxBtn()
 {
     ui->DefaultLocBtn->setChecked(true);
     ui->saveBrowserBtn->setEnabled(false);
+    SaveUserFilePath.clear();
+    showFolder(m_defaultFolder);
 }
 
 void SaveDialog::clickOnselectUserCheckBoxBtn()
@@ -103,6 +177,8 @@ void SaveDialog::clickOnselectUserCheckBoxBtn()
     ui->DefaultLocBtn->setChecked(false);
     ui->selectUserSaveLocBtn->setChecked(true);
     ui->saveBrowserBtn->setEnabled(true);
+    SaveUserFilePath = m_chosenFolder;
+    showFolder(m_chosenFolder);
 }
 
 void SaveDialog::SaveFileDlg()
@@ -110,8 +186,9 @@ void SaveDialog::SaveFileDlg()
     const QString folder = DialogSeam::existingDirectory(
         this, tr("Open Directoy"), QStringLiteral("/home"),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    m_chosenFolder = folder;
     SaveUserFilePath = folder;
-    ui->userPath->setText(folder);
+    showFolder(folder);
 }
 
 void SaveDialog::clickOkBtn()
@@ -178,7 +255,8 @@ bool logDialog::writeLogFile(const QString &path) const
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = plainText().toLatin1();
+    // UTF-8: the log quotes the document's own text, in any script.
+    const QByteArray bytes = plainText().toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
@@ -188,25 +266,16 @@ bool logDialog::writeLogFile(const QString &path) const
 
 void logDialog::on_SaveLogButton_clicked()
 {
-    const QString folder = DialogSeam::existingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = DialogSeam::existingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     const QString name = QString::fromLatin1(LogFileName);
     const QString path = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(path)) {
-        const QMessageBox::StandardButton answer = DialogSeam::question(
-            this, QString::fromLatin1(ProductTitle),
-            QStringLiteral("There already exist a file %1 in the current directory . Overwrite?").arg(name),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            DialogSeam::information(this, QStringLiteral("Velmora"), QStringLiteral("Select different location."),
-                                    QMessageBox::Ok);
-            return;
-        }
-    }
+    if (QFileInfo::exists(path) && !mayReplace(this, name))
+        return;
     if (!writeLogFile(path)) {
-        DialogSeam::information(this, QString::fromLatin1(ProductTitle),
-                                QStringLiteral("The log could not be saved to %1.").arg(path), QMessageBox::Ok);
+        DialogSeam::critical(this, QString::fromLatin1(ProductTitle),
+                             QStringLiteral("The log could not be saved to %1.").arg(path));
         return;
     }
     DialogSeam::information(this, QString::fromLatin1(ProductTitle), QStringLiteral("File saved sucessfully."),
@@ -215,11 +284,36 @@ void logDialog::on_SaveLogButton_clicked()
 
 // ----------------------------------------------------------------- helpers
 
-int showMessage(QWidget *parent, const QString &text)
+namespace {
+int showBox(QWidget *parent, const QString &text, MessagDialog::Kind kind)
 {
-    MessagDialog box(parent, text);
+    MessagDialog box(parent, text, kind);
     box.setWindowTitle(QString::fromLatin1(ProductTitle));
     return DialogSeam::runModal(&box);
+}
+} // namespace
+
+int showMessage(QWidget *parent, const QString &text)
+{
+    return showBox(parent, text, MessagDialog::Kind::Information);
+}
+
+int showError(QWidget *parent, const QString &text)
+{
+    return showBox(parent, text, MessagDialog::Kind::Error);
+}
+
+bool mayReplace(QWidget *parent, const QString &name)
+{
+    const QMessageBox::StandardButton answer = DialogSeam::question(
+        parent, QString::fromLatin1(ProductTitle),
+        QStringLiteral("There already exist a file %1 in the current directory . Overwrite?").arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        return true;
+    DialogSeam::information(parent, QStringLiteral("Velmora"), QStringLiteral("Select different location."),
+                            QMessageBox::Ok);
+    return false;
 }
 
 bool askYesNo(QWidget *parent, const QString &text)

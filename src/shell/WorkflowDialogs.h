@@ -18,17 +18,25 @@ extern const char *const LogHeaderCleared;
 // The saved log's file name, inside the folder the user chooses.
 extern const char *const LogFileName;      // "Velmora kestrin InDesign Repair log.log"
 
-// One text and OK.
+// One text and OK. The box keeps its form's size for a text that fits; a
+// longer one widens it and wraps, and the box grows until the whole text
+// shows.
 class MessagDialog : public QDialog {
     Q_OBJECT
 public:
-    MessagDialog(QWidget *parent, const QString &text);
+    // The picture beside the text: a notice, or a failure.
+    enum class Kind { Information, Error };
+    MessagDialog(QWidget *parent, const QString &text, Kind kind = Kind::Information);
     ~MessagDialog() override;
     QString text() const;
+    Kind kind() const { return m_kind; }
 public slots:
     void OnOk();
 private:
+    void fitText();
     Ui_MessagDialog *ui;
+    QString m_text;
+    Kind m_kind;
 };
 
 // A yes/no question: building it clears bYes, Yes sets it.
@@ -53,6 +61,8 @@ class SaveDialog : public QDialog {
 public:
     explicit SaveDialog(QWidget *parent);
     ~SaveDialog() override;
+    // The folder Default Location saves into, shown while it is chosen.
+    void setDefaultFolder(const QString &folder);
 public slots:
     void SaveFileDlg();
     void clickOnDefaultCheckBoxBtn();
@@ -60,7 +70,12 @@ public slots:
     void clickOkBtn();
     void clickCancelBtn();
 private:
+    // The folder field shows where the save will go: the default folder or
+    // the one chosen with Browse.
+    void showFolder(const QString &folder);
     Ui_SaveDialog *ui;
+    QString m_defaultFolder;
+    QString m_chosenFolder;
 };
 
 // The log window: lives for the whole process, collects every run's lines
@@ -72,8 +87,8 @@ public:
     ~logDialog() override;
     void UpdatelogFile(const QString &text);
     QString plainText() const;
-    // Writes the log's text (Latin-1, "?" for what Latin-1 cannot hold) to
-    // path; false when the file could not be written completely.
+    // Writes the log's text (UTF-8, no byte-order mark) to path; false when
+    // the file could not be written completely.
     bool writeLogFile(const QString &path) const;
     // The buttons' handlers. Plain functions, connected to their buttons by
     // the constructor: as slots their names would send the form's
@@ -88,5 +103,11 @@ private:
 // Shows text in a MessagDialog titled with the product name, modally, and
 // returns the dialog's result (Accepted when OK was pressed).
 int showMessage(QWidget *parent, const QString &text);
+// The same for a failure: the box carries the error picture.
+int showError(QWidget *parent, const QString &text);
 // Asks text in a StopMsgDialog titled with the product name; true on Yes.
 bool askYesNo(QWidget *parent, const QString &text);
+// A file called name is already where a save would write: asks whether to
+// replace it (a standard question, No preselected) and on any answer but Yes
+// says to choose another place. True when it may be replaced.
+bool mayReplace(QWidget *parent, const QString &name);

@@ -52,7 +52,11 @@ void ReadRecords::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkS
                                    .arg(TextFrameName));
         return;
     }
-    if (pathBounds.isEmpty() || !bImageInBox)
+    // The frame that holds the story lends its place (its first geometry
+    // entries) where it has one; a story of a frame anchored in another
+    // story has none of its own, and an inline frame sits at its anchor
+    // whatever its place: the image's own geometry is what counts.
+    if (!bImageInBox)
         return;
     const block2B16coordinate *inner = entry(innerPathBounds, n);
     if (!inner || innerTransforms.isEmpty())

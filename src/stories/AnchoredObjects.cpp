@@ -2,10 +2,46 @@
 // objects, in story order. Each object takes its own character run (the
 // first remaining run as long as its text) and goes to exactly one branch
 // by its kind: footnote, note, anchored frame (image, movie, sound),
-// bookmark, table. Every branch that inserts characters into the story
-// counts them, so each later object is placed where its anchor now is.
+// bookmark, table; text a hidden condition hides is named in the notes.
+// Every branch that inserts characters into the story counts them, so each
+// later object is placed where its anchor now is.
+#include "reader/RawRecoveryText.h"
 #include "run/ReadRecords.h"
+#include "script/NoteWording.h"
 #include "stories/NoteScripts.h"
+
+namespace {
+
+// The note on the text hidden conditions hide in a story, one place after
+// the other: each with its first words and its characters. Hidden text of
+// no characters is no loss and is not named.
+QString hiddenTextNote(const QList<objectapplypos> &hidden, qint64 textsStart, const QString &frame)
+{
+    QStringList places;
+    qint64 total = 0;
+    for (const objectapplypos &h : hidden) {
+        const qint64 characters = qMax<qint64>(h.textLength, h.text.size());
+        if (characters == 0)
+            continue;
+        total += characters;
+        QString place = textsStart >= 0 && qint64(h.textPosition) >= textsStart
+            ? QStringLiteral("in the text of a note, a footnote or a table cell")
+            : QStringLiteral("at character %1").arg(h.textPosition);
+        place += RawRecoveryText::worthAPage(h.text)
+            ? QStringLiteral(": \"%1\" (%2)")
+                  .arg(RawRecoveryText::firstWords(h.text), counted(characters, "character", "characters"))
+            : QStringLiteral(": %1").arg(counted(characters, "character", "characters"));
+        places << place;
+    }
+    if (places.isEmpty())
+        return QString();
+    return QStringLiteral("Conditional text in the story of frame %1 was not rebuilt: the document hides it under a "
+                          "condition that is not shown, and the rebuilt story has no conditions; %2 in %3 (%4).")
+        .arg(frame, counted(total, "character", "characters"), counted(places.size(), "place", "places"),
+             places.join(QStringLiteral("; ")));
+}
+
+} // namespace
 
 void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
 {
@@ -25,6 +61,7 @@ void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
     if (!footnoteOptionList.isEmpty())
         options = footnoteOptionList.last();
 
+    QList<objectapplypos> hidden; // text hidden conditions hide, named after the walk
     for (int k = 0; k < anchoredObjects.size() && !bProsStop; ++k) {
         const objectapplypos object = anchoredObjects.at(k);
 
@@ -61,7 +98,14 @@ void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
             WriteTextTable(object, walk);
         } else if (object.isAnchoredFrame) {
             WriteAnchoredTextFrame(object, walk);
+        } else if (object.isHiddenText) {
+            // Hidden in the document as well: it has no place in the
+            // rebuilt text, but it existed, and the notes say so.
+            hidden << object;
         }
         // Anything else (kind 51812 alone, or no kind) is passed over.
     }
+    const QString note = bProsStop ? QString() : hiddenTextNote(hidden, walk.textsStart, TextFrameName);
+    if (!note.isEmpty())
+        repairNotes << note;
 }

@@ -8,10 +8,13 @@
 // names its frames, so the stories are looked up by frame once per run.
 //
 // A story anchors a frame whose story may anchor a frame again: the stories
-// being written are remembered, one already under way or written is never
-// written again, and the nesting is bounded, so that records naming each
-// other in a ring end. What cannot be rebuilt is named in the repair notes
-// with its first words.
+// being written are remembered, and one already under way or written is
+// never written again, so that records naming each other in a ring end and
+// no chain is longer than the stories the document holds. Each frame's
+// story is written inside the one that anchors it, so the nesting also has a
+// depth bound that keeps it well inside a thread's stack; a frame below it is
+// named. What cannot be rebuilt is named in the repair notes with its first
+// words.
 #include "layout/FrameScripts.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
@@ -30,8 +33,13 @@ using namespace RecordTags;
 
 namespace {
 
-// Frames anchored in frames anchored in a story, at most.
-constexpr int kMaxAnchoredDepth = 8;
+// Frames anchored in frames anchored in a story, at most. Each level reads
+// its story with a walk of the record dispatcher inside the walk of the
+// level above (a few kilobytes of stack, about 2.5 measured), and the
+// dispatcher refuses to nest its walks beyond a depth of its own: this bound
+// stays below it, so that the frame where the nesting stops is named for
+// what it is. Documents nest a handful of levels.
+constexpr int kMaxAnchoredDepth = 16;
 
 } // namespace
 
@@ -201,8 +209,10 @@ bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredW
         lost = QStringLiteral("no story names its frame");
     else if (storiesUnderWay.contains(story))
         lost = QStringLiteral("its story holds the frame that anchors it");
-    else if (storiesUnderWay.size() >= kMaxAnchoredDepth)
-        lost = QStringLiteral("it lies deeper in anchored frames than the repair follows");
+    else if (anchoredFramesUnderWay >= kMaxAnchoredDepth)
+        lost = QStringLiteral("it lies more than %1 frames deep in frames anchored in one another, deeper than the "
+                              "repair follows")
+                   .arg(kMaxAnchoredDepth);
     if (!lost.isEmpty()) {
         NoteAnchoredFrameNotRebuilt(object, story, lost);
         return false;
@@ -262,12 +272,14 @@ bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredW
     TextFrameName = name;
     FrameId = object.textFrameId;
     storiesUnderWay.append(story);
+    ++anchoredFramesUnderWay;
     recId = story;
     bool pageFound = true;
     if (RecordClass(story) == ClassStoryObject)
         ReadListedStory(story);
     else
         pageFound = StoryReading::readRecord(*this, story, true);
+    --anchoredFramesUnderWay;
     storiesUnderWay.removeLast();
     // A story that holds no text is not written and says nothing; one whose
     // record lies on a page that is gone is named, whatever its text was.

@@ -39,8 +39,12 @@ namespace {
 using StoryChains::Kind;
 
 // Story records read inside another story (anchored frames of anchored
-// frames ...).
-constexpr int kMaxNestedStories = 8;
+// frames ...), one inside the other, at most: a stack bound within the
+// record dispatcher's own bound on nested walks, beyond what a document
+// nests. Such a story is only read, never written from there (its own frame
+// writes it), so the bound leaves out nothing the rebuilt document would
+// hold; a record already being read further out is not read again.
+constexpr int kMaxNestedStories = 16;
 
 constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
 
@@ -81,7 +85,7 @@ struct StoryContext {
 
 StoryContext g_story;
 int g_reading = 0;       // ReadTextBlock calls under way
-int g_nestedStories = 0; // nested stories under way
+QList<quint32> g_nestedStories; // the records of the nested stories under way, outermost first
 
 struct Reading {
     Reading() { ++g_reading; }
@@ -622,6 +626,9 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
         break;
     case AnchorCA64:
         object.isType51812 = true;
+        break;
+    case AnchorHiddenText:
+        object.isHiddenText = true;
         break;
     default:
         break;
@@ -1413,7 +1420,7 @@ void resetState()
     StoryChains::resetState();
     g_story = StoryContext();
     g_reading = 0;
-    g_nestedStories = 0;
+    g_nestedStories.clear();
 }
 } // namespace StoryReading
 
@@ -1440,9 +1447,10 @@ void ReadRecords::ReadTextBlock(quint32 size)
 
 void ReadRecords::ReadNestedTextBlock(quint32 size)
 {
-    if (bProsStop || g_nestedStories >= kMaxNestedStories)
+    const quint32 record = blockinfo.recordId;
+    if (bProsStop || g_nestedStories.size() >= kMaxNestedStories || (record != 0 && g_nestedStories.contains(record)))
         return;
-    ++g_nestedStories;
+    g_nestedStories.append(record);
     {
         StoryReading::SavedStory outer(*this);
         paragraphRuns.clear();
@@ -1455,7 +1463,7 @@ void ReadRecords::ReadNestedTextBlock(quint32 size)
         // Its frame is not the one being filled: the outer story's state
         // comes back whole, the nested story is not written.
     }
-    --g_nestedStories;
+    g_nestedStories.removeLast();
 }
 
 bool ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
@@ -1568,9 +1576,11 @@ void ReadRecords::ResetStoryRunState()
     TotalTextString.clear();
     TotalTextLen = 0;
     TotalReadLen = 0;
+    // The objects of the story before are written or dropped with it: the
+    // next story's object texts go to its own objects from the first on,
+    // and its anchored objects are its own alone.
+    anchoredObjects.clear();
     g_story = StoryContext();
-    // Objects already listed belong to stories read before.
-    g_story.divider.startAt(anchoredObjects.size());
 }
 
 QString ReadRecords::ReadTextPart(quint32 byteCount)

@@ -3,6 +3,7 @@
 // its paragraph runs cover and one per character run of its main text, each
 // run by InDesign before the next is built; then the frame's properties and
 // the anchored objects; then the clean-up.
+#include "formatting/AlternateGlyphs.h"
 #include "run/ReadRecords.h"
 #include "stories/StoryScripts.h"
 
@@ -20,6 +21,8 @@ void ReadRecords::WriteText()
 {
     if (bProsStop)
         return;
+    // Glyphs the text holds apart (as U+FFFD) come back as the characters they are forms of.
+    repairNotes << AlternateGlyphs::notes(AlternateGlyphs::restore(TotalTextString, characterRuns, TotalTextLen), TotalTextString);
     // The text as it is rebuilt; stored positions map into it.
     writtenStory = StoryText::Written(TotalTextString);
     writtenCells.clear();

@@ -92,7 +92,7 @@ void AboutDialog::ConnectLink()
     auto value = [](const char *key) { return LinkPlist::value(strPlistPath, QString::fromLatin1(key)); };
     ui->label_KNOWLEDGE->setText(ProductLinks::linkText(value("KBLink"), value("KBName")));
     ui->label_CONTACTUS->setText(
-        ProductLinks::linkText(QStringLiteral("mailto:") + value("ContactSalesLink"), value("ContactSalesName"), true));
+        ProductLinks::linkText(ProductLinks::contactAddress(value("ContactSalesLink")), value("ContactSalesName"), true));
     ui->label_VISIT->setText(ProductLinks::linkText(value("WebsiteLink"), value("WebsiteName")));
     ui->label_ENQUIRY->setText(ProductLinks::linkText(value("SubmitEnquiryLink"), value("SubmitEnquiryName")));
     for (QLabel *l : {ui->label_KNOWLEDGE, ui->label_CONTACTUS, ui->label_VISIT, ui->label_ENQUIRY})

@@ -45,7 +45,7 @@ void OrderDialog::ConnectLink()
     auto value = [](const char *key) { return LinkPlist::value(strPlistPath, QString::fromLatin1(key)); };
     ui->label_Buy->setText(ProductLinks::linkText(value("BuyOnlineLink"), value("BuyOnlineName")));
     const QString email = value("EmailSalesLink");
-    ui->label_EmailInfo->setText(ProductLinks::linkText(QStringLiteral("mailto:") + email, email, true));
+    ui->label_EmailInfo->setText(ProductLinks::linkText(ProductLinks::contactAddress(email), email, true));
     for (QLabel *l : {ui->label_Buy, ui->label_EmailInfo})
         ProductLinks::wireLink(l, this, SLOT(BrowseForAbout(QString)));
 }

@@ -15,6 +15,14 @@ QString linkText(const QString &address, const QString &text, bool closeWithA)
         + (closeWithA ? QStringLiteral("</a>") : QStringLiteral("</>"));
 }
 
+QString contactAddress(const QString &value)
+{
+    // A scheme ("https:", "mailto:") says what the address is; a bare value
+    // with an @ is a mail address.
+    const bool mail = value.contains(QLatin1Char('@')) && !value.contains(QLatin1Char(':'));
+    return mail ? QStringLiteral("mailto:") + value : value;
+}
+
 bool openable(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);

@@ -18,6 +18,11 @@ namespace ProductLinks {
 // ordinary addresses and names as they are.
 QString linkText(const QString &address, const QString &text, bool closeWithA = false);
 
+// The address a contact value of the link property list opens: a mail
+// address ("sales@example.com") as a mailto: link; a web address, or one
+// that already names its scheme, as it stands.
+QString contactAddress(const QString &value);
+
 // Whether the address may be opened (http, https or mailto).
 bool openable(const QString &address);
 

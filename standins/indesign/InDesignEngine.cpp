@@ -2,6 +2,7 @@
 
 #include "indesign/PageRenderer.h"
 #include "indesign/Schema.h"
+#include "indesign/TextFlow.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QMutex>
@@ -106,6 +109,11 @@ int Host::renderPages(const QString &pagesJson, const QString &macFolder) const
 {
     return PageRenderer::renderJpegs(pagesJson.toUtf8(), localPath(macFolder),
                                      [this](const QString &mac) { return localPath(mac); });
+}
+
+bool Host::storyOverset(const QString &storyJson) const
+{
+    return PageRenderer::storyOverset(QJsonDocument::fromJson(storyJson.toUtf8()).object());
 }
 
 QString Host::schema() const

@@ -36,6 +36,9 @@ public:
     // Renders the pages described (see PageRenderer.h) as JPEG files
     // "<folder>/1.jpg", "2.jpg", ...; returns the number written.
     Q_INVOKABLE int renderPages(const QString &pagesJson, const QString &macFolder) const;
+    // Whether the story described (one story of the page images, see
+    // TextFlow.h) holds text its frames do not show.
+    Q_INVOKABLE bool storyOverset(const QString &storyJson) const;
     Q_INVOKABLE QString schema() const;
     // InDesign is hidden (System Events set its process invisible): it shows
     // no window, so a script finds no active window.

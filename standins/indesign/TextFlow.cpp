@@ -205,7 +205,8 @@ class Flower {
 public:
     Flower(const QStringList &installed, StoryFlows::Flow &out) : m_installed(installed), m_out(out) {}
 
-    void flow(const QJsonObject &story)
+    // Lays the story out; false when part of it is overset.
+    bool flow(const QJsonObject &story)
     {
         const QJsonArray frames = story.value(QStringLiteral("frames")).toArray();
         m_out.frames.resize(size_t(std::min(frames.size(), kMaxSlots)));
@@ -227,8 +228,9 @@ public:
             const bool fits = block.contains(QStringLiteral("table")) ? table(block.value(QStringLiteral("table")).toObject(), at)
                                                                       : paragraph(block, at);
             if (!fits)
-                break; // the rest is overset
+                return false; // the rest is overset
         }
+        return true;
     }
 
 private:
@@ -411,6 +413,12 @@ private:
 } // namespace
 
 StoryFlows::StoryFlows(const QJsonObject &stories) : m_stories(stories), m_families(QFontDatabase().families()) {}
+
+bool storyOverset(const QJsonObject &story)
+{
+    StoryFlows::Flow flow;
+    return !Flower(QFontDatabase().families(), flow).flow(story);
+}
 
 StoryFlows::~StoryFlows() = default;
 

@@ -52,5 +52,10 @@ private:
     QHash<QString, std::shared_ptr<Flow>> m_flows;
 };
 
+// Whether the story (one story as StoryFlows takes it) holds more than its
+// frames show: what does not fit in them is overset, as the page images lay
+// it out.
+bool storyOverset(const QJsonObject &story);
+
 } // namespace PageRenderer
 } // namespace StandIn

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTextStream>
@@ -244,8 +245,14 @@ Reply open(const QStringList &args)
         launch = g_launch;
     }
     if (launch) {
-        for (const QString &t : targets)
-            QProcess::startDetached(QStringLiteral("xdg-open"), {t});
+        // Handed to the desktop's opener; where there is none (or it cannot
+        // be started), nothing opens, and open fails as the Mac's does for an
+        // address no application claims.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        for (const QString &t : targets) {
+            if (opener.isEmpty() || !QProcess::startDetached(opener, {t}))
+                return fail(QStringLiteral("No application knows how to open %1.\n").arg(t).toUtf8());
+        }
     }
     return ok(QByteArray());
 }

@@ -1,6 +1,7 @@
 // The container reader over the real documents of the corpus: the outcome,
 // header and index counts of an independent reading (index-expected.json),
 // the tables' consistency, and cut or wiped copies of every document.
+#include "support/BuiltProgram.h"
 #include "support/ContainerRun.h"
 #include "support/CorpusTest.h"
 
@@ -166,8 +167,7 @@ TEST(CorpusReport, ToolPrintsOneJsonObject)
 {
     SKIP_WITHOUT_CORPUS();
     const QString tool = QStringLiteral(VK_BINARY_DIR) + "/tests/indd-report";
-    if (!QFile::exists(tool))
-        GTEST_SKIP() << "indd-report not built";
+    SKIP_WITHOUT_PROGRAM(tool);
     QProcess p;
     p.start(tool, {kCorpus + "/Starou-SimpleIDML/4-pages.indd"});
     ASSERT_TRUE(p.waitForFinished(60000));

@@ -256,6 +256,32 @@ TEST_P(AttributeListTest, EntriesStayInStepWhateverTheirLength)
     EXPECT_EQ(ParaFormating.underline, QStringLiteral("true"));
 }
 
+// A glyph the text holds apart as U+FFFD: its name (u16 length in the
+// document's byte order, the name, the glyph id) goes to the run, and the
+// entry is passed over whole, the next read where it begins.
+TEST_P(AttributeListTest, AnAlternateGlyphGivesItsNameAndIsPassedOverWhole)
+{
+    const struct {
+        const char *what;
+        QByteArray value;
+        const char *name;
+    } cases[] = {
+        {"a glyph name and its id", u16(5) + "A.001" + u32(2), "A.001"},
+        {"a ligature's name", u16(5) + "f_f_i" + u32(140), "f_f_i"},
+        {"a name with a space", u16(3) + "A b" + u32(2), ""},
+        {"a name longer than its value", u16(40) + "A.001" + u32(2), ""},
+        {"no name", u16(0) + u32(2), ""},
+        {"a value too short for a length", QByteArray(1, 'A'), ""},
+    };
+    for (const auto &c : cases) {
+        const QList<QByteArray> entries = {entry(7006, c.value), entry(6954, u16v(1))};
+        EXPECT_EQ(decode(entries), entries[0].size() + entries[1].size()) << c.what;
+        EXPECT_EQ(ParaFormating.alternateGlyph, QLatin1String(c.name)) << c.what;
+        EXPECT_EQ(ParaFormating.underline, QStringLiteral("true")) << c.what;
+        ParaFormating = Paragraphformating();
+    }
+}
+
 TEST_P(AttributeListTest, CountsAndStopsReadNothingMore)
 {
     const QList<QByteArray> list = {entry(6920, u16v(1)), entry(6948, u16v(1))};

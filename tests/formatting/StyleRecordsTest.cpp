@@ -353,6 +353,26 @@ TEST_P(RunReader, ContinuationsOfTheSameKindAreFollowedOthersAreNot)
     EXPECT_TRUE(reader().paragraphRuns.isEmpty());
 }
 
+// A story's formatting over hundreds of records, each list naming the next
+// (a long chapter's character runs): every run is read, one link after the
+// other, and each run starts where the one before ended.
+TEST_P(RunReader, AListContinuedOverHundredsOfRecordsIsReadToItsEnd)
+{
+    constexpr quint32 links = 200;
+    b.record(1000, ClassRuns, runList(0x203, {characterRun(3, 0)}, 1001));
+    for (quint32 i = 1; i <= links; ++i)
+        b.record(1000 + i, ClassRuns,
+                 continuationRecord(runList(0x203, {characterRun(2, 0)}, i < links ? 1001 + i : 0)));
+    open();
+    readList(1000, 0);
+    const auto &runs = reader().characterRuns;
+    ASSERT_EQ(runs.size(), int(links) + 1);
+    EXPECT_EQ(runs.last().runStart, qint32(3 + 2 * (links - 1)));
+    EXPECT_EQ(StartPosition, qint32(3 + 2 * links));
+    EXPECT_TRUE(reader().repairNotes.isEmpty());
+    EXPECT_TRUE(onDocument());
+}
+
 // The record a paragraph list goes on in lies on a page that is gone (its
 // block-info entry names a page the document lacks, as a zeroed page leaves
 // it): the runs read before it are kept, and one note names the record

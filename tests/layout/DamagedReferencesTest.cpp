@@ -56,6 +56,7 @@ struct Outcome {
     QStringList scripts;
     QStringList notes;
     QHash<quint32, quint32> kinds; // the record-id table as the run ended with it
+    bool lossNoted = false;        // a note names a loss (not all of them only inform)
 };
 
 std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
@@ -85,6 +86,7 @@ protected:
             },
             [&](ReadRecords &r) {
                 out.notes = r.repairNotes;
+                out.lossNoted = r.NotesReportLoss();
                 for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
                     out.kinds.insert(entry.recordId, entry.classId);
             });
@@ -222,8 +224,9 @@ TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
 // holding the second piece of a group member (fullpage), one holding a
 // table's anchor and part of a story's formatting (CV_PhD), and a record-table
 // page of which the previous save keeps an older copy (tracymag). What is lost
-// or read from the older copy is named, and the run does not end on its status
-// line alone.
+// or read from the older copy is named, and a run that lost something does
+// not end on its status line alone; one whose older copy gave every kind back
+// lost nothing, and its note only informs.
 TEST(DamagedCorpusHangGuard, OneZeroedPage)
 {
     SKIP_WITHOUT_CORPUS();
@@ -232,6 +235,7 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         int page;
         const char *note;
         int count;
+        int lossLines = 1;
     };
     const Case cases[] = {
         {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record", 5},
@@ -255,14 +259,20 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         // being written into a frame that does not exist (201 refused steps).
         {"arnavk-Resume/Resume.indd", 222,
          "A story of the document that no rebuilt frame holds was not rebuilt: \"Arnav Kumar\"", 1},
+        // Its stories' 12 hyperlinks are named with them, by story.
+        {"arnavk-Resume/Resume.indd", 222,
+         "A story that no rebuilt frame holds had 5 text hyperlinks, which were not made: the hyperlink "
+         "\"arnavkumar24@gmail.com\" to mailto:arnavkumar24%40gmail.com?subject=; the hyperlink \"arnav1@e.ntu.edu.sg\"",
+         1},
+        {"arnavk-Resume/Resume.indd", 222, "A story that no rebuilt frame holds had ", 7},
         // A record-table page whose older copy the previous save's index
         // lists: the kinds come from it, and the 11 stories and 652 words
         // that were lost without it come back; no frame is named.
         {"lesliechiri-graphic-design/tracymag.indd", 480,
          "The document's record table does not list 212 records with content, as a page of the table is missing or "
          "damaged; the previous save's copy of the table (pages 11, 407) gives the kind of 212 records.",
-         1},
-        {"lesliechiri-graphic-design/tracymag.indd", 480, "that the document's record table does not list", 0},
+         1, 0},
+        {"lesliechiri-graphic-design/tracymag.indd", 480, "that the document's record table does not list", 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.document);
@@ -272,7 +282,7 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
             bytes.replace(at, 4096, QByteArray(4096, '\0'));
         });
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), c.count) << lines(log);
-        EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), c.lossLines) << lines(log);
     }
 }
 
@@ -549,22 +559,27 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
     };
     const QString storyLost =
         QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is lost.");
+    // The last save read whole through the twins only informs; the previous
+    // save read in its place names what it lacks.
     struct Case {
         const char *what;
         bool rootZeroed, pageOffsetPageZeroed;
         QStringList notes;
+        bool loss;
     };
     const Case cases[] = {
-        {"both copies whole", false, false, {}},
+        {"both copies whole", false, false, {}, false},
         {"the last save's root zeroed", true, false,
          {QStringLiteral("The root index page of the last save (page 7) could not be read; its page-offset pages (9) "
-                         "were found beside the previous save's and read: the last save's index is read whole.")}},
+                         "were found beside the previous save's and read: the last save's index is read whole.")},
+         false},
         {"its page-offset page zeroed too", true, true,
          {QStringLiteral("The index of the last save (page 7) could not be read; the copy of the previous save "
                          "(page 6) was read instead: the document is rebuilt as it stood at the save before the "
                          "last, from %1 records (1 story, 1 spread). What the last save added or changed is "
                          "lost; the file holds 1 data page that this index does not list."),
-          storyLost}},
+          storyLost},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -582,6 +597,7 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
         for (QString &note : want)
             note = note.contains(QLatin1String("%1")) ? note.arg(records_) : note;
         EXPECT_EQ(r.notes, want) << lines(r.notes);
+        EXPECT_EQ(r.lossNoted, c.loss);
     }
 }
 
@@ -667,6 +683,8 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             note = note.contains(QLatin1String("%2")) ? note.arg(olderPage).arg(withBlocks) : note.arg(olderPage);
         const QStringList want = note.isEmpty() ? QStringList{} : QStringList{note};
         EXPECT_EQ(r.notes, want) << lines(r.notes);
+        // Every missing kind found: the note only informs.
+        EXPECT_FALSE(r.lossNoted) << lines(r.notes);
         EXPECT_EQ(r.kinds.contains(0x500), c.kindKnown);
         if (c.kindKnown) {
             EXPECT_EQ(r.kinds.value(0x500), ClassStory);

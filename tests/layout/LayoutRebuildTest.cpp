@@ -331,7 +331,8 @@ TEST(LayoutRebuild, LostSpreadsAndPagesAreNamedWithTheReason)
 }
 
 // A holder whose count disagrees with the ids it holds: the ids are read
-// (in both byte orders), and the disagreement is noted.
+// (in both byte orders), and the disagreement is noted; nothing is lost by
+// it.
 TEST(LayoutRebuild, HolderCountThatDisagreesWithItsIdsReadsTheIdsItHolds)
 {
     for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
@@ -345,16 +346,21 @@ TEST(LayoutRebuild, HolderCountThatDisagreesWithItsIdsReadsTheIdsItHolds)
             b.record(0x202, ClassPage, pageContent(b, page(0x202, 0, 0, 612, 792)));
             b.record(0x203, ClassPage, pageContent(b, page(0x203, 612, 0, 612, 792)));
             QStringList notes, scripts;
+            bool loss = true;
             LayoutDocument::open(
                 b.build(), [&](const QString &script) {
                     scripts << script;
                     return true;
                 },
-                [&](ReadRecords &r) { notes = r.repairNotes; });
+                [&](ReadRecords &r) {
+                    notes = r.repairNotes;
+                    loss = r.NotesReportLoss();
+                });
             EXPECT_EQ(layoutScripts(scripts).filter(QStringLiteral("spreads.item(0).pages.item(")).size(), 2)
                 << lines(layoutScripts(scripts));
             EXPECT_EQ(notes, QStringList{QStringLiteral("Spread 1: its list of pages counts %1 but holds 2; the 2 it "
                                                         "holds were read.").arg(count)});
+            EXPECT_FALSE(loss);
         }
     }
 }

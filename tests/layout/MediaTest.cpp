@@ -12,10 +12,8 @@
 #include "support/HeadlessRepair.h"
 #include "support/ReaderOnBytes.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <QIODevice>
 #include <gtest/gtest.h>
@@ -566,13 +564,7 @@ TEST_P(MediaDocuments, TheStandInTakesTheAnimationOfAFrameWithRotationAndScale)
     addAnimatedFrame();
     layout({0x510});
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("animated.indd"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(b.build());
-    f.close();
-    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
     EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
     const QJsonArray animations =
         r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("animations")).toArray();

@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -91,16 +90,7 @@ protected:
     }
 
     // The repair of the document into the stand-in.
-    HeadlessRepair::Report repaired()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("items.indd"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b.build());
-        f.close();
-        return HeadlessRepair::repair(RepairRun::Mode::Preview, path);
-    }
+    HeadlessRepair::Report repaired() { return HeadlessRepair::repair(RepairRun::Mode::Preview, b.build()); }
 };
 
 // The scripts that create a frame or a line, and those that put a blank frame

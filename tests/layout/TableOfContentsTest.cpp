@@ -129,6 +129,27 @@ TEST(TableOfContents, EdgeCases)
     EXPECT_TRUE(tocScripts({}, QStringLiteral("Spread1TxtFrame0")).isEmpty());
 }
 
+// A table of contents whose story the frame kept is not generated again: the
+// note says so, and names nothing lost.
+TEST(TableOfContents, AStoredContentsIsKeptAndItsNoteOnlyInforms)
+{
+    ReadRecords r;
+    bProsStop = false;
+    tocproperty kept = contentsStyle();
+    kept.storyKept = true;
+    kept.frameName = QStringLiteral("Spread1TxtFrame0");
+    r.tocStyles = {kept};
+    ScriptBridge::setRecorder([](const QString &) { return true; });
+    r.WriteTableOfContents();
+    ScriptBridge::setRecorder(nullptr);
+    EXPECT_EQ(r.repairNotes, QStringList{QStringLiteral("The table of contents in frame Spread1TxtFrame0 is kept as "
+                                                        "the document stored it; its style \"Contents\" is defined "
+                                                        "for updating it in InDesign.")});
+    EXPECT_FALSE(r.NotesReportLoss());
+    r.repairNotes << QStringLiteral("A story was lost.");
+    EXPECT_TRUE(r.NotesReportLoss());
+}
+
 // The stand-in takes the scripts: the frame goes, the style is made, the
 // entry's paragraph style is made when missing, and the TOC story collects
 // the paragraphs of that style. Refused lines end only their guard.

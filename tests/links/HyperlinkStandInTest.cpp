@@ -65,6 +65,7 @@ TEST_F(HyperlinkStandIn, EveryDestinationKindIsMadeAndReported)
     hyperlink page = range(0, 2);
     page.pageDestination = true;
     page.destination = QStringLiteral("Page: 3");
+    page.destinationPage = 2;
     page.viewSetting = 1212437367;
     EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(page, frame))) << error.toStdString();
 
@@ -107,15 +108,17 @@ TEST_F(HyperlinkStandIn, EveryDestinationKindIsMadeAndReported)
 
 TEST_F(HyperlinkStandIn, WhatInDesignRefusesFails)
 {
-    qint32 start = 0;
-    for (const char *label : {"Page: 9", "Page: iv", "Page: \");app.quit();//"}) {
-        hyperlink page = range(start, 2);
-        start += 3;
-        page.pageDestination = true;
-        page.destination = QString::fromLatin1(label);
-        EXPECT_FALSE(runs(HyperlinkScripts::textHyperlink(page, frame))) << label;
-        EXPECT_TRUE(error.contains(QLatin1String("Invalid object"))) << error.toStdString();
-    }
+    // A page the document does not have: past its last, or by a name of a
+    // section numbering the rebuilt document does not carry.
+    hyperlink page = range(0, 2);
+    page.pageDestination = true;
+    page.destination = QStringLiteral("Page: 9");
+    page.destinationPage = 8;
+    EXPECT_FALSE(runs(HyperlinkScripts::textHyperlink(page, frame)));
+    EXPECT_TRUE(error.contains(QLatin1String("Invalid object"))) << error.toStdString();
+    EXPECT_FALSE(runs(QStringLiteral("#target indesign\nvar d = app.activeDocument;\n"
+                                     "d.hyperlinkPageDestinations.add(d.pages.itemByName(\"v\"));\n")));
+    EXPECT_TRUE(error.contains(QLatin1String("Invalid object"))) << error.toStdString();
     hyperlink text = range(10, 2);
     text.textDestination = true;
     text.destinationName = QStringLiteral("Nowhere");

@@ -3,7 +3,10 @@
 // and the scripts for frames and text, document text always escaped.
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
+#include "links/PageDestinations.h"
 #include "reader/IdChainTestFixture.h"
+#include "stories/NoteScripts.h"
+#include "stories/StoryScripts.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HyperlinkSummary.h"
 
@@ -71,6 +74,66 @@ protected:
     {
         reader().ReadFrameHyperLink(int(id));
         return reader().frameHyperlinks.isEmpty() ? hyperlink() : reader().frameHyperlinks.last();
+    }
+
+    // A hyperlink to a page of this document: source 12 -> object 22 (+
+    // destination 23), with the page's label as the destination text.
+    void pageHyperlink(const QByteArray &label, const QByteArray &name = "Contents")
+    {
+        b.record(12, ClassOther, ref13504(22));
+        b.record(22, ClassOther, destinationText(label) + destination(2001, name));
+        b.record(23, ClassOther, viewSetting(1));
+    }
+    // The root record's list of sections and each section's record: its
+    // marker and prefix (stored texts), a word, the number of its first page.
+    QByteArray storedText(const QString &text, char flag = 0) const
+    {
+        QByteArray runs;
+        for (const QChar c : text)
+            runs += c.unicode() > 0xFF ? u16(0x8001) + u16(c.unicode()) : u16(0x4001) + QByteArray(1, char(c.unicode()));
+        return QByteArray(1, flag) + QByteArray("\x02\x00", 2) + u16(quint16(text.size())) + runs;
+    }
+    void sections(const QList<quint32> &ids, const QList<QByteArray> &records)
+    {
+        b.record(1, 0xE01, rec(0x4C01, u32(quint32(ids.size())) + this->ids(ids)));
+        for (int i = 0; i < records.size(); ++i)
+            b.record(ids.at(i), 0x4C01, records.at(i));
+    }
+    QByteArray section(quint32 start, const QString &marker = QString(), const QString &prefix = QString()) const
+    {
+        return rec(0x4C02, storedText(marker) + storedText(prefix) + u32(0) + u32(start) + u32(0x4C15) + u32(1)
+                               + zeros(6) + storedText(QStringLiteral("Letter V"), 2));
+    }
+
+    // One entry of a story's table of text sources.
+    QByteArray sourceEntry(quint32 from, quint32 to, quint32 start, quint32 length, quint32 source) const
+    {
+        return u32(51742) + zeros(6) + u32(51940) + zeros(10) + u32(from) + zeros(4) + u32(to) + zeros(16)
+            + u32(start) + u32(length) + u32(source) + zeros(4);
+    }
+    QByteArray sourceTable(const QList<QByteArray> &entries) const
+    {
+        QByteArray table = zeros(16) + u32(1) + u32(2) + u32(quint32(entries.size()));
+        for (const QByteArray &e : entries)
+            table += e;
+        return table;
+    }
+    // Reads a story's table of text sources as the dispatcher hands it over:
+    // from a joined copy, so that every record it follows is read from the
+    // document.
+    void readSources(const QByteArray &table)
+    {
+        ReadRecords &r = reader();
+        QByteArray payload = table;
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadOnly);
+        QIODevice *document = r.device;
+        r.device = &buffer;
+        btempFileOpen = true;
+        r.ReadHyperLinkCrossRefInfo(quint32(payload.size()));
+        EXPECT_EQ(r.device, &buffer);
+        r.device = document;
+        btempFileOpen = false;
     }
 };
 
@@ -231,30 +294,13 @@ TEST_P(HyperlinkChainTest, TextSourcesGoToTheStoryFrameWithComposedRanges)
     // A frame hyperlink still waiting for its frame is left alone.
     r.frameHyperlinks.append(hyperlink());
 
-    const auto entry = [&](quint32 from, quint32 to, quint32 start, quint32 length, quint32 source) {
-        return u32(51742) + zeros(6) + u32(51940) + zeros(10) + u32(from) + zeros(4) + u32(to) + zeros(16)
-            + u32(start) + u32(length) + u32(source) + zeros(4);
-    };
-    const QByteArray table = zeros(16) + u32(1) + u32(2) + u32(5)
-        + u32(7)                                   // a slot of another kind: 4 bytes
-        + u32(51742) + zeros(6) + u32(12345)       // no range marker: 14 bytes, nothing
-        + entry(0, 1, 10, 3, 10) + entry(1, 2, 5, 4, 11) + entry(0, 3, 0, 0, 0);
+    const QByteArray table = sourceTable({u32(7),                             // a slot of another kind: 4 bytes
+                                          u32(51742) + zeros(6) + u32(12345), // no range marker: 14 bytes, nothing
+                                          sourceEntry(0, 1, 10, 3, 10), sourceEntry(1, 2, 5, 4, 11),
+                                          sourceEntry(0, 3, 0, 0, 0)});
     TextFrameName = QStringLiteral("Spread0TxtFrame1");
     Sp = 0;
-    const auto readTable = [&] {
-        QByteArray payload = table;
-        // The reader reads the payload where the device stands: here a
-        // joined copy, so every record it follows is read from the document.
-        QBuffer buffer(&payload);
-        buffer.open(QIODevice::ReadOnly);
-        QIODevice *document = r.device;
-        r.device = &buffer;
-        btempFileOpen = true;
-        r.ReadHyperLinkCrossRefInfo(quint32(payload.size()));
-        EXPECT_EQ(r.device, &buffer);
-        r.device = document;
-        btempFileOpen = false;
-    };
+    const auto readTable = [&] { readSources(table); };
     readTable();
 
     ASSERT_EQ(scripts.size(), 2);
@@ -278,7 +324,187 @@ TEST_P(HyperlinkChainTest, TextSourcesGoToTheStoryFrameWithComposedRanges)
     EXPECT_TRUE(scripts[1].contains("characters.itemByRange(3,5);\n")) << scripts[1].toStdString();
 }
 
+// The sections the document's root record lists, and the number each gives
+// its first page: after the section's marker and prefix (texts of 8-bit and
+// UTF-16 runs) and a word. What is not such a record gives 0; a root that
+// lists none gives none.
+TEST_P(HyperlinkChainTest, SectionsAreReadFromTheRootRecord)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> records;
+        QList<quint32> starts;
+    };
+    const QList<Case> cases = {
+        {"one section, a book chapter's", [&] { sections({0x60}, {section(112)}); }, {112}},
+        {"front matter and body, marked and prefixed",
+         [&] { sections({0x60, 0x61}, {section(1, QStringLiteral("Front")), section(1, QString(), QStringLiteral("Ch\u00e4p\u7e26"))}); },
+         {1, 1}},
+        {"a section listed twice is read once", [&] { sections({0x60, 0x60}, {section(3)}); }, {3}},
+        {"a count past the list", [&] { b.record(1, 0xE01, rec(0x4C01, u32(1000) + u32(0x60))); b.record(0x60, 0x4C01, section(9)); }, {9}},
+        {"a marker whose runs outrun its count",
+         [&] { sections({0x60}, {rec(0x4C02, QByteArray(1, 0) + QByteArray("\x02\x00", 2) + u16(1) + u16(0x4002) + "ab" + storedText(QString()) + u32(0) + u32(5))}); },
+         {0}},
+        {"a text that is no stored text", [&] { sections({0x60}, {rec(0x4C02, QByteArray("\x00\x07\x00", 3) + zeros(20))}); }, {0}},
+        {"a start of 0", [&] { sections({0x60}, {section(0)}); }, {0}},
+        {"a section record that is not there", [&] { b.record(1, 0xE01, rec(0x4C01, u32(1) + u32(0x66))); }, {0}},
+        {"no list of sections", [&] { b.record(1, 0xE01, rec(0x501, u32(0))); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        c.records();
+        ReadRecords &r = open();
+        EXPECT_EQ(PageDestinations::sectionStarts(r), c.starts);
+    }
+}
+
+// A text hyperlink to a page of this document: its script addresses the page
+// by its place, and is written once every page exists (the layout driver
+// asks for it after the last spread), not while the story is written. A
+// label whose place cannot be told is named, and nothing is kept for it.
+TEST_P(HyperlinkChainTest, APageHyperlinkGoesToItsPlaceOnceEveryPageExists)
+{
+    struct Case {
+        const char *what;
+        QList<quint32> starts; // the document's sections
+        const char *label;
+        const char *line;      // the page line of the script, or "" for none
+        const char *note;
+    };
+    const QList<Case> cases = {
+        {"front matter", {1, 1}, "Page: v", "myDocument.pages.item(4)", ""},
+        {"a chapter that begins at 112", {112}, "Page: 115", "myDocument.pages.item(3)", ""},
+        {"no section read", {}, "Page: 7", "myDocument.pages.item(6)", ""},
+        {"a number after the front matter", {1, 1}, "Page: 7", "",
+         "The hyperlink \"Contents\" to page \"7\" in frame Spread0TxtFrame1 was not made: the rebuilt document numbers "
+         "its pages from 1 in one run, and which of them the document's page \"7\" is cannot be told from how the "
+         "document numbers its sections."},
+        {"a page before the chapter's first", {112}, "Page: 12", "", "to page \"12\" in frame Spread0TxtFrame1 was not made"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        pageHyperlink(c.label);
+        QList<QByteArray> records;
+        QList<quint32> ids;
+        for (int i = 0; i < c.starts.size(); ++i) {
+            ids << 0x60 + quint32(i);
+            records << section(c.starts.at(i));
+        }
+        if (!ids.isEmpty())
+            sections(ids, records);
+        ReadRecords &r = open();
+        r.GetMasterPageId();
+        // As the layout driver reads them, before any page is made.
+        r.sectionStarts = PageDestinations::sectionStarts(r);
+        TextFrameName = QStringLiteral("Spread0TxtFrame1");
+        Sp = 0;
+        scripts.clear();
+        readSources(sourceTable({sourceEntry(0, 1, 2, 5, 12)}));
+        EXPECT_TRUE(scripts.isEmpty()) << scripts.join('\n').toStdString();
+        r.WritePageHyperlinks();
+        if (*c.line) {
+            ASSERT_EQ(scripts.size(), 1);
+            EXPECT_TRUE(scripts[0].contains(QStringLiteral("hyperlinkPageDestinations.add(%1);\n").arg(QLatin1String(c.line))))
+                << scripts[0].toStdString();
+            EXPECT_TRUE(scripts[0].contains(QStringLiteral("characters.itemByRange(2,6);\n")));
+            EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(scripts.isEmpty());
+            ASSERT_EQ(r.repairNotes.size(), 1);
+            EXPECT_TRUE(r.repairNotes[0].contains(QLatin1String(c.note))) << r.repairNotes[0].toStdString();
+        }
+        // Written once.
+        scripts.clear();
+        r.WritePageHyperlinks();
+        EXPECT_TRUE(scripts.isEmpty());
+    }
+}
+
+// A frame's hyperlink to a page waits for every page too.
+TEST_P(HyperlinkChainTest, AFramesPageHyperlinkWaitsForEveryPage)
+{
+    b.record(10, ClassOther, ref13504(22));
+    pageHyperlink("Page: iii");
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+    TextFrameName = QStringLiteral("Spread0TxtFrame4");
+    readFrame(10);
+    r.CreateFrameHyperlink();
+    EXPECT_TRUE(scripts.isEmpty());
+    r.WritePageHyperlinks();
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("hyperlinkPageItemSources.add(myTextFrame);\n")) << scripts[0].toStdString();
+    EXPECT_TRUE(scripts[0].contains("hyperlinkPageDestinations.add(myDocument.pages.item(2));\n"));
+}
+
+// Hyperlinks that are not made are named: those of a story that got no
+// frame, one whose place in the text the table of sources does not give
+// (its parent is not in it), one whose characters are not in the rebuilt
+// text (here inside a table's continuation), one whose range is empty, and
+// one whose records say nowhere it goes.
+TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
+{
+    urlHyperlink();
+    b.record(13, ClassOther, ref13504(24));
+    b.record(24, ClassOther, destination(1999, "Lost"));
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+
+    // No frame: the story is not written.
+    TextFrameName.clear();
+    readSources(sourceTable({sourceEntry(0, 1, 10, 3, 10), sourceEntry(0, 2, 20, 3, 13)}));
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_EQ(r.repairNotes,
+              QStringList{QStringLiteral("A story that no rebuilt frame holds had 2 text hyperlinks, which were not made: "
+                                         "the hyperlink \"Shop\" to http://example.org/a?b=\"c\"; the hyperlink \"Lost\".")});
+
+    // The story written last holds a table of four body rows at 2.
+    r.repairNotes.clear();
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
+    r.writtenStory = StoryText::Written(QStringLiteral("ab") + QChar(0x16) + QString(3, QChar(0x17)) + QStringLiteral("Harbour view"));
+    readSources(sourceTable({sourceEntry(0, 1, 3, 3, 10), sourceEntry(0, 2, 8, 0, 10), sourceEntry(0, 3, 6, 7, 13),
+                             sourceEntry(0, 4, 6, 7, 10), sourceEntry(9, 5, 1, 1, 10)}));
+    EXPECT_EQ(r.repairNotes,
+              (QStringList{QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
+                                          "was not made: where its text lies in the story cannot be told from the "
+                                          "story's table of hyperlink sources."),
+                           QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
+                                          "was not made: the characters it covers (3 to 5 of the story as stored) are "
+                                          "not in the rebuilt text."),
+                           QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
+                                          "was not made: the range of text it covers is empty."),
+                           QStringLiteral("The hyperlink \"Lost\" on the text \"Harbour\" in frame Spread0TxtFrame1 was "
+                                          "not made: where it goes could not be read.")}));
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("characters.itemByRange(3,9);\n")) << scripts[0].toStdString();
+}
+
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
+
+// A page label becomes the page's place in the rebuilt document, counted
+// from the number the document's first section gives its first page; a roman
+// numeral is a page of the front matter; what cannot be told is -1.
+TEST(PageDestinations, LabelsBecomePlacesInTheRebuiltDocument)
+{
+    struct Case {
+        const char *label;
+        QList<quint32> starts;
+        int place;
+    };
+    const QList<Case> cases = {
+        {"7", {}, 6},         {" 7", {1}, 6},        {"115", {112}, 3},   {"112", {112}, 0},
+        {"111", {112}, -1},   {"7", {1, 1}, -1},     {"0", {}, -1},       {"v", {}, 4},
+        {"vii", {1, 1}, 6},   {"XII", {1}, 11},      {"iii", {3}, 0},     {"ii", {3}, -1},
+        {"iv", {0, 1}, -1},   {"7", {0}, -1},        {"iiii", {}, -1},    {"vx", {}, -1},
+        {"Vi", {}, -1},       {"mcmxcix", {}, 1998}, {"A-3", {}, -1},     {"", {}, -1},
+        {"4294967295", {}, -1}, {"-2", {}, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PageDestinations::pagePosition(QString::fromLatin1(c.label), c.starts), c.place)
+            << c.label << " " << c.starts.size();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -317,21 +543,23 @@ TEST(TextSourceTable, TreePositionsAndChainsBecomeStoryPositions)
     struct Case {
         const char *what;
         QList<TextSource> in;
-        QList<qint32> starts; // story positions of what is kept, in table order
+        QList<qint32> starts;    // story positions of what is kept, in table order
+        QList<qint32> unplaced;  // the stored starts of the nodes left out with none to stand for them
     };
     const QList<Case> cases = {
         // A story's five links as a document keeps them: each node relative
         // to its parent, before it as the left child, after it as the right.
         {"tree", {t(0, 1, 89, 3, 10), t(1, 3, 22), t(1, 10, 68, 12, 11), t(10, 11, 11), t(10, 12, 21)},
-         {89, 67, 157, 168, 136}},
-        {"lone node", {t(0, 2, 214)}, {214}},
-        {"chained", {t(0, 1, 10), t(1, 2, 5)}, {10, 5}},
-        {"chained, adding", {t(0, 1, 2), t(1, 2, 5)}, {2, 7}},
-        {"two roots", {t(0, 1, 1), t(0, 3, 2)}, {1, 2}},
-        {"same node twice", {t(0, 1, 1), t(0, 1, 2)}, {1}},
-        {"parent not in the table", {t(4, 5, 1)}, {}},
-        {"loop", {t(0, 1, 5, 2, 0), t(1, 2, 1, 0, 1), t(2, 1, 1)}, {5, 4}},
-        {"none", {}, {}},
+         {89, 67, 157, 168, 136}, {}},
+        {"lone node", {t(0, 2, 214)}, {214}, {}},
+        {"chained", {t(0, 1, 10), t(1, 2, 5)}, {10, 5}, {}},
+        {"chained, adding", {t(0, 1, 2), t(1, 2, 5)}, {2, 7}, {}},
+        {"two roots", {t(0, 1, 1), t(0, 3, 2)}, {1, 2}, {}},
+        {"same node twice", {t(0, 1, 1), t(0, 1, 2)}, {1}, {}},
+        {"parent not in the table", {t(4, 5, 1), t(4, 5, 2)}, {}, {1}},
+        {"a child its parent names on neither side", {t(0, 1, 5, 2, 0), t(1, 3, 1)}, {5}, {1}},
+        {"loop", {t(0, 1, 5, 2, 0), t(1, 2, 1, 0, 1), t(2, 1, 1)}, {5, 4}, {}},
+        {"none", {}, {}, {}},
     };
     for (const Case &c : cases) {
         QList<hyperlink> entries;
@@ -341,9 +569,14 @@ TEST(TextSourceTable, TreePositionsAndChainsBecomeStoryPositions)
             entries << h;
         }
         QList<qint32> starts;
-        for (const hyperlink &h : HyperlinkChain::resolveTextSources(c.in, entries))
+        QList<hyperlink> left;
+        for (const hyperlink &h : HyperlinkChain::resolveTextSources(c.in, entries, &left))
             starts << h.textSourceStart;
         EXPECT_EQ(starts, c.starts) << c.what;
+        QList<qint32> unplaced;
+        for (const hyperlink &h : left)
+            unplaced << h.textSourceStart;
+        EXPECT_EQ(unplaced, c.unplaced) << c.what;
     }
 }
 
@@ -383,6 +616,7 @@ TEST(HyperlinkScripts, FrameHyperlinkOfEachDestination)
     hyperlink page;
     page.pageDestination = true;
     page.destination = QStringLiteral("Page: 12");
+    page.destinationPage = 11;
     page.viewSetting = kFitWindow;
     EXPECT_EQ(HyperlinkScripts::frameHyperlink(page, kMaster).toStdString(),
               "#target indesign\nvar myDocument=app.activeDocument;\n"
@@ -399,31 +633,38 @@ TEST(HyperlinkScripts, FrameHyperlinkOfEachDestination)
     EXPECT_TRUE(HyperlinkScripts::frameHyperlink(xref, kSpread).isEmpty());
 }
 
-TEST(HyperlinkScripts, PageLabelsAreNumbersOrEscapedNames)
+// A page of this document is addressed by its place, never by its label:
+// the rebuilt document carries no labels of the document's sections, and a
+// label never enters the script. A page with no place gets no script. A page
+// of another document is addressed by its number.
+TEST(HyperlinkScripts, PagesAreAddressedByTheirPlace)
 {
     struct Case {
         const char *label;
         bool external;
-        const char *line; // the page line expected
-        bool present;
+        qint32 place;
+        const char *line; // the page line expected, or "" for no script
     };
     const QList<Case> cases = {
-        {"Page: 12", false, "hyperlinkPageDestinations.add(myDocument.pages.item(11));\n", true},
-        {"Page: iv", false, "hyperlinkPageDestinations.add(myDocument.pages.itemByName(\"iv\"));\n", true},
-        {"Page: \");app.quit();//", false,
-         "hyperlinkPageDestinations.add(myDocument.pages.itemByName(\"\\\");app.quit();//\"));\n", true},
-        {"xxxx 7", false, "myDocument.pages.item(6)", true}, // no "Page:": five characters dropped
-        {"Page: 12", true, "hyperlinkExternalPageDestination.destinationPageIndex = 12;\n", true},
-        {"Page: iv", true, "destinationPageIndex", false},
-        {"Page: 12);app.quit(", true, "destinationPageIndex", false},
+        {"Page: 12", false, 11, "hyperlinkPageDestinations.add(myDocument.pages.item(11));\n"},
+        {"Page: v", false, 4, "hyperlinkPageDestinations.add(myDocument.pages.item(4));\n"},
+        {"Page: \");app.quit();//", false, 0, "hyperlinkPageDestinations.add(myDocument.pages.item(0));\n"},
+        {"Page: vii", false, -1, ""},
+        {"Page: 12", true, -1, "hyperlinkExternalPageDestination.destinationPageIndex = 12;\n"},
+        {"Page: iv", true, -1, "hyperlinkExternalPageDestinations.add();\n"},
+        {"Page: 12);app.quit(", true, -1, "hyperlinkExternalPageDestinations.add();\n"},
     };
     for (const Case &c : cases) {
         hyperlink h;
         (c.external ? h.externalPageDestination : h.pageDestination) = true;
         h.destination = QString::fromLatin1(c.label);
+        h.destinationPage = c.place;
         h.destinationDocumentPath = QStringLiteral("Users/ann/b.indd");
         const QString s = HyperlinkScripts::frameHyperlink(h, kSpread);
-        EXPECT_EQ(s.contains(QLatin1String(c.line)), c.present) << c.label << "\n" << s.toStdString();
+        EXPECT_EQ(s.isEmpty(), !*c.line) << c.label;
+        EXPECT_TRUE(s.contains(QLatin1String(c.line))) << c.label << "\n" << s.toStdString();
+        EXPECT_FALSE(s.contains(QLatin1String("itemByName"))) << c.label;
+        EXPECT_FALSE(s.contains(QLatin1String("app.quit"))) << c.label;
         EXPECT_FALSE(s.contains(QLatin1String(".viewSetting"))) << "no view setting read: no line";
     }
 }
@@ -484,4 +725,49 @@ TEST(HyperlinkScripts, DocumentPaths)
     EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("/Users/ann/a.indd")), QStringLiteral("Users/ann/a.indd"));
     EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("Disk:Users:x")), QStringLiteral("Disk/Users/x"));
     EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("a.indd")), QStringLiteral("a.indd"));
+}
+
+// A step InDesign refuses is described by what it was to make, whatever
+// else its script touches: a hyperlink's script takes its source from the
+// text's characters, a footnote's formats the characters it holds.
+TEST(RefusedSteps, EachKindIsDescribedByWhatItWasToMake)
+{
+    hyperlink url;
+    url.textSourceStart = 3;
+    url.textSourceLength = 4;
+    url.destination = QStringLiteral("http://example.org");
+    hyperlink page = url;
+    page.destination = QStringLiteral("Page: v");
+    page.pageDestination = true;
+    page.destinationPage = 4;
+    hyperlink xref = url;
+    xref.sourceRecordSeen = true;
+    xref.noDestination = true;
+    xref.crossReferenceFormat = QStringLiteral("Page Number");
+    Paragraphformating run;
+    run.pointSize = 12;
+    const struct {
+        const char *what;
+        QString script;
+        const char *effect;
+    } cases[] = {
+        {"a text hyperlink", HyperlinkScripts::textHyperlink(url, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"a text hyperlink to a page", HyperlinkScripts::textHyperlink(page, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"a cross-reference", HyperlinkScripts::textHyperlink(xref, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"a frame's hyperlink", HyperlinkScripts::frameHyperlink(url, kSpread),
+         "A hyperlink in frame Spread2TxtFrame1 could not be made"},
+        {"character formatting", StoryScripts::characterScript(kSpread, 3, 6, run, {}),
+         "The character formatting of frame Spread2TxtFrame1 could not be applied"},
+        {"a footnote", NoteScripts::footnoteScript(kSpread, 3, QStringLiteral("See p. 4"), 8, 9, footnoteoptions()),
+         "A footnote in frame Spread2TxtFrame1 could not be written"},
+        {"a note", NoteScripts::noteScript(kSpread, 3, QStringLiteral("Check")),
+         "A note in frame Spread2TxtFrame1 could not be written"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_FALSE(c.script.isEmpty()) << c.what;
+        EXPECT_EQ(ScriptBridge::refusalEffect(c.script), QString::fromLatin1(c.effect)) << c.what;
+    }
 }

@@ -4,6 +4,7 @@
 #include "AppStartup.h"
 #include "platform/ProgramRunner.h"
 #include "support/TempRoot.h"
+#include "support/BuiltProgram.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,8 +45,7 @@ class ProgramRunner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(recorderProgram()))
-            GTEST_SKIP() << "record-stdin not built at " << recorderProgram().toStdString();
+        SKIP_WITHOUT_PROGRAM(recorderProgram());
         out = root.path() + "/record.json";
     }
     TempRoot root;

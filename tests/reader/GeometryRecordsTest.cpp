@@ -35,12 +35,18 @@ struct TransformCase {
 
 TEST_P(GeometryRecords, TransformGivesRotationFromTheMatrixAndConvertsTheTranslation)
 {
+    // A frame turned by a degrees holds cos a and -sin a as its first two
+    // values; its rotation comes back as the true angle.
+    auto turned = [](double degrees) {
+        const double r = degrees * std::acos(-1.0) / 180.0;
+        return TransformCase{std::cos(r), -std::sin(r), degrees, QString::number(-std::sin(r), 'f', 3).toDouble()};
+    };
     const TransformCase cases[] = {
-        {1, 0, 0, 0},                              // no rotation
-        {0.5, 0.7, 30.0152164 - 90, 0.7},          // asin × 180 / 3.14, then the quadrant
-        {-0.5, -0.3, 90 + 30.0152164, -0.3},
+        turned(0), turned(30), turned(90), turned(-90), turned(120), turned(-150),
+        {-1, 0, 180, 0},                           // a half turn
         {0.5, 0.0004, 0, 0},                       // the second value is cut to three decimals first
-        {2, 0.5, -90, 0.5},                        // above 1: no arcsine, angle 0 before the quadrant
+        {1, 0.5, 0, 0.5},                          // a first value of 1 is a quarter turn before the quadrant
+        {2, 0.5, -90, 0.5},                        // above 1 (scaled): angle 0 before the quadrant
         {-2, 0, 90, 0},                            // below -1: no arcsine either, never "not a number"
     };
     for (const TransformCase &c : cases) {

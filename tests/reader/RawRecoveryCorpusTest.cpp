@@ -53,9 +53,13 @@ TEST(RawRecoveryCorpus, StoriesComeBackWithTheirLineBreaks)
             EXPECT_TRUE(found) << doc.toStdString() << ": " << text.left(60).toStdString();
         }
         EXPECT_GT(truthStories, 0);
-        // One page per salvaged story, nothing else on them.
+        // Each salvaged story on pages of its own, one frame a page, every
+        // page a spread of its own.
         const QJsonObject summary = r.json.value(QStringLiteral("document")).toObject();
-        EXPECT_EQ(summary.value(QStringLiteral("frames")).toObject().value(QStringLiteral("text")).toInt(), r.storyTexts.size());
+        const int pages = summary.value(QStringLiteral("pages")).toInt();
+        EXPECT_EQ(summary.value(QStringLiteral("frames")).toObject().value(QStringLiteral("text")).toInt(), pages);
+        EXPECT_EQ(summary.value(QStringLiteral("spreads")).toInt(), pages);
+        EXPECT_GE(pages, r.storyTexts.size());
     }
 }
 

@@ -131,37 +131,70 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
         // and the export.
         const QStringList pages = s.scripts.filter(QStringLiteral("myTextFrame.contents"));
         ASSERT_EQ(pages.size(), 2);
-        EXPECT_NE(pages.at(0).indexOf(QStringLiteral("pages.item(0).textFrames.add()")), -1);
-        EXPECT_NE(pages.at(1).indexOf(QStringLiteral("pages.item(1).textFrames.add()")), -1);
+        EXPECT_EQ(pages.at(0), DocumentScripts::storyPageScript(QStringLiteral("One story")));
         ASSERT_GE(s.scripts.size(), 3);
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), DocumentScripts::removeEmptyFramesScript());
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), DocumentScripts::removeEmptyPagesScript());
-        EXPECT_EQ(s.scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+        EXPECT_EQ(s.scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")));
+    }
+}
+
+// Glyphs a story holds apart from its text (U+FFFD in it): raw recovery
+// does not read the runs that name them, and the notes say how many of which
+// story came back as U+FFFD.
+TEST_F(RawRecoveryTest, ReplacementCharactersAreNamedInTheNotes)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        DocumentBuilder b(order);
+        QByteArray run = order == DocumentBuilder::Order::Big ? QByteArray("\x80\x04", 2) : QByteArray("\x04\x80", 2);
+        for (const quint16 unit : {quint16('B'), quint16(0xFFFD), quint16('N'), quint16(0xFFFD)})
+            run += b.u16(unit);
+        const QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1) + b.u32(quint32(run.size() + 4))
+            + b.u32(4) + run;
+        b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record);
+        const Salvage s = recover(b.build());
+        EXPECT_EQ(s.notes.filter(QStringLiteral("came back as")),
+                  QStringList{QString::fromUtf8("2 characters of the story \"B\uFFFDN\uFFFD\" came back as \"\uFFFD\": the "
+                                                "document holds their glyphs apart from the text, and raw recovery does not "
+                                                "read them.")});
     }
 }
 
 // Documents keep stale copies of data pages under the live page's trailer
 // key; the page the current root's page-offset table lists is the live one,
-// whichever comes first in the file.
+// whichever comes first in the file. In a file cut short the current index
+// names pages the file no longer holds, and the previous save's index (which
+// lists the stale copy) may look the sounder one: the current one holds.
 TEST_F(RawRecoveryTest, TheLiveCopyOfADataPageIsReadNotAnEarlierStaleOne)
 {
-    DocumentBuilder b;
-    b.record(0x20, ClassStory, storyContent(b, {"stale"}));
-    const int pages = b.build().size() / DocumentBuilder::PageSize;
-    b.totalPage(quint32(pages + 1));
-    QByteArray doc = b.build();
-    const int old = b.layout().pieces[0x20][0].page;
-    // The live copy at the end of the file, where the table now points; the
-    // old page stays behind with the same key.
-    QByteArray live = doc.mid(int(DocumentBuilder::pageStart(old)), DocumentBuilder::PageSize);
-    live.replace("stale", "fresh");
-    doc += live;
-    const qint64 entries = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
-    for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i) {
-        if (DocumentBuilder::getU32(doc, entries + 4 * i) == quint32(old))
-            DocumentBuilder::putU32(doc, entries + 4 * i, quint32(pages));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "whole");
+        DocumentBuilder b;
+        b.indexCopies(cut);
+        b.record(0x20, ClassStory, storyContent(b, {"stale"}));
+        const int pages = b.build().size() / DocumentBuilder::PageSize;
+        b.totalPage(quint32(pages + (cut ? 60 : 1)));
+        QByteArray doc = b.build();
+        const int old = b.layout().pieces[0x20][0].page;
+        // The live copy at the end of the file, where the table now points; the
+        // old page stays behind with the same key.
+        QByteArray live = doc.mid(int(DocumentBuilder::pageStart(old)), DocumentBuilder::PageSize);
+        live.replace("stale", "fresh");
+        doc += live;
+        const qint64 entries = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
+        int free = -1;
+        for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i) {
+            const quint32 entry = DocumentBuilder::getU32(doc, entries + 4 * i);
+            if (entry == quint32(old))
+                DocumentBuilder::putU32(doc, entries + 4 * i, quint32(pages));
+            else if (entry == 0 && i > 0 && free < 0)
+                free = i;
+        }
+        // A page the cut took away, still named by the current index.
+        if (cut)
+            DocumentBuilder::putU32(doc, entries + 4 * free, quint32(pages + 50));
+        EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("fresh")});
     }
-    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("fresh")});
 }
 
 TEST_F(RawRecoveryTest, StoriesOverSeveralBlocksAreJoined)
@@ -195,8 +228,8 @@ TEST_F(RawRecoveryTest, ImagePiecesAreJoinedIntoTheSalvageFile)
     EXPECT_EQ(s.placedFiles.at(1), png);
     // Each in this run's folder, named for what it is, and embedded.
     static const QRegularExpression path(
-        QStringLiteral("myTextFrame\\.place\\(File\\(\"/Applications/Inddtmp/\\.images/\\d+\\.(jpg|png)\"\\)\\);"
-                       "try\\{\\nmyTextFrame\\.allGraphics\\[0\\]\\.itemLink\\.unlink\\(\\);"));
+        QStringLiteral("myFrame\\.place\\(File\\(\"/Applications/Inddtmp/\\.images/\\d+\\.(jpg|png)\"\\)\\);\\n"
+                       "(.|\\n)*try\\{\\nmyFrame\\.allGraphics\\[0\\]\\.itemLink\\.unlink\\(\\);"));
     QStringList kinds;
     for (const QString &script : s.scripts) {
         const QRegularExpressionMatch m = path.match(script);
@@ -326,7 +359,7 @@ TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
     reader.OpenFile(path);
     bProsStop = false;
     EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
-    EXPECT_EQ(scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("Applications/Inddtmp")));
+    EXPECT_EQ(scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")));
 }
 
 TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
@@ -369,6 +402,125 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
                                           "record table: the document as last saved no longer holds it.")}));
 }
 
+// When the current block-info page is lost and only an older copy of it
+// lists a story, that copy's pieces are what the story was at an earlier
+// save: the story's current block, which the pages show, comes first, and
+// the older version follows only where it differs, said to be earlier.
+TEST_F(RawRecoveryTest, AStoryOnlyAnOlderBlockTableListsComesAfterWhatThePagesShow)
+{
+    const struct {
+        const char *what;
+        const char *now; // the story's text in its current block
+        QStringList back;
+        int olderNotes;
+    } cases[] = {
+        {"unchanged since", "the story as it was", {QStringLiteral("the story as it was")}, 0},
+        {"edited since", "the story, as it is", {QStringLiteral("the story, as it is"), QStringLiteral("the story as it was")}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b;
+        b.record(0x20, ClassStory, storyContent(b, {"the story as it was"}));
+        QByteArray doc = b.build();
+        // The older copies: the block-info page, and the data page with the
+        // story as it was, behind the document's end; the current data page
+        // holds the story as it is.
+        const DocumentBuilder::Piece piece = b.layout().pieces[0x20][0];
+        const int infoPage = b.layout().blockInfoTablePages.first();
+        constexpr quint32 OlderKey = 4000;
+        QByteArray olderInfo = doc.mid(int(DocumentBuilder::pageStart(infoPage)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(olderInfo, piece.infoEntry - DocumentBuilder::pageStart(infoPage) + 12, OlderKey);
+        QByteArray olderData = doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(olderData, DocumentBuilder::TrailerOffset + 4, OlderKey);
+        doc += olderInfo + olderData;
+        QByteArray now = doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        now.replace("the story as it was", c.now);
+        doc.replace(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize, now);
+        // The current block-info page is lost.
+        doc.replace(int(DocumentBuilder::pageStart(infoPage)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), c.back);
+        // The older version is said to be one.
+        EXPECT_EQ(s.notes.filter(QStringLiteral("earlier version")).size(), c.olderNotes)
+            << s.notes.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A file cut short (an interrupted copy or download) loses what its end
+// held, often table pages: what the kept pages hold still comes back.
+// Without the tables that list them, stories are found by their story
+// records and images by their data's signature, on the data pages and on
+// the pages that are a block each; the notes say so.
+TEST_F(RawRecoveryTest, ACutFileGivesBackWhatItsKeptPagesHold)
+{
+    const QByteArray jpegStart = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2996, 'j');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+    const QStringList stories{QStringLiteral("In one block"), QStringLiteral("Split over two pages"),
+                              QStringLiteral("On a page of its own")};
+    const struct {
+        const char *what;
+        bool recordIds, blockInfos; // the table pages lost
+        bool imageWhole;            // the image comes back with its every piece
+        const char *note;
+    } cases[] = {
+        {"the tables lost", true, true, false, "found by what the document's pages hold"},
+        {"the record table lost", true, false, true, "does not say what 5 of its records are"},
+        {"the block-info table lost", false, true, false, "found by what the document's pages hold"},
+        {"only pages after the records lost", false, false, true, nullptr},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"In one block"}));
+            const QByteArray split = storyContent(b, {"Split over ", "two pages"});
+            b.splitRecord(0x21, ClassStory, split.left(20), split.mid(20));
+            b.wholePageRecord(0x22, ClassStory, storyContent(b, {"On a page of its own"}) + QByteArray(2600, '\0'));
+            b.multiPieceRecord(0x30, ClassImage, {jpegStart, QByteArray(3000, 'k'), QByteArray(300, 'l')});
+            b.record(0x31, ClassImage, png);
+            QByteArray doc = b.build();
+            // The lost pages read as nothing, and the header counts pages
+            // the file no longer holds.
+            QList<int> lost;
+            if (c.recordIds)
+                lost += b.layout().recordIdTablePages;
+            if (c.blockInfos)
+                lost += b.layout().blockInfoTablePages;
+            for (const int page : lost)
+                doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 40));
+
+            const Salvage s = recover(doc);
+            QStringList got = contentsOf(s);
+            got.sort();
+            QStringList want = stories;
+            want.sort();
+            EXPECT_EQ(got, want);
+            ASSERT_EQ(s.placedFiles.size(), 2);
+            EXPECT_EQ(s.placedFiles.count(png), 1);
+            const QByteArray jpeg = s.placedFiles.at(s.placedFiles.at(0) == png ? 1 : 0);
+            EXPECT_TRUE(jpeg.startsWith(jpegStart));
+            if (c.imageWhole) {
+                EXPECT_EQ(jpeg, jpegStart + QByteArray(3000, 'k') + QByteArray(300, 'l'));
+            }
+            EXPECT_TRUE(bRecovered);
+            EXPECT_FALSE(bRawDataNotFound);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            if (c.note) {
+                EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+            } else {
+                EXPECT_FALSE(notes.contains(QLatin1String("found by what")) || notes.contains(QLatin1String("does not say what")))
+                    << notes.toStdString();
+            }
+            EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 3 stories and 2 images"))) << notes.toStdString();
+        }
+    }
+}
+
 // A damaged document is hostile: whatever its tables, slots, block headers
 // and story records say, raw recovery reads inside the file and ends.
 TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
@@ -397,9 +549,50 @@ TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
         }
         if (variant % 3 == 0)
             doc.truncate(int(next() % quint32(doc.size())) + 4096 * 10);
+        // Without its tables the pages themselves are looked at, damage and all.
+        if (variant % 4 == 1)
+            for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                DocumentBuilder::putU32(doc, DocumentBuilder::pageStart(page) + DocumentBuilder::TrailerOffset, 0);
         const Salvage s = recover(doc);
         // Ended, and every script it wrote is whole.
         for (const QString &script : s.scripts)
             EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign"))) << variant;
     }
+}
+
+// Slot tables whose split blocks all name each other, page after page: the
+// look at the pages follows every block once, so it ends at once instead of
+// walking every chain from each of its blocks again.
+class RawRecoveryHangGuard : public RawRecoveryTest {};
+
+TEST_F(RawRecoveryHangGuard, SplitBlocksThatChainThroughEveryPageAreEachReadOnce)
+{
+    DocumentBuilder b;
+    b.record(0x20, ClassStory, storyContent(b, {"kept"}));
+    QByteArray doc = b.build();
+    for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+        DocumentBuilder::putU32(doc, DocumentBuilder::pageStart(page) + DocumentBuilder::TrailerOffset, 0);
+    const int first = doc.size() / DocumentBuilder::PageSize;
+    constexpr int Pages = 600;
+    constexpr int Blocks = 190; // 20 bytes each: a split header and a story record's start
+    for (int i = 0; i < Pages; ++i) {
+        QByteArray page(DocumentBuilder::PageSize, '\0');
+        const quint32 key = 7000 + quint32(i);
+        for (int low = 1; low <= Blocks; ++low) {
+            const int at = 20 * (low - 1);
+            DocumentBuilder::putU16(page, at, 20);
+            DocumentBuilder::putU16(page, at + 2, quint16(0x8000 | low));
+            DocumentBuilder::putU16(page, at + 6, quint16(low)); // the next page's slot of the same low byte
+            DocumentBuilder::putU32(page, at + 8, i + 1 < Pages ? key + 1 : 7000);
+            DocumentBuilder::putU32(page, at + 12, RecordTags::TagStory);
+            DocumentBuilder::putU32(page, at + 16, 0x7FFFFFF0u);
+            // Every slot with this low byte names the block.
+            for (int slot = low; slot <= 1014; slot += 256)
+                DocumentBuilder::putU32(page, DocumentBuilder::SlotTableTop - 4 * slot, quint32(at));
+        }
+        doc += page;
+        DocumentBuilder::setTrailer(doc, first + i, 9, key);
+    }
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("kept")});
 }

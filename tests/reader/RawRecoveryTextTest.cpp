@@ -72,10 +72,13 @@ TEST(RawRecoveryText, DecodesRunsInBothByteOrders)
     for (const bool big : {false, true}) {
         Bytes b{big};
         const QByteArray runs = b.latin1Run("Hello ") + b.utf16Run({0xFEFF, 0x00E9, 0x6771, 0xFCFF})
-            + b.run(3, 0x12) /* no data */ + b.latin1Run(QByteArray("ab\0cd", 5)) + b.latin1Run("\r\"x\"");
+            + b.run(3, 0x12) /* no data */ + b.latin1Run(QByteArray("ab\0cd", 5)) + b.latin1Run("\r\"x\"")
+            // A table's, an anchored object's, a footnote's, a right indent
+            // tab's and a page number's markers.
+            + b.latin1Run("\rTable\x16\x17\x17\rframe\x04") + b.utf16Run({0xFFFC, 'a', 0x0008, 'b', 0x0018, 0x0009, 'c'});
         const QByteArray content = QByteArray("junk") + b.story(QByteArray(3, '\0') + b.textRecord({b.part(runs)}));
         EXPECT_EQ(RawRecoveryText::storyText(content, big),
-                  QString::fromUtf8("Hello \u00e9\u6771ab\r\"x\""))
+                  QString::fromUtf8("Hello \u00e9\u6771ab\r\"x\"\rTable \rframe a\tb\tc"))
             << (big ? "big" : "little");
     }
 }

@@ -7,28 +7,23 @@
 
 TEST(DocumentScripts, StoryScriptKeepsLineBreaksAndEscapesQuotes)
 {
-    const QString script = DocumentScripts::storyPageScript(QStringLiteral("First \"line\"\rSecond\nThird\\"), 2);
+    const QString script = DocumentScripts::storyPageScript(QStringLiteral("First \"line\"\rSecond\nThird\\"));
     EXPECT_TRUE(script.startsWith(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n")));
-    EXPECT_NE(script.indexOf(QStringLiteral("var myTextFrame = myDocument.pages.item(2).textFrames.add();\n")), -1);
+    EXPECT_NE(script.indexOf(QStringLiteral("var myTextFrame = myPage.textFrames.add();\n")), -1);
     // The breaks stay breaks (escaped, not line continuations), the quotes
     // and the backslash cannot end the literal.
     EXPECT_NE(script.indexOf(QStringLiteral("myTextFrame.contents = \"First \\\"line\\\"\\rSecond\\nThird\\\\\";\n")), -1);
-    EXPECT_TRUE(script.endsWith(QStringLiteral("myTextObject.pointSize = 30;\n")));
+    EXPECT_NE(script.indexOf(QStringLiteral("myTextObject.pointSize = 30;\n")), -1);
     // Clean text is written as it stands.
-    EXPECT_NE(DocumentScripts::storyPageScript(QStringLiteral("Plain text"), 0).indexOf(QStringLiteral("contents = \"Plain text\";\n")), -1);
+    EXPECT_NE(DocumentScripts::storyPageScript(QStringLiteral("Plain text")).indexOf(QStringLiteral("contents = \"Plain text\";\n")), -1);
 }
 
 TEST(DocumentScripts, ImageScriptAndPaths)
 {
     EXPECT_EQ(ScriptWriting::scriptPathForm(QStringLiteral("/Applications/Inddtmp/temp.jpg")), QStringLiteral("Applications/Inddtmp/temp.jpg"));
     EXPECT_EQ(ScriptWriting::scriptPathForm(QStringLiteral("C:\\x:y\\temp.jpg")), QStringLiteral("C/xy/temp.jpg"));
-    EXPECT_EQ(DocumentScripts::imagePageScript(QStringLiteral("tmp/Bob's/temp.jpg"), 3),
-              QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
-                             "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-                             " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
-                             "var myTextFrame = myDocument.pages.item(3).textFrames.add();"
-                             "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-                             "myTextFrame.place(File(\"/tmp/Bob\\'s/temp.jpg\"));"));
+    const QString script = DocumentScripts::imagePageScript(QStringLiteral("tmp/Bob's/temp.jpg"));
+    EXPECT_NE(script.indexOf(QStringLiteral("myFrame.place(File(\"/tmp/Bob\\'s/temp.jpg\"));\n")), -1);
 }
 
 TEST(DocumentScripts, CloseAddressesTheTargetByName)

@@ -223,18 +223,39 @@ TEST(ScriptBridge, AFailedRunIsNotReportedAsSuccess)
     }
 }
 
-TEST(ScriptBridge, UnwritableScriptFileStillRunsTheAppleScriptButFails)
+TEST(ScriptBridge, AStepWhoseScriptFileCannotBeWrittenIsNotRun)
 {
     SKIP_ON_MAC();
-    TempRoot root;
-    // A plain file where the script folder should be: nothing can be written.
-    QDir().mkpath(QFileInfo(Platform::scriptFolder()).absolutePath());
-    {
-        QFile blocker(Platform::scriptFolder());
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    struct Case {
+        const char *what;
+        void (*block)();
+    };
+    const Case cases[] = {
+        // A plain file where the script folder should be: nothing can be written.
+        {"no script folder", [] {
+             QDir().mkpath(QFileInfo(Platform::scriptFolder()).absolutePath());
+             QFile blocker(Platform::scriptFolder());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         }},
+        // What stands at the file's name cannot be removed: run, it would be
+        // that, not this step's script.
+        {"earlier file left in place", [] {
+             ASSERT_TRUE(QDir().mkpath(Platform::scriptFile() + "/held"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;
+        c.block();
+        ScriptBridge::resetTally();
+        Seen seen;
+        EXPECT_FALSE(ScriptBridge::runScript("var x = 1;", "HD", "Adobe InDesign CC", watcher(seen)));
+        EXPECT_EQ(seen.runs, 0);
+        const ScriptBridge::Tally t = ScriptBridge::tally();
+        EXPECT_EQ(t.steps, 1);
+        EXPECT_EQ(t.refused, 1);
+        ASSERT_EQ(t.kept.size(), 1);
+        EXPECT_TRUE(t.kept.first().message.startsWith("not run")) << t.kept.first().message.toStdString();
     }
-    Seen seen;
-    EXPECT_FALSE(ScriptBridge::runScript("x", "HD", "Adobe InDesign CC", watcher(seen)));
-    EXPECT_EQ(seen.runs, 1);
-    EXPECT_FALSE(seen.fileExisted);
+    ScriptBridge::resetTally();
 }

@@ -4,6 +4,7 @@
 #include "script/ScriptWriting.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -43,6 +44,22 @@ TEST(ScriptWriting, NumberFormsAreThoseOfQString)
         EXPECT_FALSE(f6(bad).finite);
         EXPECT_FALSE(f0(bad).finite);
         EXPECT_TRUE(g6(bad).text.isEmpty());
+    }
+}
+
+TEST(ScriptWriting, SineTermsGiveTrueAngles)
+{
+    const struct {
+        double sine, degrees;
+    } rows[] = {{0, 0}, {0.5, 30}, {1, 90}, {-1, -90}, {-0.5, -30}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.sine);
+        EXPECT_NEAR(sineToDegrees(r.sine), r.degrees, 1e-9);
+    }
+    // Beyond a sine's range a damaged term has no angle, and no script gets one.
+    for (double bad : {1.0000001, -1.5, kInf, kNaN}) {
+        EXPECT_TRUE(std::isnan(sineToDegrees(bad))) << bad;
+        EXPECT_FALSE(g6(sineToDegrees(bad)).finite) << bad;
     }
 }
 

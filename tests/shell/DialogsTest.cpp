@@ -4,6 +4,7 @@
 #include "shell/ShellState.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,12 +22,48 @@ TEST_F(Dialogs, MessageBoxShowsItsTextAndOkAccepts)
     EXPECT_EQ(box.size(), QSize(459, 175));
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_EQ(box.findChild<QLabel *>("textLabel")->text(), "\nFile not found at selected path.");
-    EXPECT_FALSE(box.findChild<QLabel *>("textLabel")->wordWrap());
     EXPECT_EQ(box.findChild<QLabel *>("textLabel")->styleSheet(), "font: 75 14pt \"Lucida Grande\";");
     EXPECT_FALSE(box.findChild<QLabel *>("ImageLabel")->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
     box.findChild<QPushButton *>("OkBtn")->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+// A text longer than the form's label: the box widens, wraps and grows
+// until the whole text shows, a path or a name too long for a line broken
+// where it must be; the box never gets smaller than its form. A failure
+// carries the error picture.
+TEST_F(Dialogs, MessageBoxShowsItsWholeTextAndAFailureAsAnError)
+{
+    const QString folder = "/Users/someone/Documents/Repaired documents of the spring catalogue/2024/final";
+    const struct {
+        const char *what;
+        QString text;
+        MessagDialog::Kind kind;
+    } cases[] = {
+        {"one short line", "\nFile Search is completed.", MessagDialog::Kind::Information},
+        {"a failed save", "File could not be saved.\nPermission denied: the folder " + folder
+                              + " may not be written to.", MessagDialog::Kind::Error},
+        {"a name with no break", "The file " + QString(240, 'n') + ".indd was not written.",
+         MessagDialog::Kind::Error},
+        {"many lines", QString("line\n").repeated(12) + "last line", MessagDialog::Kind::Information},
+    };
+    const QImage info = QImage(":/info.png").convertToFormat(QImage::Format_ARGB32);
+    const QImage error = QImage(":/error.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(error.isNull());
+    ASSERT_NE(info, error);
+    for (const auto &c : cases) {
+        MessagDialog box(nullptr, c.text, c.kind);
+        EXPECT_TRUE(showsWholeText(&box)) << c.what;
+        EXPECT_EQ(box.text(), c.text) << c.what;
+        EXPECT_GE(box.width(), 459) << c.what;
+        EXPECT_GE(box.height(), 175) << c.what;
+        EXPECT_EQ(box.minimumSize(), box.maximumSize()) << c.what;
+        const QImage shown =
+            box.findChild<QLabel *>("ImageLabel")->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, c.kind == MessagDialog::Kind::Error ? error : info) << c.what;
+    }
+    EXPECT_EQ(MessagDialog(nullptr, "\nFile Search is completed.").size(), QSize(459, 175));
 }
 
 TEST_F(Dialogs, QuestionClearsYesWhenBuiltAndSetsItOnlyOnYes)
@@ -89,10 +126,16 @@ TEST_F(Dialogs, DestinationDialogDefaultNewLocationAndCancel)
         clickIn(d, "okBtn");
         EXPECT_EQ(d.result(), QDialog::Accepted);
 
-        // Back to Default Location keeps the chosen folder.
+        // Back to Default Location: it saves where it says, not into the
+        // folder browsed before; New Location brings that folder back.
+        d.setDefaultFolder("/Users/me/Documents");
         clickIn(d, "DefaultLocBtn");
         EXPECT_FALSE(d.findChild<QPushButton *>("saveBrowserBtn")->isEnabled());
+        EXPECT_TRUE(SaveUserFilePath.isEmpty());
+        EXPECT_EQ(d.findChild<QLineEdit *>("userPath")->text(), "/Users/me/Documents");
+        clickIn(d, "selectUserSaveLocBtn");
         EXPECT_EQ(SaveUserFilePath, root.path());
+        EXPECT_EQ(d.findChild<QLineEdit *>("userPath")->text(), root.path());
     }
     {
         SaveDialog d(nullptr);
@@ -130,14 +173,14 @@ TEST_F(Log, HeaderInAnyCaseKeepsTheButtonsDisabled)
     EXPECT_TRUE(log.plainText().contains("Status: done")); // kept for next time
 }
 
-TEST_F(Log, SaveWritesLatin1AndAsksBeforeOverwriting)
+TEST_F(Log, SaveWritesUtf8AndAsksBeforeOverwriting)
 {
     log.UpdatelogFile("Repaired \u00e9t\u00e9 \u4e2d");
     dialogs.chooseName(root.path());
     button("savelog")->click();
     EXPECT_EQ(dialogs.texts(), QStringList({"File saved sucessfully."}));
     const QByteArray first = saved(root.path());
-    EXPECT_TRUE(first.contains("Repaired \xe9t\xe9 ?"));
+    EXPECT_TRUE(first.contains("Repaired \xc3\xa9t\xc3\xa9 \xe4\xb8\xad"));
     EXPECT_FALSE(first.startsWith("\xef\xbb\xbf"));
 
     // The file exists: the question with No preselected; No keeps it.
@@ -187,6 +230,7 @@ TEST_F(Log, AFailedWriteIsReportedNotPassedOffAsSaved)
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_NE(dialogs.texts().last(), "File saved sucessfully.");
     EXPECT_TRUE(dialogs.texts().last().contains("could not be saved"));
+    EXPECT_TRUE(dialogs.shown.last().error);
 
     dialogs.shown.clear();
     dialogs.chooseName(root.path() + "/no/such/folder");

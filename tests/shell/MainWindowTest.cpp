@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <QDateTime>
 #include <QPointer>
@@ -53,9 +54,14 @@ protected:
         window.reset(new MainWindow(nullptr));
         // Construction looked for InDesign; none answers here.
         dialogs.shown.clear();
+        dialogs.keepAbove(window.get());
     }
     void TearDown() override
     {
+        // Whatever the test did, no dialog could drop behind the window, and
+        // every message showed its whole text.
+        EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(dialogs.cutOff.isEmpty()) << dialogs.cutOff.join(QStringLiteral(", ")).toStdString();
         bthreadStart = false;
         bsearchThredStart = false;
         window.reset();
@@ -502,6 +508,56 @@ TEST_F(Window, LinksOpenThroughTheRunnerWithArgumentLists)
     EXPECT_TRUE(StandIn::openRequests()[0].last().endsWith("Velmora_Kestrin_InDesign_Repair_csh.htm"));
 }
 
+// Where nothing opens an address (off the Mac without a desktop opener, a
+// browser that is gone), each entry says so, as a failure, and gives the
+// address to open by hand; a named browser that fails leaves the address to
+// the system's handler first.
+TEST_F(Window, WhereNothingOpensALinkTheWindowSaysSoAndGivesTheAddress)
+{
+    QList<QStringList> tried;
+    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *reply) {
+        if (tool != "open")
+            return false;
+        tried << args;
+        reply->ok = false;
+        reply->exitCode = 1;
+        reply->err = "No application knows how to open " + args.last().toUtf8() + ".\n";
+        return true;
+    });
+    strDefaultBrowser = "Firefox";
+    const QString help =
+        "file://" + Platform::resourcesFolder() + "/WebHelp_InDesign Repair/Velmora_Kestrin_InDesign_Repair_csh.htm";
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString text;
+    } cases[] = {
+        {"Help Topics", [&] { window->helpTopicsAction->trigger(); },
+         "The help page could not be opened.\nIts address:\n" + help},
+        {"the ? button", [&] { w<QPushButton>("btn_Help")->click(); },
+         "The help page could not be opened.\nIts address:\n" + help},
+        {"License Agreement", [&] { window->licenceAgreementAction->trigger(); },
+         "The licence agreement could not be opened.\nIts address:\n" + Platform::resourcesFolder() + "/License.pdf"},
+        {"View Knowledgebase Articles", [&] { window->knowledgeBaseAction->trigger(); },
+         "The knowledge base could not be opened.\nIts address:\nhttps://support.example.com/velmora/knowledgebase/"},
+        {"Email to Velmora Support", [&] { window->emailSupportAction->trigger(); },
+         "The e-mail to support could not be opened.\nIts address:\nmailto:support@example.com"},
+    };
+    for (const auto &c : cases) {
+        dialogs.shown.clear();
+        c.act();
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.what;
+        EXPECT_EQ(dialogs.shown[0].text, c.text) << c.what;
+        EXPECT_TRUE(dialogs.shown[0].error) << c.what;
+    }
+    // The browser first, then the system's handler; the agreement never
+    // goes to the browser.
+    EXPECT_EQ(tried.value(0), QStringList({"-a", "Firefox", help}));
+    EXPECT_EQ(tried.value(1), QStringList({help}));
+    EXPECT_EQ(tried.value(4), QStringList({Platform::resourcesFolder() + "/License.pdf"}));
+    EXPECT_EQ(tried.size(), 9);
+}
+
 TEST_F(Window, ProductDialogsOpenThroughTheirFactoryOrNotAtAll)
 {
     // No factory yet: the entries open nothing.
@@ -521,11 +577,83 @@ TEST_F(Window, ProductDialogsOpenThroughTheirFactoryOrNotAtAll)
     window->orderAction->trigger();
     window->checkUpdatesAction->trigger();
     ASSERT_EQ(made.size(), 3);
-    EXPECT_EQ(made[0], qMakePair(int(ProductDialogs::Kind::About), static_cast<QWidget *>(nullptr)));
-    EXPECT_EQ(made[1], qMakePair(int(ProductDialogs::Kind::Order), static_cast<QWidget *>(nullptr)));
+    EXPECT_EQ(made[0], qMakePair(int(ProductDialogs::Kind::About), static_cast<QWidget *>(window.get())));
+    EXPECT_EQ(made[1], qMakePair(int(ProductDialogs::Kind::Order), static_cast<QWidget *>(window.get())));
     EXPECT_EQ(made[2], qMakePair(int(ProductDialogs::Kind::CheckUpdate), static_cast<QWidget *>(window.get())));
     EXPECT_EQ(dialogs.shown.size(), 3);
     EXPECT_TRUE(window->findChildren<QDialog *>("product").isEmpty()); // each destroyed after its run
+}
+
+// Every dialog, message, question and chooser the window opens is a dialog
+// of the window (directly or through the dialog that opened it): the window
+// manager keeps it above the window, which otherwise could cover it while it
+// holds the input, and the program would look frozen. (The fixture checks
+// every dialog of every window test the same way; this walks them all.)
+TEST_F(Window, EveryDialogItOpensStaysAboveIt)
+{
+    ProductDialogs::useProductDialogs();
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    window->OnUpdateLog(4, "a line");
+
+    w<QPushButton>("btn_About")->click();
+    window->orderAction->trigger();
+    window->checkUpdatesAction->trigger();
+    // The log window, and inside it Save Log's folder chooser and its answer.
+    dialogs.answerWith([&](QDialog *d) {
+        dialogs.chooseName(root.path());
+        d->findChild<QPushButton *>("savelog")->click();
+        d->reject();
+        return d->result();
+    });
+    w<QPushButton>("btn_log")->click();
+    dialogs.answer("no");
+    w<QPushButton>("btn_close")->click();
+    w<QPushButton>("btn_Next")->click();
+    w<QPushButton>("btn_StartScan")->click(); // no document: a message
+    w<QPushButton>("btn_SelectFile")->click(); // the file chooser, cancelled
+    // The destination dialog, its folder chooser and its own message.
+    dialogs.answerWith([](QDialog *d) {
+        d->findChild<QRadioButton *>("selectUserSaveLocBtn")->click();
+        d->findChild<QPushButton *>("saveBrowserBtn")->click();
+        d->findChild<QPushButton *>("okBtn")->click();
+        d->findChild<QPushButton *>("cancelBtn")->click();
+        return d->result();
+    });
+    window->onRepaired();
+    bSearchFileFound = true; // a search that found documents has ended
+    window->SearchFileMsg();
+
+    QStringList kinds;
+    for (const ShownDialog &d : dialogs.shown)
+        kinds << d.kind;
+    for (const char *k : {"AboutDialog", "OrderDialog", "QCheckUpdate", "logDialog", "QMessageBox", "StopMsgDialog",
+                          "MessagDialog", "SaveDialog"})
+        EXPECT_TRUE(kinds.contains(k)) << k << " not seen in " << kinds.join(", ").toStdString();
+    EXPECT_EQ(dialogs.chooserKinds, QStringList({"folder", "file", "folder"}));
+    EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(", ").toStdString();
+}
+
+// The saved log holds every character of the log window: the log quotes
+// the document's own text (its stories, its frames' names), in any script.
+TEST_F(Window, TheSavedLogKeepsEveryCharacter)
+{
+    const QString line = QString::fromUtf8("The text of frame \u201cHitler\u2019s war\u201d \u2014 \u00e9t\u00e9, "
+                                           "\u4e2d\u6587, \u05e2\u05d1\u05e8\u05d9\u05ea, \U0001F600");
+    window->OnUpdateLog(4, line);
+    dialogs.answerWith([&](QDialog *log) {
+        dialogs.chooseName(root.path());
+        log->findChild<QPushButton *>("savelog")->click();
+        log->findChild<QPushButton *>("close")->click();
+        return log->result();
+    });
+    w<QPushButton>("btn_log")->click();
+    EXPECT_EQ(dialogs.texts().last(), "File saved sucessfully.");
+    QFile file(root.path() + "/Velmora kestrin InDesign Repair log.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(saved.contains(line)) << saved.toStdString();
+    EXPECT_EQ(saved, window->logWindow->plainText());
 }
 
 TEST_F(Window, VersionSettingsNameTheInstalledVersion)

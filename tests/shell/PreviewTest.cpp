@@ -75,8 +75,10 @@ TEST_F(Preview, EveryPageImageBecomesAThumbnailInPageOrder)
     ASSERT_EQ(strip->count(), 12);
     EXPECT_EQ(strip->width(), 125);
     EXPECT_EQ(strip->height(), 481);
-    EXPECT_EQ(strip->gridSize(), QSize(150, 150));
-    EXPECT_EQ(strip->iconSize(), QSize(150, 150));
+    // A cell no wider than the strip shows, the page inside it.
+    EXPECT_LE(strip->gridSize().width(), strip->viewport()->width());
+    EXPECT_LT(strip->iconSize().width(), strip->gridSize().width());
+    EXPECT_EQ(strip->gridSize().height(), 150);
     EXPECT_EQ(strip->flow(), QListView::TopToBottom);
     EXPECT_FALSE(strip->isWrapping());
     for (int i = 0; i < 12; ++i) {
@@ -143,6 +145,43 @@ TEST_F(Preview, TheLargeViewShowsThePageImageItselfInItsProportions)
         // Centred.
         EXPECT_NEAR(covered.center().x(), room.width() / 2.0, 3);
         EXPECT_NEAR(covered.center().y(), room.height() / 2.0, 3);
+    }
+}
+
+// A thumbnail shows its whole page, as the large view does: a wide spread
+// and a tall page each show both of their edges in the strip.
+TEST_F(Preview, ThumbnailsKeepTheWholePage)
+{
+    auto page = [](const QString &name, const QSize &size) {
+        // White, a red band down the left edge and a blue one down the right.
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        const int band = size.width() / 12;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < band; ++x) {
+                img.setPixelColor(x, y, Qt::red);
+                img.setPixelColor(size.width() - 1 - x, y, Qt::blue);
+            }
+        ASSERT_TRUE(img.save(Platform::workFile(name), "JPG"));
+    };
+    page("1.jpg", QSize(1600, 560)); // a landscape spread
+    page("2.jpg", QSize(600, 800));  // a portrait page
+    window->ShowPreview();
+    auto *strip = w<QListWidget>("listWidget");
+    ASSERT_EQ(strip->count(), 2);
+    QCoreApplication::processEvents();
+    const QImage shown = strip->viewport()->grab().toImage();
+    for (int i = 0; i < strip->count(); ++i) {
+        const QRect cell = strip->visualItemRect(strip->item(i)) & shown.rect();
+        ASSERT_FALSE(cell.isEmpty()) << "page " << i + 1;
+        bool left = false, right = false;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                left = left || near(c, Qt::red);
+                right = right || near(c, Qt::blue);
+            }
+        EXPECT_TRUE(left && right) << "page " << i + 1 << ": left edge " << left << ", right edge " << right;
     }
 }
 

@@ -199,6 +199,22 @@ TEST_F(Tools, OpenChecksPathsAndRecordsRequests)
               QList<QStringList>({{"-a", "Safari", "https://example.com/a b"}, {"mailto:someone@example.com"}}));
 }
 
+// Handed to the desktop, an address goes to its opener; where this machine
+// has none, open fails as the Mac's does for an address no application
+// claims, rather than reporting an opening that never happened.
+TEST_F(Tools, OpenFailsWhereTheDesktopHasNoOpener)
+{
+    QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noPrograms.path().toUtf8());
+    StandIn::setDesktopLaunch(true);
+    const StandIn::Reply r = StandIn::runProgram("open", {"https://example.com/help"}, {});
+    StandIn::setDesktopLaunch(false);
+    qputenv("PATH", path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(QString::fromUtf8(r.err), "No application knows how to open https://example.com/help.\n");
+}
+
 TEST_F(Tools, LsregisterDumpsBundlesInTheRegistersForm)
 {
     const StandIn::Reply r = StandIn::runProgram(

@@ -48,13 +48,13 @@ protected:
         trigger();
         EXPECT_TRUE(seen);
     }
-    // A product dialog as the menus open it: its own window (no parent),
+    // A product dialog as the menus open it: a dialog of the main window,
     // fixed size (at least its form's: larger where its texts need
     // it), the product's title and no close button.
     static void expectProductWindow(QDialog *d, const char *className, QSize size)
     {
         EXPECT_STREQ(d->metaObject()->className(), className);
-        EXPECT_FALSE(d->parent());
+        EXPECT_EQ(d->parentWidget(), pMainWnd);
         EXPECT_GE(d->width(), size.width());
         EXPECT_GE(d->height(), size.height());
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
@@ -92,7 +92,7 @@ TEST_F(ProductDialogsFromMenus, AboutShowsProductSystemContactsAndLinks)
                         {"label_KNOWLEDGE", "<a href=https://support.example.com/velmora/knowledgebase/>Knowledge Base</>"},
                         {"label_VISIT", "<a href=https://www.example.com/velmora/>www.example.com/velmora</>"},
                         {"label_ENQUIRY", "<a href=https://support.example.com/velmora/enquiry/>Submit an Enquiry</>"},
-                        {"label_CONTACTUS", "<a href=mailto:https://sales.example.com/velmora/contact/>Contact Sales</a>"}});
+                        {"label_CONTACTUS", "<a href=https://sales.example.com/velmora/contact/>Contact Sales</a>"}});
         EXPECT_TRUE(text(d, "label_OSInfo").startsWith(": "));
         EXPECT_GT(text(d, "label_OSInfo").size(), 2);
         EXPECT_EQ(d->findChild<QLabel *>("label_VISIT")->styleSheet(), "QLabel {\ncolor: blue;\n}");
@@ -180,6 +180,42 @@ TEST_F(ProductDialogsFromMenus, AMissingKeyLeavesItsLabelEmpty)
                      EXPECT_EQ(text(d, "label_KNOWLEDGE"), "<a href=https://kb.example.com/></>");
                  }
              });
+    }
+}
+
+// A contact link opens a mail address as mail and a web address as a web
+// page, in both dialogs, whatever the list holds.
+TEST_F(ProductDialogsFromMenus, ContactLinksAreMailOnlyForAMailAddress)
+{
+    const struct {
+        const char *value, *opens;
+    } rows[] = {
+        {"sales@example.com", "mailto:sales@example.com"},
+        {"https://sales.example.com/contact/", "https://sales.example.com/contact/"},
+        {"mailto:sales@example.com", "mailto:sales@example.com"},
+    };
+    QTemporaryDir dir;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.value);
+        const QString plist = dir.filePath("VelmoraInDesignRepairLink.plist");
+        QFile f(plist);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ContactSalesLink</key><string>")
+                + r.value + "</string><key>EmailSalesLink</key><string>" + r.value + "</string></dict></plist>");
+        f.close();
+        strPlistPath = plist;
+        for (const char *entry : {"about", "order"}) {
+            const bool about = QLatin1String(entry) == QLatin1String("about");
+            open([&]() { (about ? window->aboutAction : window->orderAction)->trigger(); },
+                 about ? "OKButton" : "OkButton", [&](QDialog *d) {
+                     auto *link = d->findChild<QLabel *>(about ? "label_CONTACTUS" : "label_EmailInfo");
+                     ASSERT_TRUE(link) << entry;
+                     EXPECT_TRUE(link->text().startsWith(QStringLiteral("<a href=") + r.opens + ">")) << entry;
+                     StandIn::clearOpenRequests();
+                     emit link->linkActivated(QString::fromLatin1(r.opens));
+                     EXPECT_EQ(StandIn::openRequests(), QList<QStringList>({{QString::fromLatin1(r.opens)}})) << entry;
+                 });
+        }
     }
 }
 

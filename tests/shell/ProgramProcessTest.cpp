@@ -1,6 +1,7 @@
 // The built program itself, started twice as a user would: the second start
 // ends at once with 0 while the first keeps running.
 #include "AppStartup.h"
+#include "support/BuiltProgram.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
@@ -16,11 +17,36 @@
 
 namespace {
 
-// Whether a live process holds the program's segment. Detaching the last
-// attachment removes a segment, so one left by a killed process is gone
-// after the first probe and cannot be attached a second time.
-bool instanceRunning()
+// The program's single-instance segment is keyed by a file in the temporary
+// folder: the copies this test starts get a temporary folder of their own, so
+// whatever else runs on the machine, a copy of the program included, neither
+// sees theirs nor is seen by them. The probe looks through the same folder.
+class PrivateTempFolder {
+public:
+    explicit PrivateTempFolder(const QString &path) : m_saved(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~PrivateTempFolder()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_had;
+};
+
+// Whether a live process holds the program's segment, as seen through the
+// temporary folder tmp. Detaching the last attachment removes a segment, so
+// one left by a killed process is gone after the first probe and cannot be
+// attached a second time.
+bool instanceRunning(const QString &tmp)
 {
+    const PrivateTempFolder through(tmp);
     QSharedMemory probe(QString::fromLatin1(SingleInstanceKey));
     if (!probe.attach(QSharedMemory::ReadOnly))
         return false;
@@ -34,13 +60,13 @@ bool instanceRunning()
 TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
 {
     const QString exe = QStringLiteral(VK_BINARY_DIR "/src/VelmoraKestrinInDesignRepair");
-    if (!QFileInfo(exe).isExecutable())
-        GTEST_SKIP() << "program not built";
-    if (instanceRunning())
-        GTEST_SKIP() << "a copy of the program is running on this machine";
+    SKIP_WITHOUT_PROGRAM(exe);
+    QTemporaryDir home;
+    const QString tmp = home.path() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_FALSE(instanceRunning(tmp));
 
     // Its own settings and Mac tree, with the agreement already accepted.
-    QTemporaryDir home;
     const QString root = home.path() + "/root";
     QDir().mkpath(home.path() + "/config/Velmora");
     {
@@ -57,6 +83,7 @@ TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
     env.insert("XDG_DATA_HOME", home.path() + "/data");
+    env.insert("TMPDIR", tmp);
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -64,10 +91,10 @@ TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
     ASSERT_TRUE(first.waitForStarted(10000));
     QElapsedTimer clock;
     clock.start();
-    while (!instanceRunning() && clock.elapsed() < 20000 && first.state() == QProcess::Running)
+    while (!instanceRunning(tmp) && clock.elapsed() < 20000 && first.state() == QProcess::Running)
         QThread::msleep(50);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();
-    ASSERT_TRUE(instanceRunning());
+    ASSERT_TRUE(instanceRunning(tmp));
     // The window made its work folder beneath the tree it was given.
     clock.restart();
     while (!QDir(root + "/Applications/Inddtmp").exists() && clock.elapsed() < 20000)
@@ -87,7 +114,7 @@ TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
     // The killed one's segment is cleared by the next look at it.
     clock.restart();
     bool running = true;
-    while ((running = instanceRunning()) && clock.elapsed() < 5000)
+    while ((running = instanceRunning(tmp)) && clock.elapsed() < 5000)
         QThread::msleep(50);
     EXPECT_FALSE(running);
 }

@@ -277,7 +277,7 @@ TEST_F(RecoveryThreadTest, RawRecoveryRunSalvagesAndPreviews)
     EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
     const int page = inDesign.indexOf(QStringLiteral("myTextFrame.contents = \"Salvaged \\\"words\\\"\\rsecond paragraph\";"));
     ASSERT_GE(page, 0);
-    EXPECT_NE(inDesign.scripts.at(page).indexOf(QStringLiteral("myDocument.pages.item(0).textFrames.add();")), -1);
+    EXPECT_NE(inDesign.scripts.at(page).indexOf(QStringLiteral("var myTextFrame = myPage.textFrames.add();")), -1);
     // The story of line breaks alone makes no page: one page script only.
     EXPECT_EQ(inDesign.scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
     EXPECT_GT(inDesign.indexOf(QStringLiteral("myDoc.textFrames[myCounter].remove()")), page);

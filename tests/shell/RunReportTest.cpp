@@ -145,6 +145,28 @@ TEST_F(RunReport, AFailedSaveSaysWhyAndLeavesNothingOpenForTheNextRun)
     EXPECT_FALSE(StandIn::documentNames().contains(QStringLiteral("Repaired_4-pages.indd")));
 }
 
+// An export InDesign refuses is a preview that could not be made, and the
+// log says InDesign's reason; it is no refused step of the rebuild, and no
+// content is listed as lost.
+TEST_F(RunReport, ARefusedExportIsAFailedPreviewNotLostContent)
+{
+    SKIP_WITHOUT_CORPUS();
+    const RepairRun::Outcome o = run(RepairRun::Mode::Preview, FourPages, QString(), [](const QString &script) {
+        QString s = script;
+        return s.replace(QStringLiteral("myDocument.exportFile("),
+                         QStringLiteral("myDocument.noSuchMethod();\nmyDocument.exportFile("));
+    });
+    const QStringList log = o.logTexts();
+    const std::string all = log.join('\n').toStdString();
+    const int status = log.indexOf(QStringLiteral("Status: No preview could be generated."));
+    ASSERT_GE(status, 0) << all;
+    const int why = indexOf(log, QStringLiteral("InDesign could not save or export the rebuilt document: "));
+    ASSERT_GE(why, 0) << all;
+    EXPECT_LT(why, status);
+    EXPECT_EQ(indexOf(log, QStringLiteral("InDesign refused")), -1) << all;
+    EXPECT_FALSE(log.contains(LossLine)) << all;
+}
+
 // A folder outside the stand-in's root, shared as the window shares the one
 // the user picks; a document name so long that "Repaired_" would pass the
 // file-name limit.

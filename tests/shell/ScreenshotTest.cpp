@@ -1,12 +1,18 @@
-// Pictures of the window and its dialogs for a person to look at: written
-// only when VK_SCREENSHOT_DIR names a folder (run under xvfb-run with
-// QT_QPA_PLATFORM=xcb to see them as a desktop draws them).
+// The window and its dialogs as a user sees them, drawn with the desktop's
+// look: every text present and whole (each text fits its widget by its
+// font's metrics, and each widget lies inside the window), and a preview page
+// drawn in its own proportions, in the large view and in the thumbnail strip.
+// The pictures go to VK_SCREENSHOT_DIR when it names a folder, for a person to
+// look at (run under xvfb-run with QT_QPA_PLATFORM=xcb to see them as a
+// desktop draws them), else to a temporary folder.
 #include "AppStartup.h"
 #include "Licence.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "WorkflowDialogs.h"
+#include "platform/Paths.h"
 #include "records/RunState.h"
+#include "shell/ShellState.h"
 #include "update/AboutDialog.h"
 #include "update/OrderDialog.h"
 #include "update/QDownloadApp.h"
@@ -14,10 +20,22 @@
 #include "update/QShowUpdate.h"
 #include "update/UpdateSession.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,19 +46,177 @@ protected:
         ShellTest::SetUp();
         dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
         if (dir.isEmpty())
-            GTEST_SKIP() << "set VK_SCREENSHOT_DIR to write the pictures";
+            dir = scratch.path();
         QDir().mkpath(dir);
+        font = QApplication::font();
         applyDesktopLook();
     }
-    // Shows the widget, lets it settle (unless told not to) and saves it.
-    void shoot(QWidget *w, const QString &name, bool settle = true)
+    void TearDown() override
     {
+        QApplication::setFont(font);
+        ShellTest::TearDown();
+    }
+
+    // Shows the widget, lets it settle (unless told not to), saves its
+    // picture and checks what it shows: each of texts in a shown widget, and
+    // every text whole.
+    QImage shoot(QWidget *w, const QString &name, const QStringList &texts, bool settle = true)
+    {
+        SCOPED_TRACE(name.toStdString());
         w->show();
         for (int i = 0; settle && i < 5; ++i)
             QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+        const QImage picture = w->grab().toImage();
+        EXPECT_TRUE(picture.save(dir + "/" + name + ".png"));
+        const QStringList shown = shownTexts(w);
+        for (const QString &t : texts)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &s) { return s.contains(t); }))
+                << "not shown: " << t.toStdString();
+        expectWholeTexts(w);
+        return picture;
     }
+
+    // The texts of the shown labels, buttons and text boxes, as a person
+    // reads them.
+    static QStringList shownTexts(QWidget *top)
+    {
+        QStringList out;
+        for (QLabel *l : top->findChildren<QLabel *>())
+            if (l->isVisibleTo(top))
+                out << plain(l);
+        for (QAbstractButton *b : top->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(top))
+                out << b->text();
+        for (QTextEdit *e : top->findChildren<QTextEdit *>())
+            if (e->isVisibleTo(top))
+                out << e->toPlainText();
+        for (QPlainTextEdit *e : top->findChildren<QPlainTextEdit *>())
+            if (e->isVisibleTo(top))
+                out << e->toPlainText();
+        return out;
+    }
+    static bool isPlain(const QLabel *l)
+    {
+        return l->textFormat() == Qt::PlainText || (l->textFormat() == Qt::AutoText && !Qt::mightBeRichText(l->text()));
+    }
+    static QString plain(const QLabel *l)
+    {
+        if (isPlain(l))
+            return l->text();
+        QTextDocument doc;
+        doc.setHtml(l->text());
+        return doc.toPlainText();
+    }
+
+    // The part of w that its window shows, in w's own coordinates: w's
+    // rectangle within every widget that holds it.
+    static QRect visiblePart(QWidget *w, QWidget *top)
+    {
+        QRect r = w->rect();
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            r &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+            if (p == top)
+                break;
+        }
+        return r;
+    }
+
+    // Where a plain, unwrapped label puts each of its lines, by its font's
+    // metrics: the lines stacked in the label's alignment within its
+    // contents, each as wide as its advance less the blank its first and
+    // last glyphs leave (white space at its end is not seen), and as high as
+    // its glyphs' ink above and below the baseline.
+    static QList<QRect> linesOf(const QLabel *l)
+    {
+        const QFontMetrics fm(l->font());
+        const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        const QStringList lines = l->text().split(QLatin1Char('\n'));
+        const int block = fm.height() * int(lines.size());
+        const Qt::Alignment a = l->alignment();
+        const int top = a & Qt::AlignTop      ? room.top()
+                        : a & Qt::AlignBottom ? room.bottom() + 1 - block
+                                              : room.top() + (room.height() - block) / 2;
+        QList<QRect> out;
+        for (int i = 0; i < lines.size(); ++i) {
+            const int width = fm.horizontalAdvance(lines[i]);
+            const int left = a & Qt::AlignRight     ? room.right() + 1 - width
+                             : a & Qt::AlignHCenter ? room.left() + (room.width() - width) / 2
+                                                    : room.left();
+            QString seen = lines[i];
+            while (!seen.isEmpty() && seen.back().isSpace())
+                seen.chop(1);
+            if (seen.isEmpty())
+                continue;
+            // The blank the first and last glyphs leave within their advance.
+            const int before = std::max(0, fm.leftBearing(seen.front()));
+            const int after = std::max(0, fm.rightBearing(seen.back()));
+            const QRect ink = fm.tightBoundingRect(seen);
+            out << QRect(left + before, top + i * fm.height() + fm.ascent() + ink.top(),
+                         fm.horizontalAdvance(seen) - before - after, ink.height());
+        }
+        return out;
+    }
+
+    // Every shown text is whole by the metrics of its widget's font: a
+    // plain label's lines, a rich label's laid-out width, a wrapped
+    // label's height for its width, a button's text beside its icon, all
+    // within the part of the widget that the window shows.
+    static void expectWholeTexts(QWidget *top)
+    {
+        for (QLabel *l : top->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(top) || l->text().trimmed().isEmpty())
+                continue;
+            const std::string what = l->objectName().toStdString() + " \"" + plain(l).simplified().toStdString() + "\"";
+            const QRect seen = visiblePart(l, top);
+            if (l->wordWrap()) {
+                EXPECT_GE(seen.height(), l->heightForWidth(l->width())) << what << " is cut at its foot";
+                EXPECT_EQ(seen.width(), l->width()) << what << " is cut at its side";
+            } else if (isPlain(l)) {
+                // (The ink's height is known to the pixel the metrics round to.)
+                for (const QRect &line : linesOf(l))
+                    EXPECT_TRUE(seen.adjusted(0, -1, 0, 1).contains(line))
+                        << what << " is cut: its line " << line.x() << "," << line.y() << " " << line.width() << "x"
+                        << line.height() << " in " << seen.x() << "," << seen.y() << " " << seen.width() << "x"
+                        << seen.height();
+            } else {
+                QTextDocument doc;
+                doc.setDefaultFont(l->font());
+                doc.setDocumentMargin(0);
+                doc.setHtml(l->text());
+                const QRect room = l->contentsRect() & seen;
+                EXPECT_LE(doc.idealWidth(), room.width() + 1) << what << " is cut at its side";
+                EXPECT_LE(doc.size().height(), room.height() + 1) << what << " is cut at its foot";
+            }
+        }
+        for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(top) || b->text().trimmed().isEmpty())
+                continue;
+            const std::string what = b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"";
+            const QFontMetrics fm(b->font());
+            const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            EXPECT_LE(fm.horizontalAdvance(b->text().trimmed()) + icon, b->width()) << what << " is cut at its side";
+            EXPECT_LE(fm.tightBoundingRect(b->text()).height(), b->height()) << what << " is cut at its foot";
+            EXPECT_EQ(visiblePart(b, top), b->rect()) << what << " lies partly outside the window";
+        }
+    }
+
+    // The box of the picture's pixels near colour within area.
+    static QRect drawn(const QImage &picture, const QRect &area, const QColor &colour)
+    {
+        QRect box;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40
+                    && qAbs(c.blue() - colour.blue()) < 40)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    }
+
     QString dir;
+    QTemporaryDir scratch;
+    QFont font;
 };
 
 TEST_F(Screenshots, WindowPagesAndDialogs)
@@ -48,27 +224,47 @@ TEST_F(Screenshots, WindowPagesAndDialogs)
     MainWindow window(nullptr);
     window.setFixedSize(871, 609);
     window.setWindowState(Qt::WindowNoState);
-    shoot(&window, "1-start");
+    shoot(&window, "1-start", {"Velmora Kestrin InDesign Repair"});
 
     window.findChild<QPushButton *>("btn_Next")->click();
-    shoot(&window, "2-selection");
+    shoot(&window, "2-selection", {});
     // Hover look of the Repair button.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(window.findChild<QPushButton *>("btn_StartScan"), &enter);
-    shoot(&window, "3-selection-hover");
-    window.showPreviewPage();
-    shoot(&window, "3b-preview");
+    shoot(&window, "3-selection-hover", {});
+
+    // A portrait page, 3 by 4, as the stand-in exports it: in the large
+    // view and in the strip it keeps its proportions.
+    const QColor page(200, 40, 40);
+    QImage pageImage(600, 800, QImage::Format_RGB32);
+    pageImage.fill(page);
+    ASSERT_TRUE(pageImage.save(Platform::workFile("1.jpg"), "JPG"));
+    bthreadStart = true; // a preview run has just ended
+    bRepair = false;
+    window.ShowPreview();
+    const QImage preview = shoot(&window, "3b-preview", {});
+    for (const char *name : {"graphicsView", "listWidget"}) {
+        SCOPED_TRACE(name);
+        QWidget *view = window.findChild<QWidget *>(name);
+        ASSERT_TRUE(view && view->isVisible());
+        const QRect area(view->mapTo(&window, QPoint(0, 0)), view->size());
+        const QRect box = drawn(preview, area & preview.rect(), page);
+        ASSERT_FALSE(box.isEmpty()) << "no page drawn";
+        EXPECT_NEAR(double(box.width()) / box.height(), 0.75, 0.03) << box.width() << "x" << box.height();
+        EXPECT_GE(box.height(), area.height() / 4) << box.width() << "x" << box.height();
+    }
+
     window.logWindow->UpdatelogFile("Status: Process aborted, user intervention.");
-    shoot(window.logWindow, "4-log");
+    shoot(window.logWindow, "4-log", {});
     MessagDialog message(&window, "\nApplication running.\nPlease halt the current process.");
     message.setWindowTitle(QString::fromLatin1(ProductTitle));
-    shoot(&message, "5-message");
+    shoot(&message, "5-message", {"Application running.", "Please halt the current process."});
     StopMsgDialog question(&window, "\nDo you want to stop the process ?");
-    shoot(&question, "6-question");
+    shoot(&question, "6-question", {"Do you want to stop the process ?"});
     SaveDialog save(&window);
-    shoot(&save, "7-destination");
+    shoot(&save, "7-destination", {});
     Licence licence(nullptr);
-    shoot(&licence, "8-licence");
+    shoot(&licence, "8-licence", {});
     window.logWindow->hide();
 }
 
@@ -76,16 +272,16 @@ TEST_F(Screenshots, ProductDialogs)
 {
     MainWindow window(nullptr);
     AboutDialog about(nullptr);
-    shoot(&about, "9-about");
+    shoot(&about, "9-about", {"Velmora Kestrin InDesign Repair", "Contact Sales", "Knowledge Base"});
     OrderDialog order(nullptr);
-    shoot(&order, "10-order");
+    shoot(&order, "10-order", {"Buy Online", "sales@example.com"});
     UpdateSession::setPendingLine("1.0.1.0");
     QShowUpdate minor(&window);
     minor.setAttribute(Qt::WA_DeleteOnClose, false);
-    shoot(&minor, "11-update-offer");
+    shoot(&minor, "11-update-offer", {"1.0.1.0"});
     QMajorUpdate major(&window);
     major.setAttribute(Qt::WA_DeleteOnClose, false);
-    shoot(&major, "12-major-release");
+    shoot(&major, "12-major-release", {});
     // Nothing listens there; the picture is taken before the transfer is
     // even tried.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
@@ -93,7 +289,7 @@ TEST_F(Screenshots, ProductDialogs)
     QDownloadApp download(&window);
     download.setAttribute(Qt::WA_DeleteOnClose, false);
     download.updateDataReadProgress(5242880, 10485760);
-    shoot(&download, "13-download", false);
+    shoot(&download, "13-download", {}, false);
     UpdateSession::reset();
 }
 

@@ -13,12 +13,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 DialogScript::DialogScript()
 {
     DialogSeam::setModalHook([this](QDialog *d) { return handle(d); });
-    DialogSeam::setChooserHook([this](const QString &kind, const QString &) {
+    DialogSeam::setChooserHook([this](const QString &kind, const QString &, QWidget *parent) {
         chooserKinds << kind;
+        if (m_window && !keptAbove(parent, true))
+            strays << QStringLiteral("%1 chooser").arg(kind);
         return m_names.isEmpty() ? QString() : m_names.takeFirst();
     });
 }
@@ -42,13 +45,21 @@ int DialogScript::handle(QDialog *d)
     ShownDialog s;
     s.kind = QString::fromLatin1(d->metaObject()->className());
     s.title = d->windowTitle();
-    if (auto *m = qobject_cast<MessagDialog *>(d))
+    if (auto *m = qobject_cast<MessagDialog *>(d)) {
         s.text = m->text();
+        s.error = m->kind() == MessagDialog::Kind::Error;
+        if (!showsWholeText(m))
+            cutOff << s.text;
+    }
     else if (auto *q = qobject_cast<StopMsgDialog *>(d))
         s.text = q->text();
-    else if (auto *b = qobject_cast<QMessageBox *>(d))
+    else if (auto *b = qobject_cast<QMessageBox *>(d)) {
         s.text = b->text();
+        s.error = b->icon() == QMessageBox::Critical;
+    }
     shown << s;
+    if (m_window && !keptAbove(d, false))
+        strays << QStringLiteral("%1 \"%2\"").arg(s.kind, s.text);
 
     if (!m_callbacks.isEmpty())
         return m_callbacks.takeFirst()(d);
@@ -81,6 +92,49 @@ int DialogScript::handle(QDialog *d)
         return click(m_answers.takeFirst().toLatin1().constData());
     d->reject();
     return d->result();
+}
+
+::testing::AssertionResult showsWholeText(QDialog *box)
+{
+    auto *label = box->findChild<QLabel *>(QStringLiteral("textLabel"));
+    auto *ok = box->findChild<QPushButton *>(QStringLiteral("OkBtn"));
+    if (!label || !ok)
+        return ::testing::AssertionFailure() << "not a message box";
+    label->ensurePolished();
+    // What the text needs: its widest unbreakable piece and the height it
+    // takes at the label's width, or without wrapping one line each.
+    const QSize need = label->wordWrap()
+        ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+        : label->sizeHint();
+    const QRect inside(QPoint(0, 0), box->size());
+    if (need.width() > label->width() || need.height() > label->height())
+        return ::testing::AssertionFailure() << "the text needs " << need.width() << "x" << need.height()
+                                             << ", its label is " << label->width() << "x" << label->height();
+    if (!inside.contains(label->geometry()) || !inside.contains(ok->geometry()))
+        return ::testing::AssertionFailure() << "the label or OK lies outside the box";
+    if (label->geometry().intersects(ok->geometry()))
+        return ::testing::AssertionFailure() << "OK covers the text";
+    return ::testing::AssertionSuccess();
+}
+
+bool DialogScript::keptAbove(QWidget *w, bool chooser) const
+{
+    if (chooser) {
+        // The standard chooser is a dialog of the parent it is given.
+        while (w && w != m_window)
+            w = w->parentWidget();
+        return w != nullptr;
+    }
+    // What the window manager is told: a dialog window, transient for the
+    // window (directly or through the dialog that opened it).
+    if (w->windowType() != Qt::Dialog)
+        return false;
+    w->winId();
+    const QWindow *above = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    const QWindow *target = m_window->windowHandle();
+    while (above && above != target)
+        above = above->transientParent();
+    return above != nullptr;
 }
 
 void resetRunState()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,12 @@ struct ShownDialog {
     QString kind;   // class name: MessagDialog, StopMsgDialog, QMessageBox, Licence, ...
     QString title;
     QString text;   // the message or question
+    bool error = false; // a MessagDialog with the failure picture, a critical QMessageBox
 };
+
+// The message box shows all of its text: the text fits its label, the label
+// lies inside the box and clear of OK.
+::testing::AssertionResult showsWholeText(QDialog *messageBox);
 
 // Answers the shell's dialogs: MessagDialog with OK, StopMsgDialog with the
 // next queued answer ("yes"/"no", default "no"), a QMessageBox with the next
@@ -35,8 +41,18 @@ public:
     QStringList chooserKinds;
     QStringList texts() const;
 
+    // The window every dialog and chooser must stay above. Each one that
+    // would not (no parent leading to it, or a plain window rather than a
+    // dialog, which the window manager lets fall behind) is named in strays.
+    void keepAbove(QWidget *window) { m_window = window; }
+    QStringList strays;
+    // Every message box whose text did not show whole.
+    QStringList cutOff;
+
 private:
     int handle(QDialog *d);
+    bool keptAbove(QWidget *w, bool chooser) const;
+    QPointer<QWidget> m_window;
     QStringList m_answers;
     QList<std::function<int(QDialog *)>> m_callbacks;
     QStringList m_names;

@@ -44,6 +44,7 @@ protected:
         StandIn::installInDesign();
         window.reset(new MainWindow(nullptr));
         dialogs.shown.clear();
+        dialogs.keepAbove(window.get());
     }
 
     void TearDown() override
@@ -56,6 +57,10 @@ protected:
         if (m_SearchThread)
             m_SearchThread->wait(120000);
         QCoreApplication::processEvents();
+        // Whatever the test did, no dialog could drop behind the window, and
+        // every message showed its whole text.
+        EXPECT_TRUE(dialogs.strays.isEmpty()) << dialogs.strays.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(dialogs.cutOff.isEmpty()) << dialogs.cutOff.join(QStringLiteral(", ")).toStdString();
         ScriptBridge::setRecorder(nullptr);
         CSearchThread::setFoundHook(nullptr);
         window.reset();

@@ -175,7 +175,9 @@ TEST_F(Workflow, SavesLandWhereTheUserChoseOrSayWhyTheyDidNot)
     for (const auto &c : cases) {
         dialogs.shown.clear();
         if (c.defaultLocation) {
-            dialogs.answerWith([](QDialog *d) {
+            // The dialog says where Default Location saves before it does.
+            dialogs.answerWith([&c](QDialog *d) {
+                EXPECT_EQ(d->findChild<QLineEdit *>("userPath")->text(), c.folder);
                 d->findChild<QPushButton *>("okBtn")->click();
                 return d->result();
             });
@@ -190,19 +192,79 @@ TEST_F(Workflow, SavesLandWhereTheUserChoseOrSayWhyTheyDidNot)
         EXPECT_EQ(messages(), QStringList({"File saved sucessfully."})) << c.what;
     }
 
-    // A folder in the way of the file: nothing is written, and the dialog
-    // and the log say why.
+    // A folder in the way of the file, deep in a folder with a long name:
+    // nothing is written, and the dialog and the log say why. The box is an
+    // error's and shows its whole text (the window's fixture checks that of
+    // every message); the failed save is no step of the rebuild that
+    // InDesign refused, nor content the rebuild lost.
     dialogs.shown.clear();
-    const QString blocked = out.path() + QStringLiteral("/blocked");
+    window->logWindow->on_ClearButton_clicked();
+    const QString blocked = out.path() + QStringLiteral("/the folder of the spring catalogue's repaired documents/blocked");
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/Repaired_flyer.indd")));
     saveInto(blocked);
     click("btn_Repaire");
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(log().contains("Status: File could not be saved.")) << log().toStdString();
     EXPECT_TRUE(log().contains("was not written: InDesign could not save it: ")) << log().toStdString();
+    EXPECT_FALSE(log().contains("InDesign refused")) << log().toStdString();
+    EXPECT_FALSE(log().contains("Some content could not be rebuilt")) << log().toStdString();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().startsWith("File could not be saved.\nInDesign could not save it: "))
         << messages().first().toStdString();
+    EXPECT_TRUE(dialogs.shown.last().error);
+}
+
+// Saving where a repaired copy of the document already lies asks first, as
+// Save Log does: No keeps that file and starts nothing, Yes replaces it.
+TEST_F(Workflow, SavingOverAnEarlierRepairedDocumentAsksFirst)
+{
+    SKIP_WITHOUT_CORPUS();
+    QTemporaryDir docs;
+    const QString doc = docs.path() + QStringLiteral("/flyer.indd");
+    ASSERT_TRUE(QFile::copy(corpus(FourPages), doc));
+    const QString earlier = docs.path() + QStringLiteral("/Repaired_flyer.indd");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the earlier repair");
+    }
+    chooseDocument(doc);
+    click("btn_StartScan");
+    ASSERT_TRUE(waitIdle());
+    auto saved = [&] {
+        QFile f(earlier);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString question =
+        QStringLiteral("There already exist a file Repaired_flyer.indd in the current directory . Overwrite?");
+
+    const struct {
+        const char *answer;
+        QStringList texts;
+        bool replaced;
+    } cases[] = {
+        {"no", {question, "Select different location."}, false},
+        {"yes", {question, "File saved sucessfully."}, true},
+    };
+    for (const auto &c : cases) {
+        dialogs.shown.clear();
+        window->logWindow->on_ClearButton_clicked();
+        dialogs.answerWith([](QDialog *d) {
+            d->findChild<QPushButton *>("okBtn")->click(); // Default Location
+            return d->result();
+        });
+        dialogs.answer(c.answer);
+        click("btn_Repaire");
+        ASSERT_TRUE(waitIdle()) << c.answer;
+        QStringList texts = dialogs.texts();
+        texts.removeFirst(); // the destination dialog
+        EXPECT_EQ(texts, c.texts) << c.answer;
+        EXPECT_EQ(saved() != "the earlier repair", c.replaced) << c.answer;
+        EXPECT_EQ(log().contains("Saving process started"), c.replaced) << c.answer;
+        if (!c.replaced) {
+            EXPECT_TRUE(shown("btn_Repaire")); // Save can be pressed again
+        }
+    }
 }
 
 TEST_F(Workflow, RefusedDocumentsShowTheirMessageAndLeaveTheWindowUsable)

@@ -128,12 +128,8 @@ TEST_F(RepairScripts, APreviewRunBuildsSavesAndExportsTheDocument)
     // The run's closing scripts of a preview run.
     expectRuns(QStringLiteral("#target indesign\napp.activeWindow.zoomPercentage=100;\n"));
     expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\nmyDocument.save();\nmyDocument.close()"));
-    expectRuns(QStringLiteral(
-        "#target indesign\napp.scriptPreferences.userInteractionLevel=1699640946;\n"
-        "var myDocument =app.open(File('/Applications/Inddtmp/Brochure_Recovered.indd'));\n"
-        "myDocument.exportFile(ExportFormat.JPG,File(\"/Applications/Inddtmp/1.jpg\"),false);\n"
-        "with(app.jpegExportPreferences)\n{\nexportingSpread=true;\n}\n"
-        "app.scriptPreferences.userInteractionLevel=1699311169;\n"));
+    expectRuns(DocumentScripts::reopenedPreviewExportScript(QStringLiteral("/Applications/Inddtmp"),
+                                                            QStringLiteral("Brochure_Recovered.indd")));
     const QJsonObject doc = activeDocument();
     expectRuns(QStringLiteral("#target indesign\nvar myDocument = app.documents.item('Brochure_Recovered.indd');\n"
                               "myDocument.save();\nmyDocument.close()"));
@@ -221,6 +217,46 @@ TEST_F(RepairScripts, EffectsGradientsLinksAndTablesOfContents)
     EXPECT_LT(qGray(page.pixel(392, 280)), 60);
 }
 
+// The one preview export (the repair's, of the reopened document, and raw
+// recovery's, of the active one) sets InDesign's JPEG export preferences
+// before it exports, so that even the first export of a session gives one
+// image a spread; the property InDesign does not have is refused.
+TEST_F(RepairScripts, ThePreviewIsExportedOneImageASpreadFromTheFirstExport)
+{
+    const QString work = root(QStringLiteral("/Applications/Inddtmp"));
+    const QString exports[] = {
+        DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")),
+        DocumentScripts::reopenedPreviewExportScript(QStringLiteral("/Applications/Inddtmp"), QStringLiteral("Facing.indd")),
+    };
+    for (const QString &exportScript : exports) {
+        StandIn::resetAll();
+        for (const QString &f : QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files))
+            QFile::remove(work + QLatin1Char('/') + f);
+        // Three facing pages: the first alone, the others a spread of two.
+        expectRuns(QStringLiteral("#target indesign\nvar d = app.documents.add();\nd.pages.add();\nd.pages.add();\n"
+                                  "d.save(File('/Applications/Inddtmp/Facing.indd'));\n"));
+        expectRuns(exportScript);
+        EXPECT_EQ(QDir(work).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name),
+                  (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+        EXPECT_EQ(QImage(work + QStringLiteral("/2.jpg")).size(), QSize(1224, 792));
+    }
+    const struct {
+        const char *line;
+        bool ok;
+    } preferences[] = {
+        {"app.jpegExportPreferences.exportingSpread = true;", true},
+        {"app.jpegExportFormatPreferences.exportingSpread = true;", false},
+        {"with(app.jpegExportFormatPreferences)\n{\nexportingSpread=true;\n}", false},
+    };
+    for (const auto &p : preferences) {
+        EXPECT_EQ(runScript(QStringLiteral("#target indesign\n") + QLatin1String(p.line) + QLatin1Char('\n')).ok, p.ok)
+            << p.line;
+        if (!p.ok) {
+            EXPECT_TRUE(lastEntry().error.contains(QStringLiteral("jpegExportFormatPreferences"))) << p.line;
+        }
+    }
+}
+
 TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
 {
     QImage salvaged(30, 30, QImage::Format_RGB32);
@@ -233,96 +269,81 @@ TEST_F(RepairScripts, PlaceGunResetAndRawRecoveryPages)
                               "var myPlaceGun=myDocument.placeGuns;\nvar myImage =myPlaceGun.images.lastItem();\n"
                               "myImage.remove;\nmyPlaceGun.abortPlaceGun();\n"));
     // A salvaged story and a salvaged image, each on a page of its own.
-    expectRuns(QStringLiteral(
-        "#target indesign\nvar myDocument=app.activeDocument;\n"
-        "myDocument.documentPreferences.facingPages = false;\n"
-        "myDocument.documentPreferences.allowPageShuffle = false;\n"
-        "var pages= myDocument.pages.add();\n"
-        "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-        " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
-        "var myTextFrame = myDocument.pages.item(1).textFrames.add();\n"
-        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-        "myTextFrame.contents = \"Salvaged \\u00e9\\rtext\";\n"
-        "var myTextObject =myTextFrame.texts.everyItem();\n"
-        "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
-        "myTextObject.fontStyle = \"Regular\";\n"
-        "myTextObject.justification = Justification.leftAlign;\n"
-        "myTextObject.pointSize = 30;\n"));
-    expectRuns(QStringLiteral(
-        "#target indesign\nvar myDocument=app.activeDocument;\nvar pages= myDocument.pages.add();\n"
-        "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-        " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
-        "var myTextFrame = myDocument.pages.item(2).textFrames.add();"
-        "myTextFrame.geometricBounds = [\"12.7\", \"12.7\", \"284.3\",\"197.3\"];\n"
-        "myTextFrame.place(File(\"/Applications/Inddtmp/temp.jpg\"));"));
+    expectRuns(DocumentScripts::storyPageScript(QString::fromUtf8("Salvaged \u00e9\rtext")));
+    expectRuns(DocumentScripts::imagePageScript(QStringLiteral("Applications/Inddtmp/temp.jpg"))
+               + DocumentScripts::embedLines(QStringLiteral("myFrame")));
     // The clean-up scripts: empty text frames, then pages that hold nothing else.
     expectRuns(QStringLiteral(
         "#target indesign\nvar pages = app.activeDocument.pages; pages.item(0).textFrames.add();\n"
         "pages.add(); pages.add().rectangles.add();\n"));
-    expectRuns(QStringLiteral(
-        "#target indesign\nvar myDoc = app.activeDocument\n"
-        "for(var myCounter = myDoc.textFrames.length-1; myCounter>=0; myCounter--)\n{\n"
-        "var myFrames = myDoc.textFrames[myCounter]\n"
-        "if (myDoc.textFrames[myCounter].contents == \"\")\n{\n"
-        "myDoc.textFrames[myCounter].remove()\n}\n}\n"));
-    expectRuns(QStringLiteral(
-        "#target indesign\nvar myDoc = app.activeDocument\n"
-        "var pages = app.documents[0].pages.everyItem().getElements();\n"
-        "for(var i = pages.length-1;i>=0;i--)\n{\n"
-        "var removePage = true;\n"
-        "if(pages[i].pageItems.length>0)\n{\n"
-        "var items = pages[i].pageItems.everyItem().getElements();\n"
-        "for(var j=0;j<items.length;j++)\n{\n"
-        "if(!(items[j] instanceof TextFrame))\n{\n"
-        "removePage=false;\n break \n }\n"
-        "if(items[j].contents!=\"\")\n {\n removePage=false;\n  break \n }\n }\n}\n"
-        "if(i==0 && app.documents[0].pages.length==1)\n{\n removePage = false \n }\n if(removePage)\n {\n pages[i].remove()\n }\n }\n"));
+    expectRuns(DocumentScripts::removeEmptyFramesScript());
+    expectRuns(DocumentScripts::removeEmptyPagesScript());
     const QJsonObject doc = activeDocument();
     const QJsonArray spreads = doc.value("spreads").toArray();
-    // The empty first page and the blank page went; the story's, the image's
-    // and the rectangle's pages stayed. The document's pages do not shuffle,
-    // so every page added at its end joined its last spread.
-    ASSERT_EQ(spreads.size(), 1);
-    ASSERT_EQ(spreads[0].toObject().value("pages").toArray().size(), 3);
-    // The spread's items, the newest first: the rectangle, the image's frame, the story's frame.
-    const QJsonArray items = spreads[0].toObject().value("items").toArray();
-    ASSERT_EQ(items.size(), 3);
-    const QJsonObject story = items[2].toObject();
-    EXPECT_EQ(story.value("page").toInt(-1), 0);
+    // The empty frame and the blank page went; the story's, the image's and
+    // the rectangle's pages stayed, each a spread of its own.
+    ASSERT_EQ(spreads.size(), 3);
+    QJsonArray items;
+    for (const QJsonValue &spread : spreads) {
+        ASSERT_EQ(spread.toObject().value("pages").toArray().size(), 1);
+        const QJsonArray own = spread.toObject().value("items").toArray();
+        ASSERT_EQ(own.size(), 1);
+        EXPECT_EQ(own[0].toObject().value("page").toInt(-1), 0);
+        items.append(own[0]);
+    }
+    const QJsonObject story = items[0].toObject();
     EXPECT_EQ(story.value("contents").toString(), QString::fromUtf8("Salvaged \u00e9\rtext"));
     const QJsonObject runs = doc.value("stories").toArray()[0].toObject().value("runs").toArray()[0].toObject();
     EXPECT_EQ(runs.value("attrs").toObject().value("pointSize").toDouble(), 30.0);
     EXPECT_EQ(runs.value("attrs").toObject().value("appliedFont").toObject().value("$font").toString(),
               QStringLiteral("Minion Pro\tRegular"));
     const QJsonObject image = items[1].toObject();
-    EXPECT_EQ(image.value("page").toInt(-1), 1);
     EXPECT_EQ(image.value("cls").toString(), QStringLiteral("Rectangle"));
-    EXPECT_EQ(image.value("items").toArray()[0].toObject().value("filePath").toString(),
-              QStringLiteral("/Applications/Inddtmp/temp.jpg"));
+    const QJsonObject graphic = image.value("items").toArray()[0].toObject();
+    EXPECT_EQ(graphic.value("filePath").toString(), QStringLiteral("/Applications/Inddtmp/temp.jpg"));
+    // The 30 pixel image fills the frame's width, centred in its height.
+    const QJsonArray frameBounds = image.value("props").toObject().value("geometricBounds").toArray();
+    const QJsonArray imageBounds = graphic.value("props").toObject().value("geometricBounds").toArray();
+    EXPECT_NEAR(imageBounds[1].toDouble(), frameBounds[1].toDouble(), 0.01);
+    EXPECT_NEAR(imageBounds[3].toDouble(), frameBounds[3].toDouble(), 0.01);
+    EXPECT_NEAR(imageBounds[0].toDouble() + imageBounds[2].toDouble(),
+                frameBounds[0].toDouble() + frameBounds[2].toDouble(), 0.01);
+    EXPECT_EQ(items[2].toObject().value("cls").toString(), QStringLiteral("Rectangle"));
 }
 
-// The salvage frame is 12.7 mm in from the top and left of the page, 184.6 mm
-// wide and 271.6 mm high, whatever units the new document measured in.
+// The salvage frame stands 12.7 mm in from the edges of its page, whatever
+// size the page has and whatever units the new document measured in.
 TEST_F(RepairScripts, SalvageFramesSpanThePageInAnyUnits)
 {
-    for (const char *units : {"POINTS", "PICAS", "INCHES", "MILLIMETERS"}) {
+    const struct {
+        const char *units;
+        const char *width, *height;
+        double widthPoints, heightPoints;
+    } cases[] = {
+        {"POINTS", "612pt", "792pt", 612, 792},
+        {"PICAS", "49p7.276", "70p1.89", 595.276, 841.89},
+        {"INCHES", "11in", "8.5in", 792, 612},
+        {"MILLIMETERS", "148mm", "210mm", 419.528, 595.276},
+    };
+    for (const auto &c : cases) {
         StandIn::resetAll();
         expectRuns(QStringLiteral("#target indesign\nvar d = app.documents.add();\n"
                                   "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.%1;\n"
-                                  "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.%1;\n")
-                       .arg(QLatin1String(units)));
-        expectRuns(DocumentScripts::storyPageScript(QStringLiteral("Salvaged"), 1));
-        // The salvage script turns page shuffling off: the new page joins the first spread.
+                                  "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.%1;\n"
+                                  "d.documentPreferences.pageWidth = '%2';\nd.documentPreferences.pageHeight = '%3';\n")
+                       .arg(QLatin1String(c.units), QLatin1String(c.width), QLatin1String(c.height)));
+        expectRuns(DocumentScripts::storyPageScript(QStringLiteral("Salvaged")));
+        // The new document's empty first page takes the story.
         const QJsonArray spreads = activeDocument().value("spreads").toArray();
-        ASSERT_EQ(spreads.size(), 1) << units;
+        ASSERT_EQ(spreads.size(), 1) << c.units;
         const QJsonObject frame = spreads[0].toObject().value("items").toArray()[0].toObject();
-        EXPECT_EQ(frame.value("page").toInt(-1), 1) << units;
+        EXPECT_EQ(frame.value("page").toInt(-1), 0) << c.units;
         const QJsonArray bounds = frame.value("props").toObject().value("geometricBounds").toArray();
-        ASSERT_EQ(bounds.size(), 4) << units;
-        const double mm = 72.0 / 25.4;
-        const double expected[] = {12.7 * mm, 12.7 * mm, 284.3 * mm, 197.3 * mm};
+        ASSERT_EQ(bounds.size(), 4) << c.units;
+        const double margin = 12.7 * 72.0 / 25.4;
+        const double expected[] = {margin, margin, c.heightPoints - margin, c.widthPoints - margin};
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(bounds[i].toDouble(), expected[i], 0.01) << units << " bound " << i;
+            EXPECT_NEAR(bounds[i].toDouble(), expected[i], 0.01) << c.units << " bound " << i;
     }
 }
 

@@ -151,3 +151,34 @@ TEST_F(SpreadModel, ADocumentKeepsOnePageAndItsPreferencesThroughAReopen)
         "if (e.documentPreferences.facingPages || e.documentPreferences.pageWidth != 180) throw new Error('lost');\n")))
         << lastEntry().error.toStdString() << " line " << lastEntry().line;
 }
+
+// A page item stands on the page it lies on: bounds (and moves) are measured
+// across the spread, whichever page the item was added to; placed off every
+// page it keeps the page it had.
+TEST_F(SpreadModel, ItemsStandOnThePageTheyLieOn)
+{
+    // A spread of three 612-point pages that keeps its pages; the frame f is
+    // added to the third.
+    const QString prelude = QString::fromLatin1(kLayout) + QStringLiteral(
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.documentPreferences.facingPages = false; d.documentPreferences.allowPageShuffle = false;\n"
+        "d.pages.add(); d.pages.add();\n"
+        "var f = d.pages.item(2).textFrames.add();\n"
+        "function on(name) {\n"
+        " if (f.parentPage.name !== name) throw Error('on page ' + f.parentPage.name);\n"
+        " for (var i = 0; i < 3; i++)\n"
+        "  if (d.pages.item(i).textFrames.length !== (d.pages.item(i).name === name ? 1 : 0)) throw Error('listed on ' + i);\n"
+        "}\n");
+    const StandInJudge::Line cases[] = {
+        {"bounds on the first page", "f.geometricBounds = [36, 36, 300, 500]; on('1');", true},
+        {"bounds across the first two pages: the page under its centre",
+         "f.geometricBounds = [36, 400, 300, 1000]; on('2');", true},
+        {"visible bounds as well", "f.visibleBounds = [36, 36, 300, 500]; on('1');", true},
+        {"moved to the second page", "f.geometricBounds = [36, 36, 300, 500]; f.move([650, 36]); on('2');", true},
+        {"moved by an offset", "f.geometricBounds = [36, 1260, 300, 1700]; f.move(undefined, [-1224, 0]); on('1');",
+         true},
+        {"off every page it stays where it was", "f.geometricBounds = [-300, 36, -100, 500]; on('3');", true},
+    };
+    StandInJudge::Judge{prelude}(cases);
+}

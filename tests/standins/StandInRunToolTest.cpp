@@ -1,6 +1,8 @@
 // standin-run, the tool that judges script files against a fresh stand-in:
 // one line per file, OK or the error with its line, each file run after a
 // restart (nothing of one script is left for the next), the exit code.
+#include "support/BuiltProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,8 +22,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 TEST(StandInRunTool, PrintsOneVerdictPerFileAfterAFreshStart)
 {
     const QString tool = QStringLiteral(VK_BINARY_DIR "/tests/standin-run");
-    if (!QFile::exists(tool))
-        GTEST_SKIP() << "standin-run not built at " << tool.toStdString();
+    SKIP_WITHOUT_PROGRAM(tool);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString made = dir.filePath(QStringLiteral("made.jsx"));

@@ -52,3 +52,43 @@ TEST_F(ThreadModel, ThreadsJoinStoriesAndRefuseWhatInDesignRefuses)
     };
     StandInJudge::Judge{QString::fromLatin1(kFrames)}(cases);
 }
+
+// Overset text as InDesign reports it (TextFrame.overflows, Story.overflows:
+// the story holds more than its frames show), from the stand-in's own layout
+// of the story; threading more frames takes it in.
+TEST_F(ThreadModel, OversetTextIsWhatTheFramesDoNotShow)
+{
+    // A story of 40 lines of text in p, a frame 100 points high; q and r
+    // further frames of the same size, not yet threaded.
+    const QString prelude = QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "var lines = []; for (var i = 0; i < 40; i++) lines.push('Line ' + i);\n"
+        "var p = d.spreads[0].textFrames.add({geometricBounds: [0, 0, 100, 300]});\n"
+        "var q = d.spreads[0].textFrames.add({geometricBounds: [110, 0, 410, 300]});\n"
+        "var r = d.spreads[0].textFrames.add({geometricBounds: [420, 0, 720, 300]});\n"
+        "function expect(frame, overset) {\n"
+        " if (frame.overflows !== overset || frame.parentStory.overflows !== overset)\n"
+        "  throw Error('overflows ' + frame.overflows + ' ' + frame.parentStory.overflows);\n"
+        "}\n");
+    const Case cases[] = {
+        {"an empty frame", "expect(p, false);", true},
+        {"a line that fits", "p.contents = 'One line'; expect(p, false);", true},
+        {"forty lines in one frame", "p.contents = lines.join('\\r'); expect(p, true);", true},
+        {"... in a frame tall enough", "p.contents = lines.join('\\r'); p.geometricBounds = [0, 0, 720, 300]; expect(p, false);",
+         true},
+        {"... in a larger type that no longer fits",
+         "p.contents = lines.join('\\r'); p.geometricBounds = [0, 0, 720, 300]; p.parentStory.pointSize = 30; expect(p, true);",
+         true},
+        {"... threaded on into a second frame: not yet all shown",
+         "p.contents = lines.join('\\r'); p.nextTextFrame = q; expect(p, true); expect(q, true);", true},
+        {"... and a third: all shown",
+         "p.contents = lines.join('\\r'); p.nextTextFrame = q; q.nextTextFrame = r; expect(p, false); expect(r, false);",
+         true},
+        {"a long line wraps and oversets as well",
+         "var w = []; for (var i = 0; i < 400; i++) w.push('word'); p.contents = w.join(' '); expect(p, true);", true},
+        {"overflows is InDesign's to say", "p.overflows = true;", false},
+    };
+    StandInJudge::Judge{prelude}(cases);
+}

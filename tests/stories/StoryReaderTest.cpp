@@ -79,17 +79,15 @@ TEST_P(StoryReader, MainTextAndObjectTextAreDividedInStoryCharacters)
     ASSERT_EQ(scripts.size(), 2); // the contents, then the footnote
     EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdefghij\"\n;"));
     EXPECT_TRUE(scripts.at(1).contains(QStringLiteral("footnotes.add")));
-    ASSERT_EQ(reader().anchoredObjects.size(), 1);
-    EXPECT_EQ(reader().anchoredObjects.at(0).text, QStringLiteral("WXYZ"));
-    EXPECT_EQ(reader().anchoredObjects.at(0).textPosition, 7u);
+    EXPECT_TRUE(scripts.at(1).contains(QStringLiteral("insertionPoints.item(7)"))) << scripts.at(1).toStdString();
+    EXPECT_TRUE(scripts.at(1).contains(QStringLiteral("\"WXYZ\""))) << scripts.at(1).toStdString();
 
     readRecord(50); // a run cut at the end of the main text: its tail is the footnote's
-    // The list still holds the first story's footnote here, as the test
-    // left it: both are written.
-    ASSERT_EQ(scripts.size(), 5);
+    // The first story's footnote went with it: only the second's is written.
+    ASSERT_EQ(scripts.size(), 4);
     EXPECT_EQ(contentsLine(2), QStringLiteral("myTextFrame.contents =\"xyz\"\n;"));
-    ASSERT_EQ(reader().anchoredObjects.size(), 2);
-    EXPECT_EQ(reader().anchoredObjects.at(1).text, QStringLiteral("STRAD"));
+    EXPECT_TRUE(scripts.at(3).contains(QStringLiteral("\"STRAD\""))) << scripts.at(3).toStdString();
+    EXPECT_FALSE(scripts.at(3).contains(QStringLiteral("WXYZ")));
 }
 
 TEST_P(StoryReader, AnchoredObjectsTakeTheirTextPositions)

@@ -49,6 +49,21 @@ protected:
         }
         return out;
     }
+    // Every script from here on runs in a fresh stand-in, on a document
+    // whose spread 0 holds the frame Spread0TxtFrame1 and what `setUp` makes
+    // (d is the document); the scripts failed so far.
+    int startStandIn(const QString &setUp)
+    {
+        StandIn::resetAll();
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts.append(s);
+            return StandIn::runExtendScript(s);
+        });
+        EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n") + setUp));
+        return StandIn::scriptsFailed();
+    }
     static Paragraphformating paragraphRun(quint16 count)
     {
         Paragraphformating p;
@@ -218,16 +233,8 @@ TEST_F(StoryWriter, EmptyStoryAndStop)
 TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
 {
     TempRoot root;
-    StandIn::resetAll();
-    ScriptBridge::setRecorder([this](const QString &s) {
-        scripts.append(s);
-        return StandIn::runExtendScript(s);
-    });
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add();\n"
-        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
-        "d.paragraphStyles.add({name: 'Heading'}); d.characterStyles.add({name: 'Strong'});\n")));
-    const int before = StandIn::scriptsFailed();
+    const int before = startStandIn(QStringLiteral(
+        "d.paragraphStyles.add({name: 'Heading'}); d.characterStyles.add({name: 'Strong'});\n"));
 
     TotalTextString = QStringLiteral("Title\rBody text");
     TotalTextLen = 15;
@@ -267,5 +274,43 @@ TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
               QJsonArray({QJsonObject{{QStringLiteral("style"), QStringLiteral("Heading")}, {QStringLiteral("chars"), 6}},
                           QJsonObject{{QStringLiteral("style"), QStringLiteral("[Basic Paragraph]")},
                                       {QStringLiteral("chars"), 9}}}));
+    StandIn::resetAll();
+}
+
+// A heading stored with "\r\n": InDesign keeps the return alone, so the
+// runs after it move back by the line feed, and the last one still ends at
+// the story's last character (once it reached one past it, and InDesign
+// refused it: the body's formatting was lost).
+TEST_F(StoryWriter, ARunAfterAParagraphStoredWithReturnAndLineFeedStaysWithinTheStory)
+{
+    TempRoot root;
+    const int before = startStandIn(
+        QStringLiteral("d.characterStyles.add({name: 'Title'}); d.characterStyles.add({name: 'Strong'});\n"));
+
+    TotalTextString = QStringLiteral("Heading\r\nBody text\r");
+    TotalTextLen = 19;
+    Paragraphformating title = characterRun(0, 8); // "Heading\r\n"
+    title.appliedCharacterStyle = QStringLiteral("Title");
+    Paragraphformating strong = characterRun(9, 19); // "Body text\r", to TotalTextLen
+    strong.appliedCharacterStyle = QStringLiteral("Strong");
+    reader.paragraphRuns = {paragraphRun(2)};
+    reader.characterRuns = {title, strong};
+    reader.WriteText();
+
+    EXPECT_EQ(StandIn::scriptsFailed() - before, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+    const QJsonObject story = QJsonDocument::fromJson(StandIn::documentJson())
+                                  .object()
+                                  .value(QStringLiteral("stories"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    EXPECT_EQ(story.value(QStringLiteral("text")).toString(), QStringLiteral("Heading\rBody text\r"));
+    const QJsonArray runs = story.value(QStringLiteral("runs")).toArray();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs.at(0).toObject().value(QStringLiteral("end")).toInt(), 8);
+    EXPECT_TRUE(QJsonDocument(runs.at(0).toObject()).toJson().contains("Title"));
+    EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("start")).toInt(), 8);
+    EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("end")).toInt(), 18);
+    EXPECT_TRUE(QJsonDocument(runs.at(1).toObject()).toJson().contains("Strong"));
     StandIn::resetAll();
 }

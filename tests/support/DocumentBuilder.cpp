@@ -525,8 +525,12 @@ QByteArray DocumentBuilder::build()
         doc.replace(int(pageStart(dp.page)), PageSize, dp.bytes);
         setTrailer(doc, dp.page, 9, dp.key);
     }
-    for (const auto &wp : wholePages)
+    // A page that is one block has the data page's kind and no key, as in
+    // real documents.
+    for (const auto &wp : wholePages) {
         doc.replace(int(pageStart(wp.first)), wp.second.size(), wp.second);
+        setTrailer(doc, wp.first, 8, 0);
+    }
     for (int i = 0; i < extraPageNos.size(); ++i)
         setTrailer(doc, extraPageNos[i], m_extraTyped[i].first, m_extraTyped[i].second);
 

@@ -100,16 +100,43 @@ QJsonValue swatchName(const QJsonValue &v)
     return v.isString() ? v : QJsonValue();
 }
 
+// Where the pages of a spread lie: the document page number of its first
+// page (for a master spread, 0) and each page's left edge.
+struct SpreadPlaces {
+    int firstPage = 0;
+    QVector<double> left;
+};
+
+// The page an item of the spread stands on: the one the model says it was
+// placed on, else the page under its centre (the first when none is);
+// -1 for a spread without pages.
+int pageOf(const QJsonObject &item, const SpreadPlaces &places)
+{
+    const int count = places.left.size();
+    if (count == 0)
+        return -1;
+    const int placed = item.value(QStringLiteral("page")).toInt(-1);
+    if (placed >= 0 && placed < count)
+        return places.firstPage + placed;
+    const QJsonArray b = item.value(QStringLiteral("props")).toObject().value(QStringLiteral("geometricBounds")).toArray();
+    const double centre = b.size() == 4 ? (b.at(1).toDouble() + b.at(3).toDouble()) / 2 : 0;
+    for (int i = count - 1; i >= 0; --i)
+        if (centre >= places.left.at(i))
+            return places.firstPage + i;
+    return places.firstPage;
+}
+
 // One entry per page item of a spread, nested ones (group members,
 // graphics in their frames) after their parent; an item without a layer of
-// its own is on its parent's.
-void listItems(const QJsonArray &items, int spread, bool master, const QString &parentLayer, QJsonArray &out,
-               int depth = 0)
+// its own is on its parent's, and on its parent's page.
+void listItems(const QJsonArray &items, int spread, bool master, const SpreadPlaces &places, int parentPage,
+               const QString &parentLayer, QJsonArray &out, int depth = 0)
 {
     if (depth > 16)
         return;
     for (const QJsonValue &v : items) {
         const QJsonObject it = v.toObject();
+        const int page = depth == 0 ? pageOf(it, places) : parentPage;
         const QJsonObject props = it.value(QStringLiteral("props")).toObject();
         const QString layer = props.contains(QStringLiteral("itemLayer"))
             ? props.value(QStringLiteral("itemLayer")).toObject().value(QStringLiteral("$layer")).toString()
@@ -119,6 +146,9 @@ void listItems(const QJsonArray &items, int spread, bool master, const QString &
             QJsonObject e;
             e.insert(QStringLiteral("kind"), kind);
             e.insert(QStringLiteral("spread"), spread);
+            // The document's page number from 0 (a master's: its page in
+            // its master spread), or null for a spread without pages.
+            e.insert(QStringLiteral("page"), page >= 0 ? QJsonValue(page) : QJsonValue());
             e.insert(QStringLiteral("master"), master);
             e.insert(QStringLiteral("layer"), layer);
             const QJsonArray b = props.value(QStringLiteral("geometricBounds")).toArray();
@@ -129,7 +159,7 @@ void listItems(const QJsonArray &items, int spread, bool master, const QString &
             e.insert(QStringLiteral("stroke"), swatchName(props.value(QStringLiteral("strokeColor"))));
             out.append(e);
         }
-        listItems(it.value(QStringLiteral("items")).toArray(), spread, master, layer, out, depth + 1);
+        listItems(it.value(QStringLiteral("items")).toArray(), spread, master, places, page, layer, out, depth + 1);
     }
 }
 
@@ -483,10 +513,24 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("nested_tables"), nestedTableList(model));
 
     QJsonArray items;
+    const QJsonObject documentPreferences = kidProps(model, QStringLiteral("documentPreferences"));
+    const double defaultWidth = documentPreferences.value(QStringLiteral("pageWidth")).toDouble(612);
     for (bool master : {true, false}) {
         const QJsonArray list = model.value(master ? QStringLiteral("masterSpreads") : QStringLiteral("spreads")).toArray();
-        for (int i = 0; i < list.size(); ++i)
-            listItems(list.at(i).toObject().value(QStringLiteral("items")).toArray(), i, master, QString(), items);
+        int firstPage = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            const QJsonObject spread = list.at(i).toObject();
+            SpreadPlaces places;
+            places.firstPage = master ? 0 : firstPage;
+            double x = 0;
+            for (const QJsonValue &p : spread.value(QStringLiteral("pages")).toArray()) {
+                const double w = p.toObject().value(QStringLiteral("props")).toObject().value(QStringLiteral("__width")).toDouble(defaultWidth);
+                places.left.append(x);
+                x += w;
+            }
+            listItems(spread.value(QStringLiteral("items")).toArray(), i, master, places, -1, QString(), items);
+            firstPage += places.left.size();
+        }
     }
     out.insert(QStringLiteral("items"), items);
     // Top of the stack first, as InDesign's layers collection has them.
@@ -507,7 +551,18 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     return out;
 }
 
-Report repair(RepairRun::Mode mode, const QString &document)
+Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
+        return Report();
+    f.close();
+    return repair(mode, path);
+}
+
+Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecovery)
 {
     Report report;
     const QString previousRoot = Platform::root();
@@ -518,6 +573,7 @@ Report repair(RepairRun::Mode mode, const QString &document)
     RepairRun::Settings settings;
     settings.mode = mode;
     settings.document = QFileInfo(document).absoluteFilePath();
+    settings.saveAfterRawRecovery = afterRawRecovery;
     if (mode == RepairRun::Mode::Save) {
         settings.destination = DestinationFolder;
         QDir().mkpath(Platform::path(DestinationFolder));
@@ -573,6 +629,17 @@ Report repair(RepairRun::Mode mode, const QString &document)
     j.insert(QStringLiteral("finished"), report.outcome.finished);
     j.insert(QStringLiteral("document"), report.document.isEmpty() ? QJsonValue() : QJsonValue(summarizeDocument(report.document)));
     j.insert(QStringLiteral("preview_images"), jpegCount(settings.workFolder));
+    // For looking at a run's preview by hand: VK_DUMP_PREVIEW=<folder> keeps
+    // a copy of its JPEG pages.
+    const QString keepPreview = qEnvironmentVariable("VK_DUMP_PREVIEW");
+    if (!keepPreview.isEmpty()) {
+        QDir().mkpath(keepPreview);
+        const QDir work(Platform::localFolder(settings.workFolder));
+        for (const QString &name : work.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+            QFile::remove(keepPreview + QLatin1Char('/') + name);
+            QFile::copy(work.filePath(name), keepPreview + QLatin1Char('/') + name);
+        }
+    }
     // Folders of extracted images the run left in the work folder (none:
     // every run removes its own).
     j.insert(QStringLiteral("image_folders_left"),

@@ -19,8 +19,12 @@ struct Report {
 
 // Runs the repair of `document` in `mode` and describes it. The process-wide
 // root is restored afterwards. Needs a QGuiApplication (the stand-in renders
-// the preview pages).
-Report repair(RepairRun::Mode mode, const QString &document);
+// the preview pages). A save run `afterRawRecovery` is the save the window
+// starts after a raw-recovery preview: it salvages again.
+Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecovery = false);
+// The same for a document held in memory (a built one), written to a
+// temporary file named `name` first.
+Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &name = QStringLiteral("built.indd"));
 
 // The counts indd-report gives for a document model of the stand-in:
 // spreads, pages, master_spreads, frames by kind, stories, styles, colours,
@@ -28,8 +32,10 @@ Report repair(RepairRun::Mode mode, const QString &document);
 // page_list (every page in document order: spread, page, applied_master)
 // and preferences (facing_pages, bleed and slug [top, bottom, inside,
 // outside] in points, show_frame_edges); then `items`, every page item (kind,
-// spread index, master, layer, bounds [y1, x1, y2, x2] in points, rotation,
-// name), and `layer_list`, the layers top first (name, locked, visible).
+// spread index, page (the document's page number from 0 that it stands on;
+// a master item's page in its master spread), master, layer, bounds [y1, x1,
+// y2, x2] in points, rotation, name), and `layer_list`, the layers top first
+// (name, locked, visible).
 QJsonObject summarizeDocument(const QJsonObject &model);
 
 } // namespace HeadlessRepair

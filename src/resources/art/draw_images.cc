@@ -401,6 +401,23 @@ int main(int argc, char **argv)
         p.drawRoundedRect(QRectF(58, 60, 12, 38), 5, 5);
         save(img, "info.png");
     }
+    // The message box's picture for a failure: the same disc in red, with
+    // an exclamation mark.
+    {
+        QImage img = canvas(128, 141);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(64, 70);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(178, 58, 52, 40));
+        p.drawEllipse(c, 54, 54);
+        p.setBrush(QColor("#B23A34"));
+        p.drawEllipse(c, 44, 44);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(58, 40, 12, 40), 5, 5);
+        p.drawEllipse(QPointF(64, 94), 6.5, 6.5);
+        save(img, "error.png");
+    }
     // Start page panel.
     {
         QImage img = canvas(240, 500);

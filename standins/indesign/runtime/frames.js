@@ -175,6 +175,23 @@ function bounds4(v, key) {
         throw bad();
     return v.slice();
 }
+// An item of a spread stands on the page under its centre, wherever it was
+// added: bounds are measured across the spread, and InDesign finds an item's
+// page from where it lies. Off every page it keeps the page it had.
+function repage(n) {
+    var s = n.owner;
+    if (!s || !SPREADS[s.cls])
+        return;
+    var b = itemBounds(n);
+    var cx = (b[1] + b[3]) / 2, cy = (b[0] + b[2]) / 2;
+    for (var i = 0; i < s.pageList.length; ++i) {
+        var p = s.pageList[i], x = pageX(p), size = pageSize(p);
+        if (cx >= x && cx < x + size[0] && cy >= 0 && cy <= size[1]) {
+            n.page = p;
+            return;
+        }
+    }
+}
 beh('PageItem', 'set', 'geometricBounds', function (n, v) {
     var b = bounds4(v, 'geometricBounds');
     if (isA(n, 'Group')) {
@@ -182,10 +199,14 @@ beh('PageItem', 'set', 'geometricBounds', function (n, v) {
         shiftItem(n, b[1] - old[1], b[0] - old[0], true);
     }
     n.props.geometricBounds = b;
+    repage(n);
 });
 beh('PageItem', 'get', 'geometricBounds', function (n) { return itemBounds(n).slice(); });
 beh('PageItem', 'get', 'visibleBounds', function (n) { return itemBounds(n).slice(); });
-beh('PageItem', 'set', 'visibleBounds', function (n, v) { n.props.geometricBounds = bounds4(v, 'visibleBounds'); });
+beh('PageItem', 'set', 'visibleBounds', function (n, v) {
+    n.props.geometricBounds = bounds4(v, 'visibleBounds');
+    repage(n);
+});
 beh('PageItem', 'get', 'parentPage', function (n) {
     var p = pageOfItem(n);
     return p ? px(p) : null;
@@ -242,8 +263,10 @@ beh('PageItem', 'call', 'move', function (n, a) {
     var b = itemBounds(n);
     if (Array.isArray(to) && to.length === 2) {
         shiftItem(n, toPoints(to[0], n, 'h') - b[1], toPoints(to[1], n, 'v') - b[0], false);
+        repage(n);
     } else if (Array.isArray(by) && by.length === 2) {
         shiftItem(n, toPoints(by[0], n, 'h'), toPoints(by[1], n, 'v'), false);
+        repage(n);
     } else if (nodeOf(to)) {
         var t = nodeOf(to);
         if (t.cls === 'Layer') {
@@ -381,7 +404,17 @@ beh('TextFrame', 'set', 'contents', function (n, v) {
     var s = storyOf(n);
     replaceText(s, 0, s.text.length, normaliseText(v));
 });
-beh('TextFrame', 'get', 'overflows', function () { return false; });
+// Overset text: what the story holds beyond what its frames show, as the
+// page images lay it out (rendering.js).
+function storyOverflows(st) {
+    if (!st || !st.text.length)
+        return false;
+    if (!st.frames.length)
+        return true;
+    return __host.storyOverset(JSON.stringify(storyFlow(st, docOf(st)))) === true;
+}
+beh('TextFrame', 'get', 'overflows', function (n) { return storyOverflows(storyOf(n)); });
+beh('Story', 'get', 'overflows', function (n) { return storyOverflows(n); });
 beh('TextFrame', 'get', 'previousTextFrame', function (n) {
     var s = storyOf(n), i = s.frames.indexOf(n);
     return i > 0 ? px(s.frames[i - 1]) : NOTHING;

@@ -58,9 +58,9 @@ def dispatcher_tags():
     return {int(t, 16) for t in re.findall(r"\{(0x[0-9A-Fa-f]+), &ReadRecords::", text)}
 
 
-def blocks_of(b):
-    """Where the records of a document are: [(class, id, offset, length)], and
-    the table pages [(kind, page)]; everything read bounded, damage tolerated."""
+def index_tables(b):
+    """What a document's index leads to, read bounded, damage tolerated: (big-endian, pages in the file, data
+    page by trailer key, record-id table pages, block-info table pages, class by record id)."""
     big = b[24:25] == b"\x02"
     mod = b[40 if big else 37] if len(b) > 40 else 0
     root = 6 if mod % 2 else 7
@@ -100,6 +100,13 @@ def blocks_of(b):
         for i in range(min(struct.unpack_from("<Q", b, p * PAGE)[0], 254)):
             at = p * PAGE + 8 + 16 * i
             cls[u32(b, at)] = u32(b, at + 4)
+    return big, pages_in_file, data_by_key, rid_pages, bi_pages, cls
+
+
+def blocks_of(b):
+    """Where the records of a document are: [(class, id, offset, length)], and
+    the table pages [(kind, page)]; everything read bounded, damage tolerated."""
+    big, pages_in_file, data_by_key, rid_pages, bi_pages, cls = index_tables(b)
     out = []
     for p in bi_pages:
         n = u32(b, p * PAGE)

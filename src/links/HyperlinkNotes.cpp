@@ -1,0 +1,50 @@
+#include "links/HyperlinkNotes.h"
+
+#include "links/HyperlinkScripts.h"
+
+namespace HyperlinkNotes {
+namespace {
+
+// Document text as the log shows it: without control characters, and cut
+// where a line would become unreadable.
+QString shown(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out.size() > 80 ? out.left(79) + QChar(0x2026) : out;
+}
+
+} // namespace
+
+QString described(const hyperlink &h)
+{
+    const QString kind = h.sourceRecordSeen ? QStringLiteral("cross-reference") : QStringLiteral("hyperlink");
+    QString out = h.name.isEmpty() ? QStringLiteral("a ") + kind
+                                   : QStringLiteral("the %1 \"%2\"").arg(kind, shown(h.name));
+    // Where it goes, by the destination kind its script takes first.
+    if (h.textDestination) {
+        if (!h.destinationName.isEmpty())
+            out += QStringLiteral(" to the text anchor \"%1\"").arg(shown(h.destinationName));
+    } else if (h.noDestination) {
+    } else if (h.pageDestination || h.externalPageDestination) {
+        out += QStringLiteral(" to page \"%1\"").arg(shown(HyperlinkScripts::pageLabelOf(h.destination).label.trimmed()));
+    } else if (!h.destination.isEmpty()) {
+        out += QStringLiteral(" to ") + shown(h.destination);
+    }
+    if (h.externalPageDestination && !h.destinationDocumentPath.isEmpty())
+        out += QStringLiteral(" of /") + shown(h.destinationDocumentPath);
+    if (h.sourceRecordSeen && !h.crossReferenceFormat.isEmpty())
+        out += QStringLiteral(" in the format \"%1\"").arg(shown(h.crossReferenceFormat));
+    return out;
+}
+
+QString describedFirst(const hyperlink &h)
+{
+    QString out = described(h);
+    out[0] = out[0].toUpper();
+    return out;
+}
+
+} // namespace HyperlinkNotes

@@ -1,0 +1,39 @@
+#pragma once
+// Where the page a page destination names lies in the rebuilt document.
+//
+// A page destination is stored with the page's label, the name the page
+// had in the document: its number within its section, in the section's own
+// style ("7", "v"). The rebuilt document numbers its pages from 1 in one
+// run, so a label is turned into the page's position (0 for the first page)
+// before a script addresses the page; a label the rebuilt document does not
+// carry would be refused.
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class ReadRecords;
+
+namespace PageDestinations {
+
+// The number each of the document's sections gives its first page, in the
+// document's order (0 for a section whose record could not be read). Read
+// from the sections the document's root record lists; empty when it lists
+// none it can read.
+QList<quint32> sectionStarts(ReadRecords &reader);
+
+// The position of the page `label` names, or -1 when it cannot be told:
+//  - a whole number counts from the first section's start when the document
+//    has that one section (a book's chapter may begin at page 112); with
+//    several sections the page the later ones begin on is not stored where
+//    it can be read, so such a number names no known page;
+//  - a roman numeral ("v", "VII") is a page of the front matter, the first
+//    section, counted from its start;
+//  - anything else, or a page before the section's first, names none.
+// With no section read, the one section begins at 1.
+int pagePosition(const QString &label, const QList<quint32> &sectionStarts);
+
+// The value of a roman numeral written in one case, in its usual form
+// ("iv", "XII"); 0 for any other text.
+int romanValue(const QString &text);
+
+} // namespace PageDestinations

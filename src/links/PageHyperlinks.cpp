@@ -1,0 +1,44 @@
+// Hyperlinks to a page of this document: the page is addressed by its place
+// in the rebuilt document, and the hyperlink is made once that page exists.
+// A story is written spread by spread, so a table of contents on the first
+// pages links to pages not yet made; and the spreads are put in the
+// document's own order only after every one of them is made.
+#include "links/HyperlinkNotes.h"
+#include "links/HyperlinkScripts.h"
+#include "links/PageDestinations.h"
+#include "run/ReadRecords.h"
+
+bool ReadRecords::PlaceDestinationPage(hyperlink &h, const QString &where)
+{
+    if (!HyperlinkScripts::goesToPage(h))
+        return true;
+    const QString label = HyperlinkScripts::pageLabelOf(h.destination).label;
+    h.destinationPage = PageDestinations::pagePosition(label, sectionStarts);
+    if (h.destinationPage >= 0)
+        return true;
+    repairNotes << QStringLiteral("%1 %2 was not made: the rebuilt document numbers its pages from 1 in one run, and "
+                                  "which of them the document's page \"%3\" is cannot be told from how the document "
+                                  "numbers its sections.")
+                       .arg(HyperlinkNotes::describedFirst(h), where, label.trimmed());
+    return false;
+}
+
+void ReadRecords::SendHyperlink(const hyperlink &h, const QString &script)
+{
+    if (script.isEmpty())
+        return;
+    if (HyperlinkScripts::goesToPage(h))
+        pageHyperlinkScripts << script;
+    else
+        CreateJSXFile(script);
+}
+
+void ReadRecords::WritePageHyperlinks()
+{
+    for (const QString &script : qAsConst(pageHyperlinkScripts)) {
+        if (bProsStop)
+            break;
+        CreateJSXFile(script);
+    }
+    pageHyperlinkScripts.clear();
+}

@@ -1,0 +1,300 @@
+// Stories of whole documents, repaired through the stand-in: page items one
+// after another on a spread, each a text frame whose story anchors objects
+// (shapes, tables, text frames that anchor images), in both byte orders.
+// What one page item's story leaves behind never reaches the next story,
+// and what a story anchors comes back in its place.
+#include "layout/PageItemDocument.h"
+#include "stories/StoryTestFixture.h"
+#include "support/HeadlessRepair.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DocumentStories : public StoryFixture {
+protected:
+    static constexpr quint32 ItemList = 0x300;
+    static constexpr quint32 ClassTable = 0xB651;
+
+    // Page item `id`: a text frame `x` units from the spread's left, whose
+    // story is record `story`.
+    void textFrame(quint32 id, quint32 story, double x)
+    {
+        PageItemDocument::Item frame;
+        frame.id = id;
+        frame.t.tx = x;
+        frame.refersTo = story;
+        PageItemDocument::addItem(b, frame);
+    }
+    // Record `anchor`: a rectangle anchored in a story (its anchor record
+    // lists the rectangle `anchor` + 1, a path of its own).
+    void anchoredRectangle(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item rectangle;
+        rectangle.id = anchor + 1;
+        rectangle.hasTransform = false;
+        rectangle.x2 = 30;
+        rectangle.y2 = 20;
+        b.record(anchor + 1, 0x6201, PageItemDocument::pathRecord(b, rectangle));
+    }
+    // Record `anchor`: an image anchored in a story, as documents store it:
+    // the anchor record lists a rectangle (`anchor` + 1, its path 40 x 30
+    // units), whose child is the graphic (+ 2), which names the record (+ 3)
+    // that names the image record (+ 4, a JPEG).
+    void anchoredImage(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item rectangle;
+        rectangle.id = anchor + 1;
+        rectangle.x2 = 40;
+        rectangle.y2 = 30;
+        rectangle.members = {anchor + 2};
+        b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, rectangle));
+        b.record(anchor + 2, 0x1702, rec(0x170D, u32(anchor + 3)));
+        b.record(anchor + 3, 0x1708, rec(0x119, u32(anchor + 4)));
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        b.record(anchor + 4, 0x129, jpeg);
+    }
+    // Record `anchor`: a text frame anchored in a story: the anchor record
+    // lists the frame's spline (`anchor` + 1), whose child is the text frame
+    // (+ 2); the frame's story names the frame (storyRecord's `frame`).
+    void anchoredTextFrame(quint32 anchor)
+    {
+        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
+        PageItemDocument::Item spline;
+        spline.id = anchor + 1;
+        spline.members = {anchor + 2};
+        b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, spline));
+        b.record(anchor + 2, 0x1F11, rec(0x999, zeros(8)));
+    }
+    // A story record of `text` (8-bit), its anchored-object entries and its
+    // text lengths after the main text's own.
+    // A story anchored in a text frame names the frame (`frame`, 0: none).
+    void storyRecord(quint32 id, const QByteArray &text, const QList<QByteArray> &anchors,
+                     const QList<std::pair<quint32, quint32>> &objectLengths = {}, const QByteArray &objectTexts = {},
+                     quint32 frame = 0)
+    {
+        QList<std::pair<quint32, quint32>> lengths = {{quint32(text.size()), id}};
+        lengths += objectLengths;
+        QList<QByteArray> parts = {part(quint32(text.size()), latin1(text))};
+        if (!objectTexts.isEmpty())
+            parts << part(quint32(objectTexts.size()), latin1(objectTexts));
+        b.record(id, ClassStoryRecord,
+                 story((anchors.isEmpty() ? QByteArray() : anchoredObjects(anchors)) + textLengths(lengths)
+                       + storyText(parts) + (frame ? u32(0x29F) + zeros(4) + u32(frame) : QByteArray())));
+    }
+
+    // The document with the spread's item list naming `items`, repaired.
+    HeadlessRepair::Report repaired(const QList<quint32> &items)
+    {
+        PageItemDocument::onePageSpread(b, ItemList, items);
+        return HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
+    }
+    static QJsonObject document(const HeadlessRepair::Report &r)
+    {
+        return r.json.value(QStringLiteral("document")).toObject();
+    }
+    static std::vector<std::string> strings(const QJsonArray &values)
+    {
+        std::vector<std::string> out;
+        for (const QJsonValue &v : values)
+            out.push_back(v.toString().toStdString());
+        return out;
+    }
+    static std::string log(const HeadlessRepair::Report &r)
+    {
+        QStringList lines;
+        for (const QJsonValue &v : r.json.value(QStringLiteral("log")).toArray())
+            lines << v.toString();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+    static void expectNoRefusal(const HeadlessRepair::Report &r)
+    {
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+            << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().toStdString();
+        EXPECT_EQ(r.json.value(QStringLiteral("refused_steps")).toInt(-1), 0) << log(r);
+    }
+};
+VK_BOTH_BYTE_ORDERS(DocumentStories);
+
+} // namespace
+
+// Page item A's story anchors rectangles; page item B, next on the spread,
+// holds a 2 x 2 table as its story's first anchored object. B's cells take
+// B's cell texts: the division of a story's object texts starts afresh with
+// every page item, however many objects the item before it anchored.
+TEST_P(DocumentStories, ATableAfterAPageItemWithAnchoredObjectsTakesItsOwnCells)
+{
+    for (int rectangles : {1, 3}) {
+        SCOPED_TRACE(rectangles);
+        b = DocumentBuilder(GetParam());
+        // A's rectangles stand side by side after its first character.
+        QList<QByteArray> anchors = {lengthEntry(1)};
+        for (int i = 0; i < rectangles; ++i) {
+            anchoredRectangle(0x700 + 2 * quint32(i));
+            anchors << objectEntry(0x262, 0x700 + 2 * quint32(i));
+        }
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Shapes\r", anchors);
+        textFrame(0x401, 0x601, 200);
+        storyRecord(0x601, QByteArray("\x16\x17\r"), {objectEntry(ClassTable, 0x610), lengthEntry(2)},
+                    {{2, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}}, "a\rb\rc\rd\r");
+        b.record(0x610, 0x610, rec(0x11613, u32(0x620)));
+        b.record(0x620, ClassTable, rec(46600, u32(2) + u32(2) + u32(0) + u32(0) + u32(0)));
+
+        const HeadlessRepair::Report r = repaired({0x400, 0x401});
+        expectNoRefusal(r);
+        const QJsonArray tables = document(r).value(QStringLiteral("tables")).toArray();
+        ASSERT_EQ(tables.size(), 1) << log(r);
+        EXPECT_EQ(strings(tables.at(0).toObject().value(QStringLiteral("cells")).toArray()),
+                  std::vector<std::string>({"a", "b", "c", "d"}))
+            << log(r);
+        EXPECT_EQ(document(r).value(QStringLiteral("anchored")).toArray().size(), rectangles) << log(r);
+    }
+}
+
+// A group of two text frames, each story anchoring a rectangle: each story
+// anchors its own rectangle alone, at its own place (the second story once
+// anchored the first one's again, at the first one's place).
+TEST_P(DocumentStories, TheStoriesOfAGroupEachAnchorTheirOwnObjects)
+{
+    PageItemDocument::Item group;
+    group.id = 0x400;
+    group.path = PageItemDocument::Path::None;
+    group.members = {0x401, 0x402};
+    PageItemDocument::addItem(b, group);
+    anchoredRectangle(0x700);
+    anchoredRectangle(0x702);
+    textFrame(0x401, 0x600, 0);
+    storyRecord(0x600, "First\r", {lengthEntry(1), objectEntry(0x262, 0x700)});
+    textFrame(0x402, 0x601, 200);
+    storyRecord(0x601, "Second\r", {lengthEntry(3), objectEntry(0x262, 0x702)});
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+    ASSERT_EQ(anchored.size(), 2) << QJsonDocument(anchored).toJson().toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("story")).toInt(), i);
+        EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("position")).toInt(), i == 0 ? 1 : 3);
+    }
+}
+
+// An image anchored in the story of a text frame that is itself anchored in
+// the page item's story: the image is placed in the inner story, at its
+// anchor, as one anchored in the page item's story is.
+TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
+{
+    textFrame(0x400, 0x600, 0);
+    storyRecord(0x600, "Outer\r", {lengthEntry(2), objectEntry(0x262, 0x700)});
+    anchoredTextFrame(0x700);
+    storyRecord(0x610, "Inner\r", {objectEntry(0x262, 0x720)}, {}, {}, 0x702);
+    anchoredImage(0x720);
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+    ASSERT_EQ(anchored.size(), 2) << QJsonDocument(anchored).toJson().toStdString() << log(r);
+    EXPECT_EQ(anchored.at(0).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+    const QJsonObject image = anchored.at(1).toObject();
+    EXPECT_EQ(image.value(QStringLiteral("kind")).toString(), QStringLiteral("image"));
+    EXPECT_EQ(image.value(QStringLiteral("position")).toInt(), 0);
+    EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(image.value(QStringLiteral("story")).toInt())
+                  .toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
+              QStringLiteral("Inner\r"));
+}
+
+// Text a hidden condition hides: the story anchors it (kind 0x20704) and
+// stores its characters with the objects' texts. It has no place in the
+// rebuilt story, and the log names it, each place with its first words and
+// its characters; hidden text of no characters is no loss and not named.
+TEST_P(DocumentStories, TextAHiddenConditionHidesIsNamedInTheLog)
+{
+    constexpr quint32 HiddenText = 0x20704;
+    struct Case {
+        const char *what;
+        QList<std::pair<quint32, quint32>> lengths; // of the hidden texts 0x700 and 0x701
+        QByteArray texts;
+        const char *note; // "": none
+    };
+    const Case cases[] = {
+        {"two places",
+         {{16, 0x700}, {2, 0x701}},
+         "Dose per weight\rmg",
+         "Conditional text in the story of frame Spread0TxtFrame0 was not rebuilt: the document hides it under a "
+         "condition that is not shown, and the rebuilt story has no conditions; 18 characters in 2 places (at "
+         "character 8: \"Dose per weight\" (16 characters); at character 13: \"mg\" (2 characters))."},
+        {"no characters", {{0, 0x700}, {0, 0x701}}, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Visible words.\r",
+                    {lengthEntry(8), objectEntry(HiddenText, 0x700), lengthEntry(4), objectEntry(HiddenText, 0x701),
+                     lengthEntry(1)},
+                    c.lengths, c.texts);
+        b.record(0x700, HiddenText, rec(0x999, zeros(8)));
+        b.record(0x701, HiddenText, rec(0x999, zeros(8)));
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")),
+                  QStringLiteral("Visible words.\r"));
+        QStringList notes;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            if (line.toString().startsWith(QLatin1String("Conditional text")))
+                notes << line.toString();
+        EXPECT_EQ(notes.join(QLatin1Char('\n')).toStdString(), std::string(c.note)) << log(r);
+    }
+}
+
+// Text frames anchored in one another, each story anchoring the next frame
+// (once only four levels came back): sixteen levels come back, each story in
+// its frame; the seventeenth frame is named with its text, as the frame
+// where the repair stops following them.
+TEST_P(DocumentStories, FramesAnchoredInOneAnotherComeBackSixteenLevelsDeep)
+{
+    const QString cut = QStringLiteral(
+        "A text frame anchored in the text of frame Spread0TxtFrame16 at character 1 was not rebuilt: it lies more "
+        "than 16 frames deep in frames anchored in one another, deeper than the repair follows. Its text: \"Level "
+        "17\" (9 characters). Raw Recovery salvages it.");
+    for (int depth : {16, 18}) {
+        SCOPED_TRACE(depth);
+        b = DocumentBuilder(GetParam());
+        // Level 0 is the page item's story; level i the story of the frame
+        // anchored in level i - 1.
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Level 0\r", {lengthEntry(1), objectEntry(0x262, 0x700)});
+        for (int i = 1; i <= depth; ++i) {
+            const quint32 anchor = 0x700 + 4 * quint32(i - 1);
+            anchoredTextFrame(anchor);
+            QList<QByteArray> anchors;
+            if (i < depth)
+                anchors = {lengthEntry(1), objectEntry(0x262, anchor + 4)};
+            storyRecord(0x600 + quint32(i), "Level " + QByteArray::number(i) + "\r", anchors, {}, {}, anchor + 2);
+        }
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        const QJsonArray stories = document(r).value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 17) << log(r);
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(stories.at(i).toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
+                      QStringLiteral("Level %1\r").arg(i));
+        const QStringList logLines = QString::fromStdString(log(r)).split(QLatin1Char('\n'));
+        EXPECT_EQ(logLines.contains(cut), depth > 16) << log(r);
+    }
+}
