@@ -224,11 +224,14 @@ TEST_P(LongStory, ObjectsAnchoredAfterALostRecordOfTheirChainKeepTheirPlaces)
         };
         open();
         damage = nullptr;
-        for (quint32 id : {Lengths, 61u, 41u})
+        // The objects' places as read, before the text's record writes the
+        // story (and the story's objects go with it).
+        for (quint32 id : {Lengths, 61u})
             readRecord(id);
         QList<quint32> positions;
         for (const objectapplypos &object : qAsConst(reader().anchoredObjects))
             positions << object.textPosition;
+        readRecord(41);
         EXPECT_EQ(positions, gone ? (QList<quint32>{5, 3000}) : (QList<quint32>{5, 1500, 3000}));
         const QStringList notes = reader().repairNotes;
         EXPECT_EQ(notes, gone ? QStringList{QStringLiteral(
