@@ -22,13 +22,13 @@ rendered), --jobs at a time.
         [--details out.jsonl] [document ...]      (default: the supported corpus)
 """
 import argparse, concurrent.futures, json, os, re, struct, subprocess, sys
+from damage import index_tables
 from losses import WORD, texts_of
 from supported import supported_documents
 
 PAGE = 4096
 TRAILER = 4084
 SLOT_TOP = 4060
-OFFSET_ENTRIES = 989
 CLASS_TEXT = 0xCA18
 NOTE_RECORD = re.compile(r"record (\d+)")
 GAP = re.compile(r"could not be read|could not be found|is shorter than the story stores")
@@ -47,41 +47,8 @@ class Document:
 
     def __init__(self, b):
         self.b = b
-        big = b[24:25] == b"\x02"
+        big, _, self.data_by_key, _, bi_pages, self.classes = index_tables(b)
         self.order = ">" if big else "<"
-        mod = b[40 if big else 37] if len(b) > 40 else 0
-        root = 6 if mod % 2 else 7
-        pages = len(b) // PAGE
-        offset_pages = [p for p in (u32(b, root * PAGE + 128 + 4 * i) for i in range(OFFSET_ENTRIES))
-                        if p][:OFFSET_ENTRIES]
-        offset_pages = [p for p in offset_pages if p < pages]
-        typed = []
-        for op in offset_pages:
-            n = OFFSET_ENTRIES - u32(b, op * PAGE) if u32(b, op * PAGE) <= OFFSET_ENTRIES else 0
-            for i in range(OFFSET_ENTRIES):
-                if n <= 0:
-                    break
-                w = u32(b, op * PAGE + 128 + 4 * i)
-                if w:
-                    typed.append(w)
-                    n -= 1
-        self.data_by_key, rid_pages, bi_pages = {}, [], []
-        for p in dict.fromkeys(typed):
-            if p >= pages:
-                continue
-            kind, key, base = u32(b, p * PAGE + TRAILER), u32(b, p * PAGE + TRAILER + 4), p * PAGE
-            if kind == 6 and u32(b, base):
-                if u32(b, base + 4) == 0 and u32(b, base + 16) == 0:
-                    rid_pages.append(p)
-                elif u32(b, base + 4) and u32(b, base + 16):
-                    bi_pages.append(p)
-            elif kind in (8, 9):
-                self.data_by_key[key] = p
-        self.classes = {}
-        for p in rid_pages:
-            for i in range(min(struct.unpack_from("<Q", b, p * PAGE)[0], 254)):
-                at = p * PAGE + 8 + 16 * i
-                self.classes[u32(b, at)] = u32(b, at + 4)
         self.pieces = {}
         for p in bi_pages:
             for i in range(min(u32(b, p * PAGE), 255)):
