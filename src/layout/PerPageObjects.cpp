@@ -18,6 +18,7 @@
 #include "run/ReadRecords.h"
 #include "script/NoteWording.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace RecordTags;
@@ -106,6 +107,12 @@ private:
     {
         if (bProsStop)
             return;
+        // A record a story's notes name in full (the first record of its
+        // anchored objects or text lengths) is not named again.
+        for (QList<quint32> *list : {&m_unfound, &m_unread})
+            list->erase(std::remove_if(list->begin(), list->end(),
+                                       [this](quint32 id) { return m_r.storiesNamedLost.contains(id); }),
+                        list->end());
         QStringList clauses;
         if (!m_unfound.isEmpty())
             clauses << clause(m_unfound, QStringLiteral("could not be found"), QStringLiteral("could not be found"));
@@ -318,12 +325,21 @@ void ReadRecords::readReferencedRecords(bool &framePending)
             if (!recordPieces.isEmpty() && !RecordListed(recId))
                 unlisted << recId;
             if (!ReadGroupFrameNumber()) {
-                if (!bProsStop)
+                // The first record of a story's text (or of its anchored
+                // objects or text lengths) that cannot be read: the rest of
+                // the chain may still be read from the records after it, and
+                // the lost one is named with the story. Named otherwise too,
+                // unless that note names it.
+                if (!bProsStop && !ReadStoryFromLostRecord(recId))
+                    references.lost(recId);
+                else if (!bProsStop && !isStoryRecord(*this, recId))
                     references.lost(recId);
             } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)
-                       && !TextFrameName.isEmpty()) {
+                       && !TextFrameName.isEmpty() && !ReadStoryFromLostRecord(recId)) {
                 // Its block was read, but no story text record was met in it
-                // (a damaged tag): the frame stays empty.
+                // (a damaged tag, or a whole page that reads as zeros), and
+                // nothing of the story after it could be read: the frame
+                // stays empty.
                 repairNotes << QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
                                               "could be read; its text is lost.")
                                    .arg(recId)

@@ -12,6 +12,7 @@
 #include "records/RecordTags.h"
 #include "run/ReadRecords.h"
 #include "script/NoteWording.h"
+#include "stories/StoryChains.h"
 
 #include <QFile>
 #include <QHash>
@@ -194,18 +195,66 @@ void ReadRecords::NoteImagesNotPlaced()
 
 void ReadRecords::NoteStoriesNotRebuilt()
 {
-    QSet<quint32> seen;
+    // The story records no frame's story was written from, each once.
+    QList<quint32> unwritten;
+    QSet<quint32> pending;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
             return;
-        if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || seen.contains(entry.recordId))
+        if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || pending.contains(entry.recordId))
             continue;
-        seen.insert(entry.recordId);
-        TakeRecordPiecesOnce(entry.recordId);
-        if (recordPieces.isEmpty() || storiesNamedLost.contains(entry.recordId))
+        pending.insert(entry.recordId);
+        unwritten << entry.recordId;
+    }
+    // A long story's text records name the one before and the one after
+    // them: the records of one story are named together, as the one story
+    // they are.
+    QHash<quint32, quint32> before, after;
+    for (const quint32 id : qAsConst(unwritten)) {
+        quint32 previous = 0, next = 0;
+        if (bProsStop)
+            return;
+        if (StoryChains::neighbours(*this, id, StoryChains::Kind::Text, previous, next)) {
+            before.insert(id, previous);
+            after.insert(id, next);
+        }
+    }
+    QSet<quint32> named;
+    for (const quint32 id : qAsConst(unwritten)) {
+        if (bProsStop)
+            return;
+        if (named.contains(id))
+            continue;
+        // The first of its story's records among them, then the story's
+        // records in order from there.
+        quint32 head = id;
+        QSet<quint32> walked{id};
+        for (quint32 p = before.value(head); p != 0 && pending.contains(p) && !named.contains(p) && !walked.contains(p);
+             p = before.value(head)) {
+            walked.insert(p);
+            head = p;
+        }
+        QList<quint32> story;
+        for (quint32 x = head; x != 0 && pending.contains(x) && !named.contains(x); x = after.value(x)) {
+            named.insert(x);
+            story << x;
+        }
+        NoteStoryNotRebuilt(story);
+    }
+}
+
+void ReadRecords::NoteStoryNotRebuilt(const QList<quint32> &records)
+{
+    QString text;
+    int read = 0;
+    for (const quint32 id : records) {
+        if (bProsStop)
+            return;
+        TakeRecordPiecesOnce(id);
+        if (recordPieces.isEmpty() || storiesNamedLost.contains(id))
             continue;
         // A piece on a data page that is gone (a zeroed page is no longer
-        // counted as one): the story's text cannot be told, nor its frame,
+        // counted as one): the record's text cannot be told, nor its frame,
         // and nothing else names it.
         const bool pageGone = std::any_of(recordPieces.cbegin(), recordPieces.cend(), [this](const BlockInfo &b) {
             return b.length <= BlockAccess::kMaxSlottedLength && !BlockAccess::dataPageOfKey(dataPages, b.pageKey);
@@ -214,15 +263,19 @@ void ReadRecords::NoteStoriesNotRebuilt()
             repairNotes.append(QStringLiteral("A story of the document (record %1) could not be read: its record lies "
                                               "on a page of the document that is missing or damaged, and its text "
                                               "is lost.")
-                                   .arg(entry.recordId));
+                                   .arg(id));
             continue;
         }
-        QString text;
-        InputGuard::readFromDocument(*this, [&] { text = JoinedStoryText(); });
-        if (!RawRecoveryText::worthAPage(text))
-            continue;
-        repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
-                                          "(%2). Raw Recovery salvages it.")
-                               .arg(RawRecoveryText::firstWords(text), counted(text.size(), "character", "characters")));
+        QString part;
+        InputGuard::readFromDocument(*this, [&] { part = JoinedStoryText(); });
+        text += part;
+        ++read;
     }
+    if (!RawRecoveryText::worthAPage(text))
+        return;
+    const QString characters = counted(text.size(), "character", "characters");
+    repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
+                                      "(%2). Raw Recovery salvages it.")
+                           .arg(RawRecoveryText::firstWords(text),
+                                read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters));
 }

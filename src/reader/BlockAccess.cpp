@@ -330,15 +330,28 @@ void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
     b80Case = false;
 }
 
+namespace {
+QString readShortNote(quint32 id)
+{
+    return QStringLiteral("Part of record %1 could not be read: the record continues on a page of the document that "
+                          "is missing or damaged, and what that part holds (text, frames, the records it names) is "
+                          "left out.")
+        .arg(id);
+}
+} // namespace
+
 void ReadRecords::NoteRecordReadShort(quint32 id)
 {
     if (bProsStop || recordsReadShort.contains(id))
         return;
     recordsReadShort.insert(id);
-    repairNotes << QStringLiteral("Part of record %1 could not be read: the record continues on a page of the "
-                                  "document that is missing or damaged, and what that part holds (text, frames, "
-                                  "the records it names) is left out.")
-                       .arg(id);
+    repairNotes << readShortNote(id);
+}
+
+void ReadRecords::WithdrawRecordReadShort(quint32 id)
+{
+    recordsReadShort.insert(id);
+    repairNotes.removeAll(readShortNote(id));
 }
 
 QString ReadRecords::ReadMultiplePageData()
@@ -346,13 +359,20 @@ QString ReadRecords::ReadMultiplePageData()
     ImageFilePath = tempFilePath(strTempPath, QStringLiteral("\\DTemp"));
     QFile joined;
     createTempFile(joined, ImageFilePath);
-    joinRecordPieces(*this, joined);
+    joinedRecord = recordPieces.isEmpty() ? 0 : recordPieces.first().recordId;
+    QList<ContentSpan> holes;
+    joinRecordPieces(*this, joined, &holes);
+    joinedHoles.clear();
+    for (const ContentSpan &hole : qAsConst(holes))
+        joinedHoles.append({hole.position, hole.length});
+    if (!holes.isEmpty())
+        NoteRecordReadShort(joinedRecord);
     recordPieces.clear();
     joined.close();
     return ImageFilePath;
 }
 
-void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
+void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined, QList<ContentSpan> *holes)
 {
     // The joined content is made of the document's own bytes, so it cannot
     // sensibly be longer than the document; that also bounds the zero fill
@@ -362,6 +382,15 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
     // size costs a system call, and a damaged index may list thousands of
     // pieces for one record.
     qint64 size = joined.isOpen() ? joined.size() : 0;
+    const qint64 first = size;
+    QList<ContentSpan> missing;
+    // A span of the joined content that holds none of the record's bytes;
+    // one that runs to the end (a chain of split pieces cut short, whose
+    // length is not known) has the length -1.
+    auto lost = [&](qint64 at, qint64 n) {
+        if (n != 0)
+            missing << ContentSpan{at - first, n};
+    };
     auto copyJoined = [&](QIODevice *d, qint64 pos, qint64 n, QFile &out) {
         settleZeros(out, size);
         return copyPiece(d, pos, n, out);
@@ -376,18 +405,28 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         std::memset(tempbuff, 0, sizeof tempbuff);
         const quint16 length = blockinfo.length;
         if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
-            size += copyJoined(device, pageStart(blockinfo.pageKey), length, joined);
+            const qint64 written = copyJoined(device, pageStart(blockinfo.pageKey), length, joined);
+            // A page that reads as zeros is gone (a zeroed or unwritten page):
+            // the piece's place is kept, and it is told as missing.
+            if (std::all_of(tempbuff, tempbuff + qBound<qint64>(0, length, kTempBuffSize),
+                            [](char c) { return c == 0; }))
+                lost(size, written);
+            size += written;
             continue;
         }
         if (!r.ReadDataBlocks()) {
             // Keep the following pieces at their places.
-            size += writeZeros(length, joined);
+            const qint64 written = writeZeros(length, joined);
+            lost(size, written);
+            size += written;
             continue;
         }
         const qint64 base = device->pos();
         const qint64 offset = blockOffset(device, base, blockinfo.slot);
         if (offset < 0) {
-            size += writeZeros(length, joined);
+            const qint64 written = writeZeros(length, joined);
+            lost(size, written);
+            size += written;
             continue;
         }
         const quint16 blockLength = readU16At(device, base + offset);
@@ -400,19 +439,27 @@ void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined)
         }
         OneByteValue = readU8At(device, base + offset + 3);
         if (OneByteValue != 0x80) {
-            size += writeZeros(content, joined);
+            // Another record's block, or one whose header was wiped: the
+            // piece is as long as the table says.
+            const qint64 written = writeZeros(length, joined);
+            lost(size, written);
+            size += written;
             continue;
         }
         const quint16 nextSlot = readU16At(device, base + offset + 6);
         const quint32 nextKey = readU32At(device, base + offset + 8);
-        const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
-        size += copyJoined(device, base + offset + 12, first, joined);
+        const qint64 firstPiece = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
+        size += copyJoined(device, base + offset + 12, firstPiece, joined);
         bool cut = false;
-        for (const ContentSpan &piece :
+        for (const ContentSpan &span :
              continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))
-            size += copyJoined(device, piece.position, piece.length, joined);
+            size += copyJoined(device, span.position, span.length, joined);
         if (cut)
-            r.NoteRecordReadShort(piece.recordId);
+            lost(size, -1);
     }
     settleZeros(joined, size);
+    if (holes)
+        *holes = missing;
+    else if (!missing.isEmpty() && !r.recordPieces.isEmpty())
+        r.NoteRecordReadShort(r.recordPieces.first().recordId);
 }

@@ -128,9 +128,15 @@ QList<ContentSpan> continuationPieces(QIODevice *document, const QList<PageTypeI
 // list order, reading the document through reader.device: a whole-page
 // block, a slotted block without its header, or a split block with the
 // pieces that continue it. A piece that cannot be located adds zeros of its
-// length, so the pieces after it stay at their places. Never more than the
-// document holds; stops on a stop request. recordPieces is left as it was.
-void joinRecordPieces(ReadRecords &reader, QFile &out);
+// length, so the pieces after it stay at their places; so does a whole-page
+// piece whose page reads as zeros (a page that is gone: no record's piece
+// is all zeros). Never more than the document holds; stops on a stop
+// request. recordPieces is left as it was.
+// What could not be read is told: with `holes` given, as the spans of `out`
+// (positions from the start of what this call wrote) that hold no content
+// of the record, for a caller that names the loss itself; without, in the
+// repair notes (ReadRecords::NoteRecordReadShort).
+void joinRecordPieces(ReadRecords &reader, QFile &out, QList<ContentSpan> *holes = nullptr);
 
 // Test and fuzzing seam: while a parser is set, the block readers hand each
 // block content to it (device positioned at the content, its length) instead

@@ -265,19 +265,37 @@ void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
     if (first == 0)
         return; // an ordinary record: the walk goes on
 
-    // Follow the chain one record at a time. A record met twice, or one that
-    // cannot be located, ends it: the id would not change any more. The chain
-    // can hold no more links than the document has blocks.
+    // Follow the chain one record at a time. It ends at an id of 0, at a
+    // record met before (the id would not change any more) and at image data
+    // (a chain's last link may name its picture); the chain can hold no more
+    // links than the document has blocks. A link that cannot be followed (a
+    // record the document does not hold, or one that cannot be read) ends it
+    // too, and what lies beyond it is named.
     const qint64 maxLinks = qint64(blockInfoTable.size()) + 1;
     QSet<quint32> visited;
     quint32 id = first;
+    auto cannotFollow = [&](const char *why) {
+        if (bProsStop)
+            return;
+        repairNotes << QStringLiteral("The table of contents of frame %1 could not be read whole: record %2, where "
+                                      "the records it is made of go on, %3; what it held (the contents' styles and "
+                                      "entries) is left out.")
+                           .arg(TextFrameName.isEmpty() ? QStringLiteral("(none)") : TextFrameName)
+                           .arg(id)
+                           .arg(QLatin1String(why));
+    };
     while (id != 0 && !bProsStop && IdChains::pos(device) < FileSize) {
         if (visited.contains(id) || visited.size() >= maxLinks)
             break;
         visited.insert(id);
         bIdPresent = ReadNextBlockInfo(qint32(id));
-        if (!bIdPresent)
+        if (!bIdPresent) {
+            if (recordPieces.isEmpty() && !bImageData)
+                cannotFollow("could not be found in the document");
+            else if (!bImageData)
+                cannotFollow("is stored in pieces, which a chain of its records is not read from");
             break;
+        }
         bool located = false;
         quint32 next = 0;
         auto readLink = [&] {
@@ -292,8 +310,10 @@ void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
         // The link is read from the document, also while a joined block
         // is the input; the walk comes back to where it was.
         InputGuard::readFromDocument(*this, readLink);
-        if (!located)
+        if (!located) {
+            cannotFollow("lies on a page of the document that is missing or damaged");
             break;
+        }
         id = next;
     }
 

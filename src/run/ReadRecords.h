@@ -158,6 +158,8 @@ public:
     // Names record `id` in the repair notes (once) as read short: a piece
     // that continues it lies on a page that is missing or reads as zeros.
     void NoteRecordReadShort(quint32 id);
+    // Takes back that note of record `id`, which another note names in full.
+    void WithdrawRecordReadShort(quint32 id);
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
@@ -212,7 +214,13 @@ public:
     // block in a block temp file, parses it, and comes back to the document.
     void ReadInnerBlockTempFileData(quint16 length);
     // Joins the pieces of recordPieces into a block temp file; returns its path.
+    // What could not be read of them is named in the repair notes, and kept in
+    // joinedHoles for a reader that names it in full.
     QString ReadMultiplePageData();
+    // The record ReadMultiplePageData joined last, and the spans of its joined
+    // copy that hold none of its bytes (start, length; length -1: to the end).
+    quint32 joinedRecord = 0;
+    QList<QPair<qint64, qint64>> joinedHoles;
 
     // Byte order of block content.
     quint16 Swap2Byte(quint16 value);
@@ -386,6 +394,8 @@ public:
     void CreateImage();                      // places the graphic just looked up
     void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
+    // Names one story no rebuilt frame holds: its text records, in order.
+    void NoteStoryNotRebuilt(const QList<quint32> &records);
     void PageFraminginfo();                  // writes the pages of framingPageCoords from PageCunt on
     void CreateLayer();                      // writes the layer of the first currentLayers entry
     QString FrameColorLines();                        // fill, stroke and gradient lines of the item being written
@@ -497,6 +507,19 @@ public:
     // an anchored frame, or an object a frame reference names): read without
     // touching the outer story's state, and not written into the outer frame.
     void ReadNestedTextBlock(quint32 size);
+    // The story just read goes to its frame (or, without one, is left to the
+    // notes of stories no frame holds); what of it could not be read is named,
+    // and the records of its chains count as written with it. False when it
+    // was not written.
+    bool WriteStoryRead(quint32 storyRecord, quint32 looked);
+    // A story whose first text record `id` cannot be read: the rest of its
+    // text, from the records that follow it in its list, is read and written,
+    // with the lost record's characters named. False when nothing of the rest
+    // could be read (the story is then lost as a whole). The first record of
+    // a story's anchored objects or text lengths: the rest of that chain is
+    // read for the story, and the lost record named with its text (true when
+    // its chain is known).
+    bool ReadStoryFromLostRecord(quint32 id);
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text, no runs and no anchored
     // objects of an earlier story. The writer calls it when a story is written;

@@ -21,8 +21,11 @@
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
+#include "stories/StoryChains.h"
 #include "stories/StoryReading.h"
 
+#include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 #include <array>
@@ -33,11 +36,8 @@ using namespace RecordTags;
 
 namespace {
 
-// Continuation records followed for one story, at most; a chain that comes
-// back to a record already followed ends there in any case.
-constexpr int kMaxContinuations = 4096;
-// Text-length continuations are followed from inside the scan that met them.
-constexpr int kMaxLengthNesting = 16;
+using StoryChains::Kind;
+
 // Story records read inside another story (anchored frames of anchored
 // frames ...), one inside the other, at most: a stack bound within the
 // record dispatcher's own bound on nested walks, beyond what a document
@@ -48,13 +48,39 @@ constexpr int kMaxNestedStories = 16;
 
 constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
 
+// A stretch of one of the story's chains (its text, the lengths of its
+// objects' texts, its anchored objects) that could not be read.
+struct Gap {
+    Kind kind = Kind::Text;
+    quint32 record = 0;     // the record it lies in
+    qint64 at = 0;          // where it begins, in the chain's own count: the story's stored characters
+                            // before it (text, lengths), or the anchors' count (anchored objects)
+    qint64 characters = -1; // what it held, in characters (-1: not known)
+    int index = -1;         // the record's place in its chain's list (-1: not known)
+    int count = 0;          // the records that list names
+    bool partly = false;    // some of the record could be read
+    bool last = false;      // the chain ended with it
+    bool restFound = true;  // the chain went on after it, or ended with it
+};
+
 // The state of the story being read that does not live in ReadRecords.
 struct StoryContext {
     bool lengthsKnown = false;      // a text-lengths record gave the main text's length
     ObjectTextDivider divider;      // where the object text goes on
-    QSet<quint32> followed;         // continuation records followed for this story
+    QSet<quint32> followed;         // records of the story's chains read, or tried, for this story
     quint32 record = 0;             // the story's record, as the notes name it
-    int lengthNesting = 0;
+    qint64 stored = 0;              // the story's stored characters taken so far (those that could not be read
+                                    // counted where they stood)
+    qint64 lengthsAt = 0;           // the stored characters the text lengths read so far account for
+    QList<Gap> gaps;                // what could not be read, in the order met
+    // Stretches of the stored characters (start, length; -1: to the end) whose
+    // object is not known (its length or its anchor could not be read): no
+    // object takes them, so that every object after them takes its own text.
+    QList<QPair<qint64, qint64>> orphans;
+    bool objectsLost = false;       // a record of the anchored objects could not be read
+    QSet<quint32> lost;             // the chains' records that could not be read
+    QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read
+    bool lengthsGap = false;        // a stretch of lengths was lost since the last one read
 };
 
 StoryContext g_story;
@@ -71,22 +97,145 @@ qint32 clampCount(qint64 v)
     return qint32(qBound<qint64>(0, v, kMaxCount));
 }
 
+using Holes = QList<QPair<qint64, qint64>>; // spans of a payload that hold none of its bytes (-1: to the end)
+
 // One payload in memory, numbers in the document's byte order.
 struct Payload : ByteReader {
     quint32 length = 0; // the payload length the record states
     qint64 start = 0;   // device position of its first byte
+    Holes holes;        // what of it could not be read
+
+    // Whether the bytes from `from` up to `to` were read.
+    bool readable(qint64 from, qint64 to) const
+    {
+        return from >= 0 && to <= bytes().size() && to >= from && !inHole(from, to);
+    }
+    // Whether some of them lie where the record could not be read.
+    bool inHole(qint64 from, qint64 to) const
+    {
+        for (const auto &hole : holes) {
+            if (to > hole.first && (hole.second < 0 || from < hole.first + hole.second))
+                return true;
+        }
+        return false;
+    }
 };
+
+// What one record of a chain gave when it was scanned.
+struct Link {
+    bool read = false;      // the record could be read: its content began with a story record
+    Kind kind = Kind::Text; // the chain it goes on: the text, the anchored objects or the lengths
+    bool words = false;     // the words after the chain's entries could be read
+    quint32 characters = 0; // what they say the record covers
+    quint32 next = 0;       // and the record after it (0: the chain ends)
+    quint32 list = 0;       // the list record the record names
+    bool cut = false;       // part of what it holds could not be read
+    qint64 added = 0;       // the stored characters it gave the story (text)
+    qint64 lostAt = -1;     // where the first of them that could not be read stands (text)
+    qint64 lostCharacters = 0; // how many of them could not be read (text)
+    qint64 afterStart = 0;  // the anchors' count before it (anchored objects)
+};
+
+// A stretch of the stored characters whose object is not known. The
+// stretches come in the order of the lengths, each after the one before: one
+// that begins where the last ends lengthens it.
+void addOrphan(qint64 at, qint64 length)
+{
+    if (length == 0)
+        return;
+    QList<QPair<qint64, qint64>> &orphans = g_story.orphans;
+    if (!orphans.isEmpty() && orphans.last().second >= 0 && orphans.last().first + orphans.last().second == at) {
+        orphans.last().second = length < 0 ? -1 : orphans.last().second + length;
+        return;
+    }
+    orphans.append({at, length});
+}
+
+// The texts of the story's objects, as the divider hands them out, without
+// the stretches no object is known for.
+QString withoutOrphans(const QString &chars, qint64 at)
+{
+    if (g_story.orphans.isEmpty())
+        return chars;
+    QString kept;
+    kept.reserve(chars.size());
+    qint64 from = 0;
+    const qint64 end = chars.size();
+    for (const auto &span : qAsConst(g_story.orphans)) {
+        const qint64 first = qBound<qint64>(from, span.first - at, end);
+        const qint64 last = span.second < 0 ? end : qBound<qint64>(first, span.first + span.second - at, end);
+        kept += chars.mid(int(from), int(first - from));
+        from = qMax(from, last);
+    }
+    kept += chars.mid(int(from));
+    return kept;
+}
+
+// One part's characters: what the main text still misses goes to it, the
+// rest is object text.
+void addCharacters(ReadRecords &r, const QString &decoded)
+{
+    const qint64 start = g_story.stored;
+    g_story.stored += decoded.size();
+    int main = decoded.size();
+    if (g_story.lengthsKnown)
+        main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
+    if (main > 0) {
+        // Kept as stored: the writer makes the rebuilt text and maps every
+        // stored position into it (reader/StoryText.h).
+        TotalTextString += decoded.left(main);
+        TotalReadLen = clampCount(qint64(TotalReadLen) + main);
+    }
+    if (main < decoded.size()) {
+        const QString objects = withoutOrphans(decoded.mid(main), start + main);
+        if (!objects.isEmpty()) {
+            bObjectRelatedTxt = true;
+            g_story.divider.give(r.anchoredObjects, objects);
+            bObjectRelatedTxt = false;
+        }
+    }
+}
+
+// The most characters a record of the story's chains can have covered that
+// could not be read: never more than the document holds bytes, and for a
+// text record no more than its stored pieces hold.
+qint64 boundedLoss(ReadRecords &r, quint32 record, qint64 characters, Kind kind)
+{
+    if (characters <= 0)
+        return characters;
+    qint64 bound = qMax<qint64>(0, FileSize - g_story.stored);
+    const QVector<BlockInfo> pieces = kind == Kind::Text ? BlockAccess::piecesOfRecord(r.blockInfoTable, record)
+                                                         : QVector<BlockInfo>();
+    if (!pieces.isEmpty()) {
+        qint64 bytes = 0;
+        for (const BlockInfo &piece : pieces)
+            bytes += piece.length;
+        bound = qMin(bound, bytes);
+    }
+    return qMin(characters, bound);
+}
+
+// Stored characters of the text that could not be read, kept in their
+// places: they count in every position that follows them (runs, anchors,
+// links, cells), and the rebuilt text leaves them out (TextRuns::NoText), so
+// that nothing that was not in the document is written into it.
+void padText(ReadRecords &r, qint64 n)
+{
+    if (n > 0)
+        addCharacters(r, QString(int(qMin<qint64>(n, kMaxCount)), QChar(TextRuns::NoText)));
+}
 
 class StoryScan {
 public:
-    StoryScan(ReadRecords &reader, bool lengthsContinuation)
-        : r(reader), m_lengthsContinuation(lengthsContinuation)
+    StoryScan(ReadRecords &reader, bool lengthsContinuation, quint32 record, Holes holes = {})
+        : r(reader), m_lengthsContinuation(lengthsContinuation), m_record(record), m_holes(std::move(holes))
     {
     }
 
-    // Scans the payload of `length` bytes at the device position. Returns
-    // the id of the record the story continues in (0: none).
-    quint32 scan(quint32 length);
+    // Scans the payload of `length` bytes at the device position, of which
+    // only the first `available` are the record's (the rest could not be
+    // read). Returns what the record gave its chain.
+    Link scan(quint32 length, qint64 available);
 
 private:
     qint64 storyText(const Payload &p, qint64 o);
@@ -94,9 +243,10 @@ private:
     qint64 textLengths(const Payload &p, qint64 o);
     qint64 frameRef(const Payload &p, qint64 o);
     qint64 runs(const Payload &p, qint64 o, quint32 tag);
-    void addPart(const QString &decoded);
     void noteDamagedRuns(const TextRuns::Damage &damage);
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
+    void padPart(qint64 n);
+    void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
     void anchoredKind(objectapplypos &object, quint32 kind);
     void readAnchoredFrame(objectapplypos &object);
     void readAnchoredGroup(objectapplypos &object, QList<quint32> &lost);
@@ -104,27 +254,59 @@ private:
 
     ReadRecords &r;
     bool m_lengthsContinuation;
-    quint32 m_next = 0;  // continuation of the text or the anchored objects
+    quint32 m_record;     // the record being scanned
+    Holes m_holes;
+    quint32 m_next = 0;   // continuation of the text or the anchored objects
     bool m_ended = false; // a handler ended the scan
+    Link m_text, m_objects, m_lengths;
+    bool m_textMet = false, m_objectsMet = false, m_lengthsMet = false;
+    Kind m_endedBy = Kind::Text;
 };
 
-// Reads record `id` and, when its content begins with a story record,
-// scans that payload as part of the story being read. Returns the record
-// that one continues in. Every record is followed once per story.
-quint32 followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
+Link followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation);
+void walkChain(ReadRecords &r, quint32 record, Link link);
+void walkLengths(ReadRecords &r, quint32 record, Link link);
+
+// The spans of a joined copy that hold nothing of its record, as seen from
+// a payload that starts at `start` of it.
+Holes holesFrom(const Holes &spans, qint64 start)
 {
-    if (id == 0 || bProsStop || g_story.followed.contains(id) || g_story.followed.size() >= kMaxContinuations)
-        return 0;
+    Holes out;
+    for (const auto &span : spans) {
+        const qint64 from = span.first - start;
+        if (span.second < 0) {
+            out.append({qMax<qint64>(from, 0), -1});
+            continue;
+        }
+        const qint64 to = from + span.second;
+        if (to > 0)
+            out.append({qMax<qint64>(from, 0), to - qMax<qint64>(from, 0)});
+    }
+    return out;
+}
+
+// Reads record `id` and, when its content begins with a story record,
+// scans that payload as part of the story being read. Every record is
+// followed once per story, and no more records than the document holds.
+Link followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
+{
+    Link link;
+    if (id == 0 || bProsStop || g_story.followed.contains(id) || g_story.followed.size() > r.blockInfoTable.size())
+        return link;
     g_story.followed.insert(id);
-    quint32 next = 0;
-    auto scanContent = [&](qint64 start, qint64 length) {
+    // The content's story record; what of it could not be read (its block
+    // cut short, or pieces that are gone) is scanned as a hole.
+    auto scanContent = [&](qint64 start, qint64 length, const Holes &holes) {
         if (length < 8 || !r.device)
             return;
         const IdChains::RecordHeader header = IdChains::recordHeaderAt(r.device, start);
-        if (header.tag != TagStory || qint64(header.size) > length - 8)
+        bool headerRead = true;
+        for (const auto &hole : holes)
+            headerRead = headerRead && !(hole.first < 8 && (hole.second < 0 || hole.first + hole.second > 0));
+        if (!headerRead || header.tag != TagStory || header.size < 4 || qint64(header.size) >= FileSize)
             return;
         r.device->seek(start + 8);
-        next = StoryScan(r, lengthsContinuation).scan(header.size);
+        link = StoryScan(r, lengthsContinuation, id, holesFrom(holes, 8)).scan(header.size, length - 8);
     };
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(id));
@@ -132,48 +314,55 @@ quint32 followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
             const quint16 length = blockinfo.length;
             const bool slotted = r.ReadDataBlocks();
             bSucess = slotted;
-            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength)) {
-                // The record the story goes on in lies on a page that is
-                // gone: what it held is lost, and said so.
-                // A story read again (threaded on, or looked up) names it once.
-                const QString note =
-                    QStringLiteral("Part of %1 could not be read: record %2, where its text, its anchored objects or "
-                                   "their lengths go on, lies on a page of the document that is missing or damaged; "
-                                   "what that part held (text, anchored frames, tables) is left out.")
-                        .arg(TextFrameName.isEmpty() ? QStringLiteral("a story")
-                                                     : QStringLiteral("the story of frame %1").arg(TextFrameName))
-                        .arg(id);
-                if (!bProsStop && !r.repairNotes.contains(note))
-                    r.repairNotes << note;
-                return;
-            }
+            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength))
+                return; // its page is gone
             QString joinedName;
             IdChains::BlockContent content(r, slotted ? blockinfo.slot : 0, length, QStringLiteral("/TextTemp"),
                                            &joinedName, nullptr, slotted);
-            scanContent(content.start(), content.length());
+            scanContent(content.start(), content.length(), Holes());
         } else if (r.recordPieces.size() >= 2 && !bImageData) {
-            const QString path = r.ReadMultiplePageData();
+            QList<BlockAccess::ContentSpan> spans;
+            const QString path = BlockAccess::tempFilePath(QStringLiteral("/TextTemp"));
+            {
+                QFile joined(path);
+                if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    return;
+                BlockAccess::joinRecordPieces(r, joined, &spans);
+                r.recordPieces.clear();
+            }
+            Holes holes;
+            for (const BlockAccess::ContentSpan &span : qAsConst(spans))
+                holes.append({span.position, span.length});
             InputGuard joined(r, InputGuard::JoinedFile{path});
             if (joined.opened())
-                scanContent(0, r.device->size());
+                scanContent(0, r.device->size(), holes);
         }
     });
-    return next;
+    return link;
 }
 
-quint32 StoryScan::scan(quint32 length)
+Link StoryScan::scan(quint32 length, qint64 available)
 {
     QIODevice *input = r.device;
+    Link none;
+    none.read = true;
+    none.words = true; // nothing to follow
     if (!input || bProsStop || length < 4)
-        return 0;
+        return none;
     Payload p;
     p.length = length;
     p.start = input->pos();
-    const qint64 available = qMax<qint64>(0, input->size() - p.start);
-    p.setBytes(input->read(qMin<qint64>(length, available)));
+    p.holes = m_holes;
+    const qint64 inDevice = qMax<qint64>(0, input->size() - p.start);
+    p.setBytes(input->read(qMin<qint64>(qMin<qint64>(length, inDevice), qMax<qint64>(0, available))));
 
     qint64 o = 0;
     while (!m_ended && !bProsStop && o <= qint64(length) - 4) {
+        if (!p.readable(o, o + 4)) {
+            // What could not be read holds no tags.
+            ++o;
+            continue;
+        }
         const quint32 tag = p.u32(o);
         switch (tag) {
         case TagStoryText:
@@ -204,31 +393,99 @@ quint32 StoryScan::scan(quint32 length)
         }
         ++o;
     }
-    return m_next;
+    Link link = none;
+    if (m_lengthsContinuation && m_lengthsMet)
+        link = m_lengths;
+    else if (m_next != 0)
+        link = m_endedBy == Kind::Text ? m_text : m_objects;
+    else if (m_textMet)
+        link = m_text;
+    else if (m_objectsMet)
+        link = m_objects;
+    link.read = true;
+    return link;
+}
+
+// Characters of a part whose runs could not be read, in their place.
+void StoryScan::padPart(qint64 n)
+{
+    if (n <= 0)
+        return;
+    if (m_text.lostAt < 0)
+        m_text.lostAt = g_story.stored;
+    m_text.lostCharacters += n;
+    m_text.added += n;
+    padText(r, n);
+}
+
+// The words after a chain's entries, at `pos` (unless the entries' place is
+// lost): the characters the record covers, the record before it and the one
+// it goes on in, which ends the scan.
+void StoryScan::readWords(const Payload &p, qint64 pos, bool placeLost, Link &link)
+{
+    link.words = !placeLost && p.readable(pos, pos + 12);
+    link.cut = link.cut || !link.words;
+    if (link.words) {
+        link.characters = p.u32(pos);
+        link.next = p.u32(pos + 8);
+    }
+    if (link.next != 0) {
+        m_next = link.next;
+        m_endedBy = link.kind;
+        m_ended = true;
+    }
 }
 
 qint64 StoryScan::storyText(const Payload &p, qint64 o)
 {
     bTextBlock = true;
+    m_textMet = true;
+    Link &link = m_text;
+    link.kind = Kind::Text;
+    link.list = p.u32(o + 4);
     quint32 parts = p.u16(o + 8);
     qint64 pos = o + 10;
+    // The count and the parts' own lengths place everything after them: once
+    // one of them could not be read, nothing after it can be placed.
+    bool placeLost = !p.readable(o, o + 10);
+    if (placeLost)
+        parts = 0;
     TextRuns::Damage damage;
     // A count of 0 parts before bytes that read as a whole part is a damaged
     // count: the parts are read while whole ones follow, and the notes say so.
     const qint64 end = p.bytes().size();
-    const bool countDamaged = parts == 0 && wholePart(p, pos, end);
+    const bool countDamaged = !placeLost && parts == 0 && wholePart(p, pos, end);
     if (countDamaged)
         parts = 0xFFFF;
     quint32 read = 0;
     for (quint32 k = 0; k < parts && !bProsStop; ++k) {
-        if (pos + 8 > p.bytes().size() || (countDamaged && !wholePart(p, pos, end)))
+        if (countDamaged && !wholePart(p, pos, end))
             break;
+        if (!p.readable(pos, pos + 8)) {
+            // A part that lies where the payload could not be read, or past
+            // what of it there is.
+            placeLost = !countDamaged;
+            break;
+        }
         ++read;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
-        QString decoded;
-        TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &damage);
-        addPart(decoded);
+        // A part that claims more than the payload holds is read as far as
+        // it goes.
+        if (!p.inHole(pos + 8, pos + 8 + qint64(runBytes))) {
+            QString decoded;
+            TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &damage);
+            link.added += decoded.size();
+            addCharacters(r, decoded);
+        } else {
+            // Its runs could not be read: its characters keep their places
+            // (a character takes at least one of its bytes, and the part
+            // lies in its record).
+            padPart(boundedLoss(r, m_record,
+                                qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8)),
+                                Kind::Text));
+            link.cut = true;
+        }
         pos += 8 + qint64(runBytes);
     }
     noteDamagedRuns(damage);
@@ -238,13 +495,9 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
                              .arg(QString::number(g_story.record), counted(read, "part was", "parts were"));
     if (!g_story.lengthsKnown)
         TotalTextLen = TotalReadLen;
-    // After the parts: 8 bytes not used, then the record the text continues
-    // in, all inside the payload.
-    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
-    if (next != 0) {
-        m_next = next;
-        m_ended = true;
-    }
+    // After the parts: the characters the record holds, the record before it
+    // and the record the text continues in, all inside the payload.
+    readWords(p, pos, placeLost, link);
     return qMin<qint64>(pos + 12, p.length) - 1;
 }
 
@@ -283,26 +536,6 @@ void StoryScan::noteDamagedRuns(const TextRuns::Damage &damage)
                                   QLatin1String(damage.unreadableRuns == 1 ? "it" : "them"));
 }
 
-// One part's characters: what the main text still misses goes to it, the
-// rest is object text.
-void StoryScan::addPart(const QString &decoded)
-{
-    int main = decoded.size();
-    if (g_story.lengthsKnown)
-        main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
-    if (main > 0) {
-        // Kept as stored: the writer makes the rebuilt text and maps every
-        // stored position into it (reader/StoryText.h).
-        TotalTextString += decoded.left(main);
-        TotalReadLen = clampCount(qint64(TotalReadLen) + main);
-    }
-    if (main < decoded.size()) {
-        bObjectRelatedTxt = true;
-        g_story.divider.give(r.anchoredObjects, decoded.mid(main));
-        bObjectRelatedTxt = false;
-    }
-}
-
 qint64 StoryScan::runs(const Payload &p, qint64 o, quint32 tag)
 {
     r.RefreshFormatingVariable();
@@ -319,17 +552,32 @@ qint64 StoryScan::runs(const Payload &p, qint64 o, quint32 tag)
         m_ended = true;
     return reached;
 }
-
 qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
 {
-    const quint16 entries = p.u16(o + 8);
+    m_objectsMet = true;
+    Link &link = m_objects;
+    link.kind = Kind::Objects;
+    link.list = p.u32(o + 4);
+    link.afterStart = TotalAfterLen;
+    bool placeLost = !p.readable(o, o + 10);
+    const quint16 entries = placeLost ? 0 : p.u16(o + 8);
     qint64 pos = o + 10;
     qint64 after = TotalAfterLen;
-    for (quint16 k = 0; k < entries && !bProsStop && pos + 4 <= p.bytes().size(); ++k) {
+    for (quint16 k = 0; k < entries && !bProsStop; ++k) {
+        if (!p.readable(pos, pos + 4)) {
+            // Entries are as long as they say: after one that could not be
+            // read, no other can be placed.
+            placeLost = pos + 4 <= p.bytes().size() || !p.holes.isEmpty();
+            break;
+        }
         const quint32 size = p.u32(pos);
         pos += 4;
         if (qint64(size) > p.bytes().size() - pos)
             break;
+        if (!p.readable(pos, pos + qint64(size))) {
+            placeLost = true;
+            break;
+        }
         // Text runs and objects alternate, but two objects may stand side by
         // side with no run between them: each object is one character of the
         // text, counted where it stands.
@@ -347,11 +595,7 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
         }
         pos += size;
     }
-    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
-    if (next != 0) {
-        m_next = next;
-        m_ended = true;
-    }
+    readWords(p, pos, placeLost, link);
     return qMin<qint64>(pos + 12, p.length) - 1;
 }
 
@@ -631,16 +875,65 @@ void StoryScan::readAnchoredTable(objectapplypos &object)
 
 qint64 StoryScan::textLengths(const Payload &p, qint64 o)
 {
-    const quint16 entries = p.u16(o + 8);
-    qint64 pos = o + 10;
-    for (quint16 k = 0; k < entries && !bProsStop && pos + 20 <= p.bytes().size(); ++k, pos += 20) {
+    m_lengthsMet = true;
+    Link &link = m_lengths;
+    link.kind = Kind::Lengths;
+    link.list = p.u32(o + 4);
+    const bool countRead = p.readable(o, o + 10);
+    const quint16 entries = countRead ? p.u16(o + 8) : 0;
+    const qint64 first = o + 10;
+    qint64 end = first;
+    while (end + 20 <= p.bytes().size() && (end - first) / 20 < entries)
+        end += 20;
+    // The words after the entries, read first: what the record covers tells
+    // how much the entries that could not be read held.
+    link.words = countRead && p.readable(end, end + 12);
+    if (link.words) {
+        link.characters = p.u32(end);
+        link.next = p.u32(end + 8);
+    }
+    qint64 readLengths = 0;
+    for (qint64 pos = first; pos < end; pos += 20) {
+        if (p.readable(pos, pos + 20))
+            readLengths += p.u32(pos + 4);
+    }
+    bool holeMet = false;
+    for (quint16 k = 0; k < entries && !bProsStop; ++k) {
+        const qint64 pos = first + 20 * qint64(k);
+        if (pos + 20 > p.bytes().size())
+            break;
+        if (!p.readable(pos, pos + 20)) {
+            link.cut = true;
+            if (holeMet)
+                continue;
+            holeMet = true;
+            // The texts the lost entries sized, wherever they stand: no
+            // object is known for them.
+            Gap gap;
+            gap.kind = Kind::Lengths;
+            gap.record = m_record;
+            gap.at = g_story.lengthsAt;
+            gap.partly = true;
+            const qint64 covered = qint64(link.characters) - readLengths;
+            gap.characters = link.words && covered > 0 ? covered : -1;
+            addOrphan(gap.at, gap.characters);
+            if (gap.characters > 0)
+                g_story.lengthsAt += gap.characters;
+            g_story.lengthsGap = true;
+            g_story.gaps.append(gap);
+            continue;
+        }
         const quint32 length = p.u32(pos + 4);
         if (k == 0 && !m_lengthsContinuation) {
             TotalTextLen = clampCount(length);
             g_story.lengthsKnown = true;
+            g_story.lengthsAt = length;
             continue;
         }
+        const qint64 at = g_story.lengthsAt;
+        g_story.lengthsAt += length;
         const quint32 id = p.u32(pos + 8);
+        const quint32 storedIndex = p.u32(pos + 12);
         objectapplypos *holder = nullptr;
         for (objectapplypos &object : r.anchoredObjects) {
             if (object.objectId == id) {
@@ -671,9 +964,22 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
                 }
             }
         }
-        if (!holder)
+        if (!holder) {
+            // An object whose anchor could not be read: its text goes to no
+            // other object.
+            if (g_story.objectsLost)
+                addOrphan(at, qint64(length));
             continue;
+        }
         if (holder->isTable) {
+            // After lengths that could not be read, the cells the table has
+            // lost are counted by the cells' stored numbers, so that its
+            // later cells keep their places.
+            const auto last = g_story.lastCell.constFind(holder->objectId);
+            if (g_story.lengthsGap && last != g_story.lastCell.cend() && storedIndex > *last + 1
+                && storedIndex - *last - 1 <= quint32(r.blockInfoTable.size()))
+                holder->currentCell.cellIndex += qint32(storedIndex - *last - 1);
+            g_story.lastCell.insert(holder->objectId, storedIndex);
             holder->currentCell.textLength = clampCount(length);
             holder->currentCell.tableId = qint32(holder->objectId);
             holder->cells.append(holder->currentCell);
@@ -681,16 +987,16 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         } else {
             holder->textLength = quint32(clampCount(length));
         }
+        g_story.lengthsGap = false;
     }
-    const quint32 next = pos + 12 <= p.bytes().size() ? p.u32(pos + 8) : 0;
-    if (next != 0 && g_story.lengthNesting < kMaxLengthNesting) {
-        // The lengths go on in another record; the scan of this one goes on
-        // afterwards.
-        ++g_story.lengthNesting;
-        followContinuation(r, next, true);
-        --g_story.lengthNesting;
+    if (m_lengthsContinuation) {
+        // The record that goes on is followed by the scan that met the first.
+        m_ended = true;
+        return p.length;
     }
-    return qMin<qint64>(pos + 12, p.length) - 1;
+    link.read = true;
+    walkLengths(r, m_record, link);
+    return qMin<qint64>(end + 12, p.length) - 1;
 }
 
 qint64 StoryScan::frameRef(const Payload &p, qint64 o)
@@ -714,6 +1020,268 @@ qint64 StoryScan::frameRef(const Payload &p, qint64 o)
     }
     m_ended = true;
     return p.length;
+}
+
+// The record of a chain after `current`, taken from the chain's list (the
+// one `named`, or any that holds it), or from the record whose words name
+// `current` as the one before it: 0 when none is known. A record already
+// read for the story is not taken again.
+quint32 successor(ReadRecords &r, quint32 current, quint32 named, Kind kind, bool *listEnds = nullptr)
+{
+    const StoryChains::List list = StoryChains::listHolding(r, current, named, kind);
+    const int at = list.indexOf(current);
+    if (at >= 0) {
+        for (int i = at + 1; i < list.entries.size(); ++i) {
+            if (!g_story.followed.contains(list.entries.at(i).id))
+                return list.entries.at(i).id;
+        }
+        if (listEnds)
+            *listEnds = true;
+        return 0;
+    }
+    const quint32 after = StoryChains::recordAfter(r, current, kind);
+    return g_story.followed.contains(after) ? 0 : after;
+}
+
+// The characters the list of its chain says record `id` holds (-1: not known).
+qint64 listedCharacters(ReadRecords &r, quint32 id, quint32 named, Kind kind, int *index = nullptr, int *count = nullptr)
+{
+    const StoryChains::List list = StoryChains::listHolding(r, id, named, kind);
+    const int at = list.indexOf(id);
+    if (index)
+        *index = at;
+    if (count)
+        *count = list.entries.size();
+    return at >= 0 ? qint64(list.entries.at(at).characters) : -1;
+}
+
+// Record `id` of a chain could not be read: what it held keeps its place
+// (the text's characters, the anchors' count, the stretch of text its lengths
+// sized) and the gap is kept for the notes. Returns the link the chain goes
+// on from.
+Link lostRecord(ReadRecords &r, quint32 id, quint32 named, Kind kind)
+{
+    g_story.followed.insert(id);
+    g_story.lost.insert(id);
+    Gap gap;
+    gap.kind = kind;
+    gap.record = id;
+    gap.characters = boundedLoss(r, id, listedCharacters(r, id, named, kind, &gap.index, &gap.count), kind);
+    switch (kind) {
+    case Kind::Text:
+        gap.at = g_story.stored;
+        padText(r, gap.characters);
+        break;
+    case Kind::Objects:
+        gap.at = TotalAfterLen;
+        if (gap.characters > 0)
+            TotalAfterLen = clampCount(qint64(TotalAfterLen) + gap.characters);
+        g_story.objectsLost = true;
+        break;
+    case Kind::Lengths:
+        gap.at = g_story.lengthsAt;
+        addOrphan(gap.at, gap.characters);
+        if (gap.characters > 0)
+            g_story.lengthsAt += gap.characters;
+        g_story.lengthsGap = true;
+        break;
+    }
+    g_story.gaps.append(gap);
+    Link link;
+    link.kind = kind;
+    link.list = StoryChains::listHolding(r, id, named, kind).record;
+    if (link.list == 0)
+        link.list = named;
+    return link;
+}
+
+// A record of the chain that was read in part: what it held beyond what
+// could be read keeps its place too.
+void settle(ReadRecords &r, quint32 record, const Link &link)
+{
+    if (!link.read || !link.cut || link.kind == Kind::Lengths)
+        return;
+    int index = -1, count = 0;
+    const qint64 listed = listedCharacters(r, record, link.list, link.kind, &index, &count);
+    const qint64 held = boundedLoss(r, record, link.words ? qint64(link.characters) : listed, link.kind);
+    Gap gap;
+    gap.kind = link.kind;
+    gap.record = record;
+    gap.index = index;
+    gap.count = count;
+    gap.partly = true;
+    if (link.kind == Kind::Text) {
+        const qint64 rest = held >= 0 ? qMax<qint64>(0, held - link.added) : 0;
+        gap.at = link.lostAt >= 0 ? link.lostAt : g_story.stored;
+        padText(r, rest);
+        gap.characters = held >= 0 ? link.lostCharacters + rest : -1;
+        if (gap.characters == 0)
+            return; // all of it was read after all
+    } else {
+        gap.at = link.afterStart;
+        gap.characters = held;
+        if (held > 0)
+            TotalAfterLen = clampCount(qMax<qint64>(TotalAfterLen, link.afterStart + held));
+        g_story.objectsLost = true;
+    }
+    g_story.lost.insert(record);
+    g_story.gaps.append(gap);
+}
+
+// The chain whose record `record` was just read (its text or its anchored
+// objects), followed to its end: a record that cannot be read does not end
+// it. The next record is the one the words of the record name; where they
+// could not be read, where they lead back into the chain, or where the
+// record they name cannot be read, the chain's list (or the record that
+// names the last one read as the one before it) tells which comes next.
+void walkChain(ReadRecords &r, quint32 record, Link link)
+{
+    const Kind kind = link.kind;
+    while (!bProsStop && g_story.followed.size() <= r.blockInfoTable.size()) {
+        settle(r, record, link);
+        quint32 next = 0;
+        if (link.read && link.words) {
+            if (link.next == 0)
+                return; // the chain ends here
+            if (!g_story.followed.contains(link.next))
+                next = link.next;
+        }
+        if (next == 0) {
+            bool listEnds = false;
+            next = successor(r, record, link.list, kind, &listEnds);
+            if (next == 0) {
+                // Nothing after it could be found: said where the record
+                // itself could not be read whole.
+                if (!g_story.gaps.isEmpty() && g_story.gaps.last().record == record) {
+                    g_story.gaps.last().last = listEnds;
+                    g_story.gaps.last().restFound = listEnds;
+                } else if (!link.read || !link.words) {
+                    Gap gap;
+                    gap.kind = kind;
+                    gap.record = record;
+                    gap.at = kind == Kind::Text ? g_story.stored : TotalAfterLen;
+                    gap.partly = link.read;
+                    gap.restFound = listEnds;
+                    gap.last = listEnds;
+                    if (!listEnds)
+                        g_story.gaps.append(gap);
+                }
+                return;
+            }
+        }
+        Link following = followContinuation(r, next, false);
+        if (!following.read)
+            following = lostRecord(r, next, link.list, kind);
+        record = next;
+        link = following;
+    }
+}
+
+// The lengths of the objects' texts, followed from record `record` to the
+// end of their chain, one record after the other.
+void walkLengths(ReadRecords &r, quint32 record, Link link)
+{
+    while (!bProsStop && g_story.followed.size() <= r.blockInfoTable.size()) {
+        quint32 next = 0;
+        if (link.read && link.words) {
+            if (link.next == 0)
+                return;
+            if (!g_story.followed.contains(link.next))
+                next = link.next;
+        }
+        if (next == 0) {
+            next = successor(r, record, link.list, Kind::Lengths);
+            if (next == 0)
+                return;
+        }
+        Link following = followContinuation(r, next, true);
+        if (!following.read)
+            following = lostRecord(r, next, link.list, Kind::Lengths);
+        record = next;
+        link = following;
+    }
+}
+
+// Where in the story a stored position lies, for a note.
+QString storyPlace(qint64 at)
+{
+    if (g_story.lengthsKnown && at >= TotalTextLen)
+        return QStringLiteral("character %1 of the texts of its notes, footnotes and table cells")
+            .arg(at - TotalTextLen);
+    return QStringLiteral("character %1").arg(at);
+}
+
+// The record a gap lies in, as a note names it.
+QString gapRecord(ReadRecords &r, const Gap &gap, const char *records)
+{
+    QString which = QStringLiteral("record %1").arg(gap.record);
+    if (gap.index >= 0 && gap.count > 0)
+        which += QStringLiteral(", %1 record %2 of %3,").arg(QLatin1String(records)).arg(gap.index + 1).arg(gap.count);
+    const bool held = !BlockAccess::piecesOfRecord(r.blockInfoTable, gap.record).isEmpty();
+    return (gap.partly ? QStringLiteral("part of ") : QString()) + which
+        + (held ? QStringLiteral(" lies on a page of the document that is missing or damaged")
+                : QStringLiteral(" could not be found in the document"));
+}
+
+// What could not be read of the story just read, in the notes: every stretch
+// of its chains that could not be read, and a text shorter than the story
+// stores whatever the cause. A story read again (threaded on, or looked up)
+// names each once.
+void noteGaps(ReadRecords &r)
+{
+    if (bProsStop)
+        return;
+    const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
+                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+    QStringList notes;
+    for (const Gap &gap : qAsConst(g_story.gaps)) {
+        QString note;
+        switch (gap.kind) {
+        case Kind::Text: {
+            const QString where = storyPlace(gap.at);
+            const QString lost = gap.characters >= 0
+                ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
+                : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
+            note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
+                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
+            if (!gap.restFound)
+                note += QStringLiteral(" Where the story's text goes on after them could not be found.");
+            else if (!gap.last)
+                note += QStringLiteral(" The rest of the story came back.");
+            break;
+        }
+        case Kind::Objects:
+            note = (gap.characters >= 0
+                        ? QStringLiteral("The objects anchored in %1 between character %2 and character %3")
+                              .arg(story).arg(gap.at).arg(gap.at + gap.characters)
+                        : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
+                + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
+                + gapRecord(r, gap, "anchored-object") + QStringLiteral(". The story's text came back without them.");
+            break;
+        case Kind::Lengths:
+            note = (gap.characters >= 0
+                        ? QStringLiteral("The lengths of %1 of the texts of the notes, footnotes and table cells of %2")
+                              .arg(counted(gap.characters, "character", "characters"), story)
+                        : QStringLiteral("The lengths of the texts of the notes, footnotes and table cells of %1 after "
+                                         "%2")
+                              .arg(story, storyPlace(gap.at)))
+                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
+                + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
+                                       : QStringLiteral(". Those texts and the ones after them are left out."));
+            break;
+        }
+        notes << note;
+        r.WithdrawRecordReadShort(gap.record);
+    }
+    if (g_story.lengthsKnown && TotalReadLen < TotalTextLen)
+        notes << QStringLiteral("The text of %1 is shorter than the story stores: %2 of its %3 could not be read.")
+                     .arg(story)
+                     .arg(qint64(TotalTextLen) - TotalReadLen)
+                     .arg(counted(TotalTextLen, "character", "characters"));
+    for (const QString &note : qAsConst(notes)) {
+        if (!r.repairNotes.contains(note))
+            r.repairNotes << note;
+    }
 }
 
 } // namespace
@@ -849,6 +1417,7 @@ SavedStory::~SavedStory()
 bool active() { return g_reading > 0; }
 void resetState()
 {
+    StoryChains::resetState();
     g_story = StoryContext();
     g_reading = 0;
     g_nestedStories.clear();
@@ -863,15 +1432,17 @@ void ReadRecords::ReadTextBlock(quint32 size)
     if (size < 4 || qint64(size) >= FileSize || at >= FileSize)
         return;
     Reading reading;
-    // The record being read is the one the last lookup found: a chain that
-    // leads back to it ends there.
-    if (!btempFileOpen && blockinfo.recordId != 0)
-        g_story.followed.insert(blockinfo.recordId);
-    g_story.record = blockinfo.recordId;
-    quint32 next = StoryScan(*this, false).scan(size);
+    // The record being read is the one the last lookup found (or joined): a
+    // chain that leads back to it ends there.
+    const quint32 record = blockinfo.recordId;
+    const bool joined = btempFileOpen && record != 0 && record == joinedRecord;
+    if ((!btempFileOpen || joined) && record != 0)
+        g_story.followed.insert(record);
+    g_story.record = record;
+    const Holes holes = joined ? holesFrom(joinedHoles, at) : Holes();
+    const Link link = StoryScan(*this, false, record, holes).scan(size, size);
     // The story goes on in further records, one after the other.
-    while (next != 0 && !bProsStop)
-        next = followContinuation(*this, next, false);
+    walkChain(*this, record, link);
 }
 
 void ReadRecords::ReadNestedTextBlock(quint32 size)
@@ -895,6 +1466,41 @@ void ReadRecords::ReadNestedTextBlock(quint32 size)
     g_nestedStories.removeLast();
 }
 
+bool ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
+{
+    // A story whose every character read could not be read (the records that
+    // held its text are lost; what came back is the texts of its objects,
+    // which have nothing to be anchored in) is written no more than one with
+    // no frame.
+    const bool nothingToWrite = !g_story.lost.isEmpty() && StoryText::Written(TotalTextString).text().isEmpty();
+    if (bTextBlock && (TextFrameName.isEmpty() || nothingToWrite)) {
+        // No frame was made to hold it: it is not written, and the stories
+        // no rebuilt frame holds name it with its text.
+        characterRuns.clear();
+        paragraphRuns.clear();
+        tableList.clear();
+        ResetStoryRunState();
+        return false;
+    }
+    if (bTextBlock) {
+        noteGaps(*this);
+        // The records of its chains that were read are written with it; those
+        // that could not be read are named.
+        const QSet<quint32> lost = g_story.lost;
+        const QSet<quint32> read = QSet<quint32>(g_story.followed).subtract(lost);
+        // While it is written, the frames anchored in it may not write it
+        // again (a frame's story that anchors the frame holding it).
+        storiesUnderWay.append(storyRecord);
+        WriteText();
+        storiesUnderWay.removeLast();
+        storiesWritten.insert(storyRecord);
+        storiesWritten.insert(looked);
+        storiesWritten.unite(read);
+        storiesNamedLost.unite(lost);
+    }
+    return bTextBlock;
+}
+
 // The dispatcher's handler of a story record (kDispatchTable, TagStory).
 void ReadRecords::ReadStoryRecord(BlockWalk &walk)
 {
@@ -911,23 +1517,58 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
     const quint32 storyRecord = blockinfo.recordId;
     const quint32 looked = recId;
     ReadTextBlock(walk.size);
-    if (bTextBlock && TextFrameName.isEmpty()) {
-        // No frame was made to hold it: it is not written, and the stories
-        // no rebuilt frame holds name it with its text.
-        characterRuns.clear();
-        paragraphRuns.clear();
-        tableList.clear();
-        ResetStoryRunState();
-    } else if (bTextBlock) {
-        // While it is written, the frames anchored in it may not write it
-        // again (a frame's story that anchors the frame holding it).
-        storiesUnderWay.append(storyRecord);
-        WriteText();
-        storiesUnderWay.removeLast();
-        storiesWritten.insert(storyRecord);
-        storiesWritten.insert(looked);
-    }
+    WriteStoryRead(storyRecord, looked);
     walk.remaining = 0;
+}
+
+bool ReadRecords::ReadStoryFromLostRecord(quint32 id)
+{
+    if (bProsStop || StoryReading::active())
+        return false;
+    const quint32 cls = RecordClass(id);
+    Kind kind = Kind::Text;
+    if (cls == StoryChains::recordClass(Kind::Objects))
+        kind = Kind::Objects;
+    else if (cls == StoryChains::recordClass(Kind::Lengths))
+        kind = Kind::Lengths;
+    else if (cls != ClassStory)
+        return false;
+    // Where the chain goes on: the next record its list names, or the record
+    // that names this one as the one before it.
+    const StoryChains::List list = StoryChains::listHolding(*this, id, 0, kind);
+    if (list.indexOf(id) < 0 && StoryChains::recordAfter(*this, id, kind) == 0)
+        return false;
+    if (kind != Kind::Text) {
+        // The story's anchored objects or its lengths go on; what the lost
+        // record held is named with the story's text.
+        Reading reading;
+        const Link link = lostRecord(*this, id, list.record, kind);
+        if (kind == Kind::Lengths)
+            walkLengths(*this, id, link);
+        else
+            walkChain(*this, id, link);
+        return true;
+    }
+    const StoryContext before = g_story;
+    const QString textBefore = TotalTextString;
+    const qint32 lengthBefore = TotalTextLen;
+    TotalReadLen = 0;
+    bTextBlock = false;
+    {
+        Reading reading;
+        g_story.record = id;
+        walkChain(*this, id, lostRecord(*this, id, list.record, Kind::Text));
+    }
+    if (!bTextBlock) {
+        // Nothing after it could be read either: the story is named lost as
+        // before.
+        g_story = before;
+        TotalTextString = textBefore;
+        TotalTextLen = lengthBefore;
+        TotalReadLen = 0;
+        return false;
+    }
+    return WriteStoryRead(id, id);
 }
 
 void ReadRecords::ResetStoryRunState()

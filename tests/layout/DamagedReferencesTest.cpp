@@ -152,8 +152,10 @@ TEST_P(ReferenceRingHangGuard, RecordsThatNameEachOtherAreEachReadOnce)
 }
 
 // The log of a preview repair of a corpus document changed by `change`, made
-// from a copy: the corpus stays as it is.
-QStringList damagedPreviewLog(const char *document, const std::function<void(QByteArray &)> &change)
+// from a copy: the corpus stays as it is. `stories`, when given, receives the
+// text of each rebuilt story.
+QStringList damagedPreviewLog(const char *document, const std::function<void(QByteArray &)> &change,
+                              QStringList *stories = nullptr)
 {
     QFile source(CorpusIndex::root() + QLatin1Char('/') + QLatin1String(document));
     if (!source.open(QIODevice::ReadOnly)) {
@@ -174,6 +176,8 @@ QStringList damagedPreviewLog(const char *document, const std::function<void(QBy
     const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
     EXPECT_TRUE(report.json.value(QStringLiteral("finished")).toBool());
     EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    if (stories)
+        *stories = report.storyTexts;
     QStringList log;
     for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
         log << line.toString();
@@ -279,6 +283,49 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
         });
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), c.count) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), c.lossLines) << lines(log);
+    }
+}
+
+// The whole page of a text record in the middle of a book chapter's one long
+// story zeroed (text records 18 and 9 of 27; the rest of each record lies on
+// another page): the text after it comes back, and the lost characters are
+// named where they were.
+TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
+{
+    SKIP_WITHOUT_CORPUS();
+    struct Case {
+        int page;
+        const char *note;
+        const char *textAfter; // words after what was lost
+    };
+    const Case cases[] = {
+        {301,
+         "5103 characters of the story in frame Spread17TxtFrame2, after character 60944, could not be read: record "
+         "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
+         "story came back.",
+         "understanding of data availability and provide an"},
+        {250,
+         "5055 characters of the story in frame Spread17TxtFrame2, after character 19632, could not be read: record "
+         "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "
+         "story came back.",
+         "rigorous institutional setting. In the context of the URT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        QStringList stories;
+        const QStringList log = damagedPreviewLog(
+            "lugoga-msp-scoping/chapter5.indd",
+            [&c](QByteArray &bytes) {
+                const int at = c.page * 4096;
+                ASSERT_GE(bytes.size(), at + 4096);
+                bytes.replace(at, 4096, QByteArray(4096, '\0'));
+            },
+            &stories);
+        EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
+        // No other note names a story (the continuing records are no stories
+        // of their own).
+        EXPECT_EQ(log.filter(QStringLiteral("story")).size(), 1) << lines(log);
+        EXPECT_EQ(stories.filter(QLatin1String(c.textAfter)).size(), 1);
     }
 }
 
@@ -647,3 +694,75 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
 }
 
 } // namespace
+
+// A long story whose first text record cannot be read (its page gone, or its
+// whole page zeroed), in a frame that refers to the story's list of text
+// records, repaired into the stand-in: the rest of the story comes back in
+// the frame, the lost characters are named, and nothing else is said lost.
+TEST_P(LostPageRecords, ALongStoryWhoseFirstTextRecordIsLostComesBackFromTheRest)
+{
+    const QByteArray middle = QByteArray("Middle words. ").repeated(150), last = QByteArray("Last words.");
+    struct Case {
+        const char *what;
+        DocumentBuilder::Shape shape;
+        int repeats; // of the first record's words
+        const char *note;
+    };
+    const Case cases[] = {
+        {"a slotted first record on a page that is gone", DocumentBuilder::Shape::Slotted, 150,
+         "1950 characters of the story in frame Spread0TxtFrame0, after character 0, could not be read: record 1281, "
+         "text record 1 of 3, lies on a page of the document that is missing or damaged. The rest of the story came "
+         "back."},
+        {"a whole-page first record zeroed", DocumentBuilder::Shape::WholePage, 230,
+         "2990 characters of the story in frame Spread0TxtFrame0, after character 0, could not be read: record 1281, "
+         "text record 1 of 3, lies"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {0x400});
+        frameReferringTo(b, 0x500);
+        b.longStoryText(0x500, 0x4FF,
+                        {{0x501, QByteArray("First words. ").repeated(c.repeats), c.shape}, {0x502, middle}, {0x503, last}});
+        QByteArray document = b.build();
+        const DocumentBuilder::Piece lost = b.layout().pieces.value(0x501).first();
+        if (c.shape == DocumentBuilder::Shape::WholePage)
+            document.replace(int(DocumentBuilder::pageStart(lost.page)), DocumentBuilder::PageSize,
+                             QByteArray(DocumentBuilder::PageSize, '\0'));
+        else
+            DocumentBuilder::putU32(document, lost.infoEntry + 12, 0xFFFF);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.indd"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(document);
+        f.close();
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.storyTexts, QStringList{QString::fromLatin1(middle + last)});
+        QStringList log;
+        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
+    }
+}
+
+// A long story that no frame holds (here no page item refers to it) is named
+// once, with all its text records: they are one story, not one each.
+TEST_P(LostPageRecords, ALongStoryNoFrameHoldsIsNamedOnce)
+{
+    const Outcome r = run([](DocumentBuilder &b) {
+        frameReferringTo(b, 0x5FE);
+        b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+        b.longStoryText(0x500, 0x4FF,
+                        {{0x503, QByteArray("Harbour lights at dusk. ").repeated(50)},
+                         {0x502, QByteArray("Night boats. ").repeated(100)},
+                         {0x501, QByteArray("The end.")}});
+    });
+    EXPECT_EQ(r.notes, QStringList{QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                                  "\"Harbour lights at dusk. Harbour lights at dusk. Harbour...\" (2508 "
+                                                  "characters in 3 text records). Raw Recovery salvages it.")})
+        << lines(r.notes);
+}

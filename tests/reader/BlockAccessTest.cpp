@@ -354,6 +354,59 @@ TEST(BlockAccess, MultiPieceRecordsAreJoinedInTheirNumberedOrder)
     }
 }
 
+// A piece that could not be read keeps its place in the joined copy (as
+// zeros) and is told: where it lies in the copy, and in the notes. A piece
+// on a page that is gone, a whole page that reads as zeros (a zeroed page:
+// no record's piece is all zeros) and a split piece's chain cut short.
+TEST(BlockAccess, APieceThatCannotBeReadIsToldWhereItWasAndNamed)
+{
+    const QByteArray p1 = bytesOf(100, '1'), p2 = bytesOf(200, '2'), whole = bytesOf(2700, 'w');
+    const QByteArray s1 = bytesOf(120, 's'), s2 = bytesOf(80, 'S');
+    struct Case {
+        const char *name;
+        quint32 record;
+        std::function<void(QByteArray &, const B &)> damage;
+        QList<QPair<qint64, qint64>> holes;
+    };
+    const Case cases[] = {
+        {"nothing damaged", 0x51, nullptr, {}},
+        {"a slotted piece whose page is gone", 0x50,
+         [](QByteArray &doc, const B &b) { B::putU32(doc, b.layout().pieces[0x50][1].infoEntry + 12, 0xDEAD); },
+         {{100, 204}}},
+        {"a whole page zeroed", 0x51,
+         [](QByteArray &doc, const B &b) {
+             doc.replace(int(B::pageStart(b.layout().pieces[0x51][1].page)), B::PageSize, QByteArray(B::PageSize, '\0'));
+         },
+         {{100, 2700}}},
+        {"a split piece whose continuation's page is gone", 0x53,
+         [](QByteArray &doc, const B &b) {
+             const B::Piece first = b.layout().pieces[0x53][0];
+             B::putU32(doc, B::pageStart(first.page) + first.blockOffset + 8, 0xDEAD); // the next piece's page key
+         },
+         {{120, -1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        B b;
+        b.multiPieceRecord(0x50, 0x0301, {p1, p2})
+            .multiPieceRecord(0x51, 0x0301, {p1, whole})
+            .splitRecord(0x53, 0x0301, s1, s2);
+        QByteArray doc = b.build();
+        if (c.damage)
+            c.damage(doc, b);
+        ReaderOnBytes on(doc);
+        loadIndex(on, b);
+        const quint32 record = c.record;
+        on.reader.recordPieces = BlockAccess::piecesOfRecord(on.reader.blockInfoTable, record);
+        QFile::remove(on.reader.ReadMultiplePageData());
+        EXPECT_EQ(on.reader.joinedRecord, record);
+        EXPECT_EQ(on.reader.joinedHoles, c.holes);
+        EXPECT_EQ(on.reader.repairNotes.filter(QStringLiteral("Part of record %1 could not be read").arg(record)).size(),
+                  c.holes.isEmpty() ? 0 : 1)
+            << on.reader.repairNotes.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
 {
     B b;

@@ -257,6 +257,40 @@ TEST_P(IdChain, AChainOfThreeIdsWithOneMissingEndsAtTheMissingOne)
     ASSERT_EQ(r.tocFrameBounds.size(), 1);
     EXPECT_EQ(r.tocFrameBounds.first().x2, QStringLiteral("3"));
     EXPECT_EQ(TocTxtFrmName, QStringLiteral("Spread0TxtFrame1"));
+    // The chain did not end: it could not be followed, and that is said.
+    EXPECT_EQ(r.repairNotes,
+              QStringList{QStringLiteral("The table of contents of frame Spread0TxtFrame1 could not be read whole: "
+                                         "record 98, where the records it is made of go on, could not be found in the "
+                                         "document; what it held (the contents' styles and entries) is left out.")});
+}
+
+// A link of the chain on a page that is gone (its block-info entry names a
+// page the document lacks, as a zeroed page leaves it) is named; a chain
+// that ends, or leads back into itself, is not.
+TEST_P(IdChain, AChainLinkThatCannotBeReadIsNamedAndAChainThatEndsIsNot)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the second link's page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        b.record(0x20, ClassItem, idChain(0x60));
+        b.record(0x60, ClassChain, namedToc("first") + chainNext(0x61));
+        b.record(0x61, ClassChain, namedToc("second") + chainNext(0x60));
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(0x61).first().infoEntry + 12, 0xFFFF);
+        };
+        ReadRecords &r = open();
+        damage = nullptr;
+        TextFrameName = QStringLiteral("Spread0TxtFrame1");
+        readObject(0x20);
+        EXPECT_EQ(tocNames(), gone ? QStringList{QStringLiteral("first")}
+                                   : (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        EXPECT_EQ(r.repairNotes.filter(QStringLiteral("record 97, where the records it is made of go on, lies on a "
+                                                      "page of the document that is missing or damaged"))
+                      .size(),
+                  gone ? 1 : 0);
+        EXPECT_EQ(r.repairNotes.size(), gone ? 1 : 0);
+    }
 }
 
 TEST_P(IdChain, ChainsThatLoopBackEnd)

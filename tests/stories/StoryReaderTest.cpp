@@ -210,13 +210,33 @@ TEST_P(StoryReader, AContinuationOnAPageThatIsGoneIsNamed)
         EXPECT_EQ(contentsLine(), gone ? QStringLiteral("myTextFrame.contents =\"abc\"\n;")
                                        : QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
         const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
-        EXPECT_EQ(notes.contains(QLatin1String("could not be read: record 60, where its text, its anchored objects or "
-                                               "their lengths go on, lies on a page of the document that is missing "
-                                               "or damaged")),
+        EXPECT_EQ(notes.contains(QLatin1String("could not be read: record 60 lies on a page of the document that is "
+                                               "missing or damaged")),
                   gone)
             << notes.toStdString();
     }
     damage = nullptr;
+}
+
+// A story whose text is shorter than the length its text lengths give it is
+// named, whatever the cause (here a record that simply holds less); one that
+// holds all of it is not.
+TEST_P(StoryReader, ATextShorterThanTheStoryStoresIsNamed)
+{
+    for (const quint32 stored : {6u, 10u}) {
+        SCOPED_TRACE(stored);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord, story(textLengths({{stored, 40}}) + storyText({part(6, latin1("abcdef"))})));
+        readStory({40});
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
+        EXPECT_EQ(reader().repairNotes,
+                  stored == 6 ? QStringList()
+                              : QStringList{QStringLiteral("The text of the story in frame Spread2TxtFrame5 is shorter "
+                                                           "than the story stores: 4 of its 10 characters could not be "
+                                                           "read.")});
+    }
 }
 
 // A payload that begins with other bytes: the scan finds the text one byte

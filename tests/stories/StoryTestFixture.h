@@ -4,6 +4,9 @@
 // a story record's block as the object loop does it. Scripts are recorded.
 #include "reader/IdChainTestFixture.h"
 
+#include "InDesignStandIn.h"
+#include "script/ScriptBridge.h"
+
 #include <QVector>
 #include <utility>
 
@@ -83,6 +86,21 @@ protected:
         for (const auto &r : runs)
             out += u32(10) + u32(r.first) + u32(r.second) + u16(0);
         return out + zeros(8) + u32(0);
+    }
+
+    // --- the stand-in -----------------------------------------------------------
+    // A fresh stand-in document holding the frame the stories are written
+    // into; every script is recorded and run by the stand-in.
+    void startStandIn()
+    {
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
+        ScriptBridge::setRecorder([this](const QString &s) {
+            scripts.append(s);
+            return StandIn::runExtendScript(s);
+        });
     }
 
     // --- reading -----------------------------------------------------------------

@@ -116,6 +116,95 @@ QByteArray DocumentBuilder::tagged(quint32 tag, const QByteArray &payload) const
     return u32(tag) + u32(quint32(payload.size())) + payload;
 }
 
+// --- long stories --------------------------------------------------------------
+
+namespace {
+constexpr quint32 ClassTextRecord = 0xCA18;
+constexpr quint32 ClassTextList = 0x234;
+constexpr quint32 ClassLengthRecord = 0x27E;
+constexpr quint32 ClassLengthList = 0x2A3;
+constexpr int CharactersPerPart = 1000;
+constexpr int CharactersPerRun = 255;
+} // namespace
+
+QByteArray DocumentBuilder::textRecordContent(quint32 listId, const QList<TextRecord> &records, int index) const
+{
+    const TextRecord &record = records.at(index);
+    QByteArray parts;
+    quint16 count = 0;
+    for (int at = 0; at < record.text.size(); at += CharactersPerPart, ++count) {
+        const QByteArray text = record.text.mid(at, CharactersPerPart);
+        QByteArray runs;
+        for (int r = 0; r < text.size(); r += CharactersPerRun) {
+            const QByteArray run = text.mid(r, CharactersPerRun);
+            // The run header: its count and type 0x40, the count first in a
+            // little-endian document.
+            const char n = char(run.size()), type = char(0x40);
+            runs += m_order == Order::Big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type);
+            runs += run;
+        }
+        parts += u32(quint32(runs.size() + 4)) + u32(quint32(text.size())) + runs;
+    }
+    const quint32 previous = index > 0 ? records.at(index - 1).id : 0;
+    const quint32 next = index + 1 < records.size() ? records.at(index + 1).id : 0;
+    const QByteArray payload = u32(0x202) + u32(listId) + u16(count) + parts + u32(quint32(record.text.size()))
+        + u32(previous) + u32(next);
+    return tagged(0x262, payload);
+}
+
+DocumentBuilder &DocumentBuilder::longStoryText(quint32 listId, quint32 storyId, const QList<TextRecord> &records)
+{
+    QByteArray pairs = u16(quint16(records.size()));
+    for (const TextRecord &record : records)
+        pairs += u32(quint32(record.text.size())) + u32(record.id);
+    record(listId, ClassTextList,
+           tagged(0x210, u32(records.isEmpty() ? 0 : records.first().id) + u32(storyId)) + tagged(0x261, pairs));
+    for (int i = 0; i < records.size(); ++i) {
+        if (!records.at(i).stored)
+            continue;
+        const QByteArray content = textRecordContent(listId, records, i);
+        switch (records.at(i).shape) {
+        case Shape::Slotted:
+            record(records.at(i).id, ClassTextRecord, content);
+            break;
+        case Shape::WholePage:
+            wholePageRecord(records.at(i).id, ClassTextRecord, content);
+            break;
+        case Shape::WholePageAndRest:
+            Q_ASSERT(content.size() > 3952 && content.size() - 3952 <= MaxSlottedContent);
+            multiPieceRecord(records.at(i).id, ClassTextRecord, {content.left(3952), content.mid(3952)});
+            break;
+        }
+    }
+    return *this;
+}
+
+DocumentBuilder &DocumentBuilder::lengthChain(quint32 listId, quint32 storyId, const QList<quint32> &ids,
+                                              const QList<QList<Length>> &entries)
+{
+    QByteArray pairs = u16(quint16(ids.size()));
+    QList<quint32> covered;
+    for (const QList<Length> &list : entries) {
+        quint32 n = 0;
+        for (const Length &l : list)
+            n += l.characters;
+        covered << n;
+    }
+    for (int i = 0; i < ids.size(); ++i)
+        pairs += u32(covered.value(i)) + u32(ids.at(i));
+    record(listId, ClassLengthList,
+           tagged(0xCA24, u32(ids.isEmpty() ? 0 : ids.first()) + u32(storyId)) + tagged(0x261, pairs));
+    for (int i = 0; i < ids.size(); ++i) {
+        const QList<Length> list = entries.value(i);
+        QByteArray payload = u32(0x2A4) + u32(listId) + u16(quint16(list.size()));
+        for (const Length &l : list)
+            payload += u32(16) + u32(l.characters) + u32(l.owner) + u32(l.cell) + u32(0);
+        payload += u32(covered.value(i)) + u32(i > 0 ? ids.at(i - 1) : 0) + u32(i + 1 < ids.size() ? ids.at(i + 1) : 0);
+        record(ids.at(i), ClassLengthRecord, tagged(0x262, payload));
+    }
+    return *this;
+}
+
 // --- page-level helpers ------------------------------------------------------
 
 const QByteArray &DocumentBuilder::signature()

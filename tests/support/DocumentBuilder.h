@@ -86,6 +86,46 @@ public:
     // page whose number is the block-info page key.
     DocumentBuilder &wholePageRecord(quint32 id, quint32 classId, const QByteArray &content);
 
+    // --- long stories -----------------------------------------------------
+    // A long story is stored as chains of records, each chain named in order
+    // by a list record: its text (list class 0x234, text records of class
+    // 0xCA18), and the lengths of its objects' texts (list class 0x2A3,
+    // records of class 0x27E). Every record of a chain is a story record
+    // (0x262) holding one sub-record: its tag, the id of the chain's list,
+    // a u16 count and the entries, then the characters the record covers, the
+    // record before it and the record after it (0: none). The list holds tag
+    // 0x261 (a u16 count, then {u32 characters, u32 record id} per record, in
+    // chain order) and a tag naming the chain's first record and the story.
+    enum class Shape {
+        Slotted,          // one slotted block (content up to 2496 bytes)
+        WholePage,        // one whole-page block (content of 2501..3952 bytes)
+        WholePageAndRest, // two pieces: a whole page (3952 bytes) and a slotted rest
+    };
+    struct TextRecord {
+        quint32 id = 0;
+        QByteArray text; // Latin-1 characters, one byte each
+        Shape shape = Shape::Slotted;
+        bool stored = true; // false: the list and its neighbours name it, the document holds no such record
+    };
+    // The story's text chain: the text records in chain order and their list
+    // `listId` (naming the first record and the story object `storyId`).
+    DocumentBuilder &longStoryText(quint32 listId, quint32 storyId, const QList<TextRecord> &records);
+    // The content of text record `index` of such a chain (its story record):
+    // its characters in parts of up to 1000, runs of up to 255.
+    QByteArray textRecordContent(quint32 listId, const QList<TextRecord> &records, int index) const;
+    // One text-length entry: the length of a text and the object it belongs
+    // to (the first entry of a story: its main text, owned by the story), and
+    // the stored number of a table's cell.
+    struct Length {
+        quint32 characters = 0;
+        quint32 owner = 0;
+        quint32 cell = 0;
+    };
+    // The story's text-length chain: records `ids`, each holding its entries,
+    // and their list `listId`.
+    DocumentBuilder &lengthChain(quint32 listId, quint32 storyId, const QList<quint32> &ids,
+                                 const QList<QList<Length>> &entries);
+
     // --- output -----------------------------------------------------------
     QByteArray build();
     bool writeTo(const QString &path);

@@ -33,17 +33,6 @@ protected:
                 grid += u32(v);
         return rec(46600, grid);
     }
-    void startStandIn()
-    {
-        StandIn::resetAll();
-        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
-            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5';\n")));
-        ScriptBridge::setRecorder([this](const QString &s) {
-            scripts.append(s);
-            return StandIn::runExtendScript(s);
-        });
-    }
     // Reads and rebuilds the story of record `id` through the stand-in: no
     // script may fail, nothing is noted (unless the caller checks the notes
     // itself); the rebuilt document's model.
@@ -544,4 +533,143 @@ TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
         StandIn::resetAll();
     }
     damage = nullptr;
+}
+
+// A long table whose cells' text lengths are listed over many records, each
+// naming the next (records 200..239, listed by record 199), read as a frame's
+// references list them (anchors, lengths, text): every cell gets
+// its text, however many records the lengths span. With one of those records
+// on a page that is gone, its cells come back empty and named, and every
+// cell after them still gets its own text in its own place.
+TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
+{
+    constexpr int Rows = 60, Columns = 2, Records = 40;
+    QByteArray main = QByteArray(1, char(0x16));
+    for (int r = 1; r < Rows; ++r)
+        main += char(0x17);
+    main += '\r';
+    // Record 0: the main text and cells 0..2; every further one three cells.
+    QByteArray cells;
+    QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}};
+    for (int c = 0; c < Rows * Columns; ++c) {
+        const QByteArray text = "c" + QByteArray::number(c) + "\r";
+        cells += text;
+        const int record = c < 3 ? 0 : 1 + (c - 3) / 3;
+        if (record >= entries.size())
+            entries.append(QList<DocumentBuilder::Length>());
+        entries[record].append({quint32(text.size()), 100, quint32(c)});
+    }
+    ASSERT_EQ(entries.size(), Records);
+    QList<quint32> ids;
+    for (int i = 0; i < Records; ++i)
+        ids << quint32(200 + i);
+
+    for (const int gone : {-1, 20}) {
+        SCOPED_TRACE(gone < 0 ? "every record read" : "record 220 on a page that is gone");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.lengthChain(199, 31, ids, entries);
+        QList<QByteArray> parts;
+        for (int at = 0; at < cells.size(); at += 200)
+            parts << part(quint32(cells.mid(at, 200).size()), latin1(cells.mid(at, 200)));
+        b.record(45, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 1))})));
+        b.record(40, ClassStoryRecord,
+                 story(storyText(QList<QByteArray>{part(quint32(main.size()), latin1(main))} + parts)));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(Rows, Columns));
+        damage = [&](QByteArray &doc) {
+            if (gone >= 0)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(ids.at(gone)).first().infoEntry + 12, 0xFFFF);
+        };
+
+        TempRoot root;
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readStory({45, ids.first(), 40});
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0);
+
+        QJsonArray expected;
+        for (int c = 0; c < Rows * Columns; ++c)
+            expected.append(gone >= 0 && (c - 3) / 3 + 1 == gone && c >= 3 ? QString() : QStringLiteral("c%1").arg(c));
+        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
+        EXPECT_EQ(QString::fromUtf8(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray())
+                                        .toJson(QJsonDocument::Compact))
+                      .toStdString(),
+                  QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+        const QStringList notes = reader().repairNotes;
+        if (gone < 0) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_EQ(notes, QStringList{QStringLiteral(
+                                 "The lengths of 12 characters of the texts of the notes, footnotes and table cells "
+                                 "of the story in frame Spread2TxtFrame5 could not be read: record 220, text-length "
+                                 "record 21 of 40, lies on a page of the document that is missing or damaged. Those "
+                                 "texts are left out; the others came back.")});
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// Two tables anchored in a chain of two anchored-object records (listed by
+// record 60). With the first record on a page that is gone, the first table
+// is named as not read, and the second gets its own cells' texts, not the
+// first's: the texts whose table's anchor was lost go to no other table.
+TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the first anchors' page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + lengthEntry(2) + u32(5) + u32(0) + u32(62)));
+        b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(ClassTable, 89) + lengthEntry(3)
+                                   + u32(4) + u32(61) + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(5) + u32(61) + u32(4) + u32(62)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(1, 2));
+        b.record(101, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF);
+        };
+        TempRoot root;
+        startStandIn();
+        open();
+        // As the page item's walk reads the records it refers to: one that
+        // cannot be read is read from the rest of its chain.
+        for (const quint32 id : {61, 40}) {
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else
+                EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+        ASSERT_EQ(tables.size(), gone ? 1 : 2);
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("position")).toInt(), 5);
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        EXPECT_EQ(reader().repairNotes.filter(QStringLiteral("The objects anchored in the story in frame "
+                                                             "Spread2TxtFrame5 between character 0 and character 5"))
+                      .size(),
+                  gone ? 1 : 0)
+            << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
 }

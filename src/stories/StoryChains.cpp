@@ -1,0 +1,217 @@
+#include "stories/StoryChains.h"
+
+#include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
+#include "reader/InputGuard.h"
+#include "reader/RecordContent.h"
+#include "records/RecordTags.h"
+#include "run/ReadRecords.h"
+
+#include <QFile>
+#include <QHash>
+
+using namespace RecordTags;
+
+namespace {
+
+constexpr quint32 TagChainList = 0x261;
+
+struct KindInfo {
+    quint32 listClass;
+    quint32 recordClass;
+    quint32 subRecord;
+};
+
+KindInfo info(StoryChains::Kind kind)
+{
+    switch (kind) {
+    case StoryChains::Kind::Text:
+        return {0x234, ClassStory, TagStoryText};
+    case StoryChains::Kind::Lengths:
+        return {0x2A3, 0x27E, TagTextLengths};
+    case StoryChains::Kind::Objects:
+        return {0x208, 0xCA13, TagAnchoredObjects};
+    }
+    return {0, 0, 0};
+}
+
+// What the run has read of the document's lists and chain records.
+struct Learnt {
+    // Every list of a kind, read once: list record -> its entries.
+    QHash<int, QHash<quint32, StoryChains::List>> lists;
+    QSet<int> listsRead;
+    // Per kind, record -> the record its words name as the one before it.
+    QHash<int, QHash<quint32, QList<quint32>>> after;
+    QSet<int> recordsRead;
+};
+Learnt g_learnt;
+
+// The content of record `id` as it is stored, its pieces joined; what could
+// not be read of it reads as zeros. Read from the document, without a note:
+// these records only say where the story's records are, and a loss among
+// them is no loss of the story's content.
+QByteArray contentOf(ReadRecords &r, quint32 id)
+{
+    QByteArray out;
+    const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(r.blockInfoTable, id);
+    if (pieces.size() >= 2) {
+        const QVector<BlockInfo> savedPieces = r.recordPieces;
+        const BlockInfo savedInfo = blockinfo;
+        InputGuard::readFromDocument(r, [&] {
+            QFile joined(BlockAccess::tempFilePath(QStringLiteral("/ChainTemp")));
+            if (!joined.open(QIODevice::ReadWrite | QIODevice::Truncate))
+                return;
+            r.recordPieces = pieces;
+            QList<BlockAccess::ContentSpan> holes;
+            BlockAccess::joinRecordPieces(r, joined, &holes);
+            joined.seek(0);
+            out = joined.read(qMax<qint64>(FileSize, 0));
+            joined.close();
+            joined.remove();
+        });
+        r.recordPieces = savedPieces;
+        blockinfo = savedInfo;
+        return out;
+    }
+    RecordContent::read(r, qint32(id), [&](qint64 length) { out = r.device->read(qBound<qint64>(0, length, FileSize)); });
+    return out;
+}
+
+// The entries of the list tag in one list record's content.
+StoryChains::List parseList(quint32 record, const QByteArray &content)
+{
+    StoryChains::List list;
+    const ByteReader in(content);
+    for (qint64 at = 0; in.has(at, 8);) {
+        const quint32 tag = in.u32(at);
+        const quint32 size = in.u32(at + 4);
+        if (qint64(size) > in.size() - at - 8)
+            break;
+        if (tag == TagChainList && size >= 2) {
+            const quint32 n = qMin<quint32>(in.u16(at + 8), (size - 2) / 8);
+            list.record = record;
+            for (quint32 k = 0; k < n; ++k)
+                list.entries.append({in.u32(at + 10 + 8 * k + 4), in.u32(at + 10 + 8 * k)});
+            break;
+        }
+        at += 8 + qint64(size);
+    }
+    return list;
+}
+
+// The three words after the entries of a chain record's sub-record: the
+// characters it covers, the record before it and the record after it. False
+// when the content holds no whole sub-record of the kind.
+bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous, quint32 *next = nullptr)
+{
+    const ByteReader in(content);
+    if (!in.has(0, 8) || in.u32(0) != TagStory)
+        return false;
+    const qint64 end = qMin<qint64>(in.size(), 8 + qint64(in.u32(4)));
+    if (end < 8 + 10 || in.u32(8) != k.subRecord)
+        return false;
+    const quint32 count = in.u16(16);
+    qint64 pos = 18;
+    for (quint32 i = 0; i < count; ++i) {
+        if (pos + 4 > end)
+            return false;
+        if (k.subRecord == TagStoryText)
+            pos += 8 + qint64(qMax<quint32>(in.u32(pos), 4) - 4);
+        else if (k.subRecord == TagTextLengths)
+            pos += 20;
+        else
+            pos += 4 + qint64(in.u32(pos));
+    }
+    if (pos + 12 > end)
+        return false;
+    previous = in.u32(pos + 4);
+    if (next)
+        *next = in.u32(pos + 8);
+    return true;
+}
+
+// The records of the record-id table of class `cls`, each once.
+QList<quint32> recordsOfClass(ReadRecords &r, quint32 cls)
+{
+    QList<quint32> out;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if (entry.classId == cls && !seen.contains(entry.recordId)) {
+            seen.insert(entry.recordId);
+            out << entry.recordId;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+namespace StoryChains {
+
+quint32 listClass(Kind kind) { return info(kind).listClass; }
+quint32 recordClass(Kind kind) { return info(kind).recordClass; }
+
+int List::indexOf(quint32 id) const
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind)
+{
+    const KindInfo k = info(kind);
+    if (id == 0 || bProsStop)
+        return List();
+    if (named != 0 && r.RecordClass(named) == k.listClass) {
+        const List list = parseList(named, contentOf(r, named));
+        if (list.indexOf(id) >= 0)
+            return list;
+    }
+    QHash<quint32, List> &lists = g_learnt.lists[int(kind)];
+    if (!g_learnt.listsRead.contains(int(kind))) {
+        g_learnt.listsRead.insert(int(kind));
+        for (const quint32 record : recordsOfClass(r, k.listClass)) {
+            const List list = parseList(record, contentOf(r, record));
+            if (list.record != 0)
+                lists.insert(record, list);
+        }
+    }
+    for (const List &list : qAsConst(lists)) {
+        if (list.indexOf(id) >= 0)
+            return list;
+    }
+    return List();
+}
+
+quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind)
+{
+    const KindInfo k = info(kind);
+    if (previous == 0 || bProsStop)
+        return 0;
+    QHash<quint32, QList<quint32>> &after = g_learnt.after[int(kind)];
+    if (!g_learnt.recordsRead.contains(int(kind))) {
+        g_learnt.recordsRead.insert(int(kind));
+        for (const quint32 record : recordsOfClass(r, k.recordClass)) {
+            quint32 before = 0;
+            if (!bProsStop && wordsOf(contentOf(r, record), k, before) && before != 0)
+                after[before].append(record);
+        }
+    }
+    const QList<quint32> found = after.value(previous);
+    return found.size() == 1 ? found.first() : 0;
+}
+
+bool neighbours(ReadRecords &r, quint32 id, Kind kind, quint32 &previous, quint32 &next)
+{
+    previous = next = 0;
+    return !bProsStop && wordsOf(contentOf(r, id), info(kind), previous, &next);
+}
+
+void resetState() { g_learnt = Learnt(); }
+
+} // namespace StoryChains

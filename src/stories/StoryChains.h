@@ -1,0 +1,65 @@
+#pragma once
+// The chains a long story is stored in, and the lists that hold them.
+//
+// A story's text, the lengths of its objects' texts and its anchored objects
+// are each stored in one record, or, when long, in a chain of records. Each
+// record of a chain holds one sub-record (the text 0x202, the text lengths
+// 0x2A4, the anchored objects 0x209) whose tag is followed by the id of the
+// chain's list record and whose entries are followed by three words: the
+// characters the record covers, the record before it and the record after it
+// (0: none). The list record (class 0x234 for the text, 0x2A3 for the text
+// lengths, 0x208 for the anchored objects) names the chain's records in
+// order, with the characters each covers: tag 0x261, a u16 count, then that
+// many {u32 characters, u32 record id}. Record ids do not ascend along a
+// chain.
+//
+// When a record of a chain cannot be read, the reader takes the record after
+// it from here: from the list, or from the record that names it as the one
+// before. The lists and the records' words are read from the document when
+// first needed, once per run.
+#include <QVector>
+#include <QtGlobal>
+
+class ReadRecords;
+
+namespace StoryChains {
+
+enum class Kind { Text, Lengths, Objects };
+
+// The record classes of a chain's lists and records.
+quint32 listClass(Kind kind);
+quint32 recordClass(Kind kind);
+
+struct Entry {
+    quint32 id = 0;
+    quint32 characters = 0;
+};
+
+// One list record: the chain's records in order.
+struct List {
+    quint32 record = 0; // 0: no list holds the record asked for
+    QVector<Entry> entries;
+    // Where `id` stands in the list (-1: not in it).
+    int indexOf(quint32 id) const;
+};
+
+// The list that holds record `id` of a chain of this kind: the list record
+// `named` (the one a record of the chain names) when it holds it, else any
+// list of that kind in the document. A list is believed only when it holds
+// the record.
+List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind);
+
+// The record of the kind's record class whose words name `previous` as the
+// record before it, read from the records themselves (0: none, or more than
+// one).
+quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind);
+
+// The records before and after record `id` of a chain, as its words name
+// them (0: none). False when its words could not be read.
+bool neighbours(ReadRecords &r, quint32 id, Kind kind, quint32 &previous, quint32 &next);
+
+// What the run learnt of the document's lists and records, forgotten: part
+// of the run's one reset.
+void resetState();
+
+} // namespace StoryChains

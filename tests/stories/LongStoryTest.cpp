@@ -1,0 +1,249 @@
+// Long stories under damage. A story of three text records, as long stories
+// are stored (a list record naming the text records in order, each record
+// naming the one before and after it), whose middle record cannot be read:
+// the story comes back as the text around it, a note names what was lost and
+// where, and a character run, an anchored bookmark and a text hyperlink after
+// the gap land on their words in the stand-in.
+#include "StoryTestFixture.h"
+
+#include "InDesignStandIn.h"
+#include "script/ScriptBridge.h"
+#include "support/HeadlessRepair.h"
+#include "support/TableSummary.h"
+#include "support/TempRoot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+
+namespace {
+
+using Shape = DocumentBuilder::Shape;
+
+// `n` characters of words that tell where they stand ("b0042 " ...).
+QByteArray words(char tag, int n)
+{
+    QByteArray out;
+    for (int i = 0; out.size() < n; ++i)
+        out += tag + QByteArray::number(i).rightJustified(4, '0') + ' ';
+    return out.left(n);
+}
+
+class LongStory : public StoryFixture {
+protected:
+    static constexpr quint32 List = 30, StoryObject = 31, Lengths = 32, Anchors = 33, Runs = 34;
+
+    struct Damage {
+        const char *what;
+        QList<quint32> ids; // the text records, in chain order
+        Shape middle;
+        bool middleStored;
+        // Changes the built document (b.layout() tells where things went).
+        std::function<void(QByteArray &, const DocumentBuilder &)> change;
+        int kept;         // characters of the middle record that come back
+        const char *note; // the note that names the gap
+    };
+
+    QByteArray first = words('a', 1200);
+    QByteArray last = words('c', 100) + "Harbour lights at dusk." + words('c', 777);
+
+    // The middle record's text for its shape.
+    static QByteArray middleText(Shape shape)
+    {
+        return words('b', shape == Shape::WholePageAndRest ? 4200 : shape == Shape::WholePage ? 2900 : 600);
+    }
+
+    // The story: its three text records, its text lengths (the main text
+    // alone), an anchored bookmark before "dusk." and a character run on
+    // "lights", in records of their own, read in the order the frame's
+    // references list them.
+    void readLongStory(const Damage &c)
+    {
+        const QByteArray middle = middleText(c.middle);
+        QList<DocumentBuilder::TextRecord> records = {{c.ids.at(0), first, Shape::Slotted},
+                                                      {c.ids.at(1), middle, c.middle},
+                                                      {c.ids.at(2), last, Shape::Slotted}};
+        records[1].stored = c.middleStored;
+        b.longStoryText(List, StoryObject, records);
+        const quint32 total = quint32(first.size() + middle.size() + last.size());
+        const quint32 lights = quint32(first.size() + middle.size() + 108);
+        b.record(Lengths, 0x27E, story(textLengths({{total, StoryObject}})));
+        b.record(Anchors, 0xCA13,
+                 story(anchoredObjects({lengthEntry(lights + 10), objectEntry(0x1353C, 0), lengthEntry(total - lights - 10)})));
+        b.record(Runs, 0x235, story(characterRuns({{lights, 0}, {6, 0}, {total - lights - 6, 0}})));
+        damage = [&](QByteArray &doc) {
+            if (c.change)
+                c.change(doc, b);
+        };
+        open();
+        reader().bookmarkNames = {bookmarkname{0, QStringLiteral("Dusk"), 31}};
+        for (quint32 id : {Lengths, Anchors, Runs, c.ids.at(0)})
+            readRecord(id);
+        hyperlink h;
+        h.textSourceStart = qint32(lights);
+        h.textSourceLength = 9;
+        h.destination = QStringLiteral("http://harbour.example");
+        reader().textHyperlinks = {h};
+        reader().CreateHyperlink();
+        damage = nullptr;
+    }
+
+    void TearDown() override
+    {
+        StandIn::resetAll();
+        StoryFixture::TearDown();
+    }
+};
+VK_BOTH_BYTE_ORDERS(LongStory);
+
+void zeroPage(QByteArray &doc, int page)
+{
+    doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize, QByteArray(DocumentBuilder::PageSize, '\0'));
+}
+
+} // namespace
+
+TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfterItLandsRight)
+{
+    const auto piece = [](const DocumentBuilder &b, quint32 id, int k) { return b.layout().pieces.value(id).at(k); };
+    const Damage cases[] = {
+        {"a middle record of a whole page and a slotted rest, its whole page zeroed",
+         {41, 42, 43}, Shape::WholePageAndRest, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
+         "4200 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record "
+         "42, text record 2 of 3, lies on a page of the document that is missing or damaged. The rest of the story "
+         "came back."},
+        {"a middle record of one whole page, zeroed",
+         {41, 42, 43}, Shape::WholePage, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
+         "2900 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record "
+         "42, text record 2 of 3, lies"},
+        // The whole page holds the first three parts and part of the fourth;
+        // the fourth and fifth, and the words that name the next record, are
+        // in the rest.
+        {"the slotted rest zeroed where it lies",
+         {41, 42, 43}, Shape::WholePageAndRest, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             const DocumentBuilder::Piece rest = piece(b, 42, 1);
+             doc.replace(int(DocumentBuilder::pageStart(rest.page) + rest.blockOffset), rest.length,
+                         QByteArray(rest.length, '\0'));
+         },
+         3000,
+         "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, could not be read: part of "
+         "record 42, text record 2 of 3, lies"},
+        {"the slotted rest on a page that is gone",
+         {41, 42, 43}, Shape::WholePageAndRest, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             DocumentBuilder::putU32(doc, piece(b, 42, 1).infoEntry + 12, 0xFFFF);
+         },
+         3000, "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, could not be read: part"},
+        {"record ids that descend, the middle one on a page that is gone",
+         {90, 70, 50}, Shape::Slotted, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             DocumentBuilder::putU32(doc, piece(b, 70, 0).infoEntry + 12, 0xFFFF);
+         },
+         0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record "
+            "70, text record 2 of 3, lies"},
+        {"a record the list names that the document does not hold",
+         {41, 77, 43}, Shape::Slotted, false, nullptr, 0,
+         "600 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record 77, "
+         "text record 2 of 3, could not be found in the document."},
+        {"nothing damaged, record ids that descend", {90, 70, 50}, Shape::Slotted, true, nullptr, 600, nullptr},
+    };
+    for (const Damage &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        TempRoot root;
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readLongStory(c);
+        ScriptBridge::setRecorder(nullptr);
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+
+        const QString text = QString::fromLatin1(first + middleText(c.middle).left(c.kept) + last);
+        const QStringList notes = reader().repairNotes;
+        if (c.note) {
+            EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(notes.size(), c.note ? 1 : 0) << notes.join(QLatin1Char('\n')).toStdString();
+
+        // The rebuilt story, and what lies after the gap: "lights" formatted
+        // by its run, the bookmark before "dusk.", the link on "lights at".
+        const qint64 lights = first.size() + c.kept + 108;
+        EXPECT_TRUE(scripts.join(QString()).contains(
+            QStringLiteral("characters.itemByRange(%1,%2);").arg(lights).arg(lights + 5)));
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(), text);
+        const QJsonObject report = HeadlessRepair::summarizeDocument(model);
+        const QJsonArray bookmarks = report.value(QStringLiteral("bookmarks")).toArray();
+        ASSERT_EQ(bookmarks.size(), 1);
+        EXPECT_EQ(bookmarks.at(0).toObject().value(QStringLiteral("position")).toInt(), lights + 10);
+        QString error;
+        EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var src = app.activeDocument.hyperlinkTextSources.item(0).sourceText.contents;\n"
+            "if (src != 'lights at') throw new Error('hyperlink on: ' + src);\n"), &error)) << error.toStdString();
+        // The records read count as written, the lost one as named.
+        for (quint32 id : c.ids)
+            EXPECT_EQ(reader().storiesWritten.contains(id) || reader().storiesNamedLost.contains(id), true) << id;
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+    }
+}
+
+// The story's anchored objects in a chain of three records (listed by record
+// 60), the middle one on a page that is gone: the objects it held are named,
+// and those of the record after it keep their places in the text.
+TEST_P(LongStory, ObjectsAnchoredAfterALostRecordOfTheirChainKeepTheirPlaces)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the middle record's page gone" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        // Anchors at 5, 1500 and 3000 of a text of 4000 characters; each
+        // record covers its text lengths and its one object.
+        const auto objects = [&](quint32 before, quint32 kind, quint32 after, quint32 previous, quint32 next) {
+            return story(u32(0x209) + u32(60) + u16(3) + lengthEntry(before) + objectEntry(kind, 0) + lengthEntry(after)
+                         + u32(before + 1 + after) + u32(previous) + u32(next));
+        };
+        b.record(61, 0xCA13, objects(5, 0xCA64, 1000, 0, 62));
+        b.record(62, 0xCA13, objects(494, 0xCA64, 1000, 61, 63));
+        b.record(63, 0xCA13, objects(499, 0x1353C, 1000, 62, 0));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(StoryObject))
+                                + rec(0x261, u16(3) + u32(1006) + u32(61) + u32(1495) + u32(62) + u32(1500) + u32(63)));
+        b.record(Lengths, 0x27E, story(textLengths({{4000, StoryObject}})));
+        b.longStoryText(List, StoryObject, {{41, words('a', 2000)}, {42, words('b', 2000)}});
+        damage = [&](QByteArray &doc) {
+            if (gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(62).first().infoEntry + 12, 0xFFFF);
+        };
+        open();
+        damage = nullptr;
+        // The objects' places as read, before the text's record writes the
+        // story (and the story's objects go with it).
+        for (quint32 id : {Lengths, 61u})
+            readRecord(id);
+        QList<quint32> positions;
+        for (const objectapplypos &object : qAsConst(reader().anchoredObjects))
+            positions << object.textPosition;
+        readRecord(41);
+        EXPECT_EQ(positions, gone ? (QList<quint32>{5, 3000}) : (QList<quint32>{5, 1500, 3000}));
+        const QStringList notes = reader().repairNotes;
+        EXPECT_EQ(notes, gone ? QStringList{QStringLiteral(
+                                    "The objects anchored in the story in frame Spread2TxtFrame5 between character "
+                                    "1006 and character 2501 (tables, notes, footnotes, anchored frames, bookmarks) "
+                                    "could not be read: record 62, anchored-object record 2 of 3, lies on a page of "
+                                    "the document that is missing or damaged. The story's text came back without "
+                                    "them.")}
+                              : QStringList())
+            << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+    }
+}
