@@ -308,10 +308,9 @@ static void kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int nam
             .arg(counted(missing.size(), "record", "records"),
                  pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
                  counted(found.entries.size(), "record", "records"), stillUnknown);
-    if (unknown == 0)
-        r.Inform(note);
-    else
-        r.repairNotes << note;
+    r.repairNotes.add((unknown == 0 ? RepairNote::informs("record table") : RepairNote::lost("record table"))
+                          .withAmount(missing.size())
+                          .withText(note));
 }
 
 void ReadRecords::OpenFile(QString path)
@@ -423,11 +422,12 @@ void ReadRecords::OpenFile(QString path)
         for (const quint32 page : index.pageOffsetPages)
             pages << QString::number(page);
         // Nothing of the last save is missing: the note only informs.
-        Inform(QStringLiteral("The root index page of the last save (page %1) could not be read; its "
+        repairNotes.add(RepairNote::informs("index").withText(
+            QStringLiteral("The root index page of the last save (page %1) could not be read; its "
                               "page-offset pages (%2) were found beside the previous save's and read: "
                               "the last save's index is read whole.")
                    .arg(header.rootPage)
-                   .arg(pages.join(QStringLiteral(", "))));
+                   .arg(pages.join(QStringLiteral(", ")))));
     }
     for (const quint32 page : index.pageOffsetPages) {
         if (bProsStop)

@@ -357,14 +357,16 @@ void ReadRecords::RawRecovery()
         if (!RawRecoveryText::worthAPage(TotalTextString) || !salvageStory(TotalTextString, current))
             return;
         if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
-            Inform(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+            repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
+                QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                               "record table: the document as last saved no longer holds it.")
-                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+                                   .arg(RawRecoveryText::firstWords(TotalTextString))));
         else if (!current)
-            Inform(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+            repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
+                QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                               "block table: it is an earlier version of the story, as a save before "
                                               "the last held it.")
-                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+                                   .arg(RawRecoveryText::firstWords(TotalTextString))));
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
@@ -502,11 +504,12 @@ void ReadRecords::RawRecovery()
         if (!named)
             ++salvage.unknownKinds;
         else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
-            Inform(QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
+            repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
                                               "document's record table: the document as last saved no longer "
                                               "holds it.")
                                    .arg(id)
-                                   .arg(ImageExtraction::formatName(image.format)));
+                                   .arg(ImageExtraction::formatName(image.format))));
         remember(image);
         salvageImage(image);
     };
