@@ -453,8 +453,9 @@ void ReadRecords::OpenFile(QString path)
     };
     auto indexDone = [this, &index, &header]() {
         if (index.source == IndexSource::PreviousSave)
-            repairNotes << previousSaveNote(device, header.rootPage, index.rootPage, recordIdTable,
-                                            spreadIds.size(), typedPages);
+            repairNotes.add(RepairNote::changed("index").withText(
+                previousSaveNote(device, header.rootPage, index.rootPage, recordIdTable,
+                                            spreadIds.size(), typedPages)));
         if (g_indexObserver)
             g_indexObserver(*this);
     };
@@ -514,10 +515,11 @@ void ReadRecords::OpenFile(QString path)
         lastListed = qMax(lastListed, page);
     const qint64 pagesHeld = FileSize / kPageSize;
     if (lastListed >= pagesHeld && !bProsStop)
-        repairNotes << QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
+        repairNotes.add(RepairNote::lost("page").withText(
+            QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
                                       "lists pages up to page %3; what the missing pages held is lost.")
                            .arg(counted(FileSize, "byte", "bytes"), counted(pagesHeld, "whole page", "whole pages"))
-                           .arg(lastListed);
+                           .arg(lastListed)));
 
     // 14. Table pages sorted into their two kinds.
     if (!tablePages.isEmpty()) {
