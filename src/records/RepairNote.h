@@ -62,13 +62,6 @@ public:
     int size() const { return m_notes.size(); }
     void clear() { m_notes.clear(); }
 
-    // Transitional: a sentence alone as a Lost note, while the callers learn
-    // to build their notes.
-    RepairNotes &operator<<(const QString &text) { add(RepairNote::lost("").withText(text)); return *this; }
-    RepairNotes &operator<<(const QStringList &texts) { for (const QString &t : texts) *this << t; return *this; }
-    void append(const QString &text) { *this << text; }
-    bool contains(const QString &text) const { return texts().contains(text); }
-
 private:
     QVector<RepairNote> m_notes;
 };
