@@ -198,8 +198,7 @@ bool continuesList(RunList &list, quint32 id)
                                             "default style.")
                                  .arg(QLatin1String(list.character ? "character" : "paragraph"))
                                  .arg(id);
-        if (!list.r.repairNotes.contains(note))
-            list.r.repairNotes << note;
+        list.r.repairNotes.addOnce(RepairNote::lost("formatting").withRecord(id).withText(note));
     }
     return sameKind;
 }

@@ -99,11 +99,12 @@ Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int d
     if (s.unread && !bProsStop) {
         // The text (or a style based on it) names a style whose record is
         // gone: what it applies stays with InDesign's default.
-        r.repairNotes << QStringLiteral("A %1 style (record %2) that the document applies could not be read: its "
+        r.repairNotes.add(RepairNote::lost("style").withRecord(quint32(styleId)).withText(
+            QStringLiteral("A %1 style (record %2) that the document applies could not be read: its "
                                         "record is missing or damaged, and the text that applies it keeps the "
                                         "default style.")
                              .arg(QLatin1String(charStyle ? "character" : "paragraph"))
-                             .arg(styleId);
+                             .arg(styleId)));
         return c;
     }
     // The root paragraph style is not made, but a style based on it names it

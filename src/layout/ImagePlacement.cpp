@@ -127,13 +127,15 @@ void ReadRecords::CreateImage()
         if (!bImageInTableCell)
             CreateJSXFile(script);
     } else if (image.bytes > 0 || !recordPieces.isEmpty()) {
-        repairNotes.append(QStringLiteral("An image on %1 %2 was left out: its data is not an image.")
+        repairNotes.add(RepairNote::lost("image").withText(
+            QStringLiteral("An image on %1 %2 was left out: its data is not an image.")
                                .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
-                               .arg(bForMasterPage ? Mp : Sp));
+                               .arg(bForMasterPage ? Mp : Sp)));
     } else {
-        repairNotes.append(QStringLiteral("An image on %1 %2 was left out: its data could not be found.")
+        repairNotes.add(RepairNote::lost("image").withText(
+            QStringLiteral("An image on %1 %2 was left out: its data could not be found.")
                                .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
-                               .arg(bForMasterPage ? Mp : Sp));
+                               .arg(bForMasterPage ? Mp : Sp)));
     }
 
     // Clean-up: what this image used never reaches the next one.

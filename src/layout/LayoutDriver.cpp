@@ -37,9 +37,10 @@ void ReadRecords::settleMasterNames(int m)
     Mpage.baseName = made.mid(prefix.size() + 1);
     // A master whose names were never read just takes the name made.
     if (made != read && read != QLatin1String("-"))
-        repairNotes << QStringLiteral("Master spread (record %1) \"%2\" is made as \"%3\".")
+        repairNotes.add(RepairNote::changed("master spread").withRecord(Mpage.recordId).withText(
+            QStringLiteral("Master spread (record %1) \"%2\" is made as \"%3\".")
                            .arg(Mpage.recordId)
-                           .arg(shownName(read), made);
+                           .arg(shownName(read), made)));
     for (int i = 0; i < m && Mpage.parentId != 0; ++i) {
         const master &parent = masterSpreads.at(i);
         if (parent.recordId == Mpage.parentId && !parent.baseName.isEmpty())

@@ -55,10 +55,11 @@ bool isStoryRecord(ReadRecords &r, quint32 id)
 void noteLostStory(ReadRecords &r, quint32 id)
 {
     r.storiesNamedLost.insert(id);
-    r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
+    r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+        QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
                          .arg(id)
                          .arg(r.spreadInNotes(), r.recordPieces.isEmpty() ? QStringLiteral("found")
-                                                                          : QStringLiteral("read"));
+                                                                          : QStringLiteral("read"))));
 }
 
 // The damaged references of one page item, named in one note once its walk
@@ -124,10 +125,11 @@ private:
         if (clauses.isEmpty())
             return;
         const int n = m_unfound.size() + m_unread.size() + m_misplaced.size();
-        m_r.repairNotes << QStringLiteral("A page item (record %1) on %2 refers to %3; what %4 left out.")
+        m_r.repairNotes.add(RepairNote::lost("page item").withRecord(m_item).withAmount(n).withText(
+            QStringLiteral("A page item (record %1) on %2 refers to %3; what %4 left out.")
                                .arg(m_item)
                                .arg(m_r.spreadInNotes(), clauses.join(QStringLiteral(", and to ")),
-                                    n == 1 ? QStringLiteral("it names is") : QStringLiteral("they name is"));
+                                    n == 1 ? QStringLiteral("it names is") : QStringLiteral("they name is"))));
     }
 
     ReadRecords &m_r;
@@ -189,10 +191,11 @@ void ReadRecords::ReadTextFrameData()
         recId = quint32(pageObjectIds.at(tf));
         bIdPresent = ReadNextBlockInfo(qint32(recId));
         if (!ReadGroupFrameNumber() && !bProsStop)
-            repairNotes << QStringLiteral("A page item (record %1) on %2 could not be %3; it is left out.")
+            repairNotes.add(RepairNote::lost("page item").withRecord(recId).withText(
+                QStringLiteral("A page item (record %1) on %2 could not be %3; it is left out.")
                                .arg(recId)
                                .arg(spreadInNotes())
-                               .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"));
+                               .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"))));
         bool framePending = true;
 
         // Its members; the list is counted afresh at every step, as reading
@@ -205,11 +208,15 @@ void ReadRecords::ReadTextFrameData()
                 && references.mayFollow(quint32(groupMemberIds.at(i)), true))
                 readPageItemMember(i, framePending);
         if (members.bounded() && !bProsStop)
-            repairNotes << QStringLiteral("A group (record %1) on %2 lists more members than the document holds "
+            repairNotes.add(RepairNote::lost("group member")
+                                .withRecord(quint32(pageObjectIds.at(tf)))
+                                .withAmount(members.count())
+                                .withText(
+                QStringLiteral("A group (record %1) on %2 lists more members than the document holds "
                                           "records; the first %3 were read.")
                                .arg(pageObjectIds.at(tf))
                                .arg(spreadInNotes())
-                               .arg(members.count());
+                               .arg(members.count())));
 
         // A record the item refers to itself (with no member to hold it)
         // goes into the item's own frame.
@@ -242,10 +249,11 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
     const int scriptsBefore = animationScripts;
     bIdPresent = ReadNextBlockInfo(qint32(recId));
     if (!ReadGroupFrameNumber() && !bProsStop)
-        repairNotes << QStringLiteral("A group member (record %1) on %2 could not be %3; it is left out.")
+        repairNotes.add(RepairNote::lost("group member").withRecord(recId).withText(
+            QStringLiteral("A group member (record %1) on %2 could not be %3; it is left out.")
                            .arg(recId)
                            .arg(spreadInNotes())
-                           .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"));
+                           .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"))));
     if (animations.isEmpty())
         animations = itemAnimations;
     // A group among the members lists its own members: they follow it, each
@@ -340,20 +348,23 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                 // (a damaged tag, or a whole page that reads as zeros), and
                 // nothing of the story after it could be read: the frame
                 // stays empty.
-                repairNotes << QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
+                repairNotes.add(RepairNote::lost("story").withRecord(recId).withFrame(TextFrameName).withText(
+                    QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
                                               "could be read; its text is lost.")
                                    .arg(recId)
-                                   .arg(spreadInNotes());
+                                   .arg(spreadInNotes())));
             }
         }
     }
     if (walked.bounded() && !bProsStop)
-        repairNotes << QStringLiteral("The records a page item on %1 refers to name more records than the document "
+        repairNotes.add(RepairNote::lost("record").withAmount(walked.count()).withText(
+            QStringLiteral("The records a page item on %1 refers to name more records than the document "
                                       "holds; the first %2 were read.")
                            .arg(spreadInNotes())
-                           .arg(walked.count());
+                           .arg(walked.count())));
     if (!unlisted.isEmpty() && storiesWritten.size() == storiesBefore && !bProsStop)
-        repairNotes << QStringLiteral("A frame (record %1) on %2 refers to %3 that the document's record table does "
+        repairNotes.add(RepairNote::lost("story").withRecord(references.item()).withText(
+            QStringLiteral("A frame (record %1) on %2 refers to %3 that the document's record table does "
                                       "not list (%4), as the page of the table that named %5 is missing or "
                                       "damaged: what %6 is unknown, a story there could not be read, and the frame "
                                       "comes back without text.")
@@ -361,7 +372,7 @@ void ReadRecords::readReferencedRecords(bool &framePending)
                            .arg(spreadInNotes(), counted(unlisted.size(), "record", "records"),
                                 recordIdList(unlisted),
                                 unlisted.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                                unlisted.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"));
+                                unlisted.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"))));
     storyIdLists.clear();
 }
 

@@ -175,17 +175,19 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
         const QString why = !blockRead      ? QStringLiteral("its record could not be found")
                             : listedPages == 0 ? QStringLiteral("its list of pages is empty or damaged")
                                                : QStringLiteral("none of its %1 could be found").arg(counted(listedPages, "page", "pages"));
-        repairNotes << spread
+        repairNotes.add(RepairNote::lost("spread").withRecord(spreadId).withText(
+            spread
                 + (keptEmpty ? QStringLiteral(" was rebuilt with one empty page of the document's size: ")
                              : QStringLiteral(" was not rebuilt: "))
-                + why + QStringLiteral(".");
+                + why + QStringLiteral(".")));
     } else if (!lostPages.isEmpty()) {
         const bool one = lostPages.size() == 1;
-        repairNotes << spread + QStringLiteral(": %1 %2 of its page list (%3) could not be found; what %4 "
+        repairNotes.add(RepairNote::lost("page").withRecord(spreadId).withAmount(lostPages.size()).withText(
+            spread + QStringLiteral(": %1 %2 of its page list (%3) could not be found; what %4 "
                                                "left out.")
                                     .arg(QLatin1String(one ? "entry" : "entries"), lostPages.join(QStringLiteral(", ")),
                                          counted(listedPages, "entry", "entries"),
-                                         QLatin1String(one ? "it holds is" : "they hold is"));
+                                         QLatin1String(one ? "it holds is" : "they hold is"))));
     }
 }
 

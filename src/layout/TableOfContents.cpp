@@ -19,10 +19,11 @@ void ReadRecords::WriteTableOfContents()
         own.generate = !TocProp.storyKept;
         // Its text is kept whole and its style made: the note only informs.
         if (TocProp.storyKept)
-            Inform(QStringLiteral("The table of contents in frame %1 is kept as the document stored it; "
+            repairNotes.add(RepairNote::informs("table of contents").withFrame(TocProp.frameName).withText(
+                QStringLiteral("The table of contents in frame %1 is kept as the document stored it; "
                                   "its style%2 is defined for updating it in InDesign.")
                        .arg(TocProp.frameName,
-                            TocProp.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(TocProp.name)));
+                            TocProp.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(TocProp.name))));
         CreateJSXFile(TocScripts::tocScript(TocProp, own));
         // The frame is gone once the first style's script removed it.
         if (own.generate)

@@ -46,8 +46,7 @@ void ReadRecords::CreateTextFrame()
         const QString note = QStringLiteral("A page item on %1 %2 was left out: its position or size is not a number.")
                                  .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
                                  .arg(bForMasterPage ? Mp : Sp);
-        if (!repairNotes.contains(note))
-            repairNotes.append(note);
+        repairNotes.addOnce(RepairNote::lost("page item").withText(note));
         if (!bImageInBox)
             lastFrameBounds.clear();
         return;

@@ -171,25 +171,28 @@ void ReadRecords::NoteImagesNotPlaced()
                                                 shown.width > 0 && shown.height > 0
                                                     ? QStringLiteral(", %1 x %2 pixels").arg(shown.width).arg(shown.height)
                                                     : QString());
-            repairNotes.append(QStringLiteral("A PDF page placed in a frame was placed as its stored preview%1; the "
+            repairNotes.add(RepairNote::lost("pdf").withRecord(entry.recordId).withText(
+                QStringLiteral("A PDF page placed in a frame was placed as its stored preview%1; the "
                                               "PDF it shows is stored in the document (record %2) and was not placed. "
                                               "Raw Recovery salvages it.")
                                    .arg(what)
-                                   .arg(entry.recordId));
+                                   .arg(entry.recordId)));
             continue;
         }
         if (originals.contains(entry.recordId)) {
             const QString name = originals.value(entry.recordId);
-            repairNotes.append(QStringLiteral("The original file%1 of a placed picture (%2%3), which the document "
+            repairNotes.add(RepairNote::lost("image").withRecord(entry.recordId).withText(
+                QStringLiteral("The original file%1 of a placed picture (%2%3), which the document "
                                               "stores beside the copy its frame shows, was not placed: the frame "
                                               "holds that copy. Raw Recovery salvages the original.")
                                    .arg(name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name),
-                                        ImageExtraction::formatName(image.format), size));
+                                        ImageExtraction::formatName(image.format), size)));
             continue;
         }
-        repairNotes.append(QStringLiteral("An image of the document (%1%2) was not placed: no rebuilt frame holds it. "
+        repairNotes.add(RepairNote::lost("image").withRecord(entry.recordId).withText(
+            QStringLiteral("An image of the document (%1%2) was not placed: no rebuilt frame holds it. "
                                           "Raw Recovery salvages it.")
-                               .arg(ImageExtraction::formatName(image.format), size));
+                               .arg(ImageExtraction::formatName(image.format), size)));
     }
 }
 
@@ -260,10 +263,11 @@ void ReadRecords::NoteStoryNotRebuilt(const QList<quint32> &records)
             return b.length <= BlockAccess::kMaxSlottedLength && !BlockAccess::dataPageOfKey(dataPages, b.pageKey);
         });
         if (pageGone) {
-            repairNotes.append(QStringLiteral("A story of the document (record %1) could not be read: its record lies "
+            repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+                QStringLiteral("A story of the document (record %1) could not be read: its record lies "
                                               "on a page of the document that is missing or damaged, and its text "
                                               "is lost.")
-                                   .arg(id));
+                                   .arg(id)));
             continue;
         }
         QString part;
@@ -274,8 +278,9 @@ void ReadRecords::NoteStoryNotRebuilt(const QList<quint32> &records)
     if (!RawRecoveryText::worthAPage(text))
         return;
     const QString characters = counted(text.size(), "character", "characters");
-    repairNotes.append(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
+    repairNotes.add(RepairNote::lost("story").withRecord(records.value(0)).withAmount(text.size()).withText(
+        QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
                                       "(%2). Raw Recovery salvages it.")
                            .arg(RawRecoveryText::firstWords(text),
-                                read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters));
+                                read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters)));
 }

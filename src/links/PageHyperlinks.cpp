@@ -16,10 +16,11 @@ bool ReadRecords::PlaceDestinationPage(hyperlink &h, const QString &where)
     h.destinationPage = PageDestinations::pagePosition(label, sectionStarts);
     if (h.destinationPage >= 0)
         return true;
-    repairNotes << QStringLiteral("%1 %2 was not made: the rebuilt document numbers its pages from 1 in one run, and "
+    repairNotes.add(RepairNote::lost("hyperlink").withText(
+        QStringLiteral("%1 %2 was not made: the rebuilt document numbers its pages from 1 in one run, and "
                                   "which of them the document's page \"%3\" is cannot be told from how the document "
                                   "numbers its sections.")
-                       .arg(HyperlinkNotes::describedFirst(h), where, label.trimmed());
+                       .arg(HyperlinkNotes::describedFirst(h), where, label.trimmed())));
     return false;
 }
 

@@ -50,9 +50,10 @@ quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
         textHyperlinks.append(unplaced);
     } else {
         for (const hyperlink &h : qAsConst(unplaced))
-            repairNotes << QStringLiteral("%1 in frame %2 was not made: where its text lies in the story cannot be "
+            repairNotes.add(RepairNote::lost("hyperlink").withFrame(TextFrameName).withText(
+                QStringLiteral("%1 in frame %2 was not made: where its text lies in the story cannot be "
                                           "told from the story's table of hyperlink sources.")
-                               .arg(HyperlinkNotes::describedFirst(h), TextFrameName);
+                               .arg(HyperlinkNotes::describedFirst(h), TextFrameName)));
     }
     if (!textHyperlinks.isEmpty())
         CreateHyperlink();
@@ -71,10 +72,11 @@ void ReadRecords::CreateHyperlink()
         for (const hyperlink &h : qAsConst(textHyperlinks))
             links << HyperlinkNotes::described(h);
         if (!links.isEmpty())
-            repairNotes << QStringLiteral("A story that no rebuilt frame holds had %1, which %2 not made: %3.")
+            repairNotes.add(RepairNote::lost("hyperlink").withAmount(links.size()).withText(
+                QStringLiteral("A story that no rebuilt frame holds had %1, which %2 not made: %3.")
                                .arg(counted(links.size(), "text hyperlink", "text hyperlinks"),
                                     QLatin1String(links.size() == 1 ? "was" : "were"),
-                                    links.join(QStringLiteral("; ")));
+                                    links.join(QStringLiteral("; ")))));
         textHyperlinks.clear();
         return;
     }
@@ -118,14 +120,15 @@ void ReadRecords::CreateHyperlink()
         }
         if (h.textSourceStart < 0 || h.textSourceLength <= 0) {
             // Nothing of the rebuilt text to make it on.
-            repairNotes << (storedEnd <= storedStart || storedStart < 0
+            repairNotes.add(RepairNote::lost("hyperlink").withText(
+                (storedEnd <= storedStart || storedStart < 0
                                 ? QStringLiteral("%1 %2 was not made: the range of text it covers is empty.")
                                       .arg(HyperlinkNotes::describedFirst(h), where)
                                 : QStringLiteral("%1 %2 was not made: the characters it covers (%3 to %4 of the "
                                                  "story as stored) are not in the rebuilt text.")
                                       .arg(HyperlinkNotes::describedFirst(h), where)
                                       .arg(storedStart)
-                                      .arg(storedEnd - 1));
+                                      .arg(storedEnd - 1))));
             continue;
         }
         if (!PlaceDestinationPage(h, where))
@@ -133,8 +136,9 @@ void ReadRecords::CreateHyperlink()
         const QString script = HyperlinkScripts::textHyperlink(h, frame, text);
         if (script.isEmpty()) {
             // The records that would say where it goes were not read.
-            repairNotes << QStringLiteral("%1 on the text %2 %3 was not made: where it goes could not be read.")
-                               .arg(HyperlinkNotes::describedFirst(h), quoted(covered), where);
+            repairNotes.add(RepairNote::lost("hyperlink").withText(
+                QStringLiteral("%1 on the text %2 %3 was not made: where it goes could not be read.")
+                               .arg(HyperlinkNotes::describedFirst(h), quoted(covered), where)));
             continue;
         }
         SendHyperlink(h, script);

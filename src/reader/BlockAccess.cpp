@@ -345,13 +345,13 @@ void ReadRecords::NoteRecordReadShort(quint32 id)
     if (bProsStop || recordsReadShort.contains(id))
         return;
     recordsReadShort.insert(id);
-    repairNotes << readShortNote(id);
+    repairNotes.add(RepairNote::lost("record").withRecord(id).withText(readShortNote(id)));
 }
 
 void ReadRecords::WithdrawRecordReadShort(quint32 id)
 {
     recordsReadShort.insert(id);
-    repairNotes.removeAll(readShortNote(id));
+    repairNotes.withdraw(readShortNote(id));
 }
 
 QString ReadRecords::ReadMultiplePageData()

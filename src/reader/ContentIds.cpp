@@ -277,12 +277,13 @@ void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
     auto cannotFollow = [&](const char *why) {
         if (bProsStop)
             return;
-        repairNotes << QStringLiteral("The table of contents of frame %1 could not be read whole: record %2, where "
+        repairNotes.add(RepairNote::lost("table of contents").withRecord(id).withFrame(TextFrameName).withText(
+            QStringLiteral("The table of contents of frame %1 could not be read whole: record %2, where "
                                       "the records it is made of go on, %3; what it held (the contents' styles and "
                                       "entries) is left out.")
                            .arg(TextFrameName.isEmpty() ? QStringLiteral("(none)") : TextFrameName)
                            .arg(id)
-                           .arg(QLatin1String(why));
+                           .arg(QLatin1String(why))));
     };
     while (id != 0 && !bProsStop && IdChains::pos(device) < FileSize) {
         if (visited.contains(id) || visited.size() >= maxLinks)

@@ -308,10 +308,9 @@ static void kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int nam
             .arg(counted(missing.size(), "record", "records"),
                  pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
                  counted(found.entries.size(), "record", "records"), stillUnknown);
-    if (unknown == 0)
-        r.Inform(note);
-    else
-        r.repairNotes << note;
+    r.repairNotes.add((unknown == 0 ? RepairNote::informs("record table") : RepairNote::lost("record table"))
+                          .withAmount(missing.size())
+                          .withText(note));
 }
 
 void ReadRecords::OpenFile(QString path)
@@ -423,11 +422,12 @@ void ReadRecords::OpenFile(QString path)
         for (const quint32 page : index.pageOffsetPages)
             pages << QString::number(page);
         // Nothing of the last save is missing: the note only informs.
-        Inform(QStringLiteral("The root index page of the last save (page %1) could not be read; its "
+        repairNotes.add(RepairNote::informs("index").withText(
+            QStringLiteral("The root index page of the last save (page %1) could not be read; its "
                               "page-offset pages (%2) were found beside the previous save's and read: "
                               "the last save's index is read whole.")
                    .arg(header.rootPage)
-                   .arg(pages.join(QStringLiteral(", "))));
+                   .arg(pages.join(QStringLiteral(", ")))));
     }
     for (const quint32 page : index.pageOffsetPages) {
         if (bProsStop)
@@ -453,8 +453,9 @@ void ReadRecords::OpenFile(QString path)
     };
     auto indexDone = [this, &index, &header]() {
         if (index.source == IndexSource::PreviousSave)
-            repairNotes << previousSaveNote(device, header.rootPage, index.rootPage, recordIdTable,
-                                            spreadIds.size(), typedPages);
+            repairNotes.add(RepairNote::changed("index").withText(
+                previousSaveNote(device, header.rootPage, index.rootPage, recordIdTable,
+                                            spreadIds.size(), typedPages)));
         if (g_indexObserver)
             g_indexObserver(*this);
     };
@@ -514,10 +515,11 @@ void ReadRecords::OpenFile(QString path)
         lastListed = qMax(lastListed, page);
     const qint64 pagesHeld = FileSize / kPageSize;
     if (lastListed >= pagesHeld && !bProsStop)
-        repairNotes << QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
+        repairNotes.add(RepairNote::lost("page").withText(
+            QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
                                       "lists pages up to page %3; what the missing pages held is lost.")
                            .arg(counted(FileSize, "byte", "bytes"), counted(pagesHeld, "whole page", "whole pages"))
-                           .arg(lastListed);
+                           .arg(lastListed)));
 
     // 14. Table pages sorted into their two kinds.
     if (!tablePages.isEmpty()) {

@@ -115,11 +115,12 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                 TotalPageOnSpread = qint32(n);
                 // Every page it holds is read: the note only informs.
                 if (countDamaged && !bProsStop)
-                    Inform(QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds were read.")
+                    repairNotes.add(RepairNote::informs(bMasterPage ? "master spread" : "spread").withAmount(count).withText(
+                        QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds were read.")
                                .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
                                .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
                                .arg(count)
-                               .arg(n));
+                               .arg(n)));
                 spreadPageCoords.clear();
                 for (quint32 i = 0; i < n && !bProsStop; ++i) {
                     PageBlockCoordRefresh();
@@ -140,11 +141,12 @@ void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
                     // The page is still made (the spread keeps its page
                     // count), without its own size, margins and colour.
                     if (!pageRead && !bProsStop)
-                        repairNotes << QStringLiteral("%1 %2, page %3: its record could not be read; the page keeps the "
+                        repairNotes.add(RepairNote::changed("page").withText(
+                            QStringLiteral("%1 %2, page %3: its record could not be read; the page keeps the "
                                                       "default size and margins.")
                                            .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
                                            .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
-                                           .arg(i + 1);
+                                           .arg(i + 1)));
                     if (!pageCoordsForLeft.isEmpty())
                         pageLefts.append(pageCoordsForLeft.first().originX);
                     if (!pageCoordsForTop.isEmpty())

@@ -320,11 +320,12 @@ void ReadRecords::RawRecovery()
         ++salvage.stories;
         const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
         if (unknownGlyphs > 0)
-            repairNotes.append(QStringLiteral("%1 of the story \"%2\" came back as \"\uFFFD\": the document holds their "
+            repairNotes.add(RepairNote::changed("story").withAmount(unknownGlyphs).withText(
+                QStringLiteral("%1 of the story \"%2\" came back as \"\uFFFD\": the document holds their "
                                               "glyphs apart from the text, and raw recovery does not read them.")
                                    .arg(unknownGlyphs == 1 ? QStringLiteral("1 character")
                                                            : QStringLiteral("%1 characters").arg(unknownGlyphs),
-                                        RawRecoveryText::firstWords(text)));
+                                        RawRecoveryText::firstWords(text))));
         CreateJSXFile(DocumentScripts::storyPageScript(text));
         ++rawPage;
         return true;
@@ -357,14 +358,16 @@ void ReadRecords::RawRecovery()
         if (!RawRecoveryText::worthAPage(TotalTextString) || !salvageStory(TotalTextString, current))
             return;
         if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
-            Inform(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+            repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
+                QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                               "record table: the document as last saved no longer holds it.")
-                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+                                   .arg(RawRecoveryText::firstWords(TotalTextString))));
         else if (!current)
-            Inform(QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+            repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
+                QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
                                               "block table: it is an earlier version of the story, as a save before "
                                               "the last held it.")
-                                   .arg(RawRecoveryText::firstWords(TotalTextString)));
+                                   .arg(RawRecoveryText::firstWords(TotalTextString))));
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
@@ -496,17 +499,19 @@ void ReadRecords::RawRecovery()
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
             if (named)
-                repairNotes.append(QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id));
+                repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
+                    QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
             return;
         }
         if (!named)
             ++salvage.unknownKinds;
         else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
-            Inform(QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
+            repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
                                               "document's record table: the document as last saved no longer "
                                               "holds it.")
                                    .arg(id)
-                                   .arg(ImageExtraction::formatName(image.format)));
+                                   .arg(ImageExtraction::formatName(image.format))));
         remember(image);
         salvageImage(image);
     };
@@ -539,38 +544,44 @@ void ReadRecords::RawRecovery()
     imageRecordIds.clear();
 
     if (salvage.unknownKinds > 0)
-        repairNotes.append(QStringLiteral("The document's record table does not say what %1 of its records are (a page "
+        repairNotes.add(RepairNote::changed("record").withAmount(salvage.unknownKinds).withText(
+            QStringLiteral("The document's record table does not say what %1 of its records are (a page "
                                           "of the table is missing or damaged): %2 were salvaged for the story text "
                                           "or image data they hold.")
                                .arg(unnamed.size())
-                               .arg(salvage.unknownKinds));
+                               .arg(salvage.unknownKinds)));
     if (salvage.storiesFound > 0 || salvage.imagesFound > 0)
-        repairNotes.append(QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
+        repairNotes.add(RepairNote::changed("record").withAmount(salvage.storiesFound + salvage.imagesFound).withText(
+            QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
                                           "is left leads to them.")
                                .arg(counted(salvage.storiesFound, "story", "stories"),
-                                    counted(salvage.imagesFound, "image", "images")));
+                                    counted(salvage.imagesFound, "image", "images"))));
     if (salvage.olderFound > 0)
-        repairNotes.append(QStringLiteral("%1 found on pages that no index lists may be an earlier version of what "
+        repairNotes.add(RepairNote::changed("story").withAmount(salvage.olderFound).withText(
+            QStringLiteral("%1 found on pages that no index lists may be an earlier version of what "
                                           "the document holds: the pages keep older copies of blocks.")
-                               .arg(counted(salvage.olderFound, "story", "stories")));
+                               .arg(counted(salvage.olderFound, "story", "stories"))));
     for (const QString &story : qAsConst(cutStories))
-        repairNotes.append(QStringLiteral("The story \"%1\" is cut short: the rest of it lay in a block that no "
+        repairNotes.add(RepairNote::lost("story").withText(
+            QStringLiteral("The story \"%1\" is cut short: the rest of it lay in a block that no "
                                           "table left in the document leads to.")
-                               .arg(story));
+                               .arg(story)));
     if (salvage.imagesFound > 0)
-        repairNotes.append(QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
+        repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
+            QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
                                           "its start: its last piece may be missing or another's, so it may come "
-                                          "back cut off or marred at its end."));
+                                          "back cut off or marred at its end.")));
 
     if (salvage.stories == 0 && salvage.images == 0) {
         giveUp();
         return;
     }
     // What raw recovery brings back, and what it cannot.
-    repairNotes.append(QStringLiteral("Raw recovery salvaged %1 and %2, each on pages of its own: their layout and "
+    repairNotes.add(RepairNote::lost("layout").withAmount(salvage.stories + salvage.images).withText(
+        QStringLiteral("Raw recovery salvaged %1 and %2, each on pages of its own: their layout and "
                                       "formatting are not rebuilt.")
                            .arg(counted(salvage.stories, "story", "stories"),
-                                counted(salvage.images, "image", "images")));
+                                counted(salvage.images, "image", "images"))));
     CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
     CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
     CreateJSXFile(DocumentScripts::previewExportScript(QStringLiteral("/") + ScriptWriting::scriptPathForm(TempFilePath)));

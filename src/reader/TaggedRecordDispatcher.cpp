@@ -251,14 +251,15 @@ void noteCutRecord(ReadRecords &r, const QString &owner, quint32 recordId, quint
 {
     if (owner.isEmpty())
         return;
-    r.repairNotes << QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 where %5 "
+    r.repairNotes.add(RepairNote::lost("record").withRecord(recordId).withText(
+        QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 where %5 "
                                     "left; %6.")
                          .arg(owner)
                          .arg(recordId)
                          .arg(tag, 0, 16)
                          .arg(counted(size, "byte", "bytes"), counted(qint64(left), "byte is", "bytes are"),
                               readRest ? QStringLiteral("it was read from what is left")
-                                       : QStringLiteral("what follows it is left out"));
+                                       : QStringLiteral("what follows it is left out"))));
 }
 
 void ReadRecords::ReadBlocks(quint32 length)

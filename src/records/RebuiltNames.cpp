@@ -35,7 +35,7 @@ QString withoutControlCharacters(const QString &name)
 }
 
 QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn,
-                             QStringList *notes)
+                             RepairNotes *notes)
 {
     const quint64 key = (quint64(kind) << 32) | recordId;
     const auto known = m_byRecord.constFind(key);
@@ -67,10 +67,11 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
     m_byRecord.insert(key, Given{read, name});
 
     if (notes && !why.isEmpty())
-        *notes << QStringLiteral("%1 (record %2) \"%3\" is rebuilt as \"%4\": %5.")
-                     .arg(QLatin1String(KindWords[kind]))
-                     .arg(recordId)
-                     .arg(shownName(read), name, why.join(QStringLiteral(", ")));
+        notes->add(RepairNote::changed("name").withRecord(recordId).withText(
+            QStringLiteral("%1 (record %2) \"%3\" is rebuilt as \"%4\": %5.")
+                .arg(QLatin1String(KindWords[kind]))
+                .arg(recordId)
+                .arg(shownName(read), name, why.join(QStringLiteral(", ")))));
     return name;
 }
 

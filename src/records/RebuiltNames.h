@@ -14,6 +14,7 @@
 //
 // One record asks as often as it is read: it gets the same name each time,
 // and its change is noted once.
+#include "records/RepairNote.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     // change is appended to `notes` (when given). A record that is read
     // again with another name (a second name attribute) settles that name
     // anew.
-    QString settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn, QStringList *notes);
+    QString settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn, RepairNotes *notes);
 
     // The name record `recordId` of `kind` was given; a null string when it
     // has not been settled.

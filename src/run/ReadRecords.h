@@ -15,6 +15,7 @@
 #include "reader/StoryText.h"
 #include "records/ReaderState.h"
 #include "records/RebuiltNames.h"
+#include "records/RepairNote.h"
 #include "records/Records.h"
 #include "records/RunState.h"
 #include "records/WorkObjects.h"
@@ -142,16 +143,10 @@ public:
     // deletes the previous one first. Null until OpenFile.
     QIODevice *device = nullptr;
     bool opened = false; // the damaged document could be opened
-    // What the run could not rebuild, or read from elsewhere, in words for
-    // the log: which page or copy, and why. The repair thread logs them.
-    QStringList repairNotes;
-    // The notes among them that only inform, written through Inform: what
-    // was read from elsewhere, all of it found. They name no loss, so a run
-    // whose notes are all of them has lost nothing by them.
-    QSet<QString> informingNotes;
-    void Inform(const QString &note);
-    // Whether any note names a loss (is not one that only informs).
-    bool NotesReportLoss() const;
+    // What the run could not rebuild, rebuilt otherwise, or read from
+    // elsewhere (records/RepairNote.h): which page or copy, and why. The
+    // repair thread logs their sentences and asks whether any names a loss.
+    RepairNotes repairNotes;
     // Records stored in pieces whose chain of pieces ended at a page or slot
     // that could not be read: each is named in repairNotes once.
     QSet<quint32> recordsReadShort;

@@ -315,8 +315,8 @@ void RecoveryThread::run()
                 log(LogKindPlain, QStringLiteral("Total Images: ") + QString::number(nTotalImage));
         }
         // What the reader had to leave out or read from elsewhere.
-        for (const QString &note : qAsConst(reader.repairNotes))
-            log(LogKindPlain, note);
+        for (const RepairNote &note : reader.repairNotes.all())
+            log(LogKindPlain, note.text);
 
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));
@@ -396,7 +396,7 @@ void RecoveryThread::run()
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
-            const bool lost = reader.NotesReportLoss() || rebuilt.failed() > 0;
+            const bool lost = reader.repairNotes.reportsLoss() || rebuilt.failed() > 0;
             if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();

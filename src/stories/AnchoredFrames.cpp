@@ -27,10 +27,11 @@ void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkS
     // else that was not placed is named, so that the log shows the loss.
     const bool inObjectText = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart;
     if (!bProsStop && !inObjectText && walk.images + walk.media == placedBefore)
-        repairNotes.append(QStringLiteral("%1 anchored in the text of frame %2 at character %3 was not placed: its "
+        repairNotes.add(RepairNote::lost(object.isInlineMedia ? "movie or sound" : "image").withRecord(object.objectId).withFrame(TextFrameName).withText(
+            QStringLiteral("%1 anchored in the text of frame %2 at character %3 was not placed: its "
                                           "frame or its data could not be read.")
                                .arg(QLatin1String(object.isInlineMedia ? "A movie or sound" : "An image"), TextFrameName)
-                               .arg(object.textPosition));
+                               .arg(object.textPosition)));
 }
 
 void ReadRecords::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)

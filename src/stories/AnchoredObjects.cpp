@@ -107,5 +107,6 @@ void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
     }
     const QString note = bProsStop ? QString() : hiddenTextNote(hidden, walk.textsStart, TextFrameName);
     if (!note.isEmpty())
-        repairNotes << note;
+        repairNotes.add(RepairNote::lost("anchored object").withFrame(TextFrameName).withText(
+            note));
 }

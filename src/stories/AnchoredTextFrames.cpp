@@ -185,11 +185,12 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
         walk.cellInserted[cell.cell] += made - 1;
     // Their contents are back, but not where they sat within the group.
     if (made > 0 && !bProsStop)
-        repairNotes << QStringLiteral("A group of %1 anchored in the text of frame %2 at character %3 came back as "
+        repairNotes.add(RepairNote::changed("group").withRecord(object.objectId).withFrame(TextFrameName).withAmount(object.groupMembers.size()).withText(
+            QStringLiteral("A group of %1 anchored in the text of frame %2 at character %3 came back as "
                                       "its members side by side at its anchor; their places within the group were "
                                       "not rebuilt.")
                            .arg(counted(object.groupMembers.size(), "item", "items"), TextFrameName)
-                           .arg(object.textPosition);
+                           .arg(object.textPosition)));
 }
 
 bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,
@@ -311,5 +312,6 @@ void ReadRecords::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quin
         // holds.
         storiesNamedLost.insert(story);
     }
-    repairNotes.append(note);
+    repairNotes.add(RepairNote::lost(object.textFrameId != 0 ? "text frame" : "shape").withRecord(object.objectId).withFrame(TextFrameName).withText(
+        note));
 }

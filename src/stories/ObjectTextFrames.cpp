@@ -170,5 +170,6 @@ void ReadRecords::NoteObjectTextFrame(const objectapplypos &object, const Anchor
         note += QLatin1Char(' ') + held;
     if (salvaged)
         note += QStringLiteral(" Raw Recovery salvages it.");
-    repairNotes.append(note);
+    repairNotes.add(RepairNote::lost("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
+        note));
 }

@@ -490,9 +490,10 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
     }
     noteDamagedRuns(damage);
     if (countDamaged)
-        r.repairNotes << QStringLiteral("The text of the story (record %1) is damaged: its count of text parts "
+        r.repairNotes.add(RepairNote::changed("story").withRecord(g_story.record).withAmount(read).withText(
+            QStringLiteral("The text of the story (record %1) is damaged: its count of text parts "
                                         "reads 0; %2 read from what follows it.")
-                             .arg(QString::number(g_story.record), counted(read, "part was", "parts were"));
+                             .arg(QString::number(g_story.record), counted(read, "part was", "parts were"))));
     if (!g_story.lengthsKnown)
         TotalTextLen = TotalReadLen;
     // After the parts: the characters the record holds, the record before it
@@ -525,15 +526,17 @@ void StoryScan::noteDamagedRuns(const TextRuns::Damage &damage)
 {
     const quint32 id = g_story.record;
     if (damage.repairedRuns > 0)
-        r.repairNotes << QStringLiteral("The text of the story (record %1) is damaged: %2 of an unknown type %3 read "
+        r.repairNotes.add(RepairNote::changed("story").withRecord(id).withAmount(damage.repairedRuns).withText(
+            QStringLiteral("The text of the story (record %1) is damaged: %2 of an unknown type %3 read "
                                         "as the run that fits its part.")
                              .arg(QString::number(id), counted(damage.repairedRuns, "text run", "text runs"),
-                                  QLatin1String(damage.repairedRuns == 1 ? "was" : "were"));
+                                  QLatin1String(damage.repairedRuns == 1 ? "was" : "were"))));
     if (damage.unreadableRuns > 0)
-        r.repairNotes << QStringLiteral("The text of the story (record %1) is damaged: %2 could not be read; the "
+        r.repairNotes.add(RepairNote::lost("story").withRecord(id).withAmount(damage.unreadableRuns).withText(
+            QStringLiteral("The text of the story (record %1) is damaged: %2 could not be read; the "
                                         "text after %3 may be lost.")
                              .arg(QString::number(id), counted(damage.unreadableRuns, "text run", "text runs"),
-                                  QLatin1String(damage.unreadableRuns == 1 ? "it" : "them"));
+                                  QLatin1String(damage.unreadableRuns == 1 ? "it" : "them"))));
 }
 
 qint64 StoryScan::runs(const Payload &p, qint64 o, quint32 tag)
@@ -755,22 +758,24 @@ void StoryScan::readAnchoredFrame(objectapplypos &object)
     }
     r.imageInBoxIds.clear();
     if (object.textFrameId == 0 && !unlisted.isEmpty() && !bProsStop)
-        r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 refers to %3 that the "
+        r.repairNotes.add(RepairNote::lost("anchored frame").withRecord(object.objectId).withAmount(unlisted.size()).withText(
+            QStringLiteral("A frame anchored in a story (record %1) on %2 refers to %3 that the "
                                         "document's record table does not list (%4), as the page of the table that "
                                         "named %5 is missing or damaged: its text frame and story could not be "
                                         "read, and what they held is left out.")
                              .arg(object.objectId)
                              .arg(r.spreadInNotes(), counted(unlisted.size(), "record", "records"),
                                   recordIdList(unlisted),
-                                  unlisted.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+                                  unlisted.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))));
     if (!lost.isEmpty() && !bProsStop)
-        r.repairNotes << QStringLiteral("A frame anchored in a story (record %1) on %2 could not be read whole: "
+        r.repairNotes.add(RepairNote::lost("anchored frame").withRecord(object.objectId).withAmount(lost.size()).withText(
+            QStringLiteral("A frame anchored in a story (record %1) on %2 could not be read whole: "
                                         "%3 (%4) that it is made of could not be read, as the page that holds %5 "
                                         "is missing or damaged; what %6 held is left out.")
                              .arg(object.objectId)
                              .arg(r.spreadInNotes(), counted(lost.size(), "record", "records"), recordIdList(lost),
                                   lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                                  lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"));
+                                  lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"))));
     Count = count;
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = bLine = false;
 }
@@ -1279,8 +1284,7 @@ void noteGaps(ReadRecords &r)
                      .arg(qint64(TotalTextLen) - TotalReadLen)
                      .arg(counted(TotalTextLen, "character", "characters"));
     for (const QString &note : qAsConst(notes)) {
-        if (!r.repairNotes.contains(note))
-            r.repairNotes << note;
+        r.repairNotes.addOnce(RepairNote::lost("story").withRecord(g_story.record).withText(note));
     }
 }
 

@@ -22,7 +22,9 @@ void ReadRecords::WriteText()
     if (bProsStop)
         return;
     // Glyphs the text holds apart (as U+FFFD) come back as the characters they are forms of.
-    repairNotes << AlternateGlyphs::notes(AlternateGlyphs::restore(TotalTextString, characterRuns, TotalTextLen), TotalTextString);
+    for (const QString &note :
+         AlternateGlyphs::notes(AlternateGlyphs::restore(TotalTextString, characterRuns, TotalTextLen), TotalTextString))
+        repairNotes.add(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
     // The text as it is rebuilt; stored positions map into it.
     writtenStory = StoryText::Written(TotalTextString);
     writtenCells.clear();

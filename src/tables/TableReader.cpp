@@ -92,8 +92,11 @@ static void readGrid(ReadRecords &r, ByteReader &in)
         const quint32 keptHeader = qMin(header, total - 1);
         const quint32 keptFooter = qMin(footer, total - 1 - keptHeader);
         if (keptHeader != header || keptFooter != footer)
-            r.repairNotes << QStringLiteral("A table of %1 listed %2 header and %3 footer rows; %4 and %5 were kept.")
-                                 .arg(counted(total, "row", "rows")).arg(header).arg(footer).arg(keptHeader).arg(keptFooter);
+            r.repairNotes.add(RepairNote::changed("table rows")
+                                  .withAmount(qint64(header) + footer - keptHeader - keptFooter)
+                                  .withText(
+                QStringLiteral("A table of %1 listed %2 header and %3 footer rows; %4 and %5 were kept.")
+                                 .arg(counted(total, "row", "rows")).arg(header).arg(footer).arg(keptHeader).arg(keptFooter)));
         header = keptHeader;
         footer = keptFooter;
     } else if (total == 0) {

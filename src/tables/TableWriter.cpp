@@ -158,7 +158,8 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         if (RawRecoveryText::worthAPage(words))
             note += QStringLiteral(" Its cells held: \"%1\" (%2). Raw Recovery salvages it.")
                         .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
-        repairNotes.append(note);
+        repairNotes.add(RepairNote::lost("table").withRecord(object.objectId).withFrame(TextFrameName).withText(
+            note));
         return;
     }
 
@@ -182,9 +183,10 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         lost = QStringLiteral("its place lies outside the story's text");
     }
     if (!lost.isEmpty()) {
-        repairNotes.append(QStringLiteral("A table of %1 and %2 in frame %3 was not rebuilt: %4.")
+        repairNotes.add(RepairNote::lost("table").withFrame(TextFrameName).withText(
+            QStringLiteral("A table of %1 and %2 in frame %3 was not rebuilt: %4.")
                                .arg(counted(tableinfo.totalRowCount, "row", "rows"),
-                                    counted(tableinfo.columnCount, "column", "columns"), TextFrameName, lost));
+                                    counted(tableinfo.columnCount, "column", "columns"), TextFrameName, lost)));
         return;
     }
 
@@ -243,9 +245,10 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
                 if (!image.path.isEmpty())
                     QFile::remove(image.path);
                 image.path.clear();
-                repairNotes.append(QStringLiteral("The image of a cell of table %1 was left out: its data is not an "
+                repairNotes.add(RepairNote::lost("image").withFrame(TextFrameName).withText(
+                    QStringLiteral("The image of a cell of table %1 was left out: its data is not an "
                                                   "image or could not be found.")
-                                       .arg(name));
+                                       .arg(name)));
             }
         }
         CreateJSXFile(TableScripts::cellScript(frame, target, index, &text, format,
@@ -266,9 +269,10 @@ void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState
         written.insert(index);
     }
     if (beyond > 0)
-        repairNotes.append(QStringLiteral("%1 of table %2 %3 left out: the table has %4.")
+        repairNotes.add(RepairNote::lost("cell text").withFrame(TextFrameName).withAmount(beyond).withText(
+            QStringLiteral("%1 of table %2 %3 left out: the table has %4.")
                                .arg(counted(beyond, "cell text", "cell texts"), name,
-                                    QLatin1String(beyond == 1 ? "was" : "were"), counted(cellCount, "cell", "cells")));
+                                    QLatin1String(beyond == 1 ? "was" : "were"), counted(cellCount, "cell", "cells"))));
     // Cells that hold no text but formatting of their own.
     for (int i = 0; i < formats.size() && !bProsStop; ++i) {
         if (written.contains(i))

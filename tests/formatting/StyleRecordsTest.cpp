@@ -184,7 +184,7 @@ TEST_P(StyleReader, AStyleWhoseRecordIsGoneIsNamedOnce)
     const QString note = QStringLiteral("A paragraph style (record %1) that the document applies could not be read: "
                                         "its record is missing or damaged, and the text that applies it keeps the "
                                         "default style.");
-    EXPECT_EQ(reader().repairNotes.join(QLatin1Char('\n')).toStdString(),
+    EXPECT_EQ(reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
               QStringList({note.arg(21), note.arg(30)}).join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(onDocument());
     damage = nullptr;
@@ -396,7 +396,7 @@ TEST_P(RunReader, AContinuationOnAPageThatIsGoneIsNamedOnce)
         const QStringList want{QStringLiteral(
             "Part of the paragraph formatting of a story could not be read: record 65, where it goes on, is missing "
             "or damaged, and the text it formats may keep the default style.")};
-        EXPECT_EQ(reader().repairNotes.join(QLatin1Char('\n')).toStdString(),
+        EXPECT_EQ(reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
                   (gone ? want : QStringList()).join(QLatin1Char('\n')).toStdString());
     }
     damage = nullptr;

@@ -85,8 +85,8 @@ protected:
                 return true;
             },
             [&](ReadRecords &r) {
-                out.notes = r.repairNotes;
-                out.lossNoted = r.NotesReportLoss();
+                out.notes = r.repairNotes.texts();
+                out.lossNoted = r.repairNotes.reportsLoss();
                 for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
                     out.kinds.insert(entry.recordId, entry.classId);
             });

@@ -465,7 +465,7 @@ TEST_F(ImagePlacement, ImagesNoFrameAskedForAreNamed)
     place(0x40);
     ASSERT_EQ(placed.size(), 1);
     r.NoteImagesNotPlaced();
-    EXPECT_EQ(r.repairNotes, QStringList{QStringLiteral("An image of the document (PNG, 12 x 9 pixels) was not placed: "
+    EXPECT_EQ(r.repairNotes.texts(), QStringList{QStringLiteral("An image of the document (PNG, 12 x 9 pixels) was not placed: "
                                                         "no rebuilt frame holds it. Raw Recovery salvages it.")});
     EXPECT_EQ(placed.size(), 1);
     EXPECT_TRUE(leftOver().isEmpty());
@@ -488,7 +488,7 @@ TEST_F(ImagePlacement, StoredOriginalsOfPlacedPicturesAreNamedAsSuch)
     place(0x40);
     ASSERT_EQ(placed.size(), 1);
     r.NoteImagesNotPlaced();
-    EXPECT_EQ(r.repairNotes,
+    EXPECT_EQ(r.repairNotes.texts(),
               (QStringList{QStringLiteral("The original file \"sea view.png\" of a placed picture (PNG, 16 x 16 pixels), "
                                           "which the document stores beside the copy its frame shows, was not placed: "
                                           "the frame holds that copy. Raw Recovery salvages the original."),

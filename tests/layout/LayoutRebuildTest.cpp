@@ -318,7 +318,7 @@ TEST(LayoutRebuild, LostSpreadsAndPagesAreNamedWithTheReason)
                 ++spreads;
             return true;
         },
-        [&](ReadRecords &reader) { notes = reader.repairNotes; });
+        [&](ReadRecords &reader) { notes = reader.repairNotes.texts(); });
     // The spread without a record is made with one page of the document's
     // size, so the spreads after it keep their places; the one whose list
     // names no page keeps the one page a new spread has; the page without a
@@ -353,8 +353,8 @@ TEST(LayoutRebuild, HolderCountThatDisagreesWithItsIdsReadsTheIdsItHolds)
                     return true;
                 },
                 [&](ReadRecords &r) {
-                    notes = r.repairNotes;
-                    loss = r.NotesReportLoss();
+                    notes = r.repairNotes.texts();
+                    loss = r.repairNotes.reportsLoss();
                 });
             EXPECT_EQ(layoutScripts(scripts).filter(QStringLiteral("spreads.item(0).pages.item(")).size(), 2)
                 << lines(layoutScripts(scripts));

@@ -142,12 +142,12 @@ TEST(TableOfContents, AStoredContentsIsKeptAndItsNoteOnlyInforms)
     ScriptBridge::setRecorder([](const QString &) { return true; });
     r.WriteTableOfContents();
     ScriptBridge::setRecorder(nullptr);
-    EXPECT_EQ(r.repairNotes, QStringList{QStringLiteral("The table of contents in frame Spread1TxtFrame0 is kept as "
+    EXPECT_EQ(r.repairNotes.texts(), QStringList{QStringLiteral("The table of contents in frame Spread1TxtFrame0 is kept as "
                                                         "the document stored it; its style \"Contents\" is defined "
                                                         "for updating it in InDesign.")});
-    EXPECT_FALSE(r.NotesReportLoss());
-    r.repairNotes << QStringLiteral("A story was lost.");
-    EXPECT_TRUE(r.NotesReportLoss());
+    EXPECT_FALSE(r.repairNotes.reportsLoss());
+    r.repairNotes.add(RepairNote::lost("story").withText(QStringLiteral("A story was lost.")));
+    EXPECT_TRUE(r.repairNotes.reportsLoss());
 }
 
 // The stand-in takes the scripts: the frame goes, the style is made, the

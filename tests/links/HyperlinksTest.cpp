@@ -192,7 +192,7 @@ TEST_P(HyperlinkChainTest, NamesWithAZeroStayApartAndNoneIsRefused)
         names << links.last().name;
     }
     EXPECT_EQ(names, (QStringList{"HarbourNorth", "HarbourSouth", "HarbourNorth 2"}));
-    EXPECT_EQ(r.repairNotes.filter(QStringLiteral("Hyperlink (record ")).size(), 3) << r.repairNotes.join('\n').toStdString();
+    EXPECT_EQ(r.repairNotes.texts().filter(QStringLiteral("Hyperlink (record ")).size(), 3) << r.repairNotes.texts().join('\n').toStdString();
 
     TempRoot root;
     QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
@@ -409,11 +409,11 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToItsPlaceOnceEveryPageExists)
             EXPECT_TRUE(scripts[0].contains(QStringLiteral("hyperlinkPageDestinations.add(%1);\n").arg(QLatin1String(c.line))))
                 << scripts[0].toStdString();
             EXPECT_TRUE(scripts[0].contains(QStringLiteral("characters.itemByRange(2,6);\n")));
-            EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.join('\n').toStdString();
+            EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
         } else {
             EXPECT_TRUE(scripts.isEmpty());
             ASSERT_EQ(r.repairNotes.size(), 1);
-            EXPECT_TRUE(r.repairNotes[0].contains(QLatin1String(c.note))) << r.repairNotes[0].toStdString();
+            EXPECT_TRUE(r.repairNotes.texts()[0].contains(QLatin1String(c.note))) << r.repairNotes.texts()[0].toStdString();
         }
         // Written once.
         scripts.clear();
@@ -456,7 +456,7 @@ TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
     TextFrameName.clear();
     readSources(sourceTable({sourceEntry(0, 1, 10, 3, 10), sourceEntry(0, 2, 20, 3, 13)}));
     EXPECT_TRUE(scripts.isEmpty());
-    EXPECT_EQ(r.repairNotes,
+    EXPECT_EQ(r.repairNotes.texts(),
               QStringList{QStringLiteral("A story that no rebuilt frame holds had 2 text hyperlinks, which were not made: "
                                          "the hyperlink \"Shop\" to http://example.org/a?b=\"c\"; the hyperlink \"Lost\".")});
 
@@ -466,7 +466,7 @@ TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
     r.writtenStory = StoryText::Written(QStringLiteral("ab") + QChar(0x16) + QString(3, QChar(0x17)) + QStringLiteral("Harbour view"));
     readSources(sourceTable({sourceEntry(0, 1, 3, 3, 10), sourceEntry(0, 2, 8, 0, 10), sourceEntry(0, 3, 6, 7, 13),
                              sourceEntry(0, 4, 6, 7, 10), sourceEntry(9, 5, 1, 1, 10)}));
-    EXPECT_EQ(r.repairNotes,
+    EXPECT_EQ(r.repairNotes.texts(),
               (QStringList{QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame Spread0TxtFrame1 "
                                           "was not made: where its text lies in the story cannot be told from the "
                                           "story's table of hyperlink sources."),

@@ -401,9 +401,9 @@ TEST(BlockAccess, APieceThatCannotBeReadIsToldWhereItWasAndNamed)
         QFile::remove(on.reader.ReadMultiplePageData());
         EXPECT_EQ(on.reader.joinedRecord, record);
         EXPECT_EQ(on.reader.joinedHoles, c.holes);
-        EXPECT_EQ(on.reader.repairNotes.filter(QStringLiteral("Part of record %1 could not be read").arg(record)).size(),
+        EXPECT_EQ(on.reader.repairNotes.texts().filter(QStringLiteral("Part of record %1 could not be read").arg(record)).size(),
                   c.holes.isEmpty() ? 0 : 1)
-            << on.reader.repairNotes.join(QLatin1Char('\n')).toStdString();
+            << on.reader.repairNotes.texts().join(QLatin1Char('\n')).toStdString();
     }
 }
 

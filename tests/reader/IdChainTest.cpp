@@ -203,7 +203,7 @@ TEST_P(IdChain, ImageDataNamedByAChainIsHandedOnAndTheRecordGoesOn)
     EXPECT_EQ(readSingleIdBlock(0x60), 0x61u);
     EXPECT_TRUE(bImageData);
     // The image writer had it: zeros are no image, so it was noted, not placed.
-    EXPECT_EQ(r.repairNotes.filter(QStringLiteral("An image")).size(), 1);
+    EXPECT_EQ(r.repairNotes.texts().filter(QStringLiteral("An image")).size(), 1);
 }
 
 TEST_P(IdChain, InnerObjectsAndTheHeldGraphicAreReplaced)
@@ -258,7 +258,7 @@ TEST_P(IdChain, AChainOfThreeIdsWithOneMissingEndsAtTheMissingOne)
     EXPECT_EQ(r.tocFrameBounds.first().x2, QStringLiteral("3"));
     EXPECT_EQ(TocTxtFrmName, QStringLiteral("Spread0TxtFrame1"));
     // The chain did not end: it could not be followed, and that is said.
-    EXPECT_EQ(r.repairNotes,
+    EXPECT_EQ(r.repairNotes.texts(),
               QStringList{QStringLiteral("The table of contents of frame Spread0TxtFrame1 could not be read whole: "
                                          "record 98, where the records it is made of go on, could not be found in the "
                                          "document; what it held (the contents' styles and entries) is left out.")});
@@ -285,7 +285,7 @@ TEST_P(IdChain, AChainLinkThatCannotBeReadIsNamedAndAChainThatEndsIsNot)
         readObject(0x20);
         EXPECT_EQ(tocNames(), gone ? QStringList{QStringLiteral("first")}
                                    : (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-        EXPECT_EQ(r.repairNotes.filter(QStringLiteral("record 97, where the records it is made of go on, lies on a "
+        EXPECT_EQ(r.repairNotes.texts().filter(QStringLiteral("record 97, where the records it is made of go on, lies on a "
                                                       "page of the document that is missing or damaged"))
                       .size(),
                   gone ? 1 : 0);

@@ -92,7 +92,7 @@ protected:
         });
         ReadRecords reader;
         reader.OpenFile(path);
-        s.notes = reader.repairNotes;
+        s.notes = reader.repairNotes.texts();
         return s;
     }
 

@@ -58,10 +58,10 @@ TEST(RebuiltNames, OneRuleForEveryKind)
     };
     RebuiltNames names;
     for (const Ask &a : asks) {
-        QStringList notes;
+        RepairNotes notes;
         EXPECT_EQ(names.settle(a.kind, a.record, a.read, a.standIn, &notes), a.given)
             << a.kind << " " << a.record << " " << qPrintable(shownName(a.read));
-        EXPECT_EQ(notes.size(), a.noted ? 1 : 0) << a.record << " " << qPrintable(notes.join('|'));
+        EXPECT_EQ(notes.size(), a.noted ? 1 : 0) << a.record << " " << qPrintable(notes.texts().join('|'));
         EXPECT_EQ(names.given(a.kind, a.record), a.given);
     }
     EXPECT_TRUE(names.given(K::Hyperlink, 99).isNull());
@@ -70,10 +70,12 @@ TEST(RebuiltNames, OneRuleForEveryKind)
 TEST(RebuiltNames, NotesShowTheNameAsReadAndWhy)
 {
     RebuiltNames names;
-    QStringList notes;
+    RepairNotes notes;
     names.settle(RebuiltNames::Hyperlink, 7, "Site", QString(), &notes);
     names.settle(RebuiltNames::Hyperlink, 8, withNul("Si", "te"), QString(), &notes);
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes.first(), QStringLiteral("Hyperlink (record 8) \"Si\\u0000te\" is rebuilt as \"Site 2\": its control "
+    EXPECT_EQ(notes.all().first().kind, RepairNote::Kind::Changed);
+    EXPECT_EQ(notes.all().first().record, 8u);
+    EXPECT_EQ(notes.texts().first(), QStringLiteral("Hyperlink (record 8) \"Si\\u0000te\" is rebuilt as \"Site 2\": its control "
                                             "characters are left out, another has its name."));
 }

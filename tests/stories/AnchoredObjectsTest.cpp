@@ -250,14 +250,14 @@ TEST_F(AnchoredObjects, WhatIsNotPlacedIsNamedInTheNotes)
     r.pathBounds.clear(); // no geometry for the image
     r.writtenStory = StoryText::Written(QStringLiteral("Alpha beta gamma\r"));
     r.WriteAnchoredObjects(17);
-    ASSERT_EQ(r.repairNotes.size(), 3) << r.repairNotes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(r.repairNotes.at(0).toStdString(),
+    ASSERT_EQ(r.repairNotes.size(), 3) << r.repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.repairNotes.texts().at(0).toStdString(),
               "An image anchored in the text of frame Spread2TxtFrame5 at character 4 was not placed: its frame or "
               "its data could not be read.");
-    EXPECT_EQ(r.repairNotes.at(1).toStdString(),
+    EXPECT_EQ(r.repairNotes.texts().at(1).toStdString(),
               "A shape anchored in the text of frame Spread2TxtFrame5 at character 9 was not rebuilt: what it "
               "holds could not be read.");
-    EXPECT_EQ(r.repairNotes.at(2).toStdString(),
+    EXPECT_EQ(r.repairNotes.texts().at(2).toStdString(),
               "An image anchored in the text of a note, a footnote or a table cell in frame Spread2TxtFrame5 was not "
               "rebuilt: frames anchored in notes and footnotes are not rebuilt. Its image could not be read.");
 }

@@ -164,7 +164,7 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
 
         const QString text = QString::fromLatin1(first + middleText(c.middle).left(c.kept) + last);
-        const QStringList notes = reader().repairNotes;
+        const QStringList notes = reader().repairNotes.texts();
         if (c.note) {
             EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         }
@@ -233,7 +233,7 @@ TEST_P(LongStory, ObjectsAnchoredAfterALostRecordOfTheirChainKeepTheirPlaces)
             positions << object.textPosition;
         readRecord(41);
         EXPECT_EQ(positions, gone ? (QList<quint32>{5, 3000}) : (QList<quint32>{5, 1500, 3000}));
-        const QStringList notes = reader().repairNotes;
+        const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes, gone ? QStringList{QStringLiteral(
                                     "The objects anchored in the story in frame Spread2TxtFrame5 between character "
                                     "1006 and character 2501 (tables, notes, footnotes, anchored frames, bookmarks) "

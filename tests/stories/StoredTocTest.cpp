@@ -84,7 +84,7 @@ TEST_P(StoredToc, TheStoredTextComesBackAndNoGeneratedTocReplacesOrRepeatsIt)
         "if (!t.isValid || t.tocStyleEntries.length != 1) throw new Error('no TOC style');\n"), &error))
         << error.toStdString();
     ASSERT_EQ(r.repairNotes.size(), 1);
-    EXPECT_TRUE(r.repairNotes.first().contains(QLatin1String("Spread2TxtFrame5")));
+    EXPECT_TRUE(r.repairNotes.texts().first().contains(QLatin1String("Spread2TxtFrame5")));
 }
 
 // Without the story's text (a chain and nothing after it) the table of

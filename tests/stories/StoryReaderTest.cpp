@@ -209,7 +209,7 @@ TEST_P(StoryReader, AContinuationOnAPageThatIsGoneIsNamed)
         ASSERT_EQ(scripts.size(), 1);
         EXPECT_EQ(contentsLine(), gone ? QStringLiteral("myTextFrame.contents =\"abc\"\n;")
                                        : QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
-        const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+        const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
         EXPECT_EQ(notes.contains(QLatin1String("could not be read: record 60 lies on a page of the document that is "
                                                "missing or damaged")),
                   gone)
@@ -231,7 +231,7 @@ TEST_P(StoryReader, ATextShorterThanTheStoryStoresIsNamed)
         readStory({40});
         ASSERT_EQ(scripts.size(), 1);
         EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"abcdef\"\n;"));
-        EXPECT_EQ(reader().repairNotes,
+        EXPECT_EQ(reader().repairNotes.texts(),
                   stored == 6 ? QStringList()
                               : QStringList{QStringLiteral("The text of the story in frame Spread2TxtFrame5 is shorter "
                                                            "than the story stores: 4 of its 10 characters could not be "
@@ -444,7 +444,7 @@ TEST_P(AnchoredStory, TheFrameComesBackAtItsAnchorWithItsStory)
     replay();
     expectFrameAtItsAnchor();
     EXPECT_TRUE(reader().storiesWritten.contains(80));
-    EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 // Records naming each other in a ring: the frame's story is written once, the
@@ -454,7 +454,7 @@ TEST_P(AnchoredStory, AStoryAnchoringItsOwnFrameIsWrittenOnce)
     readAnchoredFrame(true);
     replay();
     expectFrameAtItsAnchor();
-    const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+    const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
     EXPECT_TRUE(notes.contains(QLatin1String("its story holds the frame that anchors it"))) << notes.toStdString();
     EXPECT_TRUE(notes.contains(QLatin1String("Inner words"))) << notes.toStdString();
 }
@@ -473,10 +473,10 @@ TEST_P(AnchoredStory, AGroupComesBackAsItsMembersAtItsAnchor)
     EXPECT_TRUE(reader().storiesWritten.contains(80));
     EXPECT_TRUE(reader().storiesWritten.contains(81));
     // Every member's content is back; only the group's arrangement is not.
-    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(reader().repairNotes.first().startsWith(QStringLiteral("A group of 3 items anchored in the text of frame ")))
-        << reader().repairNotes.first().toStdString();
-    EXPECT_TRUE(reader().repairNotes.first().contains(QStringLiteral("at character 2 came back as its members side by side")));
+    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.texts().first().startsWith(QStringLiteral("A group of 3 items anchored in the text of frame ")))
+        << reader().repairNotes.texts().first().toStdString();
+    EXPECT_TRUE(reader().repairNotes.texts().first().contains(QStringLiteral("at character 2 came back as its members side by side")));
     QString error;
     EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
@@ -519,7 +519,7 @@ TEST_P(AnchoredStory, AGroupMemberOnAPageThatIsGoneIsNamed)
         };
         readStory({40});
         reader().NoteStoriesNotRebuilt();
-        const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+        const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
         EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
         EXPECT_EQ(reader().storiesWritten.contains(80), c.gone != 80);
         EXPECT_EQ(reader().storiesWritten.contains(81), c.gone != 76);

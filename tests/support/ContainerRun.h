@@ -38,7 +38,7 @@ inline ContainerRun openContainerPath(const QString &path, const std::function<v
         r.blockInfoTable = rr.blockInfoTable;
         r.masterSpreads = rr.masterSpreads;
         r.pageOffsetPagesAfter = rr.pageOffsetPages.size();
-        r.repairNotes = rr.repairNotes;
+        r.repairNotes = rr.repairNotes.texts();
     };
     r.report = IndexReport::reportDocument(path, &r.run, {keep}, prepare);
     return r;

@@ -45,7 +45,7 @@ protected:
         ScriptBridge::setRecorder(nullptr);
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
         if (!callerChecksNotes) {
-            EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
         }
         return QJsonDocument::fromJson(StandIn::documentJson()).object();
     }
@@ -262,9 +262,9 @@ TEST_P(TableStory, AGroupAnchoredInACellComesBackAsItsMembersInThatCell)
     rebuilt(40, true);
     EXPECT_TRUE(reader().storiesWritten.contains(80));
     // The members are back; the note says their places in the group are not.
-    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(reader().repairNotes.first().startsWith(QStringLiteral("A group of 2 items anchored in the text of frame ")))
-        << reader().repairNotes.first().toStdString();
+    ASSERT_EQ(reader().repairNotes.size(), 1) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.texts().first().startsWith(QStringLiteral("A group of 2 items anchored in the text of frame ")))
+        << reader().repairNotes.texts().first().toStdString();
     QString error;
     EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var c = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory.tables.item(0)"
@@ -453,7 +453,7 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
         readStory({40});
         ScriptBridge::setRecorder(nullptr);
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
-        const QString notes = reader().repairNotes.join(QLatin1Char('\n'));
+        const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
         if (*c.note)
             EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
         else
@@ -522,7 +522,7 @@ TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
                 DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
         };
         const QJsonObject model = rebuilt(40, true);
-        EXPECT_EQ(reader().repairNotes.join(QLatin1Char('\n')).toStdString(), c.notes.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString(), c.notes.join(QLatin1Char('\n')).toStdString());
         const QJsonArray tables = tableList(model);
         ASSERT_EQ(tables.size(), c.tables.size());
         for (int t = 0; t < tables.size(); ++t)
@@ -600,7 +600,7 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                                         .toJson(QJsonDocument::Compact))
                       .toStdString(),
                   QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
-        const QStringList notes = reader().repairNotes;
+        const QStringList notes = reader().repairNotes.texts();
         if (gone < 0) {
             EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
         } else {
@@ -662,11 +662,11 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
         ASSERT_EQ(tables.size(), gone ? 1 : 2);
         EXPECT_EQ(tables.last().toObject().value(QStringLiteral("position")).toInt(), 5);
         EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
-        EXPECT_EQ(reader().repairNotes.filter(QStringLiteral("The objects anchored in the story in frame "
+        EXPECT_EQ(reader().repairNotes.texts().filter(QStringLiteral("The objects anchored in the story in frame "
                                                              "Spread2TxtFrame5 between character 0 and character 5"))
                       .size(),
                   gone ? 1 : 0)
-            << reader().repairNotes.join(QLatin1Char('\n')).toStdString();
+            << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;

@@ -106,7 +106,7 @@ TEST_F(TableWriter, AnAnchorBeyondTheStoryWritesNothingAndIsNoted)
     ASSERT_EQ(scripts.size(), 3); // the first table and its two cells
     EXPECT_TRUE(scripts[0].contains("insertionPoints.item(21);"));
     ASSERT_EQ(reader.repairNotes.size(), 1);
-    EXPECT_TRUE(reader.repairNotes[0].contains(QStringLiteral("was not rebuilt")));
+    EXPECT_TRUE(reader.repairNotes.texts()[0].contains(QStringLiteral("was not rebuilt")));
 }
 
 // A story as stored: "ab", a table of two body rows (its character and one
@@ -150,8 +150,8 @@ TEST_F(TableWriter, ATableInsideACellGoesIntoThatCell)
     EXPECT_TRUE(scriptsText().contains("var cell=table.cells.item(1);\ntry{\ncell.contents=\" \";"));
     EXPECT_TRUE(scriptsText().contains("var cell=table.cells.item(2);\ntry{\ncell.contents=\"\";"));
     // The movie has no place in a cell: noted, no script.
-    ASSERT_EQ(reader.repairNotes.size(), 1) << reader.repairNotes.join('\n').toStdString();
-    EXPECT_TRUE(reader.repairNotes[0].contains("movie or sound"));
+    ASSERT_EQ(reader.repairNotes.size(), 1) << reader.repairNotes.texts().join('\n').toStdString();
+    EXPECT_TRUE(reader.repairNotes.texts()[0].contains("movie or sound"));
     EXPECT_FALSE(scriptsText().contains("movies.add") || scriptsText().contains("place("));
 }
 
@@ -177,10 +177,10 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     // The merge comes before the texts, which go to the two cells.
     EXPECT_LT(text.indexOf(".merge("), text.indexOf("var cell=table.cells.item(0);"));
     EXPECT_FALSE(text.contains("var cell=table.cells.item(2);"));
-    ASSERT_EQ(reader.repairNotes.size(), 3) << reader.repairNotes.join('\n').toStdString();
-    EXPECT_TRUE(reader.repairNotes[0].contains("1 cell text of table Spread2TxtFrame70 was left out"));
-    EXPECT_TRUE(reader.repairNotes[1].contains("the cell that holds it is not in its table"));
-    EXPECT_TRUE(reader.repairNotes[2].contains("outside the story's text"));
+    ASSERT_EQ(reader.repairNotes.size(), 3) << reader.repairNotes.texts().join('\n').toStdString();
+    EXPECT_TRUE(reader.repairNotes.texts()[0].contains("1 cell text of table Spread2TxtFrame70 was left out"));
+    EXPECT_TRUE(reader.repairNotes.texts()[1].contains("the cell that holds it is not in its table"));
+    EXPECT_TRUE(reader.repairNotes.texts()[2].contains("outside the story's text"));
 }
 
 TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)
