@@ -1,14 +1,14 @@
 // The repair notes' own bookkeeping: which notes only inform, and whether any
 // names a loss. The readers write notes as they go, so this lives with them.
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
-void ReadRecords::Inform(const QString &note)
+void DocumentReader::Inform(const QString &note)
 {
     repairNotes << note;
     informingNotes.insert(note);
 }
 
-bool ReadRecords::NotesReportLoss() const
+bool DocumentReader::NotesReportLoss() const
 {
     for (const QString &note : repairNotes)
         if (!informingNotes.contains(note))

@@ -6,7 +6,7 @@
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
-bool ReadRecords::CreateJSXFile(const QString &script)
+bool DocumentReader::CreateJSXFile(const QString &script)
 {
     return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }
@@ -16,7 +16,7 @@ bool ReadRecords::RunScriptCommand(const QString &appleScript)
     return ScriptBridge::runAppleScriptText(appleScript);
 }
 
-bool ReadRecords::CreateFile()
+bool DocumentReader::CreateFile()
 {
     return CreateJSXFile(ScriptBridge::createFileScript());
 }
