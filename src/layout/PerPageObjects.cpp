@@ -15,7 +15,7 @@
 #include "reader/WalkedIds.h"
 #include "layout/LayoutWalk.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
 #include <algorithm>
@@ -47,12 +47,12 @@ void dropFirst(QList<T> &list)
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.
-bool isStoryRecord(ReadRecords &r, quint32 id)
+bool isStoryRecord(DocumentRebuild &r, quint32 id)
 {
     return r.RecordClass(id) == StoryRecordClass;
 }
 
-void noteLostStory(ReadRecords &r, quint32 id)
+void noteLostStory(DocumentRebuild &r, quint32 id)
 {
     r.storiesNamedLost.insert(id);
     r.repairNotes << QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
@@ -67,7 +67,7 @@ void noteLostStory(ReadRecords &r, quint32 id)
 // which a damaged id list or child list makes and which are not followed.
 class ItemReferences {
 public:
-    ItemReferences(ReadRecords &r, quint32 item) : m_r(r), m_item(item) {}
+    ItemReferences(DocumentRebuild &r, quint32 item) : m_r(r), m_item(item) {}
     ~ItemReferences() { note(); }
 
     quint32 item() const { return m_item; }
@@ -130,7 +130,7 @@ private:
                                     n == 1 ? QStringLiteral("it names is") : QStringLiteral("they name is"));
     }
 
-    ReadRecords &m_r;
+    DocumentRebuild &m_r;
     quint32 m_item;
     QList<quint32> m_unfound, m_unread, m_misplaced;
 };
@@ -140,7 +140,7 @@ private:
 thread_local ItemReferences *itemReferences = nullptr;
 
 // The references of `owner`: the page item's, or those of one of its members.
-ItemReferences &referencesOf(ReadRecords &r, quint32 owner, std::optional<ItemReferences> &own)
+ItemReferences &referencesOf(DocumentRebuild &r, quint32 owner, std::optional<ItemReferences> &own)
 {
     if (itemReferences && itemReferences->item() == owner)
         return *itemReferences;
@@ -155,7 +155,7 @@ void LayoutWalk::resetAnimationScripts()
 }
 
 // Everything one page item is read into starts empty.
-static void resetPageItem(ReadRecords &r)
+static void resetPageItem(DocumentRebuild &r)
 {
     r.RefreashTextFrameInfo();
     // Its name, lock, tint, gradient, shape and kind flags: one assignment.
@@ -169,7 +169,7 @@ static void resetPageItem(ReadRecords &r)
     r.ResetStoryRunState();
 }
 
-void ReadRecords::ReadTextFrameData()
+void DocumentRebuild::ReadTextFrameData()
 {
     tf = 0;
     if (pageObjectIds.isEmpty() || bProsStop) {
@@ -230,7 +230,7 @@ void ReadRecords::ReadTextFrameData()
     pageObjectIds.clear();
 }
 
-void ReadRecords::readPageItemMember(int i, bool &framePending)
+void DocumentRebuild::readPageItemMember(int i, bool &framePending)
 {
     bImageInBox = bLine = bImage = false;
     recId = quint32(groupMemberIds.at(i));
@@ -283,7 +283,7 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
     }
 }
 
-void ReadRecords::readReferencedRecords(bool &framePending)
+void DocumentRebuild::readReferencedRecords(bool &framePending)
 {
     framePending = true;
     // An item whose position and size could not be read (its geometry lies
@@ -365,12 +365,12 @@ void ReadRecords::readReferencedRecords(bool &framePending)
     storyIdLists.clear();
 }
 
-QString ReadRecords::spreadInNotes() const
+QString DocumentRebuild::spreadInNotes() const
 {
     return bForMasterPage ? QStringLiteral("master spread %1").arg(Mp) : QStringLiteral("spread %1").arg(Sp);
 }
 
-void ReadRecords::readPlacedGraphic()
+void DocumentRebuild::readPlacedGraphic()
 {
     // Each graphic is read once: the next member's is the next entry.
     std::optional<ItemReferences> own;
@@ -393,7 +393,7 @@ void ReadRecords::readPlacedGraphic()
         references.lost(recId);
 }
 
-void ReadRecords::makeBlankFrame()
+void DocumentRebuild::makeBlankFrame()
 {
     bBlankTxtFrame = true;
     CreateTextFrame();

@@ -2,8 +2,9 @@
 // The reading half of one repair run: every reader of the damaged document is
 // a method of this class, declared below in sections and defined in reader/.
 // It holds the member lists that the readers fill, the current input device
-// and the notes of what could not be read. The run (run/ReadRecords.h)
-// derives from it; the rest of the working state is process-wide
+// and the notes of what could not be read. The rebuild
+// (rebuild/DocumentRebuild.h) derives from it, and the run (run/ReadRecords.h)
+// from the rebuild; the rest of the working state is process-wide
 // (records/ReaderState.h, records/WorkObjects.h).
 //
 // It stands on the reader's floor and includes nothing above it. What the
@@ -215,11 +216,12 @@ public:
     void GetMasterPageId();
     // The layout driver's entry point, called by OpenFile once the index holds a
     // master spread; the layout rebuild fills its body (src/layout/LayoutDriver.cpp).
-    // The reader only starts it: the run (run/ReadRecords.h) overrides it with
-    // the driver, until the run itself sequences the reader and the rebuild.
+    // The reader only starts it: the rebuild (rebuild/DocumentRebuild.h)
+    // overrides it with the driver, until the run itself sequences the
+    // reader and the rebuild.
     virtual void ReadMasterPageBlockInfo() = 0;
 
-    // ---- Script bridge (run/BridgeMethods.cpp) ----------------------------------------------
+    // ---- Script bridge (rebuild/BridgeMethods.cpp) ------------------------------------------
     // The two bridge calls the reader still makes: opening a document makes
     // the target document, and raw recovery writes its pages as it reads.
     // The script bridge (ScriptBridge.cpp): the one way a script reaches

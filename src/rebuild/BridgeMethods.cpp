@@ -1,6 +1,6 @@
-// ReadRecords' script bridge methods: thin wrappers over ScriptBridge that
+// The run's script bridge methods: thin wrappers over ScriptBridge that
 // bring in the run state (start-up volume, InDesign's name, work folder, stop).
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
@@ -11,7 +11,7 @@ bool DocumentReader::CreateJSXFile(const QString &script)
     return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }
 
-bool ReadRecords::RunScriptCommand(const QString &appleScript)
+bool DocumentRebuild::RunScriptCommand(const QString &appleScript)
 {
     return ScriptBridge::runAppleScriptText(appleScript);
 }
@@ -21,7 +21,7 @@ bool DocumentReader::CreateFile()
     return CreateJSXFile(ScriptBridge::createFileScript());
 }
 
-bool ReadRecords::AbortPlaceGun()
+bool DocumentRebuild::AbortPlaceGun()
 {
     if (bProsStop)
         return false;
