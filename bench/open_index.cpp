@@ -53,7 +53,7 @@ struct Quiet {
         Platform::setRoot(root.path());
         TempFilePath = QStringLiteral("/Applications/Inddtmp");
         ScriptBridge::setRecorder([](const QString &) { return true; });
-        DocumentContainer::setLayoutHandOver([](ReadRecords &) {});
+        DocumentContainer::setLayoutHandOver([](DocumentReader &) {});
     }
     ~Quiet()
     {

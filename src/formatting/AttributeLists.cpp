@@ -15,7 +15,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/ColourAssignment.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <cctype>
 
@@ -324,7 +324,7 @@ quint32 valueSize(const FormattingRow &row)
 // document's byte order, and the byte budget the caller gave with it. Every value read or passed over
 // takes its bytes from the budget when it still holds them.
 struct ListInput {
-    ReadRecords &reader;
+    DocumentRebuild &reader;
     qint32 budget;
 
     QIODevice *device() const { return reader.device; }
@@ -425,7 +425,7 @@ qint16 entriesWithin(quint16 count, qint64 room)
 
 using namespace AttributeLists;
 
-void ReadRecords::ReadFormatingBlock(qint32 length, qint16 count)
+void DocumentRebuild::ReadFormatingBlock(qint32 length, qint16 count)
 {
     if (bProsStop || count <= 0)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // The attribute list of a style or a formatting run
-// (ReadRecords::ReadFormatingBlock, AttributeLists.cpp): which attribute ids
+// (DocumentRebuild::ReadFormatingBlock, AttributeLists.cpp): which attribute ids
 // it decodes into the formatting record. Every other id is passed over by
 // its stored length.
 #include <QtGlobal>

@@ -2,9 +2,9 @@
 // formatted as the tail of a colors.add call. The colour records themselves
 // are read on the reader's floor (reader/ColourRecords.cpp).
 #include "formatting/ColourScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-QString ReadRecords::ReadColorInfo()
+QString DocumentRebuild::ReadColorInfo()
 {
     if (bProsStop)
         return QString();

@@ -5,14 +5,14 @@
 
 #include "reader/IdChainsBlockContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 // The two records that carry a name: 5 or 3 unused bytes, then a counted
 // string (u16 n, 2 unused bytes, n bytes of Latin-1 text).
 using RecordTags::TagCountedName;
 using RecordTags::TagLanguageName;
 
-QString ReadRecords::ReadFontNameAndLanguage(qint32 recordId)
+QString DocumentRebuild::ReadFontNameAndLanguage(qint32 recordId)
 {
     if (bProsStop)
         return QString();

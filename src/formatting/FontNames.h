@@ -1,7 +1,7 @@
 #pragma once
 // Fonts and languages: a style or a run names its font family and its
 // language by the record id of a record that holds the name
-// (ReadRecords::ReadFontNameAndLanguage, FontNames.cpp); the font style is a
+// (DocumentRebuild::ReadFontNameAndLanguage, FontNames.cpp); the font style is a
 // text of its own. This is how those names are written for InDesign.
 #include "script/ScriptWriting.h"
 

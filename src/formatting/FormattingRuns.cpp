@@ -24,7 +24,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QHash>
 #include <QSet>
@@ -62,7 +62,7 @@ struct Continuation {
 };
 
 struct RunList {
-    ReadRecords &r;
+    DocumentRebuild &r;
     bool character;
     QSet<quint32> &followed; // continuation records followed for this list
     Continuation next;       // where the list goes on
@@ -77,7 +77,7 @@ struct Run {
     qint64 end = 0;     // where the run ends
     qint32 budget = 0;  // the decoder's byte budget, lowered as fields are read
 };
-bool beginRun(ReadRecords &r, qint64 end, Run &run)
+bool beginRun(DocumentRebuild &r, qint64 end, Run &run)
 {
     QIODevice *d = r.device;
     r.RefreshFormatingVariable();
@@ -92,7 +92,7 @@ bool beginRun(ReadRecords &r, qint64 end, Run &run)
 
 // The name under which a run applies the style `styleId`, the style and its
 // parents created on the way; the input comes back to where it was.
-QString resolveStyle(ReadRecords &r, quint32 styleId, bool character)
+QString resolveStyle(DocumentRebuild &r, quint32 styleId, bool character)
 {
     const qint64 back = IdChains::pos(r.device);
     charStyle = character;
@@ -108,7 +108,7 @@ QString resolveStyle(ReadRecords &r, quint32 styleId, bool character)
 // before `end`.
 bool readParagraphRun(RunList &list, qint64 end, qint64 &reached)
 {
-    ReadRecords &r = list.r;
+    DocumentRebuild &r = list.r;
     QIODevice *d = r.device;
     Run run;
     if (!beginRun(r, end, run))
@@ -139,7 +139,7 @@ bool readParagraphRun(RunList &list, qint64 end, qint64 &reached)
 // One character run at the device position; false when it does not fit.
 bool readCharacterRun(RunList &list, qint64 end, qint64 &reached)
 {
-    ReadRecords &r = list.r;
+    DocumentRebuild &r = list.r;
     QIODevice *d = r.device;
     Run run;
     if (!beginRun(r, end, run))
@@ -290,14 +290,14 @@ qint64 readList(RunList &list, qint64 offset, qint64 payloadLength)
 
 } // namespace
 
-qint32 ReadRecords::ReadParagraphFormatingInfo(quint32 offset, quint32 payloadLength)
+qint32 DocumentRebuild::ReadParagraphFormatingInfo(quint32 offset, quint32 payloadLength)
 {
     QSet<quint32> followed;
     RunList list{*this, false, followed, {}};
     return qint32(readChain(list, offset, payloadLength));
 }
 
-quint32 ReadRecords::ReadCharacterFormating(quint32 offset, quint32 payloadLength)
+quint32 DocumentRebuild::ReadCharacterFormating(quint32 offset, quint32 payloadLength)
 {
     QSet<quint32> followed;
     RunList list{*this, true, followed, {}};
@@ -306,7 +306,7 @@ quint32 ReadRecords::ReadCharacterFormating(quint32 offset, quint32 payloadLengt
 
 namespace {
 
-void readStoryRunLists(ReadRecords &r)
+void readStoryRunLists(DocumentRebuild &r)
 {
     // The records whose content is a story record holding a run list, found
     // by their first bytes without a lookup per record.
@@ -378,7 +378,7 @@ void readStoryRunLists(ReadRecords &r)
 
 } // namespace
 
-void ReadRecords::ReadStoryRunLists()
+void DocumentRebuild::ReadStoryRunLists()
 {
     // The walk comes back to where the input stood.
     InputGuard::readFromDocument(*this, [this] { readStoryRunLists(*this); });

@@ -9,7 +9,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 using namespace BlockAccess;
 
@@ -56,7 +56,7 @@ using namespace RecordTags;
 // Every other record is stepped over by its size. The style is named as the
 // style reader names it when it creates it, so a name found here is the name
 // the style has in the target document.
-QString ReadRecords::ReadTOCStyleInfo(int styleId)
+QString DocumentRebuild::ReadTOCStyleInfo(int styleId)
 {
     if (bProsStop)
         return QString();

@@ -16,7 +16,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QSet>
 
@@ -40,7 +40,7 @@ struct StyleRecord {
     Paragraphformating formatting;
 };
 
-StyleRecord readStyleRecord(ReadRecords &r, qint32 styleId)
+StyleRecord readStyleRecord(DocumentRebuild &r, qint32 styleId)
 {
     StyleRecord s;
     r.RefreshFormatingVariable();
@@ -90,7 +90,7 @@ struct Created {
     QString parent;  // the created name of its parent
 };
 
-Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int depth)
+Created createChain(DocumentRebuild &r, qint32 styleId, QSet<qint32> &visited, int depth)
 {
     Created c;
     if (bProsStop)
@@ -145,7 +145,7 @@ Created createChain(ReadRecords &r, qint32 styleId, QSet<qint32> &visited, int d
 
 } // namespace
 
-QString ReadRecords::ReadAndCreateBasedOnStyle(qint32 styleId)
+QString DocumentRebuild::ReadAndCreateBasedOnStyle(qint32 styleId)
 {
     if (bProsStop)
         return QString();
@@ -167,7 +167,7 @@ QString ReadRecords::ReadAndCreateBasedOnStyle(qint32 styleId)
     return style.applied;
 }
 
-void ReadRecords::CreateStyle()
+void DocumentRebuild::CreateStyle()
 {
     qresult_new = StyleScripts::createdName(qresult_new, charStyle);
     CreateJSXFile(StyleScripts::styleScript(ParaFormating, qresult_new, charStyle,

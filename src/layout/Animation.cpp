@@ -5,7 +5,7 @@
 #include "layout/MediaScripts.h"
 #include "reader/BlockWalk.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -54,7 +54,7 @@ quint16 contentU16(const QByteArray &c, int at) { return ByteReader(c).u16(at); 
 
 } // namespace
 
-int ReadRecords::ReadAnimationInfo(int size)
+int DocumentRebuild::ReadAnimationInfo(int size)
 {
     if (bProsStop || !device)
         return 0;
@@ -119,7 +119,7 @@ int ReadRecords::ReadAnimationInfo(int size)
     return int(qBound<qint64>(0, left, walk.remaining));
 }
 
-QString ReadRecords::ReadAnimationPresetBlock(quint32 presetId)
+QString DocumentRebuild::ReadAnimationPresetBlock(quint32 presetId)
 {
     if (bProsStop)
         return QString();
@@ -145,7 +145,7 @@ QString ReadRecords::ReadAnimationPresetBlock(quint32 presetId)
     return AnimationPresetName(content);
 }
 
-QString ReadRecords::AnimationPresetName(const QByteArray &content)
+QString DocumentRebuild::AnimationPresetName(const QByteArray &content)
 {
     // The marker, the name length (2 bytes), 2 bytes not read, the name.
     const int L = content.size();
@@ -161,7 +161,7 @@ QString ReadRecords::AnimationPresetName(const QByteArray &content)
     return QString();
 }
 
-void ReadRecords::WriteAnimationScript(const animation &settings)
+void DocumentRebuild::WriteAnimationScript(const animation &settings)
 {
     if (bProsStop)
         return;

@@ -16,7 +16,7 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>
@@ -58,7 +58,7 @@ double pageLength(double points)
 // the end of the content ends the walk unread. The input is what it was
 // afterwards.
 template <typename Handler>
-void walkTaggedRecords(ReadRecords &reader, const QByteArray &content, Handler handler)
+void walkTaggedRecords(DocumentRebuild &reader, const QByteArray &content, Handler handler)
 {
     InputGuard input(reader, InputGuard::JoinedBytes{content});
     if (!input.opened())
@@ -91,7 +91,7 @@ QList<unsigned int> idList(BlockWalk &walk)
 
 } // namespace
 
-void ReadRecords::ReadSpreadSequence()
+void DocumentRebuild::ReadSpreadSequence()
 {
     if (bProsStop)
         return;
@@ -112,7 +112,7 @@ void ReadRecords::ReadSpreadSequence()
     });
 }
 
-documentpreferences ReadRecords::ReadDocumentPreferences()
+documentpreferences DocumentRebuild::ReadDocumentPreferences()
 {
     documentpreferences preferences;
     if (ScreenModeId == 0 || bProsStop)

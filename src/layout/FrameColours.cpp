@@ -8,7 +8,7 @@
 // stops when it has one; each is guarded: a colour InDesign refuses leaves
 // the item without that colour, and the rest of its script runs.
 #include "formatting/ColourScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>
@@ -66,7 +66,7 @@ private:
 
 } // namespace
 
-QString ReadRecords::FrameColorLines()
+QString DocumentRebuild::FrameColorLines()
 {
     const QList<Colour> entries = ParaFormating.colorEntries;
     FrameColourScript out(bLine ? "myRectangle" : "myTextFrame");

@@ -1,6 +1,6 @@
 #include "layout/FrameEffects.h"
 
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>
@@ -187,7 +187,7 @@ QString transparencyBlock(const QString &item, const TextFrameEffectinfo &e)
 
 } // namespace FrameEffects
 
-QString ReadRecords::TransparencyBlock(const QString &item)
+QString DocumentRebuild::TransparencyBlock(const QString &item)
 {
     if (frameEffects.isEmpty())
         return QString();

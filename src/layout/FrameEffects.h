@@ -3,7 +3,7 @@
 // shadow, inner shadow, outer and inner glow, satin, feather, directional
 // feather, bevel and emboss, from the effects the appearance record read.
 // The frame, media, image and story writers all write them the same way,
-// with ReadRecords::TransparencyBlock(item).
+// with DocumentRebuild::TransparencyBlock(item).
 #include "records/FrameEffectsRecord.h"
 
 #include <QString>

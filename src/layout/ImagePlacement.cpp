@@ -7,7 +7,7 @@
 #include "layout/ImageScripts.h"
 #include "reader/ImageExtraction.h"
 #include "records/ColourAssignment.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QFile>
 
@@ -27,7 +27,7 @@ void clearShapeFlags()
 
 } // namespace
 
-void ReadRecords::CreateImage()
+void DocumentRebuild::CreateImage()
 {
     if (bProsStop)
         return;

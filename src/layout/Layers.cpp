@@ -4,9 +4,9 @@
 // hiding and locking are settled by the layer pass once every page is built.
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-void ReadRecords::CreateLayer()
+void DocumentRebuild::CreateLayer()
 {
     if (bProsStop || currentLayers.isEmpty())
         return;

@@ -6,7 +6,7 @@
 #include "layout/LayoutWalk.h"
 #include "links/PageDestinations.h"
 #include "reader/BlockAccess.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>
@@ -17,7 +17,7 @@
 // first letter no master made before has (the prefix InDesign would give);
 // the base name without control characters, or "Master"; the whole name
 // unique. Its parent is named as that master was made.
-void ReadRecords::settleMasterNames(int m)
+void DocumentRebuild::settleMasterNames(int m)
 {
     const QString read = Mpage.namePrefix + QLatin1Char('-') + Mpage.baseName;
     QString prefix = LayoutScripts::masterPrefix(withoutControlCharacters(Mpage.namePrefix));
@@ -48,7 +48,7 @@ void ReadRecords::settleMasterNames(int m)
     }
 }
 
-void ReadRecords::ReadMasterPageBlockInfo()
+void DocumentRebuild::ReadMasterPageBlockInfo()
 {
     // A block-info table shorter than the master list is not trusted.
     if (blockInfoTable.size() < masterSpreads.size())

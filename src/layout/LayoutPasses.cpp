@@ -5,12 +5,12 @@
 // own.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QSet>
 #include <algorithm>
 
-void ReadRecords::WriteAppliedMasters()
+void DocumentRebuild::WriteAppliedMasters()
 {
     // 1. Names: a page whose master was read after it (so it had no name
     // yet) takes the master's name now. A master whose names were never read
@@ -49,7 +49,7 @@ void ReadRecords::WriteAppliedMasters()
     }
 }
 
-void ReadRecords::WriteSpreadOrder()
+void DocumentRebuild::WriteSpreadOrder()
 {
     // The target document's spreads as they stand: the spreads created, by
     // the index each was created under. A spread never created has no index.
@@ -91,7 +91,7 @@ void ReadRecords::WriteSpreadOrder()
     }
 }
 
-void ReadRecords::WriteLayerOrder()
+void DocumentRebuild::WriteLayerOrder()
 {
     // The order lists the layers from the top of the stack down (as the
     // documents' own exports show: the layer made last, on top, comes
@@ -121,7 +121,7 @@ void ReadRecords::WriteLayerOrder()
     }
 }
 
-void ReadRecords::WriteDocumentPreferences()
+void DocumentRebuild::WriteDocumentPreferences()
 {
     const documentpreferences preferences = ReadDocumentPreferences();
     if (preferences.hideFrameEdges)
@@ -129,7 +129,7 @@ void ReadRecords::WriteDocumentPreferences()
     CreateJSXFile(LayoutScripts::documentPreferencesScript(preferences));
 }
 
-void ReadRecords::WriteFrameEdges()
+void DocumentRebuild::WriteFrameEdges()
 {
     CreateJSXFile(LayoutScripts::frameEdgesScript());
 }

@@ -14,7 +14,7 @@
 #include "platform/Paths.h"
 #include "reader/BlockWalk.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "records/RunState.h"
 
 #include <QIODevice>
@@ -50,7 +50,7 @@ quint32 fittingCount(const BlockWalk &walk, quint32 count, quint32 entrySize)
 
 } // namespace
 
-quint32 ReadRecords::ReadAudioMediaFileOption(quint32 size)
+quint32 DocumentRebuild::ReadAudioMediaFileOption(quint32 size)
 {
     if (bProsStop || !device)
         return 0;
@@ -119,7 +119,7 @@ quint32 ReadRecords::ReadAudioMediaFileOption(quint32 size)
     return walk.remaining;
 }
 
-void ReadRecords::PlaceMediaObject(QString path)
+void DocumentRebuild::PlaceMediaObject(QString path)
 {
     if (bProsStop)
         return;

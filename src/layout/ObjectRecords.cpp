@@ -8,9 +8,9 @@
 #include "layout/LayoutWalk.h"
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-bool ReadRecords::readSingleBlockObjectRecord()
+bool DocumentRebuild::readSingleBlockObjectRecord()
 {
     bSucess = ReadDataBlocks();
     if (bSucess)
@@ -23,7 +23,7 @@ bool ReadRecords::readSingleBlockObjectRecord()
     return true;
 }
 
-bool ReadRecords::readJoinedObjectRecord()
+bool DocumentRebuild::readJoinedObjectRecord()
 {
     const qint64 entry = device ? device->pos() : 0;
     const QString path = ReadMultiplePageData();
@@ -40,7 +40,7 @@ bool ReadRecords::readJoinedObjectRecord()
     return read;
 }
 
-bool ReadRecords::ReadGroupFrameNumber()
+bool DocumentRebuild::ReadGroupFrameNumber()
 {
     // While the joined copy of another record is the input, this record is
     // read from the document all the same, also when it is stored in pieces:

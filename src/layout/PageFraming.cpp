@@ -2,9 +2,9 @@
 // columns and page colour, one script per page collected since the previous
 // call.
 #include "layout/LayoutScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-void ReadRecords::PageFraminginfo()
+void DocumentRebuild::PageFraminginfo()
 {
     LayoutScripts::PagePlacement placement; // lives for this call only
     while (PageCunt >= 0 && PageCunt < framingPageCoords.size()) {

@@ -2,9 +2,9 @@
 // opens, and the page's objects.
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-void ReadRecords::ReadObjectData()
+void DocumentRebuild::ReadObjectData()
 {
     if (bProsStop)
         return;

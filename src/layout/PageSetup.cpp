@@ -8,9 +8,9 @@
 #include "reader/IdChainsBlockContent.h"
 #include "reader/RecordContent.h"
 #include "layout/LayoutWalk.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-QByteArray ReadRecords::ReadRecordContent(quint32 id)
+QByteArray DocumentRebuild::ReadRecordContent(quint32 id)
 {
     // The whole content, in whatever shape the record is stored; the input
     // that was current is the current one again afterwards, at its position.
@@ -21,7 +21,7 @@ QByteArray ReadRecords::ReadRecordContent(quint32 id)
     return content;
 }
 
-void ReadRecords::ReadPageSetup()
+void DocumentRebuild::ReadPageSetup()
 {
     documentPageSetup = ReadDocumentPreferences().pageSetup;
 }

@@ -15,7 +15,7 @@
 #include "reader/WalkedIds.h"
 #include "layout/LayoutWalk.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
 #include <algorithm>
@@ -47,12 +47,12 @@ void dropFirst(QList<T> &list)
 
 // A record a page item refers to (its story, graphic or media) that could
 // not be read: what the frame lacks, in the notes.
-bool isStoryRecord(ReadRecords &r, quint32 id)
+bool isStoryRecord(DocumentRebuild &r, quint32 id)
 {
     return r.RecordClass(id) == StoryRecordClass;
 }
 
-void noteLostStory(ReadRecords &r, quint32 id)
+void noteLostStory(DocumentRebuild &r, quint32 id)
 {
     r.storiesNamedLost.insert(id);
     r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
@@ -68,7 +68,7 @@ void noteLostStory(ReadRecords &r, quint32 id)
 // which a damaged id list or child list makes and which are not followed.
 class ItemReferences {
 public:
-    ItemReferences(ReadRecords &r, quint32 item) : m_r(r), m_item(item) {}
+    ItemReferences(DocumentRebuild &r, quint32 item) : m_r(r), m_item(item) {}
     ~ItemReferences() { note(); }
 
     quint32 item() const { return m_item; }
@@ -132,7 +132,7 @@ private:
                                     n == 1 ? QStringLiteral("it names is") : QStringLiteral("they name is"))));
     }
 
-    ReadRecords &m_r;
+    DocumentRebuild &m_r;
     quint32 m_item;
     QList<quint32> m_unfound, m_unread, m_misplaced;
 };
@@ -142,7 +142,7 @@ private:
 thread_local ItemReferences *itemReferences = nullptr;
 
 // The references of `owner`: the page item's, or those of one of its members.
-ItemReferences &referencesOf(ReadRecords &r, quint32 owner, std::optional<ItemReferences> &own)
+ItemReferences &referencesOf(DocumentRebuild &r, quint32 owner, std::optional<ItemReferences> &own)
 {
     if (itemReferences && itemReferences->item() == owner)
         return *itemReferences;
@@ -157,7 +157,7 @@ void LayoutWalk::resetAnimationScripts()
 }
 
 // Everything one page item is read into starts empty.
-static void resetPageItem(ReadRecords &r)
+static void resetPageItem(DocumentRebuild &r)
 {
     r.RefreashTextFrameInfo();
     // Its name, lock, tint, gradient, shape and kind flags: one assignment.
@@ -171,7 +171,7 @@ static void resetPageItem(ReadRecords &r)
     r.ResetStoryRunState();
 }
 
-void ReadRecords::ReadTextFrameData()
+void DocumentRebuild::ReadTextFrameData()
 {
     tf = 0;
     if (pageObjectIds.isEmpty() || bProsStop) {
@@ -237,7 +237,7 @@ void ReadRecords::ReadTextFrameData()
     pageObjectIds.clear();
 }
 
-void ReadRecords::readPageItemMember(int i, bool &framePending)
+void DocumentRebuild::readPageItemMember(int i, bool &framePending)
 {
     bImageInBox = bLine = bImage = false;
     recId = quint32(groupMemberIds.at(i));
@@ -291,7 +291,7 @@ void ReadRecords::readPageItemMember(int i, bool &framePending)
     }
 }
 
-void ReadRecords::readReferencedRecords(bool &framePending)
+void DocumentRebuild::readReferencedRecords(bool &framePending)
 {
     framePending = true;
     // An item whose position and size could not be read (its geometry lies
@@ -376,12 +376,12 @@ void ReadRecords::readReferencedRecords(bool &framePending)
     storyIdLists.clear();
 }
 
-QString ReadRecords::spreadInNotes() const
+QString DocumentRebuild::spreadInNotes() const
 {
     return bForMasterPage ? QStringLiteral("master spread %1").arg(Mp) : QStringLiteral("spread %1").arg(Sp);
 }
 
-void ReadRecords::readPlacedGraphic()
+void DocumentRebuild::readPlacedGraphic()
 {
     // Each graphic is read once: the next member's is the next entry.
     std::optional<ItemReferences> own;
@@ -404,7 +404,7 @@ void ReadRecords::readPlacedGraphic()
         references.lost(recId);
 }
 
-void ReadRecords::makeBlankFrame()
+void DocumentRebuild::makeBlankFrame()
 {
     bBlankTxtFrame = true;
     CreateTextFrame();

@@ -4,7 +4,7 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "reader/InputGuard.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 // Runs work with the document as the input. While a joined copy is the
 // input, the work reads from the document and the joined copy is the input
 // again afterwards, at its position.
-void withDocument(ReadRecords &reader, const std::function<void()> &work)
+void withDocument(DocumentRebuild &reader, const std::function<void()> &work)
 {
     if (!btempFileOpen) {
         work();
@@ -35,7 +35,7 @@ quint16 joinedLength(const QIODevice *device)
 
 } // namespace
 
-bool ReadRecords::ReadMasterPageData()
+bool DocumentRebuild::ReadMasterPageData()
 {
     // A. The master's own pages. The loops walk a copy: the readers they call
     // may append to these lists, which must not make a loop longer.
@@ -73,7 +73,7 @@ bool ReadRecords::ReadMasterPageData()
     return bIdPresent;
 }
 
-void ReadRecords::ReadListedSpread(quint32 spreadId)
+void DocumentRebuild::ReadListedSpread(quint32 spreadId)
 {
     pageLefts.clear();
     pageTops.clear();
@@ -90,7 +90,7 @@ void ReadRecords::ReadListedSpread(quint32 spreadId)
         ReadSpreadData(spreadId);
 }
 
-void ReadRecords::ReadSpreadData(quint32 spreadId)
+void DocumentRebuild::ReadSpreadData(quint32 spreadId)
 {
     SpreadPageIndex = 0;
     const int entry = createdSpreads.size();
@@ -191,7 +191,7 @@ void ReadRecords::ReadSpreadData(quint32 spreadId)
     }
 }
 
-void ReadRecords::readJoinedPageRecord()
+void DocumentRebuild::readJoinedPageRecord()
 {
     {
         InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});

@@ -2,9 +2,9 @@
 // the document is defined again and InDesign generates the table of contents
 // where the rebuilt TOC frame stood.
 #include "layout/TocScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-void ReadRecords::WriteTableOfContents()
+void DocumentRebuild::WriteTableOfContents()
 {
     TocScripts::Placement at;
     if (!tocFrameBounds.isEmpty()) {

@@ -4,7 +4,7 @@
 // appearance. Later writers find the frame by its name (TextFrameName) and
 // use the bounds kept here.
 #include "layout/FrameScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 
 #include <cmath>
@@ -18,7 +18,7 @@ bool finite(const block2B16coordinate &b)
 
 } // namespace
 
-void ReadRecords::CreateTextFrame()
+void DocumentRebuild::CreateTextFrame()
 {
     if (bProsStop)
         return;
@@ -126,7 +126,7 @@ void ReadRecords::CreateTextFrame()
     }
 }
 
-void ReadRecords::WriteFrameBoundsScript()
+void DocumentRebuild::WriteFrameBoundsScript()
 {
     if (frameBounds.isEmpty())
         return;

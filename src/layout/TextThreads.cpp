@@ -2,7 +2,7 @@
 // made to continue the story of the frame before it, so that the story flows
 // from frame to frame as it did in the damaged document.
 #include "layout/ThreadScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QSet>
 
@@ -29,7 +29,7 @@ QString placeOf(const textframeinfo &f)
 
 } // namespace
 
-void ReadRecords::WriteTextThreads()
+void DocumentRebuild::WriteTextThreads()
 {
     for (int t = 0; t < textThreads.size() && !bProsStop; ++t) {
         const QList<quint32> ids = textThreads.at(t).frameIds;

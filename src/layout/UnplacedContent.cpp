@@ -10,7 +10,7 @@
 #include "reader/RawRecoveryText.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
 
@@ -29,7 +29,7 @@ constexpr qint64 LongestLinkRecord = 64 * 1024;
 
 // A record's content, at most `longest` bytes of it, in the document's byte
 // order (empty when it cannot be read).
-ByteReader contentOf(ReadRecords &r, quint32 id, qint64 longest)
+ByteReader contentOf(DocumentRebuild &r, quint32 id, qint64 longest)
 {
     QByteArray content;
     RecordContent::read(r, qint32(id), [&](qint64 length) {
@@ -53,7 +53,7 @@ void eachRecord(const ByteReader &c, F f)
 }
 
 // The first word of the record's first `tag` record, or 0.
-quint32 firstWord(ReadRecords &r, quint32 id, quint32 tag)
+quint32 firstWord(DocumentRebuild &r, quint32 id, quint32 tag)
 {
     const ByteReader c = contentOf(r, id, LongestLinkRecord);
     quint32 word = 0;
@@ -67,7 +67,7 @@ quint32 firstWord(ReadRecords &r, quint32 id, quint32 tag)
 // Calls f(entry) once for each record of the record-id table whose class
 // `wanted` accepts, until a stop is asked for.
 template <typename Wanted, typename F>
-void eachRecordOf(const ReadRecords &r, Wanted wanted, F f)
+void eachRecordOf(const DocumentRebuild &r, Wanted wanted, F f)
 {
     QSet<quint32> seen;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
@@ -85,7 +85,7 @@ void eachRecordOf(const ReadRecords &r, Wanted wanted, F f)
 // another format): an embedded link's stored file, with the file's name, and
 // the original a graphic item stores itself. They are the same picture as a
 // placed one, not content of their own.
-QHash<quint32, QString> storedOriginals(ReadRecords &r)
+QHash<quint32, QString> storedOriginals(DocumentRebuild &r)
 {
     QHash<quint32, QString> originals;
     const auto linkOrGraphic = [](quint32 c) { return c == ClassLink || c == ClassGraphicItem; };
@@ -114,7 +114,7 @@ QHash<quint32, QString> storedOriginals(ReadRecords &r)
 // its graphic shows: a placed PDF's graphic names the record that holds the
 // PDF (0 when the PDF is only linked), and its image item names the preview
 // InDesign draws in the frame.
-QHash<quint32, quint32> storedPdfs(ReadRecords &r)
+QHash<quint32, quint32> storedPdfs(DocumentRebuild &r)
 {
     QHash<quint32, quint32> previewOf;
     eachRecordOf(r, [](quint32 c) { return c == ClassPdf; }, [&](const RecordIdInfo &entry) {
@@ -129,7 +129,7 @@ QHash<quint32, quint32> storedPdfs(ReadRecords &r)
 
 } // namespace
 
-void ReadRecords::NoteImagesNotPlaced()
+void DocumentRebuild::NoteImagesNotPlaced()
 {
     const QString folder = ImageExtraction::runFolder();
     QHash<quint32, QString> originals;
@@ -196,7 +196,7 @@ void ReadRecords::NoteImagesNotPlaced()
     }
 }
 
-void ReadRecords::NoteStoriesNotRebuilt()
+void DocumentRebuild::NoteStoriesNotRebuilt()
 {
     // The story records no frame's story was written from, each once.
     QList<quint32> unwritten;
@@ -246,7 +246,7 @@ void ReadRecords::NoteStoriesNotRebuilt()
     }
 }
 
-void ReadRecords::NoteStoryNotRebuilt(const QList<quint32> &records)
+void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
 {
     QString text;
     int read = 0;

@@ -8,7 +8,7 @@
 #include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QSet>
 #include <functional>
@@ -37,7 +37,7 @@ struct Content : ByteReader {
     }
 };
 
-Content contentOf(ReadRecords &r, quint32 id)
+Content contentOf(DocumentRebuild &r, quint32 id)
 {
     Content c;
     c.setBytes(RecordContent::bytes(r, id));
@@ -49,7 +49,7 @@ quint32 g_listId = 0;
 
 // One bookmark record: its name and destination, from its first name
 // attribute. A record without one still holds its place in the list.
-bookmarkname readBookmark(ReadRecords &r, quint32 id)
+bookmarkname readBookmark(DocumentRebuild &r, quint32 id)
 {
     bookmarkname entry;
     entry.recordId = id;
@@ -77,7 +77,7 @@ bookmarkname readBookmark(ReadRecords &r, quint32 id)
 
 } // namespace
 
-void ReadRecords::ReadBookMarkName()
+void DocumentRebuild::ReadBookMarkName()
 {
     if (bProsStop)
         return;
@@ -110,7 +110,7 @@ void ReadRecords::ReadBookMarkName()
     }
 }
 
-void ReadRecords::ReadBookMarkInfo(int bookmarkId)
+void DocumentRebuild::ReadBookMarkInfo(int bookmarkId)
 {
     if (bProsStop)
         return;

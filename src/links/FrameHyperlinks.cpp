@@ -2,9 +2,9 @@
 // names one, written once the frame exists and carries its name.
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-void ReadRecords::ReadFrameHyperLink(int hyperlinkId)
+void DocumentRebuild::ReadFrameHyperLink(int hyperlinkId)
 {
     if (bProsStop)
         return;
@@ -16,7 +16,7 @@ void ReadRecords::ReadFrameHyperLink(int hyperlinkId)
     frameHyperlinks.append(h);
 }
 
-void ReadRecords::CreateFrameHyperlink()
+void DocumentRebuild::CreateFrameHyperlink()
 {
     if (bProsStop)
         return;

@@ -49,7 +49,7 @@ struct Content : ByteReader {
     QString countedName(qint64 at, qint64 end) const { return text(at + 4, u16(at), end, true); }
 };
 
-Content contentOf(ReadRecords &r, quint32 id)
+Content contentOf(DocumentRebuild &r, quint32 id)
 {
     Content c;
     c.setBytes(RecordContent::bytes(r, id));
@@ -124,7 +124,7 @@ void setFrom(quint32 &field, quint32 value)
 }
 
 // The colour record of a hyperlink's border: its first RGB colour value.
-void readBorderColour(ReadRecords &r, quint32 id, hyperlink &h)
+void readBorderColour(DocumentRebuild &r, quint32 id, hyperlink &h)
 {
     const Content c = contentOf(r, id);
     walk(c, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
@@ -144,7 +144,7 @@ void readBorderColour(ReadRecords &r, quint32 id, hyperlink &h)
 }
 
 // The linked document: linked object -> its content record -> the link path.
-void readLinkedDocument(ReadRecords &r, quint32 id, hyperlink &h)
+void readLinkedDocument(DocumentRebuild &r, quint32 id, hyperlink &h)
 {
     const Content linked = contentOf(r, id);
     if (!linked.found)
@@ -184,7 +184,7 @@ void readViewSetting(const Content &c, qint64 p, hyperlink &h)
 }
 
 // Step 1.
-void walkSource(ReadRecords &r, const Content &c, hyperlink &h, Reader who)
+void walkSource(DocumentRebuild &r, const Content &c, hyperlink &h, Reader who)
 {
     walk(c, Unknown::ByteScan, [&](quint32 tag, qint64 p, qint64) {
         switch (tag) {
@@ -228,7 +228,7 @@ void walkSource(ReadRecords &r, const Content &c, hyperlink &h, Reader who)
 }
 
 // Step 2, over the record objectId.
-void walkObject(ReadRecords &r, quint32 objectId, const Content &c, hyperlink &h)
+void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlink &h)
 {
     walk(c, Unknown::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
         switch (tag) {
@@ -277,7 +277,7 @@ void walkObject(ReadRecords &r, quint32 objectId, const Content &c, hyperlink &h
 }
 
 // Step 3.
-void walkDestination(ReadRecords &r, const Content &c, hyperlink &h)
+void walkDestination(DocumentRebuild &r, const Content &c, hyperlink &h)
 {
     walk(c, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
         switch (tag) {
@@ -298,7 +298,7 @@ void walkDestination(ReadRecords &r, const Content &c, hyperlink &h)
 
 } // namespace
 
-void read(ReadRecords &r, quint32 sourceId, hyperlink &h, Reader who)
+void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
 {
     if (bProsStop)
         return;

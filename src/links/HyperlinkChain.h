@@ -15,7 +15,7 @@
 // Every record is read whole into memory through the one record reader and
 // taken apart there: an attribute, a counted string or a path that reaches
 // past its record reads nothing more than the record holds.
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,7 +32,7 @@ enum class Reader { Frame, Text };
 // and steps 2 and 3 go on from the NextId an earlier entry of the same
 // reader left). Fills h; leaves NextId at the last id it used and FixedCunt
 // one higher when an id of hyperlinkRecordIds was taken.
-void read(ReadRecords &reader, quint32 sourceId, hyperlink &h, Reader who);
+void read(DocumentRebuild &reader, quint32 sourceId, hyperlink &h, Reader who);
 
 // One text source of the table of text sources (the hyperlinks attribute of
 // a story). The sources are the nodes of a binary tree ordered by story

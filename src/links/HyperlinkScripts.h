@@ -9,7 +9,7 @@
 // through the escaper; a page label is written as a number only when it is
 // one.
 #include "stories/StoryScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QString>
 #include <QtGlobal>

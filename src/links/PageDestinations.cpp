@@ -3,7 +3,7 @@
 #include "reader/ByteReader.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QSet>
 
@@ -16,7 +16,7 @@ namespace {
 constexpr quint32 kHighestPageNumber = 999999;
 
 // A record's content in memory, numbers in the document's byte order.
-ByteReader contentOf(ReadRecords &r, quint32 id) { return ByteReader(RecordContent::bytes(r, id)); }
+ByteReader contentOf(DocumentRebuild &r, quint32 id) { return ByteReader(RecordContent::bytes(r, id)); }
 
 // The payload of the first `tag` record of a content, or nothing.
 ByteReader payloadOf(const ByteReader &c, quint32 tag)
@@ -61,7 +61,7 @@ bool skipStoredText(ByteReader &b)
 
 // The number a section record gives its first page: after its marker and
 // its prefix, a word, then that number. 0 when it cannot be read.
-quint32 startOf(ReadRecords &r, quint32 sectionId)
+quint32 startOf(DocumentRebuild &r, quint32 sectionId)
 {
     ByteReader section = payloadOf(contentOf(r, sectionId), TagSection);
     if (!skipStoredText(section) || !skipStoredText(section))
@@ -73,7 +73,7 @@ quint32 startOf(ReadRecords &r, quint32 sectionId)
 
 } // namespace
 
-QList<quint32> sectionStarts(ReadRecords &r)
+QList<quint32> sectionStarts(DocumentRebuild &r)
 {
     QList<quint32> starts;
     ByteReader list = payloadOf(contentOf(r, DocumentRootRecordId), TagSectionList);

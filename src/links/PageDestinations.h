@@ -11,7 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class ReadRecords;
+class DocumentRebuild;
 
 namespace PageDestinations {
 
@@ -19,7 +19,7 @@ namespace PageDestinations {
 // document's order (0 for a section whose record could not be read). Read
 // from the sections the document's root record lists; empty when it lists
 // none it can read.
-QList<quint32> sectionStarts(ReadRecords &reader);
+QList<quint32> sectionStarts(DocumentRebuild &reader);
 
 // The position of the page `label` names, or -1 when it cannot be told:
 //  - a whole number counts from the first section's start when the document

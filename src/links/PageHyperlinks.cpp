@@ -6,9 +6,9 @@
 #include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
 #include "links/PageDestinations.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
-bool ReadRecords::PlaceDestinationPage(hyperlink &h, const QString &where)
+bool DocumentRebuild::PlaceDestinationPage(hyperlink &h, const QString &where)
 {
     if (!HyperlinkScripts::goesToPage(h))
         return true;
@@ -24,7 +24,7 @@ bool ReadRecords::PlaceDestinationPage(hyperlink &h, const QString &where)
     return false;
 }
 
-void ReadRecords::SendHyperlink(const hyperlink &h, const QString &script)
+void DocumentRebuild::SendHyperlink(const hyperlink &h, const QString &script)
 {
     if (script.isEmpty())
         return;
@@ -34,7 +34,7 @@ void ReadRecords::SendHyperlink(const hyperlink &h, const QString &script)
         CreateJSXFile(script);
 }
 
-void ReadRecords::WritePageHyperlinks()
+void DocumentRebuild::WritePageHyperlinks()
 {
     for (const QString &script : qAsConst(pageHyperlinkScripts)) {
         if (bProsStop)

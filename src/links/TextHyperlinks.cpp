@@ -4,7 +4,7 @@
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
 namespace {
@@ -18,7 +18,7 @@ QString quoted(const QString &text)
 
 } // namespace
 
-quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
+quint32 DocumentRebuild::ReadHyperLinkCrossRefInfo(quint32 size)
 {
     if (bProsStop || !device)
         return 0;
@@ -61,7 +61,7 @@ quint32 ReadRecords::ReadHyperLinkCrossRefInfo(quint32 size)
 }
 
 
-void ReadRecords::CreateHyperlink()
+void DocumentRebuild::CreateHyperlink()
 {
     if (bProsStop)
         return;

@@ -9,7 +9,7 @@
 #include "reader/BlockWalk.h"
 #include "reader/DispatcherStats.h"
 #include "reader/InputGuard.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 #include "script/ScriptWriting.h"
 
 using ScriptWriting::toCoordinate;
@@ -171,7 +171,7 @@ enum : quint32 { CornerRounded = 23061, CornerInverseRounded = 23062, CornerBeve
 // A fill or stroke colour: the colour record is looked up in the document,
 // and unless it is a gradient its colour becomes an entry of ParaFormating
 // marked with the use. The entry goes on right after the id.
-void readFrameColour(ReadRecords &reader, BlockWalk &walk, bool Colour::*use, quint32 colorId)
+void readFrameColour(DocumentReader &reader, BlockWalk &walk, bool Colour::*use, quint32 colorId)
 {
     bGradient = false;
     Paragraphformating::color &current = ParaFormating.currentColor;
@@ -191,7 +191,7 @@ void readFrameColour(ReadRecords &reader, BlockWalk &walk, bool Colour::*use, qu
 
 } // namespace
 
-void ReadRecords::ReadAppearanceRecord(BlockWalk &walk)
+void DocumentReader::ReadAppearanceRecord(BlockWalk &walk)
 {
     RefreashTextFrameEffect();
     frameEffects.clear();

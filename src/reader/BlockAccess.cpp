@@ -5,7 +5,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QFile>
 #include <QSet>
@@ -22,7 +22,7 @@ namespace {
 
 // The tagged-record dispatcher parses block content; the content parser seam
 // (tests, the report tool) comes first when it is set.
-void parseContent(ReadRecords &reader, quint32 length)
+void parseContent(DocumentReader &reader, quint32 length)
 {
     if (const ContentParser &parser = contentParser())
         parser(reader, length);
@@ -181,17 +181,17 @@ QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<Pag
     return pieces;
 }
 
-quint16 ReadRecords::Swap2Byte(quint16 value)
+quint16 DocumentReader::Swap2Byte(quint16 value)
 {
     return qbswap(value);
 }
 
-quint32 ReadRecords::Swap4Byte(quint32 value)
+quint32 DocumentReader::Swap4Byte(quint32 value)
 {
     return qbswap(value);
 }
 
-double ReadRecords::Swap8Byte(double value)
+double DocumentReader::Swap8Byte(double value)
 {
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -201,7 +201,7 @@ double ReadRecords::Swap8Byte(double value)
     return out;
 }
 
-bool ReadRecords::ReadNextBlockInfo(qint32 id)
+bool DocumentReader::ReadNextBlockInfo(qint32 id)
 {
     if (bProsStop)
         return false;
@@ -250,7 +250,7 @@ bool ReadRecords::ReadNextBlockInfo(qint32 id)
     return bIdPresent;
 }
 
-bool ReadRecords::ReadDataBlocks()
+bool DocumentReader::ReadDataBlocks()
 {
     if (bProsStop)
         return false;
@@ -271,7 +271,7 @@ bool ReadRecords::ReadDataBlocks()
     return false;
 }
 
-void ReadRecords::ReadInnerBlock(quint16 slot, quint16 length)
+void DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
 {
     Q_UNUSED(length); // the block header's own length counts
     if (bProsStop || !device)
@@ -291,7 +291,7 @@ void ReadRecords::ReadInnerBlock(quint16 slot, quint16 length)
     }
 }
 
-void ReadRecords::ReadInnerBlockTempFileData(quint16 length)
+void DocumentReader::ReadInnerBlockTempFileData(quint16 length)
 {
     if (bProsStop || !device)
         return;
@@ -340,7 +340,7 @@ QString readShortNote(quint32 id)
 }
 } // namespace
 
-void ReadRecords::NoteRecordReadShort(quint32 id)
+void DocumentReader::NoteRecordReadShort(quint32 id)
 {
     if (bProsStop || recordsReadShort.contains(id))
         return;
@@ -348,13 +348,13 @@ void ReadRecords::NoteRecordReadShort(quint32 id)
     repairNotes.add(RepairNote::lost("record").withRecord(id).withText(readShortNote(id)));
 }
 
-void ReadRecords::WithdrawRecordReadShort(quint32 id)
+void DocumentReader::WithdrawRecordReadShort(quint32 id)
 {
     recordsReadShort.insert(id);
     repairNotes.withdraw(readShortNote(id));
 }
 
-QString ReadRecords::ReadMultiplePageData()
+QString DocumentReader::ReadMultiplePageData()
 {
     ImageFilePath = tempFilePath(strTempPath, QStringLiteral("\\DTemp"));
     QFile joined;
@@ -372,7 +372,7 @@ QString ReadRecords::ReadMultiplePageData()
     return ImageFilePath;
 }
 
-void BlockAccess::joinRecordPieces(ReadRecords &r, QFile &joined, QList<ContentSpan> *holes)
+void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<ContentSpan> *holes)
 {
     // The joined content is made of the document's own bytes, so it cannot
     // sensibly be longer than the document; that also bounds the zero fill

@@ -15,7 +15,7 @@
 #include <QtGlobal>
 #include <functional>
 
-class ReadRecords;
+class DocumentReader;
 
 namespace BlockAccess {
 
@@ -135,13 +135,13 @@ QList<ContentSpan> continuationPieces(QIODevice *document, const QList<PageTypeI
 // What could not be read is told: with `holes` given, as the spans of `out`
 // (positions from the start of what this call wrote) that hold no content
 // of the record, for a caller that names the loss itself; without, in the
-// repair notes (ReadRecords::NoteRecordReadShort).
-void joinRecordPieces(ReadRecords &reader, QFile &out, QList<ContentSpan> *holes = nullptr);
+// repair notes (DocumentReader::NoteRecordReadShort).
+void joinRecordPieces(DocumentReader &reader, QFile &out, QList<ContentSpan> *holes = nullptr);
 
 // Test and fuzzing seam: while a parser is set, the block readers hand each
 // block content to it (device positioned at the content, its length) instead
-// of ReadRecords::ReadBlocks.
-using ContentParser = std::function<void(ReadRecords &reader, quint32 length)>;
+// of DocumentReader::ReadBlocks.
+using ContentParser = std::function<void(DocumentReader &reader, quint32 length)>;
 void setContentParser(ContentParser parser);
 const ContentParser &contentParser();
 

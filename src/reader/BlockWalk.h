@@ -1,5 +1,5 @@
 #pragma once
-// The state of one walk over a block's tagged records (ReadRecords::ReadBlocks)
+// The state of one walk over a block's tagged records (DocumentReader::ReadBlocks)
 // and the payload reads every record handler uses.
 //
 // A block content is a sequence of tagged records: u32 tag, u32 size, then
@@ -23,7 +23,7 @@ inline QString text8Bit(const QByteArray &bytes)
     return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
 }
 
-class ReadRecords;
+class DocumentReader;
 
 // A record that claims more bytes than its block has left (a damaged size).
 // In a story's or a table's block the rest of the block is read as that
@@ -33,14 +33,14 @@ class ReadRecords;
 // walk ends at the record. `cutRecordOwner` names the kind of the record
 // whose block is read ("story", "table", or empty for any other);
 // `noteCutRecord` writes the repair note for a story's or a table's block.
-QString cutRecordOwner(const ReadRecords &r, quint32 recordId);
-void noteCutRecord(ReadRecords &r, const QString &owner, quint32 recordId, quint32 tag, quint32 size, quint64 left,
+QString cutRecordOwner(const DocumentReader &r, quint32 recordId);
+void noteCutRecord(DocumentReader &r, const QString &owner, quint32 recordId, quint32 tag, quint32 size, quint64 left,
                    bool readRest);
 
 struct BlockWalk {
-    BlockWalk(ReadRecords &reader, quint32 length);
+    BlockWalk(DocumentReader &reader, quint32 length);
 
-    ReadRecords &reader;
+    DocumentReader &reader;
     quint32 length = 0;      // content length the caller passed
     quint32 consumed = 0;    // bytes accounted for: size + 8 for every record met
     quint32 tag = 0;         // tag of the current record

@@ -11,7 +11,7 @@
 #include "reader/RecordContent.h"
 #include "records/ColourAssignment.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 #include "script/ScriptWriting.h"
 
 #include <QSet>
@@ -35,7 +35,7 @@ enum class Reading {
     StopColour // the colour of a gradient stop: a stop is a colour, never a gradient
 };
 
-void readColourRecord(ReadRecords &reader, qint32 colorId, Reading reading, QSet<qint32> &chain);
+void readColourRecord(DocumentReader &reader, qint32 colorId, Reading reading, QSet<qint32> &chain);
 
 // The value of a TagColorValue in its space, or false when the space is
 // unknown, the payload does not hold every component or a component is not a
@@ -88,7 +88,7 @@ bool readColourValue(BlockWalk &walk, RgbColor &colour)
 // bytes and n bytes of 8-bit text, every byte of it; the name rule leaves out
 // a zero or another control character inside it rather than cutting the
 // name there (the change noted). False when n is 0.
-bool readName(ReadRecords &reader, qint32 colorId, BlockWalk &walk, QString &name)
+bool readName(DocumentReader &reader, qint32 colorId, BlockWalk &walk, QString &name)
 {
     const quint16 n = walk.readU16();
     if (n == 0)
@@ -105,7 +105,7 @@ bool readName(ReadRecords &reader, qint32 colorId, BlockWalk &walk, QString &nam
 // colour of each stop read from its own record into the colour entries of
 // ParaFormating. A stop whose colour cannot be read is left out whole, so
 // that the stops and their colour entries stay in step.
-void readGradient(ReadRecords &reader, BlockWalk &walk, QSet<qint32> &chain)
+void readGradient(DocumentReader &reader, BlockWalk &walk, QSet<qint32> &chain)
 {
     bGradient = true;
     reader.gradientStopLocations.clear();
@@ -145,7 +145,7 @@ void readGradient(ReadRecords &reader, BlockWalk &walk, QSet<qint32> &chain)
 // The walk over one colour record's content (length bytes from the device's
 // position). Follows the record's layout: the first known colour value ends
 // it; a colour name adds a colour; a gradient reads its stops.
-void walkColourRecord(ReadRecords &reader, qint32 colorId, qint64 length, Reading reading, QSet<qint32> &chain)
+void walkColourRecord(DocumentReader &reader, qint32 colorId, qint64 length, Reading reading, QSet<qint32> &chain)
 {
     QIODevice *device = reader.device;
     const qint64 start = device->pos();
@@ -193,7 +193,7 @@ void walkColourRecord(ReadRecords &reader, qint32 colorId, qint64 length, Readin
     }
 }
 
-void readColourRecord(ReadRecords &reader, qint32 colorId, Reading reading, QSet<qint32> &chain)
+void readColourRecord(DocumentReader &reader, qint32 colorId, Reading reading, QSet<qint32> &chain)
 {
     // A record met again on this chain (a stop that is its own gradient)
     // gives no colour.
@@ -214,7 +214,7 @@ void readColourRecord(ReadRecords &reader, qint32 colorId, Reading reading, QSet
 
 } // namespace
 
-void ReadRecords::ReadColorValue(qint32 colorId)
+void DocumentReader::ReadColorValue(qint32 colorId)
 {
     if (bProsStop)
         return;

@@ -12,7 +12,7 @@
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QSet>
 
@@ -41,7 +41,7 @@ void addStoryRef(BlockWalk &walk, quint32 id)
 
 } // namespace
 
-void ReadRecords::ReadChildIdsRecord(BlockWalk &walk)
+void DocumentReader::ReadChildIdsRecord(BlockWalk &walk)
 {
     walk.skip(8);
     const quint32 count = walk.readU32();
@@ -69,7 +69,7 @@ void ReadRecords::ReadChildIdsRecord(BlockWalk &walk)
     bGroupFrameCount = false;
 }
 
-void ReadRecords::ReadGroupItemIdsRecord(BlockWalk &walk)
+void DocumentReader::ReadGroupItemIdsRecord(BlockWalk &walk)
 {
     walk.skip(8);
     const quint32 n = fitting(walk, walk.readU32(), 12);
@@ -87,7 +87,7 @@ void ReadRecords::ReadGroupItemIdsRecord(BlockWalk &walk)
         walk.handOnRefs();
 }
 
-void ReadRecords::ReadImageInBoxIdsRecord(BlockWalk &walk)
+void DocumentReader::ReadImageInBoxIdsRecord(BlockWalk &walk)
 {
     bImageInBox = true;
     walk.skip(8);
@@ -99,7 +99,7 @@ void ReadRecords::ReadImageInBoxIdsRecord(BlockWalk &walk)
     }
 }
 
-void ReadRecords::ReadIdList8CBCRecord(BlockWalk &walk)
+void DocumentReader::ReadIdList8CBCRecord(BlockWalk &walk)
 {
     // Only a movie or a sound lists its ids here; any other object's record is
     // stepped over.
@@ -120,7 +120,7 @@ void ReadRecords::ReadIdList8CBCRecord(BlockWalk &walk)
         walk.handOnRefs();
 }
 
-void ReadRecords::ReadContentIdRecord(BlockWalk &walk)
+void DocumentReader::ReadContentIdRecord(BlockWalk &walk)
 {
     walk.skip(8);
     const quint32 id = walk.readU32();
@@ -134,7 +134,7 @@ void ReadRecords::ReadContentIdRecord(BlockWalk &walk)
     walk.handOnRefs();
 }
 
-void ReadRecords::ReadFlag251BRecord(BlockWalk &walk)
+void DocumentReader::ReadFlag251BRecord(BlockWalk &walk)
 {
     // Read for its layout only; nothing depends on its values.
     walk.readU32();
@@ -144,7 +144,7 @@ void ReadRecords::ReadFlag251BRecord(BlockWalk &walk)
     walk.readU32();
 }
 
-void ReadRecords::ReadLinkPathRecord(BlockWalk &walk)
+void DocumentReader::ReadLinkPathRecord(BlockWalk &walk)
 {
     mediaIds.clear();
     walk.skip(1);
@@ -166,13 +166,13 @@ void ReadRecords::ReadLinkPathRecord(BlockWalk &walk)
     bMediaInTxt = !bMediaPlaceFalse;
 }
 
-void ReadRecords::ReadRef02ABRecord(BlockWalk &walk)
+void DocumentReader::ReadRef02ABRecord(BlockWalk &walk)
 {
     addRef(walk, walk.readU32());
     walk.storyFrame = true;
 }
 
-void ReadRecords::ReadSharedReferenceRecord(BlockWalk &walk)
+void DocumentReader::ReadSharedReferenceRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     if (id == 0)
@@ -180,7 +180,7 @@ void ReadRecords::ReadSharedReferenceRecord(BlockWalk &walk)
     addStoryRef(walk, id);
 }
 
-void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
+void DocumentReader::ReadRef170DRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     if (id == 0)
@@ -192,7 +192,7 @@ void ReadRecords::ReadRef170DRecord(BlockWalk &walk)
     addStoryRef(walk, id);
 }
 
-void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
+void DocumentReader::ReadImageIdRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     if (id == 0)
@@ -205,7 +205,7 @@ void ReadRecords::ReadImageIdRecord(BlockWalk &walk)
     addStoryRef(walk, id);
 }
 
-void ReadRecords::ReadIdList0223Record(BlockWalk &walk)
+void DocumentReader::ReadIdList0223Record(BlockWalk &walk)
 {
     walk.skip(6);
     addRef(walk, walk.readU32());
@@ -259,7 +259,7 @@ void ReadRecords::ReadIdList0223Record(BlockWalk &walk)
         walk.handOnRefs();
 }
 
-void ReadRecords::ReadIdChainRecord(BlockWalk &walk)
+void DocumentReader::ReadIdChainRecord(BlockWalk &walk)
 {
     const quint32 first = walk.readU32();
     if (first == 0)

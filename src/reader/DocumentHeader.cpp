@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "reader/BlockAccess.h"
 #include "script/DocumentScripts.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 #include "script/NoteWording.h"
 
 #include <QFile>
@@ -276,7 +276,7 @@ static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, 
 // missing kinds are taken from it, while the content is still the last
 // save's. The note says so when a kind was missing and one was found; when
 // every missing kind was found it only informs.
-static void kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int namedRootPage)
+static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
 {
     QSet<quint32> listed;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
@@ -313,7 +313,7 @@ static void kindsFromOlderCopy(ReadRecords &r, const IndexToRead &index, int nam
                           .withText(note));
 }
 
-void ReadRecords::OpenFile(QString path)
+void DocumentReader::OpenFile(QString path)
 {
     // 1. Open read-only.
     PageCunt = 0;

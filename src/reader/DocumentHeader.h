@@ -1,5 +1,5 @@
 #pragma once
-// The document header and the reading order of ReadRecords::OpenFile, with
+// The document header and the reading order of DocumentReader::OpenFile, with
 // the seams through which tests, the report tool and the fuzzer watch a run
 // without InDesign and without the layout rebuild.
 #include <QByteArray>
@@ -8,7 +8,7 @@
 #include <QtGlobal>
 #include <functional>
 
-class ReadRecords;
+class DocumentReader;
 
 namespace DocumentContainer {
 
@@ -78,7 +78,7 @@ QIODevice *openDocument(const QString &path);
 // Hand-over seams. While set, OpenFile calls the function in place of
 // ReadMasterPageBlockInfo (layout) or RawRecovery (raw) at the very point
 // where it would call them.
-using Step = std::function<void(ReadRecords &reader)>;
+using Step = std::function<void(DocumentReader &reader)>;
 void setLayoutHandOver(Step step);
 void setRawRecoveryHandOver(Step step);
 // Called once the index stages are done (whether or not they found enough

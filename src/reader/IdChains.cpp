@@ -9,7 +9,7 @@
 #include "reader/DecoderRows.h"
 #include "reader/IdChainsBlockContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 using namespace RecordTags;
 
@@ -87,7 +87,7 @@ void readSeparators(BlockWalk &walk, QList<QString> &separators)
 
 } // namespace
 
-quint32 ReadRecords::ReadSingleIdBlock(quint16 slot, quint16 length)
+quint32 DocumentReader::ReadSingleIdBlock(quint16 slot, quint16 length)
 {
     Q_UNUSED(length); // the block header's own length counts
     if (bProsStop)

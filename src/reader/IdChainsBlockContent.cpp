@@ -2,7 +2,7 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -78,7 +78,7 @@ thread_local int g_depth = 0;
 
 // The document is the device and stands at the first byte of one of its data
 // pages, as ReadDataBlocks leaves it.
-bool atDataPageStart(const ReadRecords &reader)
+bool atDataPageStart(const DocumentReader &reader)
 {
     if (btempFileOpen || !reader.device)
         return false;
@@ -95,7 +95,7 @@ bool atDataPageStart(const ReadRecords &reader)
 
 } // namespace
 
-BlockContent::BlockContent(ReadRecords &reader, quint16 slot, quint16 length, const QString &tempName,
+BlockContent::BlockContent(DocumentReader &reader, quint16 slot, quint16 length, const QString &tempName,
                            QString *pathVariable, bool *mismatchFlag, bool alwaysSlotted)
     : m_reader(reader)
 {

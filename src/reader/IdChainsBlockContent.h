@@ -13,7 +13,7 @@
 #include <QtGlobal>
 #include <optional>
 
-class ReadRecords;
+class DocumentReader;
 
 namespace IdChains {
 
@@ -52,7 +52,7 @@ public:
     // Locates the content. `pathVariable` receives the name the joined copy
     // is known by (it is kept in memory). `mismatchFlag`, when given, is set
     // as soon as the block's slot id differs from the slot asked for.
-    BlockContent(ReadRecords &reader, quint16 slot, quint16 length, const QString &tempName,
+    BlockContent(DocumentReader &reader, quint16 slot, quint16 length, const QString &tempName,
                  QString *pathVariable, bool *mismatchFlag = nullptr, bool alwaysSlotted = false);
     ~BlockContent() { finish(); }
     BlockContent(const BlockContent &) = delete;
@@ -80,7 +80,7 @@ public:
 private:
     void joinSplitBlock(qint64 blockPos, quint16 blockLength);
 
-    ReadRecords &m_reader;
+    DocumentReader &m_reader;
     qint64 m_start = 0;
     qint64 m_length = 0;
     bool m_tempMode = false;

@@ -5,7 +5,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -193,7 +193,7 @@ namespace {
 // The next numbered file of `folder`, filled by `fill` (reading the document
 // through reader.device), named for the format its bytes show; data of no
 // known format, or a stop request during the copy, leaves no file.
-Extracted extractWith(ReadRecords &reader, const QString &folder, const std::function<void(QFile &)> &fill)
+Extracted extractWith(DocumentReader &reader, const QString &folder, const std::function<void(QFile &)> &fill)
 {
     Extracted out;
     if (folder.isEmpty() || bProsStop)
@@ -235,7 +235,7 @@ Extracted extractWith(ReadRecords &reader, const QString &folder, const std::fun
 
 } // namespace
 
-Extracted extractPieces(ReadRecords &reader, const QString &folder)
+Extracted extractPieces(DocumentReader &reader, const QString &folder)
 {
     if (!reader.recordPieces.isEmpty() && !folder.isEmpty() && !bProsStop)
         reader.imagesRead.insert(reader.recordPieces.first().recordId);
@@ -245,7 +245,7 @@ Extracted extractPieces(ReadRecords &reader, const QString &folder)
     return out;
 }
 
-Extracted extractSpans(ReadRecords &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder)
+Extracted extractSpans(DocumentReader &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder)
 {
     return extractWith(reader, folder, [&reader, &spans](QFile &file) {
         QByteArray buffer;
@@ -260,7 +260,7 @@ Extracted extractSpans(ReadRecords &reader, const QList<BlockAccess::ContentSpan
     });
 }
 
-Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder)
+Extracted extract(DocumentReader &reader, quint32 recordId, const QString &folder)
 {
     reader.recordPieces = BlockAccess::piecesOfRecord(reader.blockInfoTable, recordId);
     return extractPieces(reader, folder);

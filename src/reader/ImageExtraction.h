@@ -27,7 +27,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class ReadRecords;
+class DocumentReader;
 
 namespace ImageExtraction {
 
@@ -68,13 +68,13 @@ void endRun();
 // whatever input was current; that input is given back afterwards) into the
 // next numbered file of `folder`. Data of no known format, or a stop request
 // during the copy, leaves no file. recordPieces is emptied.
-Extracted extractPieces(ReadRecords &reader, const QString &folder);
+Extracted extractPieces(DocumentReader &reader, const QString &folder);
 // The same for pieces of the document found without the block-info table
 // (raw recovery's look at the pages): each span's bytes in turn, a span
 // being at most a page long.
-Extracted extractSpans(ReadRecords &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder);
+Extracted extractSpans(DocumentReader &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder);
 // The same for the record of that id: its pieces are taken from the
 // block-info table, in table order.
-Extracted extract(ReadRecords &reader, quint32 recordId, const QString &folder);
+Extracted extract(DocumentReader &reader, quint32 recordId, const QString &folder);
 
 } // namespace ImageExtraction

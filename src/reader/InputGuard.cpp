@@ -2,12 +2,12 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QBuffer>
 #include <QFile>
 
-InputGuard::InputGuard(ReadRecords &reader, Document)
+InputGuard::InputGuard(DocumentReader &reader, Document)
     : m_reader(reader)
 {
     if (!btempFileOpen) {
@@ -24,7 +24,7 @@ InputGuard::InputGuard(ReadRecords &reader, Document)
     begin(document, false);
 }
 
-InputGuard::InputGuard(ReadRecords &reader, const JoinedFile &file)
+InputGuard::InputGuard(DocumentReader &reader, const JoinedFile &file)
     : m_reader(reader)
 {
     QFile *joined = file.path.isEmpty() ? nullptr : new QFile(file.path);
@@ -37,7 +37,7 @@ InputGuard::InputGuard(ReadRecords &reader, const JoinedFile &file)
     begin(joined, true);
 }
 
-InputGuard::InputGuard(ReadRecords &reader, const JoinedBytes &bytes)
+InputGuard::InputGuard(DocumentReader &reader, const JoinedBytes &bytes)
     : m_reader(reader)
 {
     auto *buffer = new QBuffer;

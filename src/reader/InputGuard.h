@@ -2,7 +2,7 @@
 // The one way a reader reads from another input than the current one and
 // then comes back to where it was.
 //
-// Every reader reads from ReadRecords::device: the damaged document, or the
+// Every reader reads from DocumentReader::device: the damaged document, or the
 // joined copy of a block stored in pieces (a block temp file, or the joined
 // bytes in memory), with btempFileOpen set while a joined copy is the input.
 // An InputGuard makes another input the current one for as long as it lives.
@@ -36,7 +36,7 @@
 #include <QtGlobal>
 
 class QIODevice;
-class ReadRecords;
+class DocumentReader;
 
 class InputGuard
 {
@@ -57,9 +57,9 @@ public:
         QByteArray content;
     };
 
-    InputGuard(ReadRecords &reader, Document);
-    InputGuard(ReadRecords &reader, const JoinedFile &file);
-    InputGuard(ReadRecords &reader, const JoinedBytes &bytes);
+    InputGuard(DocumentReader &reader, Document);
+    InputGuard(DocumentReader &reader, const JoinedFile &file);
+    InputGuard(DocumentReader &reader, const JoinedBytes &bytes);
     ~InputGuard() { restore(); }
     InputGuard(const InputGuard &) = delete;
     InputGuard &operator=(const InputGuard &) = delete;
@@ -74,7 +74,7 @@ public:
     // Runs read with the document as the input, then comes back. When the
     // document cannot be opened nothing is read.
     template <typename F>
-    static void readFromDocument(ReadRecords &reader, F &&read)
+    static void readFromDocument(DocumentReader &reader, F &&read)
     {
         InputGuard onDocument(reader, Document{});
         if (onDocument.opened())
@@ -84,7 +84,7 @@ public:
 private:
     void begin(QIODevice *input, bool joined);
 
-    ReadRecords &m_reader;
+    DocumentReader &m_reader;
     QIODevice *m_previous = nullptr; // the input set aside
     qint64 m_position = 0;           // where it stood
     bool m_wasJoined = false;        // btempFileOpen as it was

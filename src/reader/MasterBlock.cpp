@@ -12,7 +12,7 @@
 #include "reader/BlockWalk.h"
 #include "reader/IdChainsBlockContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 using namespace RecordTags;
 
@@ -38,7 +38,7 @@ QString countedName(BlockWalk &walk)
 
 } // namespace
 
-void ReadRecords::ReadMasterBlock(quint16 slot, quint16 length)
+void DocumentReader::ReadMasterBlock(quint16 slot, quint16 length)
 {
     if (bProsStop || !device)
         return;

@@ -4,7 +4,7 @@
 // handlers only collect; the frame, image and story writers combine the lists.
 #include "reader/BlockWalk.h"
 #include "script/ScriptWriting.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QString>
 #include <cmath>
@@ -61,7 +61,7 @@ Offset offsetRecord(BlockWalk &walk)
 
 } // namespace
 
-void ReadRecords::ReadTransformRecord(BlockWalk &walk)
+void DocumentReader::ReadTransformRecord(BlockWalk &walk)
 {
     const double d1 = walk.readF64();
     const double d2 = threeDecimals(walk.readF64());
@@ -87,7 +87,7 @@ void ReadRecords::ReadTransformRecord(BlockWalk &walk)
     }
 }
 
-void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
+void DocumentReader::ReadPathGeometryRecord(BlockWalk &walk)
 {
     if (walk.readU32() == 0)
         return; // no path
@@ -206,7 +206,7 @@ void ReadRecords::ReadPathGeometryRecord(BlockWalk &walk)
     }
 }
 
-void ReadRecords::ReadGroupOffsetRecord(BlockWalk &walk)
+void DocumentReader::ReadGroupOffsetRecord(BlockWalk &walk)
 {
     const auto o = offsetRecord<block0D04coordinate>(walk);
     groupOffsets.append(o);
@@ -216,14 +216,14 @@ void ReadRecords::ReadGroupOffsetRecord(BlockWalk &walk)
         groupOffsets.append(o);
 }
 
-void ReadRecords::ReadButtonOffsetRecord(BlockWalk &walk)
+void DocumentReader::ReadButtonOffsetRecord(BlockWalk &walk)
 {
     buttonOffsets.clear();
     bImgWithButton = true;
     buttonOffsets.append(offsetRecord<block274501coordinate>(walk));
 }
 
-void ReadRecords::ReadFrameSizeRecord(BlockWalk &walk)
+void DocumentReader::ReadFrameSizeRecord(BlockWalk &walk)
 {
     walk.skip(40);
     TextFrameSize s;
@@ -232,7 +232,7 @@ void ReadRecords::ReadFrameSizeRecord(BlockWalk &walk)
     textFrameSizes.append(s);
 }
 
-void ReadRecords::ReadImageSizeRecord(BlockWalk &walk)
+void DocumentReader::ReadImageSizeRecord(BlockWalk &walk)
 {
     imageSizes.clear();
     const double d1 = toCoordinate(walk.readF64());

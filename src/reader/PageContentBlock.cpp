@@ -14,7 +14,7 @@
 #include "records/LayoutRecords.h"
 #include "records/RebuiltNames.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QSet>
 #include <algorithm>
@@ -64,7 +64,7 @@ QString readLayerName(BlockWalk &walk, quint16 length)
 
 } // namespace
 
-void ReadRecords::ReadBlockOffset(quint16 slot, quint16 length)
+void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
 {
     if (bProsStop || !device)
         return;

@@ -4,13 +4,13 @@
 #include "reader/BlockWalk.h"
 #include "reader/InputGuard.h"
 #include "script/ScriptWriting.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <cmath>
 
 using ScriptWriting::toCoordinate;
 
-void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
+void DocumentReader::ReadPagePositionRecord(BlockWalk &walk)
 {
     bPageProBlock = true;
     walk.skip(32);
@@ -29,7 +29,7 @@ void ReadRecords::ReadPagePositionRecord(BlockWalk &walk)
     }
 }
 
-void ReadRecords::ReadPageSizeRecord(BlockWalk &walk)
+void DocumentReader::ReadPageSizeRecord(BlockWalk &walk)
 {
     PageBlockCoord.masterPageFlag = bMasterPage;
     // The page's own bounds x1, y1, x2, y2. They need not start at 0 (a page
@@ -49,7 +49,7 @@ void ReadRecords::ReadPageSizeRecord(BlockWalk &walk)
     walk.pageBoundsY1 = toCoordinate(top);
 }
 
-void ReadRecords::ReadAppliedMasterRecord(BlockWalk &walk)
+void DocumentReader::ReadAppliedMasterRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     PageBlockCoord.masterId = id;
@@ -66,7 +66,7 @@ void ReadRecords::ReadAppliedMasterRecord(BlockWalk &walk)
     // A master that is not listed keeps the id and leaves the name as it was.
 }
 
-void ReadRecords::ReadPageColumnsRecord(BlockWalk &walk)
+void DocumentReader::ReadPageColumnsRecord(BlockWalk &walk)
 {
     const quint32 n = walk.readU32();
     walk.skip(8 * quint64(n));
@@ -74,7 +74,7 @@ void ReadRecords::ReadPageColumnsRecord(BlockWalk &walk)
     PageBlockCoord.columnGutter = toCoordinate(walk.readF64());
 }
 
-void ReadRecords::ReadPageMarginsRecord(BlockWalk &walk)
+void DocumentReader::ReadPageMarginsRecord(BlockWalk &walk)
 {
     if (walk.remaining < 32)
         return;
@@ -84,7 +84,7 @@ void ReadRecords::ReadPageMarginsRecord(BlockWalk &walk)
     PageBlockCoord.right = toCoordinate(walk.readF64());
 }
 
-void ReadRecords::ReadPageColorRecord(BlockWalk &walk)
+void DocumentReader::ReadPageColorRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     const qint64 afterId = walk.devicePos();

@@ -3,7 +3,7 @@
 // little-endian whatever the document's byte order. Every loop is bounded by
 // what one page can hold.
 #include "reader/BlockAccess.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QSet>
 #include <QtEndian>
@@ -35,7 +35,7 @@ TableShape tableShape(QIODevice *device, qint32 page)
 constexpr quint32 kTablePageKind = 6;
 } // namespace
 
-void ReadRecords::ReadDataPageOffset()
+void DocumentReader::ReadDataPageOffset()
 {
     if (bProsStop || !device)
         return;
@@ -69,7 +69,7 @@ void ReadRecords::ReadDataPageOffset()
     seekTo(device, base + 128 + 4 * i);
 }
 
-void ReadRecords::SeprateAandBtypePage()
+void DocumentReader::SeprateAandBtypePage()
 {
     if (bProsStop || !device)
         return;
@@ -101,7 +101,7 @@ void ReadRecords::SeprateAandBtypePage()
     }
 }
 
-void ReadRecords::ReadRecordId()
+void DocumentReader::ReadRecordId()
 {
     if (bProsStop || !device)
         return;
@@ -128,7 +128,7 @@ void ReadRecords::ReadRecordId()
     }
 }
 
-void ReadRecords::ReadDataBlockInfo()
+void DocumentReader::ReadDataBlockInfo()
 {
     if (bProsStop || !device)
         return;

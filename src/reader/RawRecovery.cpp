@@ -1,4 +1,4 @@
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
@@ -36,7 +36,7 @@ const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
 
 } // namespace
 
-QByteArray ReadRecords::RawReadAt(qint64 position, qint64 length)
+QByteArray DocumentReader::RawReadAt(qint64 position, qint64 length)
 {
     QByteArray out(int(qBound<qint64>(0, length, CopyBufferSize * 16)), '\0');
     if (!device || position < 0 || out.isEmpty())
@@ -52,7 +52,7 @@ QByteArray ReadRecords::RawReadAt(qint64 position, qint64 length)
     return out;
 }
 
-void ReadRecords::ReadImageAndTextBlockId()
+void DocumentReader::ReadImageAndTextBlockId()
 {
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
@@ -144,7 +144,7 @@ QList<quint32> lastSaveOffsetPages(QIODevice *device, bool cutShort)
 
 } // namespace
 
-void ReadRecords::RawRecovery()
+void DocumentReader::RawRecovery()
 {
     if (bProsStop || !device)
         return;
@@ -587,7 +587,7 @@ void ReadRecords::RawRecovery()
     CreateJSXFile(DocumentScripts::previewExportScript(QStringLiteral("/") + ScriptWriting::scriptPathForm(TempFilePath)));
 }
 
-QString ReadRecords::JoinedStoryText()
+QString DocumentReader::JoinedStoryText()
 {
     // Every piece of the story, joined in table order (a story longer than
     // one block is stored as several pieces, a whole-page block or a split
@@ -595,7 +595,7 @@ QString ReadRecords::JoinedStoryText()
     return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
 }
 
-QByteArray ReadRecords::JoinedRecordBytes()
+QByteArray DocumentReader::JoinedRecordBytes()
 {
     const qint64 fileLength = FileSize;
     const QString joinedPath = ReadMultiplePageData();
@@ -612,7 +612,7 @@ QByteArray ReadRecords::JoinedRecordBytes()
     return content;
 }
 
-void ReadRecords::TakeRecordPiecesOnce(quint32 id)
+void DocumentReader::TakeRecordPiecesOnce(quint32 id)
 {
     // The trailer scan also finds stale copies of the tables, which list the
     // same block again: a piece at a place already taken for the record is

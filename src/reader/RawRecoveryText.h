@@ -1,6 +1,6 @@
 #pragma once
 // Raw recovery's pieces that need no open document: decoding the text runs of
-// a story block and judging what is worth a page. ReadRecords::RawRecovery
+// a story block and judging what is worth a page. DocumentReader::RawRecovery
 // (RawRecovery.cpp) finds the blocks; the scripts that put salvaged text and
 // images on pages of their own are script/DocumentScripts.h's.
 #include <QByteArray>

@@ -3,11 +3,11 @@
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 using namespace BlockAccess;
 
-bool RecordContent::read(ReadRecords &reader, qint32 recordId, const std::function<void(qint64)> &read)
+bool RecordContent::read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64)> &read)
 {
     if (bProsStop)
         return false;
@@ -55,7 +55,7 @@ bool RecordContent::read(ReadRecords &reader, qint32 recordId, const std::functi
     return true;
 }
 
-QByteArray RecordContent::bytes(ReadRecords &reader, quint32 recordId)
+QByteArray RecordContent::bytes(DocumentReader &reader, quint32 recordId)
 {
     QByteArray content;
     if (recordId == 0)

@@ -17,7 +17,7 @@
 #include <QtGlobal>
 #include <functional>
 
-class ReadRecords;
+class DocumentReader;
 
 namespace RecordContent {
 
@@ -26,10 +26,10 @@ namespace RecordContent {
 // the index does not hold, a record of image data, a missing data page, a
 // slot that holds another record's block, an empty content. Nothing is read
 // when a stop is requested.
-bool read(ReadRecords &reader, qint32 recordId, const std::function<void(qint64 length)> &read);
+bool read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64 length)> &read);
 
 // The record's content in memory, as far as the input holds it; empty when
 // the record cannot be reached (id 0 among them).
-QByteArray bytes(ReadRecords &reader, quint32 recordId);
+QByteArray bytes(DocumentReader &reader, quint32 recordId);
 
 } // namespace RecordContent

@@ -1,11 +1,11 @@
 // Record index classes: the record ids the layout rebuild and the hyperlink
 // readers start from, sorted out of the record-id table by class.
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 using namespace RecordTags;
 
-void ReadRecords::GetMasterPageId()
+void DocumentReader::GetMasterPageId()
 {
     Mpage = master();
     // The id is this document's or none: the one an earlier document's run

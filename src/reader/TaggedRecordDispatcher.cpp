@@ -8,7 +8,7 @@
 #include "reader/InputGuard.h"
 #include "script/NoteWording.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QIODevice>
 
@@ -25,7 +25,7 @@ struct DepthGuard {
     ~DepthGuard() { --walkDepth; }
 };
 
-using Handler = void (ReadRecords::*)(BlockWalk &);
+using Handler = void (DocumentReader::*)(BlockWalk &);
 
 struct DispatchEntry {
     quint32 tag;
@@ -37,58 +37,58 @@ using namespace RecordTags;
 
 // In comparison order: the first entry whose tag matches handles the record.
 const DispatchEntry kDispatchTable[] = {
-    {TagChildIds, &ReadRecords::ReadChildIdsRecord, "childIds"},
-    {TagGroupItemIds, &ReadRecords::ReadGroupItemIdsRecord, "groupItemIds"},
-    {TagButtonOffset, &ReadRecords::ReadButtonOffsetRecord, "buttonOffset"},
-    {TagGroupOffset, &ReadRecords::ReadGroupOffsetRecord, "groupOffset"},
-    {TagTransform, &ReadRecords::ReadTransformRecord, "transform"},
-    {TagPathGeometry, &ReadRecords::ReadPathGeometryRecord, "pathGeometry"},
-    {TagFrameHyperlink, &ReadRecords::ReadFrameHyperlinkRecord, "frameHyperlink"},
-    {TagLocked, &ReadRecords::ReadLockedRecord, "locked"},
-    {TagBaselineGrid, &ReadRecords::ReadBaselineGridRecord, "baselineGrid"},
-    {TagHidden, &ReadRecords::ReadHiddenRecord, "hidden"},
-    {TagInsetSpacing, &ReadRecords::ReadInsetSpacingRecord, "insetSpacing"},
-    {TagColumns, &ReadRecords::ReadColumnsRecord, "columns"},
-    {TagFirstBaseline, &ReadRecords::ReadFirstBaselineRecord, "firstBaseline"},
-    {TagIgnoreWrap, &ReadRecords::ReadIgnoreWrapRecord, "ignoreWrap"},
-    {TagTextWrap, &ReadRecords::ReadTextWrapRecord, "textWrap"},
-    {TagAppearance, &ReadRecords::ReadAppearanceRecord, "appearance"},
-    {TagIdList8CBC, &ReadRecords::ReadIdList8CBCRecord, "idList8CBC"},
-    {TagContentId, &ReadRecords::ReadContentIdRecord, "contentId"},
-    {TagMediaOptions, &ReadRecords::ReadMediaOptionsRecord, "mediaOptions"},
-    {TagFlag251B, &ReadRecords::ReadFlag251BRecord, "flag251B"},
-    {TagLinkPath, &ReadRecords::ReadLinkPathRecord, "linkPath"},
-    {TagPagePosition, &ReadRecords::ReadPagePositionRecord, "pagePosition"},
-    {TagPageSize, &ReadRecords::ReadPageSizeRecord, "pageSize"},
-    {TagAppliedMaster, &ReadRecords::ReadAppliedMasterRecord, "appliedMaster"},
-    {TagPageColumns, &ReadRecords::ReadPageColumnsRecord, "pageColumns"},
-    {TagPageColor05FF, &ReadRecords::ReadPageColorRecord, "colorRef05FF"},
-    {TagPageMargins, &ReadRecords::ReadPageMarginsRecord, "pageMargins"},
-    {TagPageColor0117, &ReadRecords::ReadPageColorRecord, "colorRef0117"},
-    {TagTextFrame, &ReadRecords::ReadTextFrameRecord, "textFrame"},
-    {TagFootnoteOptions, &ReadRecords::ReadFootnoteOptionsRecord, "footnoteOptions"},
-    {TagRef02AB, &ReadRecords::ReadRef02ABRecord, "ref02AB"},
-    {TagRef0211, &ReadRecords::ReadSharedReferenceRecord, "ref0211"},
-    {TagRef020F, &ReadRecords::ReadSharedReferenceRecord, "ref020F"},
-    {TagRef0210, &ReadRecords::ReadSharedReferenceRecord, "ref0210"},
-    {TagRef16126, &ReadRecords::ReadSharedReferenceRecord, "ref16126"},
-    {TagRef020E, &ReadRecords::ReadSharedReferenceRecord, "ref020E"},
-    {TagRefCA24, &ReadRecords::ReadSharedReferenceRecord, "refCA24"},
-    {TagRefA466, &ReadRecords::ReadSharedReferenceRecord, "refA466"},
-    {TagRefB67D, &ReadRecords::ReadSharedReferenceRecord, "refB67D"},
-    {TagRef281A, &ReadRecords::ReadSharedReferenceRecord, "ref281A"},
-    {TagHyperlinks, &ReadRecords::ReadHyperlinksRecord, "hyperlinks"},
-    {TagFrameSize, &ReadRecords::ReadFrameSizeRecord, "frameSize"},
-    {TagImageInBoxIds, &ReadRecords::ReadImageInBoxIdsRecord, "imageInBoxIds"},
-    {TagIdList0223, &ReadRecords::ReadIdList0223Record, "idList0223"},
-    {TagIdChain, &ReadRecords::ReadIdChainRecord, "idChain"},
-    {TagRef170D, &ReadRecords::ReadRef170DRecord, "ref170D"},
-    {TagImageId, &ReadRecords::ReadImageIdRecord, "imageId"},
-    {TagImageSize, &ReadRecords::ReadImageSizeRecord, "imageSize"},
-    {TagStory, &ReadRecords::handOnStoryRecord, "story"},
-    {TagAnimation, &ReadRecords::ReadAnimationRecord, "animation"},
-    {TagThread, &ReadRecords::ReadThreadRecord, "thread"},
-    {TagRef10442, &ReadRecords::ReadSharedReferenceRecord, "ref10442"},
+    {TagChildIds, &DocumentReader::ReadChildIdsRecord, "childIds"},
+    {TagGroupItemIds, &DocumentReader::ReadGroupItemIdsRecord, "groupItemIds"},
+    {TagButtonOffset, &DocumentReader::ReadButtonOffsetRecord, "buttonOffset"},
+    {TagGroupOffset, &DocumentReader::ReadGroupOffsetRecord, "groupOffset"},
+    {TagTransform, &DocumentReader::ReadTransformRecord, "transform"},
+    {TagPathGeometry, &DocumentReader::ReadPathGeometryRecord, "pathGeometry"},
+    {TagFrameHyperlink, &DocumentReader::ReadFrameHyperlinkRecord, "frameHyperlink"},
+    {TagLocked, &DocumentReader::ReadLockedRecord, "locked"},
+    {TagBaselineGrid, &DocumentReader::ReadBaselineGridRecord, "baselineGrid"},
+    {TagHidden, &DocumentReader::ReadHiddenRecord, "hidden"},
+    {TagInsetSpacing, &DocumentReader::ReadInsetSpacingRecord, "insetSpacing"},
+    {TagColumns, &DocumentReader::ReadColumnsRecord, "columns"},
+    {TagFirstBaseline, &DocumentReader::ReadFirstBaselineRecord, "firstBaseline"},
+    {TagIgnoreWrap, &DocumentReader::ReadIgnoreWrapRecord, "ignoreWrap"},
+    {TagTextWrap, &DocumentReader::ReadTextWrapRecord, "textWrap"},
+    {TagAppearance, &DocumentReader::ReadAppearanceRecord, "appearance"},
+    {TagIdList8CBC, &DocumentReader::ReadIdList8CBCRecord, "idList8CBC"},
+    {TagContentId, &DocumentReader::ReadContentIdRecord, "contentId"},
+    {TagMediaOptions, &DocumentReader::ReadMediaOptionsRecord, "mediaOptions"},
+    {TagFlag251B, &DocumentReader::ReadFlag251BRecord, "flag251B"},
+    {TagLinkPath, &DocumentReader::ReadLinkPathRecord, "linkPath"},
+    {TagPagePosition, &DocumentReader::ReadPagePositionRecord, "pagePosition"},
+    {TagPageSize, &DocumentReader::ReadPageSizeRecord, "pageSize"},
+    {TagAppliedMaster, &DocumentReader::ReadAppliedMasterRecord, "appliedMaster"},
+    {TagPageColumns, &DocumentReader::ReadPageColumnsRecord, "pageColumns"},
+    {TagPageColor05FF, &DocumentReader::ReadPageColorRecord, "colorRef05FF"},
+    {TagPageMargins, &DocumentReader::ReadPageMarginsRecord, "pageMargins"},
+    {TagPageColor0117, &DocumentReader::ReadPageColorRecord, "colorRef0117"},
+    {TagTextFrame, &DocumentReader::ReadTextFrameRecord, "textFrame"},
+    {TagFootnoteOptions, &DocumentReader::ReadFootnoteOptionsRecord, "footnoteOptions"},
+    {TagRef02AB, &DocumentReader::ReadRef02ABRecord, "ref02AB"},
+    {TagRef0211, &DocumentReader::ReadSharedReferenceRecord, "ref0211"},
+    {TagRef020F, &DocumentReader::ReadSharedReferenceRecord, "ref020F"},
+    {TagRef0210, &DocumentReader::ReadSharedReferenceRecord, "ref0210"},
+    {TagRef16126, &DocumentReader::ReadSharedReferenceRecord, "ref16126"},
+    {TagRef020E, &DocumentReader::ReadSharedReferenceRecord, "ref020E"},
+    {TagRefCA24, &DocumentReader::ReadSharedReferenceRecord, "refCA24"},
+    {TagRefA466, &DocumentReader::ReadSharedReferenceRecord, "refA466"},
+    {TagRefB67D, &DocumentReader::ReadSharedReferenceRecord, "refB67D"},
+    {TagRef281A, &DocumentReader::ReadSharedReferenceRecord, "ref281A"},
+    {TagHyperlinks, &DocumentReader::ReadHyperlinksRecord, "hyperlinks"},
+    {TagFrameSize, &DocumentReader::ReadFrameSizeRecord, "frameSize"},
+    {TagImageInBoxIds, &DocumentReader::ReadImageInBoxIdsRecord, "imageInBoxIds"},
+    {TagIdList0223, &DocumentReader::ReadIdList0223Record, "idList0223"},
+    {TagIdChain, &DocumentReader::ReadIdChainRecord, "idChain"},
+    {TagRef170D, &DocumentReader::ReadRef170DRecord, "ref170D"},
+    {TagImageId, &DocumentReader::ReadImageIdRecord, "imageId"},
+    {TagImageSize, &DocumentReader::ReadImageSizeRecord, "imageSize"},
+    {TagStory, &DocumentReader::handOnStoryRecord, "story"},
+    {TagAnimation, &DocumentReader::ReadAnimationRecord, "animation"},
+    {TagThread, &DocumentReader::ReadThreadRecord, "thread"},
+    {TagRef10442, &DocumentReader::ReadSharedReferenceRecord, "ref10442"},
 };
 static_assert(sizeof(kDispatchTable) / sizeof(kDispatchTable[0]) == 52,
               "the dispatcher knows 52 tags");
@@ -109,8 +109,8 @@ bool readsCutRecord(quint32 tag)
 {
     const DispatchEntry *entry = findHandler(tag);
     return entry
-        && (entry->handler == &ReadRecords::handOnStoryRecord || entry->handler == &ReadRecords::ReadSharedReferenceRecord
-            || entry->handler == &ReadRecords::ReadRef02ABRecord || entry->handler == &ReadRecords::ReadRef170DRecord);
+        && (entry->handler == &DocumentReader::handOnStoryRecord || entry->handler == &DocumentReader::ReadSharedReferenceRecord
+            || entry->handler == &DocumentReader::ReadRef02ABRecord || entry->handler == &DocumentReader::ReadRef170DRecord);
 }
 
 DispatcherStats g_stats;
@@ -145,7 +145,7 @@ void resetState()
 // ---------------------------------------------------------------------------
 // The walk's bounded payload reads.
 
-BlockWalk::BlockWalk(ReadRecords &r, quint32 len) : reader(r), length(len) {}
+BlockWalk::BlockWalk(DocumentReader &r, quint32 len) : reader(r), length(len) {}
 
 void BlockWalk::handOnRefs()
 {
@@ -232,7 +232,7 @@ void BlockWalk::returnTo(qint64 pos)
 // ---------------------------------------------------------------------------
 // The walk.
 
-QString cutRecordOwner(const ReadRecords &r, quint32 id)
+QString cutRecordOwner(const DocumentReader &r, quint32 id)
 {
     for (const RecordIdInfo &entry : r.recordIdTable) {
         if (entry.recordId != id)
@@ -246,7 +246,7 @@ QString cutRecordOwner(const ReadRecords &r, quint32 id)
     return QString();
 }
 
-void noteCutRecord(ReadRecords &r, const QString &owner, quint32 recordId, quint32 tag, quint32 size, quint64 left,
+void noteCutRecord(DocumentReader &r, const QString &owner, quint32 recordId, quint32 tag, quint32 size, quint64 left,
                    bool readRest)
 {
     if (owner.isEmpty())
@@ -262,7 +262,7 @@ void noteCutRecord(ReadRecords &r, const QString &owner, quint32 recordId, quint
                                        : QStringLiteral("what follows it is left out"))));
 }
 
-void ReadRecords::ReadBlocks(quint32 length)
+void DocumentReader::ReadBlocks(quint32 length)
 {
     if (bProsStop)
         return;
@@ -360,7 +360,7 @@ void ReadRecords::ReadBlocks(quint32 length)
 // ---------------------------------------------------------------------------
 // Records handed on to the readers of the other subsystems.
 
-void ReadRecords::ReadFrameHyperlinkRecord(BlockWalk &walk)
+void DocumentReader::ReadFrameHyperlinkRecord(BlockWalk &walk)
 {
     bFrameHypLink = true;
     const quint32 id = walk.readU32();
@@ -371,7 +371,7 @@ void ReadRecords::ReadFrameHyperlinkRecord(BlockWalk &walk)
     walk.returnTo(afterId);
 }
 
-void ReadRecords::ReadMediaOptionsRecord(BlockWalk &walk)
+void DocumentReader::ReadMediaOptionsRecord(BlockWalk &walk)
 {
     // The options reader reads from the payload start and answers how much of
     // the payload it left; the walk then goes on at the record's end.
@@ -379,7 +379,7 @@ void ReadRecords::ReadMediaOptionsRecord(BlockWalk &walk)
     walk.remaining = qMin(left, walk.size);
 }
 
-void ReadRecords::ReadFootnoteOptionsRecord(BlockWalk &walk)
+void DocumentReader::ReadFootnoteOptionsRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     walk.skip(walk.remaining);
@@ -390,19 +390,19 @@ void ReadRecords::ReadFootnoteOptionsRecord(BlockWalk &walk)
     walk.returnTo(recordEnd);
 }
 
-void ReadRecords::ReadHyperlinksRecord(BlockWalk &walk)
+void DocumentReader::ReadHyperlinksRecord(BlockWalk &walk)
 {
     // The count it answers is not used; the walk goes on at the record's end.
     found->textHyperlinksFound(walk.size);
     walk.remaining = 0;
 }
 
-void ReadRecords::handOnStoryRecord(BlockWalk &walk)
+void DocumentReader::handOnStoryRecord(BlockWalk &walk)
 {
     found->storyRecordFound(walk);
 }
 
-void ReadRecords::ReadAnimationRecord(BlockWalk &walk)
+void DocumentReader::ReadAnimationRecord(BlockWalk &walk)
 {
     const int left = found->animationFound(int(walk.size));
     walk.remaining = left > 0 ? qMin(quint32(left), walk.size) : 0;

@@ -6,7 +6,7 @@
 #include "reader/BlockWalk.h"
 #include "reader/DecoderRows.h"
 #include "script/ScriptWriting.h"
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
 #include <QSet>
 
@@ -54,7 +54,7 @@ bool hasShapeOrCorner()
 
 } // namespace
 
-void ReadRecords::ReadTextFrameRecord(BlockWalk &walk)
+void DocumentReader::ReadTextFrameRecord(BlockWalk &walk)
 {
     const quint32 id = walk.readU32();
     if (seenTextFrameRefs.contains(id))
@@ -104,7 +104,7 @@ void ReadRecords::ReadTextFrameRecord(BlockWalk &walk)
         walk.blockRefs.ids.append(qint32(id));
 }
 
-void ReadRecords::ReadThreadRecord(BlockWalk &walk)
+void DocumentReader::ReadThreadRecord(BlockWalk &walk)
 {
     threadFrames.append(frameInfo);
     LinkedFrame thread;
@@ -138,7 +138,7 @@ void ReadRecords::ReadThreadRecord(BlockWalk &walk)
         walk.followOnFrame = false;
 }
 
-void ReadRecords::ReadColumnsRecord(BlockWalk &walk)
+void DocumentReader::ReadColumnsRecord(BlockWalk &walk)
 {
     frameColumns.clear();
     TextFrameColInfo c;
@@ -148,7 +148,7 @@ void ReadRecords::ReadColumnsRecord(BlockWalk &walk)
     frameColumns.append(c);
 }
 
-void ReadRecords::ReadInsetSpacingRecord(BlockWalk &walk)
+void DocumentReader::ReadInsetSpacingRecord(BlockWalk &walk)
 {
     walk.skip(12);
     TextFrameInsetSpacingInfo i;
@@ -159,7 +159,7 @@ void ReadRecords::ReadInsetSpacingRecord(BlockWalk &walk)
     frameInsets.append(i);
 }
 
-void ReadRecords::ReadFirstBaselineRecord(BlockWalk &walk)
+void DocumentReader::ReadFirstBaselineRecord(BlockWalk &walk)
 {
     frameFirstBaselines.clear();
     TextFrameBaselineInfo b;
@@ -171,7 +171,7 @@ void ReadRecords::ReadFirstBaselineRecord(BlockWalk &walk)
     frameFirstBaselines.append(b);
 }
 
-void ReadRecords::ReadBaselineGridRecord(BlockWalk &walk)
+void DocumentReader::ReadBaselineGridRecord(BlockWalk &walk)
 {
     frameBaselineGrids.clear();
     TextFrameBaseLineGridInfo g;
@@ -182,7 +182,7 @@ void ReadRecords::ReadBaselineGridRecord(BlockWalk &walk)
     frameBaselineGrids.append(g);
 }
 
-void ReadRecords::ReadTextWrapRecord(BlockWalk &walk)
+void DocumentReader::ReadTextWrapRecord(BlockWalk &walk)
 {
     WrapingTxtFrameInfo w;
     w.textWrapMode = decode(kWrapModes, walk.readU16());
@@ -197,17 +197,17 @@ void ReadRecords::ReadTextWrapRecord(BlockWalk &walk)
     frameWraps.append(w);
 }
 
-void ReadRecords::ReadIgnoreWrapRecord(BlockWalk &walk)
+void DocumentReader::ReadIgnoreWrapRecord(BlockWalk &walk)
 {
     IgnorTextWrap = qint16(walk.readU16());
 }
 
-void ReadRecords::ReadLockedRecord(BlockWalk &walk)
+void DocumentReader::ReadLockedRecord(BlockWalk &walk)
 {
     LockedTxtFrame = walk.readU32();
 }
 
-void ReadRecords::ReadHiddenRecord(BlockWalk &walk)
+void DocumentReader::ReadHiddenRecord(BlockWalk &walk)
 {
     bHideTxtFrame = true;
     HideFrame = qint16(walk.readU16());

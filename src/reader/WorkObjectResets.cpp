@@ -1,8 +1,8 @@
 // Resets of the work objects between two records. Each returns at once when a
 // stop is requested: the run is ending and nothing will be read into them.
-#include "run/ReadRecords.h"
+#include "reader/DocumentReader.h"
 
-void ReadRecords::RefreshFormatingVariable()
+void DocumentReader::RefreshFormatingVariable()
 {
     if (bProsStop)
         return;
@@ -15,7 +15,7 @@ void ReadRecords::RefreshFormatingVariable()
     assignColour(ParaFormating.currentColor, keptColour);
 }
 
-void ReadRecords::RefreashTableInfoStructure()
+void DocumentReader::RefreashTableInfoStructure()
 {
     if (bProsStop)
         return;
@@ -33,21 +33,21 @@ void ReadRecords::RefreashTableInfoStructure()
     tableinfo = fresh;
 }
 
-void ReadRecords::RefreashTextFrameEffect()
+void DocumentReader::RefreashTextFrameEffect()
 {
     if (bProsStop)
         return;
     objTextFrameEffect = TextFrameEffectinfo();
 }
 
-void ReadRecords::RefreashTextFrameInfo()
+void DocumentReader::RefreashTextFrameInfo()
 {
     if (bProsStop)
         return;
     frameInfo = textframeinfo();
 }
 
-void ReadRecords::PageBlockCoordRefresh()
+void DocumentReader::PageBlockCoordRefresh()
 {
     if (bProsStop)
         return;

@@ -1,5 +1,5 @@
 #include "rebuild/RebuildFindings.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 void RebuildFindings::imageFound()
 {

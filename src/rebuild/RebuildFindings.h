@@ -4,12 +4,12 @@
 // the reader of its subsystem, at once, as the walk goes on.
 #include "reader/Findings.h"
 
-class ReadRecords;
+class DocumentRebuild;
 
 class RebuildFindings : public Findings
 {
 public:
-    explicit RebuildFindings(ReadRecords &run) : rebuild(run) {}
+    explicit RebuildFindings(DocumentRebuild &run) : rebuild(run) {}
 
     void imageFound() override;
     void layerFound() override;
@@ -24,5 +24,5 @@ public:
     QString styleNameOf(int styleId) override;
 
 private:
-    ReadRecords &rebuild;
+    DocumentRebuild &rebuild;
 };

@@ -2,7 +2,7 @@
 #include "rebuild/RebuildFindings.h"
 
 ReadRecords::ReadRecords(QObject *parent)
-    : QObject(parent)
+    : DocumentRebuild(parent)
     , rebuildFindings(std::make_unique<RebuildFindings>(*this))
 {
     found = rebuildFindings.get();

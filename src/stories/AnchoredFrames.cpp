@@ -4,7 +4,7 @@
 // bookmark (a text destination at its place and a bookmark to it).
 #include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "stories/AnchoredScripts.h"
 
 namespace {
@@ -17,7 +17,7 @@ const T *entry(const QList<T> &list, int i)
 
 } // namespace
 
-void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
+void DocumentRebuild::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
 {
     if (bProsStop)
         return;
@@ -34,7 +34,7 @@ void ReadRecords::WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkS
                                .arg(object.textPosition)));
 }
 
-void ReadRecords::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
+void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
 {
     const int position = walk.storyPosition(object);
     sAfterLen = QString::number(position);
@@ -121,7 +121,7 @@ void ReadRecords::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkS
     }
 }
 
-void ReadRecords::WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk)
+void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk)
 {
     if (bProsStop)
         return;

@@ -6,7 +6,7 @@
 // Every branch that inserts characters into the story counts them, so each
 // later object is placed where its anchor now is.
 #include "reader/RawRecoveryText.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "stories/NoteScripts.h"
 
@@ -43,7 +43,7 @@ QString hiddenTextNote(const QList<objectapplypos> &hidden, qint64 textsStart, c
 
 } // namespace
 
-void ReadRecords::WriteAnchoredObjects(qint64 storyLength)
+void DocumentRebuild::WriteAnchoredObjects(qint64 storyLength)
 {
     if (bProsStop || anchoredObjects.isEmpty())
         return;

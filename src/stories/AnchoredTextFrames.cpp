@@ -21,7 +21,7 @@
 #include "reader/RawRecoveryText.h"
 #include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 #include "stories/AnchoredScripts.h"
 #include "stories/StoryReading.h"
@@ -43,7 +43,7 @@ constexpr int kMaxAnchoredDepth = 16;
 
 } // namespace
 
-void ReadRecords::MakeAnchoredLookups()
+void DocumentRebuild::MakeAnchoredLookups()
 {
     if (anchoredLookupsMade)
         return;
@@ -92,7 +92,7 @@ void ReadRecords::MakeAnchoredLookups()
     }
 }
 
-quint32 ReadRecords::StoryFrameAmong(const QList<unsigned int> &ids)
+quint32 DocumentRebuild::StoryFrameAmong(const QList<unsigned int> &ids)
 {
     MakeAnchoredLookups();
     for (unsigned int id : ids)
@@ -101,7 +101,7 @@ quint32 ReadRecords::StoryFrameAmong(const QList<unsigned int> &ids)
     return 0;
 }
 
-void ReadRecords::ReadListedStory(quint32 storyObject)
+void DocumentRebuild::ReadListedStory(quint32 storyObject)
 {
     const int writtenBefore = storiesWritten.size();
     storyIdLists.clear();
@@ -128,7 +128,7 @@ void ReadRecords::ReadListedStory(quint32 storyObject)
     storyIdLists.clear();
 }
 
-quint32 ReadRecords::RecordClass(quint32 id)
+quint32 DocumentRebuild::RecordClass(quint32 id)
 {
     if (!anchoredLookupsMade && recordClasses.isEmpty())
         for (const RecordIdInfo &entry : qAsConst(recordIdTable))
@@ -136,13 +136,13 @@ quint32 ReadRecords::RecordClass(quint32 id)
     return recordClasses.value(id, 0);
 }
 
-bool ReadRecords::RecordListed(quint32 id)
+bool DocumentRebuild::RecordListed(quint32 id)
 {
     RecordClass(id);
     return recordClasses.contains(id);
 }
 
-void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk)
+void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk)
 {
     if (bProsStop)
         return;
@@ -193,7 +193,7 @@ void ReadRecords::WriteAnchoredTextFrame(const objectapplypos &object, AnchoredW
                            .arg(object.textPosition)));
 }
 
-bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,
+bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,
                                          const CellPlace &cell, int after)
 {
     const qint64 at = cell.inCell ? cell.position + after : walk.storyPosition(object);
@@ -294,7 +294,7 @@ bool ReadRecords::writeAnchoredFrameItem(const objectapplypos &object, AnchoredW
     return true;
 }
 
-void ReadRecords::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
+void DocumentRebuild::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
                                               bool onlyWithText)
 {
     const QString words = AnchoredStoryWords(story);

@@ -24,7 +24,7 @@
 #include "reader/TextRuns.h"
 #include "records/ColourAssignment.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 
 
@@ -134,7 +134,7 @@ void decode(ByteReader &c, footnoteoptions &o, References &refs)
 
 } // namespace
 
-void ReadRecords::ReadFootNoteInfo(int optionsId)
+void DocumentRebuild::ReadFootNoteInfo(int optionsId)
 {
     if (bProsStop)
         return;

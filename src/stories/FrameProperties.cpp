@@ -2,11 +2,11 @@
 // the story gets its bounds and own options, or its shape, then its
 // hyperlinks. A frame's pending hyperlinks never pass to the next frame:
 // they are written for the frame just done, or dropped with it.
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "layout/FrameScripts.h"
 #include "stories/FramePropertyScripts.h"
 
-void ReadRecords::WriteFrameProperties()
+void DocumentRebuild::WriteFrameProperties()
 {
     if (bProsStop)
         return;

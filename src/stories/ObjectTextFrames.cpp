@@ -9,7 +9,7 @@
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RunState.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
 #include <QFile>
@@ -81,7 +81,7 @@ QString wordsNote(const QString &words)
 
 } // namespace
 
-QString ReadRecords::AnchoredStoryWords(quint32 story)
+QString DocumentRebuild::AnchoredStoryWords(quint32 story)
 {
     QString words;
     if (story == 0)
@@ -92,7 +92,7 @@ QString ReadRecords::AnchoredStoryWords(quint32 story)
     return RawRecoveryText::worthAPage(words) ? words : QString();
 }
 
-quint32 ReadRecords::AnchoredFrameStory(quint32 textFrameId, quint32 namedStory)
+quint32 DocumentRebuild::AnchoredFrameStory(quint32 textFrameId, quint32 namedStory)
 {
     if (textFrameId == 0 || namedStory != 0)
         return namedStory;
@@ -100,7 +100,7 @@ quint32 ReadRecords::AnchoredFrameStory(quint32 textFrameId, quint32 namedStory)
     return storyOfFrame.value(textFrameId, 0);
 }
 
-void ReadRecords::NoteObjectTextFrame(const objectapplypos &object, const AnchoredWalkState &walk)
+void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const AnchoredWalkState &walk)
 {
     if (bProsStop)
         return;

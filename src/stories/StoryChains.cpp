@@ -5,7 +5,7 @@
 #include "reader/InputGuard.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include <QFile>
 #include <QHash>
@@ -50,7 +50,7 @@ Learnt g_learnt;
 // not be read of it reads as zeros. Read from the document, without a note:
 // these records only say where the story's records are, and a loss among
 // them is no loss of the story's content.
-QByteArray contentOf(ReadRecords &r, quint32 id)
+QByteArray contentOf(DocumentRebuild &r, quint32 id)
 {
     QByteArray out;
     const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(r.blockInfoTable, id);
@@ -131,7 +131,7 @@ bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous, qu
 }
 
 // The records of the record-id table of class `cls`, each once.
-QList<quint32> recordsOfClass(ReadRecords &r, quint32 cls)
+QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls)
 {
     QList<quint32> out;
     QSet<quint32> seen;
@@ -162,7 +162,7 @@ int List::indexOf(quint32 id) const
     return -1;
 }
 
-List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind)
+List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
 {
     const KindInfo k = info(kind);
     if (id == 0 || bProsStop)
@@ -188,7 +188,7 @@ List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind)
     return List();
 }
 
-quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind)
+quint32 recordAfter(DocumentRebuild &r, quint32 previous, Kind kind)
 {
     const KindInfo k = info(kind);
     if (previous == 0 || bProsStop)
@@ -206,7 +206,7 @@ quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind)
     return found.size() == 1 ? found.first() : 0;
 }
 
-bool neighbours(ReadRecords &r, quint32 id, Kind kind, quint32 &previous, quint32 &next)
+bool neighbours(DocumentRebuild &r, quint32 id, Kind kind, quint32 &previous, quint32 &next)
 {
     previous = next = 0;
     return !bProsStop && wordsOf(contentOf(r, id), info(kind), previous, &next);

@@ -20,7 +20,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-class ReadRecords;
+class DocumentRebuild;
 
 namespace StoryChains {
 
@@ -47,16 +47,16 @@ struct List {
 // `named` (the one a record of the chain names) when it holds it, else any
 // list of that kind in the document. A list is believed only when it holds
 // the record.
-List listHolding(ReadRecords &r, quint32 id, quint32 named, Kind kind);
+List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind);
 
 // The record of the kind's record class whose words name `previous` as the
 // record before it, read from the records themselves (0: none, or more than
 // one).
-quint32 recordAfter(ReadRecords &r, quint32 previous, Kind kind);
+quint32 recordAfter(DocumentRebuild &r, quint32 previous, Kind kind);
 
 // The records before and after record `id` of a chain, as its words name
 // them (0: none). False when its words could not be read.
-bool neighbours(ReadRecords &r, quint32 id, Kind kind, quint32 &previous, quint32 &next);
+bool neighbours(DocumentRebuild &r, quint32 id, Kind kind, quint32 &previous, quint32 &next);
 
 // What the run learnt of the document's lists and records, forgotten: part
 // of the run's one reset.

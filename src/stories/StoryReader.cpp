@@ -17,7 +17,7 @@
 #include "reader/TextRuns.h"
 #include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 #include "stories/ObjectText.h"
@@ -173,7 +173,7 @@ QString withoutOrphans(const QString &chars, qint64 at)
 
 // One part's characters: what the main text still misses goes to it, the
 // rest is object text.
-void addCharacters(ReadRecords &r, const QString &decoded)
+void addCharacters(DocumentRebuild &r, const QString &decoded)
 {
     const qint64 start = g_story.stored;
     g_story.stored += decoded.size();
@@ -199,7 +199,7 @@ void addCharacters(ReadRecords &r, const QString &decoded)
 // The most characters a record of the story's chains can have covered that
 // could not be read: never more than the document holds bytes, and for a
 // text record no more than its stored pieces hold.
-qint64 boundedLoss(ReadRecords &r, quint32 record, qint64 characters, Kind kind)
+qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind kind)
 {
     if (characters <= 0)
         return characters;
@@ -219,7 +219,7 @@ qint64 boundedLoss(ReadRecords &r, quint32 record, qint64 characters, Kind kind)
 // places: they count in every position that follows them (runs, anchors,
 // links, cells), and the rebuilt text leaves them out (TextRuns::NoText), so
 // that nothing that was not in the document is written into it.
-void padText(ReadRecords &r, qint64 n)
+void padText(DocumentRebuild &r, qint64 n)
 {
     if (n > 0)
         addCharacters(r, QString(int(qMin<qint64>(n, kMaxCount)), QChar(TextRuns::NoText)));
@@ -227,7 +227,7 @@ void padText(ReadRecords &r, qint64 n)
 
 class StoryScan {
 public:
-    StoryScan(ReadRecords &reader, bool lengthsContinuation, quint32 record, Holes holes = {})
+    StoryScan(DocumentRebuild &reader, bool lengthsContinuation, quint32 record, Holes holes = {})
         : r(reader), m_lengthsContinuation(lengthsContinuation), m_record(record), m_holes(std::move(holes))
     {
     }
@@ -252,7 +252,7 @@ private:
     void readAnchoredGroup(objectapplypos &object, QList<quint32> &lost);
     void readAnchoredTable(objectapplypos &object);
 
-    ReadRecords &r;
+    DocumentRebuild &r;
     bool m_lengthsContinuation;
     quint32 m_record;     // the record being scanned
     Holes m_holes;
@@ -263,9 +263,9 @@ private:
     Kind m_endedBy = Kind::Text;
 };
 
-Link followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation);
-void walkChain(ReadRecords &r, quint32 record, Link link);
-void walkLengths(ReadRecords &r, quint32 record, Link link);
+Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation);
+void walkChain(DocumentRebuild &r, quint32 record, Link link);
+void walkLengths(DocumentRebuild &r, quint32 record, Link link);
 
 // The spans of a joined copy that hold nothing of its record, as seen from
 // a payload that starts at `start` of it.
@@ -288,7 +288,7 @@ Holes holesFrom(const Holes &spans, qint64 start)
 // Reads record `id` and, when its content begins with a story record,
 // scans that payload as part of the story being read. Every record is
 // followed once per story, and no more records than the document holds.
-Link followContinuation(ReadRecords &r, quint32 id, bool lengthsContinuation)
+Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation)
 {
     Link link;
     if (id == 0 || bProsStop || g_story.followed.contains(id) || g_story.followed.size() > r.blockInfoTable.size())
@@ -640,7 +640,7 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
 
 } // namespace
 
-bool StoryReading::readRecord(ReadRecords &r, quint32 id, bool joined)
+bool StoryReading::readRecord(DocumentRebuild &r, quint32 id, bool joined)
 {
     bool pageMissing = false;
     InputGuard::readFromDocument(r, [&] {
@@ -1031,7 +1031,7 @@ qint64 StoryScan::frameRef(const Payload &p, qint64 o)
 // one `named`, or any that holds it), or from the record whose words name
 // `current` as the one before it: 0 when none is known. A record already
 // read for the story is not taken again.
-quint32 successor(ReadRecords &r, quint32 current, quint32 named, Kind kind, bool *listEnds = nullptr)
+quint32 successor(DocumentRebuild &r, quint32 current, quint32 named, Kind kind, bool *listEnds = nullptr)
 {
     const StoryChains::List list = StoryChains::listHolding(r, current, named, kind);
     const int at = list.indexOf(current);
@@ -1049,7 +1049,7 @@ quint32 successor(ReadRecords &r, quint32 current, quint32 named, Kind kind, boo
 }
 
 // The characters the list of its chain says record `id` holds (-1: not known).
-qint64 listedCharacters(ReadRecords &r, quint32 id, quint32 named, Kind kind, int *index = nullptr, int *count = nullptr)
+qint64 listedCharacters(DocumentRebuild &r, quint32 id, quint32 named, Kind kind, int *index = nullptr, int *count = nullptr)
 {
     const StoryChains::List list = StoryChains::listHolding(r, id, named, kind);
     const int at = list.indexOf(id);
@@ -1064,7 +1064,7 @@ qint64 listedCharacters(ReadRecords &r, quint32 id, quint32 named, Kind kind, in
 // (the text's characters, the anchors' count, the stretch of text its lengths
 // sized) and the gap is kept for the notes. Returns the link the chain goes
 // on from.
-Link lostRecord(ReadRecords &r, quint32 id, quint32 named, Kind kind)
+Link lostRecord(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
 {
     g_story.followed.insert(id);
     g_story.lost.insert(id);
@@ -1102,7 +1102,7 @@ Link lostRecord(ReadRecords &r, quint32 id, quint32 named, Kind kind)
 
 // A record of the chain that was read in part: what it held beyond what
 // could be read keeps its place too.
-void settle(ReadRecords &r, quint32 record, const Link &link)
+void settle(DocumentRebuild &r, quint32 record, const Link &link)
 {
     if (!link.read || !link.cut || link.kind == Kind::Lengths)
         return;
@@ -1139,7 +1139,7 @@ void settle(ReadRecords &r, quint32 record, const Link &link)
 // could not be read, where they lead back into the chain, or where the
 // record they name cannot be read, the chain's list (or the record that
 // names the last one read as the one before it) tells which comes next.
-void walkChain(ReadRecords &r, quint32 record, Link link)
+void walkChain(DocumentRebuild &r, quint32 record, Link link)
 {
     const Kind kind = link.kind;
     while (!bProsStop && g_story.followed.size() <= r.blockInfoTable.size()) {
@@ -1184,7 +1184,7 @@ void walkChain(ReadRecords &r, quint32 record, Link link)
 
 // The lengths of the objects' texts, followed from record `record` to the
 // end of their chain, one record after the other.
-void walkLengths(ReadRecords &r, quint32 record, Link link)
+void walkLengths(DocumentRebuild &r, quint32 record, Link link)
 {
     while (!bProsStop && g_story.followed.size() <= r.blockInfoTable.size()) {
         quint32 next = 0;
@@ -1217,7 +1217,7 @@ QString storyPlace(qint64 at)
 }
 
 // The record a gap lies in, as a note names it.
-QString gapRecord(ReadRecords &r, const Gap &gap, const char *records)
+QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
 {
     QString which = QStringLiteral("record %1").arg(gap.record);
     if (gap.index >= 0 && gap.count > 0)
@@ -1232,7 +1232,7 @@ QString gapRecord(ReadRecords &r, const Gap &gap, const char *records)
 // of its chains that could not be read, and a text shorter than the story
 // stores whatever the cause. A story read again (threaded on, or looked up)
 // names each once.
-void noteGaps(ReadRecords &r)
+void noteGaps(DocumentRebuild &r)
 {
     if (bProsStop)
         return;
@@ -1305,21 +1305,21 @@ struct SavedStory::State {
     QList<objectapplypos> objects;
     QList<tableRowColumn> tables;
     StoryText::Written written;
-    decltype(ReadRecords::writtenCells) cells;
-    decltype(ReadRecords::colorList) colours;
-    decltype(ReadRecords::transforms) transforms, innerTransforms;
-    decltype(ReadRecords::pathBounds) paths, innerPaths, rects, bounds;
-    decltype(ReadRecords::textFrameSizes) sizes;
-    decltype(ReadRecords::lastFrameBounds) lastBounds;
-    decltype(ReadRecords::inlineShapeKinds) shapes;
-    decltype(ReadRecords::frameWraps) wraps;
-    decltype(ReadRecords::imageIds) imageIds;
-    decltype(ReadRecords::mediaLinks) media;
-    decltype(ReadRecords::storyIdLists) refs;
+    decltype(DocumentRebuild::writtenCells) cells;
+    decltype(DocumentRebuild::colorList) colours;
+    decltype(DocumentRebuild::transforms) transforms, innerTransforms;
+    decltype(DocumentRebuild::pathBounds) paths, innerPaths, rects, bounds;
+    decltype(DocumentRebuild::textFrameSizes) sizes;
+    decltype(DocumentRebuild::lastFrameBounds) lastBounds;
+    decltype(DocumentRebuild::inlineShapeKinds) shapes;
+    decltype(DocumentRebuild::frameWraps) wraps;
+    decltype(DocumentRebuild::imageIds) imageIds;
+    decltype(DocumentRebuild::mediaLinks) media;
+    decltype(DocumentRebuild::storyIdLists) refs;
     StoryContext context;
 };
 
-SavedStory::SavedStory(ReadRecords &reader) : r(reader), saved(new State)
+SavedStory::SavedStory(DocumentRebuild &reader) : r(reader), saved(new State)
 {
     State &s = *saved;
     s.text = TotalTextString;
@@ -1428,7 +1428,7 @@ void resetState()
 }
 } // namespace StoryReading
 
-void ReadRecords::ReadTextBlock(quint32 size)
+void DocumentRebuild::ReadTextBlock(quint32 size)
 {
     if (bProsStop || !device)
         return;
@@ -1449,7 +1449,7 @@ void ReadRecords::ReadTextBlock(quint32 size)
     walkChain(*this, record, link);
 }
 
-void ReadRecords::ReadNestedTextBlock(quint32 size)
+void DocumentRebuild::ReadNestedTextBlock(quint32 size)
 {
     const quint32 record = blockinfo.recordId;
     if (bProsStop || g_nestedStories.size() >= kMaxNestedStories || (record != 0 && g_nestedStories.contains(record)))
@@ -1470,7 +1470,7 @@ void ReadRecords::ReadNestedTextBlock(quint32 size)
     g_nestedStories.removeLast();
 }
 
-bool ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
+bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
 {
     // A story whose every character read could not be read (the records that
     // held its text are lost; what came back is the texts of its objects,
@@ -1506,7 +1506,7 @@ bool ReadRecords::WriteStoryRead(quint32 storyRecord, quint32 looked)
 }
 
 // The dispatcher's handler of a story record (kDispatchTable, TagStory).
-void ReadRecords::ReadStoryRecord(BlockWalk &walk)
+void DocumentRebuild::ReadStoryRecord(BlockWalk &walk)
 {
     if (StoryReading::active()) {
         // Met inside a record the story reader follows: another story.
@@ -1525,7 +1525,7 @@ void ReadRecords::ReadStoryRecord(BlockWalk &walk)
     walk.remaining = 0;
 }
 
-bool ReadRecords::ReadStoryFromLostRecord(quint32 id)
+bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
 {
     if (bProsStop || StoryReading::active())
         return false;
@@ -1575,7 +1575,7 @@ bool ReadRecords::ReadStoryFromLostRecord(quint32 id)
     return WriteStoryRead(id, id);
 }
 
-void ReadRecords::ResetStoryRunState()
+void DocumentRebuild::ResetStoryRunState()
 {
     TotalTextString.clear();
     TotalTextLen = 0;
@@ -1587,7 +1587,7 @@ void ReadRecords::ResetStoryRunState()
     g_story = StoryContext();
 }
 
-QString ReadRecords::ReadTextPart(quint32 byteCount)
+QString DocumentRebuild::ReadTextPart(quint32 byteCount)
 {
     QString out;
     if (bProsStop || !device || byteCount == 0)

@@ -5,9 +5,9 @@
 // Whether a story is being read right now. The block walk meets story
 // records inside the records a story reader follows (an anchored frame, an
 // object a frame reference names); such a story is another story, read on
-// its own (ReadRecords::ReadNestedTextBlock), never as part of the one being
+// its own (DocumentRebuild::ReadNestedTextBlock), never as part of the one being
 // read.
-class ReadRecords;
+class DocumentRebuild;
 
 namespace StoryReading {
 bool active();
@@ -18,7 +18,7 @@ void resetState();
 // with `joined`, a record of several pieces joined first. False when the
 // record has its block but the data page that holds it cannot be found (a
 // page that reads as zeros has no key): what it holds is lost.
-bool readRecord(ReadRecords &r, quint32 id, bool joined);
+bool readRecord(DocumentRebuild &r, quint32 id, bool joined);
 
 // What the story being read and written holds (its text and lengths, runs,
 // anchored objects, tables, the frame it goes to and that frame's geometry,
@@ -27,14 +27,14 @@ bool readRecord(ReadRecords &r, quint32 id, bool joined);
 // story) leaves nothing of its own behind.
 class SavedStory {
 public:
-    explicit SavedStory(ReadRecords &reader);
+    explicit SavedStory(DocumentRebuild &reader);
     ~SavedStory();
     SavedStory(const SavedStory &) = delete;
     SavedStory &operator=(const SavedStory &) = delete;
 
 private:
     struct State;
-    ReadRecords &r;
+    DocumentRebuild &r;
     std::unique_ptr<State> saved;
 };
 }

@@ -4,7 +4,7 @@
 // run by InDesign before the next is built; then the frame's properties and
 // the anchored objects; then the clean-up.
 #include "formatting/AlternateGlyphs.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "stories/StoryScripts.h"
 
 StoryScripts::Frame StoryScripts::currentFrame()
@@ -17,7 +17,7 @@ StoryScripts::Frame StoryScripts::currentFrame()
     return f;
 }
 
-void ReadRecords::WriteText()
+void DocumentRebuild::WriteText()
 {
     if (bProsStop)
         return;

@@ -3,7 +3,7 @@
 #include "reader/AttributeDecoder.h"
 #include "reader/InputGuard.h"
 #include "records/ColourAssignment.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 using namespace Attributes;
 
@@ -173,7 +173,7 @@ ByteReader wordSource(const QByteArray &value)
 // A colour row's handler: the colour looked up, the row's use flag set, the
 // entry appended to `entries`.
 struct AppendColour {
-    ReadRecords &reader;
+    DocumentRebuild &reader;
     QList<C> &entries;
     void operator()(bool C::*use, quint32 id) const
     {
@@ -198,7 +198,7 @@ bool sameColour(const C &a, const C &b)
 }
 
 // One CellAttributeList at the source's position, inside [.., end).
-void decodeList(ReadRecords &reader, ByteReader &in, qint64 end, F &cell)
+void decodeList(DocumentRebuild &reader, ByteReader &in, qint64 end, F &cell)
 {
     in.skip(6);
     const quint16 count = in.readU16();
@@ -274,7 +274,7 @@ void shareCommon(T &table)
 
 namespace TableAttributes {
 
-bool colourOf(ReadRecords &reader, quint32 colorId, tableRowColumn::color &out)
+bool colourOf(DocumentRebuild &reader, quint32 colorId, tableRowColumn::color &out)
 {
     reader.colorList.clear();
     InputGuard::readFromDocument(reader, [&] { reader.ReadColorValue(qint32(colorId)); });
@@ -285,7 +285,7 @@ bool colourOf(ReadRecords &reader, quint32 colorId, tableRowColumn::color &out)
     return true;
 }
 
-void decodeTable(ReadRecords &reader, ByteReader &in, tableRowColumn &table)
+void decodeTable(DocumentRebuild &reader, ByteReader &in, tableRowColumn &table)
 {
     const qint16 count = qint16(in.readU16());
     AppendColour onColour{reader, table.colorEntries};
@@ -311,7 +311,7 @@ void decodeTable(ReadRecords &reader, ByteReader &in, tableRowColumn &table)
     }
 }
 
-void decodeCells(ReadRecords &reader, ByteReader &in, tableRowColumn &table, int maxCells)
+void decodeCells(DocumentRebuild &reader, ByteReader &in, tableRowColumn &table, int maxCells)
 {
     in.skip(4);
     const quint16 count = in.readU16();

@@ -5,22 +5,22 @@
 #include "records/TableRecord.h"
 #include "reader/ByteReader.h"
 
-class ReadRecords;
+class DocumentRebuild;
 
 namespace TableAttributes {
 
 // The attribute record's payload (entry count, then the entries) into the
 // table's texts and colour entries.
-void decodeTable(ReadRecords &reader, ByteReader &record, tableRowColumn &table);
+void decodeTable(DocumentRebuild &reader, ByteReader &record, tableRowColumn &table);
 
 // One cell-formatting record (tag 46608) from its payload's start (4 unused
 // bytes, the cell count, the cell entries): entry n into table.cellFormats[n]
 // (at most `maxCells` entries), then what every entry shares moved into the
 // table's own cell texts and colours.
-void decodeCells(ReadRecords &reader, ByteReader &record, tableRowColumn &table, int maxCells);
+void decodeCells(DocumentRebuild &reader, ByteReader &record, tableRowColumn &table, int maxCells);
 
 // The colour of record `colorId` as a table colour entry (no use flag set);
 // false when the colour reader finds none.
-bool colourOf(ReadRecords &reader, quint32 colorId, tableRowColumn::color &out);
+bool colourOf(DocumentRebuild &reader, quint32 colorId, tableRowColumn::color &out);
 
 } // namespace TableAttributes

@@ -11,7 +11,7 @@
 // parsed (a colour is looked up through the input guard).
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "tables/TableAttributes.h"
 #include "reader/ByteReader.h"
 #include "script/NoteWording.h"
@@ -34,7 +34,7 @@ constexpr int kMaxCells = 10000 * 200;
 using Merge = tableRowColumn::mergecell;
 
 // The record's content, or an empty array when it cannot be reached.
-QByteArray contentOf(ReadRecords &r, quint32 id, bool *found = nullptr)
+QByteArray contentOf(DocumentRebuild &r, quint32 id, bool *found = nullptr)
 {
     QByteArray content;
     const bool ok = id != 0 && RecordContent::read(r, qint32(id), [&](qint64 length) {
@@ -77,7 +77,7 @@ bool laterColumnFirst(const Merge &a, const Merge &b)
 } // namespace
 
 // The grid record: counts and merged cells.
-static void readGrid(ReadRecords &r, ByteReader &in)
+static void readGrid(DocumentRebuild &r, ByteReader &in)
 {
     tableRowColumn &t = tableinfo;
     const quint32 total = in.readU32();
@@ -221,7 +221,7 @@ static void readColumns(ByteReader &in)
         });
 }
 
-void ReadRecords::ReadTableInfo(qint32 tableId)
+void DocumentRebuild::ReadTableInfo(qint32 tableId)
 {
     if (bProsStop)
         return;
@@ -293,13 +293,13 @@ void ReadRecords::ReadTableInfo(qint32 tableId)
         tableList.append(tableinfo);
 }
 
-bool ReadRecords::TableRead(quint32 tableId) const
+bool DocumentRebuild::TableRead(quint32 tableId) const
 {
     return std::any_of(tableList.cbegin(), tableList.cend(),
                        [tableId](const tableRowColumn &t) { return t.tableId == tableId; });
 }
 
-void ReadRecords::table_cell(quint32 cellFormattingId)
+void DocumentRebuild::table_cell(quint32 cellFormattingId)
 {
     if (bProsStop)
         return;
@@ -308,7 +308,7 @@ void ReadRecords::table_cell(quint32 cellFormattingId)
     });
 }
 
-void ReadRecords::ReadTableFormating(quint32 length)
+void DocumentRebuild::ReadTableFormating(quint32 length)
 {
     if (length == 0 || bProsStop || !device)
         return;

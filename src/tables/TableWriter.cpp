@@ -3,7 +3,7 @@
 // filled (or, for a table inside a table cell, in that cell of the table
 // rebuilt before it), then its merges, then its cells, each a script of its
 // own.
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 #include "reader/ImageExtraction.h"
 #include "reader/RawRecoveryText.h"
 #include "script/ScriptWriting.h"
@@ -19,12 +19,12 @@
 
 namespace {
 
-using CellText = ReadRecords::AnchoredWalkState::CellText;
+using CellText = DocumentRebuild::AnchoredWalkState::CellText;
 
 // Where the cell texts lie: they follow the main text in the order of the
 // objects, a table's cell by cell, as the story reader divided them. Made
 // once per story, so that every table looks its cells up in it.
-void knowCellTexts(ReadRecords::AnchoredWalkState &walk, const QList<objectapplypos> &objects)
+void knowCellTexts(DocumentRebuild::AnchoredWalkState &walk, const QList<objectapplypos> &objects)
 {
     if (walk.cellTextsKnown)
         return;
@@ -55,7 +55,7 @@ void knowCellTexts(ReadRecords::AnchoredWalkState &walk, const QList<objectapply
 }
 
 // The cell text that holds stored position `position`, or none.
-const CellText *cellHolding(const ReadRecords::AnchoredWalkState &walk, qint64 position)
+const CellText *cellHolding(const DocumentRebuild::AnchoredWalkState &walk, qint64 position)
 {
     const auto after = std::upper_bound(walk.cellTexts.cbegin(), walk.cellTexts.cend(), position,
                                         [](qint64 p, const CellText &t) { return p < t.start; });
@@ -68,7 +68,7 @@ const CellText *cellHolding(const ReadRecords::AnchoredWalkState &walk, qint64 p
 // The cells (their numbers in the object's list) of table object `objectId`
 // whose text holds one of `anchors` (ascending stored positions): an image
 // anchored there goes into the cell.
-QSet<int> cellsAnchoring(const ReadRecords::AnchoredWalkState &walk, quint32 objectId, const QVector<qint64> &anchors)
+QSet<int> cellsAnchoring(const DocumentRebuild::AnchoredWalkState &walk, quint32 objectId, const QVector<qint64> &anchors)
 {
     QSet<int> out;
     const int first = walk.firstCellText.value(objectId, -1);
@@ -98,7 +98,7 @@ qint64 cellsAfterMerges(const tableRowColumn &t)
 
 } // namespace
 
-ReadRecords::CellPlace ReadRecords::PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk)
+DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk)
 {
     CellPlace out;
     knowCellTexts(walk, anchoredObjects);
@@ -126,7 +126,7 @@ ReadRecords::CellPlace ReadRecords::PlaceInCell(const objectapplypos &object, An
     return out;
 }
 
-void ReadRecords::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
+void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
 {
     if (bProsStop)
         return;

@@ -11,7 +11,7 @@
 namespace {
 
 // Every record the index names, read as a caller reads it (bounded).
-void walkBlocks(ReadRecords &r)
+void walkBlocks(DocumentReader &r)
 {
     const int limit = qMin(r.blockInfoTable.size(), 200);
     QList<quint32> ids;
@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzDocument::setUp(argc, argv);
     DocumentContainer::setIndexObserver(walkBlocks);
-    DocumentContainer::setLayoutHandOver([](ReadRecords &) {});
-    DocumentContainer::setRawRecoveryHandOver([](ReadRecords &) {});
+    DocumentContainer::setLayoutHandOver([](DocumentReader &) {});
+    DocumentContainer::setRawRecoveryHandOver([](DocumentReader &) {});
     // The content is read (never more than the input holds: a damaged
     // length must not make each input allocate a megabyte).
-    BlockAccess::setContentParser([](ReadRecords &r, quint32 length) { DeviceReader(r.device).readBytes(length); });
+    BlockAccess::setContentParser([](DocumentReader &r, quint32 length) { DeviceReader(r.device).readBytes(length); });
     return 0;
 }
 

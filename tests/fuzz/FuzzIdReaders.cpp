@@ -137,12 +137,13 @@ void resetWalk()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzDocument::setUp(argc, argv);
-    DocumentContainer::setLayoutHandOver([](ReadRecords &r) {
+    DocumentContainer::setLayoutHandOver([](DocumentReader &reader) {
+        auto &r = static_cast<ReadRecords &>(reader); // the run LLVMFuzzerTestOneInput makes
         r.ReadPageSetup(); // the preferences record, as the layout driver reads it first
         readSpreads(r);
         readChains(r);
     });
-    DocumentContainer::setRawRecoveryHandOver([](ReadRecords &) {});
+    DocumentContainer::setRawRecoveryHandOver([](DocumentReader &) {});
     return 0;
 }
 

@@ -27,7 +27,7 @@ class ParserWatch {
 public:
     ParserWatch()
     {
-        BlockAccess::setContentParser([this](ReadRecords &r, quint32 length) {
+        BlockAccess::setContentParser([this](DocumentReader &r, quint32 length) {
             Seen s;
             s.length = length;
             s.content = r.device->read(length);

@@ -167,13 +167,13 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
         run.scripts << script;
         return true;
     });
-    DocumentContainer::setIndexObserver([&run](ReadRecords &r) {
+    DocumentContainer::setIndexObserver([&run](DocumentReader &r) {
         run.indexObserved = true;
         run.pageOffsetPages = r.pageOffsetPages.size();
         run.tablePages = r.orderedTablePages.size();
     });
-    DocumentContainer::setLayoutHandOver([&run](ReadRecords &) { run.layoutHandOver = true; });
-    DocumentContainer::setRawRecoveryHandOver([&run](ReadRecords &) { run.rawHandOver = true; });
+    DocumentContainer::setLayoutHandOver([&run](DocumentReader &) { run.layoutHandOver = true; });
+    DocumentContainer::setRawRecoveryHandOver([&run](DocumentReader &) { run.rawHandOver = true; });
 
     QJsonObject out;
     {

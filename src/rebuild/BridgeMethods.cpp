@@ -1,27 +1,27 @@
-// ReadRecords' script bridge methods: thin wrappers over ScriptBridge that
+// The run's script bridge methods: thin wrappers over ScriptBridge that
 // bring in the run state (start-up volume, InDesign's name, work folder, stop).
-#include "run/ReadRecords.h"
+#include "rebuild/DocumentRebuild.h"
 
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
-bool ReadRecords::CreateJSXFile(const QString &script)
+bool DocumentReader::CreateJSXFile(const QString &script)
 {
     return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }
 
-bool ReadRecords::RunScriptCommand(const QString &appleScript)
+bool DocumentRebuild::RunScriptCommand(const QString &appleScript)
 {
     return ScriptBridge::runAppleScriptText(appleScript);
 }
 
-bool ReadRecords::CreateFile()
+bool DocumentReader::CreateFile()
 {
     return CreateJSXFile(ScriptBridge::createFileScript());
 }
 
-bool ReadRecords::AbortPlaceGun()
+bool DocumentRebuild::AbortPlaceGun()
 {
     if (bProsStop)
         return false;

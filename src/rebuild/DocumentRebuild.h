@@ -1,0 +1,365 @@
+#pragma once
+// The rebuilding half of one repair run: every writer of the rebuilding
+// scripts, and the readers of the rebuild subsystems, is a method of this
+// class, declared below in sections by subsystem and defined in the folder of
+// the subsystem that owns it (formatting, layout, stories, tables, links,
+// rebuild). It stands on the reader (reader/DocumentReader.h) and adds the
+// members only the rebuild uses. The run (run/ReadRecords.h) derives from it.
+//
+// It stands on the rebuild floor and includes nothing above it.
+#include "reader/DocumentReader.h"
+#include "reader/StoryText.h"
+#include "records/ReaderState.h"
+#include "records/RebuiltNames.h"
+#include "records/Records.h"
+#include "records/RunState.h"
+#include "records/WorkObjects.h"
+#include <QHash>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class DocumentRebuild : public DocumentReader
+{
+public:
+    explicit DocumentRebuild(QObject *parent = nullptr) : DocumentReader(parent) {}
+
+    QList<Coordinate> graphicFrameBounds;            // bounds of the graphic frame being written
+    QList<hyperlink> frameHyperlinks;                // hyperlinks whose source is a page item
+    QList<hyperlink> textHyperlinks;                 // text hyperlinks and cross-references
+    StoryText::Written writtenStory;                 // the text of the story written last, for its positions
+    QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
+    QSet<quint32> storiesWritten;                    // story records a frame's story was written from
+    QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
+    QList<unsigned int> spreadOrder;                 // spread ids in document order
+    QList<unsigned int> layerOrder;                  // layer ids in document order
+    pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
+
+public:
+    // The members below are called directly, never through a string-based
+    // connection: none is a slot.
+
+    // The records the dispatcher hands on (reader/TaggedRecordDispatcher.cpp):
+    // the story reader.
+    void ReadStoryRecord(struct BlockWalk &walk);
+
+    // The script bridge's calls that only the rebuild makes (rebuild/BridgeMethods.cpp).
+    // Runs one AppleScript text (osascript -l AppleScript), waiting up to 30 s.
+    bool RunScriptCommand(const QString &appleScript);
+    // Deletes the extracted "*.jpg" files of the work folder and empties
+    // InDesign's place gun; does nothing once a stop is requested.
+    bool AbortPlaceGun();
+
+    // ---- Layout -----------------------------------------------------------------------------
+    // Layout rebuild.
+    void ReadMasterPageBlockInfo() override; // the layout driver (reader/DocumentReader.h)
+    void ReadSpreadData(quint32 spreadId);   // reads one spread's block and its pages
+    bool ReadMasterPageData();               // master pages, then every spread not yet created; answers bIdPresent
+    void ReadObjectData();                   // one page record whose block was just located
+    void ReadTextFrameData();                // the per-page object loop
+    void CreateTextFrame();                  // writes one text frame, rectangle or line
+    // Puts a text frame that gets no story here (one further down a thread) on
+    // its own bounds, the first frameBounds entry (layout/TextFrameWriter.cpp).
+    void WriteFrameBoundsScript();
+    // Reads the record of one page item or group member (recId; bIdPresent,
+    // blockinfo, recordPieces and bImageData as its lookup left them) and walks
+    // it; the input is the one in use on entry afterwards. False when there was
+    // no record to walk: the id is not in the document, or its block or pieces
+    // could not be located.
+    bool ReadGroupFrameNumber();
+    void CreateImage();                      // places the graphic just looked up
+    void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
+    void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
+    // Names one story no rebuilt frame holds: its text records, in order.
+    void NoteStoryNotRebuilt(const QList<quint32> &records);
+    void PageFraminginfo();                  // writes the pages of framingPageCoords from PageCunt on
+    void CreateLayer();                      // writes the layer of the first currentLayers entry
+    QString FrameColorLines();                        // fill, stroke and gradient lines of the item being written
+    QString TransparencyBlock(const QString &item);   // "with(<item>.transparencySettings)..." from frameEffects
+    // The animation settings of the last entry of animations, applied to the
+    // frame just named TextFrameName (the object loop calls it once that frame
+    // exists).
+    void WriteAnimationScript(const animation &settings);
+    quint32 ReadAudioMediaFileOption(quint32 size); // movie or sound options; answers the payload bytes left unread
+    void PlaceMediaObject(QString path);     // places the movie or sound of the object being read
+    int ReadAnimationInfo(int size);         // animation settings; answers the payload bytes left unread
+    // The name of the motion preset in the preset record presetId, read through
+    // the block layer (a split record joined in memory); empty when the record
+    // cannot be read or holds no name. The dispatcher's own lookup state
+    // (blockinfo, recordPieces, bIdPresent, bImageData) and the input are left
+    // as they were.
+    QString ReadAnimationPresetBlock(quint32 presetId);
+    // The name that follows the PresetNameMarker in a preset record's content.
+    static QString AnimationPresetName(const QByteArray &content);
+
+    // The document's own page setup (PageSetup.cpp): facing pages and page size
+    // from the document-preferences record into documentPageSetup; nothing
+    // known when the record or its page-setup entry cannot be read.
+    void ReadPageSetup();
+    // The content of a record as stored: its block (a split block joined; a
+    // block of another slot id reads nothing), its whole-page block, or its
+    // pieces joined; empty when it has none that can be found. The input is
+    // what it was afterwards, at the position it had.
+    QByteArray ReadRecordContent(quint32 id);
+
+    // The spread walk (SpreadWalk.cpp): a page record stored in several pieces,
+    // joined into a temp file and read from there; the document is the input
+    // again afterwards.
+    void readJoinedPageRecord();
+    // A spread taken from a list (a master's users, or the spreads no master
+    // lists): the per-spread state is cleared and the spread read, unless it was
+    // started already.
+    void ReadListedSpread(quint32 spreadId);
+
+    // Records the document keeps once (DocumentRecords.cpp).
+    // The document-preferences record (ScreenModeId): page setup, screen mode,
+    // bleed and slug, hidden frame edges; nothing read when it cannot be found.
+    documentpreferences ReadDocumentPreferences();
+
+    // The passes of the layout driver that run once every spread exists
+    // (LayoutPasses.cpp), in the driver's order. Each is called only when its
+    // list holds something and no stop is requested; the driver clears the
+    // lists they consume.
+    void WriteTextThreads();          // links the frames of every text thread
+    void WriteTableOfContents();      // one table-of-contents script per style of tocStyles
+    void settleMasterNames(int m);   // the names master spread m (Mpage) is made with
+    void WriteAppliedMasters();       // applied-master names and scripts, then the reframing of every document page
+    void ReadSpreadSequence();        // fills spreadOrder and layerOrder from the document root record
+    void WriteSpreadOrder();          // moves the created spreads into document order
+    void WriteLayerOrder();           // reorders, hides and locks the layers
+    void WriteDocumentPreferences();  // reads the record of ScreenModeId: screen mode, bleed and slug
+    void WriteFrameEdges();           // hides the frame edges
+
+    // The object loop (PerPageObjects.cpp): the item and member steps, the
+    // referenced records of a member, its graphic, and a blank frame.
+    void readPageItemMember(int index, bool &framePending);
+    void readReferencedRecords(bool &framePending);
+    void readPlacedGraphic();
+    void makeBlankFrame();
+    // The words the notes of the object loop name the spread being read with:
+    // "spread 3" or "master spread 1".
+    QString spreadInNotes() const;
+    // The single-block read of an object record: its slot on the data page the
+    // lookup found, or a whole-page block from its page start.
+    bool readSingleBlockObjectRecord(); // false when the block could not be located
+    // A record in several pieces, joined and walked; the document is the input
+    // again afterwards, at the position it had before the join.
+    bool readJoinedObjectRecord(); // false when the pieces could not be joined
+
+    // ---- Formatting -------------------------------------------------------------------------
+    // Formatting, styles and colours.
+    void ReadFormatingBlock(qint32 length, qint16 count); // decodes an attribute list into ParaFormating
+    QString ReadColorInfo();                         // "colors.add({space:" tail from ParaFormating.currentColor
+    void CreateStyle();                              // writes the style held in ParaFormating
+    QString ReadTOCStyleInfo(int styleId);           // name of a paragraph or character style; empty when unread
+    QString ReadFontNameAndLanguage(qint32 recordId); // name held by a font-family or language record
+    QString ReadAndCreateBasedOnStyle(qint32 styleId); // name under which a run applies the style
+    qint32 ReadParagraphFormatingInfo(quint32 offset, quint32 payloadLength); // paragraph runs of a story
+    quint32 ReadCharacterFormating(quint32 offset, quint32 payloadLength);    // character runs of a story
+    // Reads the run lists of every story record of the document, creating the
+    // styles they name, without rebuilding any story (FormattingRuns.cpp). A
+    // repair reaches the run lists through the story reader instead.
+    void ReadStoryRunLists();
+    // The styles created in this run, by kind and record id: the name a run
+    // applies and the parent's name. A style named by many runs is read and
+    // written once (StyleRecords.cpp).
+    struct CreatedStyle {
+        QString applied;
+        QString parent;
+    };
+    QHash<quint64, CreatedStyle> createdStyles;
+
+    // ---- Stories ----------------------------------------------------------------------------
+    // Stories.
+    void ReadTextBlock(quint32 size);  // reads the story whose sub-records start at the device position
+    void WriteText();                  // writes the story just read into its frame
+    void ReadFootNoteInfo(int optionsId); // reads the footnote options record into footnoteOptionList
+    // The text of byteCount bytes of text runs at the device position, one
+    // character per stored character (reader/TextRuns.h, anchors as spaces); the
+    // device ends after the last run read.
+    QString ReadTextPart(quint32 byteCount);
+    // A story record met while another story is being read (inside the record of
+    // an anchored frame, or an object a frame reference names): read without
+    // touching the outer story's state, and not written into the outer frame.
+    void ReadNestedTextBlock(quint32 size);
+    // The story just read goes to its frame (or, without one, is left to the
+    // notes of stories no frame holds); what of it could not be read is named,
+    // and the records of its chains count as written with it. False when it
+    // was not written.
+    bool WriteStoryRead(quint32 storyRecord, quint32 looked);
+    // A story whose first text record `id` cannot be read: the rest of its
+    // text, from the records that follow it in its list, is read and written,
+    // with the lost record's characters named. False when nothing of the rest
+    // could be read (the story is then lost as a whole). The first record of
+    // a story's anchored objects or text lengths: the rest of that chain is
+    // read for the story, and the lost record named with its text (true when
+    // its chain is known).
+    bool ReadStoryFromLostRecord(quint32 id);
+    // Returns the state of the story being read to the start of a story: the
+    // next text record finds no text lengths, no text, no runs and no anchored
+    // objects of an earlier story. The writer calls it when a story is written;
+    // the object loop calls it for every page item.
+    void ResetStoryRunState();
+    // The sections of the story writer after the character runs, in order: the
+    // frame's properties and its hyperlinks, then the anchored objects (notes,
+    // footnotes, anchored frames, bookmarks, tables), each a walk of its own
+    // over anchoredObjects.
+    void WriteFrameProperties();
+    // storyLength: the characters the story's contents hold (-1: not known).
+    // The walk maps stored positions through writtenStory when it holds the
+    // story (storedLength() > 0).
+    void WriteAnchoredObjects(qint64 storyLength = -1);
+    // What the anchored-object walk of one story has done so far; it starts
+    // afresh for every story. A branch that inserts characters into the story
+    // (a footnote or note reference, an anchored frame, a table) adds them to
+    // insertedChars, so later objects land at their stored place:
+    // storyPosition() is where an object's anchor now is.
+    struct AnchoredWalkState {
+        int notes = 0;        // notes written
+        int images = 0;       // anchored images placed (index into their geometry)
+        int media = 0;        // anchored movies and sounds placed
+        int frames = 0;       // anchored frames met: the n-th takes entry n of the inner geometry
+        qint16 tables = 0;    // tables written (forms the table names)
+        int tableImages = 0;  // images placed into table cells
+        int insertedChars = 0;
+        qint64 storyLength = -1; // the characters of the story's contents; -1: not known
+        // The story's stored text, to map stored positions (none: as stored).
+        const StoryText::Written *story = nullptr;
+        // Where the objects' own texts (notes, footnotes, cells) begin in the
+        // story's stored characters: right after the main text (-1: not known).
+        qint64 textsStart = -1;
+        // The tables written so far, by the id of their anchored object: where
+        // a table anchored in one of their cells goes.
+        struct WrittenTable {
+            QString address;  // the script expression of the table
+            QString absolute; // the same, reached from its spread (for scripts that bind no frame)
+            qint64 cells = 0; // its cells once merged
+        };
+        QHash<quint32, WrittenTable> writtenTables;
+        // Where the tables' cell texts lie in the story's stored characters, and
+        // where its images are anchored: made once per story, when a table first
+        // needs them (tables/TableWriter.cpp).
+        struct CellText {
+            qint64 start = 0;
+            qint64 length = 0;
+            int object = -1; // index in anchoredObjects
+            int cell = -1;   // index in the object's cells
+        };
+        bool cellTextsKnown = false;
+        QVector<CellText> cellTexts;           // in stored order
+        QHash<quint32, int> firstCellText;     // a table object's first entry in cellTexts
+        QVector<qint64> imageAnchors;          // ascending
+        QVector<qint64> frameAnchors;          // of text frames and shapes, ascending
+        // Characters a cell's text gained before its anchors (an image placed at
+        // its start), by (index in anchoredObjects, index in the object's cells).
+        QHash<QPair<int, int>, int> cellInserted;
+        int storyPosition(const objectapplypos &object) const
+        {
+            const qint64 stored = object.textPosition;
+            return int((story && stored <= story->storedLength() ? story->at(stored) : stored) + insertedChars);
+        }
+    };
+    // The walk's branches, each in a file of its own: an image, movie or sound
+    // anchored in the text; a bookmark; a table.
+    void WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk);
+    void placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk); // WriteAnchoredFrame's placing
+    void WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk);
+    void WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk);
+    // Where an object anchored in the text of a table cell goes: the cell of a
+    // table rebuilt before it in this story, and its place in the cell's text as
+    // written (the cell's own anchors counted). inCell is false for an object of
+    // the main text, or of a note's or footnote's text; lost says why an object
+    // in a cell has no place.
+    struct CellPlace {
+        bool inCell = false;
+        QString holder;   // the cell, as a table script addresses it
+        QString absolute; // the cell, reached from its spread
+        qint64 position = 0;
+        QString lost;
+        QPair<int, int> cell; // the key of walk.cellInserted
+    };
+    CellPlace PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk);
+    // A text frame or a shape anchored in the text (AnchoredTextFrames.cpp):
+    // the frame at its anchor, sized, and its story written into it.
+    // An anchored group comes back as its members side by side at its anchor.
+    void WriteAnchoredTextFrame(const objectapplypos &object, AnchoredWalkState &walk);
+    // One frame or shape; `after` items of the same anchor came before it.
+    // False when it was not made.
+    bool writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk, const CellPlace &cell,
+                                int after);
+    // A frame anchored in the text of a note or a footnote, or a movie or
+    // sound in a table cell's text (stories/ObjectTextFrames.cpp): not
+    // rebuilt, and named once with where it was and what it held.
+    void NoteObjectTextFrame(const objectapplypos &object, const AnchoredWalkState &walk);
+    // The text of an anchored frame's story, when it is worth naming ("":
+    // none, or too little).
+    QString AnchoredStoryWords(quint32 story);
+    // The story of an anchored text frame: the one its record names, else
+    // the one that names it (0: none).
+    quint32 AnchoredFrameStory(quint32 textFrameId, quint32 namedStory);
+    // Names in the repair notes an anchored frame not rebuilt, and why, with the
+    // first words of its story; with onlyWithText, only when the story holds text.
+    void NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
+                                     bool onlyWithText = false);
+    // The class of record `id` in the record-id table (0: not listed).
+    quint32 RecordClass(quint32 id);
+    // Whether the record-id table lists record `id` at all (a table page
+    // that could not be read leaves its records unlisted).
+    bool RecordListed(quint32 id);
+    // Fills storyOfFrame from every story record and story frame list of the
+    // document, once per run.
+    void MakeAnchoredLookups();
+    // The first of `ids` that a story names as its frame (0: none).
+    quint32 StoryFrameAmong(const QList<unsigned int> &ids);
+    // Reads and writes a story kept as a story object: the object, then each
+    // record it names and each one those name, once, in the order met (as the
+    // page walk reads a frame's story), until its text record has written it.
+    void ReadListedStory(quint32 storyObject);
+    bool anchoredLookupsMade = false;
+    QHash<quint32, quint32> recordClasses; // record id -> class, from the record-id table
+    QHash<quint32, quint32> storyOfFrame;  // text frame record -> the story record (or story object) that names it
+    // The stories being written, outermost first: a story is never written
+    // inside itself.
+    QList<quint32> storiesUnderWay;
+    // The anchored frames whose stories are being written, one inside the
+    // other: frames anchored in frames are followed this deep only.
+    int anchoredFramesUnderWay = 0;
+
+    // ---- Tables -----------------------------------------------------------------------------
+    // Tables.
+    void ReadTableInfo(qint32 tableId);       // reads one table into tableinfo and appends it to tableList
+    bool TableRead(quint32 tableId) const;   // tableList holds the table of record tableId
+    void ReadTableFormating(quint32 length);   // decodes length bytes of cell formatting at the device position into tableinfo
+    void table_cell(quint32 cellFormattingId); // locates the cell-formatting object and has it read
+
+    // ---- Links ------------------------------------------------------------------------------
+    // Links and bookmarks.
+    void ReadFrameHyperLink(int hyperlinkId);        // the hyperlink of the frame being read, into frameHyperlinks
+    quint32 ReadHyperLinkCrossRefInfo(quint32 size); // text hyperlinks and cross-references of a payload
+    void CreateFrameHyperlink();                     // writes every frameHyperlinks entry for the frame just made
+    void CreateHyperlink();                          // writes the text hyperlinks of textHyperlinks
+    // A hyperlink to a page of this document goes to the page at the place
+    // its label names (PageDestinations, by sectionStarts); its script is
+    // kept until every page exists and the spreads stand in the document's
+    // order, and then written by WritePageHyperlinks. PlaceDestinationPage
+    // sets that place (false, with a note naming the hyperlink and `where`
+    // it is, when the label names no place); SendHyperlink writes a built
+    // script or keeps it. Neither reads the document: they run while the
+    // records of a frame or a story are being read.
+    bool PlaceDestinationPage(hyperlink &h, const QString &where);
+    void SendHyperlink(const hyperlink &h, const QString &script);
+    void WritePageHyperlinks();
+    QList<quint32> sectionStarts;                    // the first page number of each section, read before any page
+    QStringList pageHyperlinkScripts;                // hyperlinks to a page, until every page exists
+    void ReadBookMarkName();                         // the bookmark list's names, into bookmarkNames
+    void ReadBookMarkInfo(int bookmarkId);           // locates the bookmark list and has it read
+    // The bookmark records a bookmark has been made for in this run: the
+    // document's list is read again for every page object, and each of its
+    // bookmarks is made once.
+    QList<quint32> bookmarksWritten;
+};
