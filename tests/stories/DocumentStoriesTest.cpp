@@ -45,11 +45,9 @@ protected:
         rectangle.y2 = 20;
         b.record(anchor + 1, 0x6201, PageItemDocument::pathRecord(b, rectangle));
     }
-    // Record `anchor`: an image anchored in a story, as documents store it:
-    // the anchor record lists a rectangle (`anchor` + 1, its path 40 x 30
-    // units), whose child is the graphic (+ 2), which names the record (+ 3)
-    // that names the image record (+ 4, a JPEG).
-    void anchoredImage(quint32 anchor)
+    // Record `anchor` anchors a rectangle (`anchor` + 1, its path 40 x 30
+    // units) whose one child is record `anchor` + 2.
+    void anchoredHolder(quint32 anchor)
     {
         b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
         PageItemDocument::Item rectangle;
@@ -58,6 +56,14 @@ protected:
         rectangle.y2 = 30;
         rectangle.members = {anchor + 2};
         b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, rectangle));
+    }
+    // Record `anchor`: an image anchored in a story, as documents store it:
+    // the anchor record lists a rectangle (`anchor` + 1, its path 40 x 30
+    // units), whose child is the graphic (+ 2), which names the record (+ 3)
+    // that names the image record (+ 4, a JPEG).
+    void anchoredImage(quint32 anchor)
+    {
+        anchoredHolder(anchor);
         b.record(anchor + 2, 0x1702, rec(0x170D, u32(anchor + 3)));
         b.record(anchor + 3, 0x1708, rec(0x119, u32(anchor + 4)));
         QImage image(8, 6, QImage::Format_RGB32);
@@ -85,13 +91,7 @@ protected:
     // content is the record (+ 3) that holds its link.
     void anchoredMovie(quint32 anchor, const QByteArray &link)
     {
-        b.record(anchor, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(anchor + 1)));
-        PageItemDocument::Item rectangle;
-        rectangle.id = anchor + 1;
-        rectangle.x2 = 40;
-        rectangle.y2 = 30;
-        rectangle.members = {anchor + 2};
-        b.record(anchor + 1, 0x6201, PageItemDocument::itemContent(b, rectangle));
+        anchoredHolder(anchor);
         b.record(anchor + 2, ClassMovie, rec(0x8C9B, zeros(8) + u32(anchor + 3)));
         b.record(anchor + 3, ClassMovie, rec(0x8C92, zeros(1) + u32(quint32(link.size())) + link));
     }
