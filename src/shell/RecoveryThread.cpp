@@ -317,6 +317,8 @@ void RecoveryThread::run()
         // What the reader had to leave out or read from elsewhere.
         for (const RepairNote &note : reader.repairNotes.all())
             log(LogKindPlain, note.text);
+        if (notesLogged)
+            notesLogged(reader.repairNotes);
 
         if (bTryRawRecovery) {
             reader.CreateJSXFile(rawProposalSaveScript(targetName, SaveUserFilePath));

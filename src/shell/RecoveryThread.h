@@ -10,8 +10,10 @@
 
 #include <QString>
 #include <QThread>
+#include <functional>
 
 class HideDOCThread;
+class RepairNotes;
 
 // Kinds of log line (first argument of UpdateLog).
 enum LogKind : quint16 {
@@ -32,6 +34,11 @@ public:
     // Receives every signal (the main window; any object with the window's
     // slot names). Not owned. Set after construction and before start.
     QObject *ownerWindow = nullptr;
+
+    // Called on the run's thread with the reader's notes once the log has
+    // them, for a report that asks about them in values rather than words.
+    // Optional; set before start.
+    std::function<void(const RepairNotes &)> notesLogged;
 
     HideDOCThread *hideThread() const { return m_hideThread; }
 

@@ -7,6 +7,7 @@
 #include "support/HeadlessRepair.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,22 @@ TEST_P(RunReportCorpus, ALossOrARefusedScriptIsSaidInTheLog)
     // Anything between the opening lines and the status: notes, refusals.
     const bool listed = std::any_of(log.begin(), log.begin() + status, [](const QString &l) { return !ordinary(l); });
     EXPECT_EQ(log.value(status + 1) == LossLine, listed) << all;
+
+    // The report's notes in values are the log's notes, one for one, in the
+    // order the log wrote them after its totals.
+    QStringList notes;
+    for (const QJsonValue &v : r.json.value(QStringLiteral("repair_notes")).toArray()) {
+        const QJsonObject note = v.toObject();
+        EXPECT_TRUE(QStringList({"lost", "changed", "informs"}).contains(note.value(QStringLiteral("kind")).toString()))
+            << all;
+        EXPECT_FALSE(note.value(QStringLiteral("what")).toString().isEmpty()) << all;
+        notes << note.value(QStringLiteral("text")).toString();
+    }
+    int first = 0;
+    while (first < status && ordinary(log.at(first)))
+        ++first;
+    // With nothing refused, the notes are all the log lists before its status.
+    EXPECT_EQ(log.mid(first, failed == 0 ? status - first : notes.size()), notes) << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RunReportCorpus, ::testing::ValuesIn(CorpusIndex::params(CorpusIndex::indexedDocumentParams())),

@@ -619,6 +619,21 @@ Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecove
     QStringList logLines = report.outcome.logTexts();
     logLines.replaceInStrings(Platform::root() + QLatin1Char('/'), QStringLiteral("/"));
     j.insert(QStringLiteral("log"), QJsonArray::fromStringList(logLines));
+    // The same notes the log writes after its totals, in values: what kind of
+    // fact, about what, which record and frame, how much.
+    QJsonArray notes;
+    for (const RepairNote &note : report.outcome.notes) {
+        QJsonObject n;
+        n.insert(QStringLiteral("kind"), QString::fromLatin1(RepairNote::kindName(note.kind)));
+        n.insert(QStringLiteral("what"), note.what);
+        n.insert(QStringLiteral("record"), qint64(note.record));
+        n.insert(QStringLiteral("frame"), note.frame);
+        n.insert(QStringLiteral("amount"), note.amount);
+        QString text = note.text;
+        n.insert(QStringLiteral("text"), text.replace(Platform::root() + QLatin1Char('/'), QStringLiteral("/")));
+        notes.append(n);
+    }
+    j.insert(QStringLiteral("repair_notes"), notes);
     j.insert(QStringLiteral("scripts"), StandIn::scriptsRun());
     j.insert(QStringLiteral("failed_scripts"), StandIn::scriptsFailed());
     j.insert(QStringLiteral("errors"), firstErrors());

@@ -172,6 +172,9 @@ Outcome run(const Settings &s)
     bthreadStart = true;
     auto *thread = new RecoveryThread(&receiver);
     thread->ownerWindow = &receiver;
+    // Written on the run's thread, read once it has ended.
+    QVector<RepairNote> notes;
+    thread->notesLogged = [&notes](const RepairNotes &made) { notes = made.all(); };
     QObject::connect(thread, &RecoveryThread::MessagePrompt, &receiver, &Receiver::MessageDlgCall);
     m_RecoveryThread = thread;
     QEventLoop loop;
@@ -208,6 +211,7 @@ Outcome run(const Settings &s)
     timer = nullptr;
 
     out.log = receiver.log;
+    out.notes = notes;
     out.results = receiver.results;
     out.events = receiver.events;
     out.messages = receiver.messages;

@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
+
+#include "records/RepairNote.h"
 
 namespace RepairRun {
 
@@ -68,6 +71,7 @@ struct Outcome {
     bool timerDiscarded = false;    // the run had the progress timer stopped and deleted
     int timerInterval = -1;         // the running timer's interval when the run left it ticking
     QList<Receiver::Line> log;
+    QVector<RepairNote> notes;      // the reader's notes, as the log wrote them
     QStringList results;
     QStringList events;
     QStringList messages;
