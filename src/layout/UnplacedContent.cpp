@@ -8,7 +8,7 @@
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
@@ -31,11 +31,7 @@ constexpr qint64 LongestLinkRecord = 64 * 1024;
 // order (empty when it cannot be read).
 ByteReader contentOf(DocumentRebuild &r, quint32 id, qint64 longest)
 {
-    QByteArray content;
-    RecordContent::read(r, qint32(id), [&](qint64 length) {
-        content = r.device->read(qBound<qint64>(0, length, longest));
-    });
-    return ByteReader(content);
+    return RecordBytes::read(r, id, longest);
 }
 
 // Calls f(tag, payload, size) for each tagged record of the content, up to

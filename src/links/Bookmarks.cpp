@@ -6,7 +6,7 @@
 // or a name that reaches past its record reads nothing, and a list or a
 // record met twice is read once.
 #include "reader/ByteReader.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -39,8 +39,10 @@ struct Content : ByteReader {
 
 Content contentOf(DocumentRebuild &r, quint32 id)
 {
+    // Id 0 names no record.
     Content c;
-    c.setBytes(RecordContent::bytes(r, id));
+    if (id != 0)
+        c.setBytes(RecordBytes::read(r, id).bytes());
     return c;
 }
 

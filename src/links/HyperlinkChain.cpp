@@ -1,7 +1,7 @@
 #include "links/HyperlinkChain.h"
 
 #include "reader/ByteReader.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
 
@@ -51,8 +51,10 @@ struct Content : ByteReader {
 
 Content contentOf(DocumentRebuild &r, quint32 id)
 {
+    // Id 0 names no record.
     Content c;
-    c.setBytes(RecordContent::bytes(r, id));
+    if (id != 0)
+        c.setBytes(RecordBytes::read(r, id).bytes());
     c.found = !c.bytes().isEmpty();
     return c;
 }

@@ -1,7 +1,7 @@
 #include "links/PageDestinations.h"
 
 #include "reader/ByteReader.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -16,7 +16,8 @@ namespace {
 constexpr quint32 kHighestPageNumber = 999999;
 
 // A record's content in memory, numbers in the document's byte order.
-ByteReader contentOf(DocumentRebuild &r, quint32 id) { return ByteReader(RecordContent::bytes(r, id)); }
+// Id 0 names no record.
+ByteReader contentOf(DocumentRebuild &r, quint32 id) { return id != 0 ? RecordBytes::read(r, id) : ByteReader(); }
 
 // The payload of the first `tag` record of a content, or nothing.
 ByteReader payloadOf(const ByteReader &c, quint32 tag)

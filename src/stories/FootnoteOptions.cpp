@@ -20,7 +20,7 @@
 #include "reader/ByteReader.h"
 #include "reader/DecoderRows.h"
 #include "reader/InputGuard.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "reader/TextRuns.h"
 #include "records/ColourAssignment.h"
 #include "records/RecordTags.h"
@@ -138,10 +138,7 @@ void DocumentRebuild::ReadFootNoteInfo(int optionsId)
 {
     if (bProsStop)
         return;
-    QByteArray content;
-    RecordContent::read(*this, optionsId, [&](qint64 length) {
-        content = device->read(qMin(length, kMaxContent));
-    });
+    const QByteArray content = RecordBytes::read(*this, quint32(optionsId), kMaxContent).bytes();
 
     // The options record may start at any byte of the content.
     footnoteoptions o;

@@ -3,7 +3,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -73,8 +73,7 @@ QByteArray contentOf(DocumentRebuild &r, quint32 id)
         blockinfo = savedInfo;
         return out;
     }
-    RecordContent::read(r, qint32(id), [&](qint64 length) { out = r.device->read(qBound<qint64>(0, length, FileSize)); });
-    return out;
+    return RecordBytes::read(r, id, qMax<qint64>(FileSize, 0)).bytes();
 }
 
 // The entries of the list tag in one list record's content.

@@ -9,6 +9,7 @@
 // holds and by the table's own rows and columns, every record ends where its
 // size says, and nothing is read from the document while the content is
 // parsed (a colour is looked up through the input guard).
+#include "reader/RecordBytes.h"
 #include "reader/RecordContent.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
@@ -36,13 +37,10 @@ using Merge = tableRowColumn::mergecell;
 // The record's content, or an empty array when it cannot be reached.
 QByteArray contentOf(DocumentRebuild &r, quint32 id, bool *found = nullptr)
 {
-    QByteArray content;
-    const bool ok = id != 0 && RecordContent::read(r, qint32(id), [&](qint64 length) {
-        content = r.device->read(qMax<qint64>(0, length));
-    });
+    const RecordBytes content = id != 0 ? RecordBytes::read(r, id) : RecordBytes();
     if (found)
-        *found = ok;
-    return content;
+        *found = content.found();
+    return content.bytes();
 }
 
 // Calls f(tag, payload) for every tagged record {u32 tag; u32 size; payload}
