@@ -6,25 +6,16 @@
 #include "support/ReaderOnBytes.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
 using B = DocumentBuilder;
 
-QByteArray bytesOf(int n, char seed)
-{
-    QByteArray out(n, '\0');
-    for (int i = 0; i < n; ++i)
-        out[i] = char(seed + i % 23);
-    return out;
-}
-
 TEST(RecordBytes, ReadsAtMostTheCapNeverPastTheInputAndSaysWhetherTheRecordWasReached)
 {
-    const QByteArray small = bytesOf(40, 'a');
-    const QByteArray page = bytesOf(3000, 'A');
-    const QByteArray first = bytesOf(300, '0'), second = bytesOf(200, 'k');
+    const QByteArray small = B::filler(40, 'a');
+    const QByteArray page = B::filler(3000, 'A');
+    const QByteArray first = B::filler(300, '0'), second = B::filler(200, 'k');
     struct Case {
         const char *name;
         quint32 id;
@@ -54,13 +45,7 @@ TEST(RecordBytes, ReadsAtMostTheCapNeverPastTheInputAndSaysWhetherTheRecordWasRe
                 doc.truncate(int(B::pageStart(b.layout().pieces.value(0x21).first().page) + c.cutAfter));
             ReaderOnBytes on(doc);
             bBigEndian = order == B::Order::Big;
-            ReadRecords &r = on.reader;
-            for (int p : b.layout().dataPages)
-                r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
-            r.recordIdTablePages = b.layout().recordIdTablePages;
-            r.blockInfoTablePages = b.layout().blockInfoTablePages;
-            r.ReadRecordId();
-            r.ReadDataBlockInfo();
+            ReadRecords &r = on.loadIndexOf(b);
 
             const RecordBytes content = RecordBytes::read(r, c.id, c.cap);
             EXPECT_EQ(content.found(), c.found);

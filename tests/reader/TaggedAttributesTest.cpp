@@ -2,10 +2,10 @@
 // declares (unknown tags, sizes past the span, stop requests), what a handler
 // answers, and the span's bounds, in both byte orders.
 #include "reader/TaggedAttributes.h"
+#include "support/DocumentBuilder.h"
 
 #include <QMap>
 #include <QStringList>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,12 +16,7 @@ constexpr quint32 A = 0x101, B = 0x202, K = 0x303;
 
 QByteArray word(quint32 v, ByteOrder order)
 {
-    QByteArray out(4, '\0');
-    if (order == ByteOrder::Big)
-        qToBigEndian(v, out.data());
-    else
-        qToLittleEndian(v, out.data());
-    return out;
+    return DocumentBuilder(order == ByteOrder::Big ? DocumentBuilder::Order::Big : DocumentBuilder::Order::Little).u32(v);
 }
 
 // One piece of content: an attribute {tag, size, `payload` zero bytes}
