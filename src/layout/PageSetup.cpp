@@ -6,7 +6,7 @@
 // record and the document root record alike.
 #include "reader/BlockAccess.h"
 #include "reader/IdChainsBlockContent.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
 #include "layout/LayoutWalk.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -14,11 +14,9 @@ QByteArray DocumentRebuild::ReadRecordContent(quint32 id)
 {
     // The whole content, in whatever shape the record is stored; the input
     // that was current is the current one again afterwards, at its position.
-    QByteArray content;
     if (!device)
-        return content;
-    RecordContent::read(*this, qint32(id), [&](qint64 length) { content = device->read(length); });
-    return content;
+        return QByteArray();
+    return RecordBytes::read(*this, id).bytes();
 }
 
 void DocumentRebuild::ReadPageSetup()

@@ -8,7 +8,8 @@
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
@@ -31,25 +32,20 @@ constexpr qint64 LongestLinkRecord = 64 * 1024;
 // order (empty when it cannot be read).
 ByteReader contentOf(DocumentRebuild &r, quint32 id, qint64 longest)
 {
-    QByteArray content;
-    RecordContent::read(r, qint32(id), [&](qint64 length) {
-        content = r.device->read(qBound<qint64>(0, length, longest));
-    });
-    return ByteReader(content);
+    return RecordBytes::read(r, id, longest);
 }
 
 // Calls f(tag, payload, size) for each tagged record of the content, up to
-// the first whose size runs past it.
+// the first whose size runs past it. The walk does not look for a stop
+// request: the content it walks is at most LongestLinkRecord bytes.
 template <typename F>
 void eachRecord(const ByteReader &c, F f)
 {
-    for (qint64 at = 0; c.has(at, 8);) {
-        const quint32 tag = c.u32(at), size = c.u32(at + 4);
-        if (!c.has(at + 8, size))
-            break;
-        f(tag, at + 8, size);
-        at += 8 + qint64(size);
-    }
+    using namespace TaggedAttributes;
+    walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::None}, [&](const Attribute &a) {
+        f(a.tag, a.payload, a.size);
+        return Step::past();
+    });
 }
 
 // The first word of the record's first `tag` record, or 0.

@@ -1,7 +1,8 @@
 #include "links/HyperlinkChain.h"
 
 #include "reader/ByteReader.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
 
@@ -51,57 +52,31 @@ struct Content : ByteReader {
 
 Content contentOf(DocumentRebuild &r, quint32 id)
 {
+    // Id 0 names no record.
     Content c;
-    c.setBytes(RecordContent::bytes(r, id));
+    if (id != 0)
+        c.setBytes(RecordBytes::read(r, id).bytes());
     c.found = !c.bytes().isEmpty();
     return c;
 }
 
-// How a walk moves on past an attribute it does not read.
-enum class Unknown {
-    ByteScan,       // the next tag is tried at the following byte
-    SkipIfPlausible, // past the attribute when its size is below the content length, else one byte
-    Skip,           // past the attribute
-    SkipNearEnd,    // past the attribute; ends the walk when at most 4 bytes would be left
-};
+using TaggedAttributes::UnknownTag;
 
-// Walks the attributes of c. `handle(tag, payload, end)` returns true when it
-// read the attribute and false when it did not know it; a handled attribute
-// is always stepped over whole. `stopAfterHandled` ends the walk after the
-// first handled attribute.
+// Walks the attributes of c, each step of the chain moving past an attribute
+// it does not read as `unknown` says; an attribute whose size reaches past
+// the content is read as far as the content goes. `handle(tag, payload, end)`
+// returns true when it read the attribute and false when it did not know it;
+// a handled attribute is always stepped over whole. `stopAfterHandled` ends
+// the walk after the first handled attribute.
 template <typename Handle>
-void walk(const Content &c, Unknown unknown, Handle handle, bool stopAfterHandled = false)
+void walk(const Content &c, UnknownTag unknown, Handle handle, bool stopAfterHandled = false)
 {
-    qint64 at = 0;
-    const qint64 length = c.size();
-    while (at + 8 <= length && !bProsStop) {
-        const quint32 tag = c.u32(at);
-        const qint64 size = c.u32(at + 4);
-        const qint64 payload = at + 8;
-        const qint64 end = qMin(length, payload + size);
-        if (handle(tag, payload, end)) {
-            if (stopAfterHandled)
-                return;
-            at = payload + size;
-            continue;
-        }
-        switch (unknown) {
-        case Unknown::ByteScan:
-            at += 1;
-            break;
-        case Unknown::SkipIfPlausible:
-            at = size < length ? payload + size : at + 1;
-            break;
-        case Unknown::Skip:
-            at = payload + size;
-            break;
-        case Unknown::SkipNearEnd:
-            if (length - (at + size + 7) <= 4)
-                return;
-            at = payload + size;
-            break;
-        }
-    }
+    using namespace TaggedAttributes;
+    walkAttributes(c, {unknown, Oversize::Clamp, StopCheck::EachAttribute}, [&](const Attribute &a) {
+        if (!handle(a.tag, a.payload, a.end))
+            return Step::unknown();
+        return stopAfterHandled ? Step::stop() : Step::past();
+    });
 }
 
 struct CodeRow {
@@ -127,7 +102,7 @@ void setFrom(quint32 &field, quint32 value)
 void readBorderColour(DocumentRebuild &r, quint32 id, hyperlink &h)
 {
     const Content c = contentOf(r, id);
-    walk(c, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
+    walk(c, UnknownTag::Skip, [&](quint32 tag, qint64 p, qint64) {
         if (tag != TagColorValue || c.u32(p) != ColorSpaceRgb)
             return false;
         const double rgb[3] = {c.f64(p + 6), c.f64(p + 14), c.f64(p + 22)};
@@ -150,7 +125,7 @@ void readLinkedDocument(DocumentRebuild &r, quint32 id, hyperlink &h)
     if (!linked.found)
         return;
     NextId = 0;
-    walk(linked, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
+    walk(linked, UnknownTag::Skip, [&](quint32 tag, qint64 p, qint64) {
         if (tag != TagContentId)
             return false;
         NextId = linked.u32(p + 8);
@@ -159,7 +134,7 @@ void readLinkedDocument(DocumentRebuild &r, quint32 id, hyperlink &h)
     if (NextId == 0)
         return;
     const Content content = contentOf(r, NextId);
-    walk(content, Unknown::Skip, [&](quint32 tag, qint64 p, qint64 end) {
+    walk(content, UnknownTag::Skip, [&](quint32 tag, qint64 p, qint64 end) {
         if (tag != TagLinkPath)
             return false;
         const quint32 length = content.u32(p + 1);
@@ -186,7 +161,7 @@ void readViewSetting(const Content &c, qint64 p, hyperlink &h)
 // Step 1.
 void walkSource(DocumentRebuild &r, const Content &c, hyperlink &h, Reader who)
 {
-    walk(c, Unknown::ByteScan, [&](quint32 tag, qint64 p, qint64) {
+    walk(c, UnknownTag::ByteScan, [&](quint32 tag, qint64 p, qint64) {
         switch (tag) {
         case TagHyperlinkRef13505:
             if (who != Reader::Frame)
@@ -213,7 +188,7 @@ void walkSource(DocumentRebuild &r, const Content &c, hyperlink &h, Reader who)
                 }
             }
             const Content format = contentOf(r, c.u32(at));
-            walk(format, Unknown::Skip, [&](quint32 t, qint64 q, qint64 end) {
+            walk(format, UnknownTag::Skip, [&](quint32 t, qint64 q, qint64 end) {
                 if (t != TagCrossReferenceFormatName)
                     return false;
                 h.crossReferenceFormat = format.countedString(q + 3, end);
@@ -230,7 +205,7 @@ void walkSource(DocumentRebuild &r, const Content &c, hyperlink &h, Reader who)
 // Step 2, over the record objectId.
 void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlink &h)
 {
-    walk(c, Unknown::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
+    walk(c, UnknownTag::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
         switch (tag) {
         case TagDestinationName:
             h.destinationName = c.countedString(p + 3, end);
@@ -279,7 +254,7 @@ void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlin
 // Step 3.
 void walkDestination(DocumentRebuild &r, const Content &c, hyperlink &h)
 {
-    walk(c, Unknown::Skip, [&](quint32 tag, qint64 p, qint64) {
+    walk(c, UnknownTag::Skip, [&](quint32 tag, qint64 p, qint64) {
         switch (tag) {
         case TagDestinationHidden:
             readHidden(c, p, h);
@@ -330,7 +305,7 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
     if (FixedCunt >= 0 && FixedCunt < r.hyperlinkRecordIds.size() && !bProsStop) {
         NextId = quint32(r.hyperlinkRecordIds.at(FixedCunt));
         const Content view = contentOf(r, NextId);
-        walk(view, Unknown::SkipNearEnd, [&](quint32 tag, qint64 p, qint64) {
+        walk(view, UnknownTag::SkipNearEnd, [&](quint32 tag, qint64 p, qint64) {
             if (tag != TagViewSetting)
                 return false;
             readViewSetting(view, p, h);

@@ -1,7 +1,8 @@
 #include "links/PageDestinations.h"
 
 #include "reader/ByteReader.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -16,20 +17,22 @@ namespace {
 constexpr quint32 kHighestPageNumber = 999999;
 
 // A record's content in memory, numbers in the document's byte order.
-ByteReader contentOf(DocumentRebuild &r, quint32 id) { return ByteReader(RecordContent::bytes(r, id)); }
+// Id 0 names no record.
+ByteReader contentOf(DocumentRebuild &r, quint32 id) { return id != 0 ? RecordBytes::read(r, id) : ByteReader(); }
 
-// The payload of the first `tag` record of a content, or nothing.
+// The payload of the first `tag` record of a content, or nothing; a record
+// whose size runs past the content ends the search.
 ByteReader payloadOf(const ByteReader &c, quint32 tag)
 {
-    for (qint64 at = 0; c.has(at, 8);) {
-        const quint32 size = c.u32(at + 4);
-        if (!c.has(at + 8, size))
-            break;
-        if (c.u32(at) == tag)
-            return ByteReader(c.bytes().mid(int(at + 8), int(size)), c.order());
-        at += 8 + qint64(size);
-    }
-    return ByteReader(QByteArray(), c.order());
+    using namespace TaggedAttributes;
+    ByteReader payload(QByteArray(), c.order());
+    walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::None}, [&](const Attribute &a) {
+        if (a.tag != tag)
+            return Step::unknown();
+        payload = TaggedAttributes::payloadOf(c, a);
+        return Step::stop();
+    });
+    return payload;
 }
 
 // Steps over a stored text: a flag byte, the kind byte 2, a script byte, a

@@ -2,6 +2,7 @@
 
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
+#include "reader/TaggedAttributes.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
@@ -16,6 +17,9 @@ using RecordTags::TagStoryText;
 namespace {
 
 // Searches one story record's payload for text records and decodes them.
+// A text record is tried wherever 4 bytes of the payload are left, and its
+// parts are read as far as the content goes: a scan of its own, not the
+// walk of tagged attributes (which needs a whole attribute header).
 void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, QString &text)
 {
     if (size < 4)
@@ -46,22 +50,16 @@ QString storyText(const QByteArray &content, bool bigEndian)
 {
     QString text;
     const ByteReader in(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);
-    const qint64 n = content.size();
-    qint64 off = 0;
-    while (off < n) {
-        const quint32 tag = in.u32(off);
-        if (tag == TagStory) {
-            const quint32 size = in.u32(off + 4);
-            const qint64 payload = off + 8;
-            // A payload that claims more than the block holds is searched as
-            // far as the block goes.
-            const qint64 inBlock = qMin<qint64>(size, qMax<qint64>(0, n - payload));
-            searchPayload(in, payload, inBlock, bigEndian, text);
-            off += qint64(size) + 8;
-        } else {
-            ++off;
-        }
-    }
+    // Story records may start at any byte of the block. A payload that claims
+    // more than the block holds is searched as far as the block goes. The
+    // walk does not look for a stop request.
+    using namespace TaggedAttributes;
+    walkAttributes(in, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::None}, [&](const Attribute &a) {
+        if (a.tag != TagStory)
+            return Step::unknown();
+        searchPayload(in, a.payload, a.end - a.payload, bigEndian, text);
+        return Step::past();
+    });
     // Markers of what stands in the text hold no text of their own: a table
     // (U+0016, with U+0017 for each further row) and an anchored object or
     // note (U+FFFC) part the words around them, the right indent tab (U+0008)

@@ -54,17 +54,3 @@ bool RecordContent::read(DocumentReader &reader, qint32 recordId, const std::fun
     read(content.length());
     return true;
 }
-
-QByteArray RecordContent::bytes(DocumentReader &reader, quint32 recordId)
-{
-    QByteArray content;
-    if (recordId == 0)
-        return content;
-    read(reader, qint32(recordId), [&](qint64 length) {
-        QIODevice *d = reader.device;
-        const qint64 room = d ? d->size() - d->pos() : 0;
-        if (length > 0 && room > 0)
-            content = d->read(qMin(length, room));
-    });
-    return content;
-}

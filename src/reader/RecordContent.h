@@ -12,8 +12,8 @@
 // The lookup stores bIdPresent and bSucess as every record lookup does. The
 // record is read from the document, whatever the input was when the call
 // came (a joined block, or the document elsewhere), and that input is the
-// current one again afterwards, at its position.
-#include <QByteArray>
+// current one again afterwards, at its position. A reader that takes the
+// content into memory reads it through RecordBytes (reader/RecordBytes.h).
 #include <QtGlobal>
 #include <functional>
 
@@ -27,9 +27,5 @@ namespace RecordContent {
 // slot that holds another record's block, an empty content. Nothing is read
 // when a stop is requested.
 bool read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64 length)> &read);
-
-// The record's content in memory, as far as the input holds it; empty when
-// the record cannot be reached (id 0 among them).
-QByteArray bytes(DocumentReader &reader, quint32 recordId);
 
 } // namespace RecordContent

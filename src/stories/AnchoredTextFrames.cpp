@@ -19,6 +19,7 @@
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
 #include "reader/RawRecoveryText.h"
+#include "reader/TaggedAttributes.h"
 #include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
@@ -70,25 +71,32 @@ void DocumentRebuild::MakeAnchoredLookups()
         });
         if (content.u32(0) != TagStory)
             continue;
+        // A reference may start at any byte of the story record's payload,
+        // and the scan goes on at the byte after it: 8 bytes on it names
+        // the frame (a frame list: the story object, then the frame).
         const qint64 end = qMin<qint64>(content.size(), qint64(content.u32(4)) + 8);
-        for (qint64 o = 8; o + 12 <= end; ++o) {
-            if (content.u32(o) != TagFrameRef)
-                continue;
+        using namespace TaggedAttributes;
+        walkAttributes(content, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::None}, [&](const Attribute &a) {
+            if (a.tag != TagFrameRef)
+                return Step::unknown();
+            if (a.at + 12 > end)
+                return Step::stop();
             quint32 story = entry.recordId;
-            quint32 frame = content.u32(o + 8);
+            quint32 frame = content.u32(a.at + 8);
             if (!storyRecord) {
-                if (o + 16 > end)
-                    break;
-                story = content.u32(o + 8);
-                frame = content.u32(o + 12);
+                if (a.at + 16 > end)
+                    return Step::stop();
+                story = content.u32(a.at + 8);
+                frame = content.u32(a.at + 12);
                 if (RecordClass(story) != ClassStoryObject || RecordClass(frame) == 0)
-                    continue;
+                    return Step::unknown();
             } else if (RecordClass(frame) != ClassTextFrame) {
-                continue;
+                return Step::unknown();
             }
             if (frame != 0 && frame != story && !storyOfFrame.contains(frame))
                 storyOfFrame.insert(frame, story);
-        }
+            return Step::to(a.at + 1);
+        }, 8, end);
     }
 }
 

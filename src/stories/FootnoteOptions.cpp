@@ -20,7 +20,8 @@
 #include "reader/ByteReader.h"
 #include "reader/DecoderRows.h"
 #include "reader/InputGuard.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 #include "reader/TextRuns.h"
 #include "records/ColourAssignment.h"
 #include "records/RecordTags.h"
@@ -138,25 +139,22 @@ void DocumentRebuild::ReadFootNoteInfo(int optionsId)
 {
     if (bProsStop)
         return;
-    QByteArray content;
-    RecordContent::read(*this, optionsId, [&](qint64 length) {
-        content = device->read(qMin(length, kMaxContent));
-    });
+    const RecordBytes content = RecordBytes::read(*this, quint32(optionsId), kMaxContent);
 
-    // The options record may start at any byte of the content.
+    // The options record may start at any byte of the content; a size past
+    // the content gives what is left.
+    using namespace TaggedAttributes;
     footnoteoptions o;
     References refs;
     bool found = false;
-    for (qint64 at = 0; at + 8 <= content.size() && !bProsStop; ++at) {
-        const ByteReader header(content);
-        if (header.u32(at) != TagFootnoteOptionsRecord)
-            continue;
-        const quint32 size = header.u32(at + 4);
-        ByteReader c(content.mid(int(at + 8), int(qMin<qint64>(content.size() - at - 8, qint64(size)))));
+    walkAttributes(content, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::EachAttribute}, [&](const Attribute &a) {
+        if (a.tag != TagFootnoteOptionsRecord)
+            return Step::unknown();
+        ByteReader c = payloadOf(content, a);
         decode(c, o, refs);
         found = true;
-        break;
-    }
+        return Step::stop();
+    });
     if (!found || bProsStop)
         return;
 

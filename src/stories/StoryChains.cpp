@@ -3,7 +3,8 @@
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
-#include "reader/RecordContent.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -73,29 +74,25 @@ QByteArray contentOf(DocumentRebuild &r, quint32 id)
         blockinfo = savedInfo;
         return out;
     }
-    RecordContent::read(r, qint32(id), [&](qint64 length) { out = r.device->read(qBound<qint64>(0, length, FileSize)); });
-    return out;
+    return RecordBytes::read(r, id, qMax<qint64>(FileSize, 0)).bytes();
 }
 
-// The entries of the list tag in one list record's content.
+// The entries of the list tag in one list record's content; a record whose
+// size runs past the content ends the walk.
 StoryChains::List parseList(quint32 record, const QByteArray &content)
 {
+    using namespace TaggedAttributes;
     StoryChains::List list;
     const ByteReader in(content);
-    for (qint64 at = 0; in.has(at, 8);) {
-        const quint32 tag = in.u32(at);
-        const quint32 size = in.u32(at + 4);
-        if (qint64(size) > in.size() - at - 8)
-            break;
-        if (tag == TagChainList && size >= 2) {
-            const quint32 n = qMin<quint32>(in.u16(at + 8), (size - 2) / 8);
-            list.record = record;
-            for (quint32 k = 0; k < n; ++k)
-                list.entries.append({in.u32(at + 10 + 8 * k + 4), in.u32(at + 10 + 8 * k)});
-            break;
-        }
-        at += 8 + qint64(size);
-    }
+    walkAttributes(in, {UnknownTag::Skip, Oversize::End, StopCheck::None}, [&](const Attribute &a) {
+        if (a.tag != TagChainList || a.size < 2)
+            return Step::unknown();
+        const quint32 n = qMin<quint32>(in.u16(a.payload), (a.size - 2) / 8);
+        list.record = record;
+        for (quint32 k = 0; k < n; ++k)
+            list.entries.append({in.u32(a.payload + 2 + 8 * k + 4), in.u32(a.payload + 2 + 8 * k)});
+        return Step::stop();
+    });
     return list;
 }
 

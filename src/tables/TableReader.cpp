@@ -9,7 +9,9 @@
 // holds and by the table's own rows and columns, every record ends where its
 // size says, and nothing is read from the document while the content is
 // parsed (a colour is looked up through the input guard).
+#include "reader/RecordBytes.h"
 #include "reader/RecordContent.h"
+#include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "tables/TableAttributes.h"
@@ -36,31 +38,23 @@ using Merge = tableRowColumn::mergecell;
 // The record's content, or an empty array when it cannot be reached.
 QByteArray contentOf(DocumentRebuild &r, quint32 id, bool *found = nullptr)
 {
-    QByteArray content;
-    const bool ok = id != 0 && RecordContent::read(r, qint32(id), [&](qint64 length) {
-        content = r.device->read(qMax<qint64>(0, length));
-    });
+    const RecordBytes content = id != 0 ? RecordBytes::read(r, id) : RecordBytes();
     if (found)
-        *found = ok;
-    return content;
+        *found = content.found();
+    return content.bytes();
 }
 
 // Calls f(tag, payload) for every tagged record {u32 tag; u32 size; payload}
-// of the content; a size past the end gives what is left. Returns early when
-// f returns false.
+// of the content, the payload a reader of its own; a size past the end gives
+// what is left. Returns early when f returns false.
 template <typename F>
-void eachRecord(ByteReader &in, F &&f)
+void eachRecord(const ByteReader &in, F &&f)
 {
-    while (in.left() >= 8 && !bProsStop) {
-        const quint32 tag = in.readU32();
-        const quint32 size = in.readU32();
-        const qint64 start = in.pos();
-        const qint64 end = start + qMin<qint64>(size, in.left());
-        ByteReader payload(in.readBytes(quint32(end - start)));
-        in.seek(end);
-        if (!f(tag, payload))
-            return;
-    }
+    using namespace TaggedAttributes;
+    walkAttributes(in, {UnknownTag::Skip, Oversize::Clamp, StopCheck::EachAttribute}, [&](const Attribute &a) {
+        ByteReader payload = payloadOf(in, a);
+        return f(a.tag, payload) ? Step::past() : Step::stop();
+    });
 }
 
 // Merges from the last cell to the first: a merge never moves the cells a

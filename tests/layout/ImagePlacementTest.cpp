@@ -92,14 +92,7 @@ protected:
         Sp = 2;
         sAfterLen = QStringLiteral("0");
         TextFrameName = QStringLiteral("Spread2TxtFrame7");
-        ReadRecords &r = on->reader;
-        for (int p : b.layout().dataPages)
-            r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
-        r.recordIdTablePages = b.layout().recordIdTablePages;
-        r.blockInfoTablePages = b.layout().blockInfoTablePages;
-        r.ReadRecordId();
-        r.ReadDataBlockInfo();
-        return r;
+        return on->loadIndexOf(b);
     }
     // Looks the image up as the readers do, then places it.
     void place(quint32 id)

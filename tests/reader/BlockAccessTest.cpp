@@ -45,13 +45,7 @@ public:
 // The reader with the index lists of a built document loaded.
 void loadIndex(ReaderOnBytes &on, const B &b)
 {
-    ReadRecords &r = on.reader;
-    for (int p : b.layout().dataPages)
-        r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
-    r.recordIdTablePages = b.layout().recordIdTablePages;
-    r.blockInfoTablePages = b.layout().blockInfoTablePages;
-    r.ReadRecordId();
-    r.ReadDataBlockInfo();
+    on.loadIndexOf(b);
 }
 
 // Looks the record up and reads its block as a caller does.
@@ -64,10 +58,7 @@ void readRecord(ReadRecords &r, quint32 id)
 
 QByteArray bytesOf(int n, char seed)
 {
-    QByteArray out(n, '\0');
-    for (int i = 0; i < n; ++i)
-        out[i] = char(seed + i % 23);
-    return out;
+    return B::filler(n, seed);
 }
 
 TEST(BlockAccess, SwapsReverseTheBytesOfEachWidth)

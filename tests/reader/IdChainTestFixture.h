@@ -94,14 +94,7 @@ protected:
         on = std::make_unique<ReaderOnBytes>(bytes);
         bBigEndian = bigEndian();
         readerMade();
-        ReadRecords &r = on->reader;
-        for (int p : b.layout().dataPages)
-            r.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
-        r.recordIdTablePages = b.layout().recordIdTablePages;
-        r.blockInfoTablePages = b.layout().blockInfoTablePages;
-        r.ReadRecordId();
-        r.ReadDataBlockInfo();
-        return r;
+        return on->loadIndexOf(b);
     }
     ReadRecords &reader() { return on->reader; }
     // Changes the built document before it is opened (b.layout() tells where

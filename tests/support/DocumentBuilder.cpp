@@ -78,6 +78,14 @@ DocumentBuilder &DocumentBuilder::wholePageRecord(quint32 id, quint32 classId, c
 
 // --- content helpers -------------------------------------------------------
 
+QByteArray DocumentBuilder::filler(int n, char seed)
+{
+    QByteArray out(n, '\0');
+    for (int i = 0; i < n; ++i)
+        out[i] = char(seed + i % 23);
+    return out;
+}
+
 QByteArray DocumentBuilder::u16(quint16 v) const
 {
     QByteArray b(2, '\0');

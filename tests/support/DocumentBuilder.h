@@ -167,6 +167,9 @@ public:
     // One tagged record: u32 tag, u32 payload size, payload.
     QByteArray tagged(quint32 tag, const QByteArray &payload) const;
     Order order() const { return m_order; }
+    // n bytes of a pattern that starts at `seed` and repeats every 23 bytes,
+    // so that content read from a wrong offset shows.
+    static QByteArray filler(int n, char seed);
 
     // --- page-level patching (always little-endian) -------------------------
     static const QByteArray &signature();

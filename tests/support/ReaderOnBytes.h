@@ -5,6 +5,7 @@
 // reader should find after making the helper.
 #include "run/ReadRecords.h"
 #include "run/RunReset.h"
+#include "support/DocumentBuilder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +29,18 @@ public:
         bProsStop = false;
     }
     ReadRecords reader;
+    // Loads the index lists of the built document `b` (these bytes, or a
+    // damaged copy) as the run's opening reads them.
+    ReadRecords &loadIndexOf(const DocumentBuilder &b)
+    {
+        for (int p : b.layout().dataPages)
+            reader.dataPages << PageTypeInfo{p, b.layout().keyOfPage.value(p)};
+        reader.recordIdTablePages = b.layout().recordIdTablePages;
+        reader.blockInfoTablePages = b.layout().blockInfoTablePages;
+        reader.ReadRecordId();
+        reader.ReadDataBlockInfo();
+        return reader;
+    }
     QString path() const { return m_path; }
     QString devicePath() const
     {
