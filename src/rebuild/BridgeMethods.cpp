@@ -16,7 +16,7 @@ bool DocumentRebuild::RunScriptCommand(const QString &appleScript)
     return ScriptBridge::runAppleScriptText(appleScript);
 }
 
-bool DocumentReader::CreateFile()
+bool DocumentRebuild::CreateFile()
 {
     return CreateJSXFile(ScriptBridge::createFileScript());
 }

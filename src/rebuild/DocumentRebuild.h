@@ -49,15 +49,25 @@ public:
     void ReadStoryRecord(struct BlockWalk &walk);
 
     // The script bridge's calls that only the rebuild makes (rebuild/BridgeMethods.cpp).
+    // Has InDesign make the target document, without facing pages.
+    bool CreateFile();
     // Runs one AppleScript text (osascript -l AppleScript), waiting up to 30 s.
     bool RunScriptCommand(const QString &appleScript);
+
+    // The target document (rebuild/TargetDocument.cpp): made in InDesign and
+    // saved at once in the work folder under "Repaired_" + the document's
+    // file name (Repairfilename, RepairedFilePath), before either walk
+    // writes into it.
+    void MakeTargetDocument();
     // Deletes the extracted "*.jpg" files of the work folder and empties
     // InDesign's place gun; does nothing once a stop is requested.
     bool AbortPlaceGun();
 
     // ---- Layout -----------------------------------------------------------------------------
     // Layout rebuild.
-    void ReadMasterPageBlockInfo() override; // the layout driver (reader/DocumentReader.h)
+    // The layout driver (layout/LayoutDriver.cpp), which the run starts once
+    // the page index holds a master spread (run/RunSequence.cpp).
+    void ReadMasterPageBlockInfo();
     void ReadSpreadData(quint32 spreadId);   // reads one spread's block and its pages
     bool ReadMasterPageData();               // master pages, then every spread not yet created; answers bIdPresent
     void ReadObjectData();                   // one page record whose block was just located
