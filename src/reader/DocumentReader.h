@@ -232,20 +232,12 @@ public:
     // into masterSpreads, spreadIds, ScreenModeId and hyperlinkRecordIds.
     void GetMasterPageId();
 
-    // ---- Script bridge (rebuild/BridgeMethods.cpp) ------------------------------------------
-    // The bridge call the reader still makes: raw recovery writes its pages
-    // as it reads.
-    // The script bridge (ScriptBridge.cpp): the one way a script reaches
-    // InDesign. Returns whether InDesign ran the script(s) without an error
-    // the bridge could see; callers that only fire and forget may ignore it.
-    // Writes the script to the script file, has InDesign run it ("do script"
-    // through AppleScript, waiting up to 30 s) and deletes the file.
-    bool CreateJSXFile(const QString &script);
-
     // ---- Reader: raw recovery ---------------------------------------------------------------
     // Raw recovery: salvages the text of the stories and the data of the images
-    // of a document whose structure cannot be walked, each onto a page of its own
-    // in the target document, then cleans up and exports the preview.
+    // of a document whose structure cannot be walked, and tells found each one
+    // as it salvages it (the rebuild puts each onto a page of its own in the
+    // target document), then that it is done (the clean-up and the preview)
+    // or that it salvaged nothing.
     void RawRecovery();
     // Sorts the record-id table's story and image record ids into
     // storyRecordIds and imageRecordIds.

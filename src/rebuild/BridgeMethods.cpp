@@ -6,7 +6,7 @@
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
-bool DocumentReader::CreateJSXFile(const QString &script)
+bool DocumentRebuild::CreateJSXFile(const QString &script)
 {
     return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }

@@ -48,7 +48,14 @@ public:
     // the story reader.
     void ReadStoryRecord(struct BlockWalk &walk);
 
-    // The script bridge's calls that only the rebuild makes (rebuild/BridgeMethods.cpp).
+    // The script bridge's calls (rebuild/BridgeMethods.cpp), which only the
+    // rebuild and the run make. The script bridge (ScriptBridge.cpp) is the
+    // one way a script reaches InDesign. Each returns whether InDesign ran its
+    // script(s) without an error the bridge could see; callers that only fire
+    // and forget may ignore it.
+    // Writes the script to the script file, has InDesign run it ("do script"
+    // through AppleScript, waiting up to 30 s) and deletes the file.
+    bool CreateJSXFile(const QString &script);
     // Has InDesign make the target document, without facing pages.
     bool CreateFile();
     // Runs one AppleScript text (osascript -l AppleScript), waiting up to 30 s.
@@ -59,6 +66,16 @@ public:
     // file name (Repairfilename, RepairedFilePath), before either walk
     // writes into it.
     void MakeTargetDocument();
+
+    // Raw recovery's pages (rebuild/RawRecoveryPages.cpp), written as the
+    // salvage walk (DocumentReader::RawRecovery) tells what it salvaged.
+    void WriteSalvagedStoryPage(const QString &text);         // the story's text on a page of its own
+    void WriteSalvagedImagePage(const QString &inDesignPath); // the image placed and embedded on a page of its own
+    // Nothing salvaged: under InDesign CC the target document is closed
+    // without saving and its saved copy removed.
+    void GiveUpRawTarget();
+    // Removes the empty frames and pages and exports the preview.
+    void FinishRawTarget();
     // Deletes the extracted "*.jpg" files of the work folder and empties
     // InDesign's place gun; does nothing once a stop is requested.
     bool AbortPlaceGun();
