@@ -165,7 +165,7 @@ public:
     // connection: none is a slot.
 
     // ---- Reader: the document container -----------------------------------------------------
-    // The document container: header and reading order (DocumentHeader.cpp), the
+    // The document container: header, opening and index stages (DocumentHeader.cpp), the
     // page index (PageIndex.cpp), block location and reading (BlockAccess.cpp).
 
     // What opening the document leaves the run to do next (the run sequences
