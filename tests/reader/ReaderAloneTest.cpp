@@ -1,18 +1,14 @@
-// The reader run alone, without the rebuild: OpenDocument, ReadPageIndex and
-// RawRecovery on a DocumentReader whose findings are only recorded. It says
-// what comes next and tells what it salvaged, at the moment it salvages it,
-// and no script reaches InDesign: the target document, the layout and the
-// salvaged pages are the rebuild's, sequenced by the run.
-#include "platform/Paths.h"
+// The reader's opening run alone, without the rebuild: OpenDocument and
+// ReadPageIndex on a DocumentReader whose findings are only recorded. It says
+// what the run is to do next, and no script reaches InDesign: the target
+// document and the layout are the rebuild's, sequenced by the run
+// (run/RunSequence.cpp). (Raw recovery alone: RawRecoveryTest.)
 #include "reader/DocumentReader.h"
-#include "reader/ImageExtraction.h"
-#include "records/RecordTags.h"
 #include "run/RunReset.h"
 #include "script/ScriptBridge.h"
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
-#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,35 +17,15 @@ namespace {
 
 using Stage = DocumentReader::OpenStage;
 
-// Records what the reader tells, and whether a salvaged image's file is
-// there while it is told.
-class Told : public RecordedFindings
-{
-public:
-    void imageSalvaged(const QString &inDesignPath) override
-    {
-        RecordedFindings::imageSalvaged(inDesignPath);
-        imageFileThere << QFile::exists(Platform::localPath(inDesignPath));
-    }
-    QList<bool> imageFileThere;
-};
-
 class ReaderAlone : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         resetReaderState();
-        QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
-        TempFilePath = QStringLiteral("/Applications/Inddtmp");
-        strTempPath = TempFilePath;
-        VolumeName = QStringLiteral("Macintosh HD");
-        InDesignVersionName = QStringLiteral("Adobe InDesign CC");
         bRawRecovery = false;
         bRepair = false;
         bProsStop = false;
-        bRecovered = false;
-        bRawDataNotFound = false;
         ScriptBridge::setRecorder([this](const QString &script) {
             scripts << script;
             return true;
@@ -59,7 +35,6 @@ protected:
     void TearDown() override
     {
         ScriptBridge::setRecorder(nullptr);
-        ImageExtraction::endRun();
         bRawRecovery = false;
         bProsStop = false;
         drop();
@@ -70,7 +45,6 @@ protected:
     {
         drop();
         told.findings.clear();
-        told.imageFileThere.clear();
         messages.clear();
         reader = std::make_unique<DocumentReader>();
         reader->found = &told;
@@ -94,17 +68,9 @@ protected:
         return path;
     }
 
-    QList<RecordedFindings::Kind> kinds() const
-    {
-        QList<RecordedFindings::Kind> out;
-        for (const RecordedFindings::Finding &f : told.findings)
-            out << f.kind;
-        return out;
-    }
-
     TempRoot root;
     std::unique_ptr<DocumentReader> reader;
-    Told told;
+    RecordedFindings told;
     QStringList scripts;
     QStringList messages;
 };
@@ -125,19 +91,6 @@ QByteArray zeroPages(QByteArray doc, std::initializer_list<int> pages)
     for (const int page : pages)
         doc.replace(page * 4096, 4096, QByteArray(4096, '\0'));
     return doc;
-}
-
-// A story block's content: one story record holding one text record with one
-// run of 8-bit text (little-endian).
-QByteArray storyContent(const DocumentBuilder &b, const QByteArray &text)
-{
-    QByteArray run;
-    run.append(char(text.size()));
-    run.append(char(0x40));
-    run += text;
-    const QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1) + b.u32(quint32(run.size() + 4))
-        + b.u32(quint32(text.size())) + run;
-    return b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record;
 }
 
 TEST_F(ReaderAlone, OpeningSaysWhatComesNextAndWritesNothing)
@@ -207,51 +160,6 @@ TEST_F(ReaderAlone, ThePageIndexIsReadToTheLayoutsDoorAndLeftForIt)
         EXPECT_EQ(reader.masterSpreads.isEmpty(), !c.layout);
         EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QStringLiteral("\n----\n")).toStdString();
     }
-}
-
-TEST_F(ReaderAlone, RawRecoveryTellsEachSalvageAsItComes)
-{
-    DocumentBuilder b;
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'z');
-    b.record(0x20, 0xCA18, storyContent(b, "First story"))
-        .record(0x21, 0x129, png)
-        .record(0x22, 0xCA18, storyContent(b, "Second story"));
-    bRawRecovery = true;
-    ASSERT_EQ(reader->OpenDocument(write(b.build())), Stage::Raw);
-    reader->RawRecovery();
-
-    // Stories first, in table order, then the images; then the end.
-    ASSERT_EQ(kinds(), (QList<RecordedFindings::Kind>{RecordedFindings::StorySalvaged, RecordedFindings::StorySalvaged,
-                                                      RecordedFindings::ImageSalvaged, RecordedFindings::SalvageDone}));
-    EXPECT_EQ(told.findings[0].path, QStringLiteral("First story"));
-    EXPECT_EQ(told.findings[1].path, QStringLiteral("Second story"));
-    EXPECT_TRUE(told.findings[2].path.endsWith(QStringLiteral(".png")));
-    // The image's file is there while it is told, and gone afterwards.
-    EXPECT_EQ(told.imageFileThere, QList<bool>{true});
-    EXPECT_FALSE(QFile::exists(Platform::localPath(told.findings[2].path)));
-    EXPECT_EQ(rawPage, 3);
-    EXPECT_EQ(nTotalImage, 1);
-    EXPECT_TRUE(bRecovered);
-    EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QStringLiteral("\n----\n")).toStdString();
-}
-
-TEST_F(ReaderAlone, RawRecoveryWithNothingToSalvageSaysSoAndWritesNothing)
-{
-    DocumentBuilder b;
-    b.record(0x23, 0x1401, QByteArray(12, '\0'));
-    bRawRecovery = true;
-    ASSERT_EQ(reader->OpenDocument(write(b.build())), Stage::Raw);
-    // The target's saved copy, which the rebuild's give-up under CC removes.
-    QFile target(root(QStringLiteral("/Applications/Inddtmp/Repaired_doc.indd")));
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-    target.close();
-    reader->RawRecovery();
-
-    EXPECT_EQ(kinds(), QList<RecordedFindings::Kind>{RecordedFindings::NothingSalvaged});
-    EXPECT_TRUE(bRawDataNotFound);
-    EXPECT_FALSE(bRecovered);
-    EXPECT_TRUE(QFile::exists(target.fileName()));
-    EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QStringLiteral("\n----\n")).toStdString();
 }
 
 } // namespace
