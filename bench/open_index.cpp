@@ -5,10 +5,10 @@
 // of one plain read (counter read_ratio).
 #include "BenchCorpus.h"
 #include "platform/Paths.h"
-#include "reader/DocumentHeader.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
 #include "run/RunReset.h"
+#include "run/RunSequence.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,12 +53,12 @@ struct Quiet {
         Platform::setRoot(root.path());
         TempFilePath = QStringLiteral("/Applications/Inddtmp");
         ScriptBridge::setRecorder([](const QString &) { return true; });
-        DocumentContainer::setLayoutHandOver([](DocumentReader &) {});
+        RunSequence::setLayoutHandOver([](ReadRecords &) {});
     }
     ~Quiet()
     {
         ScriptBridge::setRecorder(nullptr);
-        DocumentContainer::setLayoutHandOver(nullptr);
+        RunSequence::setLayoutHandOver(nullptr);
     }
 };
 

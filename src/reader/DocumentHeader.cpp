@@ -1,11 +1,10 @@
-// Opening the damaged document: header, version check, the target document
-// and the page index, stage by stage, up to the hand-over to the layout
-// driver or to raw recovery.
+// Opening the damaged document: header, version check, the raw-run decision
+// and the root index (OpenDocument), then the page index stage by stage
+// (ReadPageIndex). The run sequences them with the target document and the
+// hand-over to the layout driver or to raw recovery (run/RunSequence.cpp).
 #include "reader/DocumentHeader.h"
 
-#include "platform/Paths.h"
 #include "reader/BlockAccess.h"
-#include "script/DocumentScripts.h"
 #include "reader/DocumentReader.h"
 #include "script/NoteWording.h"
 
@@ -21,8 +20,6 @@ using namespace BlockAccess;
 namespace DocumentContainer {
 namespace {
 HeaderInfo g_lastHeader;
-Step g_layoutHandOver;
-Step g_rawHandOver;
 Step g_indexObserver;
 
 constexpr int kSignatureSize = 24;
@@ -216,7 +213,6 @@ QList<quint32> previousSaveOffsetPages(QIODevice *device, const IndexToRead &ind
 }
 
 const HeaderInfo &lastHeader() { return g_lastHeader; }
-void setLayoutHandOver(Step step) { g_layoutHandOver = std::move(step); }
 
 namespace {
 Source g_source;
@@ -235,7 +231,6 @@ QIODevice *openDocument(const QString &path)
         file->open(QIODevice::ReadOnly);
     return file;
 }
-void setRawRecoveryHandOver(Step step) { g_rawHandOver = std::move(step); }
 void setIndexObserver(Step step) { g_indexObserver = std::move(step); }
 
 } // namespace DocumentContainer
@@ -313,7 +308,7 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
                           .withText(note));
 }
 
-void DocumentReader::OpenFile(QString path)
+DocumentReader::OpenStage DocumentReader::OpenDocument(const QString &path)
 {
     // 1. Open read-only.
     PageCunt = 0;
@@ -327,9 +322,11 @@ void DocumentReader::OpenFile(QString path)
     device = openDocument(fileName);
     opened = device->isOpen();
     g_lastHeader = HeaderInfo();
+    openedHeader = HeaderInfo();
+    openedIndex = IndexToRead();
     if (!opened) {
         bFileOpenSucess = false;
-        return;
+        return OpenStage::Unopened;
     }
 
     // 2. Resets.
@@ -352,6 +349,7 @@ void DocumentReader::OpenFile(QString path)
     // 3.-6. Signature, header, version, root page.
     const HeaderInfo header = readHeader(device);
     g_lastHeader = header;
+    openedHeader = header;
     if (header.signatureFound) {
         bCorrectSig = true;
         EndianCheck = header.endianCheck;
@@ -382,32 +380,18 @@ void DocumentReader::OpenFile(QString path)
             FileVersionNotSupport = true;
             emit MessagePrompt(QStringLiteral("Wrong File Format."));
         }
-        return;
+        return OpenStage::Refused;
     }
 
-    // The target document: made in InDesign and saved at once in the work
-    // folder under "Repaired_" + the document's file name.
-    auto makeTargetDocument = [this]() {
-        CreateFile();
-        TempFilePath.replace(QLatin1Char(':'), QLatin1Char('/'));
-        Repairfilename = Platform::repairedFileName(fileName);
-        RepairedFilePath = TempFilePath + QStringLiteral("/") + Repairfilename;
-        CreateJSXFile(DocumentScripts::saveAsScript(RepairedFilePath));
-    };
-
-    // 8. Raw mode: the target document, then raw recovery instead of the index.
+    // 8. Raw mode: the run makes the target document, then raw recovery
+    // instead of the index.
     if (bRawRecovery) {
         bTryRawRecovery = false;
         if (bRepair)
             bRawRecovery = false; // the run still goes on as a raw run
         if (bProsStop)
-            return;
-        makeTargetDocument();
-        if (g_rawHandOver)
-            g_rawHandOver(*this);
-        else
-            RawRecovery();
-        return;
+            return OpenStage::Stopped;
+        return OpenStage::Raw;
     }
 
     // 9. Root index: the page-offset pages, up to the first 0. When the root
@@ -417,6 +401,8 @@ void DocumentReader::OpenFile(QString path)
     // better than none, and the notes say what it lacks.
     const IndexToRead index = indexToRead(device, header.rootPage);
     g_lastHeader.rootPageRead = index.rootPage;
+    openedIndex = index;
+    openedHeader.rootPageRead = index.rootPage;
     if (index.source == IndexSource::LastSaveThroughTwins) {
         QStringList pages;
         for (const quint32 page : index.pageOffsetPages)
@@ -431,20 +417,25 @@ void DocumentReader::OpenFile(QString path)
     }
     for (const quint32 page : index.pageOffsetPages) {
         if (bProsStop)
-            return;
+            return OpenStage::Stopped;
         pageOffsetPages.append(int(page));
     }
     if (bProsStop)
-        return;
+        return OpenStage::Stopped;
     if (pageOffsetPages.isEmpty()) {
         if (!bRawRecovery)
             bTryRawRecovery = true;
         pageOffsetPages.clear();
-        return;
+        return OpenStage::NoIndex;
     }
+    // 10. The run makes the target document, then reads the page index.
+    return OpenStage::Indexed;
+}
 
-    // 10. Target document.
-    makeTargetDocument();
+bool DocumentReader::ReadPageIndex()
+{
+    const IndexToRead &index = openedIndex;
+    const HeaderInfo &header = openedHeader;
 
     // Ends the walk where a stage found nothing: raw recovery is proposed.
     auto proposeRawRecovery = [this]() {
@@ -463,7 +454,7 @@ void DocumentReader::OpenFile(QString path)
     // 11. Page-offset pages.
     for (int page : qAsConst(pageOffsetPages)) {
         if (bProsStop)
-            return;
+            return false;
         ++OffsetCount;
         seekTo(device, pageStart(quint32(page)));
         ReadDataPageOffset();
@@ -471,12 +462,12 @@ void DocumentReader::OpenFile(QString path)
 
     // 12.
     if (bProsStop)
-        return;
+        return false;
     if (typedPages.isEmpty()) {
         indexDone();
         proposeRawRecovery();
         pageOffsetPages.clear();
-        return;
+        return false;
     }
 
     // 13. Page kinds from each typed page's trailer. A page listed again is
@@ -524,7 +515,7 @@ void DocumentReader::OpenFile(QString path)
     // 14. Table pages sorted into their two kinds.
     if (!tablePages.isEmpty()) {
         if (bProsStop)
-            return;
+            return false;
         SeprateAandBtypePage();
         tablePages.clear();
     }
@@ -534,43 +525,38 @@ void DocumentReader::OpenFile(QString path)
     // copy, so the walk goes on to the block infos without them and ends only
     // when no record kind is known at all.
     if (bProsStop)
-        return;
+        return false;
     ReadRecordId();
     if (bProsStop)
-        return;
+        return false;
     if (blockInfoTablePages.isEmpty()) {
         indexDone();
         proposeRawRecovery();
         pageOffsetPages.clear();
-        return;
+        return false;
     }
     ReadDataBlockInfo();
     if (bProsStop)
-        return;
+        return false;
     kindsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
-        return;
+        return false;
     if (recordIdTable.isEmpty()) {
         indexDone();
         proposeRawRecovery();
         pageOffsetPages.clear();
-        return;
+        return false;
     }
     GetMasterPageId();
     if (bProsStop)
-        return;
+        return false;
     indexDone();
     if (masterSpreads.isEmpty()) {
         proposeRawRecovery();
         pageOffsetPages.clear();
-        return;
+        return false;
     }
-    if (g_layoutHandOver)
-        g_layoutHandOver(*this);
-    else
-        ReadMasterPageBlockInfo();
-
-    // 16. End: the document stays open on device.
-    if (!bProsStop)
-        pageOffsetPages.clear();
+    // 16. The run hands over to the layout driver, and the document stays
+    // open on device.
+    return true;
 }

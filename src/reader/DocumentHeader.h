@@ -1,7 +1,7 @@
 #pragma once
-// The document header and the reading order of DocumentReader::OpenFile, with
-// the seams through which tests, the report tool and the fuzzer watch a run
-// without InDesign and without the layout rebuild.
+// The document header and the index copy DocumentReader::OpenDocument and
+// ReadPageIndex read, with the seams through which tests, the report tool and
+// the fuzzer give the document's bytes and watch the index being read.
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
@@ -15,7 +15,7 @@ namespace DocumentContainer {
 // The 24 bytes every document begins with: 16 fixed bytes, then "DOCUMENT".
 const QByteArray &signature();
 
-// What the header said, as OpenFile read it.
+// What the header said, as OpenDocument read it.
 struct HeaderInfo {
     bool signatureFound = false;
     qint64 headerBase = -1;    // 0, 4096, or -1 when neither copy matched
@@ -25,7 +25,7 @@ struct HeaderInfo {
     quint8 modificationValue = 0; // after the copy's 0 -> 1 rule
     quint32 totalPage = 0;
     int rootPage = 0;          // 6 or 7, 0 without a signature
-    // The root page whose index OpenFile read: rootPage, or the other copy
+    // The root page whose index OpenDocument read: rootPage, or the other copy
     // when rootPage could not be used (0 when no index was read).
     int rootPageRead = 0;
 };
@@ -61,10 +61,10 @@ IndexToRead indexToRead(QIODevice *device, int namedRootPage);
 // when a page of that copy is read by the index too or holds no usable list.
 QList<quint32> previousSaveOffsetPages(QIODevice *device, const IndexToRead &index, int namedRootPage);
 
-// The header of the last document OpenFile read (for reports).
+// The header of the last document OpenDocument read (for reports).
 const HeaderInfo &lastHeader();
 
-// Where the document's bytes come from: OpenFile, and a reader that turns
+// Where the document's bytes come from: OpenDocument, and a reader that turns
 // back to the document from a joined block, ask for a fresh device here. By
 // default it is the file at the path, opened read-only when it is a regular
 // file (a folder, a device or a pipe, whose opening could wait forever, is
@@ -75,15 +75,13 @@ using Source = std::function<QIODevice *(const QString &path)>;
 void setDocumentSource(Source source);
 QIODevice *openDocument(const QString &path);
 
-// Hand-over seams. While set, OpenFile calls the function in place of
-// ReadMasterPageBlockInfo (layout) or RawRecovery (raw) at the very point
-// where it would call them.
+// The index observer: while set, ReadPageIndex calls it once the index
+// stages are done (whether or not they found enough to walk), before the
+// layout takes over and before pageOffsetPages is cleared; it is not called
+// when the walk stopped before reading the root index. (The run's hand-over
+// seams, in place of the layout driver or raw recovery, are the run's:
+// run/RunSequence.h.)
 using Step = std::function<void(DocumentReader &reader)>;
-void setLayoutHandOver(Step step);
-void setRawRecoveryHandOver(Step step);
-// Called once the index stages are done (whether or not they found enough
-// to walk), before the layout takes over and before pageOffsetPages is
-// cleared; not called when the walk stopped before reading the root index.
 void setIndexObserver(Step step);
 
 } // namespace DocumentContainer

@@ -9,6 +9,7 @@
 //
 // It stands on the reader's floor and includes nothing above it. What the
 // walks find that the rebuild acts on goes up through found (reader/Findings.h).
+#include "reader/DocumentHeader.h"
 #include "reader/Findings.h"
 #include "reader/StoryText.h"
 #include "records/ReaderState.h"
@@ -127,7 +128,7 @@ public:
 
     // The file being read: the damaged document, or a block temp file swapped
     // in while btempFileOpen is set. Owned; whoever replaces it closes and
-    // deletes the previous one first. Null until OpenFile.
+    // deletes the previous one first. Null until OpenDocument.
     QIODevice *device = nullptr;
     bool opened = false; // the damaged document could be opened
     // What the run could not rebuild, rebuilt otherwise, or read from
@@ -164,14 +165,35 @@ public:
     // connection: none is a slot.
 
     // ---- Reader: the document container -----------------------------------------------------
-    // The document container: header and reading order (DocumentHeader.cpp), the
+    // The document container: header, opening and index stages (DocumentHeader.cpp), the
     // page index (PageIndex.cpp), block location and reading (BlockAccess.cpp).
 
-    // Opens the damaged document read-only, checks its header and version,
-    // makes and saves the target document, reads the page index stage by stage
-    // and hands over to the layout driver (or to raw recovery in a raw run).
-    // Reports through the run-state flags and MessagePrompt.
-    void OpenFile(QString path);
+    // What opening the document leaves the run to do next (the run sequences
+    // it, run/RunSequence.cpp):
+    enum class OpenStage {
+        Unopened, // the file could not be opened (bFileOpenSucess false)
+        Refused,  // no supported version, or no document (MessagePrompt said so)
+        Stopped,  // a stop was requested before the index was read
+        Raw,      // a raw run: the target document, then raw recovery
+        NoIndex,  // the root index lists no page-offset page: raw recovery is proposed
+        Indexed,  // the root index was read: the target document, then ReadPageIndex
+    };
+    // Opens the damaged document read-only, resets the run's counters, reads
+    // and checks its header and version, decides a raw run and reads the root
+    // index into pageOffsetPages. Reports through the run-state flags and
+    // MessagePrompt; keeps the header and the index copy it chose for
+    // ReadPageIndex.
+    OpenStage OpenDocument(const QString &path);
+    // After OpenDocument answered Indexed: reads the page-offset pages, sorts
+    // the typed pages, reads the record-id and block-info tables and the
+    // record index classes, then tells the index observer. True when the
+    // layout is to be walked (a master spread is known and no stop was
+    // requested); otherwise raw recovery may have been proposed, and
+    // pageOffsetPages is cleared where the index ended short.
+    bool ReadPageIndex();
+    // What OpenDocument read that ReadPageIndex goes on from.
+    DocumentContainer::HeaderInfo openedHeader;
+    DocumentContainer::IndexToRead openedIndex;
 
     // Page index. Each returns at once when a stop is requested.
     void ReadDataPageOffset();   // device at a page-offset page: appends its page numbers to typedPages
@@ -209,29 +231,13 @@ public:
     // Record index classes (src/reader/RecordIndex.cpp): sorts recordIdTable
     // into masterSpreads, spreadIds, ScreenModeId and hyperlinkRecordIds.
     void GetMasterPageId();
-    // The layout driver's entry point, called by OpenFile once the index holds a
-    // master spread; the layout rebuild fills its body (src/layout/LayoutDriver.cpp).
-    // The reader only starts it: the rebuild (rebuild/DocumentRebuild.h)
-    // overrides it with the driver, until the run itself sequences the
-    // reader and the rebuild.
-    virtual void ReadMasterPageBlockInfo() = 0;
-
-    // ---- Script bridge (rebuild/BridgeMethods.cpp) ------------------------------------------
-    // The two bridge calls the reader still makes: opening a document makes
-    // the target document, and raw recovery writes its pages as it reads.
-    // The script bridge (ScriptBridge.cpp): the one way a script reaches
-    // InDesign. Each returns whether InDesign ran its script(s) without an error
-    // the bridge could see; callers that only fire and forget may ignore it.
-    // Writes the script to the script file, has InDesign run it ("do script"
-    // through AppleScript, waiting up to 30 s) and deletes the file.
-    bool CreateJSXFile(const QString &script);
-    // Has InDesign make the target document, without facing pages.
-    bool CreateFile();
 
     // ---- Reader: raw recovery ---------------------------------------------------------------
     // Raw recovery: salvages the text of the stories and the data of the images
-    // of a document whose structure cannot be walked, each onto a page of its own
-    // in the target document, then cleans up and exports the preview.
+    // of a document whose structure cannot be walked, and tells found each one
+    // as it salvages it (the rebuild puts each onto a page of its own in the
+    // target document), then that it is done (the clean-up and the preview)
+    // or that it salvaged nothing.
     void RawRecovery();
     // Sorts the record-id table's story and image record ids into
     // storyRecordIds and imageRecordIds.

@@ -60,3 +60,23 @@ QString RecordedFindings::styleNameOf(int styleId)
     findings.append({StyleName, QString(), styleId});
     return QString();
 }
+
+void RecordedFindings::storySalvaged(const QString &text)
+{
+    findings.append({StorySalvaged, text});
+}
+
+void RecordedFindings::imageSalvaged(const QString &inDesignPath)
+{
+    findings.append({ImageSalvaged, inDesignPath});
+}
+
+void RecordedFindings::nothingSalvaged()
+{
+    findings.append({NothingSalvaged, QString()});
+}
+
+void RecordedFindings::salvageDone()
+{
+    findings.append({SalvageDone, QString()});
+}

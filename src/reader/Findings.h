@@ -2,10 +2,12 @@
 // What a walk over the document finds that a floor above the reader acts on:
 // a graphic to place, a layer, a movie or sound, a text frame's bounds, and
 // the records of other subsystems (a story, hyperlinks, footnote options,
-// media options, an animation, a style's name) that their own readers read.
-// The walk tells it at the moment it finds it, and whoever listens acts then,
-// so the scripts come out in the order the walk meets their records (a
-// frame's bounds before the story a later record of the same block writes).
+// media options, an animation, a style's name) that their own readers read;
+// and what raw recovery salvages (a story's text, an image), or that it
+// salvaged nothing. The walk tells it at the moment it finds it, and whoever
+// listens acts then, so the scripts come out in the order the walk meets
+// their records (a frame's bounds before the story a later record of the
+// same block writes; a salvaged image's page while its file still exists).
 //
 // The reader holds a Findings and knows nothing of what is done with what it
 // tells; the run gives it the rebuild's (rebuild/RebuildFindings.h), a reader
@@ -45,6 +47,20 @@ public:
     // The name of a paragraph or character style a table of contents names;
     // empty when it cannot be read.
     virtual QString styleNameOf(int styleId) = 0;
+
+    // Raw recovery (reader/RawRecovery.cpp), each told once the salvage walk
+    // has counted and noted it:
+    // a story's text, to go onto a page of its own;
+    virtual void storySalvaged(const QString &text) = 0;
+    // an image extracted to a file of this run, named as InDesign names it,
+    // to be placed and embedded onto a page of its own (the walk removes the
+    // file once this returns);
+    virtual void imageSalvaged(const QString &inDesignPath) = 0;
+    // nothing could be salvaged: the target document is given up;
+    virtual void nothingSalvaged() = 0;
+    // the walk is over and salvaged something: the document is cleaned up
+    // and its preview made.
+    virtual void salvageDone() = 0;
 };
 
 // A Findings that acts on nothing: it keeps what was found, in order, so a
@@ -63,11 +79,15 @@ public:
         FootnoteOptions,
         MediaOptions,
         Animation,
-        StyleName
+        StyleName,
+        StorySalvaged,
+        ImageSalvaged,
+        NothingSalvaged,
+        SalvageDone
     };
     struct Finding {
         Kind kind;
-        QString path = QString(); // Media: the linked file
+        QString path = QString(); // Media: the linked file; StorySalvaged: the text; ImageSalvaged: the image's path
         qint64 value = 0;         // the id, or the payload size, it was found with
     };
 
@@ -84,6 +104,10 @@ public:
     quint32 mediaOptionsFound(quint32 size) override;
     int animationFound(int size) override;
     QString styleNameOf(int styleId) override;
+    void storySalvaged(const QString &text) override;
+    void imageSalvaged(const QString &inDesignPath) override;
+    void nothingSalvaged() override;
+    void salvageDone() override;
 
     QVector<Finding> findings;
 };

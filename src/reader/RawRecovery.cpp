@@ -1,7 +1,5 @@
 #include "reader/DocumentReader.h"
 
-#include "platform/Paths.h"
-#include "platform/WorkFolder.h"
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/DocumentHeader.h"
@@ -9,9 +7,7 @@
 #include "reader/RawPageScan.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
-#include "script/DocumentScripts.h"
 #include "script/NoteWording.h"
-#include "script/ScriptWriting.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -32,7 +28,6 @@ constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
 // The most bytes of one story record read from the pages without a table.
 constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
-const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
 
 } // namespace
 
@@ -151,13 +146,7 @@ void DocumentReader::RawRecovery()
 
     auto giveUp = [this] {
         bRawDataNotFound = true;
-        if (InDesignVersionName == CcVersionName) {
-            // Twice, as the CC start leaves a second document; both runs
-            // address the target by its name only.
-            for (int i = 0; i < 2; ++i)
-                CreateJSXFile(DocumentScripts::closeTargetWithoutSavingScript(Repairfilename));
-            QFile::remove(Platform::localPath(RepairedFilePath));
-        }
+        found->nothingSalvaged();
     };
 
     // Pages to scan: the header's count, but never beyond the end of the file.
@@ -326,7 +315,7 @@ void DocumentReader::RawRecovery()
                                    .arg(unknownGlyphs == 1 ? QStringLiteral("1 character")
                                                            : QStringLiteral("%1 characters").arg(unknownGlyphs),
                                         RawRecoveryText::firstWords(text))));
-        CreateJSXFile(DocumentScripts::storyPageScript(text));
+        found->storySalvaged(text);
         ++rawPage;
         return true;
     };
@@ -336,9 +325,9 @@ void DocumentReader::RawRecovery()
         ++salvage.images;
         bRecovered = true;
         ImageFilePath = image.inDesignPath;
-        // Embedded before the file goes, so the document keeps the picture.
-        CreateJSXFile(DocumentScripts::imagePageScript(ScriptWriting::scriptPathForm(ImageFilePath))
-                      + DocumentScripts::embedLines(QStringLiteral("myFrame")));
+        // Placed and embedded before the file goes, so the document keeps
+        // the picture.
+        found->imageSalvaged(ImageFilePath);
         ++rawPage;
         QFile::remove(image.path);
     };
@@ -582,9 +571,7 @@ void DocumentReader::RawRecovery()
                                       "formatting are not rebuilt.")
                            .arg(counted(salvage.stories, "story", "stories"),
                                 counted(salvage.images, "image", "images"))));
-    CreateJSXFile(DocumentScripts::removeEmptyFramesScript());
-    CreateJSXFile(DocumentScripts::removeEmptyPagesScript());
-    CreateJSXFile(DocumentScripts::previewExportScript(QStringLiteral("/") + ScriptWriting::scriptPathForm(TempFilePath)));
+    found->salvageDone();
 }
 
 QString DocumentReader::JoinedStoryText()

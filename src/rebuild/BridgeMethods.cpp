@@ -6,7 +6,7 @@
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
-bool DocumentReader::CreateJSXFile(const QString &script)
+bool DocumentRebuild::CreateJSXFile(const QString &script)
 {
     return ScriptBridge::send(script, VolumeName, InDesignVersionName);
 }
@@ -16,7 +16,7 @@ bool DocumentRebuild::RunScriptCommand(const QString &appleScript)
     return ScriptBridge::runAppleScriptText(appleScript);
 }
 
-bool DocumentReader::CreateFile()
+bool DocumentRebuild::CreateFile()
 {
     return CreateJSXFile(ScriptBridge::createFileScript());
 }

@@ -48,16 +48,43 @@ public:
     // the story reader.
     void ReadStoryRecord(struct BlockWalk &walk);
 
-    // The script bridge's calls that only the rebuild makes (rebuild/BridgeMethods.cpp).
+    // The script bridge's calls (rebuild/BridgeMethods.cpp), which only the
+    // rebuild and the run make. The script bridge (ScriptBridge.cpp) is the
+    // one way a script reaches InDesign. Each returns whether InDesign ran its
+    // script(s) without an error the bridge could see; callers that only fire
+    // and forget may ignore it.
+    // Writes the script to the script file, has InDesign run it ("do script"
+    // through AppleScript, waiting up to 30 s) and deletes the file.
+    bool CreateJSXFile(const QString &script);
+    // Has InDesign make the target document, without facing pages.
+    bool CreateFile();
     // Runs one AppleScript text (osascript -l AppleScript), waiting up to 30 s.
     bool RunScriptCommand(const QString &appleScript);
+
+    // The target document (rebuild/TargetDocument.cpp): made in InDesign and
+    // saved at once in the work folder under "Repaired_" + the document's
+    // file name (Repairfilename, RepairedFilePath), before either walk
+    // writes into it.
+    void MakeTargetDocument();
+
+    // Raw recovery's pages (rebuild/RawRecoveryPages.cpp), written as the
+    // salvage walk (DocumentReader::RawRecovery) tells what it salvaged.
+    void WriteSalvagedStoryPage(const QString &text);         // the story's text on a page of its own
+    void WriteSalvagedImagePage(const QString &inDesignPath); // the image placed and embedded on a page of its own
+    // Nothing salvaged: under InDesign CC the target document is closed
+    // without saving and its saved copy removed.
+    void GiveUpRawTarget();
+    // Removes the empty frames and pages and exports the preview.
+    void FinishRawTarget();
     // Deletes the extracted "*.jpg" files of the work folder and empties
     // InDesign's place gun; does nothing once a stop is requested.
     bool AbortPlaceGun();
 
     // ---- Layout -----------------------------------------------------------------------------
     // Layout rebuild.
-    void ReadMasterPageBlockInfo() override; // the layout driver (reader/DocumentReader.h)
+    // The layout driver (layout/LayoutDriver.cpp), which the run starts once
+    // the page index holds a master spread (run/RunSequence.cpp).
+    void ReadMasterPageBlockInfo();
     void ReadSpreadData(quint32 spreadId);   // reads one spread's block and its pages
     bool ReadMasterPageData();               // master pages, then every spread not yet created; answers bIdPresent
     void ReadObjectData();                   // one page record whose block was just located

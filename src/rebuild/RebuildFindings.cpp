@@ -55,3 +55,23 @@ QString RebuildFindings::styleNameOf(int styleId)
 {
     return rebuild.ReadTOCStyleInfo(styleId);
 }
+
+void RebuildFindings::storySalvaged(const QString &text)
+{
+    rebuild.WriteSalvagedStoryPage(text);
+}
+
+void RebuildFindings::imageSalvaged(const QString &inDesignPath)
+{
+    rebuild.WriteSalvagedImagePage(inDesignPath);
+}
+
+void RebuildFindings::nothingSalvaged()
+{
+    rebuild.GiveUpRawTarget();
+}
+
+void RebuildFindings::salvageDone()
+{
+    rebuild.FinishRawTarget();
+}

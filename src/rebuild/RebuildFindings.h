@@ -1,7 +1,8 @@
 #pragma once
 // The rebuild's answer to what the reader finds: each finding is handed to
 // the rebuild method that writes its script, and each record handed on to
-// the reader of its subsystem, at once, as the walk goes on.
+// the reader of its subsystem, at once, as the walk goes on; what raw
+// recovery salvages goes onto the target document's pages the same way.
 #include "reader/Findings.h"
 
 class DocumentRebuild;
@@ -22,6 +23,10 @@ public:
     quint32 mediaOptionsFound(quint32 size) override;
     int animationFound(int size) override;
     QString styleNameOf(int styleId) override;
+    void storySalvaged(const QString &text) override;
+    void imageSalvaged(const QString &inDesignPath) override;
+    void nothingSalvaged() override;
+    void salvageDone() override;
 
 private:
     DocumentRebuild &rebuild;

@@ -245,7 +245,7 @@ void RecoveryThread::run()
     log(LogKindStamped, saveRun ? QStringLiteral("\nSaving process started on ") : QStringLiteral("Repairing started on "));
 
     // The target document's name and its copy in the work folder, as the
-    // reader names them when it makes the document. Taken from this run's
+    // run names them when it makes the document. Taken from this run's
     // document, so that a run stopped or failed before the target exists
     // never acts on the name an earlier run left behind.
     const QString targetName = repairedName(selectedFileName);

@@ -7,6 +7,7 @@
 #include "FuzzDocument.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
+#include "run/RunSequence.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzDocument::setUp(argc, argv);
     DocumentContainer::setIndexObserver(walkBlocks);
-    DocumentContainer::setLayoutHandOver([](DocumentReader &) {});
-    DocumentContainer::setRawRecoveryHandOver([](DocumentReader &) {});
+    RunSequence::setLayoutHandOver([](ReadRecords &) {});
+    RunSequence::setRawRecoveryHandOver([](ReadRecords &) {});
     // The content is read (never more than the input holds: a damaged
     // length must not make each input allocate a megabyte).
     BlockAccess::setContentParser([](DocumentReader &r, quint32 length) { DeviceReader(r.device).readBytes(length); });

@@ -10,7 +10,7 @@
 // nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
 #include "FuzzDocument.h"
-#include "reader/DocumentHeader.h"
+#include "run/RunSequence.h"
 
 #include <QSet>
 
@@ -137,13 +137,12 @@ void resetWalk()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzDocument::setUp(argc, argv);
-    DocumentContainer::setLayoutHandOver([](DocumentReader &reader) {
-        auto &r = static_cast<ReadRecords &>(reader); // the run LLVMFuzzerTestOneInput makes
+    RunSequence::setLayoutHandOver([](ReadRecords &r) {
         r.ReadPageSetup(); // the preferences record, as the layout driver reads it first
         readSpreads(r);
         readChains(r);
     });
-    DocumentContainer::setRawRecoveryHandOver([](DocumentReader &) {});
+    RunSequence::setRawRecoveryHandOver([](ReadRecords &) {});
     return 0;
 }
 

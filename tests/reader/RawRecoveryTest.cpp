@@ -1,6 +1,7 @@
 // Raw recovery over synthetic documents: OpenFile in a raw-recovery run hands
 // over to RawRecovery, and the scripts it would have InDesign run are taken
-// by the bridge's recorder.
+// by the bridge's recorder; a reader alone tells recorded findings what it
+// salvaged.
 #include "reader/ImageExtraction.h"
 #include "platform/Paths.h"
 #include "script/DocumentScripts.h"
@@ -47,6 +48,27 @@ struct Salvage {
     QStringList notes;             // the repair notes the run left for the log
 };
 
+// What a reader run alone, without the rebuild, told of its salvage, and
+// whether each salvaged image's file was there while it was told.
+class ToldSalvage : public RecordedFindings
+{
+public:
+    void imageSalvaged(const QString &inDesignPath) override
+    {
+        RecordedFindings::imageSalvaged(inDesignPath);
+        imageFileThere << QFile::exists(Platform::localPath(inDesignPath));
+    }
+    QList<RecordedFindings::Kind> kinds() const
+    {
+        QList<RecordedFindings::Kind> out;
+        for (const Finding &f : findings)
+            out << f.kind;
+        return out;
+    }
+    QList<bool> imageFileThere;
+    QStringList scripts; // what reached the bridge all the same
+};
+
 class RawRecoveryTest : public ::testing::Test
 {
 protected:
@@ -71,13 +93,20 @@ protected:
         bRawRecovery = false;
     }
 
-    Salvage recover(const QByteArray &document)
+    // The document, as the file the run opens.
+    QString write(const QByteArray &document)
     {
         const QString path = root.path() + QStringLiteral("/doc.indd");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(document);
         f.close();
+        return path;
+    }
+
+    Salvage recover(const QByteArray &document)
+    {
+        const QString path = write(document);
         Salvage s;
         ScriptBridge::setRecorder([&s](const QString &script) {
             s.scripts << script;
@@ -94,6 +123,26 @@ protected:
         reader.OpenFile(path);
         s.notes = reader.repairNotes.texts();
         return s;
+    }
+
+    // Raw recovery by a reader alone: the salvage walk tells recorded
+    // findings, and nothing makes the target document or its pages.
+    ToldSalvage recoverAlone(const QByteArray &document)
+    {
+        const QString path = write(document);
+        ToldSalvage told;
+        ScriptBridge::setRecorder([&told](const QString &script) {
+            told.scripts << script;
+            return true;
+        });
+        DocumentReader reader;
+        reader.found = &told;
+        EXPECT_EQ(reader.OpenDocument(path), DocumentReader::OpenStage::Raw);
+        reader.RawRecovery();
+        // Only the run owns the device it reads; a reader alone leaves it.
+        delete reader.device;
+        reader.device = nullptr;
+        return told;
     }
 
     static QStringList contentsOf(const Salvage &s)
@@ -595,4 +644,51 @@ TEST_F(RawRecoveryHangGuard, SplitBlocksThatChainThroughEveryPageAreEachReadOnce
     }
     DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
     EXPECT_EQ(contentsOf(recover(doc)), QStringList{QStringLiteral("kept")});
+}
+
+// The salvage walk alone tells each story and image the moment it salvages
+// it, in the order their pages are written, then that it is done; the image's
+// file is there while it is told and gone afterwards. No script is written:
+// the pages are the rebuild's.
+TEST_F(RawRecoveryTest, AReaderAloneTellsEachSalvageAsItComes)
+{
+    DocumentBuilder b;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'z');
+    b.record(0x20, ClassStory, storyContent(b, {"First story"}))
+        .record(0x21, ClassImage, png)
+        .record(0x22, ClassStory, storyContent(b, {"Second story"}));
+    const ToldSalvage told = recoverAlone(b.build());
+
+    ASSERT_EQ(told.kinds(), (QList<RecordedFindings::Kind>{RecordedFindings::StorySalvaged,
+                                                           RecordedFindings::StorySalvaged,
+                                                           RecordedFindings::ImageSalvaged,
+                                                           RecordedFindings::SalvageDone}));
+    EXPECT_EQ(told.findings[0].path, QStringLiteral("First story"));
+    EXPECT_EQ(told.findings[1].path, QStringLiteral("Second story"));
+    EXPECT_TRUE(told.findings[2].path.endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(told.imageFileThere, QList<bool>{true});
+    EXPECT_FALSE(QFile::exists(Platform::localPath(told.findings[2].path)));
+    EXPECT_EQ(rawPage, 3);
+    EXPECT_EQ(nTotalImage, 1);
+    EXPECT_TRUE(bRecovered);
+    EXPECT_TRUE(told.scripts.isEmpty()) << told.scripts.join(QStringLiteral("\n----\n")).toStdString();
+}
+
+// With nothing to salvage the walk says so once; giving the target up (its
+// close under CC, the removal of its saved copy) is the rebuild's.
+TEST_F(RawRecoveryTest, AReaderAloneWithNothingToSalvageSaysSo)
+{
+    DocumentBuilder b;
+    b.record(0x23, 0x1401, QByteArray(12, '\0'));
+    InDesignVersionName = QStringLiteral("Adobe InDesign CC");
+    QFile target(root(QStringLiteral("/Applications/Inddtmp/Repaired_doc.indd")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    const ToldSalvage told = recoverAlone(b.build());
+
+    EXPECT_EQ(told.kinds(), QList<RecordedFindings::Kind>{RecordedFindings::NothingSalvaged});
+    EXPECT_TRUE(bRawDataNotFound);
+    EXPECT_FALSE(bRecovered);
+    EXPECT_TRUE(QFile::exists(target.fileName()));
+    EXPECT_TRUE(told.scripts.isEmpty()) << told.scripts.join(QStringLiteral("\n----\n")).toStdString();
 }

@@ -13,6 +13,7 @@
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
 #include "run/RunReset.h"
+#include "run/RunSequence.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -172,8 +173,8 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
         run.pageOffsetPages = r.pageOffsetPages.size();
         run.tablePages = r.orderedTablePages.size();
     });
-    DocumentContainer::setLayoutHandOver([&run](DocumentReader &) { run.layoutHandOver = true; });
-    DocumentContainer::setRawRecoveryHandOver([&run](DocumentReader &) { run.rawHandOver = true; });
+    RunSequence::setLayoutHandOver([&run](ReadRecords &) { run.layoutHandOver = true; });
+    RunSequence::setRawRecoveryHandOver([&run](ReadRecords &) { run.rawHandOver = true; });
 
     QJsonObject out;
     {
@@ -196,8 +197,8 @@ inline QJsonObject reportDocument(const QString &path, Run *keep = nullptr,
 
     ScriptBridge::setRecorder(nullptr);
     DocumentContainer::setIndexObserver(nullptr);
-    DocumentContainer::setLayoutHandOver(nullptr);
-    DocumentContainer::setRawRecoveryHandOver(nullptr);
+    RunSequence::setLayoutHandOver(nullptr);
+    RunSequence::setRawRecoveryHandOver(nullptr);
     Platform::setRoot(previousRoot);
     if (keep)
         *keep = run;
