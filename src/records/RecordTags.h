@@ -172,6 +172,16 @@ constexpr quint32 TagAnchoredObjects = 0x209;
 constexpr quint32 TagFixed024E = 0x24E;
 constexpr quint32 TagFrameRef = 0x29F;
 constexpr quint32 TagTextLengths = 0x2A4;
+// A long story keeps its text, its text lengths and its anchored objects as
+// chains of records, each chain named in order by a list record: the class of
+// the list, the class of the chain's records, and the list's tag that names
+// them (a u16 count, then that many {u32 characters, u32 record id}).
+constexpr quint32 ClassTextList = 0x234;
+constexpr quint32 ClassTextLengthsList = 0x2A3; // the same number as ClassIdListSlotSelf, in another role
+constexpr quint32 ClassTextLengths = 0x27E;
+constexpr quint32 ClassAnchoredObjectsList = 0x208;
+constexpr quint32 ClassAnchoredObjects = 0xCA13;
+constexpr quint32 TagChainList = 0x261;
 // What the object of an anchor character is: the class of the record it
 // names, or, for an anchored frame, its story record's tag.
 constexpr quint32 AnchorNote = ClassNote;

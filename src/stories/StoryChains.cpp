@@ -15,8 +15,6 @@ using namespace RecordTags;
 
 namespace {
 
-constexpr quint32 TagChainList = 0x261;
-
 struct KindInfo {
     quint32 listClass;
     quint32 recordClass;
@@ -27,11 +25,11 @@ KindInfo info(StoryChains::Kind kind)
 {
     switch (kind) {
     case StoryChains::Kind::Text:
-        return {0x234, ClassStory, TagStoryText};
+        return {ClassTextList, ClassStory, TagStoryText};
     case StoryChains::Kind::Lengths:
-        return {0x2A3, 0x27E, TagTextLengths};
+        return {ClassTextLengthsList, ClassTextLengths, TagTextLengths};
     case StoryChains::Kind::Objects:
-        return {0x208, 0xCA13, TagAnchoredObjects};
+        return {ClassAnchoredObjectsList, ClassAnchoredObjects, TagAnchoredObjects};
     }
     return {0, 0, 0};
 }

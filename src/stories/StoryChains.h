@@ -7,10 +7,10 @@
 // 0x2A4, the anchored objects 0x209) whose tag is followed by the id of the
 // chain's list record and whose entries are followed by three words: the
 // characters the record covers, the record before it and the record after it
-// (0: none). The list record (class 0x234 for the text, 0x2A3 for the text
-// lengths, 0x208 for the anchored objects) names the chain's records in
-// order, with the characters each covers: tag 0x261, a u16 count, then that
-// many {u32 characters, u32 record id}. Record ids do not ascend along a
+// (0: none). The list record (ClassTextList, ClassTextLengthsList or
+// ClassAnchoredObjectsList in records/RecordTags.h) names the chain's records
+// in order, with the characters each covers: TagChainList, a u16 count, then
+// that many {u32 characters, u32 record id}. Record ids do not ascend along a
 // chain.
 //
 // When a record of a chain cannot be read, the reader takes the record after

@@ -1,5 +1,7 @@
 #include "support/DocumentBuilder.h"
 
+#include "records/RecordTags.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
@@ -127,10 +129,10 @@ QByteArray DocumentBuilder::tagged(quint32 tag, const QByteArray &payload) const
 // --- long stories --------------------------------------------------------------
 
 namespace {
-constexpr quint32 ClassTextRecord = 0xCA18;
-constexpr quint32 ClassTextList = 0x234;
-constexpr quint32 ClassLengthRecord = 0x27E;
-constexpr quint32 ClassLengthList = 0x2A3;
+using RecordTags::ClassTextList;
+using RecordTags::ClassTextLengths;
+using RecordTags::ClassTextLengthsList;
+constexpr quint32 ClassTextRecord = RecordTags::ClassStory;
 constexpr int CharactersPerPart = 1000;
 constexpr int CharactersPerRun = 255;
 } // namespace
@@ -166,7 +168,7 @@ DocumentBuilder &DocumentBuilder::longStoryText(quint32 listId, quint32 storyId,
     for (const TextRecord &record : records)
         pairs += u32(quint32(record.text.size())) + u32(record.id);
     record(listId, ClassTextList,
-           tagged(0x210, u32(records.isEmpty() ? 0 : records.first().id) + u32(storyId)) + tagged(0x261, pairs));
+           tagged(0x210, u32(records.isEmpty() ? 0 : records.first().id) + u32(storyId)) + tagged(RecordTags::TagChainList, pairs));
     for (int i = 0; i < records.size(); ++i) {
         if (!records.at(i).stored)
             continue;
@@ -200,15 +202,15 @@ DocumentBuilder &DocumentBuilder::lengthChain(quint32 listId, quint32 storyId, c
     }
     for (int i = 0; i < ids.size(); ++i)
         pairs += u32(covered.value(i)) + u32(ids.at(i));
-    record(listId, ClassLengthList,
-           tagged(0xCA24, u32(ids.isEmpty() ? 0 : ids.first()) + u32(storyId)) + tagged(0x261, pairs));
+    record(listId, ClassTextLengthsList,
+           tagged(0xCA24, u32(ids.isEmpty() ? 0 : ids.first()) + u32(storyId)) + tagged(RecordTags::TagChainList, pairs));
     for (int i = 0; i < ids.size(); ++i) {
         const QList<Length> list = entries.value(i);
         QByteArray payload = u32(0x2A4) + u32(listId) + u16(quint16(list.size()));
         for (const Length &l : list)
             payload += u32(16) + u32(l.characters) + u32(l.owner) + u32(l.cell) + u32(0);
         payload += u32(covered.value(i)) + u32(i > 0 ? ids.at(i - 1) : 0) + u32(i + 1 < ids.size() ? ids.at(i + 1) : 0);
-        record(ids.at(i), ClassLengthRecord, tagged(0x262, payload));
+        record(ids.at(i), ClassTextLengths, tagged(0x262, payload));
     }
     return *this;
 }
