@@ -308,6 +308,16 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
                           .withText(note));
 }
 
+DocumentReader::~DocumentReader()
+{
+    if (device) {
+        if (device->isOpen())
+            device->close();
+        delete device;
+        device = nullptr;
+    }
+}
+
 DocumentReader::OpenStage DocumentReader::OpenDocument(const QString &path)
 {
     // 1. Open read-only.

@@ -78,6 +78,8 @@ class DocumentReader : public QObject, public PageItemLists
     Q_OBJECT
 public:
     explicit DocumentReader(QObject *parent = nullptr) : QObject(parent) {}
+    // Closes and deletes the device the reader opened (OpenDocument).
+    ~DocumentReader() override;
 
     // The lists of the page item being read, to be set back as one.
     PageItemLists &pageItemLists() { return *this; }
@@ -147,9 +149,10 @@ public:
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
     // What the walks find that the rebuild acts on, told as it is found
-    // (reader/Findings.h). The constructor points it at the rebuild's; a
-    // reader run alone may point it elsewhere.
-    Findings *found = nullptr;
+    // (reader/Findings.h). The run points it at the rebuild's; a reader run
+    // alone keeps what it found in keptFindings, or is pointed elsewhere.
+    RecordedFindings keptFindings;
+    Findings *found = &keptFindings;
 
 signals:
     // A message for the user, such as "Wrong File Format.". The repair

@@ -13,13 +13,4 @@ ReadRecords::ReadRecords(QObject *parent)
     // reader.
 }
 
-ReadRecords::~ReadRecords()
-{
-    // The member lists release themselves; the device is ours.
-    if (device) {
-        if (device->isOpen())
-            device->close();
-        delete device;
-        device = nullptr;
-    }
-}
+ReadRecords::~ReadRecords() = default;

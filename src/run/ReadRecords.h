@@ -1,8 +1,8 @@
 #pragma once
 // One repair run: the reader (reader/DocumentReader.h) and the rebuild
 // (rebuild/DocumentRebuild.h) of one document, made together. It owns the
-// rebuild's answer to what the reader finds and the device the reader
-// reads; OpenFile (run/RunSequence.cpp) runs it.
+// rebuild's answer to what the reader finds; OpenFile (run/RunSequence.cpp)
+// runs it.
 #include "rebuild/DocumentRebuild.h"
 #include <memory>
 

@@ -139,9 +139,6 @@ protected:
         reader.found = &told;
         EXPECT_EQ(reader.OpenDocument(path), DocumentReader::OpenStage::Raw);
         reader.RawRecovery();
-        // Only the run owns the device it reads; a reader alone leaves it.
-        delete reader.device;
-        reader.device = nullptr;
         return told;
     }
 

@@ -10,6 +10,7 @@
 #include "support/TempRoot.h"
 
 #include <QFile>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -37,26 +38,19 @@ protected:
         ScriptBridge::setRecorder(nullptr);
         bRawRecovery = false;
         bProsStop = false;
-        drop();
+        reader.reset();
     }
 
     // A new reader, with nothing of the last one's lists, telling told.
     DocumentReader &fresh()
     {
-        drop();
+        reader.reset();
         told.findings.clear();
         messages.clear();
         reader = std::make_unique<DocumentReader>();
         reader->found = &told;
         QObject::connect(reader.get(), &DocumentReader::MessagePrompt, [this](const QString &m) { messages << m; });
         return *reader;
-    }
-    // Only the run owns the device it reads; a reader alone leaves it.
-    void drop()
-    {
-        if (reader)
-            delete reader->device;
-        reader.reset();
     }
 
     QString write(const QByteArray &document)
@@ -160,6 +154,24 @@ TEST_F(ReaderAlone, ThePageIndexIsReadToTheLayoutsDoorAndLeftForIt)
         EXPECT_EQ(reader.masterSpreads.isEmpty(), !c.layout);
         EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QStringLiteral("\n----\n")).toStdString();
     }
+}
+
+// A reader that nobody gave a Findings keeps what it found itself: a raw run
+// over a document without stories or images says it salvaged nothing, and the
+// reader, gone, takes the document it opened with it.
+TEST_F(ReaderAlone, AReaderGivenNoFindingsKeepsItsOwn)
+{
+    reader.reset();
+    auto alone = std::make_unique<DocumentReader>();
+    bRawRecovery = true;
+    ASSERT_EQ(alone->OpenDocument(write(indexable())), Stage::Raw);
+    alone->RawRecovery();
+    ASSERT_FALSE(alone->keptFindings.findings.isEmpty());
+    EXPECT_EQ(alone->keptFindings.findings.last().kind, RecordedFindings::NothingSalvaged);
+    EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QStringLiteral("\n----\n")).toStdString();
+    QPointer<QIODevice> device = alone->device;
+    alone.reset();
+    EXPECT_TRUE(device.isNull());
 }
 
 } // namespace
