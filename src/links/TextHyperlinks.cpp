@@ -86,7 +86,7 @@ void DocumentRebuild::CreateHyperlink()
         if (bProsStop)
             break;
         const qint64 storedStart = h.textSourceStart;
-        const qint64 storedEnd = storedStart + qMax(0, h.textSourceLength);
+        const qint64 storedLength = h.textSourceLength;
         // The range counts the story's stored characters: the main text,
         // then the texts of its notes and table cells. The rebuilt text
         // keeps one character of a table and none of its continuation; a
@@ -119,16 +119,22 @@ void DocumentRebuild::CreateHyperlink()
             covered = writtenStory.text().mid(int(first), int(end - first));
         }
         if (h.textSourceStart < 0 || h.textSourceLength <= 0) {
-            // Nothing of the rebuilt text to make it on.
+            // Nothing of the rebuilt text to make it on. A start or a length
+            // past what any story holds (negative here) is no empty range:
+            // the table names no place in the story for it.
+            QString why;
+            if (storedStart < 0 || storedLength < 0)
+                why = QStringLiteral("where its text lies in the story cannot be told from the story's table of "
+                                     "hyperlink sources");
+            else if (storedLength == 0)
+                why = QStringLiteral("the range of text it covers is empty");
+            else
+                why = QStringLiteral("the characters it covers (%1 to %2 of the story as stored) are not in the "
+                                     "rebuilt text")
+                          .arg(storedStart)
+                          .arg(storedStart + storedLength - 1);
             repairNotes.add(RepairNote::lost("hyperlink").withText(
-                (storedEnd <= storedStart || storedStart < 0
-                                ? QStringLiteral("%1 %2 was not made: the range of text it covers is empty.")
-                                      .arg(HyperlinkNotes::describedFirst(h), where)
-                                : QStringLiteral("%1 %2 was not made: the characters it covers (%3 to %4 of the "
-                                                 "story as stored) are not in the rebuilt text.")
-                                      .arg(HyperlinkNotes::describedFirst(h), where)
-                                      .arg(storedStart)
-                                      .arg(storedEnd - 1))));
+                QStringLiteral("%1 %2 was not made: %3.").arg(HyperlinkNotes::describedFirst(h), where, why)));
             continue;
         }
         if (!PlaceDestinationPage(h, where))

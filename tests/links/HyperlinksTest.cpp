@@ -481,6 +481,38 @@ TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
     EXPECT_TRUE(scripts[0].contains("characters.itemByRange(3,9);\n")) << scripts[0].toStdString();
 }
 
+// A stored start or length past what any story can hold (2^31 characters
+// and more) is no empty range: the note says the hyperlink's place in the
+// story cannot be told; a length of 0 is the one empty range.
+TEST_P(HyperlinkChainTest, ARangePastAnyStoryIsNotCalledEmpty)
+{
+    urlHyperlink();
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
+    r.writtenStory = StoryText::Written(QStringLiteral("Harbour view"));
+    struct Case {
+        quint32 start, length;
+        const char *why;
+    };
+    const Case cases[] = {
+        {0x80000003u, 3, "where its text lies in the story cannot be told from the story's table of hyperlink sources."},
+        {2, 0x80000000u, "where its text lies in the story cannot be told from the story's table of hyperlink sources."},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, "where its text lies in the story cannot be told from the story's table of hyperlink sources."},
+        {2, 0, "the range of text it covers is empty."},
+    };
+    for (const Case &c : cases) {
+        r.repairNotes.clear();
+        scripts.clear();
+        readSources(sourceTable({sourceEntry(0, 1, c.start, c.length, 10)}));
+        EXPECT_TRUE(scripts.isEmpty());
+        EXPECT_EQ(r.repairNotes.texts(),
+                  QStringList{QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame "
+                                             "Spread0TxtFrame1 was not made: ") + QLatin1String(c.why)})
+            << c.start << " " << c.length;
+    }
+}
+
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
 
 // A page label becomes the page's place in the rebuilt document, counted
