@@ -1,6 +1,7 @@
 #include "links/HyperlinkNotes.h"
 
 #include "links/HyperlinkScripts.h"
+#include "records/RebuiltNames.h"
 
 namespace HyperlinkNotes {
 namespace {
@@ -9,10 +10,7 @@ namespace {
 // where a line would become unreadable.
 QString shown(const QString &text)
 {
-    QString out;
-    for (const QChar c : text)
-        if (c.category() != QChar::Other_Control)
-            out += c;
+    const QString out = withoutControlCharacters(text);
     return out.size() > 80 ? out.left(79) + QChar(0x2026) : out;
 }
 
