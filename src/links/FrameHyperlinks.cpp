@@ -1,6 +1,7 @@
 // Hyperlinks whose source is a page item: read when the page item's record
 // names one, written once the frame exists and carries its name.
 #include "links/HyperlinkChain.h"
+#include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -21,11 +22,22 @@ void DocumentRebuild::CreateFrameHyperlink()
     if (bProsStop)
         return;
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    const QString where = QStringLiteral("of frame ") + frame.name;
     for (hyperlink h : qAsConst(frameHyperlinks)) {
         if (bProsStop)
             break;
-        if (PlaceDestinationPage(h, QStringLiteral("of frame ") + frame.name))
-            SendHyperlink(h, HyperlinkScripts::frameHyperlink(h, frame));
+        if (!PlaceDestinationPage(h, where))
+            continue;
+        const QString script = HyperlinkScripts::frameHyperlink(h, frame);
+        if (script.isEmpty() && !h.sourceRecordSeen) {
+            // The frame names a hyperlink whose records do not say where it
+            // goes: as for a text hyperlink, it is named, not invented.
+            repairNotes.add(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
+                QStringLiteral("%1 %2 was not made: where it goes could not be read.")
+                    .arg(HyperlinkNotes::describedFirst(h), where)));
+            continue;
+        }
+        SendHyperlink(h, script);
     }
     frameHyperlinks.clear();
 }

@@ -481,6 +481,24 @@ TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
     EXPECT_TRUE(scripts[0].contains("characters.itemByRange(3,9);\n")) << scripts[0].toStdString();
 }
 
+// A frame that names a hyperlink whose records say nowhere it goes (here its
+// source record is missing) gets no invented link, and the loss is named.
+TEST_P(HyperlinkChainTest, AFramesHyperlinkThatGoesNowhereIsNamed)
+{
+    urlHyperlink();
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+    TextFrameName = QStringLiteral("Spread0TxtFrame4");
+    readFrame(500);
+    readFrame(10);
+    r.CreateFrameHyperlink();
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("hyperlinkURLDestinations.add(")) << scripts[0].toStdString();
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("A hyperlink of frame Spread0TxtFrame4 was not made: where it goes could not "
+                                         "be read.")});
+}
+
 // A stored start or length past what any story can hold (2^31 characters
 // and more) is no empty range: the note says the hyperlink's place in the
 // story cannot be told; a length of 0 is the one empty range.
