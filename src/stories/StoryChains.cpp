@@ -39,6 +39,11 @@ struct Learnt {
     // Every list of a kind, read once: list record -> its entries.
     QHash<int, QHash<quint32, StoryChains::List>> lists;
     QSet<int> listsRead;
+    // Per kind, record -> the first of those lists that holds it.
+    QHash<int, QHash<quint32, quint32>> holders;
+    // The lists records of the chains named, each read once: list record ->
+    // its entries.
+    QHash<quint32, StoryChains::List> named;
     // Per kind, record -> the record its words name as the one before it.
     QHash<int, QHash<quint32, QList<quint32>>> after;
     QSet<int> recordsRead;
@@ -87,8 +92,13 @@ StoryChains::List parseList(quint32 record, const QByteArray &content)
             return Step::unknown();
         const quint32 n = qMin<quint32>(in.u16(a.payload), (a.size - 2) / 8);
         list.record = record;
-        for (quint32 k = 0; k < n; ++k)
-            list.entries.append({in.u32(a.payload + 2 + 8 * k + 4), in.u32(a.payload + 2 + 8 * k)});
+        list.entries.reserve(int(n));
+        for (quint32 k = 0; k < n; ++k) {
+            const quint32 id = in.u32(a.payload + 2 + 8 * k + 4);
+            list.entries.append({id, in.u32(a.payload + 2 + 8 * k)});
+            if (!list.places.contains(id))
+                list.places.insert(id, int(k));
+        }
         return Step::stop();
     });
     return list;
@@ -150,11 +160,7 @@ quint32 recordClass(Kind kind) { return info(kind).recordClass; }
 
 int List::indexOf(quint32 id) const
 {
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).id == id)
-            return i;
-    }
-    return -1;
+    return places.value(id, -1);
 }
 
 List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
@@ -163,24 +169,30 @@ List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
     if (id == 0 || bProsStop)
         return List();
     if (named != 0 && r.RecordClass(named) == k.listClass) {
-        const List list = parseList(named, contentOf(r, named));
-        if (list.indexOf(id) >= 0)
-            return list;
+        // Read once: every record of a long chain names its list.
+        auto known = g_learnt.named.constFind(named);
+        if (known == g_learnt.named.cend())
+            known = g_learnt.named.insert(named, parseList(named, contentOf(r, named)));
+        if (known->indexOf(id) >= 0)
+            return *known;
     }
     QHash<quint32, List> &lists = g_learnt.lists[int(kind)];
+    QHash<quint32, quint32> &holders = g_learnt.holders[int(kind)];
     if (!g_learnt.listsRead.contains(int(kind))) {
         g_learnt.listsRead.insert(int(kind));
         for (const quint32 record : recordsOfClass(r, k.listClass)) {
             const List list = parseList(record, contentOf(r, record));
-            if (list.record != 0)
-                lists.insert(record, list);
+            if (list.record == 0)
+                continue;
+            lists.insert(record, list);
+            for (const Entry &entry : list.entries) {
+                if (!holders.contains(entry.id))
+                    holders.insert(entry.id, record);
+            }
         }
     }
-    for (const List &list : qAsConst(lists)) {
-        if (list.indexOf(id) >= 0)
-            return list;
-    }
-    return List();
+    const auto holder = holders.constFind(id);
+    return holder == holders.cend() ? List() : lists.value(*holder);
 }
 
 quint32 recordAfter(DocumentRebuild &r, quint32 previous, Kind kind)

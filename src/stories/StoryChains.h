@@ -17,6 +17,7 @@
 // it from here: from the list, or from the record that names it as the one
 // before. The lists and the records' words are read from the document when
 // first needed, once per run.
+#include <QHash>
 #include <QVector>
 #include <QtGlobal>
 
@@ -39,14 +40,18 @@ struct Entry {
 struct List {
     quint32 record = 0; // 0: no list holds the record asked for
     QVector<Entry> entries;
-    // Where `id` stands in the list (-1: not in it).
+    // Where `id` stands in the list (-1: not in it): its first place.
     int indexOf(quint32 id) const;
+
+    // Each record's first place in entries, so that a walk that asks at
+    // every record of a long chain does not go through the list each time.
+    QHash<quint32, int> places;
 };
 
 // The list that holds record `id` of a chain of this kind: the list record
-// `named` (the one a record of the chain names) when it holds it, else any
-// list of that kind in the document. A list is believed only when it holds
-// the record.
+// `named` (the one a record of the chain names) when it holds it, else the
+// first list of that kind in the record-id table that holds it. A list is
+// believed only when it holds the record. Each list is read once per run.
 List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind);
 
 // The record of the kind's record class whose words name `previous` as the

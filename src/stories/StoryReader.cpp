@@ -358,6 +358,12 @@ Link StoryScan::scan(quint32 length, qint64 available)
 
     qint64 o = 0;
     while (!m_ended && !bProsStop && o <= qint64(length) - 4) {
+        // Past the bytes that were read no tag can be read: a record that
+        // claims far more than it holds ends here, not a byte at a time at
+        // the length it claims (up to the document's size, for every record
+        // of a chain).
+        if (o + 4 > p.bytes().size())
+            break;
         if (!p.readable(o, o + 4)) {
             // What could not be read holds no tags.
             ++o;
