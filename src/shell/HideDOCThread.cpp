@@ -30,8 +30,9 @@ void HideDOCThread::setPassRunner(PassRunner runner)
     g_runner = std::move(runner);
 }
 
-HideDOCThread::HideDOCThread(QObject *parent)
+HideDOCThread::HideDOCThread(QObject *parent, int pauseMs)
     : QThread(parent)
+    , m_pauseMs(pauseMs)
 {
 }
 
@@ -61,7 +62,7 @@ QString HideDOCThread::hideScript(const QString &applicationName)
 bool HideDOCThread::waitBeforeNextPass()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_wake.wait_for(lock, std::chrono::milliseconds(PassPauseMs), [this] { return m_runEnded; });
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_pauseMs), [this] { return m_runEnded; });
     return !m_runEnded;
 }
 

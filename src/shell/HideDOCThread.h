@@ -17,7 +17,8 @@ public:
     // osascript process being started back to back.
     static constexpr int PassPauseMs = 500;
 
-    explicit HideDOCThread(QObject *parent = nullptr);
+    // pauseMs: the pause between passes (a test may lengthen it).
+    explicit HideDOCThread(QObject *parent = nullptr, int pauseMs = PassPauseMs);
     ~HideDOCThread() override;
 
     // The run this thread hides InDesign for has ended: no further pass
@@ -41,4 +42,5 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_runEnded = false;
+    const int m_pauseMs;
 };

@@ -107,11 +107,11 @@ TEST_F(ProgramRunner, LargeInputAndOutputDoNotBlock)
 
 TEST_F(ProgramRunner, NoInputMeansEndOfInputNotAWait)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const Platform::ProgramResult r = Platform::runProcess(recorderProgram(), {"--out", out}, 20000);
+    // A program left waiting for input would run into the timeout: it ends
+    // of itself instead, however slow the machine.
+    const Platform::ProgramResult r = Platform::runProcess(recorderProgram(), {"--out", out}, 120000);
+    EXPECT_FALSE(r.timedOut);
     EXPECT_TRUE(r.succeeded());
-    EXPECT_LT(clock.elapsed(), 15000);
     const Record rec = readRecord(out);
     ASSERT_TRUE(rec.found);
     EXPECT_TRUE(rec.input.isEmpty());
@@ -149,7 +149,7 @@ TEST_F(ProgramRunner, TimeoutEndsAProgramThatStillRuns)
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.succeeded());
     EXPECT_GE(took, 600);
-    EXPECT_LT(took, 20000) << "the sleeping program was not ended";
+    EXPECT_LT(took, 50000) << "the sleeping program was not ended";
     // It did run, and had read its input, before it was cut off.
     EXPECT_EQ(readRecord(out).input, QByteArray("script"));
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -48,8 +49,15 @@ TEST_F(Dialogs, MessageBoxShowsItsWholeTextAndAFailureAsAnError)
          MessagDialog::Kind::Error},
         {"many lines", QString("line\n").repeated(12) + "last line", MessagDialog::Kind::Information},
     };
-    const QImage info = QImage(":/info.png").convertToFormat(QImage::Format_ARGB32);
-    const QImage error = QImage(":/error.png").convertToFormat(QImage::Format_ARGB32);
+    // The picture as a label shows it: through a pixmap, as the box loads it.
+    // Compared with the file's own pixels, a pixmap's premultiplied round trip
+    // differs in a few pixels on some processors, which says nothing of the
+    // icon the box chose.
+    auto picture = [](const char *resource) {
+        return QPixmap(QString::fromLatin1(resource)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage info = picture(":/info.png");
+    const QImage error = picture(":/error.png");
     ASSERT_FALSE(error.isNull());
     ASSERT_NE(info, error);
     for (const auto &c : cases) {

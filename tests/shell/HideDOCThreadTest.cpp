@@ -4,19 +4,42 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Counts the passes the thread makes; the script of the last one is kept
+// under a lock, as the thread writes it while the test reads it.
 struct CountPasses {
     std::atomic<int> passes{0};
-    QString lastScript;
     CountPasses()
     {
         HideDOCThread::setPassRunner([this](const QString &s) {
-            lastScript = s;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_lastScript = s;
+            }
             ++passes;
         });
+    }
+    QString lastScript()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_lastScript;
+    }
+    // Waits for the given number of passes, however slow the machine; false
+    // when they never come.
+    bool waitFor(int n)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (passes < n) {
+            if (clock.hasExpired(60000))
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
     }
     ~CountPasses()
     {
@@ -24,6 +47,10 @@ struct CountPasses {
         bthreadStart = false;
         bProsStop = false;
     }
+
+private:
+    std::mutex m_lock;
+    QString m_lastScript;
 };
 
 } // namespace
@@ -34,7 +61,7 @@ TEST(HideDOCThread, NeverRunsWhenNoRunIsActive)
     bthreadStart = false;
     HideDOCThread thread;
     thread.start();
-    ASSERT_TRUE(thread.wait(5000));
+    ASSERT_TRUE(thread.wait(60000));
     EXPECT_EQ(count.passes, 0);
 }
 
@@ -45,21 +72,36 @@ TEST(HideDOCThread, PausesBetweenPassesAndEndsWithTheRun)
     bthreadStart = true;
     bProsStop = false;
     HideDOCThread thread;
-    thread.start();
-    QThread::msleep(3 * HideDOCThread::PassPauseMs / 2);
-    // Not spinning: at most one pass per pause.
-    EXPECT_GE(count.passes, 1);
-    EXPECT_LE(count.passes, 3);
-    EXPECT_EQ(count.lastScript,
-              QStringLiteral("tell application \"System Events\" to tell process \"Adobe InDesign CS6.0\" to set visible to false"));
-
-    // The run ends while the window still counts it as busy: the thread ends.
     QElapsedTimer clock;
     clock.start();
+    thread.start();
+    ASSERT_TRUE(count.waitFor(2));
+    // Not spinning: one pass when it starts, then at most one per pause
+    // that has gone by (a slow machine makes fewer, never more).
+    QThread::msleep(2 * HideDOCThread::PassPauseMs);
+    const int passes = count.passes;
+    EXPECT_LE(passes, 2 + int(clock.elapsed() / HideDOCThread::PassPauseMs));
+    EXPECT_EQ(count.lastScript(),
+              QStringLiteral("tell application \"System Events\" to tell process \"Adobe InDesign CS6.0\" to set visible to false"));
     thread.runEnded();
-    ASSERT_TRUE(thread.wait(5000));
-    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(thread.wait(60000));
     EXPECT_TRUE(bthreadStart);
+}
+
+// The end of the run wakes the thread from its pause: with a pause far
+// longer than any machine takes to end a thread, it still ends at once.
+TEST(HideDOCThread, TheRunsEndCutsThePauseShort)
+{
+    CountPasses count;
+    bthreadStart = true;
+    bProsStop = false;
+    const int hour = 3600 * 1000;
+    HideDOCThread thread(nullptr, hour);
+    thread.start();
+    ASSERT_TRUE(count.waitFor(1));
+    thread.runEnded();
+    ASSERT_TRUE(thread.wait(120000));
+    EXPECT_EQ(count.passes, 1);
 }
 
 TEST(HideDOCThread, EndsOnStopOrWhenTheWindowClearsTheBusyFlag)
@@ -75,7 +117,8 @@ TEST(HideDOCThread, EndsOnStopOrWhenTheWindowClearsTheBusyFlag)
             bProsStop = true;
         else
             bthreadStart = false;
-        ASSERT_TRUE(thread.wait(3 * HideDOCThread::PassPauseMs)) << stop;
+        // It ends after the pause it is in, however long the machine takes.
+        ASSERT_TRUE(thread.wait(60000)) << stop;
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include <QRadioButton>
 #include <QProgressBar>
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QSet>
 #include <QSettings>
@@ -445,8 +448,15 @@ TEST_F(Window, LogKeepsKindsOneAndFourAndDropsTheRest)
     const int at = text.indexOf("Repairing started on ");
     ASSERT_GE(at, 0);
     const QString stamp = text.mid(at + int(strlen("Repairing started on "))).section('\n', 0, 0);
-    EXPECT_EQ(stamp, QDateTime::fromString(stamp, Qt::TextDate).toString(Qt::TextDate));
-    EXPECT_TRUE(QDateTime::fromString(stamp, Qt::TextDate).isValid()) << stamp.toStdString();
+    // The stamp is the date and time in the desktop's language, as a text
+    // date names them ("Wed Dec 16 15:02:50 2026", "Mi. Dez. 16 15:02:50
+    // 2026"): read it back in that form and language, and it is today's.
+    const QString form = QStringLiteral("ddd MMM d HH:mm:ss yyyy");
+    const QDateTime when = QLocale::system().toDateTime(stamp, form);
+    ASSERT_TRUE(when.isValid()) << stamp.toStdString();
+    EXPECT_EQ(QLocale::system().toString(when, form), stamp);
+    EXPECT_EQ(stamp, when.toString(Qt::TextDate));
+    EXPECT_LE(std::abs(when.secsTo(QDateTime::currentDateTime())), 24 * 3600) << stamp.toStdString();
     EXPECT_TRUE(window->logWindow->findChild<QPushButton *>("clearlog")->isEnabled());
 
     // The log button opens the log window modally.

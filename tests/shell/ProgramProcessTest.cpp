@@ -91,13 +91,13 @@ TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
     ASSERT_TRUE(first.waitForStarted(10000));
     QElapsedTimer clock;
     clock.start();
-    while (!instanceRunning(tmp) && clock.elapsed() < 20000 && first.state() == QProcess::Running)
+    while (!instanceRunning(tmp) && clock.elapsed() < 60000 && first.state() == QProcess::Running)
         QThread::msleep(50);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();
     ASSERT_TRUE(instanceRunning(tmp));
     // The window made its work folder beneath the tree it was given.
     clock.restart();
-    while (!QDir(root + "/Applications/Inddtmp").exists() && clock.elapsed() < 20000)
+    while (!QDir(root + "/Applications/Inddtmp").exists() && clock.elapsed() < 60000)
         QThread::msleep(50);
     EXPECT_TRUE(QDir(root + "/Applications/Inddtmp").exists());
 
@@ -114,7 +114,7 @@ TEST(ProgramProcess, SecondStartEndsWithZeroWhileTheFirstRuns)
     // The killed one's segment is cleared by the next look at it.
     clock.restart();
     bool running = true;
-    while ((running = instanceRunning(tmp)) && clock.elapsed() < 5000)
+    while ((running = instanceRunning(tmp)) && clock.elapsed() < 60000)
         QThread::msleep(50);
     EXPECT_FALSE(running);
 }

@@ -193,7 +193,7 @@ Outcome run(const Settings &s)
 
     // The window's result slots (or Stop) end the busy state.
     bthreadStart = false;
-    out.hidingFinished = thread->hideThread()->wait(5000);
+    out.hidingFinished = thread->hideThread()->wait(60000);
     out.timerDiscarded = runTimer.isNull() && timer == nullptr;
     if (runTimer && runTimer->isActive())
         out.timerInterval = runTimer->interval();

@@ -1,29 +1,51 @@
 // One QApplication for every test program: widgets, timers and queued
 // signals all need it. Runs headless (QT_QPA_PLATFORM=offscreen), with the
 // program host the program itself installs (the stand-ins off the Mac), and
-// with the program's font resolution.
+// with the program's font resolution and no screen scaling, whatever the
+// desktop the tests run on asks for: the window's tests measure what the
+// program lays out, not the desktop's settings.
 #include "AppStartup.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The variables by which a desktop scales Qt's screens and fonts.
+const char *const kScreenVariables[] = {
+    "QT_FONT_DPI",          "QT_SCALE_FACTOR",        "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Set aside while the screens are set up, put back after: programs the
+    // tests start read the desktop's own.
+    std::vector<std::pair<const char *, QByteArray>> setAside;
+    for (const char *name : kScreenVariables) {
+        if (qEnvironmentVariableIsSet(name)) {
+            setAside.emplace_back(name, qgetenv(name));
+            qunsetenv(name);
+        }
+    }
+#ifndef Q_OS_MACOS
     // Fonts as the program shows them: off the Mac it reads them at 72 dpi,
     // where a point is a pixel, as the forms were laid out (runApplication).
-    bool forcedDpi = false;
-#ifndef Q_OS_MACOS
-    if (!qEnvironmentVariableIsSet("QT_FONT_DPI")) {
-        qputenv("QT_FONT_DPI", "72");
-        forcedDpi = true;
-    }
+    qputenv("QT_FONT_DPI", "72");
 #endif
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     QApplication app(argc, argv);
-    // Programs the tests start read their own.
-    if (forcedDpi)
-        qunsetenv("QT_FONT_DPI");
+    qunsetenv("QT_FONT_DPI");
+    for (const auto &[name, value] : setAside)
+        qputenv(name, value);
     installProgramHost();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

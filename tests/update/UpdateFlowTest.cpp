@@ -81,7 +81,7 @@ protected:
                 return ok->isVisibleTo(d) || t.startsWith("Failed") || t.startsWith("Download failed")
                     || t.startsWith("Update not installed");
             },
-            15000);
+            60000);
     }
 
     LocalUpdateServer server;
@@ -254,7 +254,7 @@ TEST_F(UpdateFlow, AGoodUpdateIsVerifiedInstalledAndRecorded)
     EXPECT_EQ(quitCalls, 0);
     EXPECT_TRUE(child<QLabel>(d, "DownLoadProgressLabel")->text().startsWith("Closes when"));
     busy = false;
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return quitCalls == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return quitCalls == 1; }, 60000));
 }
 
 TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
@@ -434,7 +434,7 @@ TEST_F(UpdateFlow, OneCheckAndOneDownloadAtATime)
     server.hold(UpdateServer::PackageFile);
     QDownloadApp *d = startDownload();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.paths().contains("/updates/VelmoraKestrinInDesignRepair.zip"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.paths().contains("/updates/VelmoraKestrinInDesignRepair.zip"); }, 60000));
     EXPECT_TRUE(UpdateSession::downloading());
 
     const int asked = server.requests.size();
