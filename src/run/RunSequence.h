@@ -5,8 +5,9 @@
 // target document, reads the page index (DocumentReader::ReadPageIndex) and
 // hands over to the layout driver (DocumentRebuild::ReadMasterPageBlockInfo).
 //
-// The hand-over seams, through which tests, the report tool and the fuzzer
-// run the reader without the layout rebuild or raw recovery: while set, the
+// The hand-over seams, through which tests, the report tool and the fuzz
+// targets run the reader without the layout rebuild (the fuzz targets run
+// raw recovery itself) or without raw recovery: while set, the
 // run calls the function in place of ReadMasterPageBlockInfo (layout) or
 // RawRecovery (raw) at the very point where it would call them.
 #include <functional>

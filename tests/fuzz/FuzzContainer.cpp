@@ -1,9 +1,11 @@
 // libFuzzer target: ReadRecords::OpenFile over arbitrary bytes to the end of
 // the index stages, then the block reader over the records the index names
 // (lookup, data page, slot table, split and multi-piece joining), with every
-// block content read through the content-parser seam. No InDesign: the
-// script recorder takes the scripts; the layout and raw-recovery hand-overs
-// are replaced.
+// block content read through the content-parser seam; then the same bytes
+// as a raw run, through the real raw recovery: its walk of the tables, the
+// look at the pages (RawPageScan) and the salvage pages the rebuild writes.
+// No InDesign: the script recorder takes the scripts; the layout hand-over
+// is replaced (the id-reader target reads the layout's records).
 #include "FuzzDocument.h"
 #include "reader/BlockAccess.h"
 #include "reader/DocumentHeader.h"
@@ -46,7 +48,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     FuzzDocument::setUp(argc, argv);
     DocumentContainer::setIndexObserver(walkBlocks);
     RunSequence::setLayoutHandOver([](ReadRecords &) {});
-    RunSequence::setRawRecoveryHandOver([](ReadRecords &) {});
     // The content is read (never more than the input holds: a damaged
     // length must not make each input allocate a megabyte).
     BlockAccess::setContentParser([](DocumentReader &r, quint32 length) { DeviceReader(r.device).readBytes(length); });
@@ -55,7 +56,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (FuzzDocument::prepare(data, size))
-        FuzzDocument::open();
+    if (!FuzzDocument::prepare(data, size))
+        return 0;
+    FuzzDocument::open();
+    // The raw run the window offers for a document whose index fails, here
+    // for every input: the salvage must hold wherever the tables lead.
+    FuzzDocument::prepare(data, size);
+    bRawRecovery = true;
+    FuzzDocument::open();
     return 0;
 }

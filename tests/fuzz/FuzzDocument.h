@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ inline void setUp(int *argc, char ***argv)
     // The block temp files the joiners write go there too.
     qputenv("TMPDIR", QFile::encodeName(dir()->path()));
     inputPath() = dir()->path() + QStringLiteral("/input.indd");
+    // The work folder, as the window makes it at start: raw recovery takes
+    // the images it salvages into a folder there.
+    QDir().mkpath(Platform::localFolder(QStringLiteral("/Applications/Inddtmp")));
     ScriptBridge::setRecorder([](const QString &) { return true; });
     Platform::setProgramHost(Platform::ProgramHost());
     // The document is the input's bytes, whenever a reader opens it.

@@ -5,7 +5,9 @@
 // the real dispatcher), every page-list entry and layer with ReadBlockOffset,
 // and records of the index as id-chain records with ReadSingleIdBlock,
 // following each chain to its end, as colour records with ReadColorValue,
-// as style records and run lists, and as table objects; first, the page setup of the
+// as style records and run lists, as table objects, and as story records,
+// whole or lost, whose long-story chains (text, text lengths, anchored
+// objects) are followed through their lists; first, the page setup of the
 // document-preferences record. Ids that lead back, point at themselves or at
 // nothing must end; nothing may crash, hang or grow without bound.
 // No InDesign: the script recorder takes the scripts.
@@ -77,6 +79,23 @@ void readChains(ReadRecords &r)
         // The same record as a page content block.
         if (r.device && locate(r, first))
             r.ReadBlockOffset(blockinfo.slot, blockinfo.length);
+        // The same record as a frame's record, read as the per-page reader
+        // reads it: through the dispatcher, a story record read and written
+        // into the frame with its long-story chains followed past records
+        // that cannot be read; a record that cannot be read, or holds no
+        // text, taken up by the chain it belongs to (its list, its
+        // neighbours' words).
+        TextFrameName = QStringLiteral("FuzzTxtFrame");
+        if (r.device) {
+            recId = FrameId = first;
+            TotalAfterLen = 0;
+            bIdPresent = r.ReadNextBlockInfo(qint32(first));
+            const bool read = r.ReadGroupFrameNumber();
+            if (r.device && (!read || !r.storiesWritten.contains(first)))
+                r.ReadStoryFromLostRecord(first);
+        }
+        r.ResetStoryRunState();
+        TextFrameName.clear();
         // The same record as a style record of either kind, and its first
         // block's content as the runs of a story.
         for (const bool character : {false, true}) {
@@ -126,6 +145,7 @@ void resetWalk()
     SpreadPageIndex = 0;
     TotalPageOnSpread = 0;
     NextId = 0;
+    bIdPresent = false;
     Sp = Mp = tf = 0;
     Mpage = master();
     TocProp = tocproperty();
@@ -142,7 +162,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         readSpreads(r);
         readChains(r);
     });
-    RunSequence::setRawRecoveryHandOver([](ReadRecords &) {});
     return 0;
 }
 

@@ -1,12 +1,15 @@
 // Writes the fuzz targets' seed documents: small synthetic documents of
 // every block shape, and documents of a few pages (page setup, masters,
 // spreads and their page lists, layers, frames, groups, a story record, id
-// lists that lead back), in both byte orders, from the test document builder.
+// lists that lead back, a long story in chains of records and two images,
+// whole, with a record lost, cut short, without its record table and without
+// its block table), in both byte orders, from the test document builder.
 // They stay a few dozen KiB, so a target runs thousands of inputs a second.
 #include "layout/PageItemDocument.h"
 #include "support/DocumentBuilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <cstdio>
 
@@ -90,11 +93,45 @@ void cyclesDocument(DocumentBuilder &b)
     addItemList(b, 0x210, 0x210, {0x220, 0x200});
 }
 
+// A frame whose story is stored in a chain of three text records (a
+// slotted one, a whole page, a slotted one) under their list record, with
+// the story's text lengths in a chain of their own; `lostFirst` makes the
+// first text record's block-info entry name a slot no page holds, so the
+// reader goes on from the list.
+QByteArray longStoryDocument(DocumentBuilder &b, bool lostFirst)
+{
+    onePageSpread(b, 0x300, {0x400});
+    Item frame;
+    frame.id = 0x400;
+    frame.refersTo = 0x500;
+    addItem(b, frame);
+    b.longStoryText(0x500, 0x4FF,
+                    {{0x501, QByteArray("First words. ").repeated(90), DocumentBuilder::Shape::Slotted},
+                     {0x502, QByteArray("Middle words. ").repeated(210), DocumentBuilder::Shape::WholePage},
+                     {0x503, QByteArray("Last words."), DocumentBuilder::Shape::Slotted}});
+    b.lengthChain(0x510, 0x4FF, {0x511, 0x512}, {{{1170, 0x4FF}}, {{2951, 0x4FF}}});
+    // Two images for raw recovery: one that begins on a page of its own and
+    // goes on in a slotted piece, and a small one in a slot.
+    b.multiPieceRecord(0x520, 0x129, {QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2700, 'j'), QByteArray(200, 'k')});
+    b.record(0x521, 0x129, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(60, 'p'));
+    QByteArray document = b.build();
+    if (lostFirst)
+        DocumentBuilder::putU32(document, b.layout().pieces.value(0x501).first().infoEntry + 12, 0xFFFF);
+    return document;
+}
+
 } // namespace
 
 static void write(const QString &dir, const QString &name, DocumentBuilder &b)
 {
     if (!b.writeTo(dir + QLatin1Char('/') + name))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+}
+
+static void writeBytes(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
 }
 
@@ -134,6 +171,33 @@ int main(int argc, char **argv)
         DocumentBuilder pages(order);
         pagesDocument(pages);
         write(dir, QStringLiteral("pages-%1.indd").arg(tag), pages);
+
+        // Long stories: whole, with a lost first record, and for raw
+        // recovery's look at the pages, cut short at its whole-page record
+        // (the header's page count goes past the end), with its record-id
+        // table page gone (the block-info table names records no record
+        // table names) and with its block-info table gone (the pages alone
+        // show where the records lie).
+        for (const bool lostFirst : {false, true}) {
+            DocumentBuilder story(order);
+            const QByteArray document = longStoryDocument(story, lostFirst);
+            writeBytes(dir, QStringLiteral("longstory%1-%2.indd").arg(lostFirst ? "-lost" : "", tag), document);
+            if (lostFirst)
+                continue;
+            const int wholePage = story.layout().pieces.value(0x502).first().page;
+            writeBytes(dir, QStringLiteral("longstory-cut-%1.indd").arg(tag),
+                       document.left(int(DocumentBuilder::pageStart(wholePage))));
+            QByteArray noRecordTable = document;
+            for (const int page : story.layout().recordIdTablePages)
+                noRecordTable.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                                      QByteArray(DocumentBuilder::PageSize, '\0'));
+            writeBytes(dir, QStringLiteral("longstory-norecordtable-%1.indd").arg(tag), noRecordTable);
+            QByteArray noBlockTable = document;
+            for (const int page : story.layout().blockInfoTablePages)
+                noBlockTable.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                                     QByteArray(DocumentBuilder::PageSize, '\0'));
+            writeBytes(dir, QStringLiteral("longstory-noblocktable-%1.indd").arg(tag), noBlockTable);
+        }
 
         DocumentBuilder cycles(order);
         cyclesDocument(cycles);

@@ -42,6 +42,50 @@ QByteArray storyContent(const DocumentBuilder &b, const QList<QByteArray> &texts
     return QByteArray(leading, '\x05') + b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record;
 }
 
+// What InDesign must run for the salvaged story "One story": a page of its
+// own, its frame 12.7 mm in from the page's edges, the text, escaped, in
+// Minion Pro at 30 points, flowing on over at most one page (a story of 9
+// characters needs no more).
+const QString OneStoryPage = QStringLiteral(
+    "#target indesign\n"
+    "var myDocument=app.activeDocument;\n"
+    "myDocument.documentPreferences.facingPages = false;\n"
+    "myDocument.documentPreferences.allowPageShuffle = true;\n"
+    "with(myDocument.viewPreferences)\n{\n"
+    " horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
+    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
+    "function salvageBounds(page)\n{\n"
+    "var b = page.bounds;\n"
+    "return [b[0] + 12.7, b[1] + 12.7, b[2] - 12.7, b[3] - 12.7];\n}\n"
+    "var myPage = myDocument.pages.lastItem();\n"
+    "if (myPage.pageItems.length > 0)\n{\n"
+    "myPage = myDocument.pages.add(LocationOptions.AT_END);\n}\n"
+    "var myTextFrame = myPage.textFrames.add();\n"
+    "myTextFrame.geometricBounds = salvageBounds(myPage);\n"
+    "myTextFrame.contents = \"One story\";\n"
+    "var myTextObject =myTextFrame.parentStory.texts.everyItem();\n"
+    "try\n{\n"
+    "myTextObject.appliedFont = app.fonts.item(\"Minion Pro\");\n"
+    "myTextObject.fontStyle = \"Regular\";\n"
+    "}\ncatch(myError)\n{\n}\n"
+    "myTextObject.justification = Justification.leftAlign;\n"
+    "myTextObject.pointSize = 30;\n"
+    "var myFrame = myTextFrame;\n"
+    "for (var myPages = 1; myFrame.overflows && myPages < 1; myPages++)\n{\n"
+    "var myNextPage = myDocument.pages.add(LocationOptions.AT_END);\n"
+    "var myNextFrame = myNextPage.textFrames.add();\n"
+    "myNextFrame.geometricBounds = salvageBounds(myNextPage);\n"
+    "myFrame.nextTextFrame = myNextFrame;\n"
+    "myFrame = myNextFrame;\n}\n");
+
+// The run's last script: the rebuilt document's spreads as JPEG images into
+// the run's temporary folder, the first named "1.jpg".
+const QString PreviewExport = QStringLiteral(
+    "#target indesign\n"
+    "var myDocument =app.activeDocument;\n"
+    "app.jpegExportPreferences.exportingSpread = true;\n"
+    "myDocument.exportFile(ExportFormat.JPG,File(\"/Applications/Inddtmp/1.jpg\"),false);\n");
+
 struct Salvage {
     QStringList scripts;
     QList<QByteArray> placedFiles; // the salvage file's bytes when each image was placed
@@ -177,11 +221,11 @@ TEST_F(RawRecoveryTest, StoriesInBothByteOrdersGetAPageEach)
         // and the export.
         const QStringList pages = s.scripts.filter(QStringLiteral("myTextFrame.contents"));
         ASSERT_EQ(pages.size(), 2);
-        EXPECT_EQ(pages.at(0), DocumentScripts::storyPageScript(QStringLiteral("One story")));
+        EXPECT_EQ(pages.at(0), OneStoryPage);
         ASSERT_GE(s.scripts.size(), 3);
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 3), DocumentScripts::removeEmptyFramesScript());
         EXPECT_EQ(s.scripts.at(s.scripts.size() - 2), DocumentScripts::removeEmptyPagesScript());
-        EXPECT_EQ(s.scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")));
+        EXPECT_EQ(s.scripts.last(), PreviewExport);
     }
 }
 
@@ -405,7 +449,7 @@ TEST_F(RawRecoveryTest, StopEndsTheSalvageButKeepsTheCleanUp)
     reader.OpenFile(path);
     bProsStop = false;
     EXPECT_EQ(scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
-    EXPECT_EQ(scripts.last(), DocumentScripts::previewExportScript(QStringLiteral("/Applications/Inddtmp")));
+    EXPECT_EQ(scripts.last(), PreviewExport);
 }
 
 TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
