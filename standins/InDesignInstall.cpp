@@ -28,7 +28,9 @@ const char *const Mark = ".velmora-standin";
 
 QString wantedFolder()
 {
-    const QString wanted = Platform::setting(QStringLiteral("indesign"), QLatin1String(DefaultEdition)).trimmed();
+    // A first start writes the default, so that the settings file shows
+    // the setting to change.
+    const QString wanted = Platform::keepSetting(QStringLiteral("indesign"), QLatin1String(DefaultEdition)).trimmed();
     if (wanted.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         return QString();
     for (const Edition &e : Editions) {

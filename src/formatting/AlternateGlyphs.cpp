@@ -81,23 +81,30 @@ QString countedCharacters(int n)
 
 } // namespace
 
-QChar characterOf(const QString &glyphName)
+uint codeOf(const QString &glyphName)
 {
     const QString base = glyphName.section(QLatin1Char('.'), 0, 0);
     const auto known = names().constFind(base);
     if (known != names().constEnd())
-        return QChar(*known);
+        return *known;
     static const QRegularExpression code(QStringLiteral("^(?:uni([0-9A-F]{4})|u([0-9A-F]{4,6}))$"));
     const QRegularExpressionMatch m = code.match(base);
     if (!m.hasMatch())
-        return QChar();
+        return 0;
     bool ok = false;
     const uint value = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toUInt(&ok, 16);
-    // One UTF-16 unit, so that every stored position stays where it was;
-    // a surrogate or U+FFFD itself is no character to set.
-    if (!ok || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF) || value == kReplacement || value < 0x20)
-        return QChar();
-    return QChar(ushort(value));
+    // A surrogate, U+FFFD itself, a control character or a value past
+    // Unicode is no character to set.
+    if (!ok || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) || value == kReplacement || value < 0x20)
+        return 0;
+    return value;
+}
+
+QChar characterOf(const QString &glyphName)
+{
+    // One UTF-16 unit.
+    const uint code = codeOf(glyphName);
+    return code <= 0xFFFF ? QChar(ushort(code)) : QChar();
 }
 
 Restored restore(QString &stored, const QList<Paragraphformating> &runs, qint64 length)
@@ -113,13 +120,16 @@ Restored restore(QString &stored, const QList<Paragraphformating> &runs, qint64 
             break;
         if (run.alternateGlyph.isEmpty())
             continue;
-        const QChar c = characterOf(run.alternateGlyph);
-        if (c.isNull())
+        const uint code = codeOf(run.alternateGlyph);
+        if (code == 0)
             continue;
         const int first = int(qBound<qint64>(0, run.runStart, end));
         const int last = int(qBound<qint64>(-1, qint64(run.runStart) + run.runLength - 1, end - 1));
         for (auto at = waiting.lower_bound(first); at != waiting.end() && *at <= last;) {
-            stored[*at] = c;
+            if (code > 0xFFFF)
+                out.wide.insert(*at, code);
+            else
+                stored[*at] = QChar(ushort(code));
             ++out.restored;
             at = waiting.erase(at);
         }

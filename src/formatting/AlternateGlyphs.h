@@ -13,6 +13,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,16 +24,24 @@ namespace AlternateGlyphs {
 // names are those of the Latin and punctuation glyphs of Adobe's glyph
 // list; a ligature of f's is its presentation form), or a null QChar.
 QChar characterOf(const QString &glyphName);
+// The same, as a code point, also beyond U+FFFF ("u1F600"); 0 for none.
+uint codeOf(const QString &glyphName);
 
 struct Restored {
     int restored = 0; // U+FFFD characters given the character their glyph is a form of
     int left = 0;     // U+FFFD characters left as they are
+    // Of the restored, those whose character takes two UTF-16 units (past
+    // U+FFFF), by stored position: the stored text keeps U+FFFD there, one
+    // unit, so that every stored position stays where it was, and the
+    // written text (StoryText::Written) takes the character from here.
+    QMap<qint64, uint> wide;
 };
 
 // Gives each U+FFFD among the first `length` characters of the stored text
 // the character of the glyph the character run over it names. Runs count
 // stored positions (runLength of them from runStart); each position is given
-// once, however many runs claim it.
+// once, however many runs claim it. A character past U+FFFF is given in
+// Restored::wide.
 Restored restore(QString &stored, const QList<Paragraphformating> &runs, qint64 length);
 
 // The notes for a story whose glyphs were restored so (`text`: its text,

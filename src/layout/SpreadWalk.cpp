@@ -152,6 +152,7 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
     if (keptEmpty) {
         bMasterFlag = false;
         CreateJSXFile(LayoutScripts::spreadScript(Sp, 1, documentPageSetup));
+        CountRebuiltSpread(1);
     }
 
     // Sp names the spread in every later script, so it only moves on when

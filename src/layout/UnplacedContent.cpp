@@ -276,7 +276,9 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
     const QString characters = counted(text.size(), "character", "characters");
     repairNotes.add(RepairNote::lost("story").withRecord(records.value(0)).withAmount(text.size()).withText(
         QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
-                                      "(%2). Raw Recovery salvages it.")
+                                      "(%2).%3")
                            .arg(RawRecoveryText::firstWords(text),
-                                read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters)));
+                                read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters,
+                                RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.")
+                                                                : QString())));
 }

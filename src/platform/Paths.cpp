@@ -91,6 +91,16 @@ void setSetting(const QString &key, const QString &value)
     s.setValue(key, value);
 }
 
+QString keepSetting(const QString &key, const QString &value)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsOrganisation),
+                QLatin1String(SettingsApplication));
+    if (s.contains(key))
+        return s.value(key).toString();
+    s.setValue(key, value);
+    return value;
+}
+
 QString path(const QString &mac)
 {
     if (isMac())

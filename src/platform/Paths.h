@@ -19,6 +19,10 @@ void setRoot(const QString &folder, bool persist = false);
 // InDesign the stand-in plays, for one); fallback when it is not set.
 QString setting(const QString &key, const QString &fallback = QString());
 void setSetting(const QString &key, const QString &value);
+// Writes the value unless the setting is there already (a first start
+// leaves its defaults in the settings file, for the user to change); the
+// value in force either way.
+QString keepSetting(const QString &key, const QString &value);
 
 // Maps an absolute path of the Mac tree onto this machine.
 QString path(const QString &macPath);

@@ -406,10 +406,14 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         const quint16 length = blockinfo.length;
         if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
             const qint64 written = copyJoined(device, pageStart(blockinfo.pageKey), length, joined);
-            // A page that reads as zeros is gone (a zeroed or unwritten page):
-            // the piece's place is kept, and it is told as missing.
-            if (std::all_of(tempbuff, tempbuff + qBound<qint64>(0, length, kTempBuffSize),
-                            [](char c) { return c == 0; }))
+            // A page that reads as zeros, trailer and all, is gone (a zeroed
+            // or unwritten page): the piece's place is kept, and it is told
+            // as missing. Zeros under a data page's trailer are the record's
+            // own bytes.
+            const quint32 kind = readU32At(device, pageStart(blockinfo.pageKey) + kTrailerOffset);
+            if (kind != 8 && kind != 9
+                && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, length, kTempBuffSize),
+                               [](char c) { return c == 0; }))
                 lost(size, written);
             size += written;
             continue;

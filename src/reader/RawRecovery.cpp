@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+
 using namespace RecordTags;
 
 namespace {
@@ -148,6 +151,10 @@ void DocumentReader::RawRecovery()
         bRawDataNotFound = true;
         found->nothingSalvaged();
     };
+    // The records whose joins this run finds short: named at the end by the
+    // story or image they held, not one line per record.
+    const QSet<quint32> readShortBefore = recordsReadShort;
+    QHash<quint32, QString> partStories; // salvaged story records: their first words
 
     // Pages to scan: the header's count, but never beyond the end of the file.
     const qint64 fileSize = device->size();
@@ -346,6 +353,7 @@ void DocumentReader::RawRecovery()
         TotalTextString = JoinedStoryText();
         if (!RawRecoveryText::worthAPage(TotalTextString) || !salvageStory(TotalTextString, current))
             return;
+        partStories.insert(quint32(id), RawRecoveryText::firstWords(TotalTextString));
         if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
             repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
                 QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
@@ -561,6 +569,10 @@ void DocumentReader::RawRecovery()
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
+    noteRawReadsShort(readShortBefore, partStories, [&](quint32 id) {
+        return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
+    });
+
     if (salvage.stories == 0 && salvage.images == 0) {
         giveUp();
         return;
@@ -580,6 +592,47 @@ QString DocumentReader::JoinedStoryText()
     // one block is stored as several pieces, a whole-page block or a split
     // block): its text is what raw recovery is for.
     return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
+}
+
+void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, QString> &stories,
+                                       const std::function<bool(quint32)> &current)
+{
+    QList<quint32> ids;
+    for (const quint32 id : qAsConst(recordsReadShort))
+        if (!before.contains(id))
+            ids << id;
+    std::sort(ids.begin(), ids.end());
+    QStringList storiesCut;
+    int others = 0;
+    for (const quint32 id : qAsConst(ids)) {
+        WithdrawRecordReadShort(id);
+        // A record the current table does not hold is no loss of the
+        // document as it was saved last.
+        if (!current(id))
+            continue;
+        if (stories.contains(id))
+            storiesCut << QStringLiteral("\"%1\"").arg(stories.value(id));
+        else
+            ++others;
+    }
+    constexpr int kNamed = 10;
+    if (!storiesCut.isEmpty()) {
+        QStringList named = storiesCut.mid(0, kNamed);
+        if (storiesCut.size() > kNamed)
+            named << QStringLiteral("and %1 more").arg(storiesCut.size() - kNamed);
+        repairNotes.add(RepairNote::lost("story").withAmount(storiesCut.size()).withText(
+            QStringLiteral("%1 salvaged without part of %2 text: it lies on pages of the document that are "
+                           "missing or damaged (%3).")
+                .arg(storiesCut.size() == 1 ? QStringLiteral("1 story was") : counted(storiesCut.size(), "story", "stories") + QStringLiteral(" were"),
+                     storiesCut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                     named.join(QStringLiteral("; ")))));
+    }
+    if (others > 0)
+        repairNotes.add(RepairNote::lost("record").withAmount(others).withText(
+            QStringLiteral("%1 of the document that raw recovery reads could not be read whole: %2 on pages "
+                           "of the document that are missing or damaged, and what is missing of %3 is not salvaged.")
+                .arg(counted(others, "record", "records"), others == 1 ? QStringLiteral("it lies in part") : QStringLiteral("they lie in part"),
+                     others == 1 ? QStringLiteral("it") : QStringLiteral("them"))));
 }
 
 QByteArray DocumentReader::JoinedRecordBytes()

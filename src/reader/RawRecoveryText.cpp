@@ -94,6 +94,11 @@ bool holdsWords(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+bool salvaged(const QString &text)
+{
+    return worthAPage(text) && holdsWords(text);
+}
+
 int replacementCharacters(const QString &text)
 {
     return int(text.count(QChar(QChar::ReplacementCharacter)));

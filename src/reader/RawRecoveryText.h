@@ -24,6 +24,10 @@ bool worthAPage(const QString &text);
 // Whether the text holds a letter or a digit: a story found by what the
 // pages hold, which no table says is a story, is believed only then.
 bool holdsWords(const QString &text);
+// Whether raw recovery puts a story of this text on a page wherever it finds
+// it (named by a table, or found by what the pages hold): what a note may
+// promise it salvages.
+bool salvaged(const QString &text);
 // The characters the text holds as U+FFFD, the replacement character: in a
 // story, glyphs that have no character of their own.
 int replacementCharacters(const QString &text);

@@ -13,11 +13,18 @@ constexpr ushort Return = 0x0D;
 constexpr ushort LineFeed = 0x0A;
 } // namespace
 
-Written::Written(const QString &stored) : m_storedLength(stored.size())
+Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_storedLength(stored.size())
 {
     m_text.reserve(stored.size());
     for (int i = 0; i < stored.size(); ++i) {
         const ushort c = stored.at(i).unicode();
+        const auto code = wide.constFind(i);
+        if (code != wide.constEnd() && QChar::requiresSurrogates(*code)) {
+            m_text += QChar(QChar::highSurrogate(*code));
+            m_text += QChar(QChar::lowSurrogate(*code));
+            m_doubled.append(i);
+            continue;
+        }
         // InDesign keeps a return and the line feed after it as the one
         // return: the line feed is not in the text as written.
         const bool lineFeedAfterReturn = c == LineFeed && i > 0 && stored.at(i - 1).unicode() == Return;
@@ -33,7 +40,8 @@ qint64 Written::at(qint64 stored) const
     if (stored <= 0)
         return stored;
     const auto before = std::lower_bound(m_dropped.cbegin(), m_dropped.cend(), stored);
-    return stored - (before - m_dropped.cbegin());
+    const auto doubled = std::lower_bound(m_doubled.cbegin(), m_doubled.cend(), stored);
+    return stored - (before - m_dropped.cbegin()) + (doubled - m_doubled.cbegin());
 }
 
 QString cellText(const QString &stored)

@@ -14,6 +14,7 @@
 // as written is the text InDesign holds.
 // Every position read from the document (formatting runs, anchors, text
 // hyperlinks) counts the stored characters, so it goes through at().
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -24,7 +25,10 @@ public:
     Written() = default;
     // The rebuilt text of `stored` (decoded characters, one per stored
     // character: reader/TextRuns.h, Units::Story).
-    explicit Written(const QString &stored);
+    // `wide`: stored positions whose character takes two UTF-16 units (past
+    // U+FFFF) in the text, one in the stored text; later stored positions
+    // move by one in the text for each.
+    explicit Written(const QString &stored, const QMap<qint64, uint> &wide = {});
 
     const QString &text() const { return m_text; }
     // The stored characters this text was made of.
@@ -36,6 +40,7 @@ public:
 private:
     QString m_text;
     QVector<qint64> m_dropped; // stored positions left out, ascending
+    QVector<qint64> m_doubled; // stored positions written as two units, ascending
     qint64 m_storedLength = 0;
 };
 

@@ -36,6 +36,13 @@ public:
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
+    // The pages of the rebuilt document, for the notes to say where a loss
+    // is: each spread's first page (from 1) and page count by its Sp, as the
+    // spread scripts make them; each text frame's pages (first, last: one
+    // page, or its spread's when which one cannot be told) by its name.
+    QHash<qint64, QPair<int, int>> rebuiltSpreadPages;
+    QHash<QString, QPair<int, int>> rebuiltFramePages;
+    int rebuiltPageCount = 0;
     QList<unsigned int> spreadOrder;                 // spread ids in document order
     QList<unsigned int> layerOrder;                  // layer ids in document order
     pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
@@ -171,6 +178,15 @@ public:
     // The words the notes of the object loop name the spread being read with:
     // "spread 3" or "master spread 1".
     QString spreadInNotes() const;
+    // A spread script was written for spread Sp with this many pages: its
+    // pages in the rebuilt document.
+    void CountRebuiltSpread(int pageCount);
+    // The text frame just named (TextFrameName) lies on spread Sp within
+    // these bounds (points from the spread's left): its page.
+    void PlaceRebuiltFrame(const block2B16coordinate &bounds);
+    // Where a frame lies in the rebuilt document, for a note: "page 3 of the
+    // rebuilt document" (or "pages 3 to 4 ..."); empty when not known.
+    QString RebuiltPageOf(const QString &frameName) const;
     // The single-block read of an object record: its slot on the data page the
     // lookup found, or a whole-page block from its page start.
     bool readSingleBlockObjectRecord(); // false when the block could not be located

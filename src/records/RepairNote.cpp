@@ -12,17 +12,37 @@ const char *RepairNote::kindName(Kind kind)
     return "lost";
 }
 
+QString RepairNote::oneLine(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+void RepairNotes::add(const RepairNote &note)
+{
+    m_notes.append(note);
+    m_notes.last().text = RepairNote::oneLine(note.text);
+}
+
 bool RepairNotes::addOnce(const RepairNote &note)
 {
+    const QString text = RepairNote::oneLine(note.text);
     for (const RepairNote &listed : qAsConst(m_notes))
-        if (listed.text == note.text)
+        if (listed.text == text)
             return false;
     add(note);
     return true;
 }
 
-void RepairNotes::withdraw(const QString &text)
+void RepairNotes::withdraw(const QString &sentence)
 {
+    const QString text = RepairNote::oneLine(sentence);
     m_notes.erase(std::remove_if(m_notes.begin(), m_notes.end(),
                                  [&](const RepairNote &note) { return note.text == text; }),
                   m_notes.end());

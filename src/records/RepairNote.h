@@ -31,9 +31,14 @@ struct RepairNote {
     RepairNote &withRecord(quint32 id) { record = id; return *this; }
     RepairNote &withFrame(const QString &name) { frame = name; return *this; }
     RepairNote &withAmount(qint64 n) { amount = n; return *this; }
-    RepairNote &withText(const QString &sentence) { text = sentence; return *this; }
+    RepairNote &withText(const QString &sentence) { text = oneLine(sentence); return *this; }
 
     static const char *kindName(Kind kind);
+    // The text on one line: a note is one line of the log, whatever the
+    // names and words it quotes hold (a file name's line break, a page
+    // label's tab). Each control character, line or paragraph separator
+    // becomes a space.
+    static QString oneLine(const QString &text);
 
 private:
     static RepairNote make(Kind kind, const char *what)
@@ -47,7 +52,8 @@ private:
 
 class RepairNotes {
 public:
-    void add(const RepairNote &note) { m_notes.append(note); }
+    // Every note on one line (RepairNote::oneLine), however its text was set.
+    void add(const RepairNote &note);
     // Adds the note unless one with its sentence is listed already (a fact
     // that several walks come upon is told once); whether it was added.
     bool addOnce(const RepairNote &note);

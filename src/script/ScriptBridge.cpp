@@ -145,6 +145,31 @@ Tally tally()
 
 const char *const kNotRunMessage = "not run, for its script file could not be written";
 
+namespace {
+// One failed step into the tally (its lock held): among the first while
+// there is room, and always among the latest, so that the step a run asks
+// about last (its save) keeps its reason after any number of others.
+void keep(Refusal refusal)
+{
+    refusal.number = g_tally.failed() - 1;
+    if (g_tally.kept.size() < kKeptRefusals)
+        g_tally.kept.append(refusal);
+    g_tally.latest.append(refusal);
+    if (g_tally.latest.size() > kLatestRefusals)
+        g_tally.latest.removeFirst();
+}
+} // namespace
+
+Refusal Tally::failedStep(int number) const
+{
+    if (number >= 0 && number < kept.size())
+        return kept.at(number);
+    for (const Refusal &r : latest)
+        if (r.number == number)
+            return r;
+    return Refusal();
+}
+
 void count(const QString &script, bool refused, const QString &message)
 {
     QMutexLocker lock(&g_tallyLock);
@@ -152,8 +177,7 @@ void count(const QString &script, bool refused, const QString &message)
     if (!refused)
         return;
     ++g_tally.refused;
-    if (g_tally.kept.size() < kKeptRefusals)
-        g_tally.kept.append(Refusal{refusalEffect(script), message, false});
+    keep(Refusal{refusalEffect(script), message, false});
 }
 
 void countNotRun(const QString &script)
@@ -161,8 +185,7 @@ void countNotRun(const QString &script)
     QMutexLocker lock(&g_tallyLock);
     ++g_tally.steps;
     ++g_tally.notRun;
-    if (g_tally.kept.size() < kKeptRefusals)
-        g_tally.kept.append(Refusal{refusalEffect(script), QString::fromLatin1(kNotRunMessage), true});
+    keep(Refusal{refusalEffect(script), QString::fromLatin1(kNotRunMessage), true});
 }
 
 namespace {

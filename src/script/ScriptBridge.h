@@ -100,6 +100,7 @@ struct Refusal {
     QString effect;      // refusalEffect of the script, or empty
     QString message;     // refusalMessage of its run; kNotRunMessage for a step not run
     bool notRun = false; // its script file could not be written: InDesign was not asked
+    int number = -1;     // which failed step of the run it was, from 0
 };
 
 // The message a step not run is kept with.
@@ -110,10 +111,15 @@ struct Tally {
     int refused = 0;       // of those, run and refused by InDesign
     int notRun = 0;        // of those, not run: the script file could not be written
     QList<Refusal> kept;   // the first kKeptRefusals of both, in order
+    QList<Refusal> latest; // the last kLatestRefusals of both, in order, however many came before
     // Steps whose effect may be missing from the rebuild.
     int failed() const { return refused + notRun; }
+    // The failed step with this number (Refusal::number), while it is kept
+    // among the first or the latest; else none (an empty message).
+    Refusal failedStep(int number) const;
 };
 constexpr int kKeptRefusals = 200;
+constexpr int kLatestRefusals = 16;
 
 // The tally of the scripts run since the last reset (the repair thread
 // resets it when a run starts). Safe from any thread.

@@ -134,7 +134,10 @@ int runApplication(int &argc, char **argv, const StartupSeams &seams)
     ProductDialogs::useProductDialogs();
 #ifndef Q_OS_MACOS
     // Off the Mac the stand-in is the InDesign this program drives: it is
-    // installed before the window looks for it.
+    // installed before the window looks for it. The root it lies beneath
+    // is written into the platform's settings file on a first start, beside
+    // the InDesign it plays, for the user to change.
+    Platform::keepSetting(QStringLiteral("root"), Platform::root());
     StandIn::installInDesign();
 #endif
     MainWindow window(nullptr);

@@ -3,6 +3,7 @@
 
 #include "DialogSeam.h"
 #include "MainWindow.h"
+#include "WorkflowDialogs.h"
 #include "update/AboutDialog.h"
 #include "update/OrderDialog.h"
 #include "update/ProductHost.h"
@@ -25,6 +26,8 @@ void useProductDialogs()
     });
     ProductHost::setModalRunner(&DialogSeam::runModal);
     ProductHost::setBusyProbe(&MainWindow::isBusy);
+    // A link nothing opens is told as the Help menu tells it.
+    ProductHost::setFailureTeller([](QWidget *parent, const QString &text) { showError(parent, text); });
 }
 
 } // namespace ProductDialogs

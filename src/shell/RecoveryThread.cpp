@@ -192,9 +192,10 @@ void RecoveryThread::logRefusals(const ScriptBridge::Tally &tally)
 ScriptBridge::Refusal RecoveryThread::firstRefusalSince(const ScriptBridge::Tally &before)
 {
     const ScriptBridge::Tally now = ScriptBridge::tally();
-    if (now.failed() <= before.failed() || now.kept.size() <= before.kept.size())
+    if (now.failed() <= before.failed())
         return ScriptBridge::Refusal();
-    return now.kept.at(before.kept.size());
+    // Found among the latest too: the first kKeptRefusals are no bound.
+    return now.failedStep(before.failed());
 }
 
 void RecoveryThread::logStatus(const QString &status, bool lost)
@@ -241,7 +242,9 @@ void RecoveryThread::run()
     else
         bRecovered = false;
 
-    log(LogKindPlain, (saveRun ? QStringLiteral("File selected for save: ") : QStringLiteral("File selected for repair: ")) + selectedFileName);
+    // A name may hold a line break: the log's line stays one line.
+    log(LogKindPlain, (saveRun ? QStringLiteral("File selected for save: ") : QStringLiteral("File selected for repair: "))
+                          + RepairNote::oneLine(selectedFileName));
     log(LogKindStamped, saveRun ? QStringLiteral("\nSaving process started on ") : QStringLiteral("Repairing started on "));
 
     // The target document's name and its copy in the work folder, as the
@@ -406,14 +409,15 @@ void RecoveryThread::run()
                     logStatus(QStringLiteral("Status: File repaired successfully."), lost);
                     // The file as it lies on this machine (on the Mac, the
                     // path itself).
-                    log(LogKindPlain, QStringLiteral("File saved at: ") + Platform::localPath(SaveUserFilePath));
+                    log(LogKindPlain, QStringLiteral("File saved at: ")
+                                          + RepairNote::oneLine(Platform::localPath(SaveUserFilePath)));
                 } else {
                     logStatus(QStringLiteral("Status: Preview generated successfully."), lost);
                 }
             } else if (saveRun) {
                 logStatus(QStringLiteral("Status: File could not be saved."), lost);
                 log(LogKindPlain, QStringLiteral("The file %1 was not written: %2")
-                                      .arg(Platform::localPath(SaveUserFilePath), m_failureReason));
+                                      .arg(RepairNote::oneLine(Platform::localPath(SaveUserFilePath)), m_failureReason));
             } else if (bRawDataNotFound) {
                 logStatus(QStringLiteral("Status: No data found."), lost);
                 connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));

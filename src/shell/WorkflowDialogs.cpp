@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 
 const char *const ProductTitle = "Velmora Kestrin InDesign Repair";
 const char *const LogHeader =
@@ -234,12 +235,20 @@ void logDialog::UpdatelogFile(const QString &text)
     const bool header = text.compare(QString::fromLatin1(LogHeader), Qt::CaseInsensitive) == 0;
     ui->clearlog->setEnabled(!header);
     ui->savelog->setEnabled(!header);
-    ui->textEdit->append(text);
+    // Plain text, whatever it looks like: a note quotes the document's own
+    // words, and append would read "<b>" or "&lt;" in them as markup.
+    // At the end, in the default format, the view following it.
+    ui->textEdit->moveCursor(QTextCursor::End);
+    QTextCursor end = ui->textEdit->textCursor();
+    if (!ui->textEdit->document()->isEmpty())
+        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    end.insertText(text, QTextCharFormat());
+    ui->textEdit->setTextCursor(end);
 }
 
 void logDialog::on_ClearButton_clicked()
 {
-    ui->textEdit->setText(QString::fromLatin1(LogHeaderCleared));
+    ui->textEdit->setPlainText(QString::fromLatin1(LogHeaderCleared));
     ui->clearlog->setEnabled(false);
     ui->savelog->setEnabled(false);
 }

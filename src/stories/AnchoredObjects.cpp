@@ -106,7 +106,21 @@ void DocumentRebuild::WriteAnchoredObjects(qint64 storyLength)
         // Anything else (kind 51812 alone, or no kind) is passed over.
     }
     const QString note = bProsStop ? QString() : hiddenTextNote(hidden, walk.textsStart, TextFrameName);
-    if (!note.isEmpty())
-        repairNotes.add(RepairNote::lost("anchored object").withFrame(TextFrameName).withText(
-            note));
+    if (!note.isEmpty()) {
+        // Its own kind, the record of the first hidden text it names, and
+        // the characters it names.
+        qint64 characters = 0;
+        quint32 record = 0;
+        for (const objectapplypos &h : qAsConst(hidden)) {
+            const qint64 n = qMax<qint64>(h.textLength, h.text.size());
+            if (n > 0 && record == 0)
+                record = h.objectId;
+            characters += n;
+        }
+        repairNotes.add(RepairNote::lost("conditional text")
+                            .withRecord(record)
+                            .withFrame(TextFrameName)
+                            .withAmount(characters)
+                            .withText(note));
+    }
 }

@@ -314,8 +314,10 @@ void DocumentRebuild::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, 
                        .arg(object.textPosition)
                        .arg(why);
     if (!words.isEmpty()) {
-        note += QStringLiteral(" Its text: \"%1\" (%2). Raw Recovery salvages it.")
+        note += QStringLiteral(" Its text: \"%1\" (%2).")
                     .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        if (RawRecoveryText::salvaged(words))
+            note += QStringLiteral(" Raw Recovery salvages it.");
         // Named here with its frame: not again among the stories no frame
         // holds.
         storiesNamedLost.insert(story);

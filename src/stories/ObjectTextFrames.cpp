@@ -145,11 +145,10 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
                 continue;
             texts << wordsNote(words);
             storiesNamedLost.insert(story);
+            salvaged = salvaged || RawRecoveryText::salvaged(words);
         }
-        if (!texts.isEmpty()) {
+        if (!texts.isEmpty())
             held = QStringLiteral("Its text frames held: %1.").arg(texts.join(QStringLiteral("; ")));
-            salvaged = true;
-        }
     } else if (object.textFrameId != 0) {
         what = QStringLiteral("A text frame");
         const quint32 story = AnchoredFrameStory(object.textFrameId, object.frameStoryId);
@@ -157,7 +156,7 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
         if (!words.isEmpty()) {
             held = QStringLiteral("Its text: %1.").arg(wordsNote(words));
             storiesNamedLost.insert(story);
-            salvaged = true;
+            salvaged = RawRecoveryText::salvaged(words);
         }
     } else {
         what = QStringLiteral("A shape");

@@ -1222,6 +1222,19 @@ QString storyPlace(qint64 at)
     return QStringLiteral("character %1").arg(at);
 }
 
+// The last words of the text before stored position `at`, for a note to
+// say where a gap begins: at most 60 characters, whole words; empty when
+// nothing comes before it.
+QString wordsBefore(qint64 at)
+{
+    const QString before =
+        StoryText::Written(TotalTextString.left(int(qBound<qint64>(0, at, TotalTextString.size())))).text().simplified();
+    if (before.size() <= 60)
+        return before;
+    const int cut = before.indexOf(QLatin1Char(' '), before.size() - 60);
+    return QStringLiteral("...") + before.mid(cut > 0 && cut < before.size() - 20 ? cut + 1 : before.size() - 60);
+}
+
 // The record a gap lies in, as a note names it.
 QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
 {
@@ -1242,14 +1255,21 @@ void noteGaps(DocumentRebuild &r)
 {
     if (bProsStop)
         return;
+    // The frame and the page of the rebuilt document it lies on, so that the
+    // user can find the place.
+    const QString page = r.RebuiltPageOf(TextFrameName);
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
-                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+        : page.isEmpty() ? QStringLiteral("the story in frame %1").arg(TextFrameName)
+                         : QStringLiteral("the story in frame %1 on %2").arg(TextFrameName, page);
     QStringList notes;
     for (const Gap &gap : qAsConst(g_story.gaps)) {
         QString note;
         switch (gap.kind) {
         case Kind::Text: {
-            const QString where = storyPlace(gap.at);
+            QString where = storyPlace(gap.at);
+            const QString words = wordsBefore(gap.at);
+            if (!words.isEmpty())
+                where += QStringLiteral(", right after the words \"%1\"").arg(words);
             const QString lost = gap.characters >= 0
                 ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
                 : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);

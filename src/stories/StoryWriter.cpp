@@ -22,11 +22,11 @@ void DocumentRebuild::WriteText()
     if (bProsStop)
         return;
     // Glyphs the text holds apart (as U+FFFD) come back as the characters they are forms of.
-    for (const QString &note :
-         AlternateGlyphs::notes(AlternateGlyphs::restore(TotalTextString, characterRuns, TotalTextLen), TotalTextString))
-        repairNotes.add(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
+    const AlternateGlyphs::Restored glyphs = AlternateGlyphs::restore(TotalTextString, characterRuns, TotalTextLen);
     // The text as it is rebuilt; stored positions map into it.
-    writtenStory = StoryText::Written(TotalTextString);
+    writtenStory = StoryText::Written(TotalTextString, glyphs.wide);
+    for (const QString &note : AlternateGlyphs::notes(glyphs, writtenStory.text()))
+        repairNotes.add(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
     writtenCells.clear();
     if (writtenStory.text().isEmpty()) {
         characterRuns.clear();

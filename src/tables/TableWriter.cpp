@@ -156,8 +156,10 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
                            .arg(object.textPosition)
                            .arg(object.objectId);
         if (RawRecoveryText::worthAPage(words))
-            note += QStringLiteral(" Its cells held: \"%1\" (%2). Raw Recovery salvages it.")
+            note += QStringLiteral(" Its cells held: \"%1\" (%2).")
                         .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        if (RawRecoveryText::salvaged(words))
+            note += QStringLiteral(" Raw Recovery salvages it.");
         repairNotes.add(RepairNote::lost("table").withRecord(object.objectId).withFrame(TextFrameName).withText(
             note));
         return;

@@ -101,4 +101,9 @@ void AboutDialog::ConnectLink()
 
 void AboutDialog::on_OKButton_clicked() { accept(); }
 
-void AboutDialog::BrowseForAbout(QString link) { ProductLinks::open(link); }
+void AboutDialog::BrowseForAbout(QString link)
+{
+    // Which link it was, for the failure: the label that sent it.
+    const QObject *label = sender();
+    ProductLinks::openOrTell(this, ProductLinks::linkName(label ? label->objectName() : QString()), link);
+}

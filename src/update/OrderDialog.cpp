@@ -52,4 +52,9 @@ void OrderDialog::ConnectLink()
 
 void OrderDialog::on_OkButton_clicked() { accept(); }
 
-void OrderDialog::BrowseForAbout(QString strLink) { ProductLinks::open(strLink); }
+void OrderDialog::BrowseForAbout(QString strLink)
+{
+    // Which link it was, for the failure: the label that sent it.
+    const QObject *label = sender();
+    ProductLinks::openOrTell(this, ProductLinks::linkName(label ? label->objectName() : QString()), strLink);
+}

@@ -9,11 +9,13 @@ namespace {
 ModalRunner g_runner;
 BusyProbe g_busy;
 Quitter g_quit;
+FailureTeller g_failure;
 } // namespace
 
 void setModalRunner(ModalRunner runner) { g_runner = std::move(runner); }
 void setBusyProbe(BusyProbe probe) { g_busy = std::move(probe); }
 void setQuitter(Quitter quitter) { g_quit = std::move(quitter); }
+void setFailureTeller(FailureTeller teller) { g_failure = std::move(teller); }
 
 int runModal(QDialog *dialog)
 {
@@ -39,6 +41,18 @@ void quitApplication()
 void tell(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    runModal(&box);
+}
+
+void tellFailure(QWidget *parent, const QString &text)
+{
+    if (g_failure) {
+        FailureTeller teller = g_failure;
+        teller(parent, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     runModal(&box);
 }

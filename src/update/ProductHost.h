@@ -14,10 +14,12 @@ namespace ProductHost {
 using ModalRunner = std::function<int(QDialog *dialog)>;
 using BusyProbe = std::function<bool()>;
 using Quitter = std::function<void()>;
+using FailureTeller = std::function<void(QWidget *parent, const QString &text)>;
 
 void setModalRunner(ModalRunner runner); // unset: exec()
 void setBusyProbe(BusyProbe probe);      // unset: never busy
 void setQuitter(Quitter quitter);        // unset: QCoreApplication::quit()
+void setFailureTeller(FailureTeller teller); // unset: a critical message box, as tellFailure says
 
 int runModal(QDialog *dialog);
 bool applicationBusy();
@@ -26,5 +28,9 @@ void quitApplication();
 // A message box with no title and the single button OK, run modally; its
 // text is shown as plain text.
 void tell(QWidget *parent, const QString &text);
+// A failure the user must know of (a link nothing opens): the program's own
+// error box where the shell set one, else a critical message box with the
+// single button OK; plain text either way.
+void tellFailure(QWidget *parent, const QString &text);
 
 } // namespace ProductHost

@@ -2,6 +2,7 @@
 
 #include "platform/LinkPlist.h"
 #include "platform/ProgramRunner.h"
+#include "update/ProductHost.h"
 #include "update/UpdateState.h"
 
 #include <QLabel>
@@ -41,11 +42,37 @@ bool open(const QString &address)
     // Browser and address are separate arguments: neither can change what
     // the command does, whatever characters they hold.
     const QString browser = strDefaultBrowser;
-    QStringList args;
-    if (!browser.isEmpty())
-        args << QStringLiteral("-a") << browser;
-    args << address;
-    return Platform::runProgram(QStringLiteral("open"), args, 30000).succeeded();
+    auto opened = [](const QStringList &args) {
+        return Platform::runProgram(QStringLiteral("open"), args, 30000).succeeded();
+    };
+    // A browser that cannot be started leaves the address to the system's
+    // own handler.
+    if (!browser.isEmpty() && opened({QStringLiteral("-a"), browser, address}))
+        return true;
+    return opened({address});
+}
+
+void openOrTell(QWidget *parent, const QString &what, const QString &address)
+{
+    if (open(address))
+        return;
+    ProductHost::tellFailure(parent, QStringLiteral("%1 could not be opened.\nIts address:\n%2").arg(what, address));
+}
+
+QString linkName(const QString &labelName)
+{
+    static const struct {
+        const char *label;
+        const char *name;
+    } names[] = {
+        {"label_KNOWLEDGE", "The knowledge base"},    {"label_CONTACTUS", "The sales contact page"},
+        {"label_VISIT", "The website"},               {"label_ENQUIRY", "The enquiry form"},
+        {"label_Buy", "The online shop"},             {"label_EmailInfo", "The e-mail to sales"},
+    };
+    for (const auto &n : names)
+        if (labelName == QLatin1String(n.label))
+            return QString::fromLatin1(n.name);
+    return QStringLiteral("The link");
 }
 
 void fillFromList(QWidget *dialog, const char *labelName, const char *key)

@@ -26,10 +26,20 @@ QString contactAddress(const QString &value);
 // Whether the address may be opened (http, https or mailto).
 bool openable(const QString &address);
 
-// Opens the address with the user's default browser (strDefaultBrowser), or
-// with the system's handler when none is known. False when the address is
-// refused or `open` fails.
+// Opens the address with the user's default browser (strDefaultBrowser),
+// and with the system's handler when none is known or the browser cannot be
+// started. False when the address is refused or `open` fails.
 bool open(const QString &address);
+
+// Opens the address; where nothing opens it, tells the user so, as a
+// failure, with the address to open by hand ("<what> could not be
+// opened.\nIts address:\n<address>"), as the Help menu does.
+void openOrTell(QWidget *parent, const QString &what, const QString &address);
+
+// What a link label of the About and Order dialogs opens, as the failure
+// names it ("The knowledge base"), by the label's object name; "The link"
+// for another.
+QString linkName(const QString &labelName);
 
 // Sets the label's text to the value of key in the link property list
 // (empty when the key is missing), as plain text.

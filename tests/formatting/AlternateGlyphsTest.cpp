@@ -3,6 +3,7 @@
 // the glyph's name says; the notes count what came back so and what stays
 // U+FFFD.
 #include "formatting/AlternateGlyphs.h"
+#include "reader/StoryText.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
@@ -75,6 +76,36 @@ TEST(AlternateGlyphs, EachReplacementCharacterTakesItsRunsGlyph)
         EXPECT_EQ(r.left, c.left) << c.what;
         EXPECT_EQ(AlternateGlyphs::notes(r, stored).size(), (c.restored > 0) + (c.left > 0)) << c.what;
     }
+}
+
+// A glyph whose name gives a character past U+FFFF ("u1F600") comes back as
+// that character: two UTF-16 units in the written text, while the stored text
+// keeps one unit there, so that every stored position after it still lands on
+// its own character in the written text.
+TEST(AlternateGlyphs, AGlyphPastUFFFFComesBackAsItsCharacter)
+{
+    EXPECT_EQ(AlternateGlyphs::codeOf(QStringLiteral("u1F600")), 0x1F600u);
+    EXPECT_EQ(AlternateGlyphs::codeOf(QStringLiteral("u1F600.alt")), 0x1F600u);
+    EXPECT_EQ(AlternateGlyphs::codeOf(QStringLiteral("u10FFFF")), 0x10FFFFu);
+    EXPECT_EQ(AlternateGlyphs::codeOf(QStringLiteral("u110000")), 0u); // past Unicode
+    EXPECT_EQ(AlternateGlyphs::codeOf(QStringLiteral("A.001")), uint('A'));
+
+    // "a", the smiling face, "b", the letter A in an alternate, "c".
+    QString stored = QString("a") + R + "b" + R + "c";
+    const AlternateGlyphs::Restored r =
+        AlternateGlyphs::restore(stored, {run(0, 2, "u1F600"), run(3, 1, "A.001")}, stored.size());
+    EXPECT_EQ(r.restored, 2);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(stored.size(), 5); // stored positions unmoved
+    const StoryText::Written written(stored, r.wide);
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(written.text(), "a" + face + "bAc");
+    EXPECT_FALSE(written.text().contains(R));
+    // Each stored position lands on its own character.
+    const QList<QPair<qint64, QString>> at = {{0, "a"}, {1, face}, {2, "b"}, {3, "A"}, {4, "c"}};
+    for (const auto &p : at)
+        EXPECT_EQ(written.text().mid(int(written.at(p.first)), p.second.size()), p.second) << p.first;
+    EXPECT_EQ(written.at(5), written.text().size());
 }
 
 // The type specimen sets its capitals in alternate glyphs of its font: the

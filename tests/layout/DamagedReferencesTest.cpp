@@ -300,12 +300,16 @@ TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
     };
     const Case cases[] = {
         {301,
-         "5103 characters of the story in frame Spread17TxtFrame2, after character 60944, could not be read: record "
+         "5103 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
+         "60944, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
+         "read: record "
          "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "understanding of data availability and provide an"},
         {250,
-         "5055 characters of the story in frame Spread17TxtFrame2, after character 19632, could not be read: record "
+         "5055 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
+         "19632, right after the words \"...(Office of the Vice President, 2022). Similarly, Section\", could not be "
+         "read: record "
          "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "rigorous institutional setting. In the context of the URT"},
@@ -710,11 +714,11 @@ TEST_P(LostPageRecords, ALongStoryWhoseFirstTextRecordIsLostComesBackFromTheRest
     };
     const Case cases[] = {
         {"a slotted first record on a page that is gone", DocumentBuilder::Shape::Slotted, 150,
-         "1950 characters of the story in frame Spread0TxtFrame0, after character 0, could not be read: record 1281, "
+         "1950 characters of the story in frame Spread0TxtFrame0 on page 1 of the rebuilt document, after character 0, could not be read: record 1281, "
          "text record 1 of 3, lies on a page of the document that is missing or damaged. The rest of the story came "
          "back."},
         {"a whole-page first record zeroed", DocumentBuilder::Shape::WholePage, 230,
-         "2990 characters of the story in frame Spread0TxtFrame0, after character 0, could not be read: record 1281, "
+         "2990 characters of the story in frame Spread0TxtFrame0 on page 1 of the rebuilt document, after character 0, could not be read: record 1281, "
          "text record 1 of 3, lies"},
     };
     for (const Case &c : cases) {

@@ -733,3 +733,40 @@ TEST_F(RawRecoveryTest, AReaderAloneWithNothingToSalvageSaysSo)
     EXPECT_TRUE(QFile::exists(target.fileName()));
     EXPECT_TRUE(told.scripts.isEmpty()) << told.scripts.join(QStringLiteral("\n----\n")).toStdString();
 }
+
+// Records raw recovery reads that lie in part on a page that is gone: the
+// stories salvaged from them are named by their words in one note, not one
+// line per record; a record the current table does not hold (deleted since,
+// named only by an older copy of the table) is named by none.
+TEST_F(RawRecoveryTest, ReadsCutShortAreNamedByStoryAndOnlyForTheCurrentTable)
+{
+    DocumentBuilder b;
+    const QByteArray gone(3000, 'z'); // a piece of its own page
+    b.multiPieceRecord(0x21, ClassStory, {storyContent(b, {"Words before the lost page"}), gone});
+    b.multiPieceRecord(0x22, ClassStory, {storyContent(b, {"Deleted since"}), gone});
+    b.record(0x23, ClassStory, storyContent(b, {"Whole"}));
+    QByteArray doc = b.build();
+    for (const quint32 id : {0x21u, 0x22u}) {
+        const int page = b.layout().pieces[id].last().page;
+        doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+    }
+    // The older copies of the tables still name 0x22 a story; the current
+    // record table lists it as free.
+    const QList<int> tables = b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+    for (const int page : tables)
+        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+    for (int i = 0; i < b.layout().recordIds; ++i)
+        if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x22)
+            DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+
+    const Salvage s = recover(doc);
+    EXPECT_EQ(contentsOf(s), (QStringList{"Words before the lost page", "Whole", "Deleted since"}));
+    EXPECT_TRUE(s.notes.filter(QStringLiteral("Part of record")).isEmpty()) << s.notes.join('\n').toStdString();
+    EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
+              QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that are "
+                          "missing or damaged (\"Words before the lost page\")."})
+        << s.notes.join('\n').toStdString();
+}

@@ -51,3 +51,32 @@ TEST(RepairNotes, EveryNoteButAnInformingOneReportsALoss)
         EXPECT_EQ(notes.reportsLoss(), c.loss) << qPrintable(notes.texts().join('|'));
     }
 }
+
+// A note is one line of the log: what it quotes (a file name decoded from
+// "%0A", a page label, a story's words) never starts a line of its own.
+TEST(RepairNotes, ANoteIsOneLineWhateverItQuotes)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"File \"a\nStatus: Preview generated successfully.\" lost.",
+         "File \"a Status: Preview generated successfully.\" lost."},
+        {"Page \"iv\r\n\" and \"x\ty\".", "Page \"iv  \" and \"x y\"."},
+        {QString("Label \"a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" + QChar(0x85) + QChar(0x1B) + "\".",
+         "Label \"a b c  \"."},
+        {QString::fromUtf8("Caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 kept."), QString::fromUtf8("Caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 kept.")},
+    };
+    for (const auto &c : cases) {
+        RepairNotes notes;
+        // Through withText, and set directly: both reach the list on one line.
+        notes.add(RepairNote::lost("image").withText(c.text));
+        RepairNote direct = RepairNote::lost("image");
+        direct.text = c.text;
+        notes.add(direct);
+        EXPECT_FALSE(notes.addOnce(direct));
+        EXPECT_EQ(notes.texts(), QStringList({c.shown, c.shown}));
+        notes.withdraw(c.text);
+        EXPECT_TRUE(notes.isEmpty());
+    }
+}

@@ -247,4 +247,35 @@ TEST_F(Log, AFailedWriteIsReportedNotPassedOffAsSaved)
     EXPECT_NE(dialogs.shown[0].text, "File saved sucessfully.");
 }
 
+// A note quotes the document's own words, whatever they look like: the log
+// shows them as they are, and the saved log holds them as shown.
+TEST_F(Log, NotesThatLookLikeMarkupShowAsTheyAre)
+{
+    const QStringList notes = {
+        "A story of the document that no rebuilt frame holds was not rebuilt: \"Use <b>bold</b> here <!-- or not\" "
+        "(40 characters). Raw Recovery salvages it.",
+        "The text \"a &lt; b &amp; c\" came back.",
+        "Spaces   kept,\tand a tab.",
+        "<html><body><p>Not a page</p></body></html>",
+    };
+    log.UpdatelogFile(QString::fromLatin1(LogHeader));
+    for (const QString &note : notes)
+        log.UpdatelogFile(note);
+    const QStringList shown = log.plainText().split('\n');
+    for (const QString &note : notes)
+        EXPECT_TRUE(shown.contains(note)) << note.toStdString() << "\n" << log.plainText().toStdString();
+
+    dialogs.chooseName(root.path());
+    button("savelog")->click();
+    const QByteArray file = saved(root.path());
+    for (const QString &note : notes)
+        EXPECT_TRUE(file.contains(note.toUtf8())) << note.toStdString();
+
+    // Cleared, the log starts again from its header, and takes notes as text.
+    log.on_ClearButton_clicked();
+    log.UpdatelogFile("<i>x</i>");
+    EXPECT_TRUE(log.plainText().startsWith(QString::fromLatin1(LogHeaderCleared).trimmed()));
+    EXPECT_TRUE(log.plainText().endsWith("<i>x</i>"));
+}
+
 } // namespace

@@ -272,4 +272,56 @@ TEST_F(ProductDialogsFromMenus, CheckForUpdatesOpensTheCheckWithTheWindowAsParen
     EXPECT_EQ(dialogs.shown.at(1).text, "The check for updates failed: the update server refused the connection.");
 }
 
+// Where nothing opens an address (no desktop opener, a browser that is gone),
+// a link of About or Order says so, as a failure, and gives the address to
+// open by hand, as the Help menu does; a named browser that fails leaves the
+// address to the system's handler first.
+TEST_F(ProductDialogsFromMenus, ALinkNothingOpensSaysSoAndGivesTheAddress)
+{
+    QList<QStringList> tried;
+    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *reply) {
+        if (tool != "open")
+            return false;
+        tried << args;
+        reply->ok = false;
+        reply->exitCode = 1;
+        reply->err = "No application knows how to open " + args.last().toUtf8() + ".\n";
+        return true;
+    });
+    strDefaultBrowser = "Firefox";
+    const struct {
+        bool about;
+        const char *label;
+        QString text;
+    } cases[] = {
+        {true, "label_KNOWLEDGE",
+         "The knowledge base could not be opened.\nIts address:\nhttps://support.example.com/velmora/knowledgebase/"},
+        {true, "label_CONTACTUS",
+         "The sales contact page could not be opened.\nIts address:\nhttps://sales.example.com/velmora/contact/"},
+        {true, "label_VISIT", "The website could not be opened.\nIts address:\nhttps://www.example.com/velmora/"},
+        {true, "label_ENQUIRY",
+         "The enquiry form could not be opened.\nIts address:\nhttps://support.example.com/velmora/enquiry/"},
+        {false, "label_Buy",
+         "The online shop could not be opened.\nIts address:\nhttps://sales.example.com/velmora/buy/indesign-repair/"},
+        {false, "label_EmailInfo", "The e-mail to sales could not be opened.\nIts address:\nmailto:sales@example.com"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        dialogs.shown.clear();
+        tried.clear();
+        const QString address = c.text.section('\n', 2);
+        open([&]() { (c.about ? window->aboutAction : window->orderAction)->trigger(); },
+             c.about ? "OKButton" : "OkButton", [&](QDialog *d) {
+                 auto *link = d->findChild<QLabel *>(QString::fromLatin1(c.label));
+                 ASSERT_TRUE(link);
+                 EXPECT_TRUE(link->text().contains(address.toHtmlEscaped()));
+                 emit link->linkActivated(address);
+             });
+        ASSERT_EQ(dialogs.shown.size(), 2);
+        EXPECT_EQ(dialogs.shown[1].text, c.text);
+        EXPECT_TRUE(dialogs.shown[1].error);
+        EXPECT_EQ(tried, QList<QStringList>({{"-a", "Firefox", address}, {address}}));
+    }
+}
+
 } // namespace

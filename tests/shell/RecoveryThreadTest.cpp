@@ -9,6 +9,7 @@
 #include "support/TempRoot.h"
 #include "shell/ShellState.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -191,6 +192,29 @@ TEST_F(RecoveryThreadTest, PreviewWithImagesReportsThePreview)
     EXPECT_TRUE(o.timerDiscarded);
 }
 
+// A story no frame holds is named with its text; raw recovery is promised
+// only for a text it puts on a page wherever it finds it, one with a letter
+// or a digit. A story of tabs and symbols is named, and promised nothing.
+TEST_F(RecoveryThreadTest, OnlyAStoryRawRecoverySalvagesIsPromisedToIt)
+{
+    FakeInDesign inDesign;
+    DocumentBuilder b;
+    b.version(8, 0);
+    b.record(0x10, ClassMasterSpread, b.tagged(0x501, b.u32(7)));
+    b.record(0x20, ClassStory, storyContent("\t\t* * *\t\t"));
+    b.record(0x21, ClassStory, storyContent("Words 2"));
+    const QString doc = root.path() + QStringLiteral("/docs/symbols.indd");
+    QDir().mkpath(root.path() + QStringLiteral("/docs"));
+    ASSERT_TRUE(b.writeTo(doc));
+    const QStringList log = runMode(RepairRun::Mode::Preview, doc).logTexts();
+    EXPECT_TRUE(log.contains(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                            "\"* * *\" (9 characters).")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                            "\"Words 2\" (7 characters). Raw Recovery salvages it.")))
+        << log.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(RecoveryThreadTest, PreviewWithoutImagesIsNoSuccessEvenAfterAnEarlierOne)
 {
     FakeInDesign inDesign;
@@ -266,6 +290,51 @@ TEST_F(RecoveryThreadTest, SaveThatWritesNothingIsNoSuccessWhateverEarlierRunsLe
     EXPECT_FALSE(bRepairSucessfully);
     EXPECT_FALSE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully.")));
     EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File could not be saved.")));
+}
+
+// A save InDesign refuses, or that is not run, after any number of refused
+// steps before it: the log gives the save's own reason, not the bare "InDesign
+// did not write the file." that once followed two hundred others.
+TEST_F(RecoveryThreadTest, ARefusedSaveKeepsItsReasonAfterManyRefusedSteps)
+{
+    const struct {
+        const char *what;
+        int before; // steps refused before the save
+        bool notRun;
+        const char *reason;
+    } cases[] = {
+        {"refused, first", 0, false, "InDesign could not save it: The file is locked."},
+        {"refused, after many", ScriptBridge::kKeptRefusals + 40, false, "InDesign could not save it: The file is locked."},
+        {"not run, after many", ScriptBridge::kKeptRefusals + 3, true, "The save was not run: its script file could not be written."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool refusedOnce = false;
+        ScriptBridge::setRecorder([&](const QString &script) {
+            if (!refusedOnce) {
+                refusedOnce = true;
+                for (int i = 0; i < c.before; ++i)
+                    ScriptBridge::count(QStringLiteral("x.y = 1;"), true, QStringLiteral("Object is invalid"));
+            }
+            if (script.contains(QStringLiteral("myDocument.save(File(\"")) && !script.contains(QStringLiteral("app.activeDocument"))) {
+                if (c.notRun)
+                    ScriptBridge::countNotRun(script);
+                else
+                    ScriptBridge::count(script, true, QStringLiteral("The file is locked."));
+                return false;
+            }
+            return true;
+        });
+        const QString doc = writeDocument(QStringLiteral("book.indd"));
+        const QString out = root.path() + QStringLiteral("/out");
+        QDir().mkpath(out);
+        const RepairRun::Outcome o = runMode(RepairRun::Mode::Save, doc, out);
+        ScriptBridge::setRecorder(nullptr);
+        const QStringList log = o.logTexts();
+        EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString &line) {
+            return line.startsWith(QLatin1String("The file ")) && line.endsWith(QLatin1String(" was not written: ") + c.reason);
+        })) << log.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(RecoveryThreadTest, RawRecoveryRunSalvagesAndPreviews)

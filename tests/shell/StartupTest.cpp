@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QSharedMemory>
 #include <QTextEdit>
 #include <QUuid>
@@ -316,6 +317,35 @@ TEST_F(Startup, AFirstStartFindsTheInDesignTheStandInPlays)
     EXPECT_EQ(StandIn::installInDesign(), "");
     EXPECT_TRUE(QDir(Platform::applicationsFolder() + "/Adobe InDesign CC").exists());
     EXPECT_FALSE(QDir(Platform::applicationsFolder() + "/Adobe InDesign CS6.0").exists());
+}
+
+// A first start leaves the platform's settings file with its defaults, the
+// root and the InDesign the stand-in plays, as the README says; a value the
+// user wrote before is kept, and what the file says is what the next start
+// plays.
+TEST_F(Startup, AFirstStartWritesThePlatformSettingsWithTheirDefaults)
+{
+    writeMarker("Agree\r\n");
+    const QString file = settingsDir.path() + "/Velmora/KestrinInDesignRepair.platform.conf";
+    ASSERT_FALSE(QFile::exists(file));
+    StartupSeams s = seams();
+    s.eventLoop = [](MainWindow &) { return 0; };
+    EXPECT_EQ(run(s), 0);
+    {
+        QSettings written(file, QSettings::IniFormat);
+        EXPECT_EQ(written.value("indesign").toString(), "CS6");
+        EXPECT_EQ(written.value("root").toString(), Platform::root());
+    }
+
+    // Changed in the file as the README says: the next start plays it, and
+    // the file keeps it.
+    {
+        QSettings edited(file, QSettings::IniFormat);
+        edited.setValue("indesign", "CC");
+    }
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(InDesignVersionName, "Adobe InDesign CC");
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("indesign").toString(), "CC");
 }
 
 } // namespace

@@ -371,6 +371,32 @@ TEST_P(DocumentStories, TextAHiddenConditionHidesIsNamedInTheLog)
     }
 }
 
+// The note on hidden conditional text carries its own kind, the record of
+// the first hidden text it names and the characters it names, not those of an
+// anchored object and no record.
+TEST_P(DocumentStories, HiddenConditionalTextIsNotedAsItsOwnKindWithItsRecord)
+{
+    constexpr quint32 HiddenText = 0x20704;
+    textFrame(0x400, 0x600, 0);
+    storyRecord(0x600, "Visible words.\r",
+                {lengthEntry(8), objectEntry(HiddenText, 0x700), lengthEntry(4), objectEntry(HiddenText, 0x701),
+                 lengthEntry(1)},
+                {{0, 0x700}, {2, 0x701}}, "mg");
+    b.record(0x700, HiddenText, rec(0x999, zeros(8)));
+    b.record(0x701, HiddenText, rec(0x999, zeros(8)));
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    QList<QJsonObject> notes;
+    for (const QJsonValue &n : r.json.value(QStringLiteral("repair_notes")).toArray())
+        if (n.toObject().value(QStringLiteral("text")).toString().startsWith(QLatin1String("Conditional text")))
+            notes << n.toObject();
+    ASSERT_EQ(notes.size(), 1) << log(r);
+    EXPECT_EQ(notes[0].value(QStringLiteral("what")).toString(), QStringLiteral("conditional text"));
+    EXPECT_EQ(notes[0].value(QStringLiteral("record")).toInt(), 0x701);
+    EXPECT_EQ(notes[0].value(QStringLiteral("amount")).toInt(), 2);
+    EXPECT_EQ(notes[0].value(QStringLiteral("frame")).toString(), QStringLiteral("Spread0TxtFrame0"));
+}
+
 // Text frames anchored in one another, each story anchoring the next frame
 // (once only four levels came back): sixteen levels come back, each story in
 // its frame; the seventeenth frame is named with its text, as the frame

@@ -112,13 +112,13 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
         {"a middle record of a whole page and a slotted rest, its whole page zeroed",
          {41, 42, 43}, Shape::WholePageAndRest, true,
          [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
-         "4200 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record "
+         "4200 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
          "42, text record 2 of 3, lies on a page of the document that is missing or damaged. The rest of the story "
          "came back."},
         {"a middle record of one whole page, zeroed",
          {41, 42, 43}, Shape::WholePage, true,
          [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
-         "2900 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record "
+         "2900 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
          "42, text record 2 of 3, lies"},
         // The whole page holds the first three parts and part of the fourth;
         // the fourth and fifth, and the words that name the next record, are
@@ -131,24 +131,24 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
                          QByteArray(rest.length, '\0'));
          },
          3000,
-         "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, could not be read: part of "
+         "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, right after the words \"...b0490 b0491 b0492 b0493 b0494 b0495 b0496 b0497 b0498 b0499\", could not be read: part of "
          "record 42, text record 2 of 3, lies"},
         {"the slotted rest on a page that is gone",
          {41, 42, 43}, Shape::WholePageAndRest, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
              DocumentBuilder::putU32(doc, piece(b, 42, 1).infoEntry + 12, 0xFFFF);
          },
-         3000, "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, could not be read: part"},
+         3000, "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, right after the words \"...b0490 b0491 b0492 b0493 b0494 b0495 b0496 b0497 b0498 b0499\", could not be read: part"},
         {"record ids that descend, the middle one on a page that is gone",
          {90, 70, 50}, Shape::Slotted, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
              DocumentBuilder::putU32(doc, piece(b, 70, 0).infoEntry + 12, 0xFFFF);
          },
-         0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record "
+         0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
             "70, text record 2 of 3, lies"},
         {"a record the list names that the document does not hold",
          {41, 77, 43}, Shape::Slotted, false, nullptr, 0,
-         "600 characters of the story in frame Spread2TxtFrame5, after character 1200, could not be read: record 77, "
+         "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record 77, "
          "text record 2 of 3, could not be found in the document."},
         {"nothing damaged, record ids that descend", {90, 70, 50}, Shape::Slotted, true, nullptr, 600, nullptr},
     };
