@@ -135,6 +135,27 @@ bool beginsAStory(const QByteArray &head, bool bigEndian)
     return head.size() >= 8 && in.u32(0) == RecordTags::TagStory;
 }
 
+bool beginsAChainList(const QByteArray &head, bool bigEndian)
+{
+    const ByteReader in(head, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+    return head.size() >= 8 && (in.u32(0) == RecordTags::TagChainList || in.u32(0) == RecordTags::TagRef0210);
+}
+
+QList<qint64> storyRecordsIn(const QByteArray &bytes, bool bigEndian)
+{
+    QList<qint64> out;
+    const ByteReader in(bytes, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+    for (qint64 at = 0; at + 12 <= in.size();) {
+        if (in.u32(at) != RecordTags::TagStory || in.u32(at + 8) != RecordTags::TagStoryText) {
+            ++at;
+            continue;
+        }
+        out << at;
+        at = qMax(at + 12, qMin<qint64>(in.size(), at + 8 + qint64(in.u32(at + 4))));
+    }
+    return out;
+}
+
 bool storyWhole(const QByteArray &content, bool bigEndian)
 {
     const ByteReader in(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);

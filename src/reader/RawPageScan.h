@@ -54,6 +54,15 @@ QByteArray content(QIODevice *document, const Block &block, qint64 budget);
 // Whether content that begins with `head` is a story record: its first word,
 // in the document's byte order, is the story tag.
 bool beginsAStory(const QByteArray &head, bool bigEndian);
+// Whether content that begins with `head` may be a chain's list record: its
+// first word, in the document's byte order, is the list's tag or the tag of
+// the reference that names the chain's first record and its story, which a
+// list holds beside it.
+bool beginsAChainList(const QByteArray &head, bool bigEndian);
+// Where story text records begin in `bytes` (a page, or what the file keeps
+// of one): a story record whose payload begins with a text record, found at
+// any byte. The offsets ascend; a record's own bytes are not searched again.
+QList<qint64> storyRecordsIn(const QByteArray &bytes, bool bigEndian);
 // Whether a story record's content is all there: the story record's stated
 // size fits in it.
 bool storyWhole(const QByteArray &content, bool bigEndian);

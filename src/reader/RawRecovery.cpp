@@ -4,7 +4,9 @@
 #include "reader/ByteReader.h"
 #include "reader/DocumentHeader.h"
 #include "reader/ImageExtraction.h"
+#include "reader/ChainRecords.h"
 #include "reader/RawPageScan.h"
+#include "reader/RawRecoveryChains.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
 #include "script/NoteWording.h"
@@ -12,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
+#include <QMultiMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -75,6 +78,28 @@ struct Salvage {
     QList<QHash<QString, int>> words; // the words of each salvaged story, with their counts
     QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
 };
+
+// How a text record taken for salvage was found.
+enum class Origin {
+    Named,            // a table of the last save names it
+    NamedOlderTable,  // only an older copy of the record table names it a story
+    NamedOlderBlocks, // only an older copy of the block table leads to it
+    Unnamed,          // the block table leads to it, no record table names it
+    Page,             // found by what the pages hold
+};
+
+// One text record taken for salvage: its text and what its content says of
+// the chain it belongs to.
+struct StoryPiece {
+    QString text;
+    Origin origin = Origin::Named;
+    quint32 id = 0;
+    bool current = true; // not on a page only older copies lie on
+    bool cut = false;    // its record is cut short
+    bool atFileEnd = false; // cut short by the end of the file
+};
+
+bool namedByATable(Origin o) { return o == Origin::Named || o == Origin::NamedOlderTable || o == Origin::NamedOlderBlocks; }
 
 QByteArray digest(const QByteArray &bytes)
 {
@@ -163,7 +188,8 @@ void DocumentReader::RawRecovery()
     pages = qMin(pages, quint64(pagesInFile));
     // A file shorter than the header says has lost its end: what its tables
     // listed there, and what tables stood there, are gone.
-    const bool cutShort = TotalPage != 0 && quint64(TotalPage) > quint64(pagesInFile);
+    // So has one that ends inside a page: every page is whole.
+    const bool cutShort = (TotalPage != 0 && quint64(TotalPage) > quint64(pagesInFile)) || fileSize % PageSize != 0;
 
     tablePages.clear();
     dataPages.clear();
@@ -176,6 +202,7 @@ void DocumentReader::RawRecovery()
     // The pages that are one block each (a data page without a key), in
     // file order: the pieces of large records, images above all.
     QVector<qint64> wholePages;
+    QSet<qint64> dataKindPages; // every page whose trailer says it is a data page
     for (quint64 i = 10; i < pages; ++i) {
         if (bProsStop)
             break;
@@ -190,6 +217,8 @@ void DocumentReader::RawRecovery()
         // any more: what it held is gone.
         if (livePages.contains(qint32(i)) && (kind < KindPageOffsetPage || kind > KindDataPage2))
             indexedPageLost = true;
+        if (kind == KindDataPage || kind == KindDataPage2)
+            dataKindPages.insert(qint64(i));
         if (kind == KindTablePage) {
             tablePages.append(info);
         } else if (kind == KindDataPage || kind == KindDataPage2) {
@@ -345,32 +374,44 @@ void DocumentReader::RawRecovery()
             salvage.imageHeads.insert(digest(f.read(BlockAccess::kMaxWholePageLength)));
     };
 
+    // The text records taken for salvage, in the order they were found; they
+    // are joined into stories, a long story's chain in its order, once all
+    // are found.
+    QVector<StoryPiece> storyPieces;
+    QVector<RawRecoveryChains::Piece> chainPieces;
+    // The lists of chains found on pages, whose record ids are not known.
+    QVector<QVector<ChainRecords::Entry>> pageLists;
+    auto takeStoryPiece = [&](const QByteArray &content, const QString &text, Origin origin, quint32 id, bool current,
+                              bool cut) {
+        StoryPiece piece;
+        piece.text = text;
+        piece.origin = origin;
+        piece.id = id;
+        piece.current = current;
+        piece.cut = cut;
+        RawRecoveryChains::Piece links;
+        links.id = id;
+        links.chained = ChainRecords::words(ByteReader(content), TagStoryText, links.words);
+        storyPieces << piece;
+        chainPieces << links;
+    };
+
     // Stories the tables name; those only an older table lists come after
     // what the pages themselves show (below), unless they are the same.
-    auto salvageNamedStory = [&](int id, bool current) {
+    auto takeNamedStory = [&](int id, bool current) {
         if (!takeRecord(id))
             return;
-        TotalTextString = JoinedStoryText();
-        if (!RawRecoveryText::worthAPage(TotalTextString) || !salvageStory(TotalTextString, current))
-            return;
-        partStories.insert(quint32(id), RawRecoveryText::firstWords(TotalTextString));
-        if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass)
-            repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
-                QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
-                                              "record table: the document as last saved no longer holds it.")
-                                   .arg(RawRecoveryText::firstWords(TotalTextString))));
-        else if (!current)
-            repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
-                QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
-                                              "block table: it is an earlier version of the story, as a save before "
-                                              "the last held it.")
-                                   .arg(RawRecoveryText::firstWords(TotalTextString))));
+        const QByteArray content = JoinedRecordBytes();
+        const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
+            ? Origin::NamedOlderTable
+            : (current ? Origin::Named : Origin::NamedOlderBlocks);
+        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, quint32(id), current, false);
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
             break;
         if (!olderOnly.contains(quint32(id)))
-            salvageNamedStory(id, true);
+            takeNamedStory(id, true);
     }
 
     // Records no table names: a story record's text, or an image's data.
@@ -391,17 +432,14 @@ void DocumentReader::RawRecovery()
         if (!RawPageScan::beginsAStory(first, bBigEndian))
             continue;
         recordPieces = pieces;
-        TotalTextString = JoinedStoryText();
-        if (RawRecoveryText::worthAPage(TotalTextString) && RawRecoveryText::holdsWords(TotalTextString)
-            && salvageStory(TotalTextString, true))
-            ++salvage.unknownKinds;
+        const QByteArray content = JoinedRecordBytes();
+        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Unnamed, id, true, false);
     }
 
     // What the pages hold that no table leads to: story records on the data
     // pages, and on pages that are a block each the stories and the starts
     // of images, whose data goes on over the pages that follow.
     QList<QList<BlockAccess::ContentSpan>> imagesFound;
-    QStringList cutStories;
     if (lookAtPages) {
         const qint64 budget = qMin<qint64>(fileSize, MaxScannedStory);
         // What a table leads to is taken already; each block the pages show
@@ -410,7 +448,7 @@ void DocumentReader::RawRecovery()
         const bool big = bBigEndian;
         const auto beginsARecord = [big](const QByteArray &head) {
             return ImageExtraction::formatOf(head) != ImageExtraction::Format::None
-                || RawPageScan::beginsAStory(head, big);
+                || RawPageScan::beginsAStory(head, big) || RawPageScan::beginsAChainList(head, big);
         };
         for (const PageTypeInfo &page : qAsConst(dataPages)) {
             if (bProsStop)
@@ -426,22 +464,64 @@ void DocumentReader::RawRecovery()
                     imagesFound.append(block.content);
                     continue;
                 }
+                if (RawPageScan::beginsAChainList(head, bBigEndian)) {
+                    bool isList = false;
+                    const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(
+                        ByteReader(RawPageScan::content(device, block, budget)), &isList);
+                    if (isList && !entries.isEmpty())
+                        pageLists << entries;
+                    continue;
+                }
                 if (!RawPageScan::beginsAStory(head, bBigEndian))
                     continue;
                 const QByteArray content = RawPageScan::content(device, block, budget);
-                const QString text = RawRecoveryText::storyText(content, bBigEndian);
                 // A block of a page the current index lists is no older
                 // copy, whatever text it shares with another.
-                const bool current = livePages.contains(page.pageNumber);
-                if (!RawRecoveryText::worthAPage(text) || !RawRecoveryText::holdsWords(text)
-                    || !salvageStory(text, current))
-                    continue;
-                ++salvage.storiesFound;
-                salvage.olderFound += current ? 0 : 1;
-                if (block.cut || !RawPageScan::storyWhole(content, bBigEndian))
-                    cutStories << RawRecoveryText::firstWords(text);
+                takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0,
+                               livePages.contains(page.pageNumber),
+                               block.cut || !RawPageScan::storyWhole(content, bBigEndian));
             }
         }
+        // The blocks of the data pages that begin no record, by the length
+        // of their content: the rests of records longer than a page, among
+        // them. Looked for once, when a whole page's story needs its rest.
+        QMultiMap<qint64, RawPageScan::Block> rests;
+        bool restsFound = false;
+        auto restOfWholePage = [&](const QByteArray &head) -> QByteArray {
+            if (RawPageScan::storyWhole(head, bBigEndian) || head.size() < 8)
+                return QByteArray();
+            if (!restsFound) {
+                restsFound = true;
+                QSet<quint64> seen = taken;
+                for (const PageTypeInfo &page : qAsConst(dataPages)) {
+                    if (bProsStop)
+                        break;
+                    if (page.key == 0)
+                        continue;
+                    for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
+                             device, dataPages, page.pageNumber, budget, seen,
+                             [&](const QByteArray &h) { return !beginsARecord(h); })) {
+                        qint64 n = 0;
+                        for (const BlockAccess::ContentSpan &span : block.content)
+                            n += span.length;
+                        rests.insert(n, block);
+                    }
+                }
+            }
+            // Its content is at least what the record lacks, and a few bytes
+            // more at most: a block's length is rounded up.
+            const qint64 lacking = 8 + qint64(ByteReader(head, documentOrder()).u32(4)) - head.size();
+            for (auto it = rests.lowerBound(lacking); it != rests.cend() && it.key() < lacking + 8; ++it) {
+                const QByteArray rest = RawPageScan::content(device, it.value(), lacking);
+                ChainRecords::Words words;
+                if (ChainRecords::words(ByteReader(head + rest), TagStoryText, words)) {
+                    taken.insert(RawPageScan::place(it.value().page, it.value().slot));
+                    rests.erase(it);
+                    return rest;
+                }
+            }
+            return QByteArray();
+        };
         QSet<qint64> wholeSet(wholePages.cbegin(), wholePages.cend());
         auto freeWholePage = [&](qint64 page) {
             return wholeSet.contains(page) && !listed.contains(RawPageScan::place(page, RawPageScan::kWholePage));
@@ -468,13 +548,38 @@ void DocumentReader::RawRecovery()
             }
             if (!RawPageScan::beginsAStory(head, bBigEndian))
                 continue;
-            const QString text = RawRecoveryText::storyText(head, bBigEndian);
-            if (!RawRecoveryText::worthAPage(text) || !RawRecoveryText::holdsWords(text) || !salvageStory(text, false))
+            // A story record longer than a page keeps its rest in a slotted
+            // block of its own, which begins with no record.
+            const QByteArray content = head + restOfWholePage(head);
+            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0, false,
+                           !RawPageScan::storyWhole(content, bBigEndian));
+        }
+        // The pages whose trailer says no data or table page: the page a cut
+        // runs through (its trailer and slot table were at its end), a page
+        // whose trailer is lost. Their story records are found by their
+        // bytes. (A copy of a data page whose key another page holds is an
+        // older copy, and is not read.)
+        QSet<qint64> read(dataKindPages);
+        for (const PageTypeInfo &page : qAsConst(tablePages))
+            read.insert(page.pageNumber);
+        for (qint64 page = 10; page < qint64(pages) && !bProsStop; ++page) {
+            if (read.contains(page))
                 continue;
-            ++salvage.storiesFound;
-            ++salvage.olderFound;
-            if (!RawPageScan::storyWhole(head, bBigEndian))
-                cutStories << RawRecoveryText::firstWords(text);
+            const qint64 kept = qMin<qint64>(PageSize, fileSize - page * PageSize);
+            const QByteArray bytes = RawReadAt(page * PageSize, kept);
+            for (const qint64 at : RawPageScan::storyRecordsIn(bytes, bBigEndian)) {
+                if (bProsStop)
+                    break;
+                // The record alone: the blocks after it are records of their own.
+                const QByteArray content = bytes.mid(
+                    int(at), int(qMin<qint64>(bytes.size() - at,
+                                              8 + qint64(ByteReader(bytes.mid(int(at), 8), documentOrder()).u32(4)))));
+                const bool whole = RawPageScan::storyWhole(content, bBigEndian);
+                takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0,
+                               livePages.contains(qint32(page)) || kept < PageSize, !whole);
+                if (!whole && kept < PageSize)
+                    storyPieces.last().atFileEnd = true;
+            }
         }
     }
 
@@ -482,7 +587,109 @@ void DocumentReader::RawRecovery()
         if (bProsStop)
             break;
         if (olderOnly.contains(quint32(id)))
-            salvageNamedStory(id, false);
+            takeNamedStory(id, false);
+    }
+
+    // The lists of the chains the pieces name, where a table leads to them.
+    QHash<quint32, QVector<ChainRecords::Entry>> chainLists;
+    for (const RawRecoveryChains::Piece &piece : qAsConst(chainPieces)) {
+        if (bProsStop)
+            break;
+        const quint32 list = piece.chained ? piece.words.list : 0;
+        if (list == 0 || chainLists.contains(list))
+            continue;
+        chainLists.insert(list, {});
+        TakeRecordPiecesOnce(list);
+        bool reachable = !recordPieces.isEmpty();
+        for (const BlockInfo &info : qAsConst(recordPieces))
+            reachable = reachable && placeOf(info, dataPages, pagesInFile) != 0;
+        if (!reachable) {
+            recordPieces.clear();
+            continue;
+        }
+        bool isList = false;
+        const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(ByteReader(JoinedRecordBytes()), &isList);
+        if (isList)
+            chainLists.insert(list, entries);
+    }
+    for (auto it = chainLists.begin(); it != chainLists.end();) {
+        if (it->isEmpty())
+            it = chainLists.erase(it);
+        else
+            ++it;
+    }
+
+    // Each story onto pages of its own: a chain's records joined in its order.
+    QStringList cutStories, endStories;
+    for (const RawRecoveryChains::Story &story : RawRecoveryChains::stories(chainPieces, chainLists, pageLists)) {
+        if (bProsStop)
+            break;
+        QString text;
+        bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false;
+        int gap = 0;
+        // Where a gap parts two pieces, a paragraph break keeps the words on
+        // either side apart.
+        for (int k = 0; k < story.pieces.size(); ++k) {
+            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap)
+                if (k > 0)
+                    text += QLatin1Char('\r');
+            const StoryPiece &piece = storyPieces.at(story.pieces.at(k));
+            text += piece.text;
+            current = current || piece.current;
+            anyNamed = anyNamed || namedByATable(piece.origin);
+            anyUnnamed = anyUnnamed || piece.origin == Origin::Unnamed;
+            anyFound = anyFound || piece.origin == Origin::Page;
+            cut = cut || (piece.origin == Origin::Page && piece.cut && !piece.atFileEnd);
+            atEnd = atEnd || piece.atFileEnd;
+        }
+        // A story that no table names is believed only when it holds words.
+        if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
+            || !salvageStory(text, current))
+            continue;
+        salvage.unknownKinds += anyUnnamed ? 1 : 0;
+        salvage.storiesFound += anyFound ? 1 : 0;
+        salvage.olderFound += anyFound && !current ? 1 : 0;
+        if (cut)
+            cutStories << RawRecoveryText::firstWords(text);
+        if (atEnd)
+            endStories << RawRecoveryText::firstWords(text);
+        const QString first = RawRecoveryText::firstWords(text);
+        for (const int i : story.pieces) {
+            const StoryPiece &piece = storyPieces.at(i);
+            if (piece.id != 0)
+                partStories.insert(piece.id, first);
+            if (piece.origin == Origin::NamedOlderTable)
+                repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
+                    QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+                                   "record table: the document as last saved no longer holds it.")
+                        .arg(first)));
+            else if (piece.origin == Origin::NamedOlderBlocks)
+                repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
+                    QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
+                                   "block table: it is an earlier version of the story, as a save before "
+                                   "the last held it.")
+                        .arg(first)));
+        }
+        for (const RawRecoveryChains::Gap &g : story.gaps) {
+            QString where;
+            if (g.placeUnknown)
+                where = QStringLiteral("The story \"%1\" goes on with text of its own whose place in it is not "
+                                       "known: the records that would place it could not be read.")
+                            .arg(first);
+            else
+                where = QStringLiteral("The story \"%1\" lacks %2 %3, which could not be read; it goes on with "
+                                       "the next piece found.")
+                            .arg(first, RawRecoveryChains::gapWording(g),
+                                 g.before == 0 ? QStringLiteral("at its start")
+                                     : g.before >= story.pieces.size()
+                                     ? QStringLiteral("at its end")
+                                     : QStringLiteral("after \"%1\"").arg(RawRecoveryText::lastWords(
+                                           storyPieces.at(story.pieces.at(g.before - 1)).text)));
+            RepairNote note = RepairNote::lost("story").withText(where);
+            if (g.characters > 0)
+                note.withAmount(g.characters);
+            repairNotes.add(note);
+        }
     }
 
     // Images the tables name, then records no table names that hold an
@@ -563,6 +770,11 @@ void DocumentReader::RawRecovery()
             QStringLiteral("The story \"%1\" is cut short: the rest of it lay in a block that no "
                                           "table left in the document leads to.")
                                .arg(story)));
+    for (const QString &story : qAsConst(endStories))
+        repairNotes.add(RepairNote::lost("story").withText(
+            QStringLiteral("The story \"%1\" is cut short: the rest of it lay past the end of the file, "
+                           "which is cut short.")
+                .arg(story)));
     if (salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
             QStringLiteral("An image found by what the pages hold is taken from the pages that follow "

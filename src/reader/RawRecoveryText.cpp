@@ -113,4 +113,13 @@ QString firstWords(const QString &text)
     return flat.left(cut > 20 ? cut : 60) + QStringLiteral("...");
 }
 
+QString lastWords(const QString &text)
+{
+    const QString flat = text.simplified();
+    if (flat.size() <= 40)
+        return flat;
+    const int cut = flat.indexOf(QLatin1Char(' '), flat.size() - 40);
+    return QStringLiteral("...") + (cut >= 0 && cut < flat.size() - 10 ? flat.mid(cut + 1) : flat.right(40));
+}
+
 } // namespace RawRecoveryText

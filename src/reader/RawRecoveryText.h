@@ -33,5 +33,7 @@ bool salvaged(const QString &text);
 int replacementCharacters(const QString &text);
 // The first words of a text, for a note: at most 60 characters, whole words.
 QString firstWords(const QString &text);
+// The last words of a text, for a note: at most 40 characters, whole words.
+QString lastWords(const QString &text);
 
 } // namespace RawRecoveryText

@@ -2,9 +2,9 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
+#include "reader/ChainRecords.h"
 #include "reader/InputGuard.h"
 #include "reader/RecordBytes.h"
-#include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -84,54 +84,32 @@ QByteArray contentOf(DocumentRebuild &r, quint32 id)
 // size runs past the content ends the walk.
 StoryChains::List parseList(quint32 record, const QByteArray &content)
 {
-    using namespace TaggedAttributes;
     StoryChains::List list;
-    const ByteReader in(content);
-    walkAttributes(in, {UnknownTag::Skip, Oversize::End, StopCheck::None}, [&](const Attribute &a) {
-        if (a.tag != TagChainList || a.size < 2)
-            return Step::unknown();
-        const quint32 n = qMin<quint32>(in.u16(a.payload), (a.size - 2) / 8);
-        list.record = record;
-        list.entries.reserve(int(n));
-        for (quint32 k = 0; k < n; ++k) {
-            const quint32 id = in.u32(a.payload + 2 + 8 * k + 4);
-            list.entries.append({id, in.u32(a.payload + 2 + 8 * k)});
-            if (!list.places.contains(id))
-                list.places.insert(id, int(k));
-        }
-        return Step::stop();
-    });
+    bool found = false;
+    const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(ByteReader(content), &found);
+    if (!found)
+        return list;
+    list.record = record;
+    list.entries.reserve(entries.size());
+    for (const ChainRecords::Entry &e : entries) {
+        list.entries.append({e.id, e.characters});
+        if (!list.places.contains(e.id))
+            list.places.insert(e.id, list.entries.size() - 1);
+    }
     return list;
 }
 
-// The three words after the entries of a chain record's sub-record: the
-// characters it covers, the record before it and the record after it. False
-// when the content holds no whole sub-record of the kind.
+// The record before a chain record and the one after it, as the words after
+// its sub-record's entries name them. False when the content holds no whole
+// sub-record of the kind.
 bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous, quint32 *next = nullptr)
 {
-    const ByteReader in(content);
-    if (!in.has(0, 8) || in.u32(0) != TagStory)
+    ChainRecords::Words w;
+    if (!ChainRecords::words(ByteReader(content), k.subRecord, w))
         return false;
-    const qint64 end = qMin<qint64>(in.size(), 8 + qint64(in.u32(4)));
-    if (end < 8 + 10 || in.u32(8) != k.subRecord)
-        return false;
-    const quint32 count = in.u16(16);
-    qint64 pos = 18;
-    for (quint32 i = 0; i < count; ++i) {
-        if (pos + 4 > end)
-            return false;
-        if (k.subRecord == TagStoryText)
-            pos += 8 + qint64(qMax<quint32>(in.u32(pos), 4) - 4);
-        else if (k.subRecord == TagTextLengths)
-            pos += 20;
-        else
-            pos += 4 + qint64(in.u32(pos));
-    }
-    if (pos + 12 > end)
-        return false;
-    previous = in.u32(pos + 4);
+    previous = w.previous;
     if (next)
-        *next = in.u32(pos + 8);
+        *next = w.next;
     return true;
 }
 

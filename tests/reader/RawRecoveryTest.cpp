@@ -770,3 +770,118 @@ TEST_F(RawRecoveryTest, ReadsCutShortAreNamedByStoryAndOnlyForTheCurrentTable)
                           "missing or damaged (\"Words before the lost page\")."})
         << s.notes.join('\n').toStdString();
 }
+
+// A long story is stored as a chain of text records, cut mid-word wherever
+// a record ends, with ids that do not follow the chain. Raw recovery joins
+// the records in the chain's order into one story (which its page script
+// flows over as many pages as it needs), whether the tables lead to them or
+// only the pages show them (a record longer than a page with the rest of it,
+// a block of its own) and the list found among them orders them; a
+// record of the chain that is lost is a gap the notes name, with the
+// characters the list says it held, and the story goes on after it.
+TEST_F(RawRecoveryTest, ALongStoryComesBackWholeInItsChainsOrder)
+{
+    using Shape = DocumentBuilder::Shape;
+    const QByteArray pageOfText = QByteArray("a spatial plan ").repeated(290); // more than a page holds
+    const struct {
+        const char *what;
+        bool secondLost;  // the chain's second record is not in the document
+        bool tablesLost;  // the record and block tables are gone: the pages alone show the chain
+    } cases[] = {
+        {"the chain whole", false, false},
+        {"a record of the chain lost", true, false},
+        {"the tables lost", false, true},
+        {"the tables and a record of the chain lost", true, true},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Another story"}));
+            QList<DocumentBuilder::TextRecord> chain{
+                {0x52, "The survey established a compreh", Shape::Slotted, true},
+                {0x50, "ensive " + pageOfText, Shape::WholePageAndRest, !c.secondLost},
+                {0x55, "plan for the whole coa", Shape::Slotted, true},
+                {0x51, "st and its waters.", Shape::Slotted, true},
+            };
+            b.longStoryText(0x40, 0x41, chain);
+            QByteArray doc = b.build();
+            if (c.tablesLost) {
+                for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                    doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                                QByteArray(DocumentBuilder::PageSize, '\0'));
+            }
+            const Salvage s = recover(doc);
+            const QString whole = c.secondLost
+                ? QStringLiteral("The survey established a compreh\\rplan for the whole coast and its waters.")
+                : QStringLiteral("The survey established a comprehensive ") + QString::fromLatin1(pageOfText)
+                    + QStringLiteral("plan for the whole coast and its waters.");
+            QStringList got = contentsOf(s);
+            got.sort();
+            EXPECT_EQ(got, (QStringList{QStringLiteral("Another story"), whole}));
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            const QString gap = QStringLiteral("The story \"The survey established a compreh plan for the whole "
+                                               "coast...\" lacks %1 characters (record 80) after \"The survey established "
+                                               "a compreh\", which could not be read; it goes on with the next piece found.")
+                                    .arg(7 + pageOfText.size());
+            EXPECT_EQ(notes.contains(gap), c.secondLost) << notes.toStdString();
+            EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 2 stories"))) << notes.toStdString();
+        }
+    }
+}
+
+// A file cut short loses the trailer and the slot table of the page the cut
+// runs through, which were at the page's end: the story records whose bytes
+// lie before the cut on that page are found by their bytes, whatever the
+// tables that survive say of them, and a record the cut runs through gives
+// what is left of it, named as cut short by the end of the file.
+TEST_F(RawRecoveryTest, ACutThroughAPageKeepsTheStoriesBeforeItOnThatPage)
+{
+    const struct {
+        const char *what;
+        bool tablesLost;    // the tables are gone too
+        int intoLastRecord; // where the cut falls: bytes into the last story record's content (-1: after it)
+        const char *lastText;
+        bool cutNote;
+    } cases[] = {
+        {"a cut after the last story's block", false, -1, "The last story on the page", false},
+        {"a cut after it, the tables gone", true, -1, "The last story on the page", false},
+        {"a cut inside the last story's text", false, 42, "The last story", true},
+        {"a cut inside it, the tables gone", true, 42, "The last story", true},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A story on a page of its own"}) + QByteArray(2300, '\0'));
+            b.record(0x21, ClassStory, storyContent(b, {"The first story on the page"}));
+            b.record(0x22, ClassStory, storyContent(b, {"The last story on the page"}));
+            QByteArray doc = b.build();
+            const DocumentBuilder::Piece last = b.layout().pieces[0x22].first();
+            ASSERT_EQ(last.page, b.layout().pieces[0x21].first().page);
+            if (c.tablesLost) {
+                for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                    doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                                QByteArray(DocumentBuilder::PageSize, '\0'));
+            }
+            const qint64 content = DocumentBuilder::pageStart(last.page) + last.blockOffset + 4;
+            doc.truncate(int(c.intoLastRecord < 0 ? content + last.length + 100 : content + c.intoLastRecord));
+            ASSERT_NE(doc.size() % DocumentBuilder::PageSize, 0);
+            DocumentBuilder::putU32(doc, 280, quint32(b.layout().pages));
+
+            const Salvage s = recover(doc);
+            QStringList got = contentsOf(s);
+            got.sort();
+            QStringList want{QStringLiteral("A story on a page of its own"), QStringLiteral("The first story on the page"),
+                             QLatin1String(c.lastText)};
+            want.sort();
+            EXPECT_EQ(got, want);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_EQ(notes.contains(QStringLiteral("The story \"%1\" is cut short: the rest of it lay past the end of "
+                                                    "the file")
+                                         .arg(QLatin1String(c.lastText))),
+                      c.cutNote)
+                << notes.toStdString();
+        }
+    }
+}

@@ -10,21 +10,30 @@ copy: the words of the salvaged stories found among the words of the
 document's stories that lie wholly in the surviving bytes (their every block
 before the cut), the words salvaged beyond those (records cut in the middle,
 older copies of blocks), and the images salvaged against the image records
-that lie wholly before the cut. The document's own stories and images are
+that lie wholly before the cut. Beside them: the words of the document's
+story records as far as the kept bytes hold them (a record the cut runs
+through counts with what is left of it), and the salvaged stories that start
+mid-word (their first characters continue a word of the document's story,
+whose chain of text records is joined in its list's order). The document's own stories and images are
 read here from its undamaged index (page-offset, record-id and block-info
 tables), independently of the program; the "uncut" row shows how far the two
 readings agree.
 
     tests/tools/measure/truncation.py [--report build/tests/indd-report]
-        [--corpus ../shared/corpus] [--jobs 3] [--cuts 25,50,75,90]
-        [--work DIR] [--json out.jsonl] [document ...]
+        [--baseline OTHER/indd-report] [--corpus ../shared/corpus] [--jobs 3]
+        [--cuts 25,50,75,90] [--points N] [--work DIR] [--json out.jsonl]
+        [document ...]
+
+--points adds N cuts at byte offsets drawn (seeded by the document's name)
+from 10 to 95 % of its size, none page-aligned; --baseline runs another
+build's indd-report on the same copies, for a before/after.
 """
-import argparse, collections, concurrent.futures, json, os, re, shutil, struct, subprocess, sys, tempfile, time
+import argparse, collections, concurrent.futures, json, os, random, re, shutil, struct, subprocess, sys, tempfile, time
 from damage import PAGE, SLOT_TOP, index_tables, u32
 from supported import supported_documents
 
 TAG_STORY, TAG_TEXT = 0x262, 0x202
-CLASS_STORY, CLASS_IMAGE = 0xCA18, 0x129
+CLASS_STORY, CLASS_IMAGE, CLASS_TEXT_LIST, TAG_CHAIN_LIST = 0xCA18, 0x129, 0x234, 0x261
 SIGNATURES = (b"\xff\xd8\xff", b"\x89PNG\r\n\x1a\n", b"II*\0", b"MM\0*", b"8BPS", b"GIF87a", b"GIF89a", b"%PDF-",
               b"%!PS", b"\xc5\xd0\xd3\xc6")
 WORD = re.compile(r"\w+", re.UNICODE)
@@ -45,7 +54,7 @@ def records_of(b):
         for i in range(min(u32(b, p * PAGE), 273)):
             at = p * PAGE + 4 + 16 * i
             rid = u32(b, at + 4)
-            if cls.get(rid) in (CLASS_STORY, CLASS_IMAGE):
+            if cls.get(rid) in (CLASS_STORY, CLASS_IMAGE, CLASS_TEXT_LIST):
                 pieces[rid].append((u32(b, at), u16(b, at + 8), u16(b, at + 10), u32(b, at + 12)))
 
     def slotted(key, slot, seen):
@@ -135,27 +144,85 @@ def words(texts):
     return collections.Counter(w.lower() for t in texts for w in WORD.findall(t))
 
 
+def list_entries(content, big):
+    """The record ids a chain's list record names, in order."""
+    o = ">" if big else "<"
+    off = 0
+    while off + 8 <= len(content):
+        tag, size = u32(content, off, o), u32(content, off + 4, o)
+        if tag == TAG_CHAIN_LIST:
+            n = min(u16(content, off + 8, o), max(size - 2, 0) // 8)
+            return [u32(content, off + 10 + 8 * k + 4, o) for k in range(n)]
+        off += 8 + size
+    return []
+
+
+MID_WORD_PREFIX = 30
+
+
 class Document:
+    """A document's story and image records, read from its undamaged index. A chain of text records counts as one
+    text in its list's order, as far as its records are kept: the words a record's end cuts in two are whole there,
+    and a record that is not kept parts the words on either side."""
+
     def __init__(self, path):
         self.bytes = open(path, "rb").read()
-        records, big = records_of(self.bytes)
-        self.stories, self.images = [], []  # (end, words) and ends
-        for cls, spans, end in records.values():
-            if end is None:
-                continue
+        records, self.big = records_of(self.bytes)
+        self.images = []
+        self.story = {}  # record id -> (spans, end of its last byte or None, its whole text)
+        for rid, (cls, spans, end) in records.items():
             content = b"".join(self.bytes[p:p + n] for p, n in spans)
             if cls == CLASS_STORY:
-                self.stories.append((end, words([story_text(content, big)])))
-            elif content.startswith(SIGNATURES):
+                self.story[rid] = (spans, end, story_text(content, self.big))
+            elif cls == CLASS_IMAGE and end is not None and content.startswith(SIGNATURES):
                 self.images.append(end)
+        # The chains in their lists' order, then every record no list names.
+        self.chains, chained = [], set()
+        for rid, (cls, spans, end) in records.items():
+            if cls == CLASS_TEXT_LIST and end is not None:
+                ids = [i for i in list_entries(b"".join(self.bytes[p:p + n] for p, n in spans), self.big)
+                       if i in self.story and i not in chained]
+                chained.update(ids)
+                self.chains.append(ids)
+        self.chains += [[rid] for rid in self.story if rid not in chained]
+        self.texts = ["".join(self.story[i][2] for i in chain) for chain in self.chains]
+
+    def _words(self, cut, partial):
+        total = collections.Counter()
+        for chain in self.chains:
+            parts = []
+            for rid in chain:
+                spans, end, text = self.story[rid]
+                if end is not None and end <= cut:
+                    parts.append(text)
+                    continue
+                if partial:
+                    content = b"".join(self.bytes[p:min(p + n, cut)] for p, n in spans if p < cut)
+                    parts.append(story_text(content, self.big))
+                parts.append("\n")
+            total += words(["".join(parts)])
+        return total
 
     def surviving(self, cut):
-        """The words of the stories, and the number of images, that lie wholly before `cut`."""
-        total = collections.Counter()
-        for end, w in self.stories:
-            if end <= cut:
-                total += w
-        return total, sum(1 for end in self.images if end <= cut)
+        """The words of the story records that lie wholly before `cut`, and the number of images that do."""
+        return self._words(cut, False), sum(1 for end in self.images if end <= cut)
+
+    def kept_words(self, cut):
+        """The words of the story records as far as the bytes before `cut` hold them."""
+        return self._words(cut, True)
+
+    def starts_mid_word(self, text):
+        """Whether a salvaged story's first characters continue a word of one of the document's stories."""
+        head = text[:MID_WORD_PREFIX]
+        if not head or not head[0].isalnum():
+            return False
+        for t in self.texts:
+            at = t.find(head)
+            while at > 0:
+                if t[at - 1].isalnum():
+                    return True
+                at = t.find(head, at + 1)
+        return False
 
 
 # ----------------------------------------------------------------------------- the runs
@@ -167,89 +234,116 @@ def salvage(report, path, timeout):
     try:
         r = json.loads(out.stdout.decode("utf-8", "replace")).get("repair", {})
     except ValueError:
-        return {"result": f"no report (exit {out.returncode})", "words": collections.Counter(), "images": 0,
+        return {"result": f"no report (exit {out.returncode})", "words": collections.Counter(), "texts": [], "images": 0,
                 "seconds": seconds, "failed": -1}
     doc = r.get("document") or {}
-    return {"result": r.get("result", "?"), "words": words(s.get("text", "") for s in doc.get("stories", [])),
+    texts = [s.get("text", "") for s in doc.get("stories", [])]
+    return {"result": r.get("result", "?"), "words": words(texts), "texts": texts,
             "images": doc.get("frames", {}).get("graphic", 0), "seconds": seconds,
             "failed": r.get("failed_scripts", -1)}
 
 
-def cuts_of(size, percents):
-    """(label, bytes kept): each cut at a page boundary and in the middle of the page after it."""
+def cuts_of(size, percents, points=0, seed=""):
+    """(label, bytes kept): each cut at a page boundary and in the middle of the page after it, then `points`
+    cuts at offsets drawn from 10 to 95 % of the size, none on a page boundary."""
     out = [("uncut", size)]
     for p in percents:
         aligned = size * p // 100 // PAGE * PAGE
         out += [(f"{p}%", aligned), (f"{p}%+{PAGE // 2 + 5}", min(size, aligned + PAGE // 2 + 5))]
+    draw = random.Random(seed)
+    for _ in range(points):
+        keep = draw.randrange(size // 10, size * 95 // 100)
+        if keep % PAGE == 0:
+            keep += 1 + draw.randrange(PAGE - 1)
+        out.append((f"at {100.0 * keep / size:.1f}%", keep))
     return out
+
+
+def measure(doc, keep, got):
+    """One run's figures against what the kept bytes hold."""
+    want, images = doc.surviving(keep)
+    kept = doc.kept_words(keep)
+    found = sum(min(n, got["words"][w]) for w, n in want.items())
+    return {"found": found, "words": sum(want.values()),
+            "found_kept": sum(min(n, got["words"][w]) for w, n in kept.items()), "kept": sum(kept.values()),
+            "beyond": sum(got["words"].values()) - found, "images": got["images"], "images_kept": images,
+            "stories": len(got["texts"]), "mid_word": sum(1 for t in got["texts"] if doc.starts_mid_word(t)),
+            "result": got["result"], "failed_scripts": got["failed"], "seconds": got["seconds"]}
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--report", default="build/tests/indd-report")
+    ap.add_argument("--baseline", default=None, help="another build's indd-report, run on the same copies")
     ap.add_argument("--corpus", default="../shared/corpus")
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--cuts", default="25,50,75,90")
+    ap.add_argument("--points", type=int, default=0, help="cuts at this many drawn, non-aligned offsets more")
     ap.add_argument("--timeout", type=int, default=900)
     ap.add_argument("--work", default=None, help="folder for the cut copies (default: a new temporary folder)")
     ap.add_argument("--json", default=None, help="also write one JSON line per row here")
     ap.add_argument("documents", nargs="*")
     a = ap.parse_args()
-    report = os.path.abspath(a.report)
+    builds = [("after", os.path.abspath(a.report))]
+    if a.baseline:
+        builds.insert(0, ("before", os.path.abspath(a.baseline)))
     docs = a.documents or supported_documents(a.corpus)
     percents = [int(p) for p in a.cuts.split(",") if p]
     work = a.work or tempfile.mkdtemp(prefix="vk-truncation-")
     os.makedirs(work, exist_ok=True)
     rows = open(a.json, "w") if a.json else None
-    print("| document | cut | bytes kept | words salvaged / words in the kept bytes | % | words beyond | "
-          "images salvaged / in the kept bytes | result | s |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    totals = collections.defaultdict(lambda: [0, 0, 0, 0])
+    print("| document | cut | bytes kept | build | words salvaged / in whole kept records | % | words salvaged / "
+          "in the kept bytes | % | words beyond | images salvaged / kept | stories | of them mid-word | result |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    totals = collections.defaultdict(lambda: collections.Counter())
     try:
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             for rel in docs:
                 doc = Document(os.path.join(a.corpus, rel))
                 jobs = []
-                for label, keep in cuts_of(len(doc.bytes), percents):
+                for label, keep in cuts_of(len(doc.bytes), percents, a.points, rel):
                     copy = os.path.join(work, f"{len(jobs)}-{os.path.basename(rel)}")
                     with open(copy, "wb") as f:
                         f.write(doc.bytes[:keep])
-                    jobs.append((label, keep, copy, pool.submit(salvage, report, copy, a.timeout)))
-                for label, keep, copy, job in jobs:
-                    try:
-                        got = job.result()
-                    except Exception as e:  # one run's failure is a row, not the end
-                        got = {"result": f"error: {e}", "words": collections.Counter(), "images": 0, "seconds": 0,
-                               "failed": -1}
+                    jobs.append((label, keep, copy, [(name, pool.submit(salvage, report, copy, a.timeout))
+                                                     for name, report in builds]))
+                for label, keep, copy, runs in jobs:
+                    for name, job in runs:
+                        try:
+                            got = job.result()
+                        except Exception as e:  # one run's failure is a row, not the end
+                            got = {"result": f"error: {e}", "words": collections.Counter(), "texts": [], "images": 0,
+                                   "seconds": 0, "failed": -1}
+                        m = measure(doc, keep, got)
+                        kind = "drawn" if label.startswith("at ") else label.split("+")[0]
+                        totals[(kind, name)].update({k: m[k] for k in ("found", "words", "found_kept", "kept",
+                                                                     "images_kept", "stories", "mid_word")})
+                        totals[(kind, name)]["images"] += min(m["images"], m["images_kept"])
+                        totals[(kind, name)]["nothing"] += 1 if m["stories"] == 0 and m["images"] == 0 else 0
+                        totals[(kind, name)]["copies"] += 1
+                        pct = 100.0 * m["found"] / m["words"] if m["words"] else 100.0
+                        pct_kept = 100.0 * m["found_kept"] / m["kept"] if m["kept"] else 100.0
+                        print(f"| {rel} | {label} | {keep} | {name} | {m['found']}/{m['words']} | {pct:.1f} | "
+                              f"{m['found_kept']}/{m['kept']} | {pct_kept:.1f} | {m['beyond']} | "
+                              f"{m['images']}/{m['images_kept']} | {m['stories']} | {m['mid_word']} | {m['result']} |",
+                              flush=True)
+                        if rows:
+                            rows.write(json.dumps(dict(m, document=rel, cut=label, kept_bytes=keep, build=name)) + "\n")
                     os.remove(copy)
-                    want, images = doc.surviving(keep)
-                    found = sum(min(n, got["words"][w]) for w, n in want.items())
-                    total = sum(want.values())
-                    beyond = sum(got["words"].values()) - found
-                    pct = 100.0 * found / total if total else 100.0
-                    kind = label.split("+")[0]
-                    t = totals[kind]
-                    t[0] += found
-                    t[1] += total
-                    t[2] += min(got["images"], images)
-                    t[3] += images
-                    print(f"| {rel} | {label} | {keep} | {found}/{total} | {pct:.1f} | {beyond} | "
-                          f"{got['images']}/{images} | {got['result']} | {got['seconds']:.1f} |", flush=True)
-                    if rows:
-                        rows.write(json.dumps({"document": rel, "cut": label, "kept": keep, "found": found,
-                                               "words": total, "beyond": beyond, "images": got["images"],
-                                               "images_kept": images, "result": got["result"],
-                                               "failed_scripts": got["failed"], "seconds": got["seconds"]}) + "\n")
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)
         if rows:
             rows.close()
     print()
-    print("| cut | words salvaged / in the kept bytes | % | images (at most as many as kept) |")
-    print("|---|---|---|---|")
-    for kind, (found, total, got, images) in totals.items():
-        print(f"| {kind} | {found}/{total} | {100.0 * found / total if total else 100.0:.1f} | {got}/{images} |")
+    print("| cut | build | copies | words salvaged / in whole kept records | % | words salvaged / in the kept bytes | % "
+          "| images (at most as many as kept) | stories | of them mid-word | copies with nothing salvaged |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for (kind, name), t in totals.items():
+        pct = 100.0 * t["found"] / t["words"] if t["words"] else 100.0
+        pct_kept = 100.0 * t["found_kept"] / t["kept"] if t["kept"] else 100.0
+        print(f"| {kind} | {name} | {t['copies']} | {t['found']}/{t['words']} | {pct:.1f} | {t['found_kept']}/{t['kept']} | "
+              f"{pct_kept:.1f} | {t['images']}/{t['images_kept']} | {t['stories']} | {t['mid_word']} | {t['nothing']} |")
 
 
 if __name__ == "__main__":

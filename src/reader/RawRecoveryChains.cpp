@@ -1,0 +1,330 @@
+#include "reader/RawRecoveryChains.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <algorithm>
+#include <QSet>
+
+namespace RawRecoveryChains {
+
+using ChainRecords::Entry;
+
+namespace {
+
+// The records a gap note names at most; the rest are counted.
+constexpr int kNamedRecords = 5;
+
+const ChainRecords::Words &wordsOf(const QVector<Piece> &pieces, int i) { return pieces.at(i).words; }
+
+// The list among `lists` that names the most of the chain's records and
+// their neighbours; none when no list names any.
+const QVector<Entry> *listNaming(const QVector<int> &members, const QVector<Piece> &pieces,
+                                 const QVector<QVector<Entry>> &lists)
+{
+    QSet<quint32> ids;
+    for (const int i : members) {
+        for (const quint32 v : {pieces.at(i).id, wordsOf(pieces, i).previous, wordsOf(pieces, i).next}) {
+            if (v != 0)
+                ids.insert(v);
+        }
+    }
+    const QVector<Entry> *best = nullptr;
+    int most = 0;
+    for (const QVector<Entry> &list : lists) {
+        int n = 0;
+        for (const Entry &e : list)
+            n += ids.contains(e.id) ? 1 : 0;
+        if (n > most) {
+            most = n;
+            best = &list;
+        }
+    }
+    return best;
+}
+
+Gap lacking(int before, const QVector<Entry> &entries, int from, int to)
+{
+    Gap g;
+    g.before = before;
+    g.allKnown = true;
+    g.characters = 0;
+    for (int k = from; k < to; ++k) {
+        g.records << entries.at(k).id;
+        g.characters += entries.at(k).characters;
+    }
+    return g;
+}
+
+// The chain in its list's order. A piece whose own id is not known takes the
+// place after the record it names as the one before it (the first place when
+// it names none), or before the record it names as the one after it. Pieces
+// the list has no place for follow at the end; a second piece for a place
+// goes to `alone`. False when no piece has a place in the list.
+bool orderByList(const QVector<int> &members, const QVector<Piece> &pieces, const QVector<Entry> &entries, Story &s,
+                 QVector<int> &alone)
+{
+    QHash<quint32, int> place;
+    for (int k = 0; k < entries.size(); ++k) {
+        if (!place.contains(entries.at(k).id))
+            place.insert(entries.at(k).id, k);
+    }
+    QMap<int, int> at;
+    QVector<int> unplaced;
+    for (const int i : members) {
+        const Piece &p = pieces.at(i);
+        int k = -1;
+        if (p.id != 0)
+            k = place.value(p.id, -1);
+        else if (p.words.previous == 0)
+            k = entries.isEmpty() ? -1 : 0;
+        else if (place.contains(p.words.previous))
+            k = place.value(p.words.previous) + 1 < entries.size() ? place.value(p.words.previous) + 1 : -1;
+        else if (p.words.next != 0 && place.value(p.words.next, -1) > 0)
+            k = place.value(p.words.next) - 1;
+        if (k < 0)
+            unplaced << i;
+        else if (at.contains(k))
+            alone << i;
+        else
+            at.insert(k, i);
+    }
+    if (at.isEmpty())
+        return false;
+    int expected = 0;
+    for (auto it = at.cbegin(); it != at.cend(); ++it) {
+        if (it.key() > expected)
+            s.gaps << lacking(s.pieces.size(), entries, expected, it.key());
+        s.pieces << it.value();
+        expected = it.key() + 1;
+    }
+    if (expected < entries.size())
+        s.gaps << lacking(s.pieces.size(), entries, expected, entries.size());
+    if (!unplaced.isEmpty()) {
+        Gap g;
+        g.before = s.pieces.size();
+        g.placeUnknown = true;
+        s.gaps << g;
+        s.pieces << unplaced;
+    }
+    return true;
+}
+
+// The chain by its records' own words, without a list. Ids not known (of
+// blocks found on pages) are learnt from neighbours whose ids are known: the
+// record after one names it as the one before, and so on along the chain.
+void orderByLinks(const QVector<int> &members, const QVector<Piece> &pieces, Story &s, QVector<int> &alone)
+{
+    const int n = members.size();
+    auto w = [&](int j) -> const ChainRecords::Words & { return wordsOf(pieces, members.at(j)); };
+    QVector<quint32> self(n);
+    QHash<quint32, int> bySelf;
+    QVector<bool> used(n, false);
+    for (int j = 0; j < n; ++j) {
+        self[j] = pieces.at(members.at(j)).id;
+        if (self[j] == 0)
+            continue;
+        if (bySelf.contains(self[j])) {
+            // A second copy of a record: a story of its own.
+            alone << members.at(j);
+            used[j] = true;
+            self[j] = 0;
+        } else {
+            bySelf.insert(self[j], j);
+        }
+    }
+    auto learn = [&](int j, quint32 id) {
+        if (id == 0 || bySelf.contains(id))
+            return false;
+        self[j] = id;
+        bySelf.insert(id, j);
+        return true;
+    };
+    // The chain's first record (none before it) is named as the one before
+    // by the second, whose "before" no record of the chain names as its
+    // "after"; the same at the end. Only a single such candidate is taken.
+    QSet<quint32> nexts, previouses;
+    for (int j = 0; j < n; ++j) {
+        if (!used[j]) {
+            nexts.insert(w(j).next);
+            previouses.insert(w(j).previous);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        if (used[j] || self[j] != 0 || (w(j).previous != 0 && w(j).next != 0))
+            continue;
+        QSet<quint32> candidates;
+        for (int k = 0; k < n; ++k) {
+            if (k == j || used[k])
+                continue;
+            const quint32 v = w(j).previous == 0 ? w(k).previous : w(k).next;
+            const QSet<quint32> &others = w(j).previous == 0 ? nexts : previouses;
+            if (v != 0 && !others.contains(v) && !bySelf.contains(v))
+                candidates.insert(v);
+        }
+        if (candidates.size() == 1)
+            learn(j, *candidates.cbegin());
+    }
+    // Ids along the chain, from the known ones; each round learns at least
+    // one, or ends.
+    for (int round = 0; round < n; ++round) {
+        bool learnt = false;
+        for (int j = 0; j < n; ++j) {
+            if (used[j] || self[j] != 0)
+                continue;
+            const int before = w(j).previous != 0 ? bySelf.value(w(j).previous, -1) : -1;
+            const int after = w(j).next != 0 ? bySelf.value(w(j).next, -1) : -1;
+            if (before >= 0 && learn(j, w(before).next))
+                learnt = true;
+            else if (after >= 0 && learn(j, w(after).previous))
+                learnt = true;
+        }
+        if (!learnt)
+            break;
+    }
+    bool allKnown = true;
+    QHash<quint32, int> byPrevious;
+    for (int j = 0; j < n; ++j) {
+        if (used[j])
+            continue;
+        allKnown = allKnown && self[j] != 0;
+        if (w(j).previous != 0 && !byPrevious.contains(w(j).previous))
+            byPrevious.insert(w(j).previous, j);
+    }
+    auto after = [&](int j) {
+        int k = self[j] != 0 ? byPrevious.value(self[j], -1) : -1;
+        if ((k < 0 || used[k]) && w(j).next != 0)
+            k = bySelf.value(w(j).next, -1);
+        return k >= 0 && !used[k] ? k : -1;
+    };
+    // The chain's start first, then the pieces in the order they were found.
+    QVector<int> starts;
+    for (int j = 0; j < n; ++j) {
+        if (!used[j] && w(j).previous == 0)
+            starts << j;
+    }
+    for (int j = 0; j < n; ++j) {
+        if (!used[j] && w(j).previous != 0)
+            starts << j;
+    }
+    int j = -1;
+    for (const int start : qAsConst(starts)) {
+        if (used[start])
+            continue;
+        if (j < 0) {
+            if (w(start).previous != 0) {
+                Gap g;
+                g.records << w(start).previous;
+                s.gaps << g;
+            }
+        } else {
+            Gap g;
+            g.before = s.pieces.size();
+            if (w(j).next != 0)
+                g.records << w(j).next;
+            else
+                g.placeUnknown = true;
+            s.gaps << g;
+        }
+        j = start;
+        while (j >= 0) {
+            used[j] = true;
+            s.pieces << members.at(j);
+            int k = after(j);
+            if (k < 0 && allKnown && w(j).next != 0) {
+                // One record lacking: the one the piece names as the next
+                // is named as the one before by a piece found.
+                k = byPrevious.value(w(j).next, -1);
+                if (k >= 0 && !used[k]) {
+                    Gap g;
+                    g.before = s.pieces.size();
+                    g.records << w(j).next;
+                    g.allKnown = true;
+                    s.gaps << g;
+                } else {
+                    k = -1;
+                }
+            }
+            if (k < 0)
+                break;
+            j = k;
+        }
+    }
+    if (j >= 0 && w(j).next != 0) {
+        Gap g;
+        g.before = s.pieces.size();
+        g.records << w(j).next;
+        s.gaps << g;
+    }
+}
+
+} // namespace
+
+QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVector<Entry>> &lists,
+                       const QVector<QVector<Entry>> &unnamedLists)
+{
+    // Each chain, and each piece of no chain, at the place of its first piece.
+    QVector<QVector<int>> groups;
+    QHash<quint32, int> groupOfList;
+    QVector<quint32> listOf;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const Piece &p = pieces.at(i);
+        const quint32 list = p.chained ? p.words.list : 0;
+        if (list != 0 && groupOfList.contains(list)) {
+            groups[groupOfList.value(list)] << i;
+            continue;
+        }
+        if (list != 0)
+            groupOfList.insert(list, groups.size());
+        groups << QVector<int>{i};
+        listOf << list;
+    }
+    QVector<Story> out;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QVector<int> &members = groups.at(g);
+        Story s;
+        QVector<int> alone;
+        if (listOf.at(g) == 0) {
+            s.pieces = members;
+        } else {
+            const QVector<Entry> *entries =
+                lists.contains(listOf.at(g)) ? &*lists.find(listOf.at(g)) : listNaming(members, pieces, unnamedLists);
+            if (!entries || !orderByList(members, pieces, *entries, s, alone)) {
+                s = Story();
+                alone.clear();
+                orderByLinks(members, pieces, s, alone);
+            }
+        }
+        out << s;
+        for (const int i : qAsConst(alone)) {
+            Story a;
+            a.pieces << i;
+            out << a;
+        }
+    }
+    // In the order of each story's first piece found.
+    std::stable_sort(out.begin(), out.end(), [](const Story &a, const Story &b) {
+        return *std::min_element(a.pieces.cbegin(), a.pieces.cend()) < *std::min_element(b.pieces.cbegin(), b.pieces.cend());
+    });
+    return out;
+}
+
+QString gapWording(const Gap &gap)
+{
+    if (gap.records.isEmpty())
+        return QStringLiteral("a part of it");
+    QStringList named;
+    for (int k = 0; k < gap.records.size() && k < kNamedRecords; ++k)
+        named << QString::number(gap.records.at(k));
+    QString records = named.join(QStringLiteral(", "));
+    if (gap.records.size() > kNamedRecords)
+        records += QStringLiteral(" and %1 more").arg(gap.records.size() - kNamedRecords);
+    const QString noun = gap.records.size() == 1 ? QStringLiteral("record") : QStringLiteral("records");
+    if (gap.allKnown && gap.characters >= 0)
+        return QStringLiteral("%1 characters (%2 %3)").arg(gap.characters).arg(noun, records);
+    if (gap.allKnown)
+        return QStringLiteral("the text of %1 %2").arg(noun, records);
+    return QStringLiteral("the text of %1 %2 and perhaps more").arg(noun, records);
+}
+
+} // namespace RawRecoveryChains

@@ -1,0 +1,55 @@
+#pragma once
+// The order in which raw recovery joins the text records it salvaged into
+// stories. A long story is stored as a chain of text records, each naming the
+// chain's list record and the records before and after it; the list names
+// them all in order, with the characters each covers (reader/ChainRecords.h).
+// The records of one chain are joined in that order into one story, wherever
+// the list or the records' own words tell it; where a record of the chain
+// could not be read, the story goes on with the next piece found, and the gap
+// is told: which records it lacks and, where the list says, how many
+// characters they held.
+//
+// Pure: the pieces and the lists in, the stories out; nothing is read here.
+#include "reader/ChainRecords.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace RawRecoveryChains {
+
+// One text record salvaged.
+struct Piece {
+    quint32 id = 0;        // its record id; 0 for a block found on a page, which says no id
+    bool chained = false;  // its words were read (`words` holds them)
+    ChainRecords::Words words;
+};
+
+// Where a story lacks records of its chain.
+struct Gap {
+    int before = 0;            // the place in Story::pieces the gap lies before (pieces.size(): at the end)
+    QVector<quint32> records;  // the records lacking there, as far as known
+    bool allKnown = false;     // `records` are all of them (else: from the first of them on)
+    qint64 characters = -1;    // the characters they held (-1: not known)
+    bool placeUnknown = false; // the pieces that follow belong to the story at a place not known
+};
+
+struct Story {
+    QVector<int> pieces; // indices of the pieces, in chain order
+    QVector<Gap> gaps;   // in story order
+};
+
+// The stories the pieces make, in the order of each story's first piece
+// among `pieces`. `lists` holds the chains' lists by their record id;
+// `unnamedLists` lists found on pages without an id, each taken for the chain
+// whose records it names. A piece without words, or whose chain has no list
+// id, is a story of its own; so is a second piece that takes the place of one
+// already in its chain (an older copy of the record).
+QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVector<ChainRecords::Entry>> &lists,
+                       const QVector<QVector<ChainRecords::Entry>> &unnamedLists);
+
+// What a gap lacks, for a note: "1,024 characters (record 5130)", "the text
+// of record 5130", "the text from record 5130 on", "a part of it".
+QString gapWording(const Gap &gap);
+
+} // namespace RawRecoveryChains
