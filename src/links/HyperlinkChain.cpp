@@ -24,6 +24,10 @@ using ScriptWriting::fourCharCode;
 
 constexpr quint32 ColorSpaceRgb = 5;
 constexpr quint32 NameMarker = 79105;
+// A record of this class can stand between a hyperlink object and the
+// destination stored after it (a few at most).
+constexpr quint32 ClassBetweenObjectAndDestination = 0xA47D;
+constexpr int kMaxBetween = 4;
 constexpr quint32 DestNone = 2000, DestPage = 2001, DestUrl = 2002, DestText = 2003, DestExternalPage = 2004;
 
 // One record's content in memory, numbers in the document's byte order;
@@ -203,7 +207,7 @@ void walkSource(DocumentRebuild &r, const Content &c, hyperlink &h, Reader who)
 }
 
 // Step 2, over the record objectId.
-void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlink &h)
+void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlink &h, quint32 *destinationId)
 {
     walk(c, UnknownTag::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
         switch (tag) {
@@ -225,7 +229,8 @@ void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlin
             setFrom(h.borderStyle, borderStyleOf(c.u32(p + 14)));
             return true;
         case TagHyperlinkDestination: {
-            if (c.u32(p + 4) == 0 && h.sourceRecordSeen)
+            *destinationId = c.u32(p + 4);
+            if (*destinationId == 0 && h.sourceRecordSeen)
                 h.crossReference = true;
             switch (c.u32(p + 12)) {
             case DestNone: h.noDestination = true; break;
@@ -289,14 +294,26 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
     }
     // Steps 2 and 3.
     if (NextId != 0 && !bProsStop) {
+        quint32 destinationId = 0;
         if (objectStep) {
             const Content object = contentOf(r, NextId);
             if (object.found)
-                walkObject(r, NextId, object, h);
+                walkObject(r, NextId, object, h, &destinationId);
         }
         if (NextId != 0 && !bProsStop) {
-            NextId += 1;
-            const Content destination = contentOf(r, NextId);
+            // The destination the object names; when it names none (or none
+            // that can be read), the one stored after it, past the records
+            // of another kind that can stand between them.
+            Content destination;
+            if (destinationId != 0 && destinationId != NextId)
+                destination = contentOf(r, destinationId);
+            if (!destination.found) {
+                destinationId = NextId + 1;
+                for (int k = 0; k < kMaxBetween && r.RecordClass(destinationId) == ClassBetweenObjectAndDestination; ++k)
+                    ++destinationId;
+                destination = contentOf(r, destinationId);
+            }
+            NextId = destinationId;
             if (destination.found)
                 walkDestination(r, destination, h);
         }

@@ -7,8 +7,9 @@
 //   2. the hyperlink object (the id step 1 left in NextId): destination name
 //      and text, hidden flag, appearance, destination kind, name, linked
 //      document;
-//   3. the destination record (NextId + 1): hidden flag, view setting,
-//      linked document;
+//   3. the destination record (the one the object names, or when it names
+//      none the one stored after it, past records of another kind between
+//      them): hidden flag, view setting, linked document;
 //   4. the view-setting record: the id at index FixedCunt of
 //      hyperlinkRecordIds, whose view setting is the one that counts.
 //

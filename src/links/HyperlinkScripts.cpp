@@ -17,10 +17,16 @@ const Source kFrameSource = {"var hyperlinkpageSource=myDocument.hyperlinkPageIt
 const Source kTextSource = {"var hyperlinkTextSource=myDocument.hyperlinkTextSources.add(character);\n",
                             "hyperlinkTextSource"};
 
-Script start(const Frame &frame)
+Script start(const Frame &frame, const hyperlink &h)
 {
     Script s(header(Binding::Tight));
-    s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Spaced);
+    // A link to a page, or to a text anchor, runs once the spreads are in
+    // the document's order, which moves them: the frame of a spread is found
+    // by its name.
+    if (runsAtTheEnd(h) && !frame.onMaster)
+        s << "var myTextFrame=" << raw(frameByName(frame.name)) << ";\n";
+    else
+        s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Spaced);
     return s;
 }
 
@@ -118,7 +124,19 @@ bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
           << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
     };
     bool nameLine = false;
-    if (h.textDestination && h.crossReference) {
+    if (h.textDestination && h.crossReference && !h.destinationName.isEmpty()) {
+        // The records name the anchor, not its record: the anchor of that
+        // name, where the rebuilt document holds one; the cross-reference is
+        // kept without one otherwise.
+        destinationDocument(s, h, " =");
+        s << "var destination =HyperlinkDocument."
+          << (h.destinationName.startsWith(QLatin1String("Anchor")) ? "paragraphDestinations.item(\""
+                                                                    : "hyperlinkTextDestinations.itemByName(\"")
+          << str(h.destinationName) << "\");\n";
+        format();
+        s << "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "
+             "myDocument.hyperlinks.add(source);\n";
+    } else if (h.textDestination && h.crossReference) {
         format();
         s << "var CrossRefLink = myDocument.hyperlinks.add(source);\n";
     } else if (h.textDestination && h.destinationName.startsWith(QLatin1String("Anchor"))) {
@@ -150,7 +168,7 @@ QString frameHyperlink(const hyperlink &h, const Frame &frame)
 {
     if (h.sourceRecordSeen)
         return QString();
-    Script s = start(frame);
+    Script s = start(frame, h);
     if (!hyperlinkLines(s, h, kFrameSource))
         return QString();
     appearanceLines(s, h, "HyperLink", true, true);
@@ -162,7 +180,7 @@ QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &tex
     // An empty range is no source InDesign can make a hyperlink of.
     if (h.textSourceStart < 0 || h.textSourceLength <= 0)
         return QString();
-    Script s = start(frame);
+    Script s = start(frame, h);
     s << "var character=" << raw(text.isEmpty() ? QStringLiteral("myTextFrame.parentStory") : text)
       << ".characters.itemByRange(" << dec(h.textSourceStart) << ","
       << dec(qint64(h.textSourceStart) + h.textSourceLength - 1) << ");\n";
@@ -180,6 +198,11 @@ QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &tex
 bool goesToPage(const hyperlink &h)
 {
     return !h.sourceRecordSeen && !h.textDestination && !h.noDestination && h.pageDestination;
+}
+
+bool runsAtTheEnd(const hyperlink &h)
+{
+    return goesToPage(h) || (h.sourceRecordSeen && h.textDestination && !h.destinationName.isEmpty());
 }
 
 PageLabel pageLabelOf(const QString &destination)

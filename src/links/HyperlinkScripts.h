@@ -40,6 +40,11 @@ QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &tex
 // destination its script makes): the page h.destinationPage addresses, which
 // must exist when the script runs.
 bool goesToPage(const hyperlink &h);
+// Whether the hyperlink's script is run once the whole document is made
+// (the layout driver's last passes): one to a page of this document, and a
+// cross-reference to a text anchor, which may lie in a story made later.
+// Its script finds the frame of a spread by the frame's name.
+bool runsAtTheEnd(const hyperlink &h);
 
 // The page a page label names: the number after "Page:" and one further
 // character (or after the first five characters when there is no "Page:").

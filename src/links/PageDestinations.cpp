@@ -139,9 +139,11 @@ int pagePosition(const QString &label, const QList<quint32> &starts)
     bool number = false;
     const uint n = text.toUInt(&number, 10);
     qint64 value = 0;
+    // With several sections, where each begins and how each numbers its
+    // pages are not read: a label of any style may be a page of any of them.
+    if (starts.size() > 1)
+        return -1;
     if (number && n > 0) {
-        if (starts.size() > 1)
-            return -1;
         value = n;
     } else {
         value = romanValue(text);

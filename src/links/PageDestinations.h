@@ -22,12 +22,13 @@ namespace PageDestinations {
 QList<quint32> sectionStarts(DocumentRebuild &reader);
 
 // The position of the page `label` names, or -1 when it cannot be told:
-//  - a whole number counts from the first section's start when the document
-//    has that one section (a book's chapter may begin at page 112); with
-//    several sections the page the later ones begin on is not stored where
-//    it can be read, so such a number names no known page;
-//  - a roman numeral ("v", "VII") is a page of the front matter, the first
-//    section, counted from its start;
+//  - in a document of one section, a whole number or a roman numeral ("v",
+//    "VII") counts from that section's start (a book's chapter may begin at
+//    page 112);
+//  - with several sections neither the page each later one begins on nor
+//    how each numbers its pages is stored where it can be read, so a label
+//    ("vii" may be a page of front matter or of an appendix) names no known
+//    page;
 //  - anything else, or a page before the section's first, names none.
 // With no section read, the one section begins at 1.
 int pagePosition(const QString &label, const QList<quint32> &sectionStarts);

@@ -2,7 +2,9 @@
 // in the rebuilt document, and the hyperlink is made once that page exists.
 // A story is written spread by spread, so a table of contents on the first
 // pages links to pages not yet made; and the spreads are put in the
-// document's own order only after every one of them is made.
+// document's own order only after every one of them is made. A
+// cross-reference to a text anchor waits with them: the anchor may lie in a
+// story written later.
 #include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
 #include "links/PageDestinations.h"
@@ -28,7 +30,7 @@ void DocumentRebuild::SendHyperlink(const hyperlink &h, const QString &script)
 {
     if (script.isEmpty())
         return;
-    if (HyperlinkScripts::goesToPage(h))
+    if (HyperlinkScripts::runsAtTheEnd(h))
         pageHyperlinkScripts << script;
     else
         CreateJSXFile(script);

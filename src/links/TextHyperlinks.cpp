@@ -5,9 +5,40 @@
 #include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
 #include "rebuild/DocumentRebuild.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
+#include "records/RecordTags.h"
 #include "script/NoteWording.h"
 
+#include <QSet>
+
 namespace {
+
+// The record the table part `payload` names as the next part of the story's
+// table of text sources (its first word; 0: none).
+quint32 nextTablePart(const QByteArray &payload)
+{
+    ByteReader b(payload);
+    return b.u32(0);
+}
+
+// The table part of a record of the table's chain: the payload of its
+// hyperlinks attribute; nothing when the record is no such part.
+QByteArray tablePart(DocumentRebuild &r, quint32 id)
+{
+    using namespace TaggedAttributes;
+    if (r.RecordClass(id) != RecordTags::ClassTextSourceTable)
+        return QByteArray();
+    const RecordBytes c = RecordBytes::read(r, id);
+    QByteArray out;
+    walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::None}, [&](const Attribute &a) {
+        if (a.tag != RecordTags::TagHyperlinks)
+            return Step::unknown();
+        out = c.bytes().mid(int(a.payload), int(a.size));
+        return Step::stop();
+    });
+    return out;
+}
 
 // The words a range covers, as a note quotes them.
 QString quoted(const QString &text)
@@ -27,7 +58,24 @@ quint32 DocumentRebuild::ReadHyperLinkCrossRefInfo(quint32 size)
     // Each table's chain starts afresh: an id another reader left names no
     // hyperlink of this story.
     NextId = 0;
-    const QList<HyperlinkChain::TextSource> sources = HyperlinkChain::textSources(payload);
+    // The table goes on in the records its parts name, each read once: a
+    // chain that comes back to a part, or names a record that is no part of
+    // a table, ends there; the ids it can name are the document's records.
+    QList<HyperlinkChain::TextSource> sources = HyperlinkChain::textSources(payload);
+    QSet<quint32> parts;
+    for (quint32 next = nextTablePart(payload); next != 0 && !parts.contains(next) && !bProsStop;) {
+        parts.insert(next);
+        const QByteArray part = tablePart(*this, next);
+        if (part.isEmpty()) {
+            repairNotes.add(RepairNote::lost("hyperlink").withRecord(next).withFrame(TextFrameName).withText(
+                QStringLiteral("A story's table of text hyperlinks goes on in record %1, which could not be "
+                               "read: the hyperlinks listed there were not made.")
+                    .arg(next)));
+            break;
+        }
+        sources += HyperlinkChain::textSources(part);
+        next = nextTablePart(part);
+    }
     QList<hyperlink> entries;
     for (const HyperlinkChain::TextSource &t : sources) {
         if (bProsStop)
@@ -75,8 +123,7 @@ void DocumentRebuild::CreateHyperlink()
             repairNotes.add(RepairNote::lost("hyperlink").withAmount(links.size()).withText(
                 QStringLiteral("A story that no rebuilt frame holds had %1, which %2 not made: %3.")
                                .arg(counted(links.size(), "text hyperlink", "text hyperlinks"),
-                                    QLatin1String(links.size() == 1 ? "was" : "were"),
-                                    links.join(QStringLiteral("; ")))));
+                                    QLatin1String(links.size() == 1 ? "was" : "were"), firstOf(links))));
         textHyperlinks.clear();
         return;
     }

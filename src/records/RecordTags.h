@@ -30,6 +30,9 @@ constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;
 constexpr quint32 ClassHyperlink = 0x13505;
+// One record of a story's table of text sources; the table runs on over as
+// many as it needs (up to 30 sources each), each naming the next.
+constexpr quint32 ClassTextSourceTable = 0x1610A;
 constexpr quint32 ClassTable = 0xB651;
 constexpr quint32 ClassBookmark = 0x1353C;
 constexpr quint32 ClassFootnote = 0x24F;

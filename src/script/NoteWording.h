@@ -18,3 +18,12 @@ inline QString recordIdList(const QList<quint32> &ids)
         out << QString::number(id);
     return out.join(QStringLiteral(", "));
 }
+
+// A list too long to read whole, as a note names it: the first `shown`
+// items, then how many more ("a; b; c and 997 more"); a short list whole.
+inline QString firstOf(const QStringList &items, int shown = 5, const QString &separator = QStringLiteral("; "))
+{
+    if (items.size() <= shown + 1)
+        return items.join(separator);
+    return items.mid(0, shown).join(separator) + QStringLiteral(" and %1 more").arg(items.size() - shown);
+}

@@ -68,7 +68,7 @@ const EffectRow kEffectRows[] = {
 QString frameNamed(const QString &script)
 {
     static const QRegularExpression lookup(
-        QStringLiteral(R"re(textFrames\.item\s*\(\s*["']((?:[^"'\\]|\\.)*)["']\s*\))re"));
+        QStringLiteral(R"re(textFrames\.item(?:ByName)?\s*\(\s*["']((?:[^"'\\]|\\.)*)["']\s*\))re"));
     static const QRegularExpression made(QStringLiteral(R"re(name\s*:\s*["']((?:[^"'\\]|\\.)*)["'])re"));
     QRegularExpressionMatch m = lookup.match(script);
     if (!m.hasMatch())

@@ -3,6 +3,7 @@
 #include "script/AppleScriptText.h"
 
 #include <QHash>
+#include <QStringList>
 #include <cmath>
 
 namespace ScriptWriting {
@@ -76,19 +77,32 @@ QHash<QString, QString> &anchoredFrames()
 }
 } // namespace
 
-void anchorFrame(const QString &name, const QString &hostFrame)
+// Anchored frames by name: the name of the frame whose story holds each.
+QHash<QString, QString> &anchoredFrameHosts()
+{
+    static QHash<QString, QString> hosts;
+    return hosts;
+}
+
+void anchorFrame(const QString &name, const QString &hostFrame, const QString &hostName)
 {
     anchoredFrames().insert(name, hostFrame + QStringLiteral(".parentStory"));
+    if (!hostName.isEmpty())
+        anchoredFrameHosts().insert(name, hostName);
+    else
+        anchoredFrameHosts().remove(name);
 }
 
 void anchorFrameInText(const QString &name, const QString &text)
 {
     anchoredFrames().insert(name, text);
+    anchoredFrameHosts().remove(name);
 }
 
 void clearAnchoredFrames()
 {
     anchoredFrames().clear();
+    anchoredFrameHosts().clear();
 }
 
 bool anchoredFrame(const QString &name)
@@ -105,6 +119,28 @@ QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name
     else
         s << spreadItem(onMaster, onMaster ? mp : sp) << ".textFrames.item(";
     s << "\"" << str(name) << "\")";
+    return s.text();
+}
+
+QString frameByName(const QString &name)
+{
+    // Down from the frame the document holds on a spread, through each story
+    // that anchors the next; a chain that loops is cut where it comes back.
+    QStringList chain{name};
+    QString top = name;
+    while (anchoredFrameHosts().contains(top) && chain.size() <= anchoredFrameHosts().size()) {
+        top = anchoredFrameHosts().value(top);
+        if (chain.contains(top))
+            break;
+        chain.prepend(top);
+    }
+    Script s;
+    if (anchoredFrames().contains(chain.first()))
+        s << raw(anchoredFrames().value(chain.first())) << ".textFrames.item(\"" << str(chain.first()) << "\")";
+    else
+        s << "myDocument.textFrames.itemByName(\"" << str(chain.first()) << "\")";
+    for (int i = 1; i < chain.size(); ++i)
+        s << ".parentStory.textFrames.item(\"" << str(chain.at(i)) << "\")";
     return s.text();
 }
 

@@ -164,7 +164,8 @@ Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
 // it; frameExpression and frameLookup then reach it through that story
 // (for a frame anchored in a frame anchored in a story, through both). The
 // names are those of one run: the layout clears them when it starts.
-void anchorFrame(const QString &name, const QString &hostFrame);
+// `hostName`, the name of that frame, lets frameByName find it.
+void anchorFrame(const QString &name, const QString &hostFrame, const QString &hostName = QString());
 // The same for a frame anchored in another text than a frame's story (a
 // table cell's): `text` is its expression, reached from its spread.
 void anchorFrameInText(const QString &name, const QString &text);
@@ -174,6 +175,11 @@ bool anchoredFrame(const QString &name);
 // through its story, any other "myDocument.spreads.item(<sp>).textFrames
 // .item(\"<name>\")" (or on master spread mp).
 QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name);
+// The same frame of a spread found by its name alone, which the spreads'
+// reordering does not change (frame names are unique in a run):
+// "myDocument.textFrames.itemByName(\"<name>\")", an anchored frame's
+// through the stories that hold it.
+QString frameByName(const QString &name);
 
 // A script under construction; see the statement groups above.
 class Script {

@@ -88,15 +88,17 @@ QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, c
     static const char *const kCollections[] = {"textFrames", "rectangles", "graphicLines"};
     Script s(header(Binding::Tight));
     s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Tight);
-    if (item.holder.isEmpty()) {
-        s << "var mIP = myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n";
-    } else {
-        // The frame takes the place of its anchor's placeholder in the text.
+    // The frame takes the place of its anchor's placeholder in the text (the
+    // story's, or a table cell's): the text reads as stored, and every
+    // position after the anchor stays where it was.
+    const char *text = "myTextFrame.parentStory";
+    if (!item.holder.isEmpty()) {
         s << "var myText=" << raw(item.holder) << ";\n";
-        if (!item.besidePlaceholder)
-            s << raw(StoryScripts::placeholderRemoved("myText", position));
-        s << "var mIP = myText.insertionPoints.item(" << dec(position) << ");\n";
+        text = "myText";
     }
+    if (!item.besidePlaceholder)
+        s << raw(StoryScripts::placeholderRemoved(text, position));
+    s << "var mIP = " << text << ".insertionPoints.item(" << dec(position) << ");\n";
     s << "var myAnchoredFrame=mIP." << kCollections[item.kind] << ".add(myDocument.layers.item(\""
       << str(item.layer) << "\"));\n"
       << "myAnchoredFrame.name=\"" << str(item.name) << "\";\n";

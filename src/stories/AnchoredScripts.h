@@ -52,11 +52,11 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
 // rounded rectangle...) or a graphic line; its layer and name, and its size
 // in points, set when both numbers are finite and above zero (a line: not
 // below zero, and one above). An inline frame sits at its anchor, so only
-// its size is set; an unknown size keeps InDesign's default. With `holder`
-// (the expression of another text, a table cell's, from myTextFrame) the
-// frame is anchored in that text instead, in the place of the placeholder
-// its anchor has there, or with `besidePlaceholder` next to a frame that took
-// that place already.
+// its size is set; an unknown size keeps InDesign's default. The frame takes
+// the place of the placeholder its anchor has in the story's text, or with
+// `holder` (the expression of another text, a table cell's, from
+// myTextFrame) in that text; with `besidePlaceholder` it goes next to a
+// frame that took that place already.
 struct AnchoredItem {
     enum Kind { TextFrame, Shape, GraphicLine };
     Kind kind = TextFrame;

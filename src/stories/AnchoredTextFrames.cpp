@@ -204,7 +204,9 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
 bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, AnchoredWalkState &walk,
                                          const CellPlace &cell, int after)
 {
-    const qint64 at = cell.inCell ? cell.position + after : walk.storyPosition(object);
+    // The first member takes the anchor's placeholder; the others follow it,
+    // each a character more.
+    const qint64 at = cell.inCell ? cell.position + after : walk.storyPosition(object) + (after > 0 ? 1 : 0);
 
     const quint32 story = AnchoredFrameStory(object.textFrameId, object.frameStoryId);
     // A story written already (threaded on from a frame rebuilt before) is
@@ -250,8 +252,12 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         // The frame took its placeholder's place: the cell's text is as long.
         ScriptWriting::anchorFrameInText(name, cell.absolute);
     } else {
-        ++walk.insertedChars; // the frame's anchor character
-        ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name));
+        // The frame took its placeholder's place; a member beside it
+        // lengthens the story by one character.
+        if (after > 0)
+            ++walk.insertedChars;
+        ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name),
+                                   host.onMaster ? QString() : host.name);
     }
     if (shape || storiesWritten.contains(story))
         return true;

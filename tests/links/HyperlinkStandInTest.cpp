@@ -2,6 +2,7 @@
 // against one document in the stand-in: each kind of destination is made,
 // the report lists what was made, and what InDesign refuses fails.
 #include "links/HyperlinkScripts.h"
+#include "script/ScriptWriting.h"
 #include "standins/StandInTestSupport.h"
 #include "support/HyperlinkSummary.h"
 #include "support/TempRoot.h"
@@ -135,4 +136,54 @@ TEST_F(HyperlinkStandIn, WhatInDesignRefusesFails)
     EXPECT_FALSE(runs(QStringLiteral("#target indesign\nvar d = app.activeDocument.hyperlinkPageDestinations.add("
                                      "app.activeDocument.pages.item(0));\nd.viewSetting = 0;\n")));
     EXPECT_TRUE(activeDocument().value(QStringLiteral("kids")).toObject().value(QStringLiteral("hyperlinks")).toArray().isEmpty());
+}
+
+// A cross-reference whose records name its anchor but no destination record
+// goes to the anchor of that name where the document holds one, and is made
+// without one otherwise; both wait for the whole document, so their frame is
+// found by its name, on whichever spread it ends, and a frame anchored in a
+// story through that story: the document's own text frames are those of its
+// spreads, as InDesign's are, and an anchored one is not among them.
+TEST_F(HyperlinkStandIn, ACrossReferenceKeepsItsAnchorAndItsFrameIsFoundByName)
+{
+    ASSERT_TRUE(runs(QStringLiteral(
+        "#target indesign\nvar myDocument = app.activeDocument;\n"
+        "var f = myDocument.spreads.item(0).textFrames.item(\"Spread0TxtFrame1\");\n"
+        "var a = f.parentStory.insertionPoints.item(3).textFrames.add();\na.name = \"Spread0TxtFrame2\";\n"
+        "a.contents = \"Inner words\";\n"
+        "myDocument.spreads.add(LocationOptions.AT_BEGINNING);\n")))
+        << error.toStdString();
+    ScriptWriting::clearAnchoredFrames();
+    ScriptWriting::anchorFrame(QStringLiteral("Spread0TxtFrame2"),
+                               ScriptWriting::frameExpression(false, 0, 0, QStringLiteral("Spread0TxtFrame1")),
+                               QStringLiteral("Spread0TxtFrame1"));
+
+    hyperlink xref = range(19, 3);
+    xref.sourceRecordSeen = true;
+    xref.crossReference = true;
+    xref.textDestination = true;
+    xref.destinationName = QStringLiteral("Anchor1");
+    xref.crossReferenceFormat = QStringLiteral("Page Number");
+    EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(xref, frame))) << error.toStdString();
+    hyperlink lost = xref;
+    lost.textSourceStart = 6;
+    lost.destinationName = QStringLiteral("Anchor 9");
+    EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(lost, frame))) << error.toStdString();
+    EXPECT_EQ(crossReferenceList(activeDocument()),
+              (QJsonArray{QJsonObject{{"format", "Page Number"}, {"destination", "paragraph"}},
+                          QJsonObject{{"format", "Page Number"}, {"destination", "none"}}}));
+
+    hyperlink inner = lost;
+    inner.textSourceStart = 0;
+    inner.destinationName = QStringLiteral("Anchor1");
+    const HyperlinkScripts::Frame anchored{false, 0, 0, QStringLiteral("Spread0TxtFrame2")};
+    const QString script = HyperlinkScripts::textHyperlink(inner, anchored);
+    EXPECT_TRUE(script.contains(QLatin1String(
+        "myDocument.textFrames.itemByName(\"Spread0TxtFrame1\").parentStory.textFrames.item(\"Spread0TxtFrame2\")")))
+        << script.toStdString();
+    EXPECT_TRUE(runs(script)) << error.toStdString();
+    EXPECT_FALSE(runs(QStringLiteral("#target indesign\n"
+                                     "app.activeDocument.textFrames.itemByName(\"Spread0TxtFrame2\").parentStory;\n")));
+    EXPECT_TRUE(error.contains(QLatin1String("invalid"), Qt::CaseInsensitive)) << error.toStdString();
+    ScriptWriting::clearAnchoredFrames();
 }

@@ -111,6 +111,15 @@ protected:
         return u32(51742) + zeros(6) + u32(51940) + zeros(10) + u32(from) + zeros(4) + u32(to) + zeros(16)
             + u32(start) + u32(length) + u32(source) + zeros(4);
     }
+    // One part of a table that runs on over several records: its first word
+    // names the record of the next part (0: none).
+    QByteArray sourceTablePart(quint32 next, const QList<QByteArray> &entries) const
+    {
+        QByteArray table = u32(next) + zeros(12) + u32(0) + u32(quint32(entries.size()));
+        for (const QByteArray &e : entries)
+            table += e;
+        return table;
+    }
     QByteArray sourceTable(const QList<QByteArray> &entries) const
     {
         QByteArray table = zeros(16) + u32(1) + u32(2) + u32(quint32(entries.size()));
@@ -373,7 +382,10 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToItsPlaceOnceEveryPageExists)
         const char *note;
     };
     const QList<Case> cases = {
-        {"front matter", {1, 1}, "Page: v", "myDocument.pages.item(4)", ""},
+        {"front matter", {1}, "Page: v", "myDocument.pages.item(4)", ""},
+        {"a roman page of a document of sections", {1, 1}, "Page: v", "",
+         "to page \"v\" in frame Spread0TxtFrame1 was not made: the rebuilt document numbers its pages from 1 in "
+         "one run"},
         {"a chapter that begins at 112", {112}, "Page: 115", "myDocument.pages.item(3)", ""},
         {"no section read", {}, "Page: 7", "myDocument.pages.item(6)", ""},
         {"a number after the front matter", {1, 1}, "Page: 7", "",
@@ -531,11 +543,91 @@ TEST_P(HyperlinkChainTest, ARangePastAnyStoryIsNotCalledEmpty)
     }
 }
 
+// A story's table of text sources runs on over a chain of records, 30
+// sources to a record: every part is read, whichever part holds a node's
+// parent; a chain that comes back to a part ends there, and a part that
+// cannot be read is named. A story that no rebuilt frame holds names how
+// many links it had and the first few, not every one.
+TEST_P(HyperlinkChainTest, ATableOfSourcesOverSeveralRecordsIsReadWhole)
+{
+    constexpr quint32 ClassTablePart = 0x1610A;
+    urlHyperlink();
+    QList<QByteArray> first, second;
+    for (quint32 k = 1; k <= 29; ++k)
+        first << sourceEntry(0, k, 10 * k, 2, 10);
+    // Its parent, node 40, sits in the second part, 35 characters after it.
+    first << sourceEntry(40, 41, 35, 3, 10);
+    second << sourceEntry(0, 40, 400, 2, 10) << sourceEntry(0, 50, 500, 2, 10);
+    // The second part names the first again: the chain ends.
+    b.record(0x70, ClassTablePart, rec(0x16127, sourceTablePart(0x71, second)));
+    b.record(0x71, ClassTablePart, rec(0x16127, sourceTablePart(0x70, {sourceEntry(0, 60, 600, 2, 10)})));
+    b.record(0x72, ClassOther, rec(0x16127, sourceTablePart(0, {sourceEntry(0, 61, 610, 2, 10)})));
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
+    Sp = 0;
+    readSources(sourceTablePart(0x70, first));
+    EXPECT_EQ(scripts.size(), 33);
+    EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
+    const QString all = scripts.join('\n');
+    for (const char *range : {"itemByRange(10,11);", "itemByRange(290,291);", "itemByRange(435,437);",
+                              "itemByRange(400,401);", "itemByRange(500,501);", "itemByRange(600,601);"})
+        EXPECT_TRUE(all.contains(QLatin1String(range))) << range;
+
+    // A part named that is no part of a table: the loss is named.
+    scripts.clear();
+    readSources(sourceTablePart(0x72, {sourceEntry(0, 1, 10, 2, 10)}));
+    EXPECT_EQ(scripts.size(), 1);
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("A story's table of text hyperlinks goes on in record 114, which could not be "
+                                         "read: the hyperlinks listed there were not made.")});
+
+    // No frame: 33 links, the first five named.
+    r.repairNotes.clear();
+    scripts.clear();
+    TextFrameName.clear();
+    readSources(sourceTablePart(0x70, first));
+    EXPECT_TRUE(scripts.isEmpty());
+    const QString shop = QStringLiteral("the hyperlink \"Shop\" to http://example.org/a?b=\"c\"");
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("A story that no rebuilt frame holds had 33 text hyperlinks, which were not "
+                                         "made: %1; %1; %1; %1; %1 and 28 more.")
+                              .arg(shop)});
+}
+
+// The destination record is the one the hyperlink object names; when it
+// names none, the one stored after it, past a record of the kind that can
+// stand between them (here holding a view setting that is not the link's).
+TEST_P(HyperlinkChainTest, TheDestinationIsTheRecordTheObjectNames)
+{
+    const QByteArray path = "/Books/chapter1.indd";
+    b.record(12, ClassOther, ref13504(22));
+    b.record(22, ClassOther, destinationText("chapter1.indd - Page: 6") + destination(2004, "To six", 0x90));
+    b.record(23, 0xA47D, viewSetting(4));
+    b.record(0x90, ClassOther, viewSetting(1) + linkedDocument(0x91));
+    b.record(0x91, ClassOther, rec(0x8C9B, zeros(8) + u32(0x92)));
+    b.record(0x92, ClassOther, rec(0x8C92, zeros(1) + u32(quint32(path.size()) + 5) + zeros(5) + path));
+    // The same with no destination named: the record after the one between.
+    b.record(13, ClassOther, ref13504(32));
+    b.record(32, ClassOther, destinationText("chapter1.indd - Page: 6") + destination(2004, "To six too", 0));
+    b.record(33, 0xA47D, viewSetting(4));
+    b.record(34, ClassOther, viewSetting(1) + linkedDocument(0x91));
+    open();
+    for (quint32 source : {12u, 13u}) {
+        NextId = 0;
+        hyperlink h;
+        HyperlinkChain::read(reader(), source, h, HyperlinkChain::Reader::Text);
+        EXPECT_EQ(h.destinationDocumentPath, QStringLiteral("Books/chapter1.indd")) << source;
+        EXPECT_EQ(h.viewSetting, kFitWindow) << source;
+    }
+}
+
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
 
 // A page label becomes the page's place in the rebuilt document, counted
-// from the number the document's first section gives its first page; a roman
-// numeral is a page of the front matter; what cannot be told is -1.
+// from the number the document's one section gives its first page, in
+// either style; in a document of several sections it cannot be told; what
+// cannot be told is -1.
 TEST(PageDestinations, LabelsBecomePlacesInTheRebuiltDocument)
 {
     struct Case {
@@ -546,7 +638,7 @@ TEST(PageDestinations, LabelsBecomePlacesInTheRebuiltDocument)
     const QList<Case> cases = {
         {"7", {}, 6},         {" 7", {1}, 6},        {"115", {112}, 3},   {"112", {112}, 0},
         {"111", {112}, -1},   {"7", {1, 1}, -1},     {"0", {}, -1},       {"v", {}, 4},
-        {"vii", {1, 1}, 6},   {"XII", {1}, 11},      {"iii", {3}, 0},     {"ii", {3}, -1},
+        {"vii", {1, 1}, -1},   {"XII", {1}, 11},      {"iii", {3}, 0},     {"ii", {3}, -1},
         {"iv", {0, 1}, -1},   {"7", {0}, -1},        {"iiii", {}, -1},    {"vx", {}, -1},
         {"Vi", {}, -1},       {"mcmxcix", {}, 1998}, {"A-3", {}, -1},     {"", {}, -1},
         {"4294967295", {}, -1}, {"-2", {}, -1},
@@ -713,7 +805,11 @@ TEST(HyperlinkScripts, PagesAreAddressedByTheirPlace)
         const QString s = HyperlinkScripts::frameHyperlink(h, kSpread);
         EXPECT_EQ(s.isEmpty(), !*c.line) << c.label;
         EXPECT_TRUE(s.contains(QLatin1String(c.line))) << c.label << "\n" << s.toStdString();
-        EXPECT_FALSE(s.contains(QLatin1String("itemByName"))) << c.label;
+        // Made after the spreads are put in order: the frame by its name.
+        EXPECT_EQ(s.contains(QLatin1String("var myTextFrame=myDocument.textFrames.itemByName(\"Spread2TxtFrame1\");\n")),
+                  !c.external && *c.line)
+            << c.label;
+        EXPECT_FALSE(s.contains(QLatin1String("Destinations.itemByName"))) << c.label;
         EXPECT_FALSE(s.contains(QLatin1String("app.quit"))) << c.label;
         EXPECT_FALSE(s.contains(QLatin1String(".viewSetting"))) << "no view setting read: no line";
     }
@@ -751,8 +847,12 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
     x.textDestination = true;
     x.destinationName = QStringLiteral("Anchor12");
     x.destinationDocumentPath = QStringLiteral("Disk/a.indd");
+    // Made once the document is whole (the anchor may lie in a later
+    // story): the frame by its name.
+    const std::string byName = "#target indesign\nvar myDocument=app.activeDocument;\n"
+                               "var myTextFrame=myDocument.textFrames.itemByName(\"Spread2TxtFrame1\");\n";
     EXPECT_EQ(HyperlinkScripts::textHyperlink(x, kSpread).toStdString(),
-              std::string(kHead)
+              byName
                   + "var character=myTextFrame.parentStory.characters.itemByRange(3,4);\n"
                     "var HyperlinkDocument =app.documents.itemByName(File(\"/Disk/a.indd\"));\n"
                     "var destination =HyperlinkDocument.paragraphDestinations.item(\"Anchor12\");\n"
@@ -761,6 +861,23 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
                     "var CrossRefLink = myDocument.hyperlinks.add(source, destination);\n"
                     "CrossRefLink.borderColor=[0,0,0];\n"
                     "CrossRefLink.visible=true;\n");
+    // Its records name the anchor but no destination record: the anchor of
+    // that name where the document holds one, the cross-reference all the same.
+    x.crossReference = true;
+    x.destinationName = QStringLiteral("Anchor 3");
+    x.destinationDocumentPath.clear();
+    EXPECT_EQ(HyperlinkScripts::textHyperlink(x, kSpread).toStdString(),
+              byName
+                  + "var character=myTextFrame.parentStory.characters.itemByRange(3,4);\n"
+                    "var HyperlinkDocument =myDocument;\n"
+                    "var destination =HyperlinkDocument.paragraphDestinations.item(\"Anchor 3\");\n"
+                    "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
+                    "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
+                    "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "
+                    "myDocument.hyperlinks.add(source);\n"
+                    "CrossRefLink.borderColor=[0,0,0];\n"
+                    "CrossRefLink.visible=true;\n");
+    x.crossReference = false;
 
     x.textDestination = false;
     x.noDestination = true;

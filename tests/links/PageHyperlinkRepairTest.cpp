@@ -29,8 +29,8 @@ protected:
     }
 
     // Spread 0x200 holds frame 0x400, whose story 0x500 is the contents;
-    // spread 0x210 holds the second page. The root lists two sections, the
-    // front matter and the body, both numbered from 1.
+    // spread 0x210 holds the second page, and comes first in the document's
+    // order. The root lists one section, numbered from 1.
     void frontMatter(const QByteArray &text, const QList<QPair<QByteArray, QPair<int, int>>> &links)
     {
         addItemList(b, 0x300, 0, {0x400});
@@ -74,9 +74,10 @@ protected:
 
         const QByteArray section = b.tagged(0x4C02, stored("") + stored("") + b.u32(0) + b.u32(1) + b.u32(0x4C15)
                                                         + b.u32(1) + QByteArray(6, '\0'));
-        b.record(1, 0xE01, b.tagged(0x4C01, b.u32(2) + b.u32(0x700) + b.u32(0x701)));
+        // The document's own order puts the second spread first: the
+        // contents' frame is on the second spread once the spreads are moved.
+        b.record(1, 0xE01, b.tagged(0x4C01, b.u32(1) + b.u32(0x700)) + b.tagged(0x0501, idList(b, {0x210, 0x200})));
         b.record(0x700, 0x4C01, section);
-        b.record(0x701, 0x4C01, section);
     }
 };
 
@@ -84,7 +85,7 @@ protected:
 
 TEST_P(PageHyperlinkRepair, ContentsLinksReachTheirPagesOrAreNamed)
 {
-    frontMatter("Preface ii Notes 7", {{"ii", {0, 7}}, {"7", {17, 1}}});
+    frontMatter("Preface ii Notes B", {{"ii", {0, 7}}, {"B", {17, 1}}});
     const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
     EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0)
         << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().toStdString();
@@ -93,11 +94,12 @@ TEST_P(PageHyperlinkRepair, ContentsLinksReachTheirPagesOrAreNamed)
     ASSERT_EQ(links.size(), 1) << QJsonDocument(links).toJson().toStdString();
     const QJsonObject link = links.at(0).toObject();
     EXPECT_EQ(link.value(QStringLiteral("destination")).toString(), QStringLiteral("page"));
+    // "ii" is the second page in the document's order: the contents' own.
     EXPECT_EQ(link.value(QStringLiteral("target")).toString(), QStringLiteral("2"));
     EXPECT_EQ(link.value(QStringLiteral("source_text")).toString(), QStringLiteral("Preface"));
     EXPECT_EQ(link.value(QStringLiteral("name")).toString(), QStringLiteral("To ii"));
     const QStringList log = r.outcome.logTexts();
-    EXPECT_EQ(log.filter(QStringLiteral("The hyperlink \"To 7\" to page \"7\" in frame ")).size(), 1)
+    EXPECT_EQ(log.filter(QStringLiteral("The hyperlink \"To B\" to page \"B\" in frame ")).size(), 1)
         << log.join('\n').toStdString();
     EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1);
 }

@@ -44,6 +44,53 @@ TEST(AnchoredScripts, TheBookmarkScriptAddsADestinationAndANamedBookmark)
                     .endsWith(QLatin1String("bookmark.name=\"a\\\"b\\\\c\\nd\";\n")));
 }
 
+// A frame anchored in a story takes its anchor's place in the text, which
+// the story holds as one space: the story reads as stored, and a second
+// member of a group anchored there follows the first. Where the anchor's
+// place holds no space, nothing of the text is taken.
+TEST(AnchoredScripts, AnAnchoredFrameTakesItsAnchorsPlace)
+{
+    using Item = AnchoredScripts::AnchoredItem;
+    struct Case {
+        const char *what;
+        const char *text;
+        QList<bool> members; // besidePlaceholder of each frame made, in order
+        const char *after;   // the story's text, each frame as '#'
+    };
+    const Case cases[] = {
+        {"one frame", "Al pha", {false}, "Al#pha"},
+        {"a group of two", "Al pha", {false, true}, "Al##pha"},
+        {"no placeholder", "Alpha", {false}, "Al#pha"},
+    };
+    TempRoot root;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5'; f.contents = '%1';\n")
+                                                 .arg(QLatin1String(c.text))));
+        for (int i = 0; i < c.members.size(); ++i) {
+            Item item;
+            item.layer = QStringLiteral("Layer 1");
+            item.name = QStringLiteral("Spread2TxtFrame%1").arg(6 + i);
+            item.besidePlaceholder = c.members.at(i);
+            QString error;
+            const QString script = AnchoredScripts::anchoredFrameScript(kSpreadFrame, 2 + i, item);
+            ASSERT_TRUE(StandIn::runExtendScript(script, &error)) << error.toStdString() << script.toStdString();
+        }
+        QString error;
+        EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
+            "var got = s.contents.replace(/\uFFFC/g, '#');\n"
+            "if (got != '%1') throw new Error('story ' + got);\n")
+                                                 .arg(QLatin1String(c.after)),
+                                             &error))
+            << error.toStdString();
+    }
+    StandIn::resetAll();
+}
+
 // An anchored shape comes back as its kind: the script the stand-in runs
 // makes an oval, a polygon, a rounded rectangle or a graphic line at the
 // anchor, sized (a line along its one extent).
