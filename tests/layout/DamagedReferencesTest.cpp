@@ -364,7 +364,9 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
              frameReferringTo(b, 0x500);
              b.classOnly(0x500, ClassStory);
          },
-         "The story (record 1280) of a frame on spread 0 could not be found; its text is lost."},
+         "The story (record 1280) of a frame on spread 0 could not be found: the document's block table, a page of "
+         "which is missing or damaged, does not say where it lies; its text is lost from the rebuilt document. Raw "
+         "Recovery salvages the story text the document's pages still hold."},
         {"a record a frame refers to that the document does not list",
          [](DocumentBuilder &b) {
              frameReferringTo(b, 0x5FF);
@@ -691,6 +693,116 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), 1) << lines(r.scripts);
         }
     }
+}
+
+// A page of the block table zeroed: the story record it located (0x500)
+// keeps its kind and its block, but nothing says where the block lies. The
+// previous save's index lists an older copy of that page elsewhere in the
+// file: the record is located there where the document bears the copy out,
+// said in one note, and the story comes back. Where the copy's place now
+// holds another record's block, or a block of another size, the story is
+// named as not found, with what it held and that raw recovery salvages it.
+TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
+{
+    enum class Older { None, Whole, PlaceTaken, SizeChanged };
+    const QString notFound =
+        QStringLiteral("The story (record 1280) of a frame on spread 0 could not be found: the document's block table, "
+                       "a page of which is missing or damaged, does not say where it lies; its text is lost from the "
+                       "rebuilt document. Raw Recovery salvages the story text the document's pages still hold.");
+    struct Case {
+        const char *what;
+        Older older;
+        QString note; // %1: the older page
+        bool storyBack;
+    };
+    const Case cases[] = {
+        {"no older copy", Older::None, notFound, false},
+        {"an older copy, whole", Older::Whole,
+         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
+                        "damaged; the previous save's copy of the table (page %1) places 1 record it lacked where the "
+                        "document still holds them, and they are read from there."),
+         true},
+        {"an older copy whose place holds another record now", Older::PlaceTaken, notFound, false},
+        {"an older copy whose block has another size now", Older::SizeChanged, notFound, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = [](DocumentBuilder &b) {
+            b.indexCopies(true).blockInfosPerPage(1);
+            frameReferringTo(b, 0x500);
+            helloStory(b);
+        };
+        int olderPage = 0;
+        const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            int storyPage = 0;
+            for (int page : b.layout().blockInfoTablePages)
+                if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8) == 0x500)
+                    storyPage = page;
+            ASSERT_NE(storyPage, 0);
+            if (c.older != Older::None) {
+                olderPage = int(document.size() / DocumentBuilder::PageSize);
+                document.append(document.mid(int(DocumentBuilder::pageStart(storyPage)), DocumentBuilder::PageSize));
+                const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
+                int replaced = 0;
+                for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
+                    if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(storyPage)) {
+                        DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(olderPage));
+                        ++replaced;
+                    }
+                ASSERT_EQ(replaced, 1);
+                const qint64 entry = DocumentBuilder::pageStart(olderPage) + 4;
+                const DocumentBuilder::Piece frame = b.layout().pieces.value(0x400).first();
+                if (c.older == Older::PlaceTaken) {
+                    DocumentBuilder::putU16(document, entry + 10, frame.slot);
+                    DocumentBuilder::putU32(document, entry + 12, frame.key);
+                }
+                if (c.older == Older::SizeChanged)
+                    DocumentBuilder::putU16(document, entry + 8,
+                                            quint16(DocumentBuilder::getU16(document, entry + 8) + 40));
+            }
+            zeroPage(document, storyPage);
+        });
+        const QString note = c.note.contains(QLatin1String("%1")) ? c.note.arg(olderPage) : c.note;
+        EXPECT_EQ(r.notes, QStringList{note}) << lines(r.notes);
+        EXPECT_EQ(r.lossNoted, !c.storyBack) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), c.storyBack ? 1 : 0) << lines(r.scripts);
+    }
+}
+
+// A long story no frame holds whose last two text records the block table
+// no longer locates (their pages of the table zeroed, no older copy): the
+// record that is located is named with its words, the two that are not with
+// the characters the story's list says they held, and both notes point to
+// raw recovery.
+TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreNamedWithWhatTheyHeld)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            b.blockInfosPerPage(1);
+            frameReferringTo(b, 0x5FE);
+            b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+            b.longStoryText(0x500, 0x4FF,
+                            {{0x501, QByteArray("Harbour lights at dusk. ").repeated(50)},
+                             {0x502, QByteArray("Night boats. ").repeated(100)},
+                             {0x503, QByteArray("The end.")}});
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            for (int page : b.layout().blockInfoTablePages) {
+                const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
+                if (id == 0x502 || id == 0x503)
+                    zeroPage(document, page);
+            }
+        });
+    EXPECT_EQ(r.notes,
+              (QStringList{QStringLiteral("2 text records (1282, 1283) of a story of the document (its text records are "
+                                          "listed by record 1280) could not be found: the document's block table, a "
+                                          "page of which is missing or damaged, does not say where they lie; 1308 "
+                                          "characters of the story's text are not rebuilt. Raw Recovery salvages the "
+                                          "story text the document's pages still hold."),
+                           QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                          "\"Harbour lights at dusk. Harbour lights at dusk. Harbour...\" (1200 "
+                                          "characters). Raw Recovery salvages it.")}))
+        << lines(r.notes);
 }
 
 } // namespace
