@@ -262,9 +262,10 @@ bool pieceBorneOut(QIODevice *d, const BlockInfo &info, const QList<PageTypeInfo
     const quint16 length = readU16At(d, base + offset);
     const quint16 slotId = readU16At(d, base + offset + 2);
     if (slotId == info.slot)
-        // A block's header counts itself and pads the content the entry
-        // counts to a word: 4 to 11 bytes more than the entry.
-        return length >= info.length + 4 && length <= info.length + 11 && offset + length <= quint32(kTrailerOffset);
+        // The entry counts the block's content (its header then counts
+        // itself and pads the content to a word: 4 to 11 bytes more), or
+        // the block with its header.
+        return length >= info.length && length <= info.length + 11 && offset + length <= quint32(kTrailerOffset);
     // The first piece of a split block: its slot's low byte and the mark.
     return (slotId >> 8) == 0x80 && (slotId & 0xFF) == (info.slot & 0xFF) && length >= 12;
 }

@@ -52,6 +52,23 @@ void zeroPage(QByteArray &document, int page)
                      QByteArray(DocumentBuilder::PageSize, '\0'));
 }
 
+// An older copy of table page `page` at the end of the file, where the
+// previous save's page-offset page lists it in that page's place: the copy's
+// page, or 0 when the previous save does not list the page once.
+int listOlderCopy(QByteArray &document, const DocumentBuilder &b, int page)
+{
+    const int older = int(document.size() / DocumentBuilder::PageSize);
+    document.append(document.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize));
+    const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
+    int replaced = 0;
+    for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
+        if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(page)) {
+            DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(older));
+            ++replaced;
+        }
+    return replaced == 1 ? older : 0;
+}
+
 struct Outcome {
     QStringList scripts;
     QStringList notes;
@@ -663,16 +680,8 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             if (c.older != Older::TheZeroedPageItself) {
                 // The older copy at the end of the file, where the previous
                 // save's page-offset page lists it in the zeroed page's place.
-                olderPage = int(document.size() / DocumentBuilder::PageSize);
-                document.append(document.mid(int(DocumentBuilder::pageStart(storyPage)), DocumentBuilder::PageSize));
-                const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
-                int replaced = 0;
-                for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
-                    if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(storyPage)) {
-                        DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(olderPage));
-                        ++replaced;
-                    }
-                ASSERT_EQ(replaced, 1);
+                olderPage = listOlderCopy(document, b, storyPage);
+                ASSERT_NE(olderPage, 0);
                 if (c.older == Older::NotATablePage)
                     DocumentBuilder::setTrailer(document, olderPage, 9, quint32(olderPage));
                 if (c.older == Older::CountPastThePage)
@@ -740,16 +749,8 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
                     storyPage = page;
             ASSERT_NE(storyPage, 0);
             if (c.older != Older::None) {
-                olderPage = int(document.size() / DocumentBuilder::PageSize);
-                document.append(document.mid(int(DocumentBuilder::pageStart(storyPage)), DocumentBuilder::PageSize));
-                const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
-                int replaced = 0;
-                for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
-                    if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(storyPage)) {
-                        DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(olderPage));
-                        ++replaced;
-                    }
-                ASSERT_EQ(replaced, 1);
+                olderPage = listOlderCopy(document, b, storyPage);
+                ASSERT_NE(olderPage, 0);
                 const qint64 entry = DocumentBuilder::pageStart(olderPage) + 4;
                 const DocumentBuilder::Piece frame = b.layout().pieces.value(0x400).first();
                 if (c.older == Older::PlaceTaken) {
