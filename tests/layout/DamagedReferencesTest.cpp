@@ -305,8 +305,8 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
 
 // The whole page of a text record in the middle of a book chapter's one long
 // story zeroed (text records 18 and 9 of 27; the rest of each record lies on
-// another page): the text after it comes back, and the lost characters are
-// named where they were.
+// another page): the rest of the record and the text after it come back, and
+// only the characters the page held are named lost, where they were.
 TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
 {
     SKIP_WITHOUT_CORPUS();
@@ -317,13 +317,13 @@ TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
     };
     const Case cases[] = {
         {301,
-         "5103 characters of the story in frame Spread17TxtFrame2, after character 60944, could not be read: record "
-         "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
+         "3781 characters of the story in frame Spread17TxtFrame2, after character 60944, could not be read: part of "
+         "record 4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "understanding of data availability and provide an"},
         {250,
-         "5055 characters of the story in frame Spread17TxtFrame2, after character 19632, could not be read: record "
-         "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "
+         "3739 characters of the story in frame Spread17TxtFrame2, after character 19632, could not be read: part of "
+         "record 4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "rigorous institutional setting. In the context of the URT"},
     };
