@@ -11,12 +11,14 @@
 // in a ring cannot keep it going. A record that cannot be found or read is
 // named in the repair notes.
 #include "layout/FrameScripts.h"
+#include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
 #include "reader/WalkedIds.h"
 #include "layout/LayoutWalk.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
+#include "stories/StoryChains.h"
 
 #include <algorithm>
 #include <optional>
@@ -55,11 +57,27 @@ bool isStoryRecord(DocumentRebuild &r, quint32 id)
 void noteLostStory(DocumentRebuild &r, quint32 id)
 {
     r.storiesNamedLost.insert(id);
+    if (!BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty()) {
+        r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+            QStringLiteral("The story (record %1) of a frame on %2 could not be read; its text is lost.")
+                .arg(id)
+                .arg(r.spreadInNotes())));
+        return;
+    }
+    // The record table lists it, the block table does not say where it lies:
+    // in an undamaged document every story record has its blocks, so a page
+    // of the block table is lost. What the story held, where its list tells.
+    const StoryChains::List list = StoryChains::listHolding(r, id, 0, StoryChains::Kind::Text);
+    const int at = list.indexOf(id);
+    const QString amount = at >= 0 ? QStringLiteral("its %1 are lost from the rebuilt document")
+                                         .arg(counted(list.entries.at(at).characters, "character", "characters"))
+                                   : QStringLiteral("its text is lost from the rebuilt document");
     r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
-        QStringLiteral("The story (record %1) of a frame on %2 could not be %3; its text is lost.")
-                         .arg(id)
-                         .arg(r.spreadInNotes(), r.recordPieces.isEmpty() ? QStringLiteral("found")
-                                                                          : QStringLiteral("read"))));
+        QStringLiteral("The story (record %1) of a frame on %2 could not be found: the document's block table, a "
+                       "page of which is missing or damaged, does not say where it lies; %3. Raw Recovery salvages "
+                       "the story text the document's pages still hold.")
+            .arg(id)
+            .arg(r.spreadInNotes(), amount)));
 }
 
 // The damaged references of one page item, named in one note once its walk

@@ -192,10 +192,63 @@ void DocumentRebuild::NoteImagesNotPlaced()
     }
 }
 
+namespace {
+// Names the stories whose text records the block table does not locate.
+void noteStoriesNotLocated(DocumentRebuild &r, const QList<quint32> &records)
+{
+    // The block table does not say where these text records lie (a page of
+    // it is missing or damaged: in an undamaged document every story record
+    // the record table lists has its blocks). The records of one story are
+    // named together: the list of its text records names them, with the
+    // characters each holds.
+    QList<quint32> lists;
+    QHash<quint32, QList<quint32>> byList;
+    QHash<quint32, qint64> characters;
+    for (const quint32 id : records) {
+        if (bProsStop)
+            return;
+        if (r.storiesNamedLost.contains(id))
+            continue;
+        const StoryChains::List list = StoryChains::listHolding(r, id, 0, StoryChains::Kind::Text);
+        const int at = list.indexOf(id);
+        const quint32 key = at >= 0 ? list.record : 0;
+        if (!byList.contains(key))
+            lists << key;
+        byList[key] << id;
+        if (at >= 0)
+            characters[key] += list.entries.at(at).characters;
+    }
+    for (const quint32 list : qAsConst(lists)) {
+        const QList<quint32> ids = byList.value(list);
+        const bool one = ids.size() == 1;
+        const QString which = one ? QStringLiteral("Text record %1").arg(ids.first())
+                                  : QStringLiteral("%1 text records (%2)").arg(ids.size()).arg(recordIdList(ids));
+        const QString where = QStringLiteral("the document's block table, a page of which is missing or damaged, "
+                                             "does not say where %1")
+                                  .arg(one ? QStringLiteral("it lies") : QStringLiteral("they lie"));
+        const QString note =
+            list != 0
+                ? QStringLiteral("%1 of a story of the document (its text records are listed by record %2) could not "
+                                 "be found: %3; %4 of the story's text are not rebuilt.")
+                      .arg(which)
+                      .arg(list)
+                      .arg(where, counted(characters.value(list), "character", "characters"))
+                : QStringLiteral("%1 of the document's stories could not be found: %2; what %3 is not rebuilt.")
+                      .arg(which, where, one ? QStringLiteral("it holds") : QStringLiteral("they hold"));
+        r.repairNotes.add(RepairNote::lost("story").withRecord(ids.first()).withAmount(characters.value(list)).withText(
+            note + QStringLiteral(" Raw Recovery salvages the story text the document's pages still hold.")));
+        for (const quint32 id : ids)
+            r.storiesNamedLost.insert(id);
+    }
+}
+
+} // namespace
+
 void DocumentRebuild::NoteStoriesNotRebuilt()
 {
-    // The story records no frame's story was written from, each once.
-    QList<quint32> unwritten;
+    // The story records no frame's story was written from, each once; those
+    // the block table does not locate apart.
+    QList<quint32> unwritten, unlocated;
     QSet<quint32> pending;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
@@ -203,8 +256,12 @@ void DocumentRebuild::NoteStoriesNotRebuilt()
         if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || pending.contains(entry.recordId))
             continue;
         pending.insert(entry.recordId);
-        unwritten << entry.recordId;
+        if (BlockAccess::piecesOfRecord(blockInfoTable, entry.recordId).isEmpty())
+            unlocated << entry.recordId;
+        else
+            unwritten << entry.recordId;
     }
+    noteStoriesNotLocated(*this, unlocated);
     // A long story's text records name the one before and the one after
     // them: the records of one story are named together, as the one story
     // they are.
@@ -282,3 +339,4 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
                                 RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.")
                                                                 : QString())));
 }
+

@@ -6,6 +6,7 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/DocumentReader.h"
+#include "reader/OlderBlockInfos.h"
 #include "script/NoteWording.h"
 
 #include <QFile>
@@ -308,6 +309,69 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
                           .withText(note));
 }
 
+// Records the record-id table lists that the block-info table does not
+// locate, when a page of the index is lost (its trailer names no page kind)
+// or a block-info page could not be read: the previous save's copy of the
+// block-info table says where they lay, and each record it places where the
+// document still bears it out is located there. One note says how many were
+// found so; the records left unlocated are named where their loss shows
+// (the page items and stories that could not be found).
+static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
+{
+    QSet<quint32> located;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        located.insert(info.recordId);
+    QSet<quint32> missing;
+    // A record of class 0 is no record (the table keeps ids it has freed).
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
+        if (entry.classId != 0 && !located.contains(entry.recordId))
+            missing.insert(entry.recordId);
+    if (missing.isEmpty() || bProsStop)
+        return;
+    // Only where a page of the index is gone: a record with no content has
+    // no block-info entry in an undamaged document either.
+    bool pageLost = false;
+    const QSet<int> typed(r.typedPages.cbegin(), r.typedPages.cend());
+    for (const int page : typed) {
+        if (bProsStop)
+            return;
+        const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
+        const quint32 kind = trailer + 8 <= FileSize ? readU32At(r.device, trailer) : 0;
+        if (kind == 0 || kind > 9) {
+            pageLost = true;
+            break;
+        }
+    }
+    for (int i = 0; i < r.blockInfoTablePages.size() && !pageLost; ++i) {
+        const quint32 count = readU32At(r.device, pageStart(quint32(r.blockInfoTablePages.at(i))));
+        pageLost = count == 0 || count > kMaxBlockInfos;
+    }
+    if (!pageLost)
+        return;
+    const QList<quint32> older = previousSaveOffsetPages(r.device, index, namedRootPage);
+    if (older.isEmpty())
+        return;
+    QSet<quint64> claimed;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (const quint64 place = BlockAccess::placeOfPiece(info, r.dataPages))
+            claimed.insert(place);
+    const BlockAccess::OlderBlockInfos found =
+        BlockAccess::olderBlockInfos(r.device, older, QSet<qint32>(typed.cbegin(), typed.cend()), missing, r.dataPages,
+                                     claimed);
+    if (found.entries.isEmpty())
+        return;
+    r.blockInfoTable += found.entries;
+    QStringList pages;
+    for (const qint32 page : found.pages)
+        pages << QString::number(page);
+    r.repairNotes.add(RepairNote::informs("block table").withAmount(found.records).withText(
+        QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
+                       "damaged; the previous save's copy of the table (%1 %2) places %3 it lacked where the "
+                       "document still holds them, and they are read from there.")
+            .arg(pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
+                 counted(found.records, "record", "records"))));
+}
+
 DocumentReader::~DocumentReader()
 {
     if (device) {
@@ -549,6 +613,9 @@ bool DocumentReader::ReadPageIndex()
     if (bProsStop)
         return false;
     kindsFromOlderCopy(*this, index, header.rootPage);
+    if (bProsStop)
+        return false;
+    locationsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
         return false;
     if (recordIdTable.isEmpty()) {

@@ -4,7 +4,9 @@
 // what one page can hold.
 #include "reader/BlockAccess.h"
 #include "reader/DocumentReader.h"
+#include "reader/OlderBlockInfos.h"
 
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 
@@ -219,5 +221,126 @@ OlderRecordIds BlockAccess::olderRecordIds(QIODevice *d, const QList<quint32> &p
         if (gave)
             out.pages.append(page);
     }
+    return out;
+}
+
+quint64 BlockAccess::placeOfPiece(const BlockInfo &info, const QList<PageTypeInfo> &dataPages)
+{
+    if (info.length > kMaxSlottedLength && info.length <= kMaxWholePageLength)
+        return (quint64(info.pageKey) << 16) | 0xFFFF;
+    if (info.length == 0 || info.length > kMaxSlottedLength)
+        return 0;
+    const PageTypeInfo *page = dataPageOfKey(dataPages, info.pageKey);
+    return page ? (quint64(quint32(page->pageNumber)) << 16) | info.slot : 0;
+}
+
+namespace {
+
+// Whether the document as it is now bears out an older entry's piece.
+bool pieceBorneOut(QIODevice *d, const BlockInfo &info, const QList<PageTypeInfo> &dataPages)
+{
+    constexpr quint32 kDataPage = 8, kDataPage2 = 9;
+    if (info.length > kMaxSlottedLength && info.length <= kMaxWholePageLength) {
+        const qint64 base = pageStart(info.pageKey);
+        if (base + kPageSize > d->size())
+            return false;
+        const quint32 kind = readU32At(d, base + kTrailerOffset);
+        if ((kind != kDataPage && kind != kDataPage2) || readU32At(d, base + kTrailerOffset + 4) != 0)
+            return false;
+        const QByteArray head = pageBytesAt(d, base, 64).bytes();
+        return head.count('\0') != head.size();
+    }
+    if (info.length == 0 || info.length > kMaxSlottedLength || info.slot > quint32(kMaxSlot))
+        return false;
+    const PageTypeInfo *page = dataPageOfKey(dataPages, info.pageKey);
+    if (!page)
+        return false;
+    const qint64 base = pageStart(quint32(page->pageNumber));
+    const quint32 offset = readU32At(d, base + kSlotTableTop - 4 * qint64(info.slot));
+    if (offset > quint32(kTrailerOffset - 4))
+        return false;
+    const quint16 length = readU16At(d, base + offset);
+    const quint16 slotId = readU16At(d, base + offset + 2);
+    if (slotId == info.slot)
+        // The entry counts the block's content (its header then counts
+        // itself and pads the content to a word: 4 to 11 bytes more), or
+        // the block with its header.
+        return length >= info.length && length <= info.length + 11 && offset + length <= quint32(kTrailerOffset);
+    // The first piece of a split block: its slot's low byte and the mark.
+    return (slotId >> 8) == 0x80 && (slotId & 0xFF) == (info.slot & 0xFF) && length >= 12;
+}
+
+} // namespace
+
+OlderBlockInfos BlockAccess::olderBlockInfos(QIODevice *d, const QList<quint32> &pageOffsetPages,
+                                             const QSet<qint32> &live, const QSet<quint32> &wanted,
+                                             const QList<PageTypeInfo> &dataPages, const QSet<quint64> &claimed)
+{
+    OlderBlockInfos out;
+    if (!d || !d->isOpen() || wanted.isEmpty())
+        return out;
+    const QSet<qint32> listed = pagesListedBy(d, pageOffsetPages);
+    QList<qint32> pages(listed.cbegin(), listed.cend());
+    std::sort(pages.begin(), pages.end());
+    // Every piece the older pages list for a wanted record, in their order;
+    // the page that first lists a record gives all its pieces.
+    QHash<quint32, QVector<BlockInfo>> pieces;
+    QHash<quint32, qint32> pageOf;
+    QList<quint32> order;
+    for (const qint32 page : qAsConst(pages)) {
+        if (bProsStop)
+            return out;
+        if (live.contains(page) || pageStart(quint32(page)) + kPageSize > d->size())
+            continue;
+        if (readU32At(d, pageStart(quint32(page)) + kTrailerOffset) != kTablePageKind
+            || tableShape(d, page) != TableShape::BlockInfos)
+            continue;
+        const ByteReader words = pageBytesAt(d, pageStart(quint32(page)), kPageSize);
+        // Entries that run into the trailer are not believed.
+        const quint32 count = words.u32(0);
+        if (count == 0 || 4 + 16 * qint64(count) > kTrailerOffset)
+            continue;
+        for (quint32 i = 0; i < count; ++i) {
+            BlockInfo info;
+            const qint64 at = 4 + 16 * qint64(i);
+            info.ordinal = words.u32(at);
+            info.recordId = words.u32(at + 4);
+            info.length = words.u16(at + 8);
+            info.slot = words.u16(at + 10);
+            info.pageKey = words.u32(at + 12);
+            if (!wanted.contains(info.recordId))
+                continue;
+            const auto first = pageOf.constFind(info.recordId);
+            if (first != pageOf.constEnd() && *first != page)
+                continue;
+            if (first == pageOf.constEnd()) {
+                pageOf.insert(info.recordId, page);
+                order.append(info.recordId);
+            }
+            pieces[info.recordId].append(info);
+        }
+    }
+    QSet<quint64> taken = claimed;
+    for (const quint32 id : qAsConst(order)) {
+        if (bProsStop)
+            break;
+        const QVector<BlockInfo> &list = pieces[id];
+        bool borne = true;
+        QSet<quint64> places;
+        for (int i = 0; i < list.size() && borne; ++i) {
+            const quint64 place = placeOfPiece(list.at(i), dataPages);
+            borne = place != 0 && !taken.contains(place) && !places.contains(place)
+                && pieceBorneOut(d, list.at(i), dataPages);
+            places.insert(place);
+        }
+        if (!borne)
+            continue;
+        taken.unite(places);
+        out.entries += list;
+        ++out.records;
+        if (!out.pages.contains(pageOf.value(id)))
+            out.pages.append(pageOf.value(id));
+    }
+    std::sort(out.pages.begin(), out.pages.end());
     return out;
 }

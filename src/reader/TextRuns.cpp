@@ -129,6 +129,13 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
     return pos - start;
 }
 
+bool fills(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
+{
+    if (pos < 0 || end < pos || end > data.size())
+        return false;
+    return fillsPart(reinterpret_cast<const uchar *>(data.constData()), pos, end, bigEndian);
+}
+
 QString visible(const QString &decoded)
 {
     if (!decoded.contains(QChar(NoText)))

@@ -57,6 +57,10 @@ struct Damage {
 qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out,
               Damage *damage = nullptr);
 
+// Whether the runs from `pos` fill the bytes up to `end` exactly: every
+// header of a known type and no run past `end` (nothing taken for damage).
+bool fills(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
+
 // The text of decoded characters: every NoText left out.
 QString visible(const QString &decoded);
 

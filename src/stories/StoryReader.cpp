@@ -23,6 +23,7 @@
 #include "stories/ObjectText.h"
 #include "stories/StoryChains.h"
 #include "stories/StoryReading.h"
+#include "stories/StoryResync.h"
 
 #include <QFile>
 #include <QHash>
@@ -245,6 +246,7 @@ private:
     qint64 runs(const Payload &p, qint64 o, quint32 tag);
     void noteDamagedRuns(const TextRuns::Damage &damage);
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
+    bool resync(const Payload &p, qint64 &pos, int maxParts);
     void padPart(qint64 n);
     void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
     void anchoredKind(objectapplypos &object, quint32 kind);
@@ -285,6 +287,71 @@ Holes holesFrom(const Holes &spans, qint64 start)
     return out;
 }
 
+// The end of the stretch of the payload that could not be read from `at` on.
+qint64 holeEnd(const Holes &holes, qint64 at, qint64 size)
+{
+    bool moved = true;
+    while (moved && at < size) {
+        moved = false;
+        for (const auto &hole : holes) {
+            if (at >= hole.first && (hole.second < 0 || at < hole.first + hole.second)) {
+                at = hole.second < 0 ? size : hole.first + hole.second;
+                moved = true;
+            }
+        }
+    }
+    return at;
+}
+
+// Text lost before `found` (a stretch of the record that could not be read)
+// and what was found after it: the characters the record says it holds
+// place the text found, the lost ones keep their places before it.
+void keepFound(DocumentRebuild &r, Link &link, const StoryResync::Found &found, qint64 held)
+{
+    const qint64 lost = qMax<qint64>(0, held - link.added - found.text.size());
+    if (lost > 0) {
+        if (link.lostAt < 0)
+            link.lostAt = g_story.stored;
+        link.lostCharacters += lost;
+        link.added += lost;
+        padText(r, lost);
+    }
+    link.added += found.text.size();
+    addCharacters(r, found.text);
+    link.cut = true;
+}
+
+// A text record whose start could not be read, its content of `length`
+// bytes at `start` of the input: the parts after what was lost, found by what
+// they hold, go into the story with the characters lost before them kept in
+// their places (as many as the record says it holds, less those found), and
+// the words after them say where the chain goes on. A link that was not read
+// when nothing could be found.
+Link textAfterLostStart(DocumentRebuild &r, quint32 id, qint64 start, qint64 length, const Holes &holes)
+{
+    Link link;
+    if (!r.device || length <= 0 || bProsStop)
+        return link;
+    r.device->seek(start);
+    const QByteArray bytes = r.device->read(qMin<qint64>(length, qMax<qint64>(0, FileSize)));
+    Payload p;
+    p.setBytes(bytes);
+    p.holes = holes;
+    const qint64 from = holeEnd(holes, 0, bytes.size());
+    const StoryResync::Found found = StoryResync::textAfter(bytes, from, bytes.size(), bBigEndian, 0xFFFF);
+    if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12) || found.text.isEmpty())
+        return link;
+    link.kind = Kind::Text;
+    link.read = true;
+    link.words = true;
+    link.characters = p.u32(found.wordsAt);
+    link.next = p.u32(found.wordsAt + 8);
+    link.list = StoryChains::listHolding(r, id, 0, Kind::Text).record;
+    bTextBlock = true;
+    keepFound(r, link, found, qint64(link.characters));
+    return link;
+}
+
 // Reads record `id` and, when its content begins with a story record,
 // scans that payload as part of the story being read. Every record is
 // followed once per story, and no more records than the document holds.
@@ -303,7 +370,13 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
         bool headerRead = true;
         for (const auto &hole : holes)
             headerRead = headerRead && !(hole.first < 8 && (hole.second < 0 || hole.first + hole.second > 0));
-        if (!headerRead || header.tag != TagStory || header.size < 4 || qint64(header.size) >= FileSize)
+        if (!headerRead) {
+            // The story record's start is gone (the record's first page):
+            // its text after what was lost is still found by what it holds.
+            link = textAfterLostStart(r, id, start, length, holes);
+            return;
+        }
+        if (header.tag != TagStory || header.size < 4 || qint64(header.size) >= FileSize)
             return;
         r.device->seek(start + 8);
         link = StoryScan(r, lengthsContinuation, id, holesFrom(holes, 8)).scan(header.size, length - 8);
@@ -424,6 +497,20 @@ void StoryScan::padPart(qint64 n)
     padText(r, n);
 }
 
+// The parts after the stretch of the payload that could not be read, from
+// the part at `pos` whose length lies in it: found again, read, and `pos`
+// left at the words after them. False when none could be found.
+bool StoryScan::resync(const Payload &p, qint64 &pos, int maxParts)
+{
+    const qint64 from = holeEnd(p.holes, pos, p.bytes().size());
+    const StoryResync::Found found = StoryResync::textAfter(p.bytes(), from, p.bytes().size(), bBigEndian, maxParts);
+    if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
+        return false;
+    keepFound(r, m_text, found, qint64(p.u32(found.wordsAt)));
+    pos = found.wordsAt;
+    return true;
+}
+
 // The words after a chain's entries, at `pos` (unless the entries' place is
 // lost): the characters the record covers, the record before it and the one
 // it goes on in, which ends the scan.
@@ -469,8 +556,11 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             break;
         if (!p.readable(pos, pos + 8)) {
             // A part that lies where the payload could not be read, or past
-            // what of it there is.
+            // what of it there is. After a stretch that could not be read the
+            // parts that follow it are found again by what they hold.
             placeLost = !countDamaged;
+            if (placeLost && p.inHole(pos, pos + 8) && resync(p, pos, int(qMin<quint32>(parts - read, 0xFFFF))))
+                placeLost = false;
             break;
         }
         ++read;
@@ -508,21 +598,10 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
     return qMin<qint64>(pos + 12, p.length) - 1;
 }
 
-// Whether the bytes at `pos` (before `end`) hold one whole text part: its
-// length within the record, a character count above 0, and runs that decode
-// to exactly that many characters with no damage.
+// Whether the bytes at `pos` (before `end`) hold one whole text part.
 bool StoryScan::wholePart(const Payload &p, qint64 pos, qint64 end)
 {
-    if (pos + 8 > end)
-        return false;
-    const quint32 partLength = p.u32(pos);
-    const quint32 characters = p.u32(pos + 4);
-    if (partLength < 6 || characters == 0 || qint64(partLength) + 4 > end - pos)
-        return false;
-    QString decoded;
-    TextRuns::Damage damage;
-    TextRuns::decode(p.bytes(), pos + 8, partLength - 4, bBigEndian, TextRuns::Units::Story, decoded, &damage);
-    return damage.repairedRuns == 0 && damage.unreadableRuns == 0 && quint32(decoded.size()) == characters;
+    return StoryResync::wholePartAt(p.bytes(), pos, end, bBigEndian);
 }
 
 // Text runs with a damaged type byte: those read as the run type that fits

@@ -52,6 +52,23 @@ void zeroPage(QByteArray &document, int page)
                      QByteArray(DocumentBuilder::PageSize, '\0'));
 }
 
+// An older copy of table page `page` at the end of the file, where the
+// previous save's page-offset page lists it in that page's place: the copy's
+// page, or 0 when the previous save does not list the page once.
+int listOlderCopy(QByteArray &document, const DocumentBuilder &b, int page)
+{
+    const int older = int(document.size() / DocumentBuilder::PageSize);
+    document.append(document.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize));
+    const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
+    int replaced = 0;
+    for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
+        if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(page)) {
+            DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(older));
+            ++replaced;
+        }
+    return replaced == 1 ? older : 0;
+}
+
 struct Outcome {
     QStringList scripts;
     QStringList notes;
@@ -288,8 +305,8 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
 
 // The whole page of a text record in the middle of a book chapter's one long
 // story zeroed (text records 18 and 9 of 27; the rest of each record lies on
-// another page): the text after it comes back, and the lost characters are
-// named where they were.
+// another page): the rest of the record and the text after it come back, and
+// only the characters the page held are named lost, where they were.
 TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
 {
     SKIP_WITHOUT_CORPUS();
@@ -300,16 +317,16 @@ TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
     };
     const Case cases[] = {
         {301,
-         "5103 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
+         "3781 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
          "60944, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
-         "read: record "
+         "read: part of record "
          "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "understanding of data availability and provide an"},
         {250,
-         "5055 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
+         "3739 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
          "19632, right after the words \"...(Office of the Vice President, 2022). Similarly, Section\", could not be "
-         "read: record "
+         "read: part of record "
          "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "rigorous institutional setting. In the context of the URT"},
@@ -368,7 +385,9 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
              frameReferringTo(b, 0x500);
              b.classOnly(0x500, ClassStory);
          },
-         "The story (record 1280) of a frame on spread 0 could not be found; its text is lost."},
+         "The story (record 1280) of a frame on spread 0 could not be found: the document's block table, a page of "
+         "which is missing or damaged, does not say where it lies; its text is lost from the rebuilt document. Raw "
+         "Recovery salvages the story text the document's pages still hold."},
         {"a record a frame refers to that the document does not list",
          [](DocumentBuilder &b) {
              frameReferringTo(b, 0x5FF);
@@ -665,16 +684,8 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             if (c.older != Older::TheZeroedPageItself) {
                 // The older copy at the end of the file, where the previous
                 // save's page-offset page lists it in the zeroed page's place.
-                olderPage = int(document.size() / DocumentBuilder::PageSize);
-                document.append(document.mid(int(DocumentBuilder::pageStart(storyPage)), DocumentBuilder::PageSize));
-                const qint64 previous = DocumentBuilder::pageStart(b.layout().previousPageOffsetPage);
-                int replaced = 0;
-                for (int i = 0; i < DocumentBuilder::PageOffsetEntries; ++i)
-                    if (DocumentBuilder::getU32(document, previous + 128 + 4 * i) == quint32(storyPage)) {
-                        DocumentBuilder::putU32(document, previous + 128 + 4 * i, quint32(olderPage));
-                        ++replaced;
-                    }
-                ASSERT_EQ(replaced, 1);
+                olderPage = listOlderCopy(document, b, storyPage);
+                ASSERT_NE(olderPage, 0);
                 if (c.older == Older::NotATablePage)
                     DocumentBuilder::setTrailer(document, olderPage, 9, quint32(olderPage));
                 if (c.older == Older::CountPastThePage)
@@ -695,6 +706,108 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), 1) << lines(r.scripts);
         }
     }
+}
+
+// A page of the block table zeroed: the story record it located (0x500)
+// keeps its kind and its block, but nothing says where the block lies. The
+// previous save's index lists an older copy of that page elsewhere in the
+// file: the record is located there where the document bears the copy out,
+// said in one note, and the story comes back. Where the copy's place now
+// holds another record's block, or a block of another size, the story is
+// named as not found, with what it held and that raw recovery salvages it.
+TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
+{
+    enum class Older { None, Whole, PlaceTaken, SizeChanged };
+    const QString notFound =
+        QStringLiteral("The story (record 1280) of a frame on spread 0 could not be found: the document's block table, "
+                       "a page of which is missing or damaged, does not say where it lies; its text is lost from the "
+                       "rebuilt document. Raw Recovery salvages the story text the document's pages still hold.");
+    struct Case {
+        const char *what;
+        Older older;
+        QString note; // %1: the older page
+        bool storyBack;
+    };
+    const Case cases[] = {
+        {"no older copy", Older::None, notFound, false},
+        {"an older copy, whole", Older::Whole,
+         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
+                        "damaged; the previous save's copy of the table (page %1) places 1 record it lacked where the "
+                        "document still holds them, and they are read from there."),
+         true},
+        {"an older copy whose place holds another record now", Older::PlaceTaken, notFound, false},
+        {"an older copy whose block has another size now", Older::SizeChanged, notFound, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = [](DocumentBuilder &b) {
+            b.indexCopies(true).blockInfosPerPage(1);
+            frameReferringTo(b, 0x500);
+            helloStory(b);
+        };
+        int olderPage = 0;
+        const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            int storyPage = 0;
+            for (int page : b.layout().blockInfoTablePages)
+                if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8) == 0x500)
+                    storyPage = page;
+            ASSERT_NE(storyPage, 0);
+            if (c.older != Older::None) {
+                olderPage = listOlderCopy(document, b, storyPage);
+                ASSERT_NE(olderPage, 0);
+                const qint64 entry = DocumentBuilder::pageStart(olderPage) + 4;
+                const DocumentBuilder::Piece frame = b.layout().pieces.value(0x400).first();
+                if (c.older == Older::PlaceTaken) {
+                    DocumentBuilder::putU16(document, entry + 10, frame.slot);
+                    DocumentBuilder::putU32(document, entry + 12, frame.key);
+                }
+                if (c.older == Older::SizeChanged)
+                    DocumentBuilder::putU16(document, entry + 8,
+                                            quint16(DocumentBuilder::getU16(document, entry + 8) + 40));
+            }
+            zeroPage(document, storyPage);
+        });
+        const QString note = c.note.contains(QLatin1String("%1")) ? c.note.arg(olderPage) : c.note;
+        EXPECT_EQ(r.notes, QStringList{note}) << lines(r.notes);
+        EXPECT_EQ(r.lossNoted, !c.storyBack) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), c.storyBack ? 1 : 0) << lines(r.scripts);
+    }
+}
+
+// A long story no frame holds whose last two text records the block table
+// no longer locates (their pages of the table zeroed, no older copy): the
+// record that is located is named with its words, the two that are not with
+// the characters the story's list says they held, and both notes point to
+// raw recovery.
+TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreNamedWithWhatTheyHeld)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            b.blockInfosPerPage(1);
+            frameReferringTo(b, 0x5FE);
+            b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+            b.longStoryText(0x500, 0x4FF,
+                            {{0x501, QByteArray("Harbour lights at dusk. ").repeated(50)},
+                             {0x502, QByteArray("Night boats. ").repeated(100)},
+                             {0x503, QByteArray("The end.")}});
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            for (int page : b.layout().blockInfoTablePages) {
+                const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
+                if (id == 0x502 || id == 0x503)
+                    zeroPage(document, page);
+            }
+        });
+    EXPECT_EQ(r.notes,
+              (QStringList{QStringLiteral("2 text records (1282, 1283) of a story of the document (its text records are "
+                                          "listed by record 1280) could not be found: the document's block table, a "
+                                          "page of which is missing or damaged, does not say where they lie; 1308 "
+                                          "characters of the story's text are not rebuilt. Raw Recovery salvages the "
+                                          "story text the document's pages still hold."),
+                           QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                          "\"Harbour lights at dusk. Harbour lights at dusk. Harbour...\" (1200 "
+                                          "characters). Raw Recovery salvages it.")}))
+        << lines(r.notes);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ protected:
         std::function<void(QByteArray &, const DocumentBuilder &)> change;
         int kept;         // characters of the middle record that come back
         const char *note; // the note that names the gap
+        int tail = 0;     // and characters of its end that come back after the gap
     };
 
     QByteArray first = words('a', 1200);
@@ -109,12 +110,17 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
 {
     const auto piece = [](const DocumentBuilder &b, quint32 id, int k) { return b.layout().pieces.value(id).at(k); };
     const Damage cases[] = {
+        // The whole page holds the record's start, its first three parts and
+        // most of the fourth; the rest holds the last 130 characters of the
+        // fourth (the end of a run whose header was on the page), the fifth
+        // (200 characters) and the words that name the next record. What the
+        // rest holds comes back: only what the page held is lost.
         {"a middle record of a whole page and a slotted rest, its whole page zeroed",
          {41, 42, 43}, Shape::WholePageAndRest, true,
          [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
-         "4200 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
-         "42, text record 2 of 3, lies on a page of the document that is missing or damaged. The rest of the story "
-         "came back."},
+         "3870 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: part of "
+         "record 42, text record 2 of 3, lies on a page of the document that is missing or damaged. The rest of the "
+         "story came back.", 330},
         {"a middle record of one whole page, zeroed",
          {41, 42, 43}, Shape::WholePage, true,
          [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
@@ -163,7 +169,8 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
         ScriptBridge::setRecorder(nullptr);
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
 
-        const QString text = QString::fromLatin1(first + middleText(c.middle).left(c.kept) + last);
+        const QByteArray middle = middleText(c.middle);
+        const QString text = QString::fromLatin1(first + middle.left(c.kept) + middle.right(c.tail) + last);
         const QStringList notes = reader().repairNotes.texts();
         if (c.note) {
             EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
@@ -172,7 +179,7 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
 
         // The rebuilt story, and what lies after the gap: "lights" formatted
         // by its run, the bookmark before "dusk.", the link on "lights at".
-        const qint64 lights = first.size() + c.kept + 108;
+        const qint64 lights = first.size() + c.kept + c.tail + 108;
         EXPECT_TRUE(scripts.join(QString()).contains(
             QStringLiteral("characters.itemByRange(%1,%2);").arg(lights).arg(lights + 5)));
         const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();

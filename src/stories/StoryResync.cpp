@@ -1,0 +1,100 @@
+#include "stories/StoryResync.h"
+
+#include "reader/ByteReader.h"
+#include "reader/TextRuns.h"
+
+namespace StoryResync {
+
+namespace {
+
+// How far after the lost stretch the first whole part is looked for: the
+// end of a part whose length was lost lies before it, and a part is never
+// longer than a record's pieces hold.
+constexpr qint64 kSearchWindow = 64 * 1024;
+// The most bytes of candidate parts decoded in one search: a damaged record
+// whose every few bytes read as a part's length cannot make it slow.
+constexpr qint64 kDecodeBudget = 4 * 1024 * 1024;
+
+// The length a whole part at `pos` would have (its length word), or 0.
+qint64 partBytes(const ByteReader &in, qint64 pos, qint64 end)
+{
+    if (pos + 8 > end)
+        return 0;
+    const quint32 length = in.u32(pos);
+    return qint64(length) + 4 <= end - pos ? qint64(length) : 0;
+}
+
+// A byte of 8-bit text: what a run's characters are, not a header or a
+// length (small numbers, mostly zeros).
+bool textByte(uchar c)
+{
+    return (c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0)) || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian)
+{
+    end = qMin<qint64>(end, bytes.size());
+    if (pos < 0 || pos + 8 > end)
+        return false;
+    const ByteReader in(bytes, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+    const quint32 partLength = in.u32(pos);
+    const quint32 characters = in.u32(pos + 4);
+    if (partLength < 6 || characters == 0 || qint64(partLength) + 4 > end - pos)
+        return false;
+    QString decoded;
+    TextRuns::Damage damage;
+    TextRuns::decode(bytes, pos + 8, partLength - 4, bigEndian, TextRuns::Units::Story, decoded, &damage);
+    return damage.repairedRuns == 0 && damage.unreadableRuns == 0 && quint32(decoded.size()) == characters;
+}
+
+Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts)
+{
+    Found out;
+    end = qMin<qint64>(end, bytes.size());
+    if (from < 0 || from >= end || maxParts <= 0)
+        return out;
+    const ByteReader in(bytes, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+    const qint64 window = qMin<qint64>(end, from + kSearchWindow);
+    qint64 budget = kDecodeBudget;
+    for (qint64 q = from; q < window && budget > 0; ++q) {
+        budget -= partBytes(in, q, end);
+        if (!wholePartAt(bytes, q, end, bigEndian))
+            continue;
+        // The parts from q on, each whole, then the words after them.
+        qint64 pos = q;
+        int parts = 0;
+        while (parts < maxParts && budget > 0 && wholePartAt(bytes, pos, end, bigEndian)) {
+            budget -= partBytes(in, pos, end);
+            pos += 4 + qint64(in.u32(pos));
+            ++parts;
+        }
+        if (pos + 12 > end)
+            continue;
+        out.found = true;
+        out.parts = parts;
+        out.wordsAt = pos;
+        // The end of the part before them: 8-bit text whose header was lost,
+        // then whole runs up to q. The shortest stretch of such text that
+        // the runs after it fill exactly; none when nothing fits.
+        const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+        for (qint64 s = from; s <= q; ++s) {
+            if (TextRuns::fills(bytes, s, q, bigEndian)) {
+                for (qint64 i = from; i < s; ++i)
+                    out.text += QChar(ushort(raw[i]));
+                TextRuns::decode(bytes, s, quint32(q - s), bigEndian, TextRuns::Units::Story, out.text);
+                break;
+            }
+            if (s < q && !textByte(raw[s]))
+                break;
+        }
+        out.tailCharacters = out.text.size();
+        for (qint64 at = q; at < pos; at += 4 + qint64(in.u32(at)))
+            TextRuns::decode(bytes, at + 8, in.u32(at) - 4, bigEndian, TextRuns::Units::Story, out.text);
+        return out;
+    }
+    return out;
+}
+
+} // namespace StoryResync

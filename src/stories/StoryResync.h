@@ -1,0 +1,37 @@
+#pragma once
+// The text a story-text record still shows after a stretch of it that could
+// not be read (a page of the record that is gone). The parts' own lengths
+// place every part after them, so once one of them is lost nothing after it
+// can be placed by counting: the parts are found again by what they hold. A
+// part is believed where its length fits the record and its runs decode to
+// exactly the characters it says it holds, with no run damaged; the parts
+// that follow it must be whole too, up to the words after the last one. The
+// runs between the end of the lost stretch and that part (the end of a part
+// whose length was lost) are kept where they can be told apart: 8-bit text
+// whose run header was lost, then whole runs up to the part.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace StoryResync {
+
+struct Found {
+    bool found = false;
+    QString text;          // the characters found, one QChar per stored character (TextRuns)
+    qint64 wordsAt = -1;   // where the words after the last part begin
+    int parts = 0;         // the whole parts found
+    qint64 tailCharacters = 0; // of the text, those of the end of the part before them
+};
+
+// Whether the bytes at `pos` (before `end`) hold one whole text part: its
+// length within the bytes, a character count above 0, and runs that decode
+// to exactly that many characters with no damage.
+bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian);
+
+// Searches `bytes` from `from` (the first byte after what could not be read)
+// up to `end` for the parts of a story-text record, at most `maxParts` of
+// them; the words after them must lie before `end`. Bounded: the first part
+// is looked for within a window after `from`, and every part is read once.
+Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts);
+
+} // namespace StoryResync

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""What one zeroed page costs a story against what it held: every page that
+holds a piece of a text record (class 0xCA18) is zeroed in turn, in a copy
+under --work (the documents are only read), and the copy is repaired (save
+mode: the reading is the preview's, no preview pages are rendered).
+
+Per page: the characters of story text the repair loses (the undamaged
+repair's characters of stories, cells, notes and footnotes less the damaged
+one's) against the characters the page held (the characters of text records
+whose stored bytes lie on that page). A page that costs more than it held
+loses text from pages that are intact.
+
+    tests/tools/measure/pagecost.py [--report build/tests/indd-report]
+        [--jobs 2] [--max-pages 40] [--work /tmp/vk-pagecost] [--multi] [document ...]
+
+--multi zeroes only the pages of text records stored in several pieces (the
+records whose pieces lie on other pages too).
+"""
+import argparse, concurrent.futures, json, os, subprocess, sys
+from chains import Document, u32, u16
+from losses import texts_of
+from supported import supported_documents
+
+PAGE = 4096
+
+
+def characters(report, path):
+    try:
+        p = subprocess.run([report, "--repair", "save", path], capture_output=True, timeout=900)
+        r = json.loads(p.stdout.decode("utf-8", "replace"))["repair"]
+    except (subprocess.TimeoutExpired, ValueError, KeyError):
+        return None
+    return sum(len(t) for t in texts_of(r.get("document", {})))
+
+
+def held_by_page(d, rid):
+    """The characters of text record rid per page its stored bytes lie on."""
+    content, where = b"", []
+    for page, data in d.blocks(rid):
+        content += data
+        where += [page] * len(data)
+    o, out = d.order, {}
+    if u32(content, 0, o) != 0x262:
+        return out
+    p0 = 8
+    if u32(content, p0, o) != 0x202:
+        return out
+    pos = p0 + 10
+    end_all = min(len(content), 8 + u32(content, 4, o))
+    for _ in range(u16(content, p0 + 8, o)):
+        if pos + 8 > end_all:
+            break
+        end = min(end_all, pos + 4 + u32(content, pos, o))
+        at = pos + 8
+        while at + 2 <= end:
+            count, kind = (content[at + 1], content[at]) if o == ">" else (content[at], content[at + 1])
+            at += 2
+            if 0x40 <= kind <= 0x7F:
+                n = (kind - 0x40) * 256 + count
+                for i in range(at, min(at + n, end)):
+                    out[where[i]] = out.get(where[i], 0) + 1
+                at += n
+            elif kind == 0x80:
+                for i in range(at, min(at + 2 * count, end), 2):
+                    out[where[i]] = out.get(where[i], 0) + 1
+                at += 2 * count
+        pos = end
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--report", default="build/tests/indd-report")
+    ap.add_argument("--corpus", default="../shared/corpus")
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--max-pages", type=int, default=40)
+    ap.add_argument("--multi", action="store_true")
+    ap.add_argument("--work", default="/tmp/vk-pagecost")
+    ap.add_argument("documents", nargs="*")
+    a = ap.parse_args()
+    docs = a.documents or [os.path.join(a.corpus, d) for d in supported_documents(a.corpus)]
+    os.makedirs(a.work, exist_ok=True)
+    print("| document | pages zeroed | characters held | characters lost | lost beyond what the page held "
+          "| pages that cost more than they held |")
+    print("|---|---|---|---|---|---|")
+    totals = [0] * 5
+    for doc in docs:
+        b = open(doc, "rb").read()
+        d = Document(b)
+        held = {}
+        for rid in d.text_records():
+            if a.multi and len(d.pieces.get(rid, [])) < 2:
+                continue
+            for page, n in held_by_page(d, rid).items():
+                if page is not None:
+                    held[page] = held.get(page, 0) + n
+        pages = sorted(held)
+        if len(pages) > a.max_pages:
+            step = len(pages) / a.max_pages
+            pages = [pages[int(i * step)] for i in range(a.max_pages)]
+        if not pages:
+            continue
+        base = characters(a.report, doc)
+        if base is None:
+            continue
+
+        def one(page):
+            path = os.path.join(a.work, f"{os.path.basename(doc)}.{page}.indd")
+            with open(path, "wb") as fh:
+                fh.write(b[:page * PAGE] + bytes(PAGE) + b[(page + 1) * PAGE:])
+            got = characters(a.report, path)
+            os.remove(path)
+            return page, got
+
+        with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+            results = list(pool.map(one, pages))
+        h = lost = beyond = more = 0
+        for page, got in results:
+            cost = base - (got or 0)
+            h += held[page]
+            lost += max(cost, 0)
+            beyond += max(cost - held[page], 0)
+            # A little slack: a character cut at a record's edge.
+            more += int(cost > held[page] + 2)
+        n = len(results)
+        totals = [t + v for t, v in zip(totals, [n, h, lost, beyond, more])]
+        name = os.path.relpath(doc, a.corpus) if doc.startswith(a.corpus) else doc
+        print(f"| {name} | {n} | {h} | {lost} | {beyond} | {more} |", flush=True)
+    print(f"| all | {totals[0]} | {totals[1]} | {totals[2]} | {totals[3]} | {totals[4]} |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
