@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 using ScriptWriting::toCoordinate;
@@ -114,6 +115,7 @@ void curveExtent(double a, double b, double c, double d, double &low, double &hi
 struct CompoundPath {
     quint32 whole = 0;
     block2B16coordinate bounds;
+    bool ovalOutline = false; // the sub-path that holds all the others is an oval (four smooth points)
 };
 
 // Reads the sub-paths of a compound path, as far as the record holds them
@@ -174,9 +176,18 @@ CompoundPath readCompoundPath(BlockWalk &walk, quint32 subPaths)
             curveExtent(a.x, a.outX, d.inX, d.x, lx, hx);
             curveExtent(a.y, a.outY, d.inY, d.y, ly, hy);
         }
+        const bool oval = !open && points.size() == 4
+            && std::all_of(points.cbegin(), points.cend(), [](const PathPoint &p) {
+                   return p.inX != p.x || p.inY != p.y || p.outX != p.x || p.outY != p.y;
+               });
         if (out.whole == 0) {
             x1 = lx, y1 = ly, x2 = hx, y2 = hy;
+            out.ovalOutline = oval;
         } else {
+            // An oval keeps the shape only while it holds everything read.
+            const bool holdsAll = lx <= x1 && ly <= y1 && hx >= x2 && hy >= y2;
+            const bool heldByOutline = lx >= x1 && ly >= y1 && hx <= x2 && hy <= y2;
+            out.ovalOutline = holdsAll ? oval : out.ovalOutline && heldByOutline;
             x1 = qMin(x1, lx), y1 = qMin(y1, ly), x2 = qMax(x2, hx), y2 = qMax(y2, hy);
         }
         ++out.whole;
@@ -205,7 +216,13 @@ void compoundPath(DocumentReader &r, BlockWalk &walk, quint32 subPaths)
         r.repairNotes.add(RepairNote::lost("page item").withAmount(subPaths).withText(text));
         return;
     }
-    // A compound path is made as the frame that holds all of its sub-paths.
+    // A compound path is made as the frame that holds all of its sub-paths:
+    // an oval when its outline is one (a ring, an icon in a circle).
+    if (path.ovalOutline) {
+        bEllipse = true;
+        if (bImageInBox)
+            r.inlineShapeKinds.append(4);
+    }
     bounds.append(path.bounds);
     if (path.whole < subPaths)
         r.repairNotes.add(RepairNote::changed("page item")

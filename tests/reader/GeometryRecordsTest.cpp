@@ -173,6 +173,9 @@ TEST_P(GeometryRecords, CompoundPathsTakeTheBoundsOfEverySubPath)
     // 20: the curve reaches 27.5, neither its anchors nor its directions.
     const QByteArray arch = directed(0, 200, 50, 200, 50, 200, 20) + directed(1, 260, 20, 260, 50, 260, 50);
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // An oval from (100, 0) to (120, 40): its four points and their directions.
+    const QByteArray ring = directed(0, 105, 40, 110, 40, 115, 40) + directed(0, 120, 30, 120, 20, 120, 10)
+        + directed(0, 115, 0, 110, 0, 105, 0) + directed(0, 100, 10, 100, 20, 100, 30);
 
     struct Row {
         const char *name;
@@ -180,9 +183,12 @@ TEST_P(GeometryRecords, CompoundPathsTakeTheBoundsOfEverySubPath)
         bool appended;
         double x1, y1, x2, y2;
         const char *note; // a part of the one note, or none
+        bool oval = false;
     };
     const Row rows[] = {
         {"two rectangles", compound(2, sub(rect, 4, false) + sub(small, 4, false)), true, 10, 5, 120, 80, nullptr},
+        // A ring: an oval outline round a smaller one is made as an oval.
+        {"a ring", compound(2, sub(ring, 4, false) + sub(small, 4, false)), true, 100, 0, 120, 40, nullptr, true},
         {"six corners, a curve", compound(3, sub(six, 6, false) + sub(rect, 4, false) + sub(arch, 2, true)), true, 10,
          20, 260, 80, nullptr},
         {"the curve's own extent", compound(2, sub(arch, 2, true) + sub(corner(230, 40), 1, true)), true, 200, 27.5,
@@ -210,7 +216,7 @@ TEST_P(GeometryRecords, CompoundPathsTakeTheBoundsOfEverySubPath)
         }
         const bool *flags[] = {&bLine, &bTriangle, &bEllipse, &bPolygon, &bTempShape};
         for (const bool *f : flags)
-            EXPECT_FALSE(*f);
+            EXPECT_EQ(*f, r.oval && f == &bEllipse);
         EXPECT_TRUE(reader->shapeBounds.isEmpty());
         const QStringList notes = reader->repairNotes.texts();
         if (r.note) {
