@@ -3,8 +3,6 @@
 // frame is prepared here and placed by the image or media placer), and a
 // bookmark (a text destination at its place and a bookmark to it).
 #include "layout/FrameScripts.h"
-#include "links/Bookmarks.h"
-#include "reader/InputGuard.h"
 #include "reader/BlockAccess.h"
 #include "rebuild/DocumentRebuild.h"
 #include "stories/AnchoredScripts.h"
@@ -147,23 +145,5 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
         if (taken.recordId != 0)
             bookmarksWritten.append(taken.recordId);
     }
-    const StoryScripts::Frame frame = StoryScripts::currentFrame();
-    if (name.isEmpty()) {
-        // No name of its own was read for it: InDesign gives it its next
-        // default name. The note names what the anchor does store.
-        BookmarkAnchor anchor;
-        if (object.objectId != 0)
-            InputGuard::readFromDocument(*this, [&] { anchor = readBookmarkAnchor(*this, object.objectId); });
-        QString text = QStringLiteral("A bookmark at character %1 of the story of frame %2 was made under "
-                                      "InDesign's default name: no name of its own could be read for it")
-                           .arg(walk.storyPosition(object))
-                           .arg(frame.name);
-        if (!anchor.destinationName.isEmpty())
-            text += QStringLiteral(" (its text anchor is named \"%1\")").arg(anchor.destinationName);
-        repairNotes.add(RepairNote::changed("bookmark")
-                            .withRecord(object.objectId)
-                            .withFrame(frame.name)
-                            .withText(text + QLatin1Char('.')));
-    }
-    CreateJSXFile(AnchoredScripts::bookmarkScript(frame, walk.storyPosition(object), name));
+    CreateJSXFile(AnchoredScripts::bookmarkScript(StoryScripts::currentFrame(), walk.storyPosition(object), name));
 }

@@ -294,7 +294,7 @@ TEST_F(AnchoredObjects, MoviesAndSoundsAreAnchoredAtTheirPlace)
 }
 
 // Three anchored bookmarks and two names: the names in list order, the third
-// unnamed, and named so in the notes; a bookmark whose destination the list names takes that one; a
+// unnamed; a bookmark whose destination the list names takes that one; a
 // bookmark already made for an earlier page object is not made again when
 // the list is read anew.
 TEST_F(AnchoredObjects, BookmarksTakeTheirOwnNames)
@@ -321,10 +321,6 @@ TEST_F(AnchoredObjects, BookmarksTakeTheirOwnNames)
     r.WriteTextBookmark(bookmark(5, 91), walk);
     r.WriteTextBookmark(bookmark(9, 92), walk);
     EXPECT_EQ(names(), QStringList({QStringLiteral("One"), QStringLiteral("Two"), QString()}));
-    // The one made under InDesign's default name is named in the notes.
-    ASSERT_EQ(r.repairNotes.size(), 1) << r.repairNotes.texts().join('\n').toStdString();
-    EXPECT_TRUE(r.repairNotes.texts().at(0).startsWith(QLatin1String("A bookmark at character 10 of the story")));
-    EXPECT_EQ(r.repairNotes.all().at(0).record, 92u);
     EXPECT_TRUE(scripts.at(0).contains(QLatin1String("insertionPoints.item(4);\n")));
     EXPECT_EQ(sAfterLen, QStringLiteral("10"));
     // The bookmark script leaves the story's formatting alone.
