@@ -5,6 +5,7 @@
 // (a split record comes joined) and taken apart there: an attribute, a count
 // or a name that reaches past its record reads nothing, and a list or a
 // record met twice is read once.
+#include "links/Bookmarks.h"
 #include "reader/ByteReader.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
@@ -60,6 +61,44 @@ bookmarkname readBookmark(DocumentRebuild &r, quint32 id)
 }
 
 } // namespace
+
+BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId)
+{
+    BookmarkAnchor out;
+    const ByteReader anchor = contentOf(r, anchorId);
+    out.found = anchor.size() > 0;
+    walkAttributes(anchor, kBookmarkWalk, [&](const Attribute &a) {
+        switch (a.tag) {
+        case TagAnchorStoryObjects:
+            out.storyObjects = anchor.u32(a.payload);
+            return Step::past();
+        case TagAnchorDestination:
+            out.destination = anchor.u32(a.payload);
+            return Step::past();
+        case TagBookmarkList:
+            out.listRecord = anchor.u32(a.payload + 4);
+            return Step::past();
+        default:
+            return Step::unknown();
+        }
+    });
+    if (out.destination == 0 || out.destination == anchorId)
+        return out;
+    const ByteReader destination = contentOf(r, out.destination);
+    walkAttributes(destination, kBookmarkWalk, [&](const Attribute &a) {
+        if (a.tag != TagTextDestinationName)
+            return Step::unknown();
+        // 2 bytes, then a counted name: 3 bytes, u16 n, 2 bytes, n bytes of
+        // 8-bit text (ending early at a zero byte), never past the attribute.
+        const qint64 text = a.payload + 9;
+        const qint64 kept = qBound<qint64>(0, qMin<qint64>(destination.u16(a.payload + 5), a.end - text), a.end);
+        const QByteArray stored = destination.bytes().mid(int(text), int(kept));
+        const int zero = stored.indexOf('\0');
+        out.destinationName = QString::fromLatin1(stored.constData(), zero < 0 ? stored.size() : zero);
+        return Step::stop();
+    });
+    return out;
+}
 
 void DocumentRebuild::ReadBookMarkName()
 {

@@ -7,6 +7,8 @@
 #include "reader/DocumentReader.h"
 
 #include <QString>
+#include <QVector>
+#include <algorithm>
 #include <cmath>
 
 using ScriptWriting::toCoordinate;
@@ -59,6 +61,179 @@ Offset offsetRecord(BlockWalk &walk)
     return o;
 }
 
+// The points of a path record after its sub-path count: each sub-path is a
+// u32 count of points, the points, and a u16 that is 1 for an open path.
+// A point is a u32 kind and its coordinates: a corner (kind 2) its anchor
+// alone, the others (0 smooth, 1 corner with directions) the direction into
+// it, its anchor and the direction out of it.
+enum PathPointKind : quint32 { SmoothPoint = 0, DirectedCorner = 1, PlainCorner = 2 };
+constexpr quint32 kPlainPointBytes = 4 + 2 * 8;
+constexpr quint32 kDirectedPointBytes = 4 + 6 * 8;
+
+struct PathPoint {
+    double inX, inY, x, y, outX, outY;
+};
+
+// The extent of one coordinate of the cubic curve a, b, c, d (anchor,
+// direction out, direction in, anchor) over t in [0, 1]: its ends, and the
+// values where its derivative is zero.
+void curveExtent(double a, double b, double c, double d, double &low, double &high)
+{
+    auto take = [&](double v) {
+        low = qMin(low, v);
+        high = qMax(high, v);
+    };
+    take(a);
+    take(d);
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+    };
+    // B'(t) / 3 = qa t^2 + qb t + qc.
+    const double qa = -a + 3 * b - 3 * c + d;
+    const double qb = 2 * (a - 2 * b + c);
+    const double qc = b - a;
+    auto inside = [&](double t) {
+        if (t > 0 && t < 1)
+            take(at(t));
+    };
+    if (std::fabs(qa) < 1e-12) {
+        if (std::fabs(qb) > 1e-12)
+            inside(-qc / qb);
+        return;
+    }
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc < 0)
+        return;
+    const double root = std::sqrt(disc);
+    inside((-qb + root) / (2 * qa));
+    inside((-qb - root) / (2 * qa));
+}
+
+// What a compound path gives: the bounds of the curves of every sub-path
+// that could be read whole, and how many those were.
+struct CompoundPath {
+    quint32 whole = 0;
+    block2B16coordinate bounds;
+    bool ovalOutline = false; // the sub-path that holds all the others is an oval (four smooth points)
+};
+
+// Reads the sub-paths of a compound path, as far as the record holds them
+// whole: a sub-path whose points reach past the record, name a kind of
+// point no path has, or hold a value that is not a number ends the reading;
+// the sub-paths before it keep their bounds. The count of points is bounded
+// by what the record has left, so a damaged count reads nothing it lacks.
+CompoundPath readCompoundPath(BlockWalk &walk, quint32 subPaths)
+{
+    CompoundPath out;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    QVector<PathPoint> points;
+    for (quint32 s = 0; s < subPaths; ++s) {
+        if (walk.remaining < 4 + 2)
+            break;
+        const quint32 n = walk.readU32();
+        if (n == 0 || quint64(n) * kPlainPointBytes + 2 > walk.remaining)
+            break;
+        points.clear();
+        bool whole = true;
+        for (quint32 k = 0; k < n && whole; ++k) {
+            if (walk.remaining < kPlainPointBytes) {
+                whole = false;
+                break;
+            }
+            const quint32 kind = walk.readU32();
+            PathPoint p;
+            if (kind == PlainCorner) {
+                p.x = toCoordinate(walk.readF64());
+                p.y = toCoordinate(walk.readF64());
+                p.inX = p.outX = p.x;
+                p.inY = p.outY = p.y;
+            } else if ((kind == SmoothPoint || kind == DirectedCorner) && walk.remaining >= kDirectedPointBytes - 4) {
+                p.inX = toCoordinate(walk.readF64());
+                p.inY = toCoordinate(walk.readF64());
+                p.x = toCoordinate(walk.readF64());
+                p.y = toCoordinate(walk.readF64());
+                p.outX = toCoordinate(walk.readF64());
+                p.outY = toCoordinate(walk.readF64());
+            } else {
+                whole = false;
+                break;
+            }
+            for (double v : {p.inX, p.inY, p.x, p.y, p.outX, p.outY})
+                whole = whole && std::isfinite(v);
+            points.append(p);
+        }
+        if (!whole || walk.remaining < 2)
+            break;
+        const bool open = walk.readU16() == 1;
+        // The curve from each point to the next, and back to the first
+        // when the sub-path is closed.
+        double lx = points.first().x, hx = lx, ly = points.first().y, hy = ly;
+        const int segments = open ? points.size() - 1 : points.size();
+        for (int i = 0; i < segments; ++i) {
+            const PathPoint &a = points.at(i);
+            const PathPoint &d = points.at((i + 1) % points.size());
+            curveExtent(a.x, a.outX, d.inX, d.x, lx, hx);
+            curveExtent(a.y, a.outY, d.inY, d.y, ly, hy);
+        }
+        const bool oval = !open && points.size() == 4
+            && std::all_of(points.cbegin(), points.cend(), [](const PathPoint &p) {
+                   return p.inX != p.x || p.inY != p.y || p.outX != p.x || p.outY != p.y;
+               });
+        if (out.whole == 0) {
+            x1 = lx, y1 = ly, x2 = hx, y2 = hy;
+            out.ovalOutline = oval;
+        } else {
+            // An oval keeps the shape only while it holds everything read.
+            const bool holdsAll = lx <= x1 && ly <= y1 && hx >= x2 && hy >= y2;
+            const bool heldByOutline = lx >= x1 && ly >= y1 && hx <= x2 && hy <= y2;
+            out.ovalOutline = holdsAll ? oval : out.ovalOutline && heldByOutline;
+            x1 = qMin(x1, lx), y1 = qMin(y1, ly), x2 = qMax(x2, hx), y2 = qMax(y2, hy);
+        }
+        ++out.whole;
+    }
+    out.bounds.x1 = x1;
+    out.bounds.y1 = y1;
+    out.bounds.x2 = x2;
+    out.bounds.y2 = y2;
+    return out;
+}
+
+// A path of several sub-paths: the item takes the bounds of them all; a path
+// read only in part, or not at all, is named in the notes.
+void compoundPath(DocumentReader &r, BlockWalk &walk, quint32 subPaths)
+{
+    const CompoundPath path = readCompoundPath(walk, subPaths);
+    QList<block2B16coordinate> &bounds = bImageInBox ? r.innerPathBounds : r.pathBounds;
+    const QString where = QStringLiteral("%1 %2")
+                              .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
+                              .arg(bForMasterPage ? Mp : Sp);
+    if (path.whole == 0) {
+        // No sub-path to take bounds from: the item has none of its own.
+        const QString text = bounds.isEmpty()
+            ? QStringLiteral("A page item on %1 was left out: its path could not be read.").arg(where)
+            : QStringLiteral("A path of a page item on %1 could not be read.").arg(where);
+        r.repairNotes.add(RepairNote::lost("page item").withAmount(subPaths).withText(text));
+        return;
+    }
+    // A compound path is made as the frame that holds all of its sub-paths:
+    // an oval when its outline is one (a ring, an icon in a circle).
+    if (path.ovalOutline) {
+        bEllipse = true;
+        if (bImageInBox)
+            r.inlineShapeKinds.append(4);
+    }
+    bounds.append(path.bounds);
+    if (path.whole < subPaths)
+        r.repairNotes.add(RepairNote::changed("page item")
+                            .withAmount(subPaths - path.whole)
+                            .withText(QStringLiteral("The path of a page item on %1 could be read only in part (%2 of "
+                                                     "its %3 sub-paths): the item takes the bounds of those.")
+                                          .arg(where)
+                                          .arg(path.whole)
+                                          .arg(subPaths)));
+}
+
 } // namespace
 
 void DocumentReader::ReadTransformRecord(BlockWalk &walk)
@@ -89,8 +264,13 @@ void DocumentReader::ReadTransformRecord(BlockWalk &walk)
 
 void DocumentReader::ReadPathGeometryRecord(BlockWalk &walk)
 {
-    if (walk.readU32() == 0)
+    const quint32 subPaths = walk.readU32();
+    if (subPaths == 0)
         return; // no path
+    if (subPaths > 1) {
+        compoundPath(*this, walk, subPaths);
+        return;
+    }
     const quint32 n = walk.readU32();
     block2B16coordinate b;
     auto point = [&] { return toCoordinate(walk.readF64()); };

@@ -246,5 +246,11 @@ constexpr quint32 TagViewSetting = 0x13527;
 // Bookmarks.
 constexpr quint32 TagObjectName = 0x13547;
 constexpr quint32 TagBookmarkList = 0x13571;
+// A text anchor's own record (the anchored object of kind AnchorBookmark):
+// the anchored-objects record of its story, and its text destination record,
+// whose name attribute holds 2 bytes, a counted name and the destination's key.
+constexpr quint32 TagAnchorStoryObjects = 0x13567;
+constexpr quint32 TagAnchorDestination = 0x1352B;
+constexpr quint32 TagTextDestinationName = 0x13508;
 
 } // namespace RecordTags

@@ -314,14 +314,6 @@ QString tableName(const QString &frameName, qint16 counter)
     return frameName + QString::number(counter);
 }
 
-QString flatText(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return out;
-}
-
 bool isImageCell(const QString &text)
 {
     return text == QLatin1String("FFFC") || (!text.isEmpty() && text.trimmed() == QString(QChar(0xFFFC)));
@@ -396,8 +388,10 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
     s << "var cell=table.cells.item(" << dec(index) << ");\n";
     s.endGroup();
     if (text) {
-        // An image cell stays empty until its image can be placed.
-        const QString contents = isImageCell(*text) ? QString() : flatText(*text);
+        // An image cell stays empty until its image can be placed. A cell
+        // keeps its paragraphs: a paragraph end goes in as "\r", which
+        // InDesign makes a paragraph break of, as in a story's contents.
+        const QString contents = isImageCell(*text) ? QString() : *text;
         Script line;
         line << "cell.contents=\"" << str(contents) << "\";\n";
         s << guarded(raw(line.text()), Catch::E);

@@ -59,9 +59,6 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
 // The merge script, or an empty text when the table has no merged cells.
 QString mergeScript(const Frame &frame, const Target &target, const tableRowColumn &table);
 
-// A cell text as the cell script writes it: line breaks become blanks.
-QString flatText(const QString &text);
-
 // An image cell, anchored in the cell's text: the object replacement
 // character, or the four letters "FFFC", the form the cell list gives a cell
 // that stands for an image (one such cell for each image, in the order of

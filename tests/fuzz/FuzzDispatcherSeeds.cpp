@@ -19,6 +19,10 @@ QByteArray records(const DocumentBuilder &b)
     c += b.tagged(0x162B, b.u32(1) + b.u32(4) + corner(1, 2) + corner(3, 2) + corner(3, 4) + corner(1, 4));
     c += b.tagged(0x162B, b.u32(1) + b.u32(6) + corner(1, 2) + corner(3, 2) + corner(3, 4) + corner(1, 4)
                               + corner(0, 3) + corner(2, 5));
+    // A compound path: two sub-paths, the second of a smooth point and a corner, open.
+    c += b.tagged(0x162B, b.u32(2) + b.u32(4) + corner(1, 2) + corner(3, 2) + corner(3, 4) + corner(1, 4) + b.u16(0)
+                              + b.u32(2) + b.u32(0) + b.f64(5) + b.f64(5) + b.f64(6) + b.f64(6) + b.f64(7) + b.f64(5)
+                              + corner(9, 6) + b.u16(1));
     c += b.tagged(0x220, b.u32(7));
     c += b.tagged(0x205, z(4) + b.u32(3) + b.u32(1) + b.u32(2) + b.u32(3));
     c += b.tagged(0x2D1, b.u32(2) + b.f64(12) + b.u16(1));

@@ -2,6 +2,7 @@
 // bookmark list and every bookmark's name and destination, in both byte
 // orders, with lists, names and objects that are damaged or split.
 #include "reader/IdChainTestFixture.h"
+#include "links/Bookmarks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +112,40 @@ TEST_P(Bookmarks, ASplitObjectIsJoinedAndTheDocumentComesBack)
     EXPECT_EQ(reader().device->pos(), 4096);
     EXPECT_FALSE(btempFileOpen);
     EXPECT_EQ(QDir(BlockAccess::privateTempFolder()).entryList(QDir::Files), before);
+}
+
+// A bookmark's anchor as documents store it: its story's anchored-objects
+// record, its text destination, and a list attribute whose second word names
+// a colour, not a list. The destination's name is read; the bookmark list
+// gives no name, for there is none stored.
+TEST_P(Bookmarks, TheAnchorGivesItsStoryAndItsTextDestinationsName)
+{
+    auto counted = [&](const QByteArray &name) {
+        return QByteArray("\x02\x02\x00", 3) + u16(quint16(name.size())) + QByteArray(1, char(name.size())) + '\x40' + name;
+    };
+    b.record(10, ClassBookmarkObject,
+             rec(0x13567, u32(40)) + rec(0x1352B, u32(11) + zeros(4)) + rec(0x13571, u32(50) + u32(17)));
+    b.record(11, 0x13504, rec(0x13508, zeros(2) + counted("Anchor 2") + u32(16)) + rec(0x13526, u32(10) + u16(1)));
+    b.record(17, 0x1F05, rec(0x1F42, u32(0x7B7B) + zeros(2)));
+    // A name whose count reaches past its attribute keeps what it holds; a
+    // destination that is the anchor itself is not read.
+    b.record(20, ClassBookmarkObject, rec(0x1352B, u32(21) + zeros(4)));
+    b.record(21, 0x13504, rec(0x13508, zeros(2) + QByteArray("\x02\x02\x00", 3) + u16(400) + "\x09\x40" + "Cut"));
+    b.record(30, ClassBookmarkObject, rec(0x1352B, u32(30) + zeros(4)) + rec(0x13508, zeros(2) + counted("Self")));
+    open();
+
+    const BookmarkAnchor a = readBookmarkAnchor(reader(), 10);
+    EXPECT_TRUE(a.found);
+    EXPECT_EQ(a.storyObjects, 40u);
+    EXPECT_EQ(a.destination, 11u);
+    EXPECT_EQ(a.destinationName, QStringLiteral("Anchor 2"));
+    EXPECT_EQ(a.listRecord, 17u);
+    reader().ReadBookMarkInfo(10);
+    EXPECT_TRUE(reader().bookmarkNames.isEmpty());
+
+    EXPECT_EQ(readBookmarkAnchor(reader(), 20).destinationName, QStringLiteral("Cut"));
+    EXPECT_TRUE(readBookmarkAnchor(reader(), 30).destinationName.isEmpty());
+    EXPECT_FALSE(readBookmarkAnchor(reader(), 99).found);
 }
 
 TEST_P(Bookmarks, AStopReadsNothing)

@@ -3,6 +3,7 @@
 #include "DispatcherTestFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -149,6 +150,83 @@ TEST_P(GeometryRecords, PathOfAGraphicInsideAFrameGoesToTheInnerListsWithItsKind
     EXPECT_DOUBLE_EQ(reader->innerPathBounds.at(1).x2, 90 * kCoord);
     EXPECT_EQ(reader->inlineShapeKinds, QList<unsigned int>({6}));
     EXPECT_TRUE(bPolygon);
+}
+
+// A compound path (a sub-path count above 1, each sub-path its points and a
+// u16 that is 1 when it is open) is made as the frame that holds every
+// sub-path: the bounds of all their curves, whatever kinds their points are.
+// A record cut inside a sub-path keeps the sub-paths before it, and says so;
+// one of which no sub-path is whole has no bounds, and the note says its
+// path could not be read.
+TEST_P(GeometryRecords, CompoundPathsTakeTheBoundsOfEverySubPath)
+{
+    auto sub = [&](const QByteArray &points, quint32 n, bool open) { return u32(n) + points + u16(open ? 1 : 0); };
+    auto compound = [&](quint32 count, const QByteArray &subPaths) { return rec(0x162B, u32(count) + subPaths); };
+    auto directed = [&](quint32 kind, double inX, double inY, double x, double y, double outX, double outY) {
+        return u32(kind) + f64(inX) + f64(inY) + f64(x) + f64(y) + f64(outX) + f64(outY);
+    };
+    const QByteArray rect = corner(10, 20) + corner(90, 20) + corner(90, 80) + corner(10, 80);
+    const QByteArray small = corner(100, 5) + corner(120, 5) + corner(120, 30) + corner(100, 30);
+    // Six corners first, as a large compound path starts (118, 6, 2, ...).
+    const QByteArray six = corner(40, 40) + corner(60, 40) + corner(70, 50) + corner(60, 60) + corner(40, 60) + corner(30, 50);
+    // An open arch from (200, 50) to (260, 50) whose directions pull it up to
+    // 20: the curve reaches 27.5, neither its anchors nor its directions.
+    const QByteArray arch = directed(0, 200, 50, 200, 50, 200, 20) + directed(1, 260, 20, 260, 50, 260, 50);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // An oval from (100, 0) to (120, 40): its four points and their directions.
+    const QByteArray ring = directed(0, 105, 40, 110, 40, 115, 40) + directed(0, 120, 30, 120, 20, 120, 10)
+        + directed(0, 115, 0, 110, 0, 105, 0) + directed(0, 100, 10, 100, 20, 100, 30);
+
+    struct Row {
+        const char *name;
+        QByteArray record;
+        bool appended;
+        double x1, y1, x2, y2;
+        const char *note; // a part of the one note, or none
+        bool oval = false;
+    };
+    const Row rows[] = {
+        {"two rectangles", compound(2, sub(rect, 4, false) + sub(small, 4, false)), true, 10, 5, 120, 80, nullptr},
+        // A ring: an oval outline round a smaller one is made as an oval.
+        {"a ring", compound(2, sub(ring, 4, false) + sub(small, 4, false)), true, 100, 0, 120, 40, nullptr, true},
+        {"six corners, a curve", compound(3, sub(six, 6, false) + sub(rect, 4, false) + sub(arch, 2, true)), true, 10,
+         20, 260, 80, nullptr},
+        {"the curve's own extent", compound(2, sub(arch, 2, true) + sub(corner(230, 40), 1, true)), true, 200, 27.5,
+         260, 50, nullptr},
+        {"cut inside the third", compound(3, sub(rect, 4, false) + sub(small, 4, false) + u32(4) + corner(0, 0)), true,
+         10, 5, 120, 80, "only in part (2 of its 3 sub-paths)"},
+        {"a count the record cannot hold", compound(2, sub(rect, 4, false) + u32(1000000) + small), true, 10, 20, 90, 80,
+         "only in part (1 of its 2 sub-paths)"},
+        {"a point of no known kind", compound(2, sub(u32(7) + f64(1) + f64(2), 1, false) + sub(rect, 4, false)), false,
+         0, 0, 0, 0, "was left out: its path could not be read"},
+        {"a value that is not a number", compound(2, sub(corner(nan, 5) + corner(9, 9), 2, true) + sub(rect, 4, false)),
+         false, 0, 0, 0, 0, "was left out: its path could not be read"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        resetWorkingState();
+        reader = std::make_unique<ReadRecords>();
+        walk(r.record);
+        ASSERT_EQ(reader->pathBounds.size(), r.appended ? 1 : 0);
+        if (r.appended) {
+            EXPECT_NEAR(reader->pathBounds.first().x1, r.x1 * kCoord, 1e-9);
+            EXPECT_NEAR(reader->pathBounds.first().y1, r.y1 * kCoord, 1e-9);
+            EXPECT_NEAR(reader->pathBounds.first().x2, r.x2 * kCoord, 1e-9);
+            EXPECT_NEAR(reader->pathBounds.first().y2, r.y2 * kCoord, 1e-9);
+        }
+        const bool *flags[] = {&bLine, &bTriangle, &bEllipse, &bPolygon, &bTempShape};
+        for (const bool *f : flags)
+            EXPECT_EQ(*f, r.oval && f == &bEllipse);
+        EXPECT_TRUE(reader->shapeBounds.isEmpty());
+        const QStringList notes = reader->repairNotes.texts();
+        if (r.note) {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes.first().contains(QLatin1String(r.note))) << notes.first().toStdString();
+            EXPECT_FALSE(notes.first().contains(QLatin1String("not a number")));
+        } else {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_P(GeometryRecords, GroupAndButtonOffsets)

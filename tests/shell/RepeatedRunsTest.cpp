@@ -9,6 +9,7 @@
 #include "tools/indd-report/FormattingReport.h"
 #include "tools/indd-report/DocumentRecordsReport.h"
 #include "tools/indd-report/SpreadsReport.h"
+#include "tools/indd-report/BookmarkAnchorsReport.h"
 #include "tools/indd-report/TableObjectsReport.h"
 
 #include <QFileInfo>
@@ -76,7 +77,7 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
             IndexReport::reportDocument(document, nullptr,
                                         {SpreadsReport::section, DocumentRecordsReport::section,
                                          DispatcherReport::section(), FormattingReport::section(),
-                                         TableObjectsReport::section});
+                                         TableObjectsReport::section, BookmarkAnchorsReport::section});
         EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
     }
 }

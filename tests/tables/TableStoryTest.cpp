@@ -111,6 +111,27 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     StandIn::resetAll();
 }
 
+// A cell of several paragraphs keeps them: its paragraph ends come back as
+// paragraph ends, not blanks; only the return that closes the cell goes.
+TEST_P(TableStory, ACellKeepsItsParagraphs)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    const QByteArray cells = QByteArray("one\rtwo\r\rfour\rlast\r");
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88)})
+                   + textLengths({{6, 40}, {14, 100}, {5, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(1, 2));
+
+    const QJsonArray tables = tableList(rebuilt(40));
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("one\rtwo\r\rfour"), QStringLiteral("last")}))
+        << QJsonDocument(tables).toJson().toStdString();
+    StandIn::resetAll();
+}
+
 // A 3 x 4 table with a header row, a merge within row 1 and a 2 x 2 merge:
 // the document keeps one text per cell of the merged table (eight), which
 // come back in those cells.

@@ -217,7 +217,7 @@ TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)
     EXPECT_FALSE(s.contains("StrokeStyle.strokeStyleType"));
 }
 
-TEST_F(TableWriter, CellTextsAreEscapedAndImageCellsLeftEmpty)
+TEST_F(TableWriter, CellTextsAreEscapedWithTheirParagraphsAndImageCellsLeftEmpty)
 {
     tableRowColumn::cellformat own;
     own.fillTint = QStringLiteral("40");
@@ -226,7 +226,8 @@ TEST_F(TableWriter, CellTextsAreEscapedAndImageCellsLeftEmpty)
     const QString s = TableScripts::cellScript(frame, QStringLiteral("F0"), 3, &text, own);
     EXPECT_TRUE(s.contains("var masterSpread=myDocument.masterSpreads.item(1);\n"));
     EXPECT_TRUE(s.contains("var cell=table.cells.item(3);\n"));
-    EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\" next\";"));
+    // Its paragraphs stay paragraphs: the return goes in escaped.
+    EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\"\\rnext\";"));
     EXPECT_TRUE(s.contains("try{\ncell.fillTint = 40;\n}"));
     EXPECT_FALSE(s.contains("Minion Pro"));
     for (const QString &image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})

@@ -2,6 +2,7 @@
 // on a private temporary root, without InDesign, and prints one JSON object
 // describing its header and page index, and what the tagged-record walk met
 // in the blocks of every record, and the decoded formatting of its styles.
+#include "BookmarkAnchorsReport.h"
 #include "DispatcherReport.h"
 #include "FormattingReport.h"
 #include "DocumentRecordsReport.h"
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
     const QJsonObject report = IndexReport::reportDocument(
         args.at(1), nullptr,
         {SpreadsReport::section, DocumentRecordsReport::section, DispatcherReport::section(), FormattingReport::section(),
-         TableObjectsReport::section});
+         TableObjectsReport::section, BookmarkAnchorsReport::section});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);
