@@ -525,15 +525,7 @@ TEST_F(Window, LinksOpenThroughTheRunnerWithArgumentLists)
 TEST_F(Window, WhereNothingOpensALinkTheWindowSaysSoAndGivesTheAddress)
 {
     QList<QStringList> tried;
-    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *reply) {
-        if (tool != "open")
-            return false;
-        tried << args;
-        reply->ok = false;
-        reply->exitCode = 1;
-        reply->err = "No application knows how to open " + args.last().toUtf8() + ".\n";
-        return true;
-    });
+    failEveryOpen(tried);
     strDefaultBrowser = "Firefox";
     const QString help =
         "file://" + Platform::resourcesFolder() + "/WebHelp_InDesign Repair/Velmora_Kestrin_InDesign_Repair_csh.htm";

@@ -279,15 +279,7 @@ TEST_F(ProductDialogsFromMenus, CheckForUpdatesOpensTheCheckWithTheWindowAsParen
 TEST_F(ProductDialogsFromMenus, ALinkNothingOpensSaysSoAndGivesTheAddress)
 {
     QList<QStringList> tried;
-    StandIn::setProgramHook([&](const QString &tool, const QStringList &args, StandIn::Reply *reply) {
-        if (tool != "open")
-            return false;
-        tried << args;
-        reply->ok = false;
-        reply->exitCode = 1;
-        reply->err = "No application knows how to open " + args.last().toUtf8() + ".\n";
-        return true;
-    });
+    failEveryOpen(tried);
     strDefaultBrowser = "Firefox";
     const struct {
         bool about;

@@ -179,3 +179,16 @@ void ShellTest::TearDown()
     ProductDialogs::setFactory(nullptr);
     resetRunState();
 }
+
+void failEveryOpen(QList<QStringList> &tried)
+{
+    StandIn::setProgramHook([&tried](const QString &tool, const QStringList &args, StandIn::Reply *reply) {
+        if (tool != "open")
+            return false;
+        tried << args;
+        reply->ok = false;
+        reply->exitCode = 1;
+        reply->err = "No application knows how to open " + args.last().toUtf8() + ".\n";
+        return true;
+    });
+}

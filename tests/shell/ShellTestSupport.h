@@ -69,3 +69,8 @@ protected:
 };
 
 void resetRunState();
+
+// Nothing opens an address: every "open" the program asks for fails, as on a
+// desktop with no opener or with a browser that is gone; each one's
+// arguments are added to tried.
+void failEveryOpen(QList<QStringList> &tried);
