@@ -143,6 +143,8 @@ void orderByLinks(const QVector<int> &members, const QVector<Piece> &pieces, Sto
     // The chain's first record (none before it) is named as the one before
     // by the second, whose "before" no record of the chain names as its
     // "after"; the same at the end. Only a single such candidate is taken.
+    // The candidates are the same for every piece at an end, so they are
+    // gathered once, and an id learnt leaves them.
     QSet<quint32> nexts, previouses;
     for (int j = 0; j < n; ++j) {
         if (!used[j]) {
@@ -150,37 +152,56 @@ void orderByLinks(const QVector<int> &members, const QVector<Piece> &pieces, Sto
             previouses.insert(w(j).previous);
         }
     }
+    QSet<quint32> namedBeforeOnly, namedAfterOnly;
+    for (int j = 0; j < n; ++j) {
+        if (used[j])
+            continue;
+        const quint32 before = w(j).previous, after = w(j).next;
+        if (before != 0 && !nexts.contains(before) && !bySelf.contains(before))
+            namedBeforeOnly.insert(before);
+        if (after != 0 && !previouses.contains(after) && !bySelf.contains(after))
+            namedAfterOnly.insert(after);
+    }
     for (int j = 0; j < n; ++j) {
         if (used[j] || self[j] != 0 || (w(j).previous != 0 && w(j).next != 0))
             continue;
-        QSet<quint32> candidates;
-        for (int k = 0; k < n; ++k) {
-            if (k == j || used[k])
-                continue;
-            const quint32 v = w(j).previous == 0 ? w(k).previous : w(k).next;
-            const QSet<quint32> &others = w(j).previous == 0 ? nexts : previouses;
-            if (v != 0 && !others.contains(v) && !bySelf.contains(v))
-                candidates.insert(v);
+        const QSet<quint32> &candidates = w(j).previous == 0 ? namedBeforeOnly : namedAfterOnly;
+        if (candidates.size() != 1)
+            continue;
+        const quint32 id = *candidates.cbegin();
+        if (learn(j, id)) {
+            namedBeforeOnly.remove(id);
+            namedAfterOnly.remove(id);
         }
-        if (candidates.size() == 1)
-            learn(j, *candidates.cbegin());
     }
-    // Ids along the chain, from the known ones; each round learns at least
-    // one, or ends.
-    for (int round = 0; round < n; ++round) {
-        bool learnt = false;
-        for (int j = 0; j < n; ++j) {
-            if (used[j] || self[j] != 0)
-                continue;
-            const int before = w(j).previous != 0 ? bySelf.value(w(j).previous, -1) : -1;
-            const int after = w(j).next != 0 ? bySelf.value(w(j).next, -1) : -1;
-            if (before >= 0 && learn(j, w(before).next))
-                learnt = true;
-            else if (after >= 0 && learn(j, w(after).previous))
-                learnt = true;
+    // Ids along the chain, from the known ones: a piece whose neighbour is
+    // known learns its id from that neighbour's word, and then teaches the
+    // pieces next to it. Each piece is taken once, however long the chain
+    // and in whatever order its pieces were found.
+    QHash<quint32, QVector<int>> namingAsBefore, namingAsAfter; // an id: the unknown pieces that name it
+    QVector<int> known;
+    for (int j = 0; j < n; ++j) {
+        if (used[j])
+            continue;
+        if (self[j] != 0) {
+            known << j;
+            continue;
         }
-        if (!learnt)
-            break;
+        if (w(j).previous != 0)
+            namingAsBefore[w(j).previous] << j;
+        if (w(j).next != 0)
+            namingAsAfter[w(j).next] << j;
+    }
+    while (!known.isEmpty()) {
+        const int t = known.takeLast();
+        for (const int k : namingAsBefore.value(self[t])) {
+            if (self[k] == 0 && learn(k, w(t).next))
+                known << k;
+        }
+        for (const int k : namingAsAfter.value(self[t])) {
+            if (self[k] == 0 && learn(k, w(t).previous))
+                known << k;
+        }
     }
     bool allKnown = true;
     QHash<quint32, int> byPrevious;
