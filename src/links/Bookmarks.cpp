@@ -84,6 +84,7 @@ BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId)
     });
     if (out.destination == 0 || out.destination == anchorId)
         return out;
+    out.destinationClass = r.RecordClass(out.destination);
     const ByteReader destination = contentOf(r, out.destination);
     walkAttributes(destination, kBookmarkWalk, [&](const Attribute &a) {
         if (a.tag != TagTextDestinationName)
@@ -98,6 +99,20 @@ BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId)
         return Step::stop();
     });
     return out;
+}
+
+bool marksAParagraph(const BookmarkAnchor &anchor)
+{
+    return anchor.destinationClass == ClassParagraphDestination && !anchor.destinationName.isEmpty();
+}
+
+void DocumentRebuild::ReadTextAnchor(objectapplypos &object)
+{
+    if (bProsStop || object.objectId == 0)
+        return;
+    const BookmarkAnchor anchor = readBookmarkAnchor(*this, object.objectId);
+    object.anchorName = anchor.destinationName;
+    object.paragraphAnchor = marksAParagraph(anchor);
 }
 
 void DocumentRebuild::ReadBookMarkName()

@@ -124,33 +124,22 @@ bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
           << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
     };
     bool nameLine = false;
-    if (h.textDestination && h.crossReference && !h.destinationName.isEmpty()) {
-        // The records name the anchor, not its record: the anchor of that
-        // name, where the rebuilt document holds one; the cross-reference is
-        // kept without one otherwise.
+    if (h.textDestination && !h.destinationName.isEmpty()) {
+        // The records name the anchor, not its record: the destination of
+        // that name the rebuilt document holds, a paragraph's or a text
+        // anchor; the cross-reference is kept without one otherwise (the
+        // repair names it then).
         destinationDocument(s, h, " =");
-        s << "var destination =HyperlinkDocument."
-          << (h.destinationName.startsWith(QLatin1String("Anchor")) ? "paragraphDestinations.item(\""
-                                                                    : "hyperlinkTextDestinations.itemByName(\"")
+        s << "var destination =HyperlinkDocument.paragraphDestinations.itemByName(\"" << str(h.destinationName)
+          << "\");\n"
+          << "if (!destination.isValid) destination =HyperlinkDocument.hyperlinkTextDestinations.itemByName(\""
           << str(h.destinationName) << "\");\n";
         format();
         s << "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "
              "myDocument.hyperlinks.add(source);\n";
-    } else if (h.textDestination && h.crossReference) {
+    } else if (h.textDestination) {
         format();
         s << "var CrossRefLink = myDocument.hyperlinks.add(source);\n";
-    } else if (h.textDestination && h.destinationName.startsWith(QLatin1String("Anchor"))) {
-        destinationDocument(s, h, " =");
-        s << "var destination =HyperlinkDocument.paragraphDestinations.item(\"" << str(h.destinationName)
-          << "\");\n";
-        format();
-        s << "var CrossRefLink = myDocument.hyperlinks.add(source, destination);\n";
-    } else if (h.textDestination) {
-        destinationDocument(s, h, " =");
-        s << "var hyperlinkTextDestination =HyperlinkDocument.hyperlinkTextDestinations.itemByName(\""
-          << str(h.destinationName) << "\");\n";
-        format();
-        s << "var CrossRefLink = myDocument.hyperlinks.add(source, hyperlinkTextDestination);\n";
     } else if (h.noDestination) {
         format();
         s << "var CrossRefLink = myDocument.hyperlinks.add(source);\n";

@@ -26,22 +26,27 @@ bool DocumentRebuild::PlaceDestinationPage(hyperlink &h, const QString &where)
     return false;
 }
 
-void DocumentRebuild::SendHyperlink(const hyperlink &h, const QString &script)
+void DocumentRebuild::SendHyperlink(const hyperlink &h, const QString &script, const QString &anchor,
+                                    const RepairNote &ifNoAnchor)
 {
     if (script.isEmpty())
         return;
     if (HyperlinkScripts::runsAtTheEnd(h))
-        pageHyperlinkScripts << script;
+        pageHyperlinkScripts << EndHyperlink{script, anchor, ifNoAnchor};
     else
         CreateJSXFile(script);
 }
 
 void DocumentRebuild::WritePageHyperlinks()
 {
-    for (const QString &script : qAsConst(pageHyperlinkScripts)) {
+    for (const EndHyperlink &link : qAsConst(pageHyperlinkScripts)) {
         if (bProsStop)
             break;
-        CreateJSXFile(script);
+        // Every story is written: an anchor not made by now never will be,
+        // and the script makes the cross-reference without it.
+        if (!link.anchor.isEmpty() && !anchorsMade.contains(link.anchor))
+            repairNotes.add(link.ifNoAnchor);
+        CreateJSXFile(link.script);
     }
     pageHyperlinkScripts.clear();
 }

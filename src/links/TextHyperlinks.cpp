@@ -109,6 +109,34 @@ quint32 DocumentRebuild::ReadHyperLinkCrossRefInfo(quint32 size)
 }
 
 
+void DocumentRebuild::SendCrossReference(const hyperlink &h, const QString &script, const QString &covered,
+                                         const QString &where)
+{
+    if (!h.sourceRecordSeen || !h.textDestination) {
+        SendHyperlink(h, script);
+        return;
+    }
+    // A cross-reference to text: to the anchor its records name, which a
+    // story written before the end made (or not); without a name it is made
+    // without a destination.
+    const QString link = QStringLiteral("%1 on the text %2 %3").arg(HyperlinkNotes::describedFirst(h), covered, where);
+    if (h.destinationName.isEmpty()) {
+        repairNotes.add(RepairNote::lost("cross-reference").withText(
+            link + QStringLiteral(" was made without its destination: its records name none that could be read.")));
+        SendHyperlink(h, script);
+    } else if (!h.destinationDocumentPath.isEmpty()) {
+        // An anchor of another document: its lookup is InDesign's to judge,
+        // and a refusal is named with the refused steps.
+        SendHyperlink(h, script);
+    } else {
+        SendHyperlink(h, script, h.destinationName,
+                      RepairNote::lost("cross-reference").withText(
+                          link + QStringLiteral(" was made without its destination: no anchor of that name was "
+                                                "rebuilt (its story, or its place in the story, could not be "
+                                                "read).")));
+    }
+}
+
 void DocumentRebuild::CreateHyperlink()
 {
     if (bProsStop)
@@ -194,7 +222,7 @@ void DocumentRebuild::CreateHyperlink()
                                .arg(HyperlinkNotes::describedFirst(h), quoted(covered), where)));
             continue;
         }
-        SendHyperlink(h, script);
+        SendCrossReference(h, script, quoted(covered), where);
     }
     textHyperlinks.clear();
 }

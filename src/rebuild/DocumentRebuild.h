@@ -386,6 +386,11 @@ public:
     quint32 ReadHyperLinkCrossRefInfo(quint32 size); // text hyperlinks and cross-references of a payload
     void CreateFrameHyperlink();                     // writes every frameHyperlinks entry for the frame just made
     void CreateHyperlink();                          // writes the text hyperlinks of textHyperlinks
+    // Sends a text hyperlink's script; a cross-reference to text is checked
+    // for the anchor it goes to, with a note where it goes without one.
+    // `covered` is its text as the notes quote it, `where` its frame.
+    void SendCrossReference(const hyperlink &h, const QString &script, const QString &covered,
+                            const QString &where);
     // A hyperlink to a page of this document goes to the page at the place
     // its label names (PageDestinations, by sectionStarts); its script is
     // kept until every page exists and the spreads stand in the document's
@@ -394,13 +399,29 @@ public:
     // it is, when the label names no place); SendHyperlink writes a built
     // script or keeps it. Neither reads the document: they run while the
     // records of a frame or a story are being read.
+    // A cross-reference kept for the end that goes to an anchor of this
+    // document by name gives that name and the note that tells, should no
+    // anchor of that name have been made, that it lost its destination.
     bool PlaceDestinationPage(hyperlink &h, const QString &where);
-    void SendHyperlink(const hyperlink &h, const QString &script);
+    void SendHyperlink(const hyperlink &h, const QString &script, const QString &anchor = QString(),
+                       const RepairNote &ifNoAnchor = RepairNote());
     void WritePageHyperlinks();
     QList<quint32> sectionStarts;                    // the first page number of each section, read before any page
-    QStringList pageHyperlinkScripts;                // hyperlinks to a page, until every page exists
+    struct EndHyperlink {
+        QString script;
+        QString anchor;      // the anchor it goes to by name (empty: none to check)
+        RepairNote ifNoAnchor;
+    };
+    QList<EndHyperlink> pageHyperlinkScripts;        // hyperlinks kept until every page and anchor exists
     void ReadBookMarkName();                         // the bookmark list's names, into bookmarkNames
     void ReadBookMarkInfo(int bookmarkId);           // locates the bookmark list and has it read
+    // The destination a text anchor of a story marks: its name and whether
+    // it is a paragraph's, into the anchor's object (kind 79164).
+    void ReadTextAnchor(objectapplypos &object);
+    // The names of the destinations the stories' anchors were made with in
+    // this run: a cross-reference made at the end goes to one of them, or is
+    // named as having lost its destination.
+    QSet<QString> anchorsMade;
     // The bookmark records a bookmark has been made for in this run: the
     // document's list is read again for every page object, and each of its
     // bookmarks is made once.

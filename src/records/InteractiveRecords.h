@@ -97,6 +97,11 @@ struct objectapplypos {
     };
     QList<member> groupMembers;
     QString text;                 // the object's own text (note or footnote), 8-bit characters
+    // Kind 79164: the name of the destination the anchor marks (empty: none
+    // read), and whether it is a paragraph's destination, which no bookmark
+    // points to, rather than a text anchor.
+    QString anchorName;
+    bool paragraphAnchor = false;
     table currentCell;            // the cell item being built for a table object
     QList<table> cells;           // the cell items of a table object, in story order
 };

@@ -35,6 +35,12 @@ constexpr quint32 ClassHyperlink = 0x13505;
 constexpr quint32 ClassTextSourceTable = 0x1610A;
 constexpr quint32 ClassTable = 0xB651;
 constexpr quint32 ClassBookmark = 0x1353C;
+// The destination a cross-reference to a paragraph goes to (InDesign's own
+// names: "Anchor", "Anchor 2"...). Its place in the text is a ClassBookmark
+// anchor that names it; documents with cross-references in the format
+// "Paragraph Number" hold one for each paragraph they point to, and no
+// bookmark beside it.
+constexpr quint32 ClassParagraphDestination = 0x13504;
 constexpr quint32 ClassFootnote = 0x24F;
 constexpr quint32 ClassNote = 0xA429;
 // A placed file's link, and the graphic item that can hold its stored original.

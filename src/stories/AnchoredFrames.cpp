@@ -126,6 +126,25 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
     if (bProsStop)
         return;
     sAfterLen = QString::number(walk.storyPosition(object));
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    // A destination's name is unique in a document: a name met again (a
+    // damaged record) leaves the second one to InDesign's own naming.
+    QString destination = object.anchorName;
+    if (!destination.isEmpty() && anchorsMade.contains(destination)) {
+        repairNotes.add(RepairNote::changed("text anchor").withRecord(object.objectId).withFrame(frame.name).withText(
+            QStringLiteral("A second text anchor named \"%1\" in frame %2 came back under the name InDesign gives "
+                           "it: cross-references to \"%1\" go to the first.")
+                .arg(withoutControlCharacters(destination), frame.name)));
+        destination.clear();
+    }
+    if (!destination.isEmpty())
+        anchorsMade.insert(destination);
+    if (object.paragraphAnchor) {
+        // The place a cross-reference to a paragraph goes to; the document
+        // holds no bookmark there.
+        CreateJSXFile(AnchoredScripts::paragraphDestinationScript(frame, walk.storyPosition(object), destination));
+        return;
+    }
     // The bookmark that points at this object when the list says so;
     // otherwise the next one of the list not yet made, in list order.
     int pick = -1;
@@ -145,5 +164,5 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
         if (taken.recordId != 0)
             bookmarksWritten.append(taken.recordId);
     }
-    CreateJSXFile(AnchoredScripts::bookmarkScript(StoryScripts::currentFrame(), walk.storyPosition(object), name));
+    CreateJSXFile(AnchoredScripts::bookmarkScript(frame, walk.storyPosition(object), name, destination));
 }

@@ -133,15 +133,45 @@ QString unitsRestore()
                           "myDocument.viewPreferences.verticalMeasurementUnits = myOldVerticalUnits;\n");
 }
 
-QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name)
+namespace {
+
+// The script's head and the insertion point `position` of the frame's story.
+Script atInsertionPoint(const StoryScripts::Frame &frame, qint64 position)
 {
     Script s(header(Binding::Tight));
     s << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Spaced)
-      << "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n"
-      << "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint);\n"
+      << "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(" << dec(position) << ");\n";
+    return s;
+}
+
+// The properties a destination is made with: its name, when one is known.
+void named(Script &s, const QString &name)
+{
+    if (!name.isEmpty())
+        s << ", {name:\"" << str(name) << "\"}";
+}
+
+} // namespace
+
+QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name,
+                       const QString &destinationName)
+{
+    Script s = atInsertionPoint(frame, position);
+    s << "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint";
+    named(s, destinationName);
+    s << ");\n"
       << "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n";
     if (!name.isEmpty())
         s << "bookmark.name=\"" << str(name) << "\";\n";
+    return s.text();
+}
+
+QString paragraphDestinationScript(const StoryScripts::Frame &frame, qint64 position, const QString &name)
+{
+    Script s = atInsertionPoint(frame, position);
+    s << "var paragraphDestination=myDocument.paragraphDestinations.add(insertionPoint";
+    named(s, name);
+    s << ");\n";
     return s.text();
 }
 

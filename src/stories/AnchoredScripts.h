@@ -78,7 +78,14 @@ QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, c
 QString unitsRestore();
 
 // The bookmark script: a text destination at insertion point `position` of
-// the story of `frame`, a bookmark to it, and its name when one is known.
-QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name);
+// the story of `frame` (named `destinationName` when that is known), a
+// bookmark to it, and its name when one is known.
+QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name,
+                       const QString &destinationName = QString());
+
+// The destination of a paragraph a cross-reference goes to, at insertion
+// point `position` of the story of `frame` (InDesign takes the paragraph
+// that holds it), with its name when one is known; no bookmark.
+QString paragraphDestinationScript(const StoryScripts::Frame &frame, qint64 position, const QString &name);
 
 } // namespace AnchoredScripts

@@ -707,6 +707,8 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
         break;
     case AnchorBookmark:
         object.isBookmark = true;
+        if (object.objectId != 0)
+            InputGuard::readFromDocument(r, [&] { r.ReadTextAnchor(object); });
         if (object.objectId != 0 && bTxtFrameBookMark) {
             bTxtFrameBookMark = false;
             InputGuard::readFromDocument(r, [&] { r.ReadBookMarkInfo(int(object.objectId)); });

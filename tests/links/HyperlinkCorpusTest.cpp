@@ -5,8 +5,11 @@
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
+#include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -70,4 +73,39 @@ TEST(HyperlinkCorpusPdf, TheResumeLinksEveryUrlOfItsPdfOnItsText)
     EXPECT_EQ(links.size(), 12);
     EXPECT_EQ(rebuilt, pdf);
     EXPECT_GE(onTheirText, 8);
+}
+
+// The book chapter's ten cross-references in the format "Paragraph Number"
+// go to the captions their anchors mark ("Table 5.4" to the caption of that
+// table): each anchor comes back as the paragraph destination the records
+// name, one for each table or figure, and none as a bookmark the document
+// never had.
+TEST(HyperlinkCorpusChapter, EveryCrossReferenceReachesTheParagraphItsAnchorMarks)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QString path = CorpusIndex::root() + QStringLiteral("/lugoga-msp-scoping/chapter5.indd");
+    ASSERT_TRUE(QFile::exists(path)) << "the corpus lacks chapter5.indd";
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
+    EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QJsonObject document = r.json.value(QStringLiteral("document")).toObject();
+    const QJsonArray xrefs = document.value(QStringLiteral("cross_references")).toArray();
+    ASSERT_EQ(xrefs.size(), 10);
+    QHash<QString, QString> targetOf; // source text -> destination name
+    QSet<QString> captions;
+    for (const QJsonValue &v : xrefs) {
+        const QJsonObject x = v.toObject();
+        const QString source = x.value(QStringLiteral("source_text")).toString();
+        const QString target = x.value(QStringLiteral("target")).toString();
+        EXPECT_EQ(x.value(QStringLiteral("destination")).toString(), QStringLiteral("paragraph")) << qPrintable(source);
+        EXPECT_TRUE(target.startsWith(QLatin1String("Anchor"))) << qPrintable(target);
+        EXPECT_EQ(targetOf.value(source, target), target) << "one table, one anchor: " << qPrintable(source);
+        targetOf.insert(source, target);
+        captions.insert(x.value(QStringLiteral("destination_text")).toString());
+    }
+    // Table 5.1 to 5.6 and Figure 5.1, each to a caption of its own.
+    EXPECT_EQ(targetOf.size(), 7);
+    EXPECT_EQ(QSet<QString>(targetOf.begin(), targetOf.end()).size(), 7);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Lead research agencies for the URT"))) << qPrintable(QStringList(captions.values()).join('|'));
+    EXPECT_TRUE(document.value(QStringLiteral("bookmarks")).toArray().isEmpty());
+    EXPECT_TRUE(r.outcome.logTexts().filter(QStringLiteral("without its destination")).isEmpty());
 }

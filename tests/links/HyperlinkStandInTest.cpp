@@ -104,7 +104,23 @@ TEST_F(HyperlinkStandIn, EveryDestinationKindIsMadeAndReported)
     EXPECT_EQ(at(3, "target"), QStringLiteral("/Disk/Users/ann/Other.indd#12"));
     EXPECT_EQ(at(4, "destination"), QStringLiteral("paragraph"));
     EXPECT_EQ(crossReferenceList(model),
-              (QJsonArray{QJsonObject{{"format", "Page Number"}, {"destination", "paragraph"}}}));
+              (QJsonArray{QJsonObject{{"format", "Page Number"},
+                                      {"destination", "paragraph"},
+                                      {"target", "Anchor1"},
+                                      {"source_text", "See"},
+                                      {"destination_text", "See the list of ships."}}}));
+
+    // Saved and opened again, as a preview's document is: the destinations
+    // keep their places in the text, the cross-reference its format.
+    ASSERT_TRUE(runs(QStringLiteral("#target indesign\nvar myDocument = app.activeDocument;\n"
+                                    "myDocument.save(File(\"/Applications/Inddtmp/h.indd\"));\nmyDocument.close();\n"
+                                    "myDocument = app.open(File(\"/Applications/Inddtmp/h.indd\"));\n"
+                                    "var p = myDocument.paragraphDestinations.itemByName(\"Anchor1\");\n"
+                                    "if (p.destinationText.index != 19) throw new Error('at ' + p.destinationText.index);\n")))
+        << error.toStdString();
+    const QJsonObject reopened = activeDocument();
+    EXPECT_EQ(crossReferenceList(reopened), crossReferenceList(model));
+    EXPECT_EQ(hyperlinkList(reopened), hyperlinkList(model));
 }
 
 TEST_F(HyperlinkStandIn, WhatInDesignRefusesFails)
@@ -169,9 +185,13 @@ TEST_F(HyperlinkStandIn, ACrossReferenceKeepsItsAnchorAndItsFrameIsFoundByName)
     lost.textSourceStart = 6;
     lost.destinationName = QStringLiteral("Anchor 9");
     EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(lost, frame))) << error.toStdString();
-    EXPECT_EQ(crossReferenceList(activeDocument()),
-              (QJsonArray{QJsonObject{{"format", "Page Number"}, {"destination", "paragraph"}},
-                          QJsonObject{{"format", "Page Number"}, {"destination", "none"}}}));
+    QJsonArray made;
+    for (const QJsonValue &x : crossReferenceList(activeDocument()))
+        made.append(QJsonObject{{"format", x.toObject().value(QStringLiteral("format"))},
+                                {"destination", x.toObject().value(QStringLiteral("destination"))},
+                                {"target", x.toObject().value(QStringLiteral("target"))}});
+    EXPECT_EQ(made, (QJsonArray{QJsonObject{{"format", "Page Number"}, {"destination", "paragraph"}, {"target", "Anchor1"}},
+                                QJsonObject{{"format", "Page Number"}, {"destination", "none"}, {"target", ""}}}));
 
     hyperlink inner = lost;
     inner.textSourceStart = 0;

@@ -855,14 +855,18 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
               byName
                   + "var character=myTextFrame.parentStory.characters.itemByRange(3,4);\n"
                     "var HyperlinkDocument =app.documents.itemByName(File(\"/Disk/a.indd\"));\n"
-                    "var destination =HyperlinkDocument.paragraphDestinations.item(\"Anchor12\");\n"
+                    "var destination =HyperlinkDocument.paragraphDestinations.itemByName(\"Anchor12\");\n"
+                    "if (!destination.isValid) destination "
+                    "=HyperlinkDocument.hyperlinkTextDestinations.itemByName(\"Anchor12\");\n"
                     "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
                     "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
-                    "var CrossRefLink = myDocument.hyperlinks.add(source, destination);\n"
+                    "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "
+                    "myDocument.hyperlinks.add(source);\n"
                     "CrossRefLink.borderColor=[0,0,0];\n"
                     "CrossRefLink.visible=true;\n");
-    // Its records name the anchor but no destination record: the anchor of
-    // that name where the document holds one, the cross-reference all the same.
+    // Its records name the anchor but no destination record: the paragraph
+    // destination or text anchor of that name where the document holds one,
+    // the cross-reference all the same.
     x.crossReference = true;
     x.destinationName = QStringLiteral("Anchor 3");
     x.destinationDocumentPath.clear();
@@ -870,7 +874,9 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
               byName
                   + "var character=myTextFrame.parentStory.characters.itemByRange(3,4);\n"
                     "var HyperlinkDocument =myDocument;\n"
-                    "var destination =HyperlinkDocument.paragraphDestinations.item(\"Anchor 3\");\n"
+                    "var destination =HyperlinkDocument.paragraphDestinations.itemByName(\"Anchor 3\");\n"
+                    "if (!destination.isValid) destination "
+                    "=HyperlinkDocument.hyperlinkTextDestinations.itemByName(\"Anchor 3\");\n"
                     "var xRefForm =myDocument.crossReferenceFormats.item(\"Page Number\");\n"
                     "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
                     "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "

@@ -65,8 +65,17 @@ TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
         {"var b = d.bookmarks.add(d.pages.item(0)); b.name = 'A'; d.bookmarks.add(d.pages.item(0)).name = 'A';", false},
         {"var t = s.insertionPoints.item(2).textFrames.add(); t.geometricBounds = ['0pt','0pt','10pt','10pt'];", true},
         {"s.insertionPoints.item(99).textFrames.add();", false},
+        // A paragraph's destination is made on text and takes the start of
+        // its paragraph, moving with the text before it; no bookmark goes
+        // to it.
+        {"d.paragraphDestinations.add(f);", false},
+        {"var p = d.paragraphDestinations.add(s.insertionPoints.item(6), {name:'Anchor 2'});"
+         "if (p.destinationText.index != 4) throw new Error('at ' + p.destinationText.index);"
+         "s.insertionPoints.item(0).contents = 'a';"
+         "if (d.paragraphDestinations.itemByName('Anchor 2').destinationText.index != 5) throw new Error('moved');", true},
+        {"d.bookmarks.add(d.paragraphDestinations.add(s.insertionPoints.item(3)));", false},
     };
-    judgeOnAStory("one two", lines, std::size(lines));
+    judgeOnAStory("one\\rtwo", lines, std::size(lines));
     StandIn::resetAll();
 }
 

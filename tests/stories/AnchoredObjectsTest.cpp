@@ -42,6 +42,25 @@ TEST(AnchoredScripts, TheBookmarkScriptAddsADestinationAndANamedBookmark)
     EXPECT_FALSE(master.contains(QLatin1String("bookmark.name")));
     EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 1, QStringLiteral("a\"b\\c\nd"))
                     .endsWith(QLatin1String("bookmark.name=\"a\\\"b\\\\c\\nd\";\n")));
+    // The text destination under the name its record stores.
+    EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 4, QString(), QStringLiteral("Beta \"2\""))
+                    .endsWith(QLatin1String("var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add("
+                                            "insertionPoint, {name:\"Beta \\\"2\\\"\"});\n"
+                                            "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n")));
+}
+
+TEST(AnchoredScripts, AParagraphsDestinationTakesItsNameAndNoBookmark)
+{
+    EXPECT_EQ(AnchoredScripts::paragraphDestinationScript(kSpreadFrame, 12, QStringLiteral("Anchor 2")),
+              QStringLiteral("#target indesign\n"
+                             "var myDocument=app.activeDocument;\n"
+                             "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\");\n"
+                             "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(12);\n"
+                             "var paragraphDestination=myDocument.paragraphDestinations.add(insertionPoint, "
+                             "{name:\"Anchor 2\"});\n"));
+    // Without a name (a second one of that name), InDesign names it.
+    EXPECT_TRUE(AnchoredScripts::paragraphDestinationScript(kSpreadFrame, 0, QString())
+                    .endsWith(QLatin1String("myDocument.paragraphDestinations.add(insertionPoint);\n")));
 }
 
 // A frame anchored in a story takes its anchor's place in the text, which

@@ -12,6 +12,8 @@ namespace {
 struct Node {
     QString cls;
     QJsonObject props;
+    qint64 anchorStory = -1; // a destination in text: its story, and its place there
+    qint64 at = -1;
 };
 
 // Every member of the document's link collections, by id.
@@ -26,7 +28,9 @@ QHash<qint64, Node> linkNodes(const QJsonObject &model)
         for (const QJsonValue &v : it.value().toArray()) {
             const QJsonObject o = v.toObject();
             out.insert(qint64(o.value(QStringLiteral("id")).toDouble(-1)),
-                       Node{o.value(QStringLiteral("cls")).toString(), o.value(QStringLiteral("props")).toObject()});
+                       Node{o.value(QStringLiteral("cls")).toString(), o.value(QStringLiteral("props")).toObject(),
+                            qint64(o.value(QStringLiteral("anchorStory")).toDouble(-1)),
+                            qint64(o.value(QStringLiteral("at")).toDouble(-1))});
         }
     }
     return out;
@@ -116,6 +120,7 @@ struct Link {
     QString name;
     Node source;
     QPair<QString, QString> destination;
+    Node destinationNode;
 };
 
 QList<Link> linksOf(const QJsonObject &model, QHash<qint64, Node> *nodesOut = nullptr)
@@ -127,7 +132,8 @@ QList<Link> linksOf(const QJsonObject &model, QHash<qint64, Node> *nodesOut = nu
     for (const QJsonValue &v : kids.value(QStringLiteral("hyperlinks")).toArray()) {
         const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
         out.append(Link{props.value(QStringLiteral("name")).toString(), nodeOf(nodes, props.value(QStringLiteral("source"))),
-                        destinationOf(nodes, pages, props.value(QStringLiteral("destination")))});
+                        destinationOf(nodes, pages, props.value(QStringLiteral("destination"))),
+                        nodeOf(nodes, props.value(QStringLiteral("destination")))});
     }
     if (nodesOut)
         *nodesOut = nodes;
@@ -152,6 +158,39 @@ QJsonArray hyperlinkList(const QJsonObject &model)
     return out;
 }
 
+namespace {
+
+// The text of the paragraph a destination in text lies in, from its place
+// to the paragraph's end, at most 60 characters ("" when it lies in none).
+QString destinationTextOf(const QJsonObject &model, const Node &destination)
+{
+    if (destination.anchorStory < 0 || destination.at < 0)
+        return QString();
+    const auto from = [&](const QString &text) {
+        if (destination.at > text.size())
+            return QString();
+        const QString rest = text.mid(int(destination.at), 60);
+        const int end = rest.indexOf(QLatin1Char('\r'));
+        return end < 0 ? rest : rest.left(end);
+    };
+    for (const QJsonValue &v : model.value(QStringLiteral("stories")).toArray()) {
+        const QJsonObject story = v.toObject();
+        if (qint64(story.value(QStringLiteral("id")).toDouble(-1)) == destination.anchorStory)
+            return from(story.value(QStringLiteral("text")).toString());
+        // A destination in a table cell's text names the cell's story.
+        for (const QJsonValue &t : story.value(QStringLiteral("tables")).toArray()) {
+            const QJsonArray ids = t.toObject().value(QStringLiteral("cellStories")).toArray();
+            const QJsonArray texts = t.toObject().value(QStringLiteral("cells")).toArray();
+            for (int c = 0; c < ids.size() && c < texts.size(); ++c)
+                if (qint64(ids.at(c).toDouble(-1)) == destination.anchorStory)
+                    return from(texts.at(c).toString());
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 QJsonArray crossReferenceList(const QJsonObject &model)
 {
     QHash<qint64, Node> nodes;
@@ -163,6 +202,9 @@ QJsonArray crossReferenceList(const QJsonObject &model)
         QJsonObject x;
         x.insert(QStringLiteral("format"), format.props.value(QStringLiteral("name")).toString());
         x.insert(QStringLiteral("destination"), l.destination.first);
+        x.insert(QStringLiteral("target"), l.destination.second);
+        x.insert(QStringLiteral("source_text"), sourceTextOf(model, l.source));
+        x.insert(QStringLiteral("destination_text"), destinationTextOf(model, l.destinationNode));
         out.append(x);
     }
     return out;

@@ -4,7 +4,9 @@
 //                      ("url", "page", "external-page", "text", "paragraph",
 //                      "none"), target, source_text (the characters of a text
 //                      source)}]
-//   cross_references: [{format, destination}]
+//   cross_references: [{format, destination, target (the destination's
+//                      name), source_text, destination_text (the paragraph
+//                      text from a destination in text, up to 60 characters)}]
 // read from the stand-in's saved model.
 #include <QJsonArray>
 #include <QJsonObject>

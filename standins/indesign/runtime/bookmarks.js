@@ -39,3 +39,23 @@ beh('Bookmarks', 'call', 'add', function (c, args) {
                    shown(args[0]) + '.', ERR.parameter);
     return addBookmark(c, args);
 });
+
+// A paragraph destination marks the paragraph that holds the text it is
+// made on: InDesign moves it to the paragraph's first character, and it
+// moves with the text before it, as a text destination does.
+beh('ParagraphDestinations', 'call', 'add', function (c, args) {
+    var t = nodeOf(args[0]);
+    if (!t || !t.isText)
+        throw fail("Invalid value for parameter 'destination' of method 'add'. Expected Text, but received " +
+                   shown(args[0]) + '.', ERR.parameter);
+    var n = nodeOf(c.addTo(args));
+    delete n.props.destinationText;
+    var text = t.story.text;
+    var from = Math.min(t.start, text.length);
+    n.at = from > 0 ? text.lastIndexOf('\r', from - 1) + 1 : 0;
+    n.span = 0;
+    n.anchorStory = t.story;
+    anchorsOf(t.story).push(n);
+    return px(n);
+});
+beh('ParagraphDestination', 'get', 'destinationText', BEHAVIOURS.HyperlinkTextDestination.get.destinationText);

@@ -232,6 +232,7 @@ function openDocument(path) {
     var cellStoryOf = {}; // the stories of table cells, by their saved id
     var cellItems = [];   // [cell's story, the frames anchored in it]
     var todo = []; // [node, raw props] resolved once every node exists
+    var placedInText = []; // [destination, raw]: placed in their stories once these are read
     function node(cls, owner, raw, list) {
         var n = mk(cls, owner);
         if (raw && raw.id !== undefined)
@@ -257,11 +258,23 @@ function openDocument(path) {
                 var c = makeCollection(n, k, cls);
                 n.kids[k] = c;
                 if (c.items)
-                    v.forEach(function (m) { node(m.cls || c.elem, n, m, c.items); });
+                    v.forEach(function (m) {
+                        var made = node(m.cls || c.elem, n, m, c.items);
+                        // A destination in a story's text comes back at its
+                        // place once the stories are read.
+                        if (m && typeof m.anchorStory === 'number')
+                            placedInText.push([made, m]);
+                    });
             } else {
                 n.kids[k] = node(v.cls || cls, n, v);
             }
         });
+    }
+    // The cross-reference formats come back with their ids, which the
+    // cross-reference sources name.
+    if (Array.isArray(j.crossReferenceFormats) && j.crossReferenceFormats.length) {
+        d.xrefFormats = [];
+        j.crossReferenceFormats.forEach(function (f) { node('CrossReferenceFormat', d, f, d.xrefFormats); });
     }
     // The document's preferences (page setup, view, ...) come back with it.
     if (j.kids && typeof j.kids === 'object')
@@ -418,6 +431,16 @@ function openDocument(path) {
     cellItems.forEach(function (c) { anchoredItems(c[0], c[1]); });
     if (!d.spreadList.length)
         throw fail('Cannot open the file "' + path + '". The document has no pages.', ERR.general);
+    placedInText.forEach(function (p) {
+        var st = stories[p[1].anchorStory] || cellStoryOf[p[1].anchorStory];
+        var at = p[1].at;
+        if (st && typeof at === 'number' && at >= 0 && at <= st.text.length && Math.floor(at) === at) {
+            p[0].at = at;
+            p[0].span = 0;
+            p[0].anchorStory = st;
+            anchorsOf(st).push(p[0]);
+        }
+    });
     Object.keys(stories).forEach(function (id) {
         var st = stories[id];
         st.frames = st.frameIds.map(function (f) { return byId[f]; }).filter(Boolean);

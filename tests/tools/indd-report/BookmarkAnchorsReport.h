@@ -43,6 +43,10 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
         o.insert(QStringLiteral("story_objects"), double(a.storyObjects));
         o.insert(QStringLiteral("destination"), double(a.destination));
         o.insert(QStringLiteral("destination_name"), a.destinationName);
+        // What the destination is: a paragraph's (made with no bookmark) or
+        // a text anchor's.
+        o.insert(QStringLiteral("destination_kind"),
+                 marksAParagraph(a) ? QStringLiteral("paragraph") : QStringLiteral("text"));
         o.insert(QStringLiteral("list_record"), double(a.listRecord));
         o.insert(QStringLiteral("bookmark_names"), names);
         anchors.append(o);
