@@ -93,16 +93,36 @@ void anchorFrame(const QString &name, const QString &hostFrame, const QString &h
         anchoredFrameHosts().remove(name);
 }
 
-void anchorFrameInText(const QString &name, const QString &text)
+namespace {
+// Frames anchored in a table cell, by name: the frame whose story holds the
+// table, and the cell's text from it.
+struct CellHost {
+    QString host;
+    QString fromHost; // after "myTextFrame"
+};
+QHash<QString, CellHost> &cellHosts()
+{
+    static QHash<QString, CellHost> hosts;
+    return hosts;
+}
+const QLatin1String kHostFrame("myTextFrame");
+} // namespace
+
+void anchorFrameInText(const QString &name, const QString &text, const QString &hostName, const QString &fromHost)
 {
     anchoredFrames().insert(name, text);
     anchoredFrameHosts().remove(name);
+    if (!hostName.isEmpty() && fromHost.startsWith(kHostFrame))
+        cellHosts().insert(name, CellHost{hostName, fromHost.mid(kHostFrame.size())});
+    else
+        cellHosts().remove(name);
 }
 
 void clearAnchoredFrames()
 {
     anchoredFrames().clear();
     anchoredFrameHosts().clear();
+    cellHosts().clear();
 }
 
 bool anchoredFrame(const QString &name)
@@ -122,7 +142,9 @@ QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name
     return s.text();
 }
 
-QString frameByName(const QString &name)
+namespace {
+
+QString frameByName(const QString &name, int depth)
 {
     // Down from the frame the document holds on a spread, through each story
     // that anchors the next; a chain that loops is cut where it comes back.
@@ -135,13 +157,27 @@ QString frameByName(const QString &name)
         chain.prepend(top);
     }
     Script s;
-    if (anchoredFrames().contains(chain.first()))
+    const auto cell = cellHosts().constFind(chain.first());
+    // A frame in a table cell: through the frame whose story holds the
+    // table, found by its name in turn (as many levels as frames can be
+    // anchored in one another).
+    if (cell != cellHosts().constEnd() && depth < 16 && cell->host != chain.first())
+        s << raw(frameByName(cell->host, depth + 1)) << raw(cell->fromHost) << ".textFrames.item(\""
+          << str(chain.first()) << "\")";
+    else if (anchoredFrames().contains(chain.first()))
         s << raw(anchoredFrames().value(chain.first())) << ".textFrames.item(\"" << str(chain.first()) << "\")";
     else
         s << "myDocument.textFrames.itemByName(\"" << str(chain.first()) << "\")";
     for (int i = 1; i < chain.size(); ++i)
         s << ".parentStory.textFrames.item(\"" << str(chain.at(i)) << "\")";
     return s.text();
+}
+
+} // namespace
+
+QString frameByName(const QString &name)
+{
+    return frameByName(name, 0);
 }
 
 QString scriptPathForm(const QString &path)

@@ -167,8 +167,12 @@ Raw frameLookup(bool onMaster, qint64 mp, qint64 sp, const QString &name,
 // `hostName`, the name of that frame, lets frameByName find it.
 void anchorFrame(const QString &name, const QString &hostFrame, const QString &hostName = QString());
 // The same for a frame anchored in another text than a frame's story (a
-// table cell's): `text` is its expression, reached from its spread.
-void anchorFrameInText(const QString &name, const QString &text);
+// table cell's): `text` is its expression, reached from its spread. With
+// `hostName`, the frame whose story holds that text, and `fromHost`, the
+// text's expression from that frame ("myTextFrame.parentStory.tables..."),
+// frameByName finds it by the host's name.
+void anchorFrameInText(const QString &name, const QString &text, const QString &hostName = QString(),
+                       const QString &fromHost = QString());
 void clearAnchoredFrames();
 bool anchoredFrame(const QString &name);
 // The script expression of the frame of that name: an anchored frame's

@@ -250,7 +250,7 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
     }
     if (cell.inCell) {
         // The frame took its placeholder's place: the cell's text is as long.
-        ScriptWriting::anchorFrameInText(name, cell.absolute);
+        ScriptWriting::anchorFrameInText(name, cell.absolute, host.onMaster ? QString() : host.name, cell.holder);
     } else {
         // The frame took its placeholder's place; a member beside it
         // lengthens the story by one character.

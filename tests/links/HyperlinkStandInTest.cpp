@@ -205,5 +205,26 @@ TEST_F(HyperlinkStandIn, ACrossReferenceKeepsItsAnchorAndItsFrameIsFoundByName)
     EXPECT_FALSE(runs(QStringLiteral("#target indesign\n"
                                      "app.activeDocument.textFrames.itemByName(\"Spread0TxtFrame2\").parentStory;\n")));
     EXPECT_TRUE(error.contains(QLatin1String("invalid"), Qt::CaseInsensitive)) << error.toStdString();
+
+    // A frame anchored in a table cell of that story, the table made while
+    // the frame stood on the first spread: through the frame that holds the
+    // table, by its name, not through the spread it stood on.
+    ASSERT_TRUE(runs(QStringLiteral(
+        "#target indesign\nvar myDocument = app.activeDocument;\n"
+        "var f = myDocument.textFrames.itemByName(\"Spread0TxtFrame1\");\n"
+        "var t = f.parentStory.insertionPoints.item(5).tables.add({bodyRowCount:1, columnCount:2});\n"
+        "t.name = \"Spread0TxtFrame11\";\n"
+        "var c = t.cells.item(1).insertionPoints.item(0).textFrames.add();\nc.name = \"Spread0TxtFrame3\";\n"
+        "c.contents = \"Cell words\";\n")))
+        << error.toStdString();
+    const QString cell = QStringLiteral(".parentStory.tables.itemByName(\"Spread0TxtFrame11\").cells.item(1)");
+    ScriptWriting::anchorFrameInText(QStringLiteral("Spread0TxtFrame3"),
+                                     QStringLiteral("myDocument.spreads.item(0).textFrames.item(\"Spread0TxtFrame1\")") + cell,
+                                     QStringLiteral("Spread0TxtFrame1"), QStringLiteral("myTextFrame") + cell);
+    const QString inCell = HyperlinkScripts::textHyperlink(inner, {false, 0, 0, QStringLiteral("Spread0TxtFrame3")});
+    EXPECT_TRUE(inCell.contains(QStringLiteral("var myTextFrame=myDocument.textFrames.itemByName(\"Spread0TxtFrame1\")")
+                                + cell + QStringLiteral(".textFrames.item(\"Spread0TxtFrame3\");\n")))
+        << inCell.toStdString();
+    EXPECT_TRUE(runs(inCell)) << error.toStdString();
     ScriptWriting::clearAnchoredFrames();
 }
