@@ -132,8 +132,8 @@ void DocumentRebuild::SendCrossReference(const hyperlink &h, const QString &scri
         SendHyperlink(h, script, h.destinationName,
                       RepairNote::lost("cross-reference").withText(
                           link + QStringLiteral(" was made without its destination: no anchor of that name was "
-                                                "rebuilt (its story, or its place in the story, could not be "
-                                                "read).")));
+                                                "rebuilt (its story, its place in the story or its own record "
+                                                "could not be read, or InDesign refused it).")));
     }
 }
 

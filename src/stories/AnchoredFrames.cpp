@@ -137,12 +137,18 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
                 .arg(withoutControlCharacters(destination), frame.name)));
         destination.clear();
     }
-    if (!destination.isEmpty())
-        anchorsMade.insert(destination);
+    // A name counts as made once InDesign took its script: a refused one is
+    // named with the refused steps, and the cross-references to it as
+    // having lost their destination.
+    const auto made = [&](bool taken) {
+        if (taken && !destination.isEmpty())
+            anchorsMade.insert(destination);
+    };
     if (object.paragraphAnchor) {
         // The place a cross-reference to a paragraph goes to; the document
         // holds no bookmark there.
-        CreateJSXFile(AnchoredScripts::paragraphDestinationScript(frame, walk.storyPosition(object), destination));
+        made(CreateJSXFile(
+            AnchoredScripts::paragraphDestinationScript(frame, walk.storyPosition(object), destination)));
         return;
     }
     // The bookmark that points at this object when the list says so;
@@ -164,5 +170,5 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
         if (taken.recordId != 0)
             bookmarksWritten.append(taken.recordId);
     }
-    CreateJSXFile(AnchoredScripts::bookmarkScript(frame, walk.storyPosition(object), name, destination));
+    made(CreateJSXFile(AnchoredScripts::bookmarkScript(frame, walk.storyPosition(object), name, destination)));
 }
