@@ -19,26 +19,22 @@ namespace BookmarkAnchorsReport {
 
 inline void section(const IndexReport::Run &run, QJsonObject &out)
 {
-    if (!run.reader || !run.indexObserved)
+    ReadRecords *reader = IndexReport::readerToWalk(run);
+    if (!reader)
         return;
-    ReadRecords &r = const_cast<ReadRecords &>(*run.reader);
-    if (!r.device)
-        return;
+    ReadRecords &r = *reader;
     QJsonArray anchors;
-    const QList<RecordIdInfo> ids = r.recordIdTable;
-    for (const RecordIdInfo &info : ids) {
-        if (info.classId != RecordTags::ClassBookmark)
-            continue;
+    for (const quint32 id : IndexReport::recordsOfClass(r, RecordTags::ClassBookmark)) {
         BookmarkAnchor a;
-        InputGuard::readFromDocument(r, [&] { a = readBookmarkAnchor(r, info.recordId); });
+        InputGuard::readFromDocument(r, [&] { a = readBookmarkAnchor(r, id); });
         r.bookmarkNames.clear();
-        InputGuard::readFromDocument(r, [&] { r.ReadBookMarkInfo(int(info.recordId)); });
+        InputGuard::readFromDocument(r, [&] { r.ReadBookMarkInfo(int(id)); });
         QJsonArray names;
         for (const bookmarkname &b : qAsConst(r.bookmarkNames))
             names.append(b.name);
         r.bookmarkNames.clear();
         QJsonObject o;
-        o.insert(QStringLiteral("record"), double(info.recordId));
+        o.insert(QStringLiteral("record"), double(id));
         o.insert(QStringLiteral("found"), a.found);
         o.insert(QStringLiteral("story_objects"), double(a.storyObjects));
         o.insert(QStringLiteral("destination"), double(a.destination));

@@ -45,11 +45,10 @@ inline QJsonObject preferencesJson(const documentpreferences &p)
 // Runs after the spreads walk of SpreadsReport, whose layers it lists.
 inline void section(const IndexReport::Run &run, QJsonObject &out)
 {
-    if (!run.reader || !run.indexObserved)
+    ReadRecords *reader = IndexReport::readerToWalk(run);
+    if (!reader)
         return;
-    ReadRecords &r = const_cast<ReadRecords &>(*run.reader);
-    if (!r.device)
-        return;
+    ReadRecords &r = *reader;
     QJsonObject records;
     r.spreadOrder.clear();
     r.layerOrder.clear();

@@ -46,6 +46,28 @@ struct Run {
 
 using Section = std::function<void(const Run &run, QJsonObject &out)>;
 
+// The run's reader for a section that reads records with it, as the layout
+// would (it fills the reader's lists; nothing else uses them once OpenFile
+// returned); null when the index was not read or the document is closed.
+inline ReadRecords *readerToWalk(const Run &run)
+{
+    if (!run.reader || !run.indexObserved)
+        return nullptr;
+    ReadRecords *r = const_cast<ReadRecords *>(run.reader);
+    return r->device ? r : nullptr;
+}
+
+// The ids of the records of class `classId` the record-id table lists, in
+// its order.
+inline QList<quint32> recordsOfClass(const ReadRecords &r, quint32 classId)
+{
+    QList<quint32> out;
+    for (const RecordIdInfo &info : r.recordIdTable)
+        if (info.classId == classId)
+            out << info.recordId;
+    return out;
+}
+
 inline QString outcome(const Run &run)
 {
     if (!run.fileOpened)

@@ -133,13 +133,10 @@ inline QJsonObject readSpread(ReadRecords &r, quint32 id, bool masterSpread, int
 // refer to), then the spreads.
 inline void section(const IndexReport::Run &run, QJsonObject &out)
 {
-    if (!run.reader || !run.indexObserved)
+    ReadRecords *reader = IndexReport::readerToWalk(run);
+    if (!reader)
         return;
-    // The walk fills the reader's lists as the layout driver would; the
-    // report runs after OpenFile returned, when nothing else uses them.
-    ReadRecords &r = const_cast<ReadRecords &>(*run.reader);
-    if (!r.device)
-        return;
+    ReadRecords &r = *reader;
 
     // The document's own page setup, as the layout walk reads it first.
     r.ReadPageSetup();

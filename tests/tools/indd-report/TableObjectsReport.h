@@ -40,22 +40,18 @@ inline QJsonObject tableJson(const tableRowColumn &t)
 
 inline void section(const IndexReport::Run &run, QJsonObject &out)
 {
-    if (!run.reader || !run.indexObserved)
+    ReadRecords *reader = IndexReport::readerToWalk(run);
+    if (!reader)
         return;
-    ReadRecords &r = const_cast<ReadRecords &>(*run.reader);
-    if (!r.device)
-        return;
+    ReadRecords &r = *reader;
     QJsonArray tables;
-    const QList<RecordIdInfo> ids = r.recordIdTable;
-    for (const RecordIdInfo &info : ids) {
-        if (info.classId != ClassTable)
-            continue;
+    for (const quint32 id : IndexReport::recordsOfClass(r, ClassTable)) {
         r.tableList.clear();
         // The anchored object names the table object, as the story reader
         // follows it.
         quint32 table = 0;
         InputGuard::readFromDocument(r, [&] {
-            if (!r.ReadNextBlockInfo(qint32(info.recordId)) || !r.ReadDataBlocks())
+            if (!r.ReadNextBlockInfo(qint32(id)) || !r.ReadDataBlocks())
                 return;
             NextId = 0;
             table = r.ReadSingleIdBlock(blockinfo.slot, blockinfo.length);
@@ -63,7 +59,7 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
         if (table != 0)
             r.ReadTableInfo(qint32(table));
         QJsonObject o;
-        o.insert(QStringLiteral("id"), double(info.recordId));
+        o.insert(QStringLiteral("id"), double(id));
         o.insert(QStringLiteral("table_id"), double(table));
         o.insert(QStringLiteral("table"), !r.tableList.isEmpty());
         if (!r.tableList.isEmpty()) {
