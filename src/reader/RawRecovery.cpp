@@ -34,6 +34,13 @@ constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
 // The most bytes of one story record read from the pages without a table.
 constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
+// How many rests of records longer than a page may be tried, per block that
+// may be one and per whole page's story that may need one, where the rest's
+// own bytes decide whether it fits: a record meets its rest among the first
+// few of its length.
+constexpr qint64 kRestTriesPerBlock = 32;
+// The most bytes of such rests kept in memory between tries.
+constexpr qint64 kRestBytesKept = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -484,9 +491,21 @@ void DocumentReader::RawRecovery()
         }
         // The blocks of the data pages that begin no record, by the length
         // of their content: the rests of records longer than a page, among
-        // them. Looked for once, when a whole page's story needs its rest.
-        QMultiMap<qint64, RawPageScan::Block> rests;
+        // them. Looked for once, when a whole page's story needs its rest;
+        // each is read from the document once, when it is first tried.
+        struct Rest {
+            RawPageScan::Block block;
+            QByteArray bytes; // its content, once read
+            bool read = false;
+        };
+        QVector<Rest> rests;
+        QMultiMap<qint64, int> restsByLength;
         bool restsFound = false;
+        // Rests tried against whole pages' stories whose answer hangs on the
+        // rest's bytes: a few per block each side. A story left without its
+        // rest is salvaged as cut short, and named so.
+        qint64 triesLeft = 0;
+        qint64 restBytesKept = 0;
         auto restOfWholePage = [&](const QByteArray &head) -> QByteArray {
             if (RawPageScan::storyWhole(head, bBigEndian) || head.size() < 8)
                 return QByteArray();
@@ -504,20 +523,48 @@ void DocumentReader::RawRecovery()
                         qint64 n = 0;
                         for (const BlockAccess::ContentSpan &span : block.content)
                             n += span.length;
-                        rests.insert(n, block);
+                        restsByLength.insert(n, rests.size());
+                        rests.append({block, QByteArray(), false});
                     }
                 }
+                triesLeft = kRestTriesPerBlock * (qint64(rests.size()) + qint64(wholePages.size()));
             }
             // Its content is at least what the record lacks, and a few bytes
             // more at most: a block's length is rounded up.
             const qint64 lacking = 8 + qint64(ByteReader(head, documentOrder()).u32(4)) - head.size();
-            for (auto it = rests.lowerBound(lacking); it != rests.cend() && it.key() < lacking + 8; ++it) {
-                const QByteArray rest = RawPageScan::content(device, it.value(), lacking);
-                ChainRecords::Words words;
-                if (ChainRecords::words(ByteReader(head + rest), TagStoryText, words)) {
-                    taken.insert(RawPageScan::place(it.value().page, it.value().slot));
-                    rests.erase(it);
-                    return rest;
+            auto first = restsByLength.lowerBound(lacking);
+            if (first == restsByLength.end() || first.key() >= lacking + 8)
+                return QByteArray();
+            // Whether the record's words can be read with a rest at all, and
+            // whether the rest's own bytes decide it: when they do not, the
+            // first rest of the length is as good as any.
+            ChainRecords::Words words;
+            qint64 decidedBy = 0;
+            const bool anyRest = ChainRecords::words(ByteReader(head + QByteArray(int(qMin<qint64>(lacking, budget)), '\0')),
+                                                     TagStoryText, words, &decidedBy);
+            const bool restDecides = decidedBy > head.size();
+            if (!restDecides && !anyRest)
+                return QByteArray();
+            for (auto it = first; it != restsByLength.end() && it.key() < lacking + 8; ++it) {
+                Rest &r = rests[it.value()];
+                if (restDecides && triesLeft-- <= 0)
+                    break;
+                QByteArray rest = r.bytes;
+                if (!r.read) {
+                    rest = RawPageScan::content(device, r.block, lacking);
+                    // Kept for the next story that tries it, within bounds.
+                    r.read = restBytesKept + rest.size() <= kRestBytesKept;
+                    if (r.read) {
+                        r.bytes = rest;
+                        restBytesKept += rest.size();
+                    }
+                }
+                if (!restDecides || ChainRecords::words(ByteReader(head + rest.left(int(lacking))), TagStoryText, words)) {
+                    taken.insert(RawPageScan::place(r.block.page, r.block.slot));
+                    restBytesKept -= r.bytes.size();
+                    r.bytes.clear();
+                    restsByLength.erase(it);
+                    return rest.left(int(lacking));
                 }
             }
             return QByteArray();

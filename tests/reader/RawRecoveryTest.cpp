@@ -885,3 +885,27 @@ TEST_F(RawRecoveryTest, ACutThroughAPageKeepsTheStoriesBeforeItOnThatPage)
         }
     }
 }
+
+// A record longer than a page found on the pages alone keeps its rest, a
+// block of the length it lacks, among other blocks of that length that are
+// no rest of it and come first: the one whose bytes complete the record is
+// taken, and the others stay what they are.
+TEST_F(RawRecoveryTest, AWholePageStoryFindsItsRestAmongBlocksOfItsLength)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray text = QByteArray("a spatial plan ").repeated(290);
+        const QList<DocumentBuilder::TextRecord> chain{{0x50, text, DocumentBuilder::Shape::WholePageAndRest}};
+        const int rest = b.textRecordContent(0x40, chain, 0).size() - 3952;
+        for (quint32 id = 0x60; id < 0x66; ++id)
+            b.record(id, 0x0501, DocumentBuilder::filler(rest, char('A' + id % 7)));
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+            doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                        QByteArray(DocumentBuilder::PageSize, '\0'));
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QString::fromLatin1(text)});
+    }
+}
