@@ -39,6 +39,9 @@ constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
 // own bytes decide whether it fits: a record meets its rest among the first
 // few of its length.
 constexpr qint64 kRestTriesPerBlock = 32;
+// The fewest words that text found on the pages in a piece that begins no
+// record must hold to be taken for a story's.
+constexpr int kFewestFoundWords = 4;
 // The most bytes of such rests kept in memory between tries.
 constexpr qint64 kRestBytesKept = 64 * 1024 * 1024;
 
@@ -386,6 +389,9 @@ void DocumentReader::RawRecovery()
     // are found.
     QVector<StoryPiece> storyPieces;
     QVector<RawRecoveryChains::Piece> chainPieces;
+    // The pieces that are the later part of a record whose start was not
+    // found: for the note.
+    QSet<int> headlessStories;
     // The lists of chains found on pages, whose record ids are not known.
     QVector<QVector<ChainRecords::Entry>> pageLists;
     auto takeStoryPiece = [&](const QByteArray &content, const QString &text, Origin origin, quint32 id, bool current,
@@ -403,6 +409,15 @@ void DocumentReader::RawRecovery()
         chainPieces << links;
     };
 
+    // A record's text. One whose first piece is lost begins with no story
+    // record; what its later pieces hold is text all the same.
+    auto storyOrContinuedText = [&](const QByteArray &content) {
+        const QString text = RawRecoveryText::storyText(content, bBigEndian);
+        if (!text.isEmpty() || RawPageScan::beginsAStory(content, bBigEndian))
+            return text;
+        return RawRecoveryText::continuedText(content, bBigEndian);
+    };
+
     // Stories the tables name; those only an older table lists come after
     // what the pages themselves show (below), unless they are the same.
     auto takeNamedStory = [&](int id, bool current) {
@@ -412,7 +427,7 @@ void DocumentReader::RawRecovery()
         const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
             ? Origin::NamedOlderTable
             : (current ? Origin::Named : Origin::NamedOlderBlocks);
-        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, quint32(id), current, false);
+        takeStoryPiece(content, storyOrContinuedText(content), origin, quint32(id), current, false);
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
@@ -420,6 +435,16 @@ void DocumentReader::RawRecovery()
         if (!olderOnly.contains(quint32(id)))
             takeNamedStory(id, true);
     }
+
+    // A few words at least, in text that begins no record and that no table
+    // names a story's: the names of styles and of other objects are stored
+    // as runs too, a word or two each.
+    const auto enoughWords = [](const QString &text) {
+        int n = 0;
+        for (const int count : wordsOf(text))
+            n += count;
+        return n >= kFewestFoundWords;
+    };
 
     // Records no table names: a story record's text, or an image's data.
     QList<int> unnamedImages;
@@ -436,11 +461,16 @@ void DocumentReader::RawRecovery()
             unnamedImages.append(int(id));
             continue;
         }
-        if (!RawPageScan::beginsAStory(first, bBigEndian))
-            continue;
         recordPieces = pieces;
         const QByteArray content = JoinedRecordBytes();
-        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Unnamed, id, true, false);
+        if (RawPageScan::beginsAStory(first, bBigEndian)) {
+            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Unnamed, id, true, false);
+            continue;
+        }
+        // The later pieces of a story record whose first is lost.
+        const QString text = RawRecoveryText::continuedText(content, bBigEndian);
+        if (enoughWords(text))
+            takeStoryPiece(content, text, Origin::Unnamed, id, true, false);
     }
 
     // What the pages hold that no table leads to: story records on the data
@@ -506,29 +536,32 @@ void DocumentReader::RawRecovery()
         // rest is salvaged as cut short, and named so.
         qint64 triesLeft = 0;
         qint64 restBytesKept = 0;
+        auto findRests = [&] {
+            if (restsFound)
+                return;
+            restsFound = true;
+            QSet<quint64> seen = taken;
+            for (const PageTypeInfo &page : qAsConst(dataPages)) {
+                if (bProsStop)
+                    break;
+                if (page.key == 0)
+                    continue;
+                for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
+                         device, dataPages, page.pageNumber, budget, seen,
+                         [&](const QByteArray &h) { return !beginsARecord(h); })) {
+                    qint64 n = 0;
+                    for (const BlockAccess::ContentSpan &span : block.content)
+                        n += span.length;
+                    restsByLength.insert(n, rests.size());
+                    rests.append({block, QByteArray(), false});
+                }
+            }
+            triesLeft = kRestTriesPerBlock * (qint64(rests.size()) + qint64(wholePages.size()));
+        };
         auto restOfWholePage = [&](const QByteArray &head) -> QByteArray {
             if (RawPageScan::storyWhole(head, bBigEndian) || head.size() < 8)
                 return QByteArray();
-            if (!restsFound) {
-                restsFound = true;
-                QSet<quint64> seen = taken;
-                for (const PageTypeInfo &page : qAsConst(dataPages)) {
-                    if (bProsStop)
-                        break;
-                    if (page.key == 0)
-                        continue;
-                    for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
-                             device, dataPages, page.pageNumber, budget, seen,
-                             [&](const QByteArray &h) { return !beginsARecord(h); })) {
-                        qint64 n = 0;
-                        for (const BlockAccess::ContentSpan &span : block.content)
-                            n += span.length;
-                        restsByLength.insert(n, rests.size());
-                        rests.append({block, QByteArray(), false});
-                    }
-                }
-                triesLeft = kRestTriesPerBlock * (qint64(rests.size()) + qint64(wholePages.size()));
-            }
+            findRests();
             // Its content is at least what the record lacks, and a few bytes
             // more at most: a block's length is rounded up.
             const qint64 lacking = 8 + qint64(ByteReader(head, documentOrder()).u32(4)) - head.size();
@@ -570,6 +603,8 @@ void DocumentReader::RawRecovery()
             return QByteArray();
         };
         QSet<qint64> wholeSet(wholePages.cbegin(), wholePages.cend());
+        QSet<qint64> imagePages;  // whole pages an image found takes
+        QVector<qint64> headless; // whole pages that begin no record
         auto freeWholePage = [&](qint64 page) {
             return wholeSet.contains(page) && !listed.contains(RawPageScan::place(page, RawPageScan::kWholePage));
         };
@@ -591,16 +626,55 @@ void DocumentReader::RawRecovery()
                     spans << RawPageScan::wholePageBlock(next).content;
                 }
                 imagesFound.append(spans);
+                for (qint64 p = page; p < page + spans.size(); ++p)
+                    imagePages.insert(p);
                 continue;
             }
-            if (!RawPageScan::beginsAStory(head, bBigEndian))
+            if (!RawPageScan::beginsAStory(head, bBigEndian)) {
+                if (!imagePages.contains(page))
+                    headless << page;
                 continue;
+            }
             // A story record longer than a page keeps its rest in a slotted
             // block of its own, which begins with no record.
             const QByteArray content = head + restOfWholePage(head);
             takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0, false,
                            !RawPageScan::storyWhole(content, bBigEndian));
         }
+        // What is left: the whole pages and the blocks that begin no record
+        // and are no rest of a record found, among them the later pieces of
+        // records whose first piece is lost (past the end of a file cut
+        // short, on a page that is damaged). What text they hold comes back,
+        // each a story of its own, a run of such pages one story.
+        qint64 lastPage = -2;
+        for (const qint64 page : qAsConst(headless)) {
+            if (bProsStop)
+                break;
+            const QByteArray bytes =
+                RawPageScan::content(device, RawPageScan::wholePageBlock(page), BlockAccess::kMaxWholePageLength);
+            const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
+            if (!enoughWords(text))
+                continue;
+            if (page == lastPage + 1 && !storyPieces.isEmpty())
+                storyPieces.last().text += text;
+            else
+                takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(page)), false);
+            lastPage = page;
+            headlessStories << storyPieces.size() - 1;
+        }
+        findRests();
+        for (const int r : restsByLength) {
+            if (bProsStop)
+                break;
+            const QByteArray bytes = RawPageScan::content(device, rests.at(r).block, budget);
+            const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
+            if (!enoughWords(text))
+                continue;
+            takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(rests.at(r).block.page)), false);
+            headlessStories << storyPieces.size() - 1;
+        }
+        rests.clear();
+
         // The pages whose trailer says no data or table page: the page a cut
         // runs through (its trailer and slot table were at its end), a page
         // whose trailer is lost. Their story records are found by their
@@ -667,12 +741,13 @@ void DocumentReader::RawRecovery()
     }
 
     // Each story onto pages of its own: a chain's records joined in its order.
-    QStringList cutStories, endStories;
+    QStringList cutStories, endStories, headlessNames;
     for (const RawRecoveryChains::Story &story : RawRecoveryChains::stories(chainPieces, chainLists, pageLists)) {
         if (bProsStop)
             break;
         QString text;
-        bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false;
+        bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false,
+             headlessPart = false;
         int gap = 0;
         // Where a gap parts two pieces, a paragraph break keeps the words on
         // either side apart.
@@ -687,6 +762,7 @@ void DocumentReader::RawRecovery()
             anyUnnamed = anyUnnamed || piece.origin == Origin::Unnamed;
             anyFound = anyFound || piece.origin == Origin::Page;
             cut = cut || (piece.origin == Origin::Page && piece.cut && !piece.atFileEnd);
+            headlessPart = headlessPart || headlessStories.contains(story.pieces.at(k));
             atEnd = atEnd || piece.atFileEnd;
         }
         // A story that no table names is believed only when it holds words.
@@ -700,6 +776,8 @@ void DocumentReader::RawRecovery()
             cutStories << RawRecoveryText::firstWords(text);
         if (atEnd)
             endStories << RawRecoveryText::firstWords(text);
+        if (headlessPart)
+            headlessNames << RawRecoveryText::firstWords(text);
         const QString first = RawRecoveryText::firstWords(text);
         for (const int i : story.pieces) {
             const StoryPiece &piece = storyPieces.at(i);
@@ -821,6 +899,12 @@ void DocumentReader::RawRecovery()
         repairNotes.add(RepairNote::lost("story").withText(
             QStringLiteral("The story \"%1\" is cut short: the rest of it lay past the end of the file, "
                            "which is cut short.")
+                .arg(story)));
+    for (const QString &story : qAsConst(headlessNames))
+        repairNotes.add(RepairNote::lost("story").withText(
+            QStringLiteral("The story \"%1\" is the later part of a story record whose beginning was not found "
+                           "(it lay on a page that is missing or damaged): it comes back on its own, without the "
+                           "text before it.")
                 .arg(story)));
     if (salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
