@@ -150,7 +150,7 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
     // From the end back: whether the runs from each place read in order to
     // the end, where the next of them lies, and the text bytes they hold.
     QVector<char> reads(int(n + 1), 0), isRun(int(n + 1), 0);
-    QVector<qint32> nextAt(int(n + 1), 0), covered(int(n + 1), 0);
+    QVector<qint32> nextAt(int(n + 1), 0), covered(int(n + 1), 0), parts(int(n + 1), 0);
     reads[int(n)] = 1;
     nextAt[int(n)] = int(n);
     for (qint64 pos = end - 1; pos >= from; --pos) {
@@ -160,7 +160,7 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
             nextAt[k] = int(n);
             continue;
         }
-        const qint64 runBytes = TextRuns::shortRunBytes(data, pos, big);
+        const qint64 runBytes = TextRuns::runBytes(data, pos, big);
         if (runBytes > 0) {
             const qint64 d = pos + 2, e = qMin(end, d + runBytes);
             const bool text = TextRuns::utf16Run(data, pos, big) ? unitsAreText(d, e) : bytesAreText(d, e);
@@ -169,6 +169,7 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
                 isRun[k] = 1;
                 nextAt[k] = int(e - from);
                 covered[k] = int(e - d) + covered.at(int(e - from));
+                parts[k] = parts.at(int(e - from));
                 continue;
             }
         }
@@ -179,25 +180,36 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
             reads[k] = 1;
             nextAt[k] = int(pos + 8 - from);
             covered[k] = covered.at(int(pos + 8 - from));
+            parts[k] = 1 + parts.at(int(pos + 8 - from));
         }
     }
     // Where the runs begin: the first place from which they read to the end
-    // and before which the bytes read as the end of a run (or of a part's
-    // header).
+    // over a part's header at least, and before which the bytes read as the
+    // end of a run (or of a part's header). Text bytes read as runs too, one
+    // header's length on to the next; a part's header, whose words hold
+    // zeros, they never pass.
     qint64 start = -1;
-    QString tail;
+    bool unitsTail = false;
     for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestTail && start < 0; ++s) {
-        if (!reads.at(int(s - from)) || !isRun.at(int(s - from)))
+        const int k = int(s - from);
+        // A run's header, or a part's (the end of a run before it).
+        if (!reads.at(k) || parts.at(k) == 0 || (!isRun.at(k) && parts.at(k) == parts.at(nextAt.at(k))))
             continue;
-        if (s - from < 8 && !bytesAreText(from, s)) {
-            start = s; // the end of a part's header: no text
-        } else if (s - from <= kLongestTail / 2 && bytesAreText(from, s)) {
-            start = s;
-            tail = QString::fromLatin1(data.constData() + from, int(s - from));
-        } else if (unitsAreText(from + (s - from) % 2, s)) {
-            start = s;
-            for (qint64 u = from + (s - from) % 2; u + 2 <= s; u += 2)
+        const bool headerTail = s - from < 8 && !bytesAreText(from, s);
+        const bool bytesTail = s - from <= kLongestTail / 2 && bytesAreText(from, s);
+        const bool units = !headerTail && !bytesTail && unitsAreText(from + (s - from) % 2, s);
+        if (!headerTail && !bytesTail && !units)
+            continue;
+        start = s;
+        unitsTail = units;
+    }
+    QString tail;
+    if (start >= 0 && !(start - from < 8 && !bytesAreText(from, start))) {
+        if (unitsTail) {
+            for (qint64 u = from + (start - from) % 2; u + 2 <= start; u += 2)
                 tail.append(QChar(ushort(in.u16(u))));
+        } else {
+            tail = QString::fromLatin1(data.constData() + from, int(start - from));
         }
     }
     if (start < 0 || (start - from) + covered.at(int(start - from)) < n / 2)

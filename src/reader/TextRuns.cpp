@@ -71,12 +71,11 @@ uchar repairedType(const uchar *bytes, qint64 pos, qint64 end, bool bigEndian)
 
 } // namespace
 
-qint64 shortRunBytes(const QByteArray &data, qint64 pos, bool bigEndian)
+qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian)
 {
     if (pos < 0 || pos + 2 > data.size())
         return -1;
-    const Header h = headerAt(reinterpret_cast<const uchar *>(data.constData()), pos, bigEndian);
-    return h.type == Latin1Run || h.type == Utf16Run ? dataBytes(h) : -1;
+    return dataBytes(headerAt(reinterpret_cast<const uchar *>(data.constData()), pos, bigEndian));
 }
 
 bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian)

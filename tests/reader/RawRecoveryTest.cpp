@@ -909,3 +909,54 @@ TEST_F(RawRecoveryTest, AWholePageStoryFindsItsRestAmongBlocksOfItsLength)
         EXPECT_EQ(contentsOf(s), QStringList{QString::fromLatin1(text)});
     }
 }
+
+// A story record stored in pieces whose first piece is lost (its page
+// damaged, or past the end of a file cut short) still has its text in the
+// pieces that follow: from the first run that reads on in order, with the end
+// of the run the piece began in. It comes back as a story of its own, and the
+// notes say it lacks its beginning, whether a table leads to the pieces or the
+// pages alone show them (a whole page and a block that begins no record).
+TEST_F(RawRecoveryTest, TheLaterPiecesOfARecordWhoseFirstIsLostGiveTheirText)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 8200; ++i)
+        text += "word" + QByteArray::number(i) + ' ';
+    const QList<DocumentBuilder::TextRecord> chain{{0x50, text}};
+    // Where character c of part p lies in the record's content.
+    auto at = [](int part, int character) {
+        return 8 + 10 + part * (8 + 1000 + 4 * 2) + 8 + (character / 255) * 2 + 2 + character;
+    };
+    const struct {
+        const char *what;
+        bool tablesLost;
+        const char *note;
+    } cases[] = {
+        {"the tables lead to the pieces", false, "salvaged without part of its text"},
+        {"the pages alone show them", true, "is the later part of a story record whose beginning was not found"},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            const QByteArray record = b.textRecordContent(0x40, chain, 0);
+            // A head of 2300 characters, a whole page, and the rest, too long
+            // together for one page.
+            const int head = at(2, 300);
+            b.multiPieceRecord(0x50, ClassStory, {record.left(head), record.mid(head, 3952), record.mid(head + 3952)});
+            QByteArray doc = b.build();
+            const int lostPage = b.layout().pieces[0x50].first().page;
+            ASSERT_NE(lostPage, b.layout().pieces[0x50].last().page);
+            QList<int> zeroed{lostPage};
+            if (c.tablesLost)
+                zeroed += b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+            for (const int page : zeroed)
+                doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s).join(QString()), QString::fromLatin1(text.mid(2300)));
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+        }
+    }
+}

@@ -175,11 +175,13 @@ TEST(RawRecoveryTextTest, TextOfAPieceThatContinuesARecord)
             EXPECT_EQ(got, QString::fromLatin1(text.mid(c.firstCharacter)));
         }
         // Two pieces, the one between them unreadable.
-        const QByteArray apart = record.mid(at(0, 100), 900) + QByteArray(300, '\0') + record.mid(at(1, 600));
-        const QStringList got = RawRecoveryText::continuedText(apart, big).split('\r');
-        ASSERT_EQ(got.size(), 2);
-        EXPECT_TRUE(QString::fromLatin1(text).contains(got.at(0)));
-        EXPECT_EQ(got.at(1), QString::fromLatin1(text.mid(1600)));
+        const QByteArray apart = record.mid(at(0, 600), at(1, 300) - at(0, 600)) + QByteArray(300, '\0')
+            + record.mid(at(1, 600));
+        EXPECT_EQ(RawRecoveryText::continuedText(apart, big),
+                  QString::fromLatin1(text.mid(600, 700)) + '\r' + QString::fromLatin1(text.mid(1600)));
+        // A piece inside one part, with no part's header to show its runs are
+        // a story's: bytes of text read as runs too.
+        EXPECT_EQ(RawRecoveryText::continuedText(record.mid(at(0, 100), 800), big), QString());
         // No runs of text.
         EXPECT_EQ(RawRecoveryText::continuedText(DocumentBuilder::filler(3000, 'A'), big), QString());
         QByteArray noise(3000, '\0');
