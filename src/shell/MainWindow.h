@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QListWidgetItem;
 class QMenu;
 class QMenuBar;
@@ -140,6 +141,8 @@ private:
     static void discardThread(QThread *&thread);
     void launchRecoveryThread();
     void startPreviewRun();
+    // Enables Repair when an InDesign was found, disables it otherwise.
+    void offerRepair();
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);
@@ -158,6 +161,12 @@ private:
     bool m_runWasRaw = false;      // the current run is a raw-recovery preview
     // The run's thread has ended; what the window still has to do about it.
     void settleEndedRun();
+    // Stop's question while it is open; closed when the work it asks about
+    // ends first.
+    QPointer<QDialog> m_stopQuestion;
+    void closeStopQuestion();
+    // The search or run has ended, or its end is on the way to the window.
+    bool workHasEnded();
     int m_resultSlots = 0;         // result slots running (one may wait in a message)
     bool m_runEndPending = false;  // the thread ended while a result slot ran
     // Marks a result slot: the current run has been answered, and the end of

@@ -69,7 +69,7 @@ void MainWindow::showSelectionPageAgain()
     ui->btn_Repaire->hide();
     ui->progressBar->hide();
     ui->btn_StartScan->show();
-    ui->btn_StartScan->setEnabled(true);
+    offerRepair();
     ui->btn_SelectFile->setEnabled(true);
     ui->groupBox->show();
     ui->treeWidget->show();
@@ -183,7 +183,12 @@ void MainWindow::OnUpdateLog(quint16 kind, QString text)
 }
 
 // The reader's messages: a document it refuses (its version, its format).
-void MainWindow::MessageDlgCall(QString text) { showError(this, text); }
+void MainWindow::MessageDlgCall(QString text)
+{
+    // The run ends on it: a Stop question still open has nothing left to stop.
+    closeStopQuestion();
+    showError(this, text);
+}
 
 void MainWindow::showProgressBar()
 {

@@ -104,6 +104,7 @@ void MainWindow::AddInDesignFile(QString path)
 
 void MainWindow::SearchFileMsg()
 {
+    closeStopQuestion();
     ui->lbl_FileSearchMsg->hide();
     ui->progressBar->hide();
     ui->btn_Stop->hide();
@@ -113,7 +114,7 @@ void MainWindow::SearchFileMsg()
         ui->treeWidget->clearSelection();
         releaseLists();
         ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
+        offerRepair();
         ui->treeWidget->viewport()->setCursor(Qt::PointingHandCursor);
         ui->treeWidget_2->viewport()->setCursor(Qt::PointingHandCursor);
         ui->groupBox->setCursor(Qt::PointingHandCursor);
@@ -167,12 +168,9 @@ void MainWindow::onTreeItemSelect()
     showDocumentPath(selected.first()->text(0));
     if (!ui->lineEdit->text().isEmpty())
         rawRecoveryAction->setEnabled(true);
-    if (bInDesignPresent) {
-        ui->btn_StartScan->setEnabled(true);
-    } else {
-        ui->btn_StartScan->setEnabled(false);
+    offerRepair();
+    if (!bInDesignPresent)
         showMessage(this, QStringLiteral("Install Adobe InDesign CS5.5\n or later version"));
-    }
 }
 
 void MainWindow::onCurrentDocument(QTreeWidgetItem *current)
@@ -185,7 +183,7 @@ void MainWindow::onCurrentDocument(QTreeWidgetItem *current)
         return;
     showDocumentPath(current->text(0));
     rawRecoveryAction->setEnabled(true);
-    ui->btn_StartScan->setEnabled(bInDesignPresent);
+    offerRepair();
 }
 
 void MainWindow::onSelectFile()
@@ -216,7 +214,7 @@ void MainWindow::onSelectFile()
     bSelectFile = false;
 
     ui->btn_StartScan->show();
-    ui->btn_StartScan->setEnabled(true);
+    offerRepair();
     ui->btn_RemoveAllFile->show();
     ui->btn_RemoveAllFile->setEnabled(true);
 }
@@ -243,7 +241,7 @@ void MainWindow::onClearList()
 
     const bool rows = ui->treeWidget_2->topLevelItemCount() > 0;
     if (rows) {
-        ui->btn_StartScan->setEnabled(true);
+        offerRepair();
     } else {
         ui->lbl_SelectFilePath->hide();
         ui->lineEdit->hide();

@@ -56,6 +56,17 @@ protected:
     // recorder never outlives them.
     bool startHeldRun(const QString &doc)
     {
+        holdNextRun();
+        chooseDocument(doc);
+        click("btn_StartScan");
+        return waitUntil([&] { return runHeld.load(); });
+    }
+    // The next run is held at its second script until releaseRun is set.
+    void holdNextRun()
+    {
+        heldScripts = 0;
+        runHeld = false;
+        releaseRun = false;
         ScriptBridge::setRecorder([this](const QString &script) {
             const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
             if (++heldScripts == 2) {
@@ -67,9 +78,6 @@ protected:
             }
             return ok;
         });
-        chooseDocument(doc);
-        click("btn_StartScan");
-        return waitUntil([&] { return runHeld.load(); });
     }
     std::atomic<int> heldScripts{0};
     std::atomic<bool> runHeld{false};
@@ -431,4 +439,80 @@ TEST_F(Workflow, AnEmptyIndexProposesRawRecoveryWhichFindsNothing)
     EXPECT_EQ(messages(), QStringList({"No data found."}));
     EXPECT_FALSE(bRawRecovery);
     expectUsable("raw recovery found nothing");
+}
+
+// Stop's question is asked while the run goes on. A run that ends before it
+// is answered closes it, and an answer given all the same changes nothing:
+// the finished preview stays, the saved document is reported once, over no
+// question, and the log says what the window shows.
+TEST_F(Workflow, AStopQuestionOutlivedByItsRunChangesNothing)
+{
+    SKIP_WITHOUT_CORPUS();
+    QTemporaryDir docs;
+    const QString doc = docs.path() + QStringLiteral("/flyer.indd");
+    ASSERT_TRUE(QFile::copy(corpus(FourPages), doc));
+    const QString question = "\nDo you want to stop the process ?";
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "preview");
+        window->logWindow->on_ClearButton_clicked();
+        if (!save) {
+            ASSERT_TRUE(startHeldRun(doc));
+        } else {
+            holdNextRun();
+            dialogs.answerWith([](QDialog *d) {
+                d->findChild<QPushButton *>("okBtn")->click(); // Default Location
+                return d->result();
+            });
+            click("btn_Repaire");
+            ASSERT_TRUE(waitUntil([&] { return runHeld.load(); }));
+        }
+        dialogs.shown.clear();
+        bool closedByTheEnd = false;
+        QPointer<QDialog> open;
+        bool shownOverTheQuestion = false;
+        dialogs.answerWith([&](QDialog *asked) {
+            open = asked;
+            asked->show();
+            releaseRun = true;
+            waitUntil([] { return threadDone(m_RecoveryThread) && !bthreadStart; });
+            QCoreApplication::processEvents();
+            closedByTheEnd = !asked->isVisible();
+            // Yes, too late.
+            asked->findChild<QPushButton *>("btn_Yes")->click();
+            return asked->result();
+        });
+        if (save) {
+            // The save's end, while the question may still be open.
+            dialogs.answerWith([&](QDialog *said) {
+                shownOverTheQuestion = open && open->isVisible();
+                said->findChild<QPushButton *>("OkBtn")->click();
+                return said->result();
+            });
+        }
+        click("btn_Stop");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(closedByTheEnd);
+        EXPECT_FALSE(bProsStop);
+        EXPECT_FALSE(bYes);
+        EXPECT_FALSE(log().contains("Process aborted")) << log().toStdString();
+        EXPECT_FALSE(log().contains("stopped on")) << log().toStdString();
+        if (!save) {
+            EXPECT_TRUE(log().contains("Status: Preview generated successfully.")) << log().toStdString();
+            EXPECT_EQ(messages(), QStringList({question}));
+            EXPECT_TRUE(shown("graphicsView"));
+            EXPECT_GE(w<QListWidget>("listWidget")->count(), 1);
+            EXPECT_TRUE(shown("btn_Repaire"));
+            EXPECT_FALSE(shown("groupBox"));
+        } else {
+            EXPECT_TRUE(log().contains("Saving process finished on")) << log().toStdString();
+            EXPECT_TRUE(QFileInfo(docs.path() + "/Repaired_flyer.indd").isFile());
+            EXPECT_FALSE(shownOverTheQuestion);
+            EXPECT_EQ(messages(), QStringList({question, "File saved sucessfully."}));
+            // The preview page stays, with Save at hand again.
+            EXPECT_FALSE(bthreadStart);
+            EXPECT_FALSE(shown("btn_Stop"));
+            EXPECT_FALSE(shown("progressBar"));
+            EXPECT_TRUE(shown("btn_Repaire"));
+        }
+    }
 }
