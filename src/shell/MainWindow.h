@@ -43,6 +43,9 @@ public:
     Ui_MainWindow *ui = nullptr;
     int progressValue = 0;
 
+    // Gives the window its fixed size and title, centres it on the desktop
+    // and shows it.
+    void placeOnDesktop();
     void CreateActions();
     void createContextMenu();
     void CreateVersionPlist();
