@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class QThread;
 class QTimer;
+class QTreeWidget;
 class QTreeWidgetItem;
 class Ui_MainWindow;
 class logDialog;
@@ -152,6 +153,9 @@ private:
     // The document list: Remove All is offered while it has rows; a
     // document's path is shown with Start beside it; the first row (if any)
     // is selected and its path shown.
+    // Widens the list's columns that would cut the row's texts or their
+    // headers short.
+    static void fitColumns(QTreeWidget *list, QTreeWidgetItem *row);
     void offerRemoveAll();
     void showDocumentPath(const QString &path);
     void selectFirstDocument();

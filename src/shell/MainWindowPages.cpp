@@ -117,6 +117,7 @@ void MainWindow::onNext()
         item->setToolTip(0, row.name);
         item->setIcon(0, QIcon(QStringLiteral(":/Drive.png")));
         item->setText(1, row.size);
+        fitColumns(ui->treeWidget, item);
     }
 
     ui->lbl_Image->hide();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTimer>
 
 namespace {
@@ -77,6 +78,22 @@ void MainWindow::onDriveSelect(QTreeWidgetItem *item, int)
         releaseLists();
 }
 
+void MainWindow::fitColumns(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    // A date or path cut short ("Wed Dec 16...17:23 2026") tells the user
+    // nothing: each column grows to the row's text and its header's. Only the
+    // row's own cells are measured, so a search listing thousands of
+    // documents measures each one once.
+    const int at = list->indexOfTopLevelItem(row);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        int need = list->header()->sectionSizeHint(c);
+        if (at >= 0)
+            need = qMax(need, list->sizeHintForIndex(list->model()->index(at, c)).width());
+        if (list->columnWidth(c) < need)
+            list->setColumnWidth(c, need);
+    }
+}
+
 void MainWindow::AddInDesignFile(QString path)
 {
     bSearchFileFound = true;
@@ -92,6 +109,7 @@ void MainWindow::AddInDesignFile(QString path)
         row->setText(1, QString::number((info.size() + 1023) / 1024));
         row->setText(2, info.lastModified().toString(Qt::TextDate));
         row->setText(3, info.lastRead().toString(Qt::TextDate));
+        fitColumns(ui->treeWidget_2, row);
         ui->treeWidget_2->viewport()->update();
         if (bSelectFile) {
             bSelectFile = false;
