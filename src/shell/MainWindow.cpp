@@ -5,6 +5,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "update/FormScale.h"
 #include "platform/WorkFolder.h"
 #include "platform/ProgramRunner.h"
 #include "ui_MainWindow.h"
@@ -208,6 +209,7 @@ MainWindow::MainWindow(QWidget *parent)
     // On the desktop as the user will see it, at its size, with its title and
     // in the middle of the screen, before anything is asked or said over it:
     // the InDesign lookup below may already show a message.
+    FormScale::scale(this);
     placeOnDesktop();
 
     mndWnd = this;
@@ -220,7 +222,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::placeOnDesktop()
 {
-    setFixedSize(871, 609);
+    setFixedSize(FormScale::size(this, QSize(871, 609)));
     setWindowState(windowState() & ~Qt::WindowMaximized);
     setWindowTitle(QString::fromLatin1(ProductTitle));
     const QScreen *screen = QGuiApplication::primaryScreen();

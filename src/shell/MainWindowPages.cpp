@@ -6,6 +6,7 @@
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
 #include "platform/ProgramRunner.h"
+#include "update/FormScale.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ void MainWindow::showStartPage()
         w->hide();
     ui->lbl_Image->show();
     rawRecoveryAction->setEnabled(false);
-    ui->lbl_StartImg->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/ZKV.png"))));
+    ui->lbl_StartImg->setPixmap(FormScale::picture(this, QPixmap::fromImage(QImage(QStringLiteral(":/ZKV.png")))));
     ui->lbl_StartImg->show();
     ui->btn_Next->show();
     ui->TxtgroupBox->show();

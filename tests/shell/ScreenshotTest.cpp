@@ -354,4 +354,44 @@ TEST_F(Screenshots, ProductDialogs)
     UpdateSession::reset();
 }
 
+// The same pictures and checks at a user's resolution and scale: this
+// program again, its screens set up as the program sets them up on such a
+// desktop (96 and 120 dpi, a scale of 2, and both of the latter kinds
+// together), whatever the desktop the tests run on says.
+TEST(ScreenSettings, TheWindowAndItsDialogsAtOtherResolutionsAndScales)
+{
+    const char *const screenVariables[] = {
+        "QT_FONT_DPI",          "QT_SCALE_FACTOR",        "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+        "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    };
+    const struct {
+        const char *what;
+        QList<QPair<QString, QString>> set;
+    } settings[] = {
+        {"96 dpi", {{"QT_FONT_DPI", "96"}}},
+        {"120 dpi", {{"QT_FONT_DPI", "120"}}},
+        {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}},
+        {"96 dpi and a scale of 2", {{"QT_FONT_DPI", "96"}, {"QT_SCALE_FACTOR", "2"}}},
+    };
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(setting.what);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : screenVariables)
+            env.remove(QString::fromLatin1(name));
+        for (const auto &v : setting.set)
+            env.insert(v.first, v.second);
+        env.insert("VK_SCREEN_AS_SET", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Screenshots.*"});
+        ASSERT_TRUE(run.waitForFinished(300000));
+        const QString out = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ]")) << out.toStdString();
+    }
+}
+
 } // namespace
