@@ -334,6 +334,15 @@ void MainWindow::onStop()
         bYes = false;
         return;
     }
+    // The run may be telling its outcome at this very moment: the stop holds
+    // only if it comes first.
+    if (bthreadStart) {
+        auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
+        if (run && !run->claimStop()) {
+            bYes = false;
+            return;
+        }
+    }
     rawRecoveryAction->setEnabled(true);
     ui->lineEdit->setEnabled(false);
     ui->lbl_FileSearchMsg->hide();

@@ -61,15 +61,17 @@ protected:
         click("btn_StartScan");
         return waitUntil([&] { return runHeld.load(); });
     }
-    // The next run is held at its second script until releaseRun is set.
-    void holdNextRun()
+    // The next run is held after its second script (or the first script
+    // that at names) until releaseRun is set.
+    void holdNextRun(std::function<bool(const QString &)> at = nullptr)
     {
         heldScripts = 0;
         runHeld = false;
         releaseRun = false;
-        ScriptBridge::setRecorder([this](const QString &script) {
+        ScriptBridge::setRecorder([this, at](const QString &script) {
             const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
-            if (++heldScripts == 2) {
+            ++heldScripts;
+            if (!runHeld && (at ? at(script) : heldScripts == 2)) {
                 runHeld = true;
                 QElapsedTimer held;
                 held.start();
@@ -515,4 +517,30 @@ TEST_F(Workflow, AStopQuestionOutlivedByItsRunChangesNothing)
             EXPECT_TRUE(shown("btn_Repaire"));
         }
     }
+}
+
+// A stop that comes while InDesign finishes the document (its pages already
+// exported) is the run's end: the run tells nothing but the stop, the window
+// stays where the stop left it, and the log says the run was stopped, not
+// that its preview was made.
+TEST_F(Workflow, AStopWhileTheRunFinishesIsTheRunsEnd)
+{
+    SKIP_WITHOUT_CORPUS();
+    holdNextRun([](const QString &script) { return script.contains("exportFile"); });
+    chooseDocument(corpus(FourPages));
+    click("btn_StartScan");
+    ASSERT_TRUE(waitUntil([&] { return runHeld.load(); }));
+    ASSERT_FALSE(workFolderImages().isEmpty());
+    dialogs.answer("yes");
+    click("btn_Stop");
+    releaseRun = true;
+    ASSERT_TRUE(waitIdle());
+    QTest::qWait(100);
+    EXPECT_TRUE(log().contains("Status: Process aborted, user intervention.")) << log().toStdString();
+    EXPECT_FALSE(log().contains("Status: Preview generated successfully.")) << log().toStdString();
+    EXPECT_FALSE(log().contains("Repairing finished on")) << log().toStdString();
+    EXPECT_FALSE(shown("graphicsView"));
+    EXPECT_EQ(w<QListWidget>("listWidget")->count(), 0);
+    EXPECT_FALSE(bProsStop);
+    expectUsable("after the stop");
 }
