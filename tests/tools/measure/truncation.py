@@ -14,7 +14,9 @@ that lie wholly before the cut. Beside them: the words of the document's
 story records as far as the kept bytes hold them (a record the cut runs
 through counts with what is left of it), and the salvaged stories that start
 mid-word (their first characters continue a word of the document's story,
-whose chain of text records is joined in its list's order). The document's own stories and images are
+whose chain of text records is joined in its list's order), and runs of four words of both: of the document's
+story records as far as the kept bytes hold them, and of the uncut copy's own salvage as far as the kept bytes hold
+them (each run placed at the first bytes of the file that hold its words). The document's own stories and images are
 read here from its undamaged index (page-offset, record-id and block-info
 tables), independently of the program; the "uncut" row shows how far the two
 readings agree.
