@@ -77,6 +77,61 @@ void DocumentReader::ReadImageAndTextBlockId()
 
 namespace {
 
+// The words of the stories salvaged, each with its count, indexed by word.
+// Whether nine in ten of a text's words (or more) are words of one story
+// salvaged already: the pages keep older copies of a story's blocks, which
+// differ from it by an edit or two.
+class SalvagedWords
+{
+public:
+    void add(const QHash<QString, int> &words)
+    {
+        const int story = m_stories.size();
+        m_stories.append(words);
+        for (auto w = words.cbegin(); w != words.cend(); ++w)
+            m_storiesOf[w.key()].append(story);
+    }
+
+    bool copyOfOne(const QHash<QString, int> &words) const
+    {
+        qint64 total = 0;
+        for (const int n : words)
+            total += n;
+        if (total == 0)
+            return !m_stories.isEmpty();
+        // A story that holds nine in ten of the words holds one at least of
+        // any words that weigh more than a tenth: those that fewest stories
+        // hold name all the stories worth weighing.
+        QVector<QPair<int, QString>> rarest;
+        rarest.reserve(words.size());
+        for (auto w = words.cbegin(); w != words.cend(); ++w)
+            rarest.append({m_storiesOf.value(w.key()).size(), w.key()});
+        std::sort(rarest.begin(), rarest.end());
+        QSet<int> candidates;
+        qint64 weight = 0;
+        for (const auto &w : qAsConst(rarest)) {
+            if (10 * weight > total)
+                break;
+            weight += words.value(w.second);
+            for (const int story : m_storiesOf.value(w.second))
+                candidates.insert(story);
+        }
+        for (const int story : qAsConst(candidates)) {
+            const QHash<QString, int> &salvaged = m_stories.at(story);
+            qint64 shared = 0;
+            for (auto w = words.cbegin(); w != words.cend(); ++w)
+                shared += qMin(w.value(), salvaged.value(w.key()));
+            if (10 * shared >= 9 * total)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QVector<QHash<QString, int>> m_stories;
+    QHash<QString, QVector<int>> m_storiesOf;
+};
+
 // What raw recovery salvaged and how, for its notes.
 struct Salvage {
     int stories = 0;
@@ -85,7 +140,7 @@ struct Salvage {
     int imagesFound = 0;
     int unknownKinds = 0;   // records the record table does not name, salvaged by their content
     int olderFound = 0;     // stories found on pages no index lists, where older copies lie
-    QList<QHash<QString, int>> words; // the words of each salvaged story, with their counts
+    SalvagedWords words; // the words of each salvaged story, with their counts
     QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
 };
 
@@ -122,24 +177,6 @@ QHash<QString, int> wordsOf(const QString &text)
     for (const QString &w : text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
         ++out[w];
     return out;
-}
-
-// Whether nine in ten of a text's words (or more) are words of one story
-// salvaged already: the pages keep older copies of a story's blocks, which
-// differ from it by an edit or two.
-bool copyOfOne(const QHash<QString, int> &words, const QList<QHash<QString, int>> &salvaged)
-{
-    int total = 0;
-    for (const int n : words)
-        total += n;
-    for (const QHash<QString, int> &story : salvaged) {
-        int shared = 0;
-        for (auto w = words.cbegin(); w != words.cend(); ++w)
-            shared += qMin(w.value(), story.value(w.key()));
-        if (10 * qint64(shared) >= 9 * qint64(total))
-            return true;
-    }
-    return false;
 }
 
 // The place of a block-info entry's block in the document, or 0 when the
@@ -348,9 +385,9 @@ void DocumentReader::RawRecovery()
     // text of one salvaged already.
     auto salvageStory = [&](const QString &text, bool current) {
         QHash<QString, int> words = wordsOf(text);
-        if (!current && copyOfOne(words, salvage.words))
+        if (!current && salvage.words.copyOfOne(words))
             return false;
-        salvage.words.append(std::move(words));
+        salvage.words.add(words);
         bRecovered = true;
         ++salvage.stories;
         const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
