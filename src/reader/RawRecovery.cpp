@@ -162,6 +162,7 @@ struct StoryPiece {
     bool current = true; // not on a page only older copies lie on
     bool cut = false;    // its record is cut short
     bool atFileEnd = false; // cut short by the end of the file
+    bool headless = false;  // the later pieces of a record whose first is lost: its text lacks its start
 };
 
 bool namedByATable(Origin o) { return o == Origin::Named || o == Origin::NamedOlderTable || o == Origin::NamedOlderBlocks; }
@@ -465,6 +466,7 @@ void DocumentReader::RawRecovery()
             ? Origin::NamedOlderTable
             : (current ? Origin::Named : Origin::NamedOlderBlocks);
         takeStoryPiece(content, storyOrContinuedText(content), origin, quint32(id), current, false);
+        storyPieces.last().headless = !RawPageScan::beginsAStory(content, bBigEndian);
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
@@ -776,6 +778,28 @@ void DocumentReader::RawRecovery()
         else
             ++it;
     }
+    // A record whose first piece is lost says nothing of its chain, which
+    // its first piece named: the list of a chain, where another record of it
+    // led to the list, names the record's place in it.
+    QHash<quint32, QPair<quint32, int>> placeInAList; // a record: its list and its place there
+    for (auto it = chainLists.cbegin(); it != chainLists.cend(); ++it) {
+        for (int k = 0; k < it->size(); ++k) {
+            if (!placeInAList.contains(it->at(k).id))
+                placeInAList.insert(it->at(k).id, {it.key(), k});
+        }
+    }
+    for (int i = 0; i < chainPieces.size(); ++i) {
+        RawRecoveryChains::Piece &piece = chainPieces[i];
+        if (piece.chained || piece.id == 0 || !storyPieces.at(i).headless || !placeInAList.contains(piece.id))
+            continue;
+        const QPair<quint32, int> place = placeInAList.value(piece.id);
+        const QVector<ChainRecords::Entry> &entries = chainLists.value(place.first);
+        piece.chained = true;
+        piece.words.list = place.first;
+        piece.words.characters = entries.at(place.second).characters;
+        piece.words.previous = place.second > 0 ? entries.at(place.second - 1).id : 0;
+        piece.words.next = place.second + 1 < entries.size() ? entries.at(place.second + 1).id : 0;
+    }
 
     // Each story onto pages of its own: a chain's records joined in its order.
     QStringList cutStories, endStories, headlessNames;
@@ -793,6 +817,9 @@ void DocumentReader::RawRecovery()
                 if (k > 0)
                     text += QLatin1Char('\r');
             const StoryPiece &piece = storyPieces.at(story.pieces.at(k));
+            // Nor does a piece whose start is lost run on from the one before.
+            if (k > 0 && piece.headless && !text.endsWith(QLatin1Char('\r')))
+                text += QLatin1Char('\r');
             text += piece.text;
             current = current || piece.current;
             anyNamed = anyNamed || namedByATable(piece.origin);

@@ -960,3 +960,38 @@ TEST_F(RawRecoveryTest, TheLaterPiecesOfARecordWhoseFirstIsLostGiveTheirText)
         }
     }
 }
+
+// A record of a long story's chain whose first piece is lost still has its
+// place in the chain: the chain's list, which the other records lead to,
+// names it. Its text comes back there, after a paragraph break (its start is
+// lost), not as a story of its own.
+TEST_F(RawRecoveryTest, APieceOfAChainWhoseStartIsLostComesBackInItsPlace)
+{
+    using Shape = DocumentBuilder::Shape;
+    const QByteArray pageOfText = QByteArray("a spatial plan ").repeated(290);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey established a compreh", Shape::Slotted, true},
+            {0x50, "ensive " + pageOfText, Shape::WholePageAndRest, true},
+            {0x55, "plan for the whole coast and its waters.", Shape::Slotted, true},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        // The middle record's first piece, a whole page, is lost.
+        const int lost = b.layout().pieces[0x50].first().page;
+        doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+
+        const Salvage s = recover(doc);
+        const QStringList got = contentsOf(s);
+        ASSERT_EQ(got.size(), 1) << got.join('|').toStdString();
+        const QString story = got.first();
+        EXPECT_TRUE(story.startsWith(QStringLiteral("The survey established a compreh\\r"))) << story.toStdString();
+        EXPECT_TRUE(story.endsWith(QStringLiteral("a spatial plan plan for the whole coast and its waters.")))
+            << story.toStdString();
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QLatin1String("salvaged without part of its text"))) << notes.toStdString();
+    }
+}
