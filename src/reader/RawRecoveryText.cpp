@@ -98,6 +98,8 @@ constexpr qint64 kRecordTail = 12;
 // The most bytes of the run a piece begins in: 255 characters of a UTF-16
 // run (an 8-bit run's are half as many).
 constexpr qint64 kLongestTail = 2 * 255;
+// The most bytes read as one stretch (what is held per byte is a few words).
+constexpr qint64 kLongestStretch = 1 << 20;
 // The longest part of a text record.
 constexpr quint32 kLongestPart = 0xFFFF;
 
@@ -242,7 +244,11 @@ QString continuedText(const QByteArray &content, bool bigEndian)
                 break;
         }
         const qint64 end = gap < size ? gap - kPieceGap + 1 : size;
-        const QString text = continuedStretch(content, from, end, bigEndian);
+        // A long stretch in parts of a bounded size: each part finds its
+        // runs again where the one before was cut.
+        QString text;
+        for (qint64 at = from; at < end; at += kLongestStretch)
+            text += continuedStretch(content, at, qMin(end, at + kLongestStretch), bigEndian);
         if (holdsWords(text))
             stretches << text;
         from = gap + 1;
