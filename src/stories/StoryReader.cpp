@@ -1108,6 +1108,13 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
     return qMin<qint64>(end + 12, p.length) - 1;
 }
 
+// Whether a record of the document has id `id`: the record table lists it,
+// or the block table places it.
+bool heldByARecord(DocumentRebuild &r, quint32 id)
+{
+    return r.RecordListed(id) || !BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty();
+}
+
 qint64 StoryScan::frameRef(const Payload &p, qint64 o)
 {
     const quint32 id = p.u32(o + 8);
@@ -1115,6 +1122,11 @@ qint64 StoryScan::frameRef(const Payload &p, qint64 o)
         bChangePatern = true;
         return qMin<qint64>(o + 12, p.length) - 1;
     }
+    // The scan meets this tag byte by byte: a number no record of the
+    // document holds is no frame reference (it would be named as a record
+    // lost), and the scan moves on.
+    if (!bChangePatern && !heldByARecord(r, id))
+        return o;
     if (bChangePatern) {
         recId = id;
         InputGuard::readFromDocument(r, [&] {
@@ -1633,6 +1645,11 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
 // The dispatcher's handler of a story record (kDispatchTable, TagStory).
 void DocumentRebuild::ReadStoryRecord(BlockWalk &walk)
 {
+    // A table's cell formatting keeps its attributes under the story's tag:
+    // no story, and the table reader reads it; the walk steps over it.
+    const quint32 walked = btempFileOpen && joinedRecord != 0 ? joinedRecord : blockinfo.recordId;
+    if (walked != 0 && RecordClass(walked) == ClassCellFormatting)
+        return;
     if (StoryReading::active()) {
         // Met inside a record the story reader follows: another story.
         ReadNestedTextBlock(walk.size);
