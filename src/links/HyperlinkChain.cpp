@@ -342,10 +342,13 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
             }
         }
     }
-    // Step 4: the view setting that counts.
+    // Step 4: the view setting of the page destinations taken in turn,
+    // which counts unless the destination the document's table names gave
+    // one of its own (the one in turn is then another link's).
     if (FixedCunt >= 0 && FixedCunt < r.hyperlinkRecordIds.size() && !bProsStop) {
         NextId = quint32(r.hyperlinkRecordIds.at(FixedCunt));
-        const Content view = contentOf(r, NextId);
+        const bool ownView = h.destinationRecord != 0 && h.viewSetting != 0 && r.LinkDestinations().read;
+        const Content view = ownView ? Content() : contentOf(r, NextId);
         walk(view, UnknownTag::SkipNearEnd, [&](quint32 tag, qint64 p, qint64) {
             if (tag != TagViewSetting)
                 return false;

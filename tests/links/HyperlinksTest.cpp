@@ -740,10 +740,14 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToThePageItsDestinationNames)
         b = DocumentBuilder(GetParam());
         b.record(12, 0x13502, ref13504(22));
         b.record(22, 0x13501, destinationText(c.label) + destination(2001, "Contents", 40));
+        // Another link's page destination, first of those taken in turn for
+        // their view settings.
+        b.record(0x2F, ClassPageDestination, pageView(0x51, 3));
         if (c.destinationStored)
             b.record(0x30, ClassPageDestination, pageView(c.pageRecord, 1));
         b.record(1, 0xE01, linkTable({{40, 0x30}}));
         ReadRecords &r = open();
+        r.GetMasterPageId();
         // The pages the spreads were made with, in the document's order.
         r.rebuiltPagePlaces = {{0x50, 8}, {0x51, 0}};
         r.rebuiltPageCount = 9;
@@ -757,7 +761,11 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToThePageItsDestinationNames)
             ASSERT_EQ(scripts.size(), 1);
             EXPECT_TRUE(scripts[0].contains(QStringLiteral("hyperlinkPageDestinations.add(%1);\n").arg(QLatin1String(c.line))))
                 << scripts[0].toStdString();
-            EXPECT_EQ(scripts[0].contains("hyperlinkPageDestination.viewSetting = 1212437367;\n"), c.destinationStored);
+            // The view of the destination its key names, where that one holds
+            // one, not the view of the page destination next in turn.
+            EXPECT_TRUE(scripts[0].contains(c.destinationStored ? "hyperlinkPageDestination.viewSetting = 1212437367;\n"
+                                                                : "hyperlinkPageDestination.viewSetting = 1212437352;\n"))
+                << scripts[0].toStdString();
         } else {
             EXPECT_TRUE(scripts.isEmpty());
         }
