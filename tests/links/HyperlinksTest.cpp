@@ -715,9 +715,14 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToThePageItsDestinationNames)
         const char *label;
         const char *line; // the page the script goes to, or "" for none
         const char *note; // the note's start, or "" for none
+        bool severalSections = false;
     };
     const QList<Case> cases = {
         {"a label older than its page", 0x50, true, "Page: vii", "myDocument.pages.item(8)", ""},
+        {"a page of a later section", 0x50, true, "Page: 5", "myDocument.pages.item(8)", "", true},
+        {"a page not rebuilt in a document of sections", 0x52, true, "Page: 5", "",
+         "The hyperlink \"Contents\" to page \"5\" in frame Spread0TxtFrame1 was not made: the page its destination "
+         "names (record 82) was not rebuilt", true},
         {"a label no page of the rebuilt document has", 0x51, true, "Page: B", "myDocument.pages.item(0)", ""},
         {"a page not rebuilt: by its label", 0x52, true, "Page: 3", "myDocument.pages.item(2)",
          "The hyperlink \"Contents\" to page \"3\" in frame Spread0TxtFrame1 goes to page 3 of the rebuilt document, "
@@ -751,6 +756,7 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToThePageItsDestinationNames)
         // The pages the spreads were made with, in the document's order.
         r.rebuiltPagePlaces = {{0x50, 8}, {0x51, 0}};
         r.rebuiltPageCount = 9;
+        r.sectionStarts = c.severalSections ? QList<quint32>{1, 1} : QList<quint32>{};
         TextFrameName = QStringLiteral("Spread0TxtFrame1");
         Sp = 0;
         scripts.clear();
