@@ -29,7 +29,13 @@ constexpr quint32 ClassGroup = 0x401;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;
-constexpr quint32 ClassHyperlink = 0x13505;
+// The records of a hyperlink: its source, the hyperlink itself, and its
+// destination, by kind. The page destinations are also the records whose
+// view settings the hyperlinks take in turn (hyperlinkRecordIds).
+constexpr quint32 ClassHyperlinkObject = 0x13501;
+constexpr quint32 ClassHyperlinkSource = 0x13502;
+constexpr quint32 ClassPageDestination = 0x13505;
+constexpr quint32 ClassUrlDestination = 0x13506;
 // One record of a story's table of text sources; the table runs on over as
 // many as it needs (up to 30 sources each), each naming the next.
 constexpr quint32 ClassTextSourceTable = 0x1610A;
@@ -155,6 +161,10 @@ constexpr quint32 TagHideFrameEdges = 0x0593;
 // the number its first page takes.
 constexpr quint32 TagSectionList = 0x4C01;
 constexpr quint32 TagSection = 0x4C02;
+// The root's table of the document's links: its hyperlink sources,
+// hyperlinks, top-level bookmarks and cross-reference formats, and the record
+// of the destination each key names (links/LinkDestinationKeys.h).
+constexpr quint32 TagLinkTable = 0x13501;
 
 // ---------------------------------------------------------------------------
 // Media: the option records inside a media-options record.
