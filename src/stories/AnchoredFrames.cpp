@@ -80,11 +80,11 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
 
     const bool image = object.isInlineGraphic && !object.isInlineMedia;
     const bool media = object.isInlineMedia && !object.isInlineGraphic;
-    // A movie or sound is anchored at its own place; an image at the story's
-    // start, from where its placer moves it to mIP.
+    // The frame takes its anchor's place in the text: the story keeps its
+    // length, and the objects after it keep their positions.
     ImgScript = AnchoredScripts::inlineFrameLines(StoryScripts::currentFrame(), position,
                                                   FrameScripts::newFrameLayer(ActiveLayerName, currentLayers),
-                                                  lastFrameBounds.first(), media);
+                                                  lastFrameBounds.first());
     recordPieces.clear();
     if (qcount > CuntImgMed)
         return;
@@ -100,7 +100,6 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             bMediaInTxt = false;
             CreateImage();
             ++walk.images;
-            ++walk.insertedChars; // the frame's anchor character
         }
     } else if (media && !mediaLinks.isEmpty()) {
         if (object.isMovie) {
@@ -116,7 +115,6 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             Eq = qint16(k);
             PlaceMediaObject(mediaLinks.at(k));
             ++walk.media;
-            ++walk.insertedChars;
         }
     }
 }

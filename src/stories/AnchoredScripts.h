@@ -41,11 +41,11 @@ FramePlace placeInlineFrame(const FrameGeometry &in);
 // The lines that make the inline frame (ImgScript): header, the document's
 // measurement units saved and set to points, the story of the frame
 // `frame` as mStory, its insertion point `position` as mIP, a text frame
-// anchored in the story on layer `layer` bound to myTextFrame, and its
-// geometric bounds. The frame is anchored at the story's first insertion
-// point (the image placer moves it to mIP), or with `atPlace` at mIP itself.
+// anchored there on layer `layer` bound to myTextFrame, and its geometric
+// bounds. The frame takes the place of the placeholder its anchor has in
+// the story's text (the one space there), as every anchored frame does.
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                         const Coordinate &bounds, bool atPlace);
+                         const Coordinate &bounds);
 
 // A frame anchored in the text: a text frame, a shape (a rectangle made the
 // shapes in `shapes`, the frame writers' shape flags: an oval, a polygon, a

@@ -174,14 +174,16 @@ TEST(AnchoredScripts, TheInlineFrameLinesSetPointsOnSpreadsAndMasters)
         "with(myDocument.viewPreferences)\n{\n"
         "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
         "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n");
-    EXPECT_EQ(AnchoredScripts::inlineFrameLines(kSpreadFrame, 7, QStringLiteral("Layer 1"), bounds, false),
+    EXPECT_EQ(AnchoredScripts::inlineFrameLines(kSpreadFrame, 7, QStringLiteral("Layer 1"), bounds),
               QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n") + units
                   + QStringLiteral(
                       "var mStory = myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\").parentStory;\n"
                       "var mIP = mStory.insertionPoints.item(7);\n"
-                      "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+                      "var myTextFrame=mIP.textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+                      "var myAnchor=mStory.characters.item(8);\n"
+                      "if(myAnchor.isValid && myAnchor.contents==\" \")\n{\nmyAnchor.remove();\n}\n"
                       "myTextFrame.geometricBounds =[\"20.000000\",\"10.000000\",\"70.000000\",\"110.000000\"];\n"));
-    const QString master = AnchoredScripts::inlineFrameLines(kMasterFrame, 7, QStringLiteral("Art \"A\""), bounds, true);
+    const QString master = AnchoredScripts::inlineFrameLines(kMasterFrame, 7, QStringLiteral("Art \"A\""), bounds);
     EXPECT_TRUE(master.contains(units + QStringLiteral("var masterSpread=myDocument.masterSpreads.item(1);\n"
                                                        "var mStory = masterSpread.textFrames.item(\"Spread2TxtFrame5\").parentStory;\n")));
     EXPECT_TRUE(master.contains(QLatin1String("var myTextFrame=mIP.textFrames.add((myDocument.layers.item(\"Art \\\"A\\\"\")));\n")));
@@ -236,8 +238,8 @@ protected:
 };
 
 // Two images in one story: each takes its own geometry entry and its own
-// image record, however the lists are filled, and the second lands one
-// character further on (the first frame's anchor).
+// image record, however the lists are filled, and the second lands on its
+// own character (the first frame took its placeholder's place).
 TEST_F(AnchoredObjects, EachImageTakesItsOwnEntries)
 {
     r.innerPathBounds = {box(0, 0, 10, 20), box(1, 1, 5, 5), box(2, 2, 4, 4)};
@@ -266,7 +268,7 @@ TEST_F(AnchoredObjects, EachImageTakesItsOwnEntries)
     // dx = 2 + 100 + 3 + 0.25 on entry 1 of every list (not the third transform).
     EXPECT_NEAR(r.frameBounds[0].x1, (1 + 105.25) * f, 1e-9);
     EXPECT_NEAR(r.frameBounds[0].y1, (1 + 206.25) * f, 1e-9);
-    EXPECT_EQ(sAfterLen, QStringLiteral("10"));
+    EXPECT_EQ(sAfterLen, QStringLiteral("9"));
     EXPECT_EQ(walk.images, 2);
     EXPECT_EQ(r.innerTransforms.size(), 3);
 }
@@ -354,7 +356,7 @@ TEST_F(AnchoredObjects, MoviesAndSoundsAreAnchoredAtTheirPlace)
     EXPECT_FALSE(bVedioFile);
     EXPECT_EQ(Eq, 1);
     EXPECT_EQ(qcount, 0);
-    EXPECT_TRUE(ImgScript.contains(QLatin1String("insertionPoints.item(9);\n")));
+    EXPECT_TRUE(ImgScript.contains(QLatin1String("insertionPoints.item(8);\n")));
     EXPECT_NEAR(r.frameBounds[0].x2, (20 + 103) * 3.0 / 1.058, 1e-9); // entry 1, moved by 0 + 100 + 3
     bVedioFile = bAudioFile = false;
 }
@@ -422,9 +424,9 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
     const Coordinate bounds{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("110"), QStringLiteral("70")};
     const QString restore = AnchoredScripts::unitsRestore();
     EXPECT_TRUE(StandIn::runExtendScript(
-        AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds, true) + restore));
+        AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds) + restore));
     EXPECT_TRUE(StandIn::runExtendScript(
-        AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds, true) + restore));
+        AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds) + restore));
     r.bookmarkNames = {bookmarkname{0, QStringLiteral("Start"), 31}, bookmarkname{0, QStringLiteral("End"), 32}};
     AnchoredWalkState walk;
     r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 0; return o; }(), walk);

@@ -244,6 +244,59 @@ TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
               QStringLiteral("Inner\r"));
 }
 
+// An image anchored in a story takes the place its anchor holds in the
+// text: the story reads as stored, with the image's anchor character where
+// the document has it (an image at the start of an empty paragraph stays in
+// that paragraph), and the images after it land on their own characters.
+TEST_P(DocumentStories, AnInlineImageTakesItsAnchorsPlace)
+{
+    const quint16 anchor = 0xFFFC;
+    struct Case {
+        const char *what;
+        QVector<quint16> text;    // as stored, each image's anchor U+FFFC
+        QList<quint32> at;        // where the images are anchored
+    };
+    const Case cases[] = {
+        {"in an empty paragraph", {'i', 'n', '.', ' ', '\r', '\r', anchor, '\r'}, {6}},
+        {"two in a line", {'A', anchor, 'B', ' ', anchor, 'C', '\r'}, {1, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        QList<QByteArray> anchors;
+        quint32 from = 0;
+        for (int i = 0; i < c.at.size(); ++i) {
+            if (c.at.at(i) > from)
+                anchors << lengthEntry(c.at.at(i) - from);
+            anchors << objectEntry(0x262, 0x700 + 8 * quint32(i));
+            anchoredImage(0x700 + 8 * quint32(i));
+            from = c.at.at(i) + 1;
+        }
+        if (quint32(c.text.size()) > from)
+            anchors << lengthEntry(quint32(c.text.size()) - from);
+        const quint32 n = quint32(c.text.size());
+        b.record(0x600, ClassStoryRecord,
+                 story(anchoredObjects(anchors) + textLengths({{n, 0x600}}) + storyText({part(n, utf16(c.text))})));
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+        ASSERT_EQ(anchored.size(), c.at.size()) << QJsonDocument(anchored).toJson().toStdString() << log(r);
+        for (int i = 0; i < c.at.size(); ++i) {
+            EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("image"));
+            EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("position")).toInt(), int(c.at.at(i)));
+        }
+        QString stored;
+        for (const quint16 u : c.text)
+            stored += QChar(u);
+        EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text"))
+                      .toString()
+                      .toStdString(),
+                  stored.toStdString());
+    }
+}
+
 // Frames anchored in the text of a footnote or a note have no place in the
 // rebuilt text: each kind (image, text frame, shape, group, movie) is named
 // once in the log, with where it was and what it held, and nothing else
