@@ -156,16 +156,12 @@ void named(Script &s, const QString &name)
 
 } // namespace
 
-QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name,
-                       const QString &destinationName)
+QString textDestinationScript(const StoryScripts::Frame &frame, qint64 position, const QString &name)
 {
     Script s = atInsertionPoint(frame, position);
     s << "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint";
-    named(s, destinationName);
-    s << ");\n"
-      << "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n";
-    if (!name.isEmpty())
-        s << "bookmark.name=\"" << str(name) << "\";\n";
+    named(s, name);
+    s << ");\n";
     return s.text();
 }
 

@@ -11,6 +11,7 @@
 #include "support/TempRoot.h"
 #include "run/RunReset.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,28 +26,20 @@ using AnchoredWalkState = ReadRecords::AnchoredWalkState;
 const StoryScripts::Frame kSpreadFrame{false, 0, 2, QStringLiteral("Spread2TxtFrame5")};
 const StoryScripts::Frame kMasterFrame{true, 1, 0, QStringLiteral("Spread2TxtFrame5")};
 
-TEST(AnchoredScripts, TheBookmarkScriptAddsADestinationAndANamedBookmark)
+TEST(AnchoredScripts, ATextAnchorTakesItsStoredName)
 {
-    EXPECT_EQ(AnchoredScripts::bookmarkScript(kSpreadFrame, 12, QStringLiteral("Intro")),
+    EXPECT_EQ(AnchoredScripts::textDestinationScript(kSpreadFrame, 12, QStringLiteral("Beta \"2\"")),
               QStringLiteral("#target indesign\n"
                              "var myDocument=app.activeDocument;\n"
                              "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\");\n"
                              "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(12);\n"
-                             "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint);\n"
-                             "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n"
-                             "bookmark.name=\"Intro\";\n"));
-    // On a master spread, without a name, and with a name that needs escaping.
-    const QString master = AnchoredScripts::bookmarkScript(kMasterFrame, 0, QString());
+                             "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint, "
+                             "{name:\"Beta \\\"2\\\"\"});\n"));
+    // On a master spread, and without a name: InDesign names it.
+    const QString master = AnchoredScripts::textDestinationScript(kMasterFrame, 0, QString());
     EXPECT_TRUE(master.contains(QLatin1String("var masterSpread=myDocument.masterSpreads.item(1);\n"
                                               "var myTextFrame = masterSpread.textFrames.item(\"Spread2TxtFrame5\");\n")));
-    EXPECT_FALSE(master.contains(QLatin1String("bookmark.name")));
-    EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 1, QStringLiteral("a\"b\\c\nd"))
-                    .endsWith(QLatin1String("bookmark.name=\"a\\\"b\\\\c\\nd\";\n")));
-    // The text destination under the name its record stores.
-    EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 4, QString(), QStringLiteral("Beta \"2\""))
-                    .endsWith(QLatin1String("var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add("
-                                            "insertionPoint, {name:\"Beta \\\"2\\\"\"});\n"
-                                            "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n")));
+    EXPECT_TRUE(master.endsWith(QLatin1String("myDocument.hyperlinkTextDestinations.add(insertionPoint);\n")));
 }
 
 TEST(AnchoredScripts, AParagraphsDestinationTakesItsNameAndNoBookmark)
@@ -361,52 +354,51 @@ TEST_F(AnchoredObjects, MoviesAndSoundsAreAnchoredAtTheirPlace)
     bVedioFile = bAudioFile = false;
 }
 
-// Three anchored bookmarks and two names: the names in list order, the third
-// unnamed; a bookmark whose destination the list names takes that one; a
-// bookmark already made for an earlier page object is not made again when
-// the list is read anew.
-TEST_F(AnchoredObjects, BookmarksTakeTheirOwnNames)
+// A story's text anchors: each is made at its place under its stored name;
+// one stored without a name takes the name of the bookmark that goes to it
+// (a bookmark finds its anchor by name), else InDesign's; one that marks a
+// paragraph no bookmark goes to is that paragraph's destination. The story
+// writer makes no bookmark: the bookmarks are made once every story is.
+TEST_F(AnchoredObjects, TextAnchorsTakeTheirNamesForTheirBookmarks)
 {
-    auto bookmark = [](quint32 at, quint32 id) {
+    auto anchor = [](quint32 at, quint32 id, const char *name, quint32 destination, bool paragraph = false) {
         objectapplypos o;
         o.textPosition = at;
         o.isBookmark = true;
         o.objectId = id;
+        o.anchorName = QLatin1String(name);
+        o.anchorDestinationId = destination;
+        o.paragraphAnchor = paragraph;
         return o;
     };
-    auto names = [this] {
-        QStringList out;
-        for (const QString &s : scripts) {
-            const int at = s.indexOf(QLatin1String("bookmark.name=\""));
-            out << (at < 0 ? QString() : s.mid(at + 15, s.indexOf(QLatin1Char('"'), at + 15) - at - 15));
-        }
-        return out;
-    };
-    r.bookmarkNames = {bookmarkname{0, QStringLiteral("One"), 31}, bookmarkname{0, QStringLiteral("Two"), 32}};
+    r.bookmarkNames = {bookmarkname{191, QStringLiteral("1.\tIntro"), 31, 0}};
     AnchoredWalkState walk;
     walk.insertedChars = 1;
-    r.WriteTextBookmark(bookmark(3, 90), walk);
-    r.WriteTextBookmark(bookmark(5, 91), walk);
-    r.WriteTextBookmark(bookmark(9, 92), walk);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("One"), QStringLiteral("Two"), QString()}));
-    EXPECT_TRUE(scripts.at(0).contains(QLatin1String("insertionPoints.item(4);\n")));
+    r.WriteTextBookmark(anchor(3, 90, "Anchor 1", 190), walk);
+    r.WriteTextBookmark(anchor(5, 91, "", 191), walk);
+    r.WriteTextBookmark(anchor(7, 92, "", 192), walk);
+    r.WriteTextBookmark(anchor(9, 93, "Anchor 4", 193, true), walk);
+    ASSERT_EQ(scripts.size(), 4);
+    const char *made[] = {"hyperlinkTextDestinations.add(insertionPoint, {name:\"Anchor 1\"});\n",
+                          "hyperlinkTextDestinations.add(insertionPoint, {name:\"1.Intro\"});\n",
+                          "hyperlinkTextDestinations.add(insertionPoint);\n",
+                          "paragraphDestinations.add(insertionPoint, {name:\"Anchor 4\"});\n"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(scripts.at(i).endsWith(QLatin1String(made[i]))) << scripts.at(i).toStdString();
+        EXPECT_TRUE(scripts.at(i).contains(QStringLiteral("insertionPoints.item(%1);\n").arg(4 + 2 * i)));
+        EXPECT_FALSE(scripts.at(i).contains(QLatin1String("bookmarks")));
+    }
     EXPECT_EQ(sAfterLen, QStringLiteral("10"));
-    // The bookmark script leaves the story's formatting alone.
-    EXPECT_FALSE(scripts.at(0).contains(QLatin1String("myTextObject")));
-
-    // The next page object reads the whole list again.
-    scripts.clear();
-    r.bookmarkNames = {bookmarkname{0, QStringLiteral("One"), 31}, bookmarkname{0, QStringLiteral("Two"), 32},
-                       bookmarkname{0, QStringLiteral("Three"), 33}, bookmarkname{95, QStringLiteral("Own"), 34}};
-    AnchoredWalkState next;
-    r.WriteTextBookmark(bookmark(0, 95), next);
-    r.WriteTextBookmark(bookmark(2, 96), next);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("Own"), QStringLiteral("Three")}));
+    const QHash<quint32, QString> known = {{90, QStringLiteral("Anchor 1")}, {190, QStringLiteral("Anchor 1")},
+                                           {91, QStringLiteral("1.Intro")},  {191, QStringLiteral("1.Intro")}};
+    EXPECT_EQ(r.textAnchorsMade, known);
+    EXPECT_TRUE(r.anchorsMade.contains(QStringLiteral("Anchor 4")));
 }
 
-// The frame lines and the bookmark script as InDesign takes them: frames
-// anchored at their characters and moving with the text, bookmarks with
-// their destinations, all saved and reported.
+// The text anchors and the bookmarks as InDesign takes them: frames anchored
+// at their characters and moving with the text; each bookmark made at the
+// end, nested as stored, to its text anchor, which moves with the text; one
+// whose destination was not made goes to the first page and is named.
 TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
 {
     TempRoot root;
@@ -427,13 +419,16 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
         AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds) + restore));
     EXPECT_TRUE(StandIn::runExtendScript(
         AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds) + restore));
-    r.bookmarkNames = {bookmarkname{0, QStringLiteral("Start"), 31}, bookmarkname{0, QStringLiteral("End"), 32}};
+    r.bookmarkNames = {bookmarkname{90, QStringLiteral("Start"), 31, 0}, bookmarkname{91, QStringLiteral("End"), 32, 31},
+                       bookmarkname{0, QStringLiteral("Start"), 33, 31}, bookmarkname{77, QString(), 34, 0}};
+    r.bookmarksRead = true;
     AnchoredWalkState walk;
-    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 0; return o; }(), walk);
+    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.objectId = 90; o.anchorName = QStringLiteral("A"); return o; }(), walk);
     walk.insertedChars = 2;
-    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 22; return o; }(), walk);
+    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.objectId = 91; o.textPosition = 22; o.anchorName = QStringLiteral("B"); return o; }(), walk);
+    r.WriteBookmarks();
     EXPECT_EQ(StandIn::scriptsFailed() - before, 0);
-    // Text typed in before them moves the frames and the last bookmark on.
+    // Text typed in before them moves the frames and the last anchor on.
     ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
         "s.insertionPoints.item(3).contents = 'X';\n"
@@ -448,13 +443,33 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
     EXPECT_EQ(anchored.at(1).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
     const int story = anchored.at(0).toObject().value(QStringLiteral("story")).toInt();
     const QJsonArray bookmarks = report.value(QStringLiteral("bookmarks")).toArray();
-    ASSERT_EQ(bookmarks.size(), 2);
-    EXPECT_EQ(bookmarks.at(0).toObject(),
-              (QJsonObject{{QStringLiteral("name"), QStringLiteral("Start")}, {QStringLiteral("story"), story},
-                           {QStringLiteral("position"), 0}}));
-    EXPECT_EQ(bookmarks.at(1).toObject(),
-              (QJsonObject{{QStringLiteral("name"), QStringLiteral("End")}, {QStringLiteral("story"), story},
-                           {QStringLiteral("position"), 25}}));
+    ASSERT_EQ(bookmarks.size(), 4) << QJsonDocument(bookmarks).toJson().toStdString();
+    const auto text = [&](const char *name, const QJsonValue &parent, int level, int position) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("story"), story},
+                           {QStringLiteral("position"), position}, {QStringLiteral("parent"), parent},
+                           {QStringLiteral("level"), level}, {QStringLiteral("destination"), QStringLiteral("text")},
+                           {QStringLiteral("page"), QJsonValue()}};
+    };
+    const auto page = [&](const char *name, const QJsonValue &parent, int level) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("story"), QJsonValue()},
+                           {QStringLiteral("position"), QJsonValue()}, {QStringLiteral("parent"), parent},
+                           {QStringLiteral("level"), level}, {QStringLiteral("destination"), QStringLiteral("page")},
+                           {QStringLiteral("page"), 0}};
+    };
+    EXPECT_EQ(bookmarks.at(0).toObject(), text("Start", QJsonValue(), 0, 0));
+    EXPECT_EQ(bookmarks.at(1).toObject(), text("End", QStringLiteral("Start"), 1, 25));
+    // A name is unique among its siblings only; a bookmark stored without one
+    // takes InDesign's kind of name.
+    EXPECT_EQ(bookmarks.at(2).toObject(), page("Start", QStringLiteral("Start"), 1));
+    EXPECT_EQ(bookmarks.at(3).toObject(), page("Bookmark", QJsonValue(), 0));
+    const QStringList notes = r.repairNotes.texts();
+    EXPECT_EQ(notes,
+              QStringList({QStringLiteral("The bookmark \"Start\" goes to the document's first page: its destination "
+                                          "could not be made (it stores none)."),
+                           QStringLiteral("Bookmark (record 34) \"\" is rebuilt as \"Bookmark\": it has no name."),
+                           QStringLiteral("The bookmark \"Bookmark\" goes to the document's first page: its destination "
+                                          "could not be made (its record (77) is not in the document's list of "
+                                          "records).")}));
     StandIn::resetAll();
 }
 

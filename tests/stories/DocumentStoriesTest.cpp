@@ -4,6 +4,7 @@
 // What one page item's story leaves behind never reaches the next story,
 // and what a story anchors comes back in its place.
 #include "layout/PageItemDocument.h"
+#include "links/BookmarkRecords.h"
 #include "stories/StoryTestFixture.h"
 #include "support/HeadlessRepair.h"
 
@@ -295,6 +296,44 @@ TEST_P(DocumentStories, AnInlineImageTakesItsAnchorsPlace)
                       .toStdString(),
                   stored.toStdString());
     }
+}
+
+// A repair makes every bookmark the document's records hold, from the root
+// record's list: with its name, in its order, nested as stored, to the text
+// anchor it goes to, whether its destination record has the form of a
+// paragraph's or not. Read as the reader reads any document: the anchors'
+// records name their destinations, the bookmarks' records their anchors.
+TEST_P(DocumentStories, EveryBookmarkComesBackWithItsNameNestingAndAnchor)
+{
+    textFrame(0x400, 0x600, 0);
+    // "Intro.\r" <anchor> "Editing here.\r"
+    b.record(0x600, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(7), objectEntry(0x1353C, 0x660), lengthEntry(14)})
+                   + textLengths({{22, 0x600}})
+                   + storyText({part(22, latin1("Intro.\r") + utf16({0xFEFF}) + latin1("Editing here.\r"))})));
+    b.record(0x660, 0x1353C, rec(0x13567, u32(0x650)) + rec(0x1352B, u32(0x661) + zeros(4)));
+    b.record(0x661, 0x13504,
+             rec(0x13508, zeros(2) + QByteArray("\x02\x02\x00", 3) + u16(6) + QByteArray("\x06\x40", 2) + "Anchor"
+                              + u32(16)));
+    BookmarkRecords::root(b, {0x700, 0x702});
+    BookmarkRecords::bookmark(b, 0x700, "1.\tchapter one: INTRODUCTION", 0x661, {0x701});
+    BookmarkRecords::bookmark(b, 0x701, "Editing", 0x660);
+    BookmarkRecords::bookmark(b, 0x702, "_GoBack", 0x660);
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QJsonArray bookmarks = document(r).value(QStringLiteral("bookmarks")).toArray();
+    ASSERT_EQ(bookmarks.size(), 3) << log(r);
+    const char *names[] = {"1.\tchapter one: INTRODUCTION", "Editing", "_GoBack"};
+    const int levels[] = {0, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = bookmarks.at(i).toObject();
+        EXPECT_EQ(o.value(QStringLiteral("name")).toString(), QLatin1String(names[i]));
+        EXPECT_EQ(o.value(QStringLiteral("level")).toInt(), levels[i]);
+        EXPECT_EQ(o.value(QStringLiteral("destination")).toString(), QStringLiteral("text"));
+        EXPECT_EQ(o.value(QStringLiteral("position")).toInt(), 7);
+    }
+    EXPECT_EQ(bookmarks.at(1).toObject().value(QStringLiteral("parent")).toString(), QLatin1String(names[0]));
 }
 
 // Frames anchored in the text of a footnote or a note have no place in the
