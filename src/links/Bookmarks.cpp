@@ -26,6 +26,12 @@ namespace {
 // payload would reach past the content ends the walk.
 constexpr Policy kBookmarkWalk{UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute};
 
+// How deep bookmarks are nested in one another at most: each is made in
+// the one above it, found by the names of all the bookmarks above it, so a
+// chain of records nested without end would cost scripts of ever more lines.
+// A bookmark deeper than this comes back beside the one above it.
+constexpr int kMaxBookmarkDepth = 64;
+
 // One record's content in memory; id 0 names no record.
 ByteReader contentOf(DocumentRebuild &r, quint32 id)
 {
@@ -198,24 +204,34 @@ void DocumentRebuild::ReadBookMarkName()
     };
     QSet<quint32> placed;
     QStringList unread;
+    int raised = 0; // bookmarks nested deeper than kMaxBookmarkDepth
     // Each bookmark before the ones nested in it, each record once, however
     // the records name one another.
+    struct Pending {
+        quint32 id;
+        quint32 parent;
+        int depth;   // 0: the document's own
+        bool raised; // it is stored deeper than that
+    };
     const auto place = [&](quint32 top, quint32 parent) {
-        QVector<QPair<quint32, quint32>> stack{{top, parent}};
+        QVector<Pending> stack{{top, parent, 0, false}};
         while (!stack.isEmpty() && !bProsStop) {
-            const QPair<quint32, quint32> next = stack.takeLast();
-            const quint32 id = next.first;
-            if (placed.contains(id) || !mayBeBookmark(id))
+            const Pending next = stack.takeLast();
+            if (placed.contains(next.id) || !mayBeBookmark(next.id))
                 continue;
-            placed.insert(id);
-            const StoredBookmark &b = storedOf(id);
+            placed.insert(next.id);
+            const StoredBookmark &b = storedOf(next.id);
             if (!b.found) {
-                unread << QString::number(id);
+                unread << QString::number(next.id);
                 continue;
             }
-            bookmarkNames.append(bookmarkname{b.destination, b.name, id, next.second});
+            bookmarkNames.append(bookmarkname{b.destination, b.name, next.id, next.parent});
+            if (next.raised)
+                ++raised;
+            const bool deeper = next.depth + 1 < kMaxBookmarkDepth;
             for (int i = b.children.size() - 1; i >= 0; --i)
-                stack.append({b.children.at(i), id});
+                stack.append(deeper ? Pending{b.children.at(i), next.id, next.depth + 1, false}
+                                    : Pending{b.children.at(i), next.parent, next.depth, true});
         }
     };
 
@@ -250,6 +266,13 @@ void DocumentRebuild::ReadBookMarkName()
                            "bookmarks does not say where %3.")
                 .arg(moved.size() == 1 ? QStringLiteral("The bookmark") : QStringLiteral("The bookmarks"),
                      someNames(moved), moved.size() == 1 ? QStringLiteral("it stood") : QStringLiteral("they stood"))));
+    if (raised > 0 && !bProsStop)
+        repairNotes.add(RepairNote::changed("bookmark").withAmount(raised).withText(
+            QStringLiteral("%1 nested more than %2 deep in one another %3 beside the bookmark above %4.")
+                .arg(raised == 1 ? QStringLiteral("A bookmark") : QStringLiteral("%1 bookmarks").arg(raised))
+                .arg(kMaxBookmarkDepth)
+                .arg(raised == 1 ? QStringLiteral("comes back") : QStringLiteral("come back"),
+                     raised == 1 ? QStringLiteral("it") : QStringLiteral("them"))));
     if (!unread.isEmpty() && !bProsStop)
         repairNotes.add(RepairNote::lost("bookmark").withAmount(unread.size()).withText(
             unread.size() == 1

@@ -119,6 +119,26 @@ TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
     }
 }
 
+// A chain of bookmarks nested deeper than the repair nests them (each is
+// found through the names of all above it) comes back 64 deep: the deeper
+// ones beside the bookmark above them, named once.
+TEST_P(Bookmarks, BookmarksNestedBeyondTheDepthComeBackBesideTheOneAbove)
+{
+    constexpr quint32 first = 1000, count = 66;
+    root({first});
+    for (quint32 i = 0; i < count; ++i)
+        b.record(first + i, ClassBookmark,
+                 bookmark("B" + QByteArray::number(i), 0, i + 1 < count ? QList<quint32>{first + i + 1} : QList<quint32>{}));
+    open();
+    const QStringList got = read();
+    ASSERT_EQ(got.size(), int(count));
+    EXPECT_EQ(got.at(63), QStringLiteral("1063 in 1062 to 0: B63"));
+    EXPECT_EQ(got.at(64), QStringLiteral("1064 in 1062 to 0: B64"));
+    EXPECT_EQ(got.at(65), QStringLiteral("1065 in 1062 to 0: B65"));
+    EXPECT_EQ(notes(), QStringList({QStringLiteral("2 bookmarks nested more than 64 deep in one another come back "
+                                                   "beside the bookmark above them.")}));
+}
+
 // A bookmark record split over two data pages is read joined; the document
 // is the input again afterwards, where it was, and no joined copy is left.
 TEST_P(Bookmarks, ASplitRecordIsJoinedAndTheDocumentComesBack)
