@@ -9,6 +9,7 @@
 // nested in it stay, and is named; one InDesign refuses is named, and the
 // bookmarks nested in it go into the nearest bookmark above it that was made.
 #include "links/BookmarkScripts.h"
+#include "reader/InputGuard.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -39,7 +40,9 @@ void DocumentRebuild::WriteBookmarks()
 {
     if (bProsStop)
         return;
-    ReadBookMarkName();
+    // Read here when no story's anchor asked for them, wherever the reader
+    // stands.
+    InputGuard::readFromDocument(*this, [&] { ReadBookMarkName(); });
     QHash<quint32, quint32> storedParent; // bookmark record -> the one it is stored in
     for (const bookmarkname &b : qAsConst(bookmarkNames))
         storedParent.insert(b.recordId, b.parentId);
