@@ -147,6 +147,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // Hyperlinks to a page: every page now exists, in the document's order.
     if (!bProsStop)
         WritePageHyperlinks();
+    // Bookmarks: every text anchor they go to now exists.
+    if (!bProsStop)
+        WriteBookmarks();
 
     // 8. Layer order, visibility and locks.
     if (!layerOrder.isEmpty()) {

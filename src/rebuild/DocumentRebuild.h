@@ -443,8 +443,14 @@ public:
     void KeepPageHyperlink(const hyperlink &h, const QString &where,
                            std::function<QString(const hyperlink &)> build);
     QList<EndHyperlink> pageHyperlinkScripts;        // hyperlinks kept until every page and anchor exists
-    void ReadBookMarkName();                         // the bookmark list's names, into bookmarkNames
-    void ReadBookMarkInfo(int bookmarkId);           // locates the bookmark list and has it read
+    // Every bookmark of the document into bookmarkNames, in the bookmark
+    // panel's order (each before the ones nested in it), once per run.
+    void ReadBookMarkName();
+    bool bookmarksRead = false;
+    // Makes every bookmark of bookmarkNames, nested as stored, once every
+    // story (and so every text anchor) is written; a bookmark whose
+    // destination was not made goes to the first page and is named.
+    void WriteBookmarks();
     // The destination a text anchor of a story marks: its name and whether
     // it is a paragraph's, into the anchor's object (kind 79164).
     void ReadTextAnchor(objectapplypos &object);
@@ -452,8 +458,8 @@ public:
     // this run: a cross-reference made at the end goes to one of them, or is
     // named as having lost its destination.
     QSet<QString> anchorsMade;
-    // The bookmark records a bookmark has been made for in this run: the
-    // document's list is read again for every page object, and each of its
-    // bookmarks is made once.
-    QList<quint32> bookmarksWritten;
+    // The text anchors the stories' anchors were made as in this run, by
+    // the record of the anchor and of its destination: the name a bookmark
+    // finds its destination by.
+    QHash<quint32, QString> textAnchorsMade;
 };

@@ -47,6 +47,10 @@ constexpr quint32 ClassBookmark = 0x1353C;
 // "Paragraph Number" hold one for each paragraph they point to, and no
 // bookmark beside it.
 constexpr quint32 ClassParagraphDestination = 0x13504;
+// A bookmark of the document's bookmark panel: its name, the bookmarks
+// nested in it and its destination's record (TagObjectName). The root
+// record's TagChildRecords lists the document's own (top-level) ones.
+constexpr quint32 ClassDocumentBookmark = 0x1354C;
 constexpr quint32 ClassFootnote = 0x24F;
 constexpr quint32 ClassNote = 0xA429;
 // A placed file's link, and the graphic item that can hold its stored original.
