@@ -42,6 +42,9 @@ constexpr qint64 kRestTriesPerBlock = 32;
 // The fewest words that text found on the pages in a piece that begins no
 // record must hold to be taken for a story's.
 constexpr int kFewestFoundWords = 4;
+// The most bytes a record longer than a page may lack for its head to be
+// probed for whether the rest's own bytes decide that a rest fits.
+constexpr qint64 kRestProbe = 64 * 1024;
 // The most bytes of such rests kept in memory between tries.
 constexpr qint64 kRestBytesKept = 64 * 1024 * 1024;
 
@@ -610,10 +613,13 @@ void DocumentReader::RawRecovery()
             // Whether the record's words can be read with a rest at all, and
             // whether the rest's own bytes decide it: when they do not, the
             // first rest of the length is as good as any.
+            // (A record that lacks more than a probe's worth is tried with
+            // each rest as it is.)
             ChainRecords::Words words;
-            qint64 decidedBy = 0;
-            const bool anyRest = ChainRecords::words(ByteReader(head + QByteArray(int(qMin<qint64>(lacking, budget)), '\0')),
-                                                     TagStoryText, words, &decidedBy);
+            qint64 decidedBy = head.size() + 1;
+            const bool anyRest = lacking > kRestProbe
+                || ChainRecords::words(ByteReader(head + QByteArray(int(lacking), '\0')), TagStoryText, words,
+                                       &decidedBy);
             const bool restDecides = decidedBy > head.size();
             if (!restDecides && !anyRest)
                 return QByteArray();
