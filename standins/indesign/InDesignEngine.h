@@ -57,7 +57,9 @@ QString evaluateInRuntime(const QString &expression); // a runtime call whose re
 void resetEngine(); // also shows InDesign again
 // Hides InDesign (the System Events hide) or shows it.
 void setHidden(bool hidden);
-void setTimeoutMs(int ms);
+// How much of the engine thread's CPU time one script may use before it is
+// interrupted and recorded as failed (0: no limit).
+void setCpuLimitMs(int ms);
 
 } // namespace InDesign
 } // namespace StandIn
