@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJSEngine>
@@ -115,6 +116,24 @@ int Host::renderPages(const QString &pagesJson, const QString &macFolder) const
 bool Host::storyOverset(const QString &storyJson) const
 {
     return PageRenderer::storyOverset(QJsonDocument::fromJson(storyJson.toUtf8()).object());
+}
+
+QString Host::oversetGoOn(int serial, bool restart, const QString &framesJson, const QString &blocksJson,
+                          bool moreBlocks)
+{
+    if (restart || !m_oversetCheck) {
+        if (!restart)
+            return QStringLiteral("lost");
+        m_oversetCheck.reset(new PageRenderer::OversetCheck);
+        m_oversetSerial = serial;
+    } else if (serial != m_oversetSerial) {
+        return QStringLiteral("lost");
+    }
+    using Result = PageRenderer::OversetCheck::Result;
+    const Result r = m_oversetCheck->goOn(QJsonDocument::fromJson(framesJson.toUtf8()).array(),
+                                          QJsonDocument::fromJson(blocksJson.toUtf8()).array(), moreBlocks);
+    return r == Result::Overset ? QStringLiteral("overset") : r == Result::Fits ? QStringLiteral("fits")
+                                                                                : QStringLiteral("more");
 }
 
 QString Host::schema() const

@@ -209,7 +209,18 @@ function getProp(n, key) {
 // others (hidden, ...) may be given in add()'s withProperties.
 var FIXED = { id: 1, index: 1, isValid: 1, parent: 1, length: 1, name: 0 };
 
+// Edits that may change how a story's text is laid out: every property set
+// and method call but those of page items, pages and spreads (the frames a
+// story flows through are compared one by one instead). A story's overset
+// check keeps what it laid out only while this count stays as it was.
+var LAYOUT_EDITS = 0;
+function layoutEdit(n) {
+    if (n.isText || !(isA(n, 'PageItem') || n.cls === 'Page' || n.cls === 'Spread' || n.cls === 'MasterSpread'))
+        ++LAYOUT_EDITS;
+}
+
 function setProp(n, key, value, creating) {
+    layoutEdit(n);
     var I = info(n.cls);
     var p = I.props[key];
     if (!p) {
@@ -258,6 +269,7 @@ function applyProperties(n, obj, creating) {
 }
 
 function callMethod(n, key, args) {
+    layoutEdit(n);
     checkArguments(n, key, args);
     if (n.refusedWhileLocked && n.refusedWhileLocked[key])
         throw fail("Cannot " + key + ': ' + nameOf(n) + ' is locked.', ERR.state);

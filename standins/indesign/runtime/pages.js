@@ -90,7 +90,7 @@ function facing(d) {
 }
 function docPages(d) {
     var out = [];
-    d.spreadList.forEach(function (s) { out = out.concat(s.pageList); });
+    d.spreadList.forEach(function (s) { Array.prototype.push.apply(out, s.pageList); });
     return out;
 }
 
@@ -127,7 +127,7 @@ function shufflePages(d) {
                 it.page = pageOfItem(it);
                 items.push(it);
             });
-            pages = pages.concat(s.pageList);
+            Array.prototype.push.apply(pages, s.pageList);
         });
         // Emptied in place: collections hold on to these lists.
         run.forEach(function (s) {
