@@ -1,4 +1,5 @@
-// book-builder FOLDER [DOCUMENTS] [SEED]: writes synthetic documents of book
+// book-builder FOLDER [DOCUMENTS] [SEED] [STORIES] [CHARACTERS]: writes
+// synthetic documents of book
 // length with the document builder, for measuring what a repair gets back of
 // long stories when a page is lost (tests/tools/measure/chains.py). Each
 // document holds five to seven stories of 20,000 to 60,000 characters,
@@ -6,7 +7,10 @@
 // shape, a text-length chain and an anchored-object chain, each with its
 // list), each in a frame on a page of its own, with character runs and two
 // tables anchored in its text, one after its middle. The
-// documents alternate between the two byte orders. Prints the path of each.
+// documents alternate between the two byte orders. STORIES and CHARACTERS,
+// where given, fix how many stories each document holds and how long each
+// is (for measuring how a repair's time grows with them). Prints the path of
+// each.
 #include "layout/LayoutDocument.h"
 #include "layout/PageItemDocument.h"
 #include "support/DocumentBuilder.h"
@@ -162,15 +166,18 @@ QList<quint32> addStory(DocumentBuilder &b, Ids &ids, QRandomGenerator &random, 
     return frameIds;
 }
 
-QByteArray book(DocumentBuilder::Order order, quint32 seed)
+// stories, characters: how many stories of how many characters (0: as
+// the seed draws them).
+QByteArray book(DocumentBuilder::Order order, quint32 seed, int storyCount, int storyLength)
 {
     QRandomGenerator random(seed);
     DocumentBuilder b(order);
     Ids ids;
     QList<quint32> frames;
-    const int stories = 5 + random.bounded(3);
+    const int stories = storyCount > 0 ? storyCount : 5 + random.bounded(3);
     for (int s = 0; s < stories; ++s) {
-        const int characters = 20000 + random.bounded(40001);
+        const int drawn = 20000 + random.bounded(40001);
+        const int characters = storyLength > 0 ? qMax(storyLength, 1000) : drawn;
         const int records = qBound(5, characters / 4000 + random.bounded(3) - 1, 15);
         frames += addStory(b, ids, random, characters, records);
     }
@@ -206,11 +213,13 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     const int documents = args.size() > 2 ? args.at(2).toInt() : 3;
     const quint32 seed = args.size() > 3 ? args.at(3).toUInt() : 48;
+    const int stories = args.size() > 4 ? qBound(0, args.at(4).toInt(), 5000) : 0;
+    const int characters = args.size() > 5 ? qBound(0, args.at(5).toInt(), 10000000) : 0;
     for (int d = 0; d < documents; ++d) {
         const QString path = folder.filePath(QStringLiteral("book%1.indd").arg(d + 1));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(book(d % 2 ? DocumentBuilder::Order::Big : DocumentBuilder::Order::Little, seed + quint32(d))) < 0) {
+            || f.write(book(d % 2 ? DocumentBuilder::Order::Big : DocumentBuilder::Order::Little, seed + quint32(d), stories, characters)) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
