@@ -166,6 +166,8 @@ TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
         "if (f.parentStory.characters.item(8).pointSize != 24) throw new Error('style size');\n"
         "if (f.parentStory.paragraphs.item(0).justification != Justification.CENTER_ALIGN) throw new Error('just');\n"
         "if (f.parentStory.paragraphs.item(1).pointSize != 12) throw new Error('second paragraph');\n"
+        // Text without formatting of its own is one run, as before the save.
+        "if (f.parentStory.textStyleRanges.length != 3) throw new Error('runs: ' + f.parentStory.textStyleRanges.length);\n"
         "if (f.fillColor.name != 'Brick') throw new Error('fill');\n"
         "if (myDocument.pages.length != 2) throw new Error('pages');\n"
         "if (myDocument.masterSpreads.item('A-Master').namePrefix != 'A') throw new Error('master');\n"
