@@ -114,6 +114,10 @@ function keepsPages(s) {
 // pages allow; a spread left without pages goes.
 function shufflePages(d) {
     var isFacing = facing(d);
+    // keepsPages for every spread, its document's part asked once: a page
+    // added at the end reshuffles the whole document.
+    var docKeeps = getProp(prefs(d), 'allowPageShuffle') === false;
+    var keeps = function (s) { return docKeeps || s.props.allowPageShuffle === false; };
     var out = [];
     var run = [];
     var offset = 0; // position in the document of the next page
@@ -156,7 +160,7 @@ function shufflePages(d) {
         run = [];
     }
     d.spreadList.forEach(function (s) {
-        if (!keepsPages(s)) {
+        if (!keeps(s)) {
             run.push(s);
             return;
         }
