@@ -138,12 +138,15 @@ function shufflePages(d) {
             s.pageList.length = 0;
             s.items.length = 0;
         });
-        var spare = run.slice();
+        // The run's spreads taken again in order (by index: taking each
+        // from the front of the list would cost the whole list each time).
+        var spare = run;
+        var nextSpare = 0;
         var first = null;
         var cur = null;
         pages.forEach(function (p) {
             if (!cur || !isFacing || offset % 2 === 1) {
-                cur = spare.length ? spare.shift() : freshSpread(d);
+                cur = nextSpare < spare.length ? spare[nextSpare++] : freshSpread(d);
                 out.push(cur);
                 first = first || cur;
             }
@@ -156,7 +159,8 @@ function shufflePages(d) {
             it.owner = s;
             insertInto(s.items, it);
         });
-        spare.forEach(function (s) { out.push(s); });
+        for (; nextSpare < spare.length; ++nextSpare)
+            out.push(spare[nextSpare]);
         run = [];
     }
     d.spreadList.forEach(function (s) {
