@@ -1,8 +1,10 @@
 // How a repair through the InDesign stand-in grows with what a document
 // holds: each benchmark repairs built books (support/BookDocument.h) of
 // growing size end to end, through every script of the run, and reports the
-// time per unit of what grew. A counter that stays flat as the argument
-// doubles is time growing linearly.
+// time per unit of what grew, on the clock and in the CPU time of the whole
+// process (the repair thread and the stand-in's engine thread, whatever else
+// the machine runs). A counter that stays flat as the argument doubles is
+// time growing linearly.
 //
 // - BM_BookPreview/<stories>: the preview repair of a book of that many
 //   stories of 20,000 characters each (seconds_per_story).
@@ -21,10 +23,22 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <string>
+
 namespace {
+
+// The CPU time this process has used, in seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 struct Repaired {
     double seconds = 0;
+    double cpuSeconds = 0;
     int pages = 0;
     bool previewMade = false;
 };
@@ -35,9 +49,11 @@ Repaired repairBook(RepairRun::Mode mode, int stories, int characters)
     const QByteArray book = BookDocument::book(DocumentBuilder::Order::Little, 48, stories, characters);
     QElapsedTimer t;
     t.start();
+    const double cpu = processCpuSeconds();
     const HeadlessRepair::Report r = HeadlessRepair::repair(mode, book, QStringLiteral("book.indd"));
     Repaired out;
     out.seconds = t.nsecsElapsed() / 1e9;
+    out.cpuSeconds = processCpuSeconds() - cpu;
     out.pages = r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("pages")).toInt();
     out.previewMade = r.json.value(QStringLiteral("result")).toString() == QStringLiteral("FilePreview");
     return out;
@@ -45,18 +61,20 @@ Repaired repairBook(RepairRun::Mode mode, int stories, int characters)
 
 void run(benchmark::State &state, RepairRun::Mode mode, int stories, int characters, double units, const char *perUnit)
 {
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     int pages = 0;
     bool made = true;
     for (auto _ : state) {
         const Repaired r = repairBook(mode, stories, characters);
         seconds += r.seconds;
+        cpuSeconds += r.cpuSeconds;
         pages = r.pages;
         made = made && r.previewMade;
     }
     if (!made)
         state.SkipWithError("the run made no preview");
     state.counters[perUnit] = seconds / double(state.iterations()) / units;
+    state.counters[std::string("cpu_") + perUnit] = cpuSeconds / double(state.iterations()) / units;
     state.counters["pages"] = pages;
 }
 
