@@ -80,12 +80,19 @@ function pageItemCollection(key) {
             };
         }
         if (owner.cls === 'Document') {
+            // Gathered from every spread once, and again only after the
+            // model changed: a script that walks a document's frames by index
+            // asks for the list at every step.
+            var gathered = null;
             return {
                 list: function () {
+                    if (gathered && gathered.edits === MODEL_EDITS)
+                        return gathered.list;
                     var out = [];
                     owner.spreadList.forEach(function (s) {
                         containerItems(s).forEach(function (it) { if (matches(kind, it)) out.push(it); });
                     });
+                    gathered = { edits: MODEL_EDITS, list: out };
                     return out;
                 },
                 add: function (args) { return addItem(owner.spreadList[0], c, args, kind, owner.spreadList[0].pageList[0]); }

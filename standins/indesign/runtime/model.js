@@ -219,8 +219,22 @@ function layoutEdit(n) {
         ++LAYOUT_EDITS;
 }
 
+// Every change a script can make to the model passes through a property set
+// or a method call (and lists change through insertInto and removeNode): the
+// count of them says whether a list gathered from the whole document still
+// stands. Counted before and after, so that a list gathered while a change
+// is under way is not taken for the list after it.
+var MODEL_EDITS = 0;
 function setProp(n, key, value, creating) {
     layoutEdit(n);
+    ++MODEL_EDITS;
+    try {
+        setPropNow(n, key, value, creating);
+    } finally {
+        ++MODEL_EDITS;
+    }
+}
+function setPropNow(n, key, value, creating) {
     var I = info(n.cls);
     var p = I.props[key];
     if (!p) {
@@ -270,6 +284,14 @@ function applyProperties(n, obj, creating) {
 
 function callMethod(n, key, args) {
     layoutEdit(n);
+    ++MODEL_EDITS;
+    try {
+        return callMethodNow(n, key, args);
+    } finally {
+        ++MODEL_EDITS;
+    }
+}
+function callMethodNow(n, key, args) {
     checkArguments(n, key, args);
     if (n.refusedWhileLocked && n.refusedWhileLocked[key])
         throw fail("Cannot " + key + ': ' + nameOf(n) + ' is locked.', ERR.state);
