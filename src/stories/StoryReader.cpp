@@ -120,6 +120,17 @@ struct Payload : ByteReader {
         }
         return false;
     }
+    // The first byte from `from` up to `to` that could not be read (`to`
+    // when all of them were).
+    qint64 firstUnread(qint64 from, qint64 to) const
+    {
+        qint64 first = to;
+        for (const auto &hole : holes) {
+            if (to > hole.first && (hole.second < 0 || from < hole.first + hole.second))
+                first = qMin(first, qMax(from, hole.first));
+        }
+        return first;
+    }
 };
 
 // What one record of a chain gave when it was scanned.
@@ -574,12 +585,27 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             link.added += decoded.size();
             addCharacters(r, decoded);
         } else {
-            // Its runs could not be read: its characters keep their places
-            // (a character takes at least one of its bytes, and the part
-            // lies in its record).
-            padPart(boundedLoss(r, m_record,
-                                qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8)),
-                                Kind::Text));
+            // Its runs reach into a stretch that could not be read: the
+            // runs before that stretch come back, and so does the end of
+            // the part after it where its runs can be told apart; only the
+            // characters in between keep their places unread (a character
+            // takes at least one of its bytes, and the part lies in its
+            // record).
+            const qint64 runsAt = pos + 8;
+            const qint64 runsEnd = qMin<qint64>(runsAt + qint64(runBytes), p.bytes().size());
+            const qint64 lostFrom = p.firstUnread(runsAt, runsEnd);
+            const QString before = StoryResync::runsBefore(p.bytes(), runsAt, lostFrom, bBigEndian);
+            const qint64 lostTo = holeEnd(p.holes, lostFrom, p.bytes().size());
+            QString after;
+            if (lostTo < runsEnd && runsAt + qint64(runBytes) <= p.bytes().size() && !p.inHole(lostTo, runsEnd))
+                StoryResync::partEnd(p.bytes(), lostTo, runsEnd, bBigEndian, after);
+            const qint64 characters =
+                qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8));
+            link.added += before.size();
+            addCharacters(r, before);
+            padPart(boundedLoss(r, m_record, qMax<qint64>(0, characters - before.size() - after.size()), Kind::Text));
+            link.added += after.size();
+            addCharacters(r, after);
             link.cut = true;
         }
         pos += 8 + qint64(runBytes);

@@ -49,6 +49,37 @@ bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian
     return damage.repairedRuns == 0 && damage.unreadableRuns == 0 && quint32(decoded.size()) == characters;
 }
 
+QString runsBefore(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian)
+{
+    QString out;
+    end = qMin<qint64>(end, bytes.size());
+    if (pos < 0 || end <= pos)
+        return out;
+    // A run cut at `end` gives the characters before it (TextRuns cuts a run
+    // at the end of the bytes it is given).
+    TextRuns::decode(bytes, pos, quint32(end - pos), bigEndian, TextRuns::Units::Story, out);
+    return out;
+}
+
+bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out)
+{
+    end = qMin<qint64>(end, bytes.size());
+    if (from < 0 || end <= from)
+        return false;
+    const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qint64 s = from; s <= end; ++s) {
+        if (TextRuns::fills(bytes, s, end, bigEndian)) {
+            for (qint64 i = from; i < s; ++i)
+                out += QChar(ushort(raw[i]));
+            TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, out);
+            return true;
+        }
+        if (s < end && !textByte(raw[s]))
+            return false;
+    }
+    return false;
+}
+
 Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts)
 {
     Found out;
@@ -75,20 +106,8 @@ Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian
         out.found = true;
         out.parts = parts;
         out.wordsAt = pos;
-        // The end of the part before them: 8-bit text whose header was lost,
-        // then whole runs up to q. The shortest stretch of such text that
-        // the runs after it fill exactly; none when nothing fits.
-        const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
-        for (qint64 s = from; s <= q; ++s) {
-            if (TextRuns::fills(bytes, s, q, bigEndian)) {
-                for (qint64 i = from; i < s; ++i)
-                    out.text += QChar(ushort(raw[i]));
-                TextRuns::decode(bytes, s, quint32(q - s), bigEndian, TextRuns::Units::Story, out.text);
-                break;
-            }
-            if (s < q && !textByte(raw[s]))
-                break;
-        }
+        // The end of the part before them; none when nothing fits.
+        partEnd(bytes, from, q, bigEndian, out.text);
         out.tailCharacters = out.text.size();
         for (qint64 at = q; at < pos; at += 4 + qint64(in.u32(at)))
             TextRuns::decode(bytes, at + 8, in.u32(at) - 4, bigEndian, TextRuns::Units::Story, out.text);

@@ -28,6 +28,19 @@ struct Found {
 // to exactly that many characters with no damage.
 bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian);
 
+// The characters of the runs from `pos` up to `end`, where the bytes that
+// could be read stop: every run before it, and of a run that reaches past it
+// the characters before it.
+QString runsBefore(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian);
+
+// The end of a part whose start could not be read, from `from` (the first
+// byte after what could not be read) up to `end`, where the part ends: 8-bit
+// text whose run header was lost, then whole runs up to `end`; the shortest
+// such stretch that the runs after it fill exactly. False, with nothing
+// added, where no stretch fits (what follows may be the middle of a UTF-16
+// run, or damage): nothing is taken for text then.
+bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out);
+
 // Searches `bytes` from `from` (the first byte after what could not be read)
 // up to `end` for the parts of a story-text record, at most `maxParts` of
 // them; the words after them must lie before `end`. Bounded: the first part
