@@ -62,6 +62,7 @@ struct Gap {
     bool partly = false;    // some of the record could be read
     bool last = false;      // the chain ended with it
     bool restFound = true;  // the chain went on after it, or ended with it
+    qint64 writtenBytes = -1; // text written over: the bytes that do not read as text (-1: none)
 };
 
 // The state of the story being read that does not live in ReadRecords.
@@ -258,6 +259,8 @@ private:
     void noteDamagedRuns(const TextRuns::Damage &damage);
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     bool resync(const Payload &p, qint64 &pos, int maxParts);
+    bool resyncWritten(const Payload &p, qint64 &pos, int maxParts);
+    void readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters);
     void padPart(qint64 n);
     void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
     void anchoredKind(objectapplypos &object, quint32 kind);
@@ -522,6 +525,73 @@ bool StoryScan::resync(const Payload &p, qint64 &pos, int maxParts)
     return true;
 }
 
+// Text runs written over (their bytes do not read as text): the characters
+// they held keep their places unread, and the note names them with the
+// bytes left out.
+void noteWritten(Link &link, quint32 record, qint64 at, qint64 characters, qint64 bytes)
+{
+    link.added += qMax<qint64>(0, characters);
+    if (characters <= 0)
+        return; // what was written over held no character the part lacks
+    Gap gap;
+    gap.kind = Kind::Text;
+    gap.record = record;
+    gap.at = at;
+    gap.characters = characters;
+    gap.partly = true;
+    gap.writtenBytes = bytes;
+    g_story.gaps.append(gap);
+}
+
+// A part whose runs do not read as text whole: what holds text before and
+// after the damage is read, what lies between is named.
+void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters)
+{
+    const StoryResync::DamagedRuns d = StoryResync::damagedRuns(p.bytes(), runsAt, runsEnd, bBigEndian, characters);
+    m_text.added += d.before.size();
+    addCharacters(r, d.before);
+    const qint64 at = g_story.stored;
+    const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, characters - d.before.size() - d.after.size()),
+                                    Kind::Text);
+    padText(r, lost);
+    noteWritten(m_text, m_record, at, lost, d.damagedTo - d.damagedFrom);
+    m_text.added += d.after.size();
+    addCharacters(r, d.after);
+}
+
+// A part whose length was written over (it reaches past what the record
+// holds): the runs after its header that hold text are read, the parts
+// after the damage are found again by what they hold, and what lies
+// between is named. False when no part after it could be found.
+bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts)
+{
+    const qint64 end = p.bytes().size();
+    const qint64 runsAt = qMin<qint64>(pos + 8, end);
+    const qint64 damagedFrom = TextRuns::textRunsEnd(p.bytes(), runsAt, end, bBigEndian);
+    const StoryResync::Found found =
+        StoryResync::textAfter(p.bytes(), damagedFrom, end, bBigEndian, maxParts, true);
+    if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
+        return false;
+    QString before;
+    TextRuns::decode(p.bytes(), runsAt, quint32(damagedFrom - runsAt), bBigEndian, TextRuns::Units::Story, before);
+    m_text.added += before.size();
+    addCharacters(r, before);
+    const qint64 at = g_story.stored;
+    // What the record says it holds; a record that does not say (a story of
+    // one record) holds what its main text still lacks.
+    const qint64 held = qint64(p.u32(found.wordsAt));
+    const qint64 lacking = held > 0 ? held - m_text.added - found.text.size()
+        : g_story.lengthsKnown ? qint64(TotalTextLen) - g_story.stored - found.text.size()
+                               : 0;
+    const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, lacking), Kind::Text);
+    padText(r, lost);
+    noteWritten(m_text, m_record, at, lost, qMax<qint64>(0, found.keptFrom - damagedFrom));
+    m_text.added += found.text.size();
+    addCharacters(r, found.text);
+    pos = found.wordsAt;
+    return true;
+}
+
 // The words after a chain's entries, at `pos` (unless the entries' place is
 // lost): the characters the record covers, the record before it and the one
 // it goes on in, which ends the scan.
@@ -577,13 +647,41 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         ++read;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
+        // In a payload read whole, a part that reaches into the words after
+        // the parts (or past them) had its length written over.
+        if (!countDamaged && p.holes.isEmpty() && p.bytes().size() >= qint64(p.length)
+            && (partLength < 4 || pos + 8 + qint64(runBytes) + 12 > p.bytes().size())
+            && resyncWritten(p, pos, int(qMin<quint32>(parts - read, 0xFFFF)))) {
+            placeLost = false;
+            break;
+        }
         // A part that claims more than the payload holds is read as far as
         // it goes.
         if (!p.inHole(pos + 8, pos + 8 + qint64(runBytes))) {
+            const qint64 runsAt = pos + 8;
+            const qint64 runsEnd = qMin<qint64>(runsAt + qint64(runBytes), p.bytes().size());
+            const qint64 characters = p.u32(pos + 4);
             QString decoded;
-            TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &damage);
-            link.added += decoded.size();
-            addCharacters(r, decoded);
+            TextRuns::Damage partDamage;
+            TextRuns::decode(p.bytes(), runsAt, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &partDamage);
+            // Runs that fill their part and hold text are the part's text
+            // (its count may be what was damaged); so are runs a damaged
+            // header type was repaired in, where they give the part's count.
+            // Anything else was written over.
+            const bool text = TextRuns::fillsWithText(p.bytes(), runsAt, runsEnd, bBigEndian);
+            const bool repaired = partDamage.repairedRuns > 0 && partDamage.unreadableRuns == 0
+                && decoded.size() == characters;
+            // A part the payload does not hold whole is read as far as it
+            // goes.
+            const bool inPayload = runsAt + qint64(runBytes) <= p.bytes().size();
+            if (text || repaired || !inPayload) {
+                damage.unreadableRuns += inPayload ? 0 : partDamage.unreadableRuns;
+                damage.repairedRuns += partDamage.repairedRuns;
+                link.added += decoded.size();
+                addCharacters(r, decoded);
+            } else {
+                readDamagedPart(p, runsAt, runsEnd, characters);
+            }
         } else {
             // Its runs reach into a stretch that could not be read: the
             // runs before that stretch come back, and so does the end of
@@ -1380,8 +1478,14 @@ void noteGaps(DocumentRebuild &r)
             const QString lost = gap.characters >= 0
                 ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
                 : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
-            note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
-                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
+            if (gap.writtenBytes >= 0)
+                note = lost + QStringLiteral(" could not be read: the text of record %1 is damaged there (%2 that do not "
+                                             "read as text were left out).")
+                                  .arg(gap.record)
+                                  .arg(counted(gap.writtenBytes, "byte", "bytes"));
+            else
+                note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
+                    + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
             if (!gap.restFound)
                 note += QStringLiteral(" Where the story's text goes on after them could not be found.");
             else if (!gap.last)

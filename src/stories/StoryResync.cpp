@@ -43,10 +43,37 @@ bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian
     const quint32 characters = in.u32(pos + 4);
     if (partLength < 6 || characters == 0 || qint64(partLength) + 4 > end - pos)
         return false;
+    if (!TextRuns::fillsWithText(bytes, pos + 8, pos + 4 + qint64(partLength), bigEndian))
+        return false;
     QString decoded;
-    TextRuns::Damage damage;
-    TextRuns::decode(bytes, pos + 8, partLength - 4, bigEndian, TextRuns::Units::Story, decoded, &damage);
-    return damage.repairedRuns == 0 && damage.unreadableRuns == 0 && quint32(decoded.size()) == characters;
+    TextRuns::decode(bytes, pos + 8, partLength - 4, bigEndian, TextRuns::Units::Story, decoded);
+    return quint32(decoded.size()) == characters;
+}
+
+DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian, qint64 characters)
+{
+    DamagedRuns out;
+    end = qMin<qint64>(end, bytes.size());
+    pos = qBound<qint64>(0, pos, end);
+    out.damagedFrom = TextRuns::textRunsEnd(bytes, pos, end, bigEndian);
+    out.damagedTo = end;
+    TextRuns::decode(bytes, pos, quint32(out.damagedFrom - pos), bigEndian, TextRuns::Units::Story, out.before);
+    // Every start after the damage is tried once; each try walks runs
+    // until one does not hold text, which damage makes early.
+    qint64 budget = kDecodeBudget;
+    for (qint64 s = out.damagedFrom + 1; s + 2 <= end && budget > 0; ++s) {
+        budget -= 64;
+        if (!TextRuns::fillsWithText(bytes, s, end, bigEndian))
+            continue;
+        QString after;
+        TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, after);
+        if (characters >= 0 && out.before.size() + after.size() > characters)
+            continue;
+        out.after = after;
+        out.damagedTo = s;
+        break;
+    }
+    return out;
 }
 
 QString runsBefore(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian)
@@ -80,7 +107,7 @@ bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, Q
     return false;
 }
 
-Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts)
+Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts, bool written)
 {
     Found out;
     end = qMin<qint64>(end, bytes.size());
@@ -107,7 +134,20 @@ Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian
         out.parts = parts;
         out.wordsAt = pos;
         // The end of the part before them; none when nothing fits.
-        partEnd(bytes, from, q, bigEndian, out.text);
+        out.keptFrom = q;
+        if (!written) {
+            if (partEnd(bytes, from, q, bigEndian, out.text))
+                out.keptFrom = from;
+        } else {
+            const DamagedRuns tail = damagedRuns(bytes, from, q, bigEndian, -1);
+            if (tail.damagedFrom == q) {
+                out.text += tail.before; // nothing was written over: every run holds text
+                out.keptFrom = from;
+            } else {
+                out.text += tail.after;
+                out.keptFrom = tail.damagedTo;
+            }
+        }
         out.tailCharacters = out.text.size();
         for (qint64 at = q; at < pos; at += 4 + qint64(in.u32(at)))
             TextRuns::decode(bytes, at + 8, in.u32(at) - 4, bigEndian, TextRuns::Units::Story, out.text);
