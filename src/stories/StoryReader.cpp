@@ -9,6 +9,7 @@
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
 #include "layout/FrameScripts.h"
+#include "platform/Paths.h"
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
@@ -24,6 +25,7 @@
 #include "stories/StoryChains.h"
 #include "stories/StoryReading.h"
 #include "stories/StoryResync.h"
+#include "stories/StoryScripts.h"
 
 #include <QFile>
 #include <QHash>
@@ -86,6 +88,16 @@ struct StoryContext {
 };
 
 StoryContext g_story;
+
+// A note on a story that names its frame, waiting for the place in the
+// rebuilt document (DocumentRebuild::PlaceStoryNotes).
+struct PendingPlace {
+    QString note;          // the note's sentence as made
+    QString named;         // its words that name the story's frame
+    QString frame;         // the story's frame
+    qint64 character = -1; // the rebuilt character before the gap (-1: the frame itself)
+};
+QList<PendingPlace> g_pendingPlaces;
 int g_reading = 0;       // ReadTextBlock calls under way
 QList<quint32> g_nestedStories; // the records of the nested stories under way, outermost first
 
@@ -1460,15 +1472,19 @@ void noteGaps(DocumentRebuild &r)
 {
     if (bProsStop)
         return;
-    // The frame and the page of the rebuilt document it lies on, so that the
-    // user can find the place.
-    const QString page = r.RebuiltPageOf(TextFrameName);
+    // The frame; the page of the rebuilt document where the text stood is
+    // known once the document is rebuilt (PlaceStoryNotes), so that the user
+    // can find the place.
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
-        : page.isEmpty() ? QStringLiteral("the story in frame %1").arg(TextFrameName)
-                         : QStringLiteral("the story in frame %1 on %2").arg(TextFrameName, page);
+                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+    const StoryText::Written written(TotalTextString);
     QStringList notes;
+    QList<qint64> places; // per note, the rebuilt character before its gap (-1: none)
     for (const Gap &gap : qAsConst(g_story.gaps)) {
         QString note;
+        places << (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)
+                       ? qMax<qint64>(0, written.at(gap.at) - 1)
+                       : -1);
         switch (gap.kind) {
         case Kind::Text: {
             QString where = storyPlace(gap.at);
@@ -1515,13 +1531,17 @@ void noteGaps(DocumentRebuild &r)
         notes << note;
         r.WithdrawRecordReadShort(gap.record);
     }
-    if (g_story.lengthsKnown && TotalReadLen < TotalTextLen)
+    if (g_story.lengthsKnown && TotalReadLen < TotalTextLen) {
         notes << QStringLiteral("The text of %1 is shorter than the story stores: %2 of its %3 could not be read.")
                      .arg(story)
                      .arg(qint64(TotalTextLen) - TotalReadLen)
                      .arg(counted(TotalTextLen, "character", "characters"));
-    for (const QString &note : qAsConst(notes)) {
-        r.repairNotes.addOnce(RepairNote::lost("story").withRecord(g_story.record).withText(note));
+        places << -1;
+    }
+    for (int k = 0; k < notes.size(); ++k) {
+        const RepairNote note = RepairNote::lost("story").withRecord(g_story.record).withText(notes.at(k));
+        if (r.repairNotes.addOnce(note) && !TextFrameName.isEmpty() && !bForMasterPage)
+            g_pendingPlaces.append({note.text, story, TextFrameName, places.at(k)});
     }
 }
 
@@ -1660,6 +1680,7 @@ void resetState()
 {
     StoryChains::resetState();
     g_story = StoryContext();
+    g_pendingPlaces.clear();
     g_reading = 0;
     g_nestedStories.clear();
 }
@@ -1810,6 +1831,41 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
         return false;
     }
     return WriteStoryRead(id, id);
+}
+
+void DocumentRebuild::PlaceStoryNotes()
+{
+    const QList<PendingPlace> pending = g_pendingPlaces;
+    g_pendingPlaces.clear();
+    if (pending.isEmpty() || bProsStop)
+        return;
+    QList<StoryScripts::StoryPlace> places;
+    for (const PendingPlace &p : pending)
+        places.append({p.frame, p.character});
+    // InDesign writes the answers into the work folder.
+    const QString answers = Platform::workFile(QStringLiteral("StoryPlaces.txt"));
+    QFile::remove(answers);
+    CreateJSXFile(StoryScripts::storyPlacesScript(Platform::inDesignPath(answers), places));
+    QFile file(answers);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    // One line per place answered: its number, the frame, the page.
+    const QList<QByteArray> lines = file.read(qint64(pending.size()) * 512).split('\n');
+    file.close();
+    QFile::remove(answers);
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        bool numbered = false, paged = false;
+        const int k = fields.size() == 3 ? fields.at(0).toInt(&numbered) : -1;
+        const int page = fields.size() == 3 ? fields.at(2).toInt(&paged) : 0;
+        const QString frame = fields.size() == 3 ? QString::fromUtf8(fields.at(1)) : QString();
+        if (!numbered || !paged || k < 0 || k >= pending.size() || page < 1 || frame.isEmpty())
+            continue;
+        const PendingPlace &p = pending.at(k);
+        QString now = p.note;
+        now.replace(p.named, QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page));
+        repairNotes.retell(p.note, now);
+    }
 }
 
 void DocumentRebuild::ResetStoryRunState()

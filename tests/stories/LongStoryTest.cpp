@@ -7,11 +7,13 @@
 #include "StoryTestFixture.h"
 
 #include "InDesignStandIn.h"
+#include "platform/Paths.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,6 +97,16 @@ protected:
     {
         StandIn::resetAll();
         StoryFixture::TearDown();
+    }
+
+    // What the layout made before the story is read (called once the
+    // reader is made).
+    std::function<void()> laidOut;
+    void readerMade() override
+    {
+        StoryFixture::readerMade();
+        if (laidOut)
+            laidOut();
     }
 };
 VK_BOTH_BYTE_ORDERS(LongStory);
@@ -331,4 +343,37 @@ TEST_P(LongStory, ASlottedPageThatHeldTheMiddleOfSeveralRecordsCostsOnlyWhatItHe
                                                   << written.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(scripts.join(QString()).contains(QStringLiteral("myTextFrame.contents =\"") + expected + "\""));
     reader().ResetStoryRunState();
+}
+
+// The note on a gap names the page where the gap's text stood as the
+// rebuilt document numbers its pages: the frame's spread was made third
+// (its pages counted 3 then) and then moved to the front of the document,
+// as the spread order does; InDesign is asked once every page is in its
+// place.
+TEST_P(LongStory, AGapNoteNamesThePageOfTheRebuiltDocumentInItsOrder)
+{
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    startStandIn();
+    // Where the layout made the frame: the third page, before the spreads
+    // moved.
+    laidOut = [this] {
+        reader().rebuiltSpreadPages.insert(2, qMakePair(3, 1));
+        reader().rebuiltFramePages.insert(QStringLiteral("Spread2TxtFrame5"), qMakePair(3, 3));
+    };
+    Damage c{"a record the list names that the document does not hold", {41, 77, 43}, Shape::Slotted, false,
+             nullptr, 0, nullptr};
+    readLongStory(c);
+    ASSERT_TRUE(StandIn::runExtendScript(
+        QStringLiteral("var d = app.activeDocument; d.spreads.item(2).move(LocationOptions.AT_BEGINNING, d);\n")));
+    reader().PlaceStoryNotes();
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("600 characters of the story in frame Spread2TxtFrame5 on page 1 of the "
+                                          "rebuilt document, after character 1200"))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
 }
