@@ -608,7 +608,7 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts)
     const qint64 at = g_story.stored;
     // What the record says it holds; a record that does not say (a story of
     // one record) holds what its main text still lacks.
-    const qint64 held = qint64(p.u32(found.wordsAt));
+    const qint64 held = heldCharacters(r, m_record, m_text.list, qint64(p.u32(found.wordsAt)), Kind::Text);
     const qint64 lacking = held > 0 ? held - m_text.added - found.text.size()
         : g_story.lengthsKnown ? qint64(TotalTextLen) - g_story.stored - found.text.size()
                                : 0;
