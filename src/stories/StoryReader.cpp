@@ -395,6 +395,60 @@ Link textAfterLostStart(DocumentRebuild &r, quint32 id, qint64 start, qint64 len
     return link;
 }
 
+// The rest of text record `id` whose chain of split pieces was cut (a piece
+// on a page that is gone named where the record goes on): the piece that
+// ends the record is found among the blocks no block-info entry claims by
+// what it ends with, the words that close every text record of a chain (the
+// characters the chain's list gives the record, the record before it and
+// the one after it). Its content up to the end of those words; empty when
+// no block, or more than one, ends so.
+QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
+{
+    const StoryChains::List list = StoryChains::listHolding(r, id, 0, Kind::Text);
+    const int at = list.indexOf(id);
+    if (at < 0 || !r.device)
+        return QByteArray();
+    QByteArray words(12, '\0');
+    const auto put = [&](int pos, quint32 v) {
+        if (bBigEndian)
+            qToBigEndian(v, words.data() + pos);
+        else
+            qToLittleEndian(v, words.data() + pos);
+    };
+    put(0, list.entries.at(at).characters);
+    put(4, at > 0 ? list.entries.at(at - 1).id : 0);
+    put(8, at + 1 < list.entries.size() ? list.entries.at(at + 1).id : 0);
+    QSet<quint64> claimed;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        claimed.insert((quint64(info.pageKey) << 16) | info.slot);
+    QByteArray rest;
+    int found = 0;
+    for (const PageTypeInfo &page : qAsConst(r.dataPages)) {
+        if (bProsStop || found > 1)
+            break;
+        const qint64 base = BlockAccess::pageStart(quint32(page.pageNumber));
+        const ByteReader bytes = BlockAccess::pageBytesAt(r.device, base, BlockAccess::kPageSize);
+        for (int slot = 1; slot <= BlockAccess::kMaxSlot; ++slot) {
+            const quint32 offset = bytes.u32(BlockAccess::kSlotTableTop - 4 * slot);
+            if (offset == 0 || offset + 16 > quint32(BlockAccess::kTrailerOffset)
+                || claimed.contains((quint64(page.key) << 16) | quint32(slot)))
+                continue;
+            const quint16 length = bytes.u16(offset);
+            if (bytes.u16(offset + 2) != slot || length < 16 || offset + length > quint32(BlockAccess::kTrailerOffset))
+                continue;
+            // The words end the content, or lie a few bytes of padding before its end.
+            const QByteArray content = bytes.bytes().mid(int(offset) + 4, length - 4);
+            const int words_at = content.lastIndexOf(words);
+            if (words_at < 0 || words_at + 12 < content.size() - 16)
+                continue;
+            if (++found > 1)
+                break;
+            rest = content.left(words_at + 12);
+        }
+    }
+    return found == 1 ? rest : QByteArray();
+}
+
 // Reads record `id` and, when its content begins with a story record,
 // scans that payload as part of the story being read. Every record is
 // followed once per story, and no more records than the document holds.
@@ -443,8 +497,30 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
                 QFile joined(path);
                 if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     return;
+                qint64 listed = 0; // the record's content, as its pieces' entries give it
+                for (const BlockInfo &piece : qAsConst(r.recordPieces))
+                    listed += piece.length;
                 BlockAccess::joinRecordPieces(r, joined, &spans);
                 r.recordPieces.clear();
+                // A record whose end was lost with a piece of a chain of
+                // split pieces (the piece whose page is gone named where the
+                // record goes on): the piece that ends the record, found by
+                // its words, ends the stretch that was lost, which is as long
+                // as the pieces' entries leave for it.
+                const qint64 size = joined.size();
+                BlockAccess::ContentSpan *last = spans.isEmpty() ? nullptr : &spans.last();
+                if (last && (last->length < 0 || last->position + last->length == size)
+                    && r.RecordClass(id) == ClassStory) {
+                    const QByteArray rest = restOfCutRecord(r, id);
+                    const qint64 lostLength =
+                        last->length < 0 ? listed - last->position - rest.size() : last->length - rest.size();
+                    if (!rest.isEmpty() && lostLength >= 0 && lostLength <= FileSize) {
+                        joined.seek(last->position);
+                        joined.write(QByteArray(int(lostLength), '\0'));
+                        joined.write(rest);
+                        last->length = lostLength;
+                    }
+                }
             }
             Holes holes;
             for (const BlockAccess::ContentSpan &span : qAsConst(spans))

@@ -179,12 +179,15 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          3870,
          "330 characters of the story in frame Spread2TxtFrame5, after character 5070, right after the words \"...b0635 b0636 b0637 b0638 b0639 b0640 b0641 b0642 b0643 b0644\", could not be read: part of "
          "record 42, text record 2 of 3, lies"},
-        {"the slotted rest on a page that is gone",
+        // The rest's entry names a page that is gone, but its block is
+        // where it was: no entry claims it, and its words (the record's
+        // characters, the records before and after it) say whose end it is.
+        {"the slotted rest's entry naming a page that is gone",
          {41, 42, 43}, Shape::WholePageAndRest, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
              DocumentBuilder::putU32(doc, piece(b, 42, 1).infoEntry + 12, 0xFFFF);
          },
-         3870, "330 characters of the story in frame Spread2TxtFrame5, after character 5070, right after the words \"...b0635 b0636 b0637 b0638 b0639 b0640 b0641 b0642 b0643 b0644\", could not be read: part"},
+         4200, nullptr},
         {"record ids that descend, the middle one on a page that is gone",
          {90, 70, 50}, Shape::Slotted, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {

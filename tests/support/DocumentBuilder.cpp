@@ -382,7 +382,12 @@ QByteArray DocumentBuilder::build()
             p.continuationSlot = next.slot;
             p.chainPages = chainPages;
             placed << p;
-            infos << Info{r.id, p.length, p.slot, p.key};
+            // As real documents list a split block: by the content of all
+            // its pieces.
+            int content = 0;
+            for (const QByteArray &part : r.parts)
+                content += part.size();
+            infos << Info{r.id, quint16(qMin(content, 0xFFFF)), p.slot, p.key};
             break;
         }
         case Kind::Multi:
