@@ -306,7 +306,10 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
 // The whole page of a text record in the middle of a book chapter's one long
 // story zeroed (text records 18 and 9 of 27; the rest of each record lies on
 // another page): the rest of the record and the text after it come back, and
-// only the characters the page held are named lost, where they were.
+// only the characters the page held are named lost, where they were. The
+// note names the page as the rebuilt document numbers it: the frame's spread
+// is made 18th but is the document's first (the stand-in answers that the
+// thread's first frame holds every character).
 TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
 {
     SKIP_WITHOUT_CORPUS();
@@ -317,14 +320,14 @@ TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
     };
     const Case cases[] = {
         {301,
-         "3781 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
+         "3781 characters of the story in frame Spread17TxtFrame2 on page 2 of the rebuilt document, after character "
          "60944, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
          "read: part of record "
          "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "understanding of data availability and provide an"},
         {250,
-         "3739 characters of the story in frame Spread17TxtFrame2 on page 35 of the rebuilt document, after character "
+         "3739 characters of the story in frame Spread17TxtFrame2 on page 2 of the rebuilt document, after character "
          "19632, right after the words \"...(Office of the Vice President, 2022). Similarly, Section\", could not be "
          "read: part of record "
          "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "

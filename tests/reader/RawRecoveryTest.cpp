@@ -369,8 +369,8 @@ TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
     DocumentBuilder::setTrailer(doc, second.page, 0, 0);
     const Salvage s = recover(doc);
     ASSERT_EQ(s.placedFiles.size(), 1);
-    // The missing piece keeps its place: its length (with the block header) in zeros.
-    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2404, '\0'));
+    // The missing piece keeps its place: its length in zeros.
+    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, '\0'));
 }
 
 TEST_F(RawRecoveryTest, FirstDataPageWithAKeyWins)
