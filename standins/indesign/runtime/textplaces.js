@@ -141,6 +141,21 @@ function framesHolding(s, from, to, depth) {
         return [];
     return frameIndicesIn(s, from, to).map(function (i) { return s.frames[i]; });
 }
+// Where story st stands: per frame in thread order, the first of its
+// characters that frame holds (-1: it holds none), and the first character
+// of its overset text (-1: none).
+function frameStarts(st) {
+    var starts = st.frames.map(function () { return -1; });
+    if (!st.text.length)
+        return { starts: starts, overset: -1 };
+    if (!st.frames.length)
+        return { starts: starts, overset: 0 };
+    var p = placesOf(st);
+    for (var k = p.at.length - 1; k >= 0; --k)
+        if (p.at[k] < p.overset)
+            starts[p.frame[k]] = p.at[k];
+    return { starts: starts, overset: p.overset < st.text.length ? p.overset : -1 };
+}
 beh('Text*', 'get', 'parentTextFrames', function (n) {
     return framesHolding(n.story, n.start, n.end, 0).map(px);
 });
