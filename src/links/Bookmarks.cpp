@@ -7,6 +7,7 @@
 // or a name that reaches past its record reads nothing, and a record met
 // twice (a bookmark nested in itself, or in two parents) is read once.
 #include "links/Bookmarks.h"
+#include "links/LinkDestinationKeys.h"
 #include "reader/ByteReader.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
@@ -138,31 +139,6 @@ bool marksAParagraph(const BookmarkAnchor &anchor)
     return anchor.destinationClass == ClassParagraphDestination && !anchor.destinationName.isEmpty();
 }
 
-QList<quint32> topLevelBookmarks(const ByteReader &root)
-{
-    constexpr int kBookmarkList = 2; // after the hyperlinks' sources and the hyperlinks
-    QList<quint32> ids;
-    walkAttributes(root, kBookmarkWalk, [&](const Attribute &a) {
-        if (a.tag != TagChildRecords)
-            return Step::unknown();
-        qint64 at = a.payload + 6;
-        for (int list = 0; list <= kBookmarkList; ++list) {
-            const quint32 count = root.u32(at);
-            if (at + 4 > a.end || qint64(count) > (a.end - at - 4) / 4)
-                return Step::stop();
-            at += 4;
-            for (quint32 i = 0; i < count && list == kBookmarkList; ++i) {
-                const quint32 id = root.u32(at + 4 * qint64(i));
-                if (id != 0)
-                    ids.append(id);
-            }
-            at += 4 * qint64(count);
-        }
-        return Step::stop();
-    });
-    return ids;
-}
-
 const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId)
 {
     for (const bookmarkname &b : bookmarks)
@@ -235,8 +211,9 @@ void DocumentRebuild::ReadBookMarkName()
         }
     };
 
-    const QList<quint32> top = topLevelBookmarks(contentOf(*this, DocumentRootRecordId));
-    for (const quint32 id : top)
+    // The document's own, in the panel's order, as its table of links lists
+    // them; a table that cannot be read whole lists none.
+    for (const quint32 id : LinkDestinations().bookmarks)
         place(id, 0);
 
     // Bookmark records the root's list does not reach (a list lost or cut

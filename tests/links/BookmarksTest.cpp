@@ -91,14 +91,21 @@ TEST_P(Bookmarks, DamagedListsAndRecordsReadOnlyWhatTheyHold)
 }
 
 // Bookmark records the root's list does not reach (its count reaches past
-// the list, or it names none) come back after the others, in the record
-// table's order, each with the ones nested in it, and are named.
+// the list, it names none, or the table of links it stands in reaches past
+// its attribute further on, and so is read not at all) come back after the
+// others, in the record table's order, each with the ones nested in it, and
+// are named.
 TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
 {
-    for (const quint32 count : {1u, 900u}) {
-        SCOPED_TRACE(count);
+    struct Case {
+        quint32 count;    // the count of the root's bookmarks as stored
+        qint64 keyCount;  // the count of its (key, record) pairs as stored (-1: as many as there are)
+        bool listed;      // the root's list is read
+    };
+    for (const Case c : {Case{1, -1, true}, Case{900, -1, false}, Case{1, 900, false}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.keyCount);
         b = DocumentBuilder(GetParam());
-        root({70}, count);
+        BookmarkRecords::root(b, {70}, c.count, {{300, 62}}, c.keyCount);
         b.record(60, ClassBookmark, bookmark("Child", 3));
         b.record(61, ClassBookmark, bookmark("Parent", 4, {60}));
         b.record(62, ClassBookmark, bookmark("Alone", 5));
@@ -107,7 +114,7 @@ TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
         QStringList expected = {QStringLiteral("61 in 0 to 4: Parent"), QStringLiteral("60 in 61 to 3: Child"),
                                 QStringLiteral("62 in 0 to 5: Alone")};
         // The list is read: the bookmark it names comes first.
-        if (count == 1)
+        if (c.listed)
             expected.prepend(QStringLiteral("70 in 0 to 6: Listed"));
         else
             expected.append(QStringLiteral("70 in 0 to 6: Listed"));
@@ -115,7 +122,7 @@ TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
         ASSERT_EQ(reader().repairNotes.size(), 1) << notes().join('\n').toStdString();
         EXPECT_TRUE(notes().first().startsWith(QStringLiteral("The bookmarks \"Parent\", \"Alone\"")))
             << notes().first().toStdString();
-        EXPECT_EQ(reader().repairNotes.all().first().amount, count == 1 ? 2 : 3);
+        EXPECT_EQ(reader().repairNotes.all().first().amount, c.listed ? 2 : 3);
     }
 }
 
