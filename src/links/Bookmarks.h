@@ -35,6 +35,6 @@ BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId);
 bool marksAParagraph(const BookmarkAnchor &anchor);
 
 // The first bookmark of `bookmarks` that goes to the text anchor `anchorId`
-// or to its destination record `destinationId` (either id may be stored as
-// the bookmark's destination); null when none does.
+// or to its destination record `destinationId` (either may be the record a
+// bookmark goes to, stored or by its key); null when none does.
 const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId);

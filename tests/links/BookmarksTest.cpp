@@ -126,6 +126,50 @@ TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
     }
 }
 
+// Where each bookmark goes, from the id stored as its destination: the
+// record of that id when it is a destination or a text anchor (even when the
+// table of links also pairs the id as a key), else the record the table
+// pairs with it as a key, but never one of a class no destination has; an id
+// of no listed record and no key is kept for a text anchor that names it. A
+// page destination names its page's record.
+TEST_P(Bookmarks, EachGoesToTheDestinationItsRecordOrItsKeyNames)
+{
+    constexpr quint32 PageDestination = 0x13505, ParagraphDestination = 0x13504;
+    BookmarkRecords::root(b, {10, 11, 12, 13, 14, 15, 16, 17}, 8,
+                          {{101, 610}, {102, 10}, {103, 630}, {104, 950}, {620, 610}});
+    b.record(600, PageDestination, rec(0x13527, u32(0x202) + zeros(8) + u32(1)));
+    b.record(610, PageDestination, rec(0x13509, u16(0)) + rec(0x13527, u32(0x212) + zeros(8) + u32(1)));
+    b.record(620, ParagraphDestination, rec(0x13508, zeros(12)));
+    b.record(630, ClassAnchor, rec(0x1352B, u32(620) + zeros(4)));
+    b.record(40, 0x1F05, rec(0x1F42, u32(1)));
+    const struct {
+        quint32 id;
+        const char *name;
+        quint32 stored;
+    } marks[] = {{10, "Page", 600},      {11, "Page by key", 101}, {12, "Key to a bookmark", 102},
+                 {13, "Anchor by key", 103}, {14, "Key to no record", 104}, {15, "Record first", 620},
+                 {16, "No destination", 40}, {17, "Not listed", 900}};
+    for (const auto &m : marks)
+        b.record(m.id, ClassBookmark, bookmark(m.name, m.stored));
+    open();
+    read();
+    QStringList got;
+    for (const bookmarkname &e : reader().bookmarkNames)
+        got << QStringLiteral("%1: %2%3 page %4")
+                   .arg(e.name)
+                   .arg(e.destinationRecord)
+                   .arg(e.destinationByKey ? QStringLiteral(" by key") : QString())
+                   .arg(e.destinationPage, 0, 16);
+    EXPECT_EQ(got, QStringList({QStringLiteral("Page: 600 page 202"), QStringLiteral("Page by key: 610 by key page 212"),
+                                QStringLiteral("Key to a bookmark: 0 by key page 0"),
+                                QStringLiteral("Anchor by key: 630 by key page 0"),
+                                QStringLiteral("Key to no record: 0 by key page 0"),
+                                QStringLiteral("Record first: 620 page 0"), QStringLiteral("No destination: 0 page 0"),
+                                QStringLiteral("Not listed: 900 page 0")}))
+        << got.join('\n').toStdString();
+    EXPECT_TRUE(notes().isEmpty()) << notes().join('\n').toStdString();
+}
+
 // A chain of bookmarks nested deeper than the repair nests them (each is
 // found through the names of all above it) comes back 64 deep: the deeper
 // ones beside the bookmark above them, named once.
@@ -199,8 +243,10 @@ TEST_P(Bookmarks, TheAnchorGivesItsStoryAndItsTextDestinationsName)
     EXPECT_TRUE(readBookmarkAnchor(reader(), 30).destinationName.isEmpty());
     EXPECT_FALSE(readBookmarkAnchor(reader(), 99).found);
 
-    const QList<bookmarkname> marks = {{0, QStringLiteral("None"), 1, 0}, {11, QStringLiteral("To it"), 2, 0},
-                                       {10, QStringLiteral("To the anchor"), 3, 0}};
+    // By the record each goes to, whatever id it stores.
+    const QList<bookmarkname> marks = {{11, QStringLiteral("None"), 1, 0, 0},
+                                       {7, QStringLiteral("To it"), 2, 0, 11},
+                                       {10, QStringLiteral("To the anchor"), 3, 0, 10}};
     ASSERT_NE(bookmarkTo(marks, 10, 11), nullptr);
     EXPECT_EQ(bookmarkTo(marks, 10, 11)->name, QStringLiteral("To it"));
     EXPECT_EQ(bookmarkTo(marks, 10, 0)->name, QStringLiteral("To the anchor"));
