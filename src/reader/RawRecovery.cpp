@@ -85,6 +85,8 @@ enum class Origin {
     NamedOlderTable,  // only an older copy of the record table names it a story
     NamedOlderBlocks, // only an older copy of the block table leads to it
     Unnamed,          // the block table leads to it, no record table names it
+    OlderUnnamed,     // only an older copy of the block table leads to it, and no record table names
+                      // it: a record the document as last saved no longer holds
     Page,             // found by what the pages hold
 };
 
@@ -179,7 +181,10 @@ void DocumentReader::RawRecovery()
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
-    QHash<quint32, QString> partStories; // salvaged story records: their first words
+    // Salvaged story records: the story each went into, and the first words
+    // of each story salvaged.
+    QHash<quint32, int> partStories;
+    QStringList salvagedNames;
 
     // Pages to scan: the header's count, but never beyond the end of the file.
     const qint64 fileSize = device->size();
@@ -312,6 +317,22 @@ void DocumentReader::RawRecovery()
         if (const quint64 place = placeOf(info, dataPages, pagesInFile))
             listed.insert(place);
     }
+    // Where the last save's index is whole (every page it lists is there and
+    // the file is not cut short), a record that only an older copy of the
+    // block table lists and no record table names is one the document has
+    // deleted since: no page of the record table is missing for it. Such
+    // records are salvaged as older copies, after what the document holds.
+    QList<quint32> deleted;
+    if (!livePages.isEmpty() && !cutShort && !indexedPageLost) {
+        for (auto it = unnamed.begin(); it != unnamed.end();) {
+            if (olderOnly.contains(*it)) {
+                deleted.append(*it);
+                it = unnamed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     // The pages are looked at themselves when the tables cannot be whole:
     // none were found, a record they list is named by none, a page the index
     // lists is lost, or the file has lost its end.
@@ -392,6 +413,10 @@ void DocumentReader::RawRecovery()
         RawRecoveryChains::Piece links;
         links.id = id;
         links.chained = ChainRecords::words(ByteReader(content), TagStoryText, links.words);
+        // A record cut short still names its chain's list where it begins.
+        const ByteReader head(content.left(16));
+        if (!links.chained && head.has(0, 16) && head.u32(0) == TagStory && head.u32(8) == TagStoryText)
+            links.listOfCut = head.u32(12);
         storyPieces << piece;
         chainPieces << links;
     };
@@ -405,7 +430,11 @@ void DocumentReader::RawRecovery()
         const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
             ? Origin::NamedOlderTable
             : (current ? Origin::Named : Origin::NamedOlderBlocks);
-        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, quint32(id), current, false);
+        // A record the last save's record table does not name is no story
+        // of the document as it is now: salvaged only where its text is not
+        // one the document holds.
+        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, quint32(id),
+                       current && origin != Origin::NamedOlderTable, false);
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
@@ -415,10 +444,12 @@ void DocumentReader::RawRecovery()
     }
 
     // Records no table names: a story record's text, or an image's data.
-    QList<int> unnamedImages;
-    for (const quint32 id : qAsConst(unnamed)) {
+    QList<int> unnamedImages, deletedImages;
+    const QSet<quint32> deletedSet(deleted.cbegin(), deleted.cend());
+    for (const quint32 id : unnamed + deleted) {
         if (bProsStop)
             break;
+        const bool isDeleted = deletedSet.contains(id);
         if (!takeRecord(int(id)))
             continue;
         const QVector<BlockInfo> pieces = recordPieces;
@@ -426,14 +457,15 @@ void DocumentReader::RawRecovery()
         const QByteArray first = JoinedRecordBytes();
         if (ImageExtraction::formatOf(first.left(16)) != ImageExtraction::Format::None) {
             done.remove(int(id));
-            unnamedImages.append(int(id));
+            (isDeleted ? deletedImages : unnamedImages).append(int(id));
             continue;
         }
         if (!RawPageScan::beginsAStory(first, bBigEndian))
             continue;
         recordPieces = pieces;
         const QByteArray content = JoinedRecordBytes();
-        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Unnamed, id, true, false);
+        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian),
+                       isDeleted ? Origin::OlderUnnamed : Origin::Unnamed, id, !isDeleted, false);
     }
 
     // What the pages hold that no table leads to: story records on the data
@@ -595,7 +627,7 @@ void DocumentReader::RawRecovery()
     for (const RawRecoveryChains::Piece &piece : qAsConst(chainPieces)) {
         if (bProsStop)
             break;
-        const quint32 list = piece.chained ? piece.words.list : 0;
+        const quint32 list = piece.chained ? piece.words.list : piece.listOfCut;
         if (list == 0 || chainLists.contains(list))
             continue;
         chainLists.insert(list, {});
@@ -620,20 +652,34 @@ void DocumentReader::RawRecovery()
     }
 
     // Each story onto pages of its own: a chain's records joined in its order.
+    // What the document as last saved holds comes first; an older copy of a
+    // story follows, and is salvaged only where it is not (nearly) the text
+    // of one salvaged already.
+    QVector<RawRecoveryChains::Story> joined = RawRecoveryChains::stories(chainPieces, chainLists, pageLists);
+    std::stable_partition(joined.begin(), joined.end(), [&](const RawRecoveryChains::Story &story) {
+        return std::any_of(story.pieces.cbegin(), story.pieces.cend(),
+                           [&](int i) { return storyPieces.at(i).current; });
+    });
     QStringList cutStories, endStories;
-    for (const RawRecoveryChains::Story &story : RawRecoveryChains::stories(chainPieces, chainLists, pageLists)) {
+    for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
         if (bProsStop)
             break;
         QString text;
         bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false;
         int gap = 0;
-        // Where a gap parts two pieces, a paragraph break keeps the words on
-        // either side apart.
+        // Where a gap parts two pieces, or a piece's record could not be read
+        // whole, a paragraph break keeps the words on either side apart.
+        // (What the record lacks may lie at its start or its end.)
+        auto readShort = [&](const StoryPiece &piece) {
+            return piece.id != 0 && recordsReadShort.contains(piece.id) && !readShortBefore.contains(piece.id);
+        };
         for (int k = 0; k < story.pieces.size(); ++k) {
-            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap)
-                if (k > 0)
-                    text += QLatin1Char('\r');
             const StoryPiece &piece = storyPieces.at(story.pieces.at(k));
+            bool parted = readShort(piece) || (k > 0 && readShort(storyPieces.at(story.pieces.at(k - 1))));
+            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap)
+                parted = true;
+            if (parted && k > 0)
+                text += QLatin1Char('\r');
             text += piece.text;
             current = current || piece.current;
             anyNamed = anyNamed || namedByATable(piece.origin);
@@ -657,12 +703,13 @@ void DocumentReader::RawRecovery()
         for (const int i : story.pieces) {
             const StoryPiece &piece = storyPieces.at(i);
             if (piece.id != 0)
-                partStories.insert(piece.id, first);
-            if (piece.origin == Origin::NamedOlderTable)
+                partStories.insert(piece.id, salvagedNames.size());
+            if (piece.origin == Origin::NamedOlderTable || piece.origin == Origin::OlderUnnamed)
                 repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
                     QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
-                                   "record table: the document as last saved no longer holds it.")
-                        .arg(first)));
+                                   "%2 table: the document as last saved no longer holds it.")
+                        .arg(first, piece.origin == Origin::NamedOlderTable ? QStringLiteral("record")
+                                                                            : QStringLiteral("block"))));
             else if (piece.origin == Origin::NamedOlderBlocks)
                 repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
                     QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
@@ -690,16 +737,24 @@ void DocumentReader::RawRecovery()
                 note.withAmount(g.characters);
             repairNotes.add(note);
         }
+        salvagedNames << first;
     }
 
     // Images the tables name, then records no table names that hold an
     // image's data. Into a file of this run named for what the data is;
     // data that is no image gets no page.
-    auto salvageImageRecord = [&](int id, bool named) {
+    // An image the document as last saved no longer holds (`deleted`) is
+    // salvaged only where its data is not that of one salvaged already.
+    auto salvageImageRecord = [&](int id, bool named, bool deleted) {
         if (!takeRecord(id))
             return;
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
-        if (!image.placeable()) {
+        bool copy = false;
+        if (deleted && image.placeable()) {
+            QFile f(image.path);
+            copy = f.open(QIODevice::ReadOnly) && salvage.imageHeads.contains(digest(f.read(BlockAccess::kMaxWholePageLength)));
+        }
+        if (!image.placeable() || copy) {
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
             if (named)
@@ -707,7 +762,13 @@ void DocumentReader::RawRecovery()
                     QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
             return;
         }
-        if (!named)
+        if (deleted)
+            repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the document's block "
+                               "table: the document as last saved no longer holds it.")
+                    .arg(id)
+                    .arg(ImageExtraction::formatName(image.format))));
+        else if (!named)
             ++salvage.unknownKinds;
         else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
             repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
@@ -722,12 +783,17 @@ void DocumentReader::RawRecovery()
     for (const int id : qAsConst(imageRecordIds)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, true);
+        salvageImageRecord(id, true, false);
     }
     for (const int id : qAsConst(unnamedImages)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, false);
+        salvageImageRecord(id, false, false);
+    }
+    for (const int id : qAsConst(deletedImages)) {
+        if (bProsStop)
+            break;
+        salvageImageRecord(id, false, true);
     }
     for (const QList<BlockAccess::ContentSpan> &spans : qAsConst(imagesFound)) {
         if (bProsStop)
@@ -750,10 +816,11 @@ void DocumentReader::RawRecovery()
     if (salvage.unknownKinds > 0)
         repairNotes.add(RepairNote::changed("record").withAmount(salvage.unknownKinds).withText(
             QStringLiteral("The document's record table does not say what %1 of its records are (a page "
-                                          "of the table is missing or damaged): %2 were salvaged for the story text "
+                                          "of the table is missing or damaged): %2 salvaged for the story text "
                                           "or image data they hold.")
                                .arg(unnamed.size())
-                               .arg(salvage.unknownKinds)));
+                               .arg(salvage.unknownKinds == 1 ? QStringLiteral("1 was")
+                                                              : QStringLiteral("%1 were").arg(salvage.unknownKinds))));
     if (salvage.storiesFound > 0 || salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("record").withAmount(salvage.storiesFound + salvage.imagesFound).withText(
             QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
@@ -781,7 +848,7 @@ void DocumentReader::RawRecovery()
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
-    noteRawReadsShort(readShortBefore, partStories, [&](quint32 id) {
+    noteRawReadsShort(readShortBefore, partStories, salvagedNames, [&](quint32 id) {
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
     });
 
@@ -806,8 +873,8 @@ QString DocumentReader::JoinedStoryText()
     return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
 }
 
-void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, QString> &stories,
-                                       const std::function<bool(quint32)> &current)
+void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, int> &storyOf,
+                                       const QStringList &storyNames, const std::function<bool(quint32)> &current)
 {
     QList<quint32> ids;
     for (const quint32 id : qAsConst(recordsReadShort))
@@ -815,6 +882,7 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             ids << id;
     std::sort(ids.begin(), ids.end());
     QStringList storiesCut;
+    QSet<int> storiesNamed; // a story once, however many of its records were short
     int others = 0;
     for (const quint32 id : qAsConst(ids)) {
         WithdrawRecordReadShort(id);
@@ -822,10 +890,15 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
         // document as it was saved last.
         if (!current(id))
             continue;
-        if (stories.contains(id))
-            storiesCut << QStringLiteral("\"%1\"").arg(stories.value(id));
-        else
+        if (!storyOf.contains(id)) {
             ++others;
+            continue;
+        }
+        const int story = storyOf.value(id);
+        if (!storiesNamed.contains(story)) {
+            storiesNamed.insert(story);
+            storiesCut << QStringLiteral("\"%1\"").arg(storyNames.value(story));
+        }
     }
     constexpr int kNamed = 10;
     if (!storiesCut.isEmpty()) {
