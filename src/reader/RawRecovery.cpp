@@ -413,6 +413,10 @@ void DocumentReader::RawRecovery()
         RawRecoveryChains::Piece links;
         links.id = id;
         links.chained = ChainRecords::words(ByteReader(content), TagStoryText, links.words);
+        // Words that are all zero lie where a piece of a record cut short
+        // was: they say nothing of its place.
+        if (links.chained && links.words.characters == 0 && links.words.previous == 0 && links.words.next == 0)
+            links.chained = false;
         // A record cut short still names its chain's list where it begins.
         const ByteReader head(content.left(16));
         if (!links.chained && head.has(0, 16) && head.u32(0) == TagStory && head.u32(8) == TagStoryText)
