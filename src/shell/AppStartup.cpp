@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScreen>
 #include <QSharedMemory>
 #include <QTextStream>
 #include <memory>
@@ -140,13 +139,8 @@ int runApplication(int &argc, char **argv, const StartupSeams &seams)
     Platform::keepSetting(QStringLiteral("root"), Platform::root());
     StandIn::installInDesign();
 #endif
+    // The window shows itself at its size, centred and titled, as it is made.
     MainWindow window(nullptr);
-    window.setFixedSize(871, 609);
-    window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
-    const QRect desk = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    window.move(desk.x() + desk.width() / 2 - 435, desk.y() + desk.height() / 2 - 304);
-    window.setWindowTitle(QStringLiteral("Velmora Kestrin InDesign Repair"));
-    window.show();
 
     if (seams.eventLoop)
         return seams.eventLoop(window);

@@ -1,11 +1,33 @@
 #include "DialogSeam.h"
 
 #include <QDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace DialogSeam {
 namespace {
 ModalHook g_modal;
 ChooserHook g_chooser;
+
+// A box narrower than its title has the title cut short in its title bar
+// ("Velmora Ke... ign Repair" over "File saved sucessfully."): the box is
+// made at least as wide as the title needs.
+void fitTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+} // namespace
+
+int titleWidth(const QWidget &window)
+{
+    QFont font = window.font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(window.windowTitle()) + 8 * fm.height();
 }
 
 void setModalHook(ModalHook hook) { g_modal = std::move(hook); }
@@ -55,6 +77,7 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
 {
     QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    fitTitle(box);
     const int r = runModal(&box);
     return static_cast<QMessageBox::StandardButton>(r);
 }
@@ -63,6 +86,7 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
                                         QMessageBox::StandardButton button)
 {
     QMessageBox box(QMessageBox::Information, title, text, button, parent);
+    fitTitle(box);
     const int r = runModal(&box);
     return static_cast<QMessageBox::StandardButton>(r);
 }
@@ -70,6 +94,7 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    fitTitle(box);
     runModal(&box);
 }
 

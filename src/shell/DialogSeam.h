@@ -51,4 +51,9 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
 // The box of a failure, with the critical icon and OK.
 void critical(QWidget *parent, const QString &title, const QString &text);
 
+// The width a window needs for its title bar to show its whole title: the
+// title in bold type, with room at its sides for the bar's buttons. The
+// question, information and failure boxes above are at least this wide.
+int titleWidth(const QWidget &window);
+
 } // namespace DialogSeam

@@ -5,6 +5,8 @@
 #include "ui_Licence.h"
 
 #include <QFile>
+#include "update/FormScale.h"
+
 #include <QTextStream>
 
 Licence::Licence(QWidget *parent)
@@ -12,6 +14,7 @@ Licence::Licence(QWidget *parent)
 {
     ui->setupUi(this);
     setFixedSize(690, 480);
+    FormScale::scale(this);
     connect(ui->Agree, SIGNAL(clicked()), this, SLOT(OnLicenceAgree()));
     connect(ui->DisAgree, SIGNAL(clicked()), this, SLOT(OnLicenceDisAgree()));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);

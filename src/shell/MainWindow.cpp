@@ -5,6 +5,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "update/FormScale.h"
 #include "platform/WorkFolder.h"
 #include "platform/ProgramRunner.h"
 #include "ui_MainWindow.h"
@@ -14,12 +15,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -203,7 +206,11 @@ MainWindow::MainWindow(QWidget *parent)
     logWindow = new logDialog(this);
     logWindow->UpdatelogFile(QString::fromLatin1(LogHeader));
 
-    showMaximized();
+    // On the desktop as the user will see it, at its size, with its title and
+    // in the middle of the screen, before anything is asked or said over it:
+    // the InDesign lookup below may already show a message.
+    FormScale::scale(this);
+    placeOnDesktop();
 
     mndWnd = this;
     pMainWnd = this;
@@ -211,6 +218,17 @@ MainWindow::MainWindow(QWidget *parent)
     GetInDesignVersion();
 
     rawRecoveryAction->setEnabled(false);
+}
+
+void MainWindow::placeOnDesktop()
+{
+    setFixedSize(FormScale::size(this, QSize(871, 609)));
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setWindowTitle(QString::fromLatin1(ProductTitle));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->geometry() : QRect();
+    move(desk.x() + desk.width() / 2 - width() / 2, desk.y() + desk.height() / 2 - height() / 2);
+    show();
 }
 
 MainWindow::~MainWindow()

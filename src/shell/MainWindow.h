@@ -8,11 +8,13 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QListWidgetItem;
 class QMenu;
 class QMenuBar;
 class QThread;
 class QTimer;
+class QTreeWidget;
 class QTreeWidgetItem;
 class Ui_MainWindow;
 class logDialog;
@@ -42,6 +44,9 @@ public:
     Ui_MainWindow *ui = nullptr;
     int progressValue = 0;
 
+    // Gives the window its fixed size and title, centres it on the desktop
+    // and shows it.
+    void placeOnDesktop();
     void CreateActions();
     void createContextMenu();
     void CreateVersionPlist();
@@ -140,12 +145,17 @@ private:
     static void discardThread(QThread *&thread);
     void launchRecoveryThread();
     void startPreviewRun();
+    // Enables Repair when an InDesign was found, disables it otherwise.
+    void offerRepair();
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);
     // The document list: Remove All is offered while it has rows; a
     // document's path is shown with Start beside it; the first row (if any)
     // is selected and its path shown.
+    // Widens the list's columns that would cut the row's texts or their
+    // headers short.
+    static void fitColumns(QTreeWidget *list, QTreeWidgetItem *row);
     void offerRemoveAll();
     void showDocumentPath(const QString &path);
     void selectFirstDocument();
@@ -158,6 +168,12 @@ private:
     bool m_runWasRaw = false;      // the current run is a raw-recovery preview
     // The run's thread has ended; what the window still has to do about it.
     void settleEndedRun();
+    // Stop's question while it is open; closed when the work it asks about
+    // ends first.
+    QPointer<QDialog> m_stopQuestion;
+    void closeStopQuestion();
+    // The search or run has ended, or its end is on the way to the window.
+    bool workHasEnded();
     int m_resultSlots = 0;         // result slots running (one may wait in a message)
     bool m_runEndPending = false;  // the thread ended while a result slot ran
     // Marks a result slot: the current run has been answered, and the end of

@@ -6,6 +6,7 @@
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
 #include "platform/ProgramRunner.h"
+#include "update/FormScale.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ void MainWindow::showStartPage()
         w->hide();
     ui->lbl_Image->show();
     rawRecoveryAction->setEnabled(false);
-    ui->lbl_StartImg->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/ZKV.png"))));
+    ui->lbl_StartImg->setPixmap(FormScale::picture(this, QPixmap::fromImage(QImage(QStringLiteral(":/ZKV.png")))));
     ui->lbl_StartImg->show();
     ui->btn_Next->show();
     ui->TxtgroupBox->show();
@@ -69,7 +70,7 @@ void MainWindow::showSelectionPageAgain()
     ui->btn_Repaire->hide();
     ui->progressBar->hide();
     ui->btn_StartScan->show();
-    ui->btn_StartScan->setEnabled(true);
+    offerRepair();
     ui->btn_SelectFile->setEnabled(true);
     ui->groupBox->show();
     ui->treeWidget->show();
@@ -117,6 +118,7 @@ void MainWindow::onNext()
         item->setToolTip(0, row.name);
         item->setIcon(0, QIcon(QStringLiteral(":/Drive.png")));
         item->setText(1, row.size);
+        fitColumns(ui->treeWidget, item);
     }
 
     ui->lbl_Image->hide();
@@ -183,7 +185,12 @@ void MainWindow::OnUpdateLog(quint16 kind, QString text)
 }
 
 // The reader's messages: a document it refuses (its version, its format).
-void MainWindow::MessageDlgCall(QString text) { showError(this, text); }
+void MainWindow::MessageDlgCall(QString text)
+{
+    // The run ends on it: a Stop question still open has nothing left to stop.
+    closeStopQuestion();
+    showError(this, text);
+}
 
 void MainWindow::showProgressBar()
 {

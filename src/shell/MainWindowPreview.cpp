@@ -6,6 +6,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "update/FormScale.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -98,8 +99,8 @@ void MainWindow::ShowPreview()
         QListWidget *strip = ui->listWidget;
         strip->clear();
         strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-        strip->setFixedWidth(125);
-        strip->setFixedHeight(481);
+        strip->setFixedWidth(FormScale::length(this, 125));
+        strip->setFixedHeight(FormScale::length(this, 481));
         // Each thumbnail holds its whole page, as the large view does: a
         // cell as wide as the strip shows beside its scroll bar, the page
         // scaled into it inside the item's frame (the style sheet's border
@@ -107,8 +108,10 @@ void MainWindow::ShowPreview()
         // sides. (The strip's vertical scroll bar is always on; the largest
         // viewport already leaves it out.)
         const int room = strip->maximumViewportSize().width();
-        strip->setGridSize(QSize(room, ThumbnailHeight));
-        strip->setIconSize(QSize(room - ItemFrame, ThumbnailHeight - ItemFrame));
+        const int cell = FormScale::length(this, ThumbnailHeight);
+        const int frame = FormScale::length(this, ItemFrame);
+        strip->setGridSize(QSize(room, cell));
+        strip->setIconSize(QSize(room - frame, cell - frame));
         strip->setFlow(QListView::TopToBottom);
         strip->setViewMode(QListView::IconMode);
         // A dark ground, as in the large view: a page is mostly white, and
@@ -203,7 +206,7 @@ void MainWindow::showImage(QListWidgetItem *item)
     const QString path = item->data(Qt::UserRole).toString();
     QPixmap pixmap(path);
     if (pixmap.isNull())
-        pixmap = item->icon().pixmap(QSize(713, 481));
+        pixmap = item->icon().pixmap(FormScale::size(this, QSize(713, 481)));
     // Only the scene of the page shown last is kept: the mouse passes over
     // the strip often, and each pass would otherwise leave a scene behind.
     QGraphicsView *view = ui->graphicsView;

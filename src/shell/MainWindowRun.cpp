@@ -117,6 +117,13 @@ void MainWindow::startPreviewRun()
     lockLists();
 }
 
+void MainWindow::offerRepair()
+{
+    // Repair starts a run in InDesign: without one it stays off, however the
+    // document was chosen.
+    ui->btn_StartScan->setEnabled(bInDesignPresent);
+}
+
 void MainWindow::releaseLists()
 {
     ui->treeWidget_2->setEnabled(true);
@@ -139,6 +146,11 @@ void MainWindow::onStartScan()
 {
     if (ui->lineEdit->text().isEmpty()) {
         showMessage(this, QStringLiteral("\nFirst Select InDesign document file."));
+        return;
+    }
+    if (!bInDesignPresent) {
+        ui->btn_StartScan->setEnabled(false);
+        showMessage(this, QString::fromLatin1(InstallText));
         return;
     }
     waitForWorkers();
@@ -280,17 +292,57 @@ void MainWindow::offerRunAgain()
         return;
     if (!bBackbtnStagetwo) {
         ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
+        offerRepair();
     } else if (bBackBtnStageOne) {
         ui->btn_Repaire->show();
         ui->btn_Repaire->setEnabled(true);
     }
 }
 
+bool MainWindow::workHasEnded()
+{
+    if (!bthreadStart && !bsearchThredStart)
+        return true;
+    // A run whose thread is over has its end on the way to the window.
+    return bthreadStart && !bsearchThredStart && m_RecoveryThread && m_RecoveryThread->isFinished();
+}
+
+void MainWindow::closeStopQuestion()
+{
+    // The question belongs to the work that has just ended: it goes before
+    // that work's own result is shown, never to be answered over it.
+    if (m_stopQuestion)
+        m_stopQuestion->reject();
+}
+
 void MainWindow::onStop()
 {
-    if (!askYesNo(this, QStringLiteral("\nDo you want to stop the process ?")))
+    // The search or run goes on while the question is open. When it ends
+    // first, the question is closed (closeStopQuestion), and an answer given
+    // all the same does nothing: a stop that came too late never undoes a
+    // finished preview or save, nor contradicts what the log said of it.
+    {
+        StopMsgDialog question(this, QStringLiteral("\nDo you want to stop the process ?"));
+        question.setWindowTitle(QString::fromLatin1(ProductTitle));
+        m_stopQuestion = &question;
+        const int answer = DialogSeam::runModal(&question);
+        m_stopQuestion = nullptr;
+        if (!bYes && answer != QDialog::Accepted)
+            return;
+    }
+    if (workHasEnded()) {
+        bYes = false;
         return;
+    }
+    // The run may be telling its outcome at this very moment: the stop holds
+    // only if it comes first.
+    if (bthreadStart) {
+        auto *run = qobject_cast<RecoveryThread *>(m_RecoveryThread);
+        if (run && !run->claimStop()) {
+            bYes = false;
+            return;
+        }
+    }
     rawRecoveryAction->setEnabled(true);
     ui->lineEdit->setEnabled(false);
     ui->lbl_FileSearchMsg->hide();
@@ -323,7 +375,7 @@ void MainWindow::onStop()
     if (!bthreadStart && bsearchThredStart) {
         ui->btn_Stop->hide();
         ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
+        offerRepair();
     }
 
     bthreadStart = false;
@@ -347,7 +399,7 @@ void MainWindow::VersionNotSupportMsg()
     ui->btn_RemoveAllFile->show();
     ui->btn_RemoveAllFile->setEnabled(true);
     ui->btn_StartScan->show();
-    ui->btn_StartScan->setEnabled(true);
+    offerRepair();
     // The refused document can be taken off the list again, or tried with
     // raw recovery: it is still the chosen one.
     ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
@@ -388,7 +440,7 @@ void MainWindow::endWithoutPreview(const QString &message)
 void MainWindow::reopenSelection()
 {
     ui->btn_StartScan->show();
-    ui->btn_StartScan->setEnabled(true);
+    offerRepair();
     ui->lineEdit->show();
     ui->lbl_SelectFilePath->show();
     ui->treeWidget_2->setEnabled(true);
@@ -425,6 +477,7 @@ void MainWindow::NoDataFoundMsg()
 
 void MainWindow::onRecoveryThreadFinished()
 {
+    closeStopQuestion();
     if (m_resultSlots > 0) {
         // A result slot is still showing its message: it finishes first.
         m_runEndPending = true;
@@ -435,6 +488,7 @@ void MainWindow::onRecoveryThreadFinished()
 
 MainWindow::ResultScope::ResultScope(MainWindow *w) : window(w)
 {
+    window->closeStopQuestion();
     ++window->m_resultSlots;
     window->m_runResultSeen = true;
 }

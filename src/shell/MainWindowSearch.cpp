@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTimer>
 
 namespace {
@@ -77,6 +78,22 @@ void MainWindow::onDriveSelect(QTreeWidgetItem *item, int)
         releaseLists();
 }
 
+void MainWindow::fitColumns(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    // A date or path cut short ("Wed Dec 16...17:23 2026") tells the user
+    // nothing: each column grows to the row's text and its header's. Only the
+    // row's own cells are measured, so a search listing thousands of
+    // documents measures each one once.
+    const int at = list->indexOfTopLevelItem(row);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        int need = list->header()->sectionSizeHint(c);
+        if (at >= 0)
+            need = qMax(need, list->sizeHintForIndex(list->model()->index(at, c)).width());
+        if (list->columnWidth(c) < need)
+            list->setColumnWidth(c, need);
+    }
+}
+
 void MainWindow::AddInDesignFile(QString path)
 {
     bSearchFileFound = true;
@@ -92,6 +109,7 @@ void MainWindow::AddInDesignFile(QString path)
         row->setText(1, QString::number((info.size() + 1023) / 1024));
         row->setText(2, info.lastModified().toString(Qt::TextDate));
         row->setText(3, info.lastRead().toString(Qt::TextDate));
+        fitColumns(ui->treeWidget_2, row);
         ui->treeWidget_2->viewport()->update();
         if (bSelectFile) {
             bSelectFile = false;
@@ -104,6 +122,7 @@ void MainWindow::AddInDesignFile(QString path)
 
 void MainWindow::SearchFileMsg()
 {
+    closeStopQuestion();
     ui->lbl_FileSearchMsg->hide();
     ui->progressBar->hide();
     ui->btn_Stop->hide();
@@ -113,7 +132,7 @@ void MainWindow::SearchFileMsg()
         ui->treeWidget->clearSelection();
         releaseLists();
         ui->btn_StartScan->show();
-        ui->btn_StartScan->setEnabled(true);
+        offerRepair();
         ui->treeWidget->viewport()->setCursor(Qt::PointingHandCursor);
         ui->treeWidget_2->viewport()->setCursor(Qt::PointingHandCursor);
         ui->groupBox->setCursor(Qt::PointingHandCursor);
@@ -167,12 +186,9 @@ void MainWindow::onTreeItemSelect()
     showDocumentPath(selected.first()->text(0));
     if (!ui->lineEdit->text().isEmpty())
         rawRecoveryAction->setEnabled(true);
-    if (bInDesignPresent) {
-        ui->btn_StartScan->setEnabled(true);
-    } else {
-        ui->btn_StartScan->setEnabled(false);
+    offerRepair();
+    if (!bInDesignPresent)
         showMessage(this, QStringLiteral("Install Adobe InDesign CS5.5\n or later version"));
-    }
 }
 
 void MainWindow::onCurrentDocument(QTreeWidgetItem *current)
@@ -185,7 +201,7 @@ void MainWindow::onCurrentDocument(QTreeWidgetItem *current)
         return;
     showDocumentPath(current->text(0));
     rawRecoveryAction->setEnabled(true);
-    ui->btn_StartScan->setEnabled(bInDesignPresent);
+    offerRepair();
 }
 
 void MainWindow::onSelectFile()
@@ -216,7 +232,7 @@ void MainWindow::onSelectFile()
     bSelectFile = false;
 
     ui->btn_StartScan->show();
-    ui->btn_StartScan->setEnabled(true);
+    offerRepair();
     ui->btn_RemoveAllFile->show();
     ui->btn_RemoveAllFile->setEnabled(true);
 }
@@ -243,7 +259,7 @@ void MainWindow::onClearList()
 
     const bool rows = ui->treeWidget_2->topLevelItemCount() > 0;
     if (rows) {
-        ui->btn_StartScan->setEnabled(true);
+        offerRepair();
     } else {
         ui->lbl_SelectFilePath->hide();
         ui->lineEdit->hide();

@@ -213,6 +213,18 @@ void RecoveryThread::connectResult(const char *signal, const char *slot)
 
 // --- The run ---------------------------------------------------------------
 
+bool RecoveryThread::claimStop()
+{
+    int open = Open;
+    return m_ending.compare_exchange_strong(open, Stopped) || open == Stopped;
+}
+
+bool RecoveryThread::claimOutcome()
+{
+    int open = Open;
+    return m_ending.compare_exchange_strong(open, Told) || open == Told;
+}
+
 void RecoveryThread::run()
 {
     // However the run ends, the hiding thread stops with it.
@@ -402,7 +414,10 @@ void RecoveryThread::run()
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
             const bool lost = reader.repairNotes.reportsLoss() || rebuilt.failed() > 0;
-            if (succeeded) {
+            if (!claimOutcome()) {
+                // Stopped while InDesign finished the document: the window
+                // has already left the run, so nothing is told but the stop.
+            } else if (succeeded) {
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();
                 if (saveRun) {
@@ -431,7 +446,10 @@ void RecoveryThread::run()
         }
     }
 
-    if (!bProsStop) {
+    // Stopped: by a stop claimed before the outcome, or by one the reader
+    // saw before the run came to its outcome.
+    const bool stopped = m_ending == Stopped || (bProsStop && m_ending != Told);
+    if (!stopped) {
         log(LogKindPlain, QStringLiteral("\t"));
         log(LogKindStamped, saveRun ? QStringLiteral("Saving process finished on ") : QStringLiteral("Repairing finished on "));
     } else {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 
 class HideDOCThread;
@@ -76,6 +77,13 @@ public:
     // result has arrived.
     QString failureReason() const { return m_failureReason; }
 
+    // A stop and the run's own ending race: whichever claims the end first
+    // decides it. claimStop (the window's Stop, on its thread) is false when
+    // the run has already told its outcome, which is then on its way to the
+    // window and is left to stand; once a stop is claimed the run tells no
+    // outcome but the stop.
+    bool claimStop();
+
     // Where a save run puts the rebuilt document: the chosen folder, or beside
     // the damaged document when none was chosen.
     static QString destinationPath(const QString &chosenFolder, const QString &damagedPath, const QString &repairedName);
@@ -105,6 +113,13 @@ private:
     // list above when anything was lost or refused.
     void logStatus(const QString &status, bool lost);
     void connectResult(const char *signal, const char *slot);
+
+    // The run's side of the race: false when a stop was claimed first.
+    bool claimOutcome();
+
+    // How the run's end was claimed: not yet, by a stop, by its outcome.
+    enum Ending { Open, Stopped, Told };
+    std::atomic<int> m_ending{Open};
 
     HideDOCThread *m_hideThread = nullptr;
     WorkerProgress m_progress;

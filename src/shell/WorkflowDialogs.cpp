@@ -2,6 +2,7 @@
 
 #include "DialogSeam.h"
 #include "ShellState.h"
+#include "update/FormScale.h"
 #include "ui_MessagDialog.h"
 #include "ui_SaveDialog.h"
 #include "ui_StopMsgDialog.h"
@@ -68,6 +69,7 @@ MessagDialog::MessagDialog(QWidget *parent, const QString &text, Kind kind)
 {
     setWindowFlags(DialogFlags);
     ui->setupUi(this);
+    FormScale::scale(this);
     ui->ImageLabel->setPixmap(
         QPixmap(kind == Kind::Error ? QStringLiteral(":/error.png") : QStringLiteral(":/info.png")));
     connect(ui->OkBtn, SIGNAL(clicked()), this, SLOT(OnOk()));
@@ -87,7 +89,7 @@ void MessagDialog::fitText()
     int widest = 0;
     for (const QString &line : m_text.split(QLatin1Char('\n')))
         widest = qMax(widest, fm.horizontalAdvance(line) + 2);
-    const int width = qBound(form.width(), widest, WidestText);
+    const int width = qBound(form.width(), widest, FormScale::length(this, WidestText));
     label->setWordWrap(true);
     label->setText(breakable(m_text, fm, width));
     const int height = qMax(form.height(), label->heightForWidth(width));
@@ -111,6 +113,7 @@ StopMsgDialog::StopMsgDialog(QWidget *parent, const QString &text)
     setWindowFlags(DialogFlags);
     ui->setupUi(this);
     setFixedSize(459, 175);
+    FormScale::scale(this);
     bYes = false;
     ui->label->setText(text);
     connect(ui->btn_Yes, SIGNAL(clicked()), this, SLOT(onYes()));
@@ -137,6 +140,7 @@ SaveDialog::SaveDialog(QWidget *parent)
     setWindowFlags(DialogFlags);
     ui->setupUi(this);
     setFixedSize(491, 219);
+    FormScale::scale(this);
     setWindowTitle(QString::fromLatin1(ProductTitle));
     ui->DefaultLocBtn->setChecked(true);
     ui->saveBrowserBtn->setEnabled(false);
@@ -218,6 +222,7 @@ logDialog::logDialog(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(QString::fromLatin1(ProductTitle));
     setFixedSize(690, 356);
+    FormScale::scale(this);
     ui->clearlog->setEnabled(false);
     ui->savelog->setEnabled(false);
     ui->close->setFocus();

@@ -12,7 +12,10 @@ namespace ProductLinks {
 
 QString linkText(const QString &address, const QString &text, bool closeWithA)
 {
-    return QStringLiteral("<a href=") + address.toHtmlEscaped() + QLatin1Char('>') + text.toHtmlEscaped()
+    // Quoted: unquoted, an address ending in "/" would close the tag ("/>")
+    // and leave the label with no link at all; escaped, an "&" or a quote in
+    // it reaches the opener as written.
+    return QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") + text.toHtmlEscaped()
         + (closeWithA ? QStringLiteral("</a>") : QStringLiteral("</>"));
 }
 

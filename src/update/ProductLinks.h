@@ -13,7 +13,7 @@ class QWidget;
 
 namespace ProductLinks {
 
-// The link label's rich text: "<a href=" + address + ">" + text + "</>"
+// The link label's rich text: "<a href=\"" + address + "\">" + text + "</>"
 // (or "</a>"); address and text are escaped for rich text, which leaves
 // ordinary addresses and names as they are.
 QString linkText(const QString &address, const QString &text, bool closeWithA = false);

@@ -1,5 +1,6 @@
 #include "QCheckUpdate.h"
 
+#include "FormScale.h"
 #include "ProductHost.h"
 #include "QMajorUpdate.h"
 #include "QShowUpdate.h"
@@ -35,6 +36,7 @@ QCheckUpdate::QCheckUpdate(QWidget *parent)
     ui.setupUi(this);
     setModal(true);
     setFixedSize(365, 136);
+    FormScale::scale(this);
     ConnectSignals();
 }
 

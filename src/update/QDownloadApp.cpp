@@ -1,5 +1,6 @@
 #include "QDownloadApp.h"
 
+#include "FormScale.h"
 #include "BundleInstall.h"
 #include "PackageUnpack.h"
 #include "ProductHost.h"
@@ -47,6 +48,7 @@ QDownloadApp::QDownloadApp(QWidget *parent)
 {
     prepareUpdateDialog(this, true);
     ui.setupUi(this);
+    FormScale::scale(this);
     init();
     nCheck = 0;
     UpdateSession::setDownload(this);

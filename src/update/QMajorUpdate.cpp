@@ -1,5 +1,6 @@
 #include "QMajorUpdate.h"
 
+#include "FormScale.h"
 #include "ProductLinks.h"
 #include "QShowUpdate.h"
 #include "UpdateResources.h"
@@ -15,6 +16,7 @@ QMajorUpdate::QMajorUpdate(QWidget *parent)
     ConnectSignals();
     SetStyleSheet();
     setFixedSize(491, 366);
+    FormScale::scale(this);
     // The upgrade page is the shop's page: the update server's address is
     // never shown or handed to a browser.
     ui.Upgrade_Link->setText(ProductLinks::linkText(LinkPlist::value(strPlistPath, QStringLiteral("BuyOnlineLink")),

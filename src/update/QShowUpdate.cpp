@@ -1,5 +1,6 @@
 #include "QShowUpdate.h"
 
+#include "FormScale.h"
 #include "QDownloadApp.h"
 #include "UpdateResources.h"
 #include "UpdateSession.h"
@@ -37,6 +38,7 @@ QShowUpdate::QShowUpdate(QWidget *parent)
     connect(ui.UpdateButton, SIGNAL(clicked()), this, SLOT(DownloadApp()));
     connect(ui.CancelButton, SIGNAL(clicked()), this, SLOT(CancelDownload()));
     setFixedSize(491, 366);
+    FormScale::scale(this);
     ShowNewVersionDetails();
     SetStyleSheet();
 }

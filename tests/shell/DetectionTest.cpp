@@ -99,3 +99,49 @@ TEST_F(Detection, WithoutInDesignAListedDocumentCannotBeRepaired)
     EXPECT_FALSE(enabled("btn_StartScan"));
     EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), "/x/a.indd");
 }
+
+// Without InDesign, Repair stays off however the document was chosen (the
+// file dialog, a row of the list, the row left after another was removed),
+// and Repair reached all the same starts no run: it says what is missing.
+TEST_F(Detection, WithoutInDesignRepairStaysOffHoweverTheDocumentIsChosen)
+{
+    const QString install = "Install Adobe InDesign CS5.5\n or later version";
+    const QString document = corpus("CCrosbyweb-letterhead/Untitled-2.indd");
+    const struct {
+        const char *way;
+        std::function<void()> choose;
+    } ways[] = {
+        {"Select File", [&] { chooseDocument(document); }},
+        {"a row of the list",
+         [&] {
+             window->AddInDesignFile(document);
+             w<QTreeWidget>("treeWidget_2")->topLevelItem(0)->setSelected(true);
+             window->onTreeItemSelect();
+         }},
+        {"the row left after another was removed",
+         [&] {
+             window->AddInDesignFile("/x/other.indd");
+             window->AddInDesignFile(document);
+             w<QTreeWidget>("treeWidget_2")->topLevelItem(0)->setSelected(true);
+             dialogs.answer("yes");
+             click("btn_ClearList");
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        if (shown("btn_Next"))
+            click("btn_Next");
+        w<QTreeWidget>("treeWidget_2")->clear();
+        dialogs.shown.clear();
+        way.choose();
+        EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), document);
+        EXPECT_TRUE(shown("btn_StartScan"));
+        EXPECT_FALSE(enabled("btn_StartScan"));
+        dialogs.shown.clear();
+        window->onStartScan();
+        EXPECT_EQ(messages(), QStringList({install}));
+        EXPECT_FALSE(bthreadStart);
+        EXPECT_EQ(m_RecoveryThread, nullptr);
+        EXPECT_FALSE(enabled("btn_StartScan"));
+    }
+}

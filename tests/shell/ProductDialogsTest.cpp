@@ -6,6 +6,7 @@
 #include "programs/Programs.h"
 #include "records/RunState.h"
 #include "shell/ShellState.h"
+#include "update/QMajorUpdate.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <memory>
 
 namespace {
@@ -72,6 +74,43 @@ protected:
         for (const auto &l : labels)
             EXPECT_EQ(text(d, l.first), l.second) << l.first;
     }
+    // Clicks the link label as a user does, with the mouse where its text is
+    // drawn: along its middle, left to right, until the click was answered.
+    // False when no click anywhere on the label was.
+    static bool clickLink(QLabel *label, const std::function<bool()> &answered)
+    {
+        label->window()->show();
+        QApplication::processEvents();
+        const QRect r = label->contentsRect();
+        for (int x = r.left() + 1; x < r.right(); x += 2) {
+            const QPoint at(x, r.center().y());
+            QTest::mouseMove(label, at);
+            QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, at);
+            if (answered())
+                return true;
+        }
+        return false;
+    }
+    // Clicks the label's link and gives what the opener was asked to open.
+    static QList<QStringList> openedByClick(QLabel *label)
+    {
+        StandIn::clearOpenRequests();
+        clickLink(label, [] { return !StandIn::openRequests().isEmpty(); });
+        return StandIn::openRequests();
+    }
+    // Writes a link property list holding the keys and values given.
+    static QString writeList(const QTemporaryDir &dir, const QList<QPair<QString, QString>> &entries)
+    {
+        const QString plist = dir.filePath("VelmoraInDesignRepairLink.plist");
+        QFile f(plist);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+        for (const auto &e : entries)
+            xml += "<key>" + e.first.toHtmlEscaped().toUtf8() + "</key><string>" + e.second.toHtmlEscaped().toUtf8()
+                + "</string>";
+        f.write(xml + "</dict></plist>");
+        return plist;
+    }
     std::unique_ptr<MainWindow> window;
 };
 
@@ -89,10 +128,10 @@ TEST_F(ProductDialogsFromMenus, AboutShowsProductSystemContactsAndLinks)
                         {"label_AUS", "India"},
                         {"label_AUSInfo", "+91-11-5550-0000"},
                         {"label_SkypeID", "velmora.support.example"},
-                        {"label_KNOWLEDGE", "<a href=https://support.example.com/velmora/knowledgebase/>Knowledge Base</>"},
-                        {"label_VISIT", "<a href=https://www.example.com/velmora/>www.example.com/velmora</>"},
-                        {"label_ENQUIRY", "<a href=https://support.example.com/velmora/enquiry/>Submit an Enquiry</>"},
-                        {"label_CONTACTUS", "<a href=https://sales.example.com/velmora/contact/>Contact Sales</a>"}});
+                        {"label_KNOWLEDGE", "<a href=\"https://support.example.com/velmora/knowledgebase/\">Knowledge Base</>"},
+                        {"label_VISIT", "<a href=\"https://www.example.com/velmora/\">www.example.com/velmora</>"},
+                        {"label_ENQUIRY", "<a href=\"https://support.example.com/velmora/enquiry/\">Submit an Enquiry</>"},
+                        {"label_CONTACTUS", "<a href=\"https://sales.example.com/velmora/contact/\">Contact Sales</a>"}});
         EXPECT_TRUE(text(d, "label_OSInfo").startsWith(": "));
         EXPECT_GT(text(d, "label_OSInfo").size(), 2);
         EXPECT_EQ(d->findChild<QLabel *>("label_VISIT")->styleSheet(), "QLabel {\ncolor: blue;\n}");
@@ -106,8 +145,8 @@ TEST_F(ProductDialogsFromMenus, OrderShowsTheShopTheContactsAndTheSalesAddress)
 {
     open([&]() { window->orderAction->trigger(); }, "OkButton", [&](QDialog *d) {
         expectProductWindow(d, "OrderDialog", QSize(412, 486));
-        expectTexts(d, {{"label_Buy", "<a href=https://sales.example.com/velmora/buy/indesign-repair/>Buy Online</>"},
-                        {"label_EmailInfo", "<a href=mailto:sales@example.com>sales@example.com</a>"},
+        expectTexts(d, {{"label_Buy", "<a href=\"https://sales.example.com/velmora/buy/indesign-repair/\">Buy Online</>"},
+                        {"label_EmailInfo", "<a href=\"mailto:sales@example.com\">sales@example.com</a>"},
                         {"label_5", "If you are unable to purchase online contact us at:"},
                         {"label_Email", "Email sales"},
                         {"label_UK", "Australia"},
@@ -177,7 +216,7 @@ TEST_F(ProductDialogsFromMenus, AMissingKeyLeavesItsLabelEmpty)
                  auto *row4 = d->findChild<QLabel *>("label_NETHER");
                  EXPECT_EQ(row4->textFormat(), Qt::PlainText) << entry; // shown as written
                  if (about) {
-                     EXPECT_EQ(text(d, "label_KNOWLEDGE"), "<a href=https://kb.example.com/></>");
+                     EXPECT_EQ(text(d, "label_KNOWLEDGE"), "<a href=\"https://kb.example.com/\"></>");
                  }
              });
     }
@@ -201,7 +240,8 @@ TEST_F(ProductDialogsFromMenus, ContactLinksAreMailOnlyForAMailAddress)
         QFile f(plist);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ContactSalesLink</key><string>")
-                + r.value + "</string><key>EmailSalesLink</key><string>" + r.value + "</string></dict></plist>");
+                + r.value + "</string><key>ContactSalesName</key><string>Contact Sales</string>"
+                   "<key>EmailSalesLink</key><string>" + r.value + "</string></dict></plist>");
         f.close();
         strPlistPath = plist;
         for (const char *entry : {"about", "order"}) {
@@ -210,11 +250,53 @@ TEST_F(ProductDialogsFromMenus, ContactLinksAreMailOnlyForAMailAddress)
                  about ? "OKButton" : "OkButton", [&](QDialog *d) {
                      auto *link = d->findChild<QLabel *>(about ? "label_CONTACTUS" : "label_EmailInfo");
                      ASSERT_TRUE(link) << entry;
-                     EXPECT_TRUE(link->text().startsWith(QStringLiteral("<a href=") + r.opens + ">")) << entry;
-                     StandIn::clearOpenRequests();
-                     emit link->linkActivated(QString::fromLatin1(r.opens));
-                     EXPECT_EQ(StandIn::openRequests(), QList<QStringList>({{QString::fromLatin1(r.opens)}})) << entry;
+                     EXPECT_EQ(openedByClick(link), QList<QStringList>({{QString::fromLatin1(r.opens)}})) << entry;
                  });
+        }
+    }
+}
+
+// Every link label opens its address when clicked, as the list holds it: one
+// that ends in "/" (unquoted, "/>" would close the tag and leave no link) and
+// one with "&" and a quote in it.
+TEST_F(ProductDialogsFromMenus, ClickingALinkOpensItsAddress)
+{
+    const struct {
+        const char *dialog, *label, *addressKey, *nameKey;
+    } links[] = {
+        {"about", "label_KNOWLEDGE", "KBLink", "KBName"},
+        {"about", "label_VISIT", "WebsiteLink", "WebsiteName"},
+        {"about", "label_ENQUIRY", "SubmitEnquiryLink", "SubmitEnquiryName"},
+        {"about", "label_CONTACTUS", "ContactSalesLink", "ContactSalesName"},
+        {"order", "label_Buy", "BuyOnlineLink", "BuyOnlineName"},
+        {"major", "Upgrade_Link", "BuyOnlineLink", nullptr},
+    };
+    const QString addresses[] = {"https://www.example.com/velmora/",
+                                 "https://shop.example.com/buy?item=repair&lang=en&note='x'"};
+    QTemporaryDir dir;
+    for (const QString &address : addresses) {
+        for (const auto &l : links) {
+            SCOPED_TRACE(std::string(l.label) + " " + address.toStdString());
+            QList<QPair<QString, QString>> entries{qMakePair(QString::fromLatin1(l.addressKey), address)};
+            if (l.nameKey)
+                entries.append(qMakePair(QString::fromLatin1(l.nameKey), QStringLiteral("Where it leads")));
+            strPlistPath = writeList(dir, entries);
+            auto expectOpens = [&](QDialog *d) {
+                auto *label = d->findChild<QLabel *>(QString::fromLatin1(l.label));
+                ASSERT_TRUE(label);
+                EXPECT_EQ(openedByClick(label), QList<QStringList>({{address}}));
+            };
+            const QLatin1String dialog(l.dialog);
+            if (dialog == QLatin1String("major")) {
+                QMajorUpdate major(window.get());
+                major.setAttribute(Qt::WA_DeleteOnClose, false);
+                expectOpens(&major);
+                major.hide();
+            } else {
+                const bool about = dialog == QLatin1String("about");
+                open([&]() { (about ? window->aboutAction : window->orderAction)->trigger(); },
+                     about ? "OKButton" : "OkButton", expectOpens);
+            }
         }
     }
 }
@@ -306,8 +388,7 @@ TEST_F(ProductDialogsFromMenus, ALinkNothingOpensSaysSoAndGivesTheAddress)
              c.about ? "OKButton" : "OkButton", [&](QDialog *d) {
                  auto *link = d->findChild<QLabel *>(QString::fromLatin1(c.label));
                  ASSERT_TRUE(link);
-                 EXPECT_TRUE(link->text().contains(address.toHtmlEscaped()));
-                 emit link->linkActivated(address);
+                 EXPECT_TRUE(clickLink(link, [&] { return dialogs.shown.size() > 1; }));
              });
         ASSERT_EQ(dialogs.shown.size(), 2);
         EXPECT_EQ(dialogs.shown[1].text, c.text);

@@ -9,6 +9,7 @@
 #include "Licence.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
+#include "DialogSeam.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGraphicsView>
@@ -29,11 +31,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QHeaderView>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -73,7 +79,18 @@ protected:
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &s) { return s.contains(t); }))
                 << "not shown: " << t.toStdString();
         expectWholeTexts(w);
-        return picture;
+        expectWholeColumns(w);
+        // A window the desktop gives a title bar shows its whole title there
+        // (as far as the screen is wide: the test's screen is small).
+        if (w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint)) {
+            const int screen = w->screen()->availableGeometry().width();
+            EXPECT_GE(w->width(), qMin(DialogSeam::titleWidth(*w), screen))
+                << "its title \"" << w->windowTitle().toStdString() << "\" is cut short";
+        }
+        // Measured as the widgets are placed: at a scale of 2 the picture
+        // holds two pixels for each of theirs.
+        return picture.size() == w->size() ? picture
+                                           : picture.scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
     // The texts of the shown labels, buttons and text boxes, as a person
@@ -87,6 +104,11 @@ protected:
         for (QAbstractButton *b : top->findChildren<QAbstractButton *>())
             if (b->isVisibleTo(top))
                 out << b->text();
+        for (QTreeWidget *list : top->findChildren<QTreeWidget *>())
+            if (list->isVisibleTo(top))
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    for (int c = 0; c < list->columnCount(); ++c)
+                        out << list->topLevelItem(i)->text(c);
         for (QTextEdit *e : top->findChildren<QTextEdit *>())
             if (e->isVisibleTo(top))
                 out << e->toPlainText();
@@ -200,6 +222,24 @@ protected:
         }
     }
 
+    // Every column of a shown list is as wide as its widest text and its
+    // header's, as the list itself measures them.
+    static void expectWholeColumns(QWidget *top)
+    {
+        for (QTreeWidget *list : top->findChildren<QTreeWidget *>()) {
+            if (!list->isVisibleTo(top))
+                continue;
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const std::string what = list->objectName().toStdString() + " column \""
+                    + list->headerItem()->text(c).toStdString() + "\"";
+                // (The list's own measure, public on the view it derives from.)
+                const int text = static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(c);
+                EXPECT_GE(list->columnWidth(c), text) << what << " cuts its text short";
+                EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << what << " cuts its header short";
+            }
+        }
+    }
+
     // The box of the picture's pixels near colour within area.
     static QRect drawn(const QImage &picture, const QRect &area, const QColor &colour)
     {
@@ -221,13 +261,23 @@ protected:
 
 TEST_F(Screenshots, WindowPagesAndDialogs)
 {
+    // At the size the window gives itself at this font resolution.
     MainWindow window(nullptr);
-    window.setFixedSize(871, 609);
-    window.setWindowState(Qt::WindowNoState);
     shoot(&window, "1-start", {"Velmora Kestrin InDesign Repair"});
 
     window.findChild<QPushButton *>("btn_Next")->click();
-    shoot(&window, "2-selection", {});
+    // A listed document whose dates are written out in full.
+    const QString listed = scratch.filePath("Spring catalogue, final version for the printer.indd");
+    {
+        QFile f(listed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+        const QDateTime wednesday(QDate(2026, 12, 16), QTime(17, 23, 45));
+        ASSERT_TRUE(f.setFileTime(wednesday, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(wednesday, QFileDevice::FileAccessTime));
+    }
+    window.AddInDesignFile(listed);
+    shoot(&window, "2-selection", {"Spring catalogue", "17:23:45"});
     // Hover look of the Repair button.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(window.findChild<QPushButton *>("btn_StartScan"), &enter);
@@ -256,6 +306,17 @@ TEST_F(Screenshots, WindowPagesAndDialogs)
 
     window.logWindow->UpdatelogFile("Status: Process aborted, user intervention.");
     shoot(window.logWindow, "4-log", {});
+    // Save Log, and the box that says it was saved.
+    dialogs.chooseName(scratch.path());
+    bool saidSaved = false;
+    dialogs.answerWith([&](QDialog *box) {
+        saidSaved = true;
+        shoot(box, "4b-log-saved", {"File saved sucessfully."});
+        box->accept();
+        return box->result();
+    });
+    window.logWindow->on_SaveLogButton_clicked();
+    EXPECT_TRUE(saidSaved);
     MessagDialog message(&window, "\nApplication running.\nPlease halt the current process.");
     message.setWindowTitle(QString::fromLatin1(ProductTitle));
     shoot(&message, "5-message", {"Application running.", "Please halt the current process."});
@@ -291,6 +352,46 @@ TEST_F(Screenshots, ProductDialogs)
     download.updateDataReadProgress(5242880, 10485760);
     shoot(&download, "13-download", {}, false);
     UpdateSession::reset();
+}
+
+// The same pictures and checks at a user's resolution and scale: this
+// program again, its screens set up as the program sets them up on such a
+// desktop (96 and 120 dpi, a scale of 2, and both of the latter kinds
+// together), whatever the desktop the tests run on says.
+TEST(ScreenSettings, TheWindowAndItsDialogsAtOtherResolutionsAndScales)
+{
+    const char *const screenVariables[] = {
+        "QT_FONT_DPI",          "QT_SCALE_FACTOR",        "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+        "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    };
+    const struct {
+        const char *what;
+        QList<QPair<QString, QString>> set;
+    } settings[] = {
+        {"96 dpi", {{"QT_FONT_DPI", "96"}}},
+        {"120 dpi", {{"QT_FONT_DPI", "120"}}},
+        {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}},
+        {"96 dpi and a scale of 2", {{"QT_FONT_DPI", "96"}, {"QT_SCALE_FACTOR", "2"}}},
+    };
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(setting.what);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : screenVariables)
+            env.remove(QString::fromLatin1(name));
+        for (const auto &v : setting.set)
+            env.insert(v.first, v.second);
+        env.insert("VK_SCREEN_AS_SET", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Screenshots.*"});
+        ASSERT_TRUE(run.waitForFinished(300000));
+        const QString out = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ]")) << out.toStdString();
+    }
 }
 
 } // namespace

@@ -465,3 +465,45 @@ TEST_F(Search, TheRowChosenWithTheKeyboardIsTheDocumentRepaired)
     EXPECT_EQ(selectedFileName, rows[3]);
     ASSERT_TRUE(waitIdle());
 }
+
+// A search that ends while Stop's question is open closes it and says it has
+// ended; a Yes given all the same stops nothing: the whole list stays, and no
+// stop request is left behind for the next run to find.
+TEST_F(Search, AStopQuestionOutlivedByItsSearchChangesNothing)
+{
+    listVolume("Big");
+    const QString v = volumes + "/Big";
+    for (int i = 0; i < 5; ++i)
+        makeFile(QStringLiteral("%1/f%2/doc.indd").arg(v).arg(i));
+    std::atomic<int> found{0};
+    std::atomic<bool> released{false};
+    CSearchThread::setFoundHook([&](const QString &) {
+        if (++found == 2) {
+            QElapsedTimer held;
+            held.start();
+            while (!released && held.elapsed() < 60000)
+                QThread::msleep(5);
+        }
+    });
+    searchVolume("Big");
+    ASSERT_TRUE(waitUntil([&] { return found.load() == 2; }));
+    bool closedByTheEnd = false;
+    dialogs.answerWith([&](QDialog *asked) {
+        asked->show();
+        released = true;
+        waitUntil([] { return threadDone(m_SearchThread) && !bsearchThredStart; });
+        QCoreApplication::processEvents();
+        closedByTheEnd = !asked->isVisible();
+        asked->findChild<QPushButton *>("btn_Yes")->click(); // too late
+        return asked->result();
+    });
+    click("btn_Stop");
+    ASSERT_TRUE(waitIdle(60000));
+    CSearchThread::setFoundHook(nullptr);
+    EXPECT_TRUE(closedByTheEnd);
+    EXPECT_EQ(listed().size(), 5);
+    EXPECT_EQ(messages(), QStringList({"\nDo you want to stop the process ?", "\nFile Search is completed."}));
+    EXPECT_FALSE(bProsStop);
+    EXPECT_FALSE(bYes);
+}
+

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -317,6 +318,38 @@ TEST_F(Startup, AFirstStartFindsTheInDesignTheStandInPlays)
     EXPECT_EQ(StandIn::installInDesign(), "");
     EXPECT_TRUE(QDir(Platform::applicationsFolder() + "/Adobe InDesign CC").exists());
     EXPECT_FALSE(QDir(Platform::applicationsFolder() + "/Adobe InDesign CS6.0").exists());
+}
+
+// Without InDesign the install message comes over the window as the user
+// will have it: shown, at its size, titled, in the middle of the desktop;
+// not over a blank full-screen window with the form drawn in its corner.
+TEST_F(Startup, TheInstallMessageComesOverTheFinishedWindow)
+{
+    writeMarker("Agree\r\n");
+    Platform::setSetting("indesign", "none");
+    bool asked = false;
+    dialogs.answerWith([&](QDialog *d) {
+        asked = true;
+        QWidget *window = d->parentWidget();
+        EXPECT_TRUE(qobject_cast<MainWindow *>(window));
+        if (window) {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(window->isMaximized());
+            EXPECT_FALSE(window->isFullScreen());
+            EXPECT_EQ(window->windowTitle(), "Velmora Kestrin InDesign Repair");
+            EXPECT_EQ(window->size(), QSize(871, 609));
+            EXPECT_EQ(window->minimumSize(), window->maximumSize());
+            const QRect desk = QGuiApplication::primaryScreen()->geometry();
+            EXPECT_LE((window->frameGeometry().center() - desk.center()).manhattanLength(), 2);
+        }
+        d->findChild<QPushButton *>("OkBtn")->click();
+        return d->result();
+    });
+    StartupSeams s = seams();
+    s.eventLoop = [](MainWindow &) { return 0; };
+    EXPECT_EQ(run(s), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialogs.texts(), QStringList({"Install Adobe InDesign CS5.5\n or later version"}));
 }
 
 // A first start leaves the platform's settings file with its defaults, the

@@ -56,9 +56,22 @@ protected:
     // recorder never outlives them.
     bool startHeldRun(const QString &doc)
     {
-        ScriptBridge::setRecorder([this](const QString &script) {
+        holdNextRun();
+        chooseDocument(doc);
+        click("btn_StartScan");
+        return waitUntil([&] { return runHeld.load(); });
+    }
+    // The next run is held after its second script (or the first script
+    // that at names) until releaseRun is set.
+    void holdNextRun(std::function<bool(const QString &)> at = nullptr)
+    {
+        heldScripts = 0;
+        runHeld = false;
+        releaseRun = false;
+        ScriptBridge::setRecorder([this, at](const QString &script) {
             const bool ok = ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
-            if (++heldScripts == 2) {
+            ++heldScripts;
+            if (!runHeld && (at ? at(script) : heldScripts == 2)) {
                 runHeld = true;
                 QElapsedTimer held;
                 held.start();
@@ -67,9 +80,6 @@ protected:
             }
             return ok;
         });
-        chooseDocument(doc);
-        click("btn_StartScan");
-        return waitUntil([&] { return runHeld.load(); });
     }
     std::atomic<int> heldScripts{0};
     std::atomic<bool> runHeld{false};
@@ -431,4 +441,106 @@ TEST_F(Workflow, AnEmptyIndexProposesRawRecoveryWhichFindsNothing)
     EXPECT_EQ(messages(), QStringList({"No data found."}));
     EXPECT_FALSE(bRawRecovery);
     expectUsable("raw recovery found nothing");
+}
+
+// Stop's question is asked while the run goes on. A run that ends before it
+// is answered closes it, and an answer given all the same changes nothing:
+// the finished preview stays, the saved document is reported once, over no
+// question, and the log says what the window shows.
+TEST_F(Workflow, AStopQuestionOutlivedByItsRunChangesNothing)
+{
+    SKIP_WITHOUT_CORPUS();
+    QTemporaryDir docs;
+    const QString doc = docs.path() + QStringLiteral("/flyer.indd");
+    ASSERT_TRUE(QFile::copy(corpus(FourPages), doc));
+    const QString question = "\nDo you want to stop the process ?";
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "preview");
+        window->logWindow->on_ClearButton_clicked();
+        if (!save) {
+            ASSERT_TRUE(startHeldRun(doc));
+        } else {
+            holdNextRun();
+            dialogs.answerWith([](QDialog *d) {
+                d->findChild<QPushButton *>("okBtn")->click(); // Default Location
+                return d->result();
+            });
+            click("btn_Repaire");
+            ASSERT_TRUE(waitUntil([&] { return runHeld.load(); }));
+        }
+        dialogs.shown.clear();
+        bool closedByTheEnd = false;
+        QPointer<QDialog> open;
+        bool shownOverTheQuestion = false;
+        dialogs.answerWith([&](QDialog *asked) {
+            open = asked;
+            asked->show();
+            releaseRun = true;
+            waitUntil([] { return threadDone(m_RecoveryThread) && !bthreadStart; });
+            QCoreApplication::processEvents();
+            closedByTheEnd = !asked->isVisible();
+            // Yes, too late.
+            asked->findChild<QPushButton *>("btn_Yes")->click();
+            return asked->result();
+        });
+        if (save) {
+            // The save's end, while the question may still be open.
+            dialogs.answerWith([&](QDialog *said) {
+                shownOverTheQuestion = open && open->isVisible();
+                said->findChild<QPushButton *>("OkBtn")->click();
+                return said->result();
+            });
+        }
+        click("btn_Stop");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(closedByTheEnd);
+        EXPECT_FALSE(bProsStop);
+        EXPECT_FALSE(bYes);
+        EXPECT_FALSE(log().contains("Process aborted")) << log().toStdString();
+        EXPECT_FALSE(log().contains("stopped on")) << log().toStdString();
+        if (!save) {
+            EXPECT_TRUE(log().contains("Status: Preview generated successfully.")) << log().toStdString();
+            EXPECT_EQ(messages(), QStringList({question}));
+            EXPECT_TRUE(shown("graphicsView"));
+            EXPECT_GE(w<QListWidget>("listWidget")->count(), 1);
+            EXPECT_TRUE(shown("btn_Repaire"));
+            EXPECT_FALSE(shown("groupBox"));
+        } else {
+            EXPECT_TRUE(log().contains("Saving process finished on")) << log().toStdString();
+            EXPECT_TRUE(QFileInfo(docs.path() + "/Repaired_flyer.indd").isFile());
+            EXPECT_FALSE(shownOverTheQuestion);
+            EXPECT_EQ(messages(), QStringList({question, "File saved sucessfully."}));
+            // The preview page stays, with Save at hand again.
+            EXPECT_FALSE(bthreadStart);
+            EXPECT_FALSE(shown("btn_Stop"));
+            EXPECT_FALSE(shown("progressBar"));
+            EXPECT_TRUE(shown("btn_Repaire"));
+        }
+    }
+}
+
+// A stop that comes while InDesign finishes the document (its pages already
+// exported) is the run's end: the run tells nothing but the stop, the window
+// stays where the stop left it, and the log says the run was stopped, not
+// that its preview was made.
+TEST_F(Workflow, AStopWhileTheRunFinishesIsTheRunsEnd)
+{
+    SKIP_WITHOUT_CORPUS();
+    holdNextRun([](const QString &script) { return script.contains("exportFile"); });
+    chooseDocument(corpus(FourPages));
+    click("btn_StartScan");
+    ASSERT_TRUE(waitUntil([&] { return runHeld.load(); }));
+    ASSERT_FALSE(workFolderImages().isEmpty());
+    dialogs.answer("yes");
+    click("btn_Stop");
+    releaseRun = true;
+    ASSERT_TRUE(waitIdle());
+    QTest::qWait(100);
+    EXPECT_TRUE(log().contains("Status: Process aborted, user intervention.")) << log().toStdString();
+    EXPECT_FALSE(log().contains("Status: Preview generated successfully.")) << log().toStdString();
+    EXPECT_FALSE(log().contains("Repairing finished on")) << log().toStdString();
+    EXPECT_FALSE(shown("graphicsView"));
+    EXPECT_EQ(w<QListWidget>("listWidget")->count(), 0);
+    EXPECT_FALSE(bProsStop);
+    expectUsable("after the stop");
 }

@@ -3,7 +3,10 @@
 // program host the program itself installs (the stand-ins off the Mac), and
 // with the program's font resolution and no screen scaling, whatever the
 // desktop the tests run on asks for: the window's tests measure what the
-// program lays out, not the desktop's settings.
+// program lays out, not the desktop's settings. A test that lays the window
+// out at a user's resolution or scale runs this program again with
+// VK_SCREEN_AS_SET=1 and that resolution or scale set: the screens are then
+// set up as the program sets them up at that user's desktop.
 #include "AppStartup.h"
 
 #include <QApplication>
@@ -27,6 +30,23 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet("VK_SCREEN_AS_SET")) {
+        // As runApplication starts: the user's resolution, or the forms' own
+        // where the user set none; the user's scale.
+#ifdef Q_OS_MACOS
+        const bool ownDpi = false;
+#else
+        const bool ownDpi = !qEnvironmentVariableIsSet("QT_FONT_DPI");
+#endif
+        if (ownDpi)
+            qputenv("QT_FONT_DPI", "72");
+        QApplication app(argc, argv);
+        if (ownDpi)
+            qunsetenv("QT_FONT_DPI");
+        installProgramHost();
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     // Set aside while the screens are set up, put back after: programs the
     // tests start read the desktop's own.
     std::vector<std::pair<const char *, QByteArray>> setAside;

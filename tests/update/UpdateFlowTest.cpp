@@ -197,7 +197,7 @@ TEST_F(UpdateFlow, OffersKeepTheServersTextPlainAndTheServersAddressHidden)
     auto *major = mainWindow->findChild<QMajorUpdate *>();
     ASSERT_TRUE(major);
     auto *link = child<QLabel>(major, "Upgrade_Link");
-    EXPECT_EQ(link->text(), "<a href=https://sales.example.com/velmora/buy/indesign-repair/>Visit upgrade page</>");
+    EXPECT_EQ(link->text(), "<a href=\"https://sales.example.com/velmora/buy/indesign-repair/\">Visit upgrade page</>");
     EXPECT_FALSE(link->text().contains("127.0.0.1"));
     StandIn::clearOpenRequests();
     emit link->linkActivated("https://sales.example.com/velmora/buy/indesign-repair/");
