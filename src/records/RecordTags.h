@@ -231,6 +231,9 @@ constexpr quint32 TagCellFormattingRecord = 0xB610;
 // The list of a cell-formatting record: its number is the story tag's, in a
 // list of its own.
 constexpr quint32 TagCellAttributes = 0x262;
+// The record that holds a table's cell formatting (named by its cell
+// reference's TagCellFormattingRef): its TagCellAttributes list is no story.
+constexpr quint32 ClassCellFormatting = 0xB694;
 
 // ---------------------------------------------------------------------------
 // Links: hyperlinks, cross-references, bookmarks.

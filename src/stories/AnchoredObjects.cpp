@@ -12,33 +12,43 @@
 
 namespace {
 
-// The note on the text hidden conditions hide in a story, one place after
-// the other: each with its first words and its characters. Hidden text of
-// no characters is no loss and is not named.
-QString hiddenTextNote(const QList<objectapplypos> &hidden, qint64 textsStart, const QString &frame)
+// The note on the text hidden conditions hide in a story: how many places,
+// how many characters, and the first words of what they hold. A story of
+// many hidden places still takes one line of the log. Hidden text of no
+// characters is no loss and is not named.
+QString hiddenTextNote(const QList<objectapplypos> &hidden, const QString &frame)
 {
-    QStringList places;
+    QStringList texts;
     qint64 total = 0;
+    int places = 0;
     for (const objectapplypos &h : hidden) {
         const qint64 characters = qMax<qint64>(h.textLength, h.text.size());
         if (characters == 0)
             continue;
         total += characters;
-        QString place = textsStart >= 0 && qint64(h.textPosition) >= textsStart
-            ? QStringLiteral("in the text of a note, a footnote or a table cell")
-            : QStringLiteral("at character %1").arg(h.textPosition);
-        place += RawRecoveryText::worthAPage(h.text)
-            ? QStringLiteral(": \"%1\" (%2)")
-                  .arg(RawRecoveryText::firstWords(h.text), counted(characters, "character", "characters"))
-            : QStringLiteral(": %1").arg(counted(characters, "character", "characters"));
-        places << place;
+        ++places;
+        texts << h.text;
     }
-    if (places.isEmpty())
+    if (places == 0)
         return QString();
+    const QString words = texts.join(QLatin1Char(' ')).simplified();
     return QStringLiteral("Conditional text in the story of frame %1 was not rebuilt: the document hides it under a "
-                          "condition that is not shown, and the rebuilt story has no conditions; %2 in %3 (%4).")
-        .arg(frame, counted(total, "character", "characters"), counted(places.size(), "place", "places"),
-             places.join(QStringLiteral("; ")));
+                          "condition that is not shown, and the rebuilt story has no conditions; %2 in %3%4.")
+        .arg(frame, counted(total, "character", "characters"), counted(places, "place", "places"),
+             RawRecoveryText::worthAPage(words)
+                 ? QStringLiteral(", beginning \"%1\"").arg(RawRecoveryText::firstWords(words))
+                 : QString());
+}
+
+// Whether the hidden text whose first place is record `record` was named
+// already: a story written again (from another frame it flows through) names
+// it once.
+bool hiddenTextNamed(const RepairNotes &notes, quint32 record)
+{
+    for (const RepairNote &note : notes.all())
+        if (note.what == QLatin1String("conditional text") && note.record == record)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -105,7 +115,7 @@ void DocumentRebuild::WriteAnchoredObjects(qint64 storyLength)
         }
         // Anything else (kind 51812 alone, or no kind) is passed over.
     }
-    const QString note = bProsStop ? QString() : hiddenTextNote(hidden, walk.textsStart, TextFrameName);
+    const QString note = bProsStop ? QString() : hiddenTextNote(hidden, TextFrameName);
     if (!note.isEmpty()) {
         // Its own kind, the record of the first hidden text it names, and
         // the characters it names.
@@ -117,6 +127,8 @@ void DocumentRebuild::WriteAnchoredObjects(qint64 storyLength)
                 record = h.objectId;
             characters += n;
         }
+        if (record != 0 && hiddenTextNamed(repairNotes, record))
+            return;
         repairNotes.add(RepairNote::lost("conditional text")
                             .withRecord(record)
                             .withFrame(TextFrameName)

@@ -216,6 +216,21 @@ qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind k
     return qMin(characters, bound);
 }
 
+qint64 listedCharacters(DocumentRebuild &r, quint32 id, quint32 named, Kind kind, int *index, int *count);
+
+// The characters record `record` of a chain holds, as the words after its
+// entries say (`said`): a damaged record's word is believed no further than
+// the record's pieces can hold; past that, the chain's list `list` says it,
+// where what it says fits.
+qint64 heldCharacters(DocumentRebuild &r, quint32 record, quint32 list, qint64 said, Kind kind)
+{
+    const qint64 most = boundedLoss(r, record, said, kind);
+    if (most >= said)
+        return said;
+    const qint64 listed = listedCharacters(r, record, list, kind, nullptr, nullptr);
+    return listed >= 0 && listed <= most ? listed : most;
+}
+
 // Stored characters of the text that could not be read, kept in their
 // places: they count in every position that follows them (runs, anchors,
 // links, cells), and the rebuilt text leaves them out (TextRuns::NoText), so
@@ -303,12 +318,14 @@ qint64 holeEnd(const Holes &holes, qint64 at, qint64 size)
     return at;
 }
 
-// Text lost before `found` (a stretch of the record that could not be read)
-// and what was found after it: the characters the record says it holds
-// place the text found, the lost ones keep their places before it.
-void keepFound(DocumentRebuild &r, Link &link, const StoryResync::Found &found, qint64 held)
+// Text lost before `found` (a stretch of record `record` that could not be
+// read) and what was found after it: the characters the record says it holds
+// place the text found, the lost ones keep their places before it. The word
+// that says so lies in the damaged record too (heldCharacters).
+void keepFound(DocumentRebuild &r, quint32 record, Link &link, const StoryResync::Found &found, qint64 held)
 {
-    const qint64 lost = qMax<qint64>(0, held - link.added - found.text.size());
+    const qint64 lost =
+        qMax<qint64>(0, heldCharacters(r, record, link.list, held, Kind::Text) - link.added - found.text.size());
     if (lost > 0) {
         if (link.lostAt < 0)
             link.lostAt = g_story.stored;
@@ -348,7 +365,7 @@ Link textAfterLostStart(DocumentRebuild &r, quint32 id, qint64 start, qint64 len
     link.next = p.u32(found.wordsAt + 8);
     link.list = StoryChains::listHolding(r, id, 0, Kind::Text).record;
     bTextBlock = true;
-    keepFound(r, link, found, qint64(link.characters));
+    keepFound(r, id, link, found, qint64(link.characters));
     return link;
 }
 
@@ -506,7 +523,7 @@ bool StoryScan::resync(const Payload &p, qint64 &pos, int maxParts)
     const StoryResync::Found found = StoryResync::textAfter(p.bytes(), from, p.bytes().size(), bBigEndian, maxParts);
     if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
         return false;
-    keepFound(r, m_text, found, qint64(p.u32(found.wordsAt)));
+    keepFound(r, m_record, m_text, found, qint64(p.u32(found.wordsAt)));
     pos = found.wordsAt;
     return true;
 }
@@ -1091,6 +1108,13 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
     return qMin<qint64>(end + 12, p.length) - 1;
 }
 
+// Whether a record of the document has id `id`: the record table lists it,
+// or the block table places it.
+bool heldByARecord(DocumentRebuild &r, quint32 id)
+{
+    return r.RecordListed(id) || !BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty();
+}
+
 qint64 StoryScan::frameRef(const Payload &p, qint64 o)
 {
     const quint32 id = p.u32(o + 8);
@@ -1098,6 +1122,11 @@ qint64 StoryScan::frameRef(const Payload &p, qint64 o)
         bChangePatern = true;
         return qMin<qint64>(o + 12, p.length) - 1;
     }
+    // The scan meets this tag byte by byte: a number no record of the
+    // document holds is no frame reference (it would be named as a record
+    // lost), and the scan moves on.
+    if (!bChangePatern && !heldByARecord(r, id))
+        return o;
     if (bChangePatern) {
         recId = id;
         InputGuard::readFromDocument(r, [&] {
@@ -1195,7 +1224,8 @@ void settle(DocumentRebuild &r, quint32 record, const Link &link)
         return;
     int index = -1, count = 0;
     const qint64 listed = listedCharacters(r, record, link.list, link.kind, &index, &count);
-    const qint64 held = boundedLoss(r, record, link.words ? qint64(link.characters) : listed, link.kind);
+    const qint64 held = link.words ? heldCharacters(r, record, link.list, qint64(link.characters), link.kind)
+                                   : boundedLoss(r, record, listed, link.kind);
     Gap gap;
     gap.kind = link.kind;
     gap.record = record;
@@ -1615,6 +1645,11 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
 // The dispatcher's handler of a story record (kDispatchTable, TagStory).
 void DocumentRebuild::ReadStoryRecord(BlockWalk &walk)
 {
+    // A table's cell formatting keeps its attributes under the story's tag:
+    // no story, and the table reader reads it; the walk steps over it.
+    const quint32 walked = btempFileOpen && joinedRecord != 0 ? joinedRecord : blockinfo.recordId;
+    if (walked != 0 && RecordClass(walked) == ClassCellFormatting)
+        return;
     if (StoryReading::active()) {
         // Met inside a record the story reader follows: another story.
         ReadNestedTextBlock(walk.size);

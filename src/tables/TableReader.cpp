@@ -33,6 +33,14 @@ constexpr quint32 ColumnCodeWidth = 46605;
 // (rows and columns of a table).
 constexpr int kMaxCells = 10000 * 200;
 
+// The most rows and columns an InDesign table has: up to 25 header rows,
+// 10000 body rows and 25 footer rows, and 200 columns. A run of rows or
+// columns reaches no further: a grid whose counts say more is damaged, and
+// the formatting of rows no table can have would only lengthen its script
+// (by a line per row, billions of them for a count near 2^32).
+constexpr quint32 kMaxRows = 25 + 10000 + 25;
+constexpr quint32 kMaxColumns = 200;
+
 using Merge = tableRowColumn::mergecell;
 
 // The record's content, or an empty array when it cannot be reached.
@@ -157,7 +165,7 @@ static void readRuns(ByteReader &in, quint32 &repeat, quint32 shortSkip, Value v
 static void readRows(ByteReader &in)
 {
     tableRowColumn &t = tableinfo;
-    quint64 rowsLeft = t.totalRowCount;
+    quint64 rowsLeft = qMin(t.totalRowCount, kMaxRows);
     tableRowColumn::StructTableCellInfo &row = t.currentRow;
     readRuns(
         in, row.repeatCount, 0u,
@@ -196,7 +204,7 @@ static void readRows(ByteReader &in)
 static void readColumns(ByteReader &in)
 {
     tableRowColumn &t = tableinfo;
-    quint64 columnsLeft = t.columnCount;
+    quint64 columnsLeft = qMin(t.columnCount, kMaxColumns);
     tableRowColumn::StructTableColumnInfo &column = t.currentColumn;
     readRuns(
         in, column.repeatCount, 8u,

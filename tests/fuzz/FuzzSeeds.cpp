@@ -120,6 +120,34 @@ QByteArray longStoryDocument(DocumentBuilder &b, bool lostFirst)
     return document;
 }
 
+// A long story whose middle text record is a whole page and a slotted rest:
+// the whole page zeroed, so that the text of the rest is found again by what
+// it holds, and the word after its parts that says how many characters the
+// record holds set to `characters`, which the reader must not believe past
+// what the record's pieces can hold.
+QByteArray lostPageCountDocument(DocumentBuilder &b, quint32 characters)
+{
+    onePageSpread(b, 0x300, {0x400});
+    Item frame;
+    frame.id = 0x400;
+    frame.refersTo = 0x500;
+    addItem(b, frame);
+    b.longStoryText(0x500, 0x4FF,
+                    {{0x501, QByteArray("First words. ").repeated(90), DocumentBuilder::Shape::Slotted},
+                     {0x502, QByteArray("Middle words. ").repeated(300), DocumentBuilder::Shape::WholePageAndRest},
+                     {0x503, QByteArray("Last words."), DocumentBuilder::Shape::Slotted}});
+    QByteArray document = b.build();
+    const QList<DocumentBuilder::Piece> pieces = b.layout().pieces.value(0x502);
+    document.replace(int(DocumentBuilder::pageStart(pieces.at(0).page)), DocumentBuilder::PageSize,
+                     QByteArray(DocumentBuilder::PageSize, '\0'));
+    // The words after the parts end the rest's content: characters, record
+    // before, record after.
+    const DocumentBuilder::Piece &rest = pieces.at(1);
+    const QByteArray word = b.u32(characters);
+    document.replace(int(DocumentBuilder::pageStart(rest.page) + rest.blockOffset + rest.length - 12), 4, word);
+    return document;
+}
+
 } // namespace
 
 static void write(const QString &dir, const QString &name, DocumentBuilder &b)
@@ -198,6 +226,11 @@ int main(int argc, char **argv)
                                      QByteArray(DocumentBuilder::PageSize, '\0'));
             writeBytes(dir, QStringLiteral("longstory-noblocktable-%1.indd").arg(tag), noBlockTable);
         }
+
+        // A lost page before text found again, under a count of characters
+        // no record holds.
+        DocumentBuilder huge(order);
+        writeBytes(dir, QStringLiteral("longstory-hugecount-%1.indd").arg(tag), lostPageCountDocument(huge, 0x7FFFFFFF));
 
         DocumentBuilder cycles(order);
         cyclesDocument(cycles);

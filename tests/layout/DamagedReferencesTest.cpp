@@ -454,6 +454,55 @@ TEST_P(LostPageRecords, AReferenceToAMissingRecordOrOneOfTheWrongClassIsNamedOnc
     }
 }
 
+// A table's cell formatting keeps its attributes in a list whose tag is the
+// story's (0x262). Inside it, bytes that read as a story's frame reference
+// (0x29F) are no reference: neither the record nor the number eight bytes on
+// (0x30000, which names no record) is a story or a lost frame, and nothing
+// is named as lost. A story whose frame reference names a number no record
+// of the document holds is read, and the number is not followed either.
+TEST_P(LostPageRecords, BytesThatLookLikeAFrameReferenceNameNothingLost)
+{
+    constexpr quint32 ClassCellFormatting = 0xB694;
+    const auto cellAttributes = [](const DocumentBuilder &b) {
+        return b.tagged(0x262, b.u32(0) + b.u16(1) + b.u32(20) + b.u32(0x29F) + b.u32(0) + b.u32(0x30000) + b.u32(0)
+                                   + b.u32(0));
+    };
+    struct Case {
+        const char *what;
+        std::function<void(DocumentBuilder &)> records;
+        bool story; // the frame's story, "Hello", is written
+    };
+    const QList<Case> cases = {
+        {"a frame that refers to a table's cell formatting",
+         [&](DocumentBuilder &b) {
+             frameReferringTo(b, 0x500);
+             b.record(0x500, ClassCellFormatting, cellAttributes(b));
+         },
+         false},
+        {"a story whose frame reference names no record",
+         [&](DocumentBuilder &b) {
+             frameReferringTo(b, 0x500);
+             const bool big = b.order() == DocumentBuilder::Order::Big;
+             const QByteArray text =
+                 QByteArray(1, big ? 0x40 : 5) + QByteArray(1, big ? 5 : 0x40) + QByteArray("Hello");
+             const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(5) + text;
+             b.record(0x500, ClassStory,
+                      b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0')
+                                          + b.u32(0) + b.u32(0x29F) + b.u32(0) + b.u32(0x30000) + b.u32(0)));
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run([&](DocumentBuilder &b) {
+            c.records(b);
+        });
+        EXPECT_EQ(r.notes, QStringList()) << lines(r.notes);
+        EXPECT_FALSE(r.lossNoted);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), c.story ? 1 : 0) << lines(r.scripts);
+    }
+}
+
 // The story's block is listed, but the data page that holds it is missing
 // (its trailer key names no data page): the story is named as not read.
 TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)

@@ -176,31 +176,56 @@ TEST_P(GeometryRecords, CompoundPathsTakeTheBoundsOfEverySubPath)
     // An oval from (100, 0) to (120, 40): its four points and their directions.
     const QByteArray ring = directed(0, 105, 40, 110, 40, 115, 40) + directed(0, 120, 30, 120, 20, 120, 10)
         + directed(0, 115, 0, 110, 0, 105, 0) + directed(0, 100, 10, 100, 20, 100, 30);
+    // A closed outline of five curved points round the same small rectangle:
+    // curved, but no oval. Each direction lies a third of the way along its
+    // side, so the outline keeps to its points' bounds (60, -20, 160, 60).
+    const double fivePoints[5][2] = {{110, -20}, {160, 10}, {140, 60}, {80, 60}, {60, 10}};
+    QByteArray pentagon;
+    for (int k = 0; k < 5; ++k) {
+        const double *p = fivePoints[k], *before = fivePoints[(k + 4) % 5], *after = fivePoints[(k + 1) % 5];
+        pentagon += directed(0, p[0] + (before[0] - p[0]) / 3, p[1] + (before[1] - p[1]) / 3, p[0], p[1],
+                             p[0] + (after[0] - p[0]) / 3, p[1] + (after[1] - p[1]) / 3);
+    }
+    // An open S from (300, 100) to (330, 100) whose directions pull it down
+    // to 130 and up to 70: it swings to 100 - 5 sqrt 3 and 100 + 5 sqrt 3
+    // between its ends, where the curve's slope is zero twice.
+    const QByteArray swing = directed(0, 300, 100, 300, 100, 310, 130) + directed(1, 320, 70, 330, 100, 330, 100);
+    const double sway = 5 * std::sqrt(3.0);
 
     struct Row {
         const char *name;
         QByteArray record;
         bool appended;
         double x1, y1, x2, y2;
-        const char *note; // a part of the one note, or none
+        const char *note; // the one note, or none
+        qint64 amount = 0; // the sub-paths it names as not read
         bool oval = false;
     };
     const Row rows[] = {
         {"two rectangles", compound(2, sub(rect, 4, false) + sub(small, 4, false)), true, 10, 5, 120, 80, nullptr},
         // A ring: an oval outline round a smaller one is made as an oval.
-        {"a ring", compound(2, sub(ring, 4, false) + sub(small, 4, false)), true, 100, 0, 120, 40, nullptr, true},
+        {"a ring", compound(2, sub(ring, 4, false) + sub(small, 4, false)), true, 100, 0, 120, 40, nullptr, 0, true},
         {"six corners, a curve", compound(3, sub(six, 6, false) + sub(rect, 4, false) + sub(arch, 2, true)), true, 10,
          20, 260, 80, nullptr},
         {"the curve's own extent", compound(2, sub(arch, 2, true) + sub(corner(230, 40), 1, true)), true, 200, 27.5,
          260, 50, nullptr},
+        {"a curve whose extremes lie between its ends", compound(2, sub(swing, 2, true) + sub(corner(315, 100), 1, true)),
+         true, 300, 100 - sway, 330, 100 + sway, nullptr},
+        {"a curved outline of five points round another", compound(2, sub(pentagon, 5, false) + sub(small, 4, false)),
+         true, 60, -20, 160, 60, nullptr},
         {"cut inside the third", compound(3, sub(rect, 4, false) + sub(small, 4, false) + u32(4) + corner(0, 0)), true,
-         10, 5, 120, 80, "only in part (2 of its 3 sub-paths)"},
+         10, 5, 120, 80, "The path of a page item on spread 0 could be read only in part (2 of its 3 sub-paths): the item "
+         "takes the bounds of those.", 1},
         {"a count the record cannot hold", compound(2, sub(rect, 4, false) + u32(1000000) + small), true, 10, 20, 90, 80,
-         "only in part (1 of its 2 sub-paths)"},
+         "The path of a page item on spread 0 could be read only in part (1 of its 2 sub-paths): the item takes the "
+         "bounds of those.", 1},
         {"a point of no known kind", compound(2, sub(u32(7) + f64(1) + f64(2), 1, false) + sub(rect, 4, false)), false,
-         0, 0, 0, 0, "was left out: its path could not be read"},
+         0, 0, 0, 0, "A page item on spread 0 was left out: its path could not be read.", 2},
+        // The sub-path that holds a value that is no number ends the reading:
+        // the item has no path at all, and is named as one whose path could
+        // not be read.
         {"a value that is not a number", compound(2, sub(corner(nan, 5) + corner(9, 9), 2, true) + sub(rect, 4, false)),
-         false, 0, 0, 0, 0, "was left out: its path could not be read"},
+         false, 0, 0, 0, 0, "A page item on spread 0 was left out: its path could not be read.", 2},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -221,8 +246,8 @@ TEST_P(GeometryRecords, CompoundPathsTakeTheBoundsOfEverySubPath)
         const QStringList notes = reader->repairNotes.texts();
         if (r.note) {
             ASSERT_EQ(notes.size(), 1);
-            EXPECT_TRUE(notes.first().contains(QLatin1String(r.note))) << notes.first().toStdString();
-            EXPECT_FALSE(notes.first().contains(QLatin1String("not a number")));
+            EXPECT_EQ(notes.first(), QLatin1String(r.note));
+            EXPECT_EQ(reader->repairNotes.all().first().amount, r.amount);
         } else {
             EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
         }

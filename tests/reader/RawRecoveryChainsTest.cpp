@@ -92,6 +92,14 @@ TEST(RawRecoveryChainsTest, ChainsAreJoinedInTheirOrderAndGapsTold)
         {"found pieces placed by the list", {at(2, false), at(0, false), at(3, false), at(1, false)}, true, false, "1 3 0 2"},
         {"a list found on a page", {at(3, false), at(1, false), at(0, false)}, false, true, "2 1 gap(55:30) 0"},
         {"found pieces placed by known neighbours", {at(1, false), at(0), at(3, false), at(2)}, false, false, "1 0 3 2"},
+        // A found piece whose one known neighbour lies before it learns its
+        // id as that neighbour's next, one whose known neighbour lies after
+        // it as that neighbour's previous: with every id known, the record
+        // lost beside it is the one gap, and the chain is joined across it.
+        {"a found piece after its one known neighbour, the record after it lost", {at(0), at(1, false), at(3)}, false,
+         false, "0 1 gap(55) 2"},
+        {"a found piece before its one known neighbour, the record before it lost", {at(0), at(2, false), at(3)}, false,
+         false, "0 gap(50) 1 2"},
         {"found pieces by the chain's ends alone", {at(2, false), at(3, false), at(0, false), at(1, false)}, false, false,
          "2 3 0 1"},
         {"a lost record named by the list", {at(0), at(2), at(3)}, true, false, "0 gap(50:20) 1 2"},

@@ -261,9 +261,9 @@ TEST_F(Log, NotesThatLookLikeMarkupShowAsTheyAre)
     log.UpdatelogFile(QString::fromLatin1(LogHeader));
     for (const QString &note : notes)
         log.UpdatelogFile(note);
-    const QStringList shown = log.plainText().split('\n');
-    for (const QString &note : notes)
-        EXPECT_TRUE(shown.contains(note)) << note.toStdString() << "\n" << log.plainText().toStdString();
+    // The log began empty: the header is its first line, and each note a
+    // line of its own after it.
+    EXPECT_EQ(log.plainText(), QString::fromLatin1(LogHeader) + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
 
     dialogs.chooseName(root.path());
     button("savelog")->click();
@@ -274,8 +274,7 @@ TEST_F(Log, NotesThatLookLikeMarkupShowAsTheyAre)
     // Cleared, the log starts again from its header, and takes notes as text.
     log.on_ClearButton_clicked();
     log.UpdatelogFile("<i>x</i>");
-    EXPECT_TRUE(log.plainText().startsWith(QString::fromLatin1(LogHeaderCleared).trimmed()));
-    EXPECT_TRUE(log.plainText().endsWith("<i>x</i>"));
+    EXPECT_EQ(log.plainText(), QString::fromLatin1(LogHeaderCleared) + QStringLiteral("\n<i>x</i>"));
 }
 
 } // namespace

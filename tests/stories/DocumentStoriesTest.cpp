@@ -328,38 +328,60 @@ TEST_P(DocumentStories, AMovieAnchoredInATableCellIsNamedWithItsTable)
 
 // Text a hidden condition hides: the story anchors it (kind 0x20704) and
 // stores its characters with the objects' texts. It has no place in the
-// rebuilt story, and the log names it, each place with its first words and
-// its characters; hidden text of no characters is no loss and not named.
+// rebuilt story, and the log names it in one line per story, however many
+// places hide it: how many places, how many characters, and the first words
+// they hold. Hidden text of no characters is no loss and not named.
 TEST_P(DocumentStories, TextAHiddenConditionHidesIsNamedInTheLog)
 {
     constexpr quint32 HiddenText = 0x20704;
+    // Thirty places, one after the other after the visible text's first
+    // character.
+    QList<QByteArray> thirty = {lengthEntry(1)};
+    QList<std::pair<quint32, quint32>> thirtyLengths;
+    QByteArray thirtyTexts;
+    for (quint32 k = 0; k < 30; ++k) {
+        thirty << objectEntry(HiddenText, 0x700 + k) << lengthEntry(0);
+        thirtyLengths.append({6, 0x700 + k});
+        thirtyTexts += "mg " + QByteArray::number(10 + k) + '\r';
+    }
     struct Case {
         const char *what;
-        QList<std::pair<quint32, quint32>> lengths; // of the hidden texts 0x700 and 0x701
+        QList<QByteArray> anchors;
+        QList<std::pair<quint32, quint32>> lengths; // of the hidden texts 0x700, 0x701 ...
         QByteArray texts;
         const char *note; // "": none
+        bool secondFrame = false;
     };
+    const QList<QByteArray> two = {lengthEntry(8), objectEntry(HiddenText, 0x700), lengthEntry(4),
+                                   objectEntry(HiddenText, 0x701), lengthEntry(1)};
     const Case cases[] = {
-        {"two places",
-         {{16, 0x700}, {2, 0x701}},
-         "Dose per weight\rmg",
+        {"two places", two, {{16, 0x700}, {2, 0x701}}, "Dose per weight\rmg",
          "Conditional text in the story of frame Spread0TxtFrame0 was not rebuilt: the document hides it under a "
-         "condition that is not shown, and the rebuilt story has no conditions; 18 characters in 2 places (at "
-         "character 8: \"Dose per weight\" (16 characters); at character 13: \"mg\" (2 characters))."},
-        {"no characters", {{0, 0x700}, {0, 0x701}}, "", ""},
+         "condition that is not shown, and the rebuilt story has no conditions; 18 characters in 2 places, beginning "
+         "\"Dose per weight mg\"."},
+        {"thirty places", thirty, thirtyLengths, thirtyTexts,
+         "Conditional text in the story of frame Spread0TxtFrame0 was not rebuilt: the document hides it under a "
+         "condition that is not shown, and the rebuilt story has no conditions; 180 characters in 30 places, "
+         "beginning \"mg 10 mg 11 mg 12 mg 13 mg 14 mg 15 mg 16 mg 17 mg 18 mg 19...\"."},
+        {"no characters", two, {{0, 0x700}, {0, 0x701}}, "", ""},
+        // The story flows through a second frame that refers to it as well:
+        // it is named once.
+        {"two frames of one story", two, {{16, 0x700}, {2, 0x701}}, "Dose per weight\rmg",
+         "Conditional text in the story of frame Spread0TxtFrame0 was not rebuilt: the document hides it under a "
+         "condition that is not shown, and the rebuilt story has no conditions; 18 characters in 2 places, beginning "
+         "\"Dose per weight mg\".", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         textFrame(0x400, 0x600, 0);
-        storyRecord(0x600, "Visible words.\r",
-                    {lengthEntry(8), objectEntry(HiddenText, 0x700), lengthEntry(4), objectEntry(HiddenText, 0x701),
-                     lengthEntry(1)},
-                    c.lengths, c.texts);
-        b.record(0x700, HiddenText, rec(0x999, zeros(8)));
-        b.record(0x701, HiddenText, rec(0x999, zeros(8)));
+        if (c.secondFrame)
+            textFrame(0x401, 0x600, 200);
+        storyRecord(0x600, "Visible words.\r", c.anchors, c.lengths, c.texts);
+        for (quint32 k = 0; k < quint32(c.lengths.size()); ++k)
+            b.record(0x700 + k, HiddenText, rec(0x999, zeros(8)));
 
-        const HeadlessRepair::Report r = repaired({0x400});
+        const HeadlessRepair::Report r = repaired(c.secondFrame ? QList<quint32>{0x400, 0x401} : QList<quint32>{0x400});
         expectNoRefusal(r);
         EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")),
                   QStringLiteral("Visible words.\r"));

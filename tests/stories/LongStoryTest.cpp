@@ -104,6 +104,13 @@ void zeroPage(QByteArray &doc, int page)
     doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize, QByteArray(DocumentBuilder::PageSize, '\0'));
 }
 
+// The word after a text record's parts that says how many characters the
+// record holds, at the end of its last piece `last`.
+void heldWord(QByteArray &doc, const DocumentBuilder &b, const DocumentBuilder::Piece &last, quint32 characters)
+{
+    doc.replace(int(DocumentBuilder::pageStart(last.page) + last.blockOffset + last.length - 12), 4, b.u32(characters));
+}
+
 } // namespace
 
 TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfterItLandsRight)
@@ -121,6 +128,26 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          "3870 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: part of "
          "record 42, text record 2 of 3, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.", 330},
+        // The same, and the word after the parts that says how many
+        // characters the record holds damaged too (more than its 4308 bytes
+        // can hold): the list of the story's text records says it instead,
+        // so the characters lost are counted as before and what follows the
+        // gap keeps its place.
+        {"a whole page zeroed and a count of characters no record holds",
+         {41, 42, 43}, Shape::WholePageAndRest, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             zeroPage(doc, piece(b, 42, 0).page);
+             heldWord(doc, b, piece(b, 42, 1), 100000);
+         }, 0,
+         "3870 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: part of "
+         "record 42, text record 2 of 3, lies on a page of the document that is missing or damaged. The rest of the "
+         "story came back.", 330},
+        {"a whole page zeroed and a count of characters near 2^31",
+         {41, 42, 43}, Shape::WholePageAndRest, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             zeroPage(doc, piece(b, 42, 0).page);
+             heldWord(doc, b, piece(b, 42, 1), 0x7FFFFFFF);
+         }, 0, "3870 characters of the story in frame Spread2TxtFrame5, after character 1200,", 330},
         {"a middle record of one whole page, zeroed",
          {41, 42, 43}, Shape::WholePage, true,
          [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,

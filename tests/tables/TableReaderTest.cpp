@@ -118,6 +118,25 @@ TEST_P(TableReader, CountsAndRunLengthsAreBoundedByTheRecordAndTheGrid)
     EXPECT_EQ(t.columns[0].repeatCount, 2u);
 }
 
+// A grid that counts billions of rows and columns, and runs as long: the
+// runs reach no further than a table has rows (25 header, 10000 body, 25
+// footer) and columns (200), so the table's script holds a line per row it
+// can have, not one per row the grid claims.
+TEST_P(TableReader, RunsReachNoFurtherThanATableHasRowsAndColumns)
+{
+    b.record(100, ClassTable,
+             grid(0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0) + rows({{0xFFFFFFFFu, 12}, {7, 30}}) + columns({{0xFFFFFFFFu, 50}}));
+    ReadRecords &r = open();
+    r.ReadTableInfo(100);
+    ASSERT_EQ(tables().size(), 1);
+    const tableRowColumn &t = tables().first();
+    ASSERT_EQ(t.rows.size(), 2);
+    EXPECT_EQ(t.rows[0].repeatCount, 10050u);
+    EXPECT_EQ(t.rows[1].repeatCount, 0u);
+    ASSERT_EQ(t.columns.size(), 1);
+    EXPECT_EQ(t.columns[0].repeatCount, 200u);
+}
+
 TEST_P(TableReader, CellFormattingIsKeptPerCellAndSharedValuesForEveryCell)
 {
     b.record(10, ClassColour, rgb(0, 0, 1));
