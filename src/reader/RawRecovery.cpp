@@ -660,10 +660,13 @@ void DocumentReader::RawRecovery()
     // story follows, and is salvaged only where it is not (nearly) the text
     // of one salvaged already.
     QVector<RawRecoveryChains::Story> joined = RawRecoveryChains::stories(chainPieces, chainLists, pageLists);
-    std::stable_partition(joined.begin(), joined.end(), [&](const RawRecoveryChains::Story &story) {
-        return std::any_of(story.pieces.cbegin(), story.pieces.cend(),
-                           [&](int i) { return storyPieces.at(i).current; });
-    });
+    // (Another version of a record a story of its chain holds is no story
+    // of the document as it is, wherever it lies.)
+    auto holdsCurrent = [&](const RawRecoveryChains::Story &story) {
+        return !story.copy && std::any_of(story.pieces.cbegin(), story.pieces.cend(),
+                                           [&](int i) { return storyPieces.at(i).current; });
+    };
+    std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories;
     for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
         if (bProsStop)
@@ -694,7 +697,7 @@ void DocumentReader::RawRecovery()
         }
         // A story that no table names is believed only when it holds words.
         if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
-            || !salvageStory(text, current))
+            || !salvageStory(text, current && !story.copy))
             continue;
         salvage.unknownKinds += anyUnnamed ? 1 : 0;
         salvage.storiesFound += anyFound ? 1 : 0;

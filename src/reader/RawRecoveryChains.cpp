@@ -335,6 +335,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
         for (const int i : qAsConst(alone)) {
             Story a;
             a.pieces << i;
+            a.copy = true;
             out << a;
         }
     }

@@ -41,6 +41,9 @@ struct Gap {
 struct Story {
     QVector<int> pieces; // indices of the pieces, in chain order
     QVector<Gap> gaps;   // in story order
+    // Another version of a record that a story of the same chain holds: a
+    // second piece for its place, or a second start of the chain.
+    bool copy = false;
 };
 
 // The stories the pieces make, in the order of each story's first piece

@@ -154,3 +154,16 @@ TEST(RawRecoveryChainsTest, GapsAreWordedByWhatIsKnown)
     EXPECT_EQ(RawRecoveryChains::gapWording(many), QStringLiteral("7 characters (records 1, 2, 3, 4, 5 and 2 more)"));
     EXPECT_EQ(RawRecoveryChains::gapWording(Gap()), QStringLiteral("a part of it"));
 }
+
+// A story split off its chain as another version of one of its records is
+// marked as such: raw recovery salvages it only where its text is not the
+// chain's own.
+TEST(RawRecoveryChainsTest, AnotherVersionOfARecordIsMarkedACopy)
+{
+    const QVector<Story> two = RawRecoveryChains::stories(
+        {chained(0x70, 0, 0, 0x41), chained(0, 0, 0, 0x41), chained(0x71, 0, 0, 0x42)}, {}, {});
+    ASSERT_EQ(two.size(), 3);
+    EXPECT_FALSE(two.at(0).copy);
+    EXPECT_TRUE(two.at(1).copy);
+    EXPECT_FALSE(two.at(2).copy);
+}
