@@ -107,7 +107,6 @@ void DocumentRebuild::CreateImage()
         p.freeShape = bTempShape;
         p.inBox = bImageInBox;
         p.anchorPrefix = ImgScript;
-        p.moveAfterAnchor = sAfterLen != QLatin1String("0");
         // The anchored object being written is entry qcount - 1 (the story
         // writer has counted it already): its wrap and its shape are that
         // entry's both.

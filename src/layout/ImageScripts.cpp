@@ -220,8 +220,6 @@ QString placementScript(const Placement &p)
         s << ";\n";
         s.endGroup();
         s << "myTextFrame.fit(FitOptions.PROPORTIONALLY);\n";
-        if (p.moveAfterAnchor)
-            s << "myTextFrame.parent.move(LocationOptions.AFTER, mIP.texts[0]);\n";
     } else {
         s << "#target indesign\n" << "var myDocument=app.activeDocument;\n";
         if (master) {

@@ -73,7 +73,6 @@ struct Placement {
     bool freeShape = false;  // bTempShape
     bool inBox = false;      // anchored or nested image: continues anchorPrefix
     QString anchorPrefix;    // ImgScript: creates myTextFrame at mIP (script text the story writer made)
-    bool moveAfterAnchor = false; // the anchored object does not stand at the story's start
     GraphicBounds bounds;
     const WrapingTxtFrameInfo *wrap = nullptr;
     double opacity = 0;

@@ -135,17 +135,21 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     framingPageCoords.clear();
     ReadSpreadSequence();
 
-    // 7. Spread order.
+    // 7. Spread order; then where each page record's page stands.
     if (!createdSpreads.isEmpty() && !spreadOrder.isEmpty()) {
         if (!bProsStop)
             WriteSpreadOrder();
         spreadOrder.clear();
-        createdSpreads.clear();
     }
+    PlaceRebuiltPages();
+    createdSpreads.clear();
 
     // Hyperlinks to a page: every page now exists, in the document's order.
     if (!bProsStop)
         WritePageHyperlinks();
+    // Bookmarks: every text anchor they go to now exists.
+    if (!bProsStop)
+        WriteBookmarks();
 
     // 8. Layer order, visibility and locks.
     if (!layerOrder.isEmpty()) {

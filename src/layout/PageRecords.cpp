@@ -4,6 +4,7 @@
 #include "layout/LayoutWalk.h"
 #include "rebuild/DocumentRebuild.h"
 
+#include <algorithm>
 #include <cmath>
 
 void DocumentRebuild::ReadObjectData()
@@ -43,6 +44,41 @@ void DocumentRebuild::CountRebuiltSpread(int pageCount)
     const int pages = qBound(LayoutScripts::MinSpreadPages, pageCount, LayoutScripts::MaxSpreadPages);
     rebuiltSpreadPages.insert(Sp, qMakePair(rebuiltPageCount + 1, pages));
     rebuiltPageCount += pages;
+    // The spread's pages stand in the order its page list gives them; a page
+    // past those the script made has no page of its own.
+    if (createdSpreads.isEmpty())
+        return;
+    const quint32 spread = createdSpreads.last().spreadId;
+    rebuiltSpreadPageCounts.insert(spread, pages);
+    for (int k = 0; k < spreadPageRecords.size() && k < pages; ++k) {
+        const quint32 page = spreadPageRecords.at(k);
+        if (page != 0 && !rebuiltPageRecords.contains(page))
+            rebuiltPageRecords.insert(page, qMakePair(spread, k));
+    }
+}
+
+void DocumentRebuild::PlaceRebuiltPages()
+{
+    rebuiltPagePlaces.clear();
+    // The spreads made, in the order they now stand; a spread's pages follow
+    // those of the spreads before it.
+    QList<createdspread> made;
+    for (const createdspread &c : qAsConst(createdSpreads))
+        if (c.spreadIndex != LayoutWalk::NotCreated && rebuiltSpreadPageCounts.contains(c.spreadId))
+            made << c;
+    std::stable_sort(made.begin(), made.end(),
+                     [](const createdspread &a, const createdspread &b) { return a.spreadIndex < b.spreadIndex; });
+    QHash<quint32, int> firstPage;
+    int next = 0;
+    for (const createdspread &c : qAsConst(made)) {
+        firstPage.insert(c.spreadId, next);
+        next += rebuiltSpreadPageCounts.value(c.spreadId);
+    }
+    for (auto it = rebuiltPageRecords.cbegin(); it != rebuiltPageRecords.cend(); ++it) {
+        const auto first = firstPage.constFind(it.value().first);
+        if (first != firstPage.cend())
+            rebuiltPagePlaces.insert(it.key(), *first + it.value().second);
+    }
 }
 
 void DocumentRebuild::PlaceRebuiltFrame(const block2B16coordinate &bounds)

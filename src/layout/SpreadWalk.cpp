@@ -102,6 +102,7 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
     // The spread's block: its page list and the pages' geometry.
     TotalPageOnSpread = 0; // never the count of the spread read before
     spreadPageIds.clear();
+    spreadPageRecords.clear();
     bool blockRead = false;
     bIdPresent = ReadNextBlockInfo(qint32(spreadId));
     if (bIdPresent) {
@@ -152,6 +153,8 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
     if (keptEmpty) {
         bMasterFlag = false;
         CreateJSXFile(LayoutScripts::spreadScript(Sp, 1, documentPageSetup));
+        // Its one page stands for none of the pages it lists.
+        spreadPageRecords.clear();
         CountRebuiltSpread(1);
     }
 

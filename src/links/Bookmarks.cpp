@@ -1,10 +1,11 @@
-// The bookmark reader: from a bookmark anchored in a story to the document's
-// bookmark list, and from the list to every bookmark's name and destination.
+// The bookmark reader: every bookmark of the document from its own record,
+// in the bookmark panel's order and nesting, and the text anchors of the
+// stories with the destinations they name.
 //
 // Each record is read whole into memory through the one record reader
 // (a split record comes joined) and taken apart there: an attribute, a count
-// or a name that reaches past its record reads nothing, and a list or a
-// record met twice is read once.
+// or a name that reaches past its record reads nothing, and a record met
+// twice (a bookmark nested in itself, or in two parents) is read once.
 #include "links/Bookmarks.h"
 #include "reader/ByteReader.h"
 #include "reader/RecordBytes.h"
@@ -12,7 +13,9 @@
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
+#include <QHash>
 #include <QSet>
+#include <QVector>
 
 using namespace RecordTags;
 using namespace TaggedAttributes;
@@ -23,41 +26,70 @@ namespace {
 // payload would reach past the content ends the walk.
 constexpr Policy kBookmarkWalk{UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute};
 
+// How deep bookmarks are nested in one another at most: each is made in
+// the one above it, found by the names of all the bookmarks above it, so a
+// chain of records nested without end would cost scripts of ever more lines.
+// A bookmark deeper than this comes back beside the one above it.
+constexpr int kMaxBookmarkDepth = 64;
+
 // One record's content in memory; id 0 names no record.
 ByteReader contentOf(DocumentRebuild &r, quint32 id)
 {
     return id != 0 ? RecordBytes::read(r, id) : ByteReader();
 }
 
-// The list record whose bookmarks ReadBookMarkName reads next.
-quint32 g_listId = 0;
+// One bookmark record as stored.
+struct StoredBookmark {
+    bool found = false;         // the record was reached
+    QString name;               // every byte of its name (the name rule cleans it when it is made)
+    quint32 destination = 0;    // its destination's record (0: none stored)
+    QList<quint32> children;    // the bookmarks nested in it, in order
+};
 
-// One bookmark record: its name and destination, from its first name
-// attribute. A record without one still holds its place in the list.
-bookmarkname readBookmark(DocumentRebuild &r, quint32 id)
+StoredBookmark readStoredBookmark(DocumentRebuild &r, quint32 id)
 {
-    bookmarkname entry;
-    entry.recordId = id;
-    const ByteReader c = contentOf(r, id);
+    StoredBookmark out;
+    const RecordBytes c = RecordBytes::read(r, id);
+    out.found = c.found();
     walkAttributes(c, kBookmarkWalk, [&](const Attribute &a) {
         if (a.tag != TagObjectName)
             return Step::unknown();
-        // 3 bytes, u16 n, 2 bytes, n bytes of 8-bit text, 12 bytes, u32 destination.
+        // 3 bytes, u16 n, 2 bytes, n bytes of 8-bit text, three words, the
+        // ids of the bookmarks nested in it, and last its destination's id.
         const quint16 n = c.u16(a.payload + 3);
         const qint64 text = a.payload + 7;
-        const qint64 end = a.end;
-        const qint64 kept = qBound<qint64>(0, qMin<qint64>(n, end - text), n);
-        // Every byte of the name: the name rule leaves out a zero inside it
-        // rather than cutting the name there, and keeps bookmark names unique.
+        const qint64 kept = qBound<qint64>(0, qMin<qint64>(n, a.end - text), n);
         const QByteArray stored = c.bytes().mid(int(text), int(kept));
-        entry.name = r.rebuiltNames.settle(RebuiltNames::Bookmark, id,
-                                           QString::fromLatin1(stored.constData(), stored.size()), QString(),
-                                           &r.repairNotes);
-        if (text + n + 16 <= end)
-            entry.destinationId = c.u32(text + n + 12);
+        out.name = QString::fromLatin1(stored.constData(), stored.size());
+        const qint64 ids = text + n + 12;
+        const qint64 rest = a.end - ids;
+        if (rest >= 4 && rest % 4 == 0) {
+            for (qint64 at = ids; at + 4 < a.end; at += 4) {
+                const quint32 child = c.u32(at);
+                if (child != 0)
+                    out.children.append(child);
+            }
+            out.destination = c.u32(a.end - 4);
+        } else if (rest >= 4) {
+            // Bytes that are no list of ids: the destination where a bookmark
+            // with nothing nested in it holds it.
+            out.destination = c.u32(ids);
+        }
         return Step::stop();
     });
-    return entry;
+    return out;
+}
+
+// Names for a note: the first few, each in quotes.
+QString someNames(const QStringList &names)
+{
+    constexpr int kShown = 5;
+    QStringList shown;
+    for (int i = 0; i < names.size() && i < kShown; ++i)
+        shown << QLatin1Char('"') + shownName(names.at(i)) + QLatin1Char('"');
+    if (names.size() > kShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -106,65 +138,149 @@ bool marksAParagraph(const BookmarkAnchor &anchor)
     return anchor.destinationClass == ClassParagraphDestination && !anchor.destinationName.isEmpty();
 }
 
+QList<quint32> topLevelBookmarks(const ByteReader &root)
+{
+    constexpr int kBookmarkList = 2; // after the hyperlinks' sources and the hyperlinks
+    QList<quint32> ids;
+    walkAttributes(root, kBookmarkWalk, [&](const Attribute &a) {
+        if (a.tag != TagChildRecords)
+            return Step::unknown();
+        qint64 at = a.payload + 6;
+        for (int list = 0; list <= kBookmarkList; ++list) {
+            const quint32 count = root.u32(at);
+            if (at + 4 > a.end || qint64(count) > (a.end - at - 4) / 4)
+                return Step::stop();
+            at += 4;
+            for (quint32 i = 0; i < count && list == kBookmarkList; ++i) {
+                const quint32 id = root.u32(at + 4 * qint64(i));
+                if (id != 0)
+                    ids.append(id);
+            }
+            at += 4 * qint64(count);
+        }
+        return Step::stop();
+    });
+    return ids;
+}
+
+const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId)
+{
+    for (const bookmarkname &b : bookmarks)
+        if (b.destinationId != 0 && (b.destinationId == anchorId || b.destinationId == destinationId))
+            return &b;
+    return nullptr;
+}
+
 void DocumentRebuild::ReadTextAnchor(objectapplypos &object)
 {
     if (bProsStop || object.objectId == 0)
         return;
     const BookmarkAnchor anchor = readBookmarkAnchor(*this, object.objectId);
     object.anchorName = anchor.destinationName;
-    object.paragraphAnchor = marksAParagraph(anchor);
+    object.anchorDestinationId = anchor.destination;
+    ReadBookMarkName();
+    object.paragraphAnchor =
+        marksAParagraph(anchor) && !bookmarkTo(bookmarkNames, object.objectId, anchor.destination);
 }
 
 void DocumentRebuild::ReadBookMarkName()
 {
-    if (bProsStop)
+    if (bookmarksRead || bProsStop)
         return;
-    const quint32 listId = g_listId;
-    const ByteReader list = contentOf(*this, listId);
-    QList<quint32> ids;
-    walkAttributes(list, kBookmarkWalk, [&](const Attribute &a) {
-        if (a.tag != TagChildRecords)
-            return Step::unknown();
-        // 14 bytes, u32 N, N ids: a count larger than the attribute holds
-        // reads only the ids it holds.
-        const quint32 count = list.u32(a.payload + 14);
-        const qint64 room = qMax<qint64>(0, (qint64(a.size) - 18) / 4);
-        const qint64 n = qMin<qint64>(count, room);
-        for (qint64 i = 0; i < n; ++i) {
-            const quint32 id = list.u32(a.payload + 18 + 4 * i);
-            if (id != 0)
-                ids.append(id);
-        }
-        return Step::past();
-    });
-    QSet<quint32> read;
-    for (quint32 id : ids) {
-        if (bProsStop)
-            return;
-        if (id == listId || read.contains(id))
-            continue;
-        read.insert(id);
-        bookmarkNames.append(readBookmark(*this, id));
-    }
-}
+    bookmarksRead = true;
+    bookmarkNames.clear();
 
-void DocumentRebuild::ReadBookMarkInfo(int bookmarkId)
-{
-    if (bProsStop)
-        return;
-    const ByteReader object = contentOf(*this, quint32(bookmarkId));
-    QSet<quint32> lists;
-    walkAttributes(object, kBookmarkWalk, [&](const Attribute &a) {
-        if (a.tag != TagBookmarkList)
-            return Step::unknown();
-        // 4 bytes, then the list record's id.
-        const quint32 listId = object.u32(a.payload + 4);
-        if (listId != 0 && listId != quint32(bookmarkId) && !lists.contains(listId)) {
-            lists.insert(listId);
-            g_listId = listId;
-            ReadBookMarkName();
-            g_listId = 0;
+    QHash<quint32, StoredBookmark> stored; // each record read once
+    const auto storedOf = [&](quint32 id) -> const StoredBookmark & {
+        auto it = stored.find(id);
+        if (it == stored.end())
+            it = stored.insert(id, readStoredBookmark(*this, id));
+        return *it;
+    };
+    // An id the record-id table lists as something else names no bookmark
+    // (a list read at the wrong place): it is not read as one.
+    const auto mayBeBookmark = [&](quint32 id) {
+        return id != 0 && id != DocumentRootRecordId && (!RecordListed(id) || RecordClass(id) == ClassDocumentBookmark);
+    };
+    QSet<quint32> placed;
+    QStringList unread;
+    int raised = 0; // bookmarks nested deeper than kMaxBookmarkDepth
+    // Each bookmark before the ones nested in it, each record once, however
+    // the records name one another.
+    struct Pending {
+        quint32 id;
+        quint32 parent;
+        int depth;   // 0: the document's own
+        bool raised; // it is stored deeper than that
+    };
+    const auto place = [&](quint32 top, quint32 parent) {
+        QVector<Pending> stack{{top, parent, 0, false}};
+        while (!stack.isEmpty() && !bProsStop) {
+            const Pending next = stack.takeLast();
+            if (placed.contains(next.id) || !mayBeBookmark(next.id))
+                continue;
+            placed.insert(next.id);
+            const StoredBookmark &b = storedOf(next.id);
+            if (!b.found) {
+                unread << QString::number(next.id);
+                continue;
+            }
+            bookmarkNames.append(bookmarkname{b.destination, b.name, next.id, next.parent});
+            if (next.raised)
+                ++raised;
+            const bool deeper = next.depth + 1 < kMaxBookmarkDepth;
+            for (int i = b.children.size() - 1; i >= 0; --i)
+                stack.append(deeper ? Pending{b.children.at(i), next.id, next.depth + 1, false}
+                                    : Pending{b.children.at(i), next.parent, next.depth, true});
         }
-        return Step::past();
-    });
+    };
+
+    const QList<quint32> top = topLevelBookmarks(contentOf(*this, DocumentRootRecordId));
+    for (const quint32 id : top)
+        place(id, 0);
+
+    // Bookmark records the root's list does not reach (a list lost or cut
+    // short): each at the end of the document's own, with those nested in it.
+    QList<quint32> unreached;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+        if (entry.classId == ClassDocumentBookmark && !placed.contains(entry.recordId))
+            unreached << entry.recordId;
+    QSet<quint32> nested;
+    for (const quint32 id : qAsConst(unreached))
+        for (const quint32 child : storedOf(id).children)
+            nested.insert(child);
+    const int listed = bookmarkNames.size();
+    for (const quint32 id : qAsConst(unreached))
+        if (!nested.contains(id))
+            place(id, 0);
+    for (const quint32 id : qAsConst(unreached)) // a ring of records naming one another
+        place(id, 0);
+
+    QStringList moved;
+    for (int i = listed; i < bookmarkNames.size(); ++i)
+        if (bookmarkNames.at(i).parentId == 0)
+            moved << bookmarkNames.at(i).name;
+    if (!moved.isEmpty() && !bProsStop)
+        repairNotes.add(RepairNote::changed("bookmark").withAmount(moved.size()).withText(
+            QStringLiteral("%1 %2 came back after the document's other bookmarks: the document's list of its "
+                           "bookmarks does not say where %3.")
+                .arg(moved.size() == 1 ? QStringLiteral("The bookmark") : QStringLiteral("The bookmarks"),
+                     someNames(moved), moved.size() == 1 ? QStringLiteral("it stood") : QStringLiteral("they stood"))));
+    if (raised > 0 && !bProsStop)
+        repairNotes.add(RepairNote::changed("bookmark").withAmount(raised).withText(
+            QStringLiteral("%1 nested more than %2 deep in one another %3 beside the bookmark above %4.")
+                .arg(raised == 1 ? QStringLiteral("A bookmark") : QStringLiteral("%1 bookmarks").arg(raised))
+                .arg(kMaxBookmarkDepth)
+                .arg(raised == 1 ? QStringLiteral("comes back") : QStringLiteral("come back"),
+                     raised == 1 ? QStringLiteral("it") : QStringLiteral("them"))));
+    if (!unread.isEmpty() && !bProsStop)
+        repairNotes.add(RepairNote::lost("bookmark").withAmount(unread.size()).withText(
+            unread.size() == 1
+                ? QStringLiteral("A bookmark named in the document's bookmarks (record %1) could not be read: it is "
+                                 "not rebuilt.")
+                      .arg(unread.first())
+                : QStringLiteral("%1 bookmarks named in the document's bookmarks (records %2) could not be read: "
+                                 "they are not rebuilt.")
+                      .arg(unread.size())
+                      .arg(unread.join(QStringLiteral(", ")))));
 }

@@ -1,9 +1,17 @@
 #pragma once
-// What a bookmark's anchor in a story stores of its own, beside the bookmark
-// list the bookmark reader follows: the anchored-objects record of its story
-// and its text destination, with that destination's name. In the documents
-// seen so far the anchor and its destination hold no name of a bookmark: the
-// name they hold is the text destination's ("Anchor 2").
+// The bookmarks of a document and the places in its stories they go to.
+//
+// A bookmark of the document's bookmark panel is a record of its own
+// (ClassDocumentBookmark): its name, the bookmarks nested in it and its
+// destination's record. The root record lists the document's own
+// (top-level) bookmarks. A place in a story's text that a bookmark or a
+// cross-reference goes to is an anchored object (a text anchor, record class
+// ClassBookmark) that names its destination record and that destination's
+// name ("Anchor 2").
+#include "reader/ByteReader.h"
+#include "records/InteractiveRecords.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,7 +28,20 @@ struct BookmarkAnchor {
 
 BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId);
 
-// Whether the anchor marks a paragraph a cross-reference goes to: its
-// destination is a paragraph destination, which is made with its name and
-// takes no bookmark.
+// Whether the anchor's destination has the form of a paragraph's a
+// cross-reference goes to (a named ClassParagraphDestination record). It is
+// made as one only when no bookmark goes to it: InDesign gives a bookmark a
+// text anchor, never a paragraph's destination.
 bool marksAParagraph(const BookmarkAnchor &anchor);
+
+// The document's own bookmarks, in the panel's order, from the root
+// record's content: its TagChildRecords attribute holds a word and a short,
+// then lists of ids, each a u32 count and that many ids: the hyperlinks'
+// sources, the hyperlinks, then the bookmarks. A list whose count reaches
+// past the attribute ends the reading with nothing.
+QList<quint32> topLevelBookmarks(const ByteReader &root);
+
+// The first bookmark of `bookmarks` that goes to the text anchor `anchorId`
+// or to its destination record `destinationId` (either id may be stored as
+// the bookmark's destination); null when none does.
+const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId);

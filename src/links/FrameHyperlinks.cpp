@@ -26,15 +26,17 @@ void DocumentRebuild::CreateFrameHyperlink()
     for (hyperlink h : qAsConst(frameHyperlinks)) {
         if (bProsStop)
             break;
-        if (!PlaceDestinationPage(h, where))
+        if (HyperlinkScripts::goesToPage(h)) {
+            KeepPageHyperlink(h, where, [frame](const hyperlink &l) { return HyperlinkScripts::frameHyperlink(l, frame); });
             continue;
+        }
         const QString script = HyperlinkScripts::frameHyperlink(h, frame);
         if (script.isEmpty() && !h.sourceRecordSeen) {
             // The frame names a hyperlink whose records do not say where it
             // goes: as for a text hyperlink, it is named, not invented.
             repairNotes.add(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
-                QStringLiteral("%1 %2 was not made: where it goes could not be read.")
-                    .arg(HyperlinkNotes::describedFirst(h), where)));
+                QStringLiteral("%1 %2 was not made: %3.")
+                    .arg(HyperlinkNotes::describedFirst(h), where, HyperlinkNotes::whyNowhere(h, LinkDestinations()))));
             continue;
         }
         SendHyperlink(h, script);

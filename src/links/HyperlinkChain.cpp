@@ -1,5 +1,7 @@
 #include "links/HyperlinkChain.h"
 
+#include "links/LinkDestinationKeys.h"
+
 #include "reader/ByteReader.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
@@ -28,6 +30,17 @@ constexpr quint32 NameMarker = 79105;
 // destination stored after it (a few at most).
 constexpr quint32 ClassBetweenObjectAndDestination = 0xA47D;
 constexpr int kMaxBetween = 4;
+
+// A destination is a record of the hyperlinks' own classes (paragraph, page
+// and URL destinations among them; the documents seen so far do not show
+// every kind's number), and not one of the records a hyperlink is made of
+// or a text anchor: a record of another class is no hyperlink's
+// destination, whatever stands where one was looked for.
+bool isDestination(quint32 cls)
+{
+    return (cls & ~0xFFu) == (ClassHyperlinkObject & ~0xFFu) && cls != ClassHyperlinkObject
+        && cls != ClassHyperlinkSource && cls != ClassBookmark;
+}
 constexpr quint32 DestNone = 2000, DestPage = 2001, DestUrl = 2002, DestText = 2003, DestExternalPage = 2004;
 
 // One record's content in memory, numbers in the document's byte order;
@@ -207,7 +220,7 @@ void walkSource(DocumentRebuild &r, const Content &c, hyperlink &h, Reader who)
 }
 
 // Step 2, over the record objectId.
-void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlink &h, quint32 *destinationId)
+void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlink &h)
 {
     walk(c, UnknownTag::SkipIfPlausible, [&](quint32 tag, qint64 p, qint64 end) {
         switch (tag) {
@@ -229,8 +242,10 @@ void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlin
             setFrom(h.borderStyle, borderStyleOf(c.u32(p + 14)));
             return true;
         case TagHyperlinkDestination: {
-            *destinationId = c.u32(p + 4);
-            if (*destinationId == 0 && h.sourceRecordSeen)
+            // The destination by its key in the document's table of links;
+            // the word before it names no record.
+            h.destinationKey = c.u32(p + 8);
+            if (h.destinationKey == 0 && h.sourceRecordSeen)
                 h.crossReference = true;
             switch (c.u32(p + 12)) {
             case DestNone: h.noDestination = true; break;
@@ -256,8 +271,8 @@ void walkObject(DocumentRebuild &r, quint32 objectId, const Content &c, hyperlin
     });
 }
 
-// Step 3.
-void walkDestination(DocumentRebuild &r, const Content &c, hyperlink &h)
+// Step 3, over the destination record of class `cls`.
+void walkDestination(DocumentRebuild &r, quint32 cls, const Content &c, hyperlink &h)
 {
     walk(c, UnknownTag::Skip, [&](quint32 tag, qint64 p, qint64) {
         switch (tag) {
@@ -266,6 +281,9 @@ void walkDestination(DocumentRebuild &r, const Content &c, hyperlink &h)
             return true;
         case TagViewSetting:
             readViewSetting(c, p, h);
+            // A page of this document: the page's record comes first.
+            if (cls == ClassPageDestination)
+                h.destinationPageRecord = c.u32(p);
             return true;
         case TagLinkedDocument:
             readLinkedDocument(r, c.u32(p + 8), h);
@@ -294,34 +312,43 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
     }
     // Steps 2 and 3.
     if (NextId != 0 && !bProsStop) {
-        quint32 destinationId = 0;
         if (objectStep) {
             const Content object = contentOf(r, NextId);
             if (object.found)
-                walkObject(r, NextId, object, h, &destinationId);
+                walkObject(r, NextId, object, h);
         }
         if (NextId != 0 && !bProsStop) {
-            // The destination the object names; when it names none (or none
-            // that can be read), the one stored after it, past the records
-            // of another kind that can stand between them.
-            Content destination;
-            if (destinationId != 0 && destinationId != NextId)
-                destination = contentOf(r, destinationId);
-            if (!destination.found) {
+            // The destination the document's table pairs with the object's
+            // key. Only a document without that table is read by where its
+            // records stand: the one stored after the object, past the
+            // records of another kind that can stand between them (documents
+            // also store a destination before its hyperlink, and the record
+            // after is then the next hyperlink's).
+            const LinkDestinationKeys::Table &keys = r.LinkDestinations();
+            quint32 destinationId = 0;
+            if (keys.read) {
+                destinationId = keys.destinationOf(h.destinationKey);
+            } else {
                 destinationId = NextId + 1;
                 for (int k = 0; k < kMaxBetween && r.RecordClass(destinationId) == ClassBetweenObjectAndDestination; ++k)
                     ++destinationId;
-                destination = contentOf(r, destinationId);
             }
-            NextId = destinationId;
-            if (destination.found)
-                walkDestination(r, destination, h);
+            NextId = destinationId != 0 ? destinationId : NextId + 1;
+            const quint32 cls = destinationId != 0 ? r.RecordClass(destinationId) : 0;
+            const Content destination = isDestination(cls) ? contentOf(r, destinationId) : Content();
+            if (destination.found) {
+                h.destinationRecord = destinationId;
+                walkDestination(r, cls, destination, h);
+            }
         }
     }
-    // Step 4: the view setting that counts.
+    // Step 4: the view setting of the page destinations taken in turn,
+    // which counts unless the destination the document's table names gave
+    // one of its own (the one in turn is then another link's).
     if (FixedCunt >= 0 && FixedCunt < r.hyperlinkRecordIds.size() && !bProsStop) {
         NextId = quint32(r.hyperlinkRecordIds.at(FixedCunt));
-        const Content view = contentOf(r, NextId);
+        const bool ownView = h.destinationRecord != 0 && h.viewSetting != 0 && r.LinkDestinations().read;
+        const Content view = ownView ? Content() : contentOf(r, NextId);
         walk(view, UnknownTag::SkipNearEnd, [&](quint32 tag, qint64 p, qint64) {
             if (tag != TagViewSetting)
                 return false;

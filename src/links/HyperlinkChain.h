@@ -7,9 +7,11 @@
 //   2. the hyperlink object (the id step 1 left in NextId): destination name
 //      and text, hidden flag, appearance, destination kind, name, linked
 //      document;
-//   3. the destination record (the one the object names, or when it names
-//      none the one stored after it, past records of another kind between
-//      them): hidden flag, view setting, linked document;
+//   3. the destination record (the one the document's table of links pairs
+//      with the key the object names it by; in a document without that
+//      table, the one stored after the object, past records of another kind
+//      between them; never a record of a class no destination has): hidden
+//      flag, view setting, linked document, and a page destination's page;
 //   4. the view-setting record: the id at index FixedCunt of
 //      hyperlinkRecordIds, whose view setting is the one that counts.
 //

@@ -38,6 +38,21 @@ QString described(const hyperlink &h)
     return out;
 }
 
+QString whyNowhere(const hyperlink &h, const LinkDestinationKeys::Table &keys)
+{
+    QString destination;
+    if (h.destinationKey != 0 && h.destinationRecord == 0 && keys.read)
+        destination = keys.destinationOf(h.destinationKey) == 0
+            ? QStringLiteral("its destination (key %1) is not in the document's table of links").arg(h.destinationKey)
+            : QStringLiteral("its destination (record %1, key %2) could not be read")
+                  .arg(keys.destinationOf(h.destinationKey))
+                  .arg(h.destinationKey);
+    if (h.externalPageDestination && h.destinationDocumentPath.isEmpty())
+        return destination.isEmpty() ? QStringLiteral("the document its page is in could not be read")
+                                     : destination + QStringLiteral(", so the document its page is in is not known");
+    return destination.isEmpty() ? QStringLiteral("where it goes could not be read") : destination;
+}
+
 QString describedFirst(const hyperlink &h)
 {
     QString out = described(h);

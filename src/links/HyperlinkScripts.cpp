@@ -71,6 +71,10 @@ bool hyperlinkLines(Script &s, const hyperlink &h, const Source &source)
         viewSettingLine(s, "hyperlinkPageDestination", h.viewSetting);
         s << "var HyperLink = myDocument.hyperlinks.add(" << source.variable << ", hyperlinkPageDestination);\n";
     } else if (h.externalPageDestination) {
+        // Without its document, the destination would be a page of "/":
+        // none is made.
+        if (h.destinationDocumentPath.isEmpty())
+            return false;
         const PageLabel page = pageLabelOf(h.destination);
         s << source.line
           << "var hyperlinkExternalPageDestination =myDocument.hyperlinkExternalPageDestinations.add();\n "

@@ -22,8 +22,9 @@ using Frame = StoryScripts::Frame;
 
 // The script of a hyperlink whose source is the frame itself; "" for a
 // cross-reference (it has no page-item form), for a hyperlink whose records
-// named neither a destination kind nor a URL, and for one whose destination
-// page has no place yet (h.destinationPage).
+// named neither a destination kind nor a URL, for one whose destination
+// page has no place yet (h.destinationPage), and for one to a page of
+// another document that is not known.
 QString frameHyperlink(const hyperlink &h, const Frame &frame);
 
 // The script of a text hyperlink or cross-reference over the characters
@@ -31,7 +32,7 @@ QString frameHyperlink(const hyperlink &h, const Frame &frame);
 // frame's story; "" when there is nothing to make (an empty or negative
 // range, a cross-reference without a destination kind, a hyperlink that
 // names neither a destination kind nor a URL, a destination page with no
-// place yet). `text`, when given, is the
+// place yet, a page of a document not known). `text`, when given, is the
 // script expression of the text the range counts in instead of the story (a
 // table cell's).
 QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &text = QString());

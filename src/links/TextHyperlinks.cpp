@@ -212,14 +212,19 @@ void DocumentRebuild::CreateHyperlink()
                 QStringLiteral("%1 %2 was not made: %3.").arg(HyperlinkNotes::describedFirst(h), where, why)));
             continue;
         }
-        if (!PlaceDestinationPage(h, where))
+        const QString on = QStringLiteral("on the text %1 %2").arg(quoted(covered), where);
+        if (HyperlinkScripts::goesToPage(h)) {
+            KeepPageHyperlink(h, where, [frame, text](const hyperlink &l) {
+                return HyperlinkScripts::textHyperlink(l, frame, text);
+            });
             continue;
+        }
         const QString script = HyperlinkScripts::textHyperlink(h, frame, text);
         if (script.isEmpty()) {
             // The records that would say where it goes were not read.
             repairNotes.add(RepairNote::lost("hyperlink").withText(
-                QStringLiteral("%1 on the text %2 %3 was not made: where it goes could not be read.")
-                               .arg(HyperlinkNotes::describedFirst(h), quoted(covered), where)));
+                QStringLiteral("%1 %2 was not made: %3.")
+                               .arg(HyperlinkNotes::describedFirst(h), on, HyperlinkNotes::whyNowhere(h, LinkDestinations()))));
             continue;
         }
         SendCrossReference(h, script, quoted(covered), where);

@@ -95,6 +95,9 @@ public:
     QList<createdspread> createdSpreads;             // spreads already created in the target document
     QList<int> spreadIds;                            // spread record ids from the record-id table
     QList<int> spreadPageIds;                        // page list of the spread or master spread being read
+    // The page records of the spread being read, in the order its pages
+    // stand (0 where the list holds none), as the spread's page list gives them.
+    QList<quint32> spreadPageRecords;
     QList<int> pageObjectIds;                        // page items of the page being read
     QList<RgbColor> colorList;                       // the colours just read
     QList<PageTypeInfo> tablePages;                  // table pages with their trailer keys

@@ -122,9 +122,11 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                                .arg(count)
                                .arg(n)));
                 spreadPageCoords.clear();
+                spreadPageRecords.clear();
                 for (quint32 i = 0; i < n && !bProsStop; ++i) {
                     PageBlockCoordRefresh();
                     const quint32 pageId = walk.readU32();
+                    spreadPageRecords.append(pageId);
                     const qint64 afterId = walk.devicePos();
                     bool pageRead = false;
                     if (pageId != 0) {

@@ -28,7 +28,7 @@ void DocumentReader::GetMasterPageId()
         case ClassDocumentPreferences:
             ScreenModeId = entry.recordId; // a later one replaces an earlier one
             break;
-        case ClassHyperlink:
+        case ClassPageDestination:
             hyperlinkRecordIds.append(int(entry.recordId));
             break;
         default:

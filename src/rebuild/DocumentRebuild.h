@@ -7,6 +7,7 @@
 // members only the rebuild uses. The run (run/ReadRecords.h) derives from it.
 //
 // It stands on the rebuild floor and includes nothing above it.
+#include "links/LinkDestinationKeys.h"
 #include "reader/DocumentReader.h"
 #include "reader/StoryText.h"
 #include "records/ReaderState.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class DocumentRebuild : public DocumentReader
@@ -43,6 +45,14 @@ public:
     QHash<qint64, QPair<int, int>> rebuiltSpreadPages;
     QHash<QString, QPair<int, int>> rebuiltFramePages;
     int rebuiltPageCount = 0;
+    // The page records of the document spreads made: the spread's record and
+    // the page's place in it, by page record; the pages each spread was
+    // made with, by its record; and, once the spreads stand in the
+    // document's order, each page record's place in the rebuilt document
+    // (0 its first page).
+    QHash<quint32, QPair<quint32, int>> rebuiltPageRecords;
+    QHash<quint32, int> rebuiltSpreadPageCounts;
+    QHash<quint32, int> rebuiltPagePlaces;
     QList<unsigned int> spreadOrder;                 // spread ids in document order
     QList<unsigned int> layerOrder;                  // layer ids in document order
     pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
@@ -179,8 +189,12 @@ public:
     // "spread 3" or "master spread 1".
     QString spreadInNotes() const;
     // A spread script was written for spread Sp with this many pages: its
-    // pages in the rebuilt document.
+    // pages in the rebuilt document, and which page records they stand for
+    // (the spread's page list, spreadPageRecords).
     void CountRebuiltSpread(int pageCount);
+    // Once the spreads stand in the document's order: the place of each page
+    // record's page in the rebuilt document (rebuiltPagePlaces).
+    void PlaceRebuiltPages();
     // The text frame just named (TextFrameName) lies on spread Sp within
     // these bounds (points from the spread's left): its page.
     void PlaceRebuiltFrame(const block2B16coordinate &bounds);
@@ -391,14 +405,17 @@ public:
     // `covered` is its text as the notes quote it, `where` its frame.
     void SendCrossReference(const hyperlink &h, const QString &script, const QString &covered,
                             const QString &where);
-    // A hyperlink to a page of this document goes to the page at the place
-    // its label names (PageDestinations, by sectionStarts); its script is
+    // A hyperlink to a page of this document goes to the page whose record
+    // its destination names, at the place that page has in the rebuilt
+    // document (rebuiltPagePlaces); only where that page was not rebuilt, or
+    // its destination names none, to the place its label names
+    // (PageDestinations, by sectionStarts): a label is as the document last
+    // numbered its pages, which adding pages does not always renew. It is
     // kept until every page exists and the spreads stand in the document's
-    // order, and then written by WritePageHyperlinks. PlaceDestinationPage
-    // sets that place (false, with a note naming the hyperlink and `where`
-    // it is, when the label names no place); SendHyperlink writes a built
-    // script or keeps it. Neither reads the document: they run while the
-    // records of a frame or a story are being read.
+    // order (KeepPageHyperlink), and then placed and written by
+    // WritePageHyperlinks. PlaceDestinationPage sets that place (false, with
+    // a note naming the hyperlink and `where` it is, when neither names one);
+    // SendHyperlink writes a built script or keeps it.
     // A cross-reference kept for the end that goes to an anchor of this
     // document by name gives that name and the note that tells, should no
     // anchor of that name have been made, that it lost its destination.
@@ -406,15 +423,34 @@ public:
     void SendHyperlink(const hyperlink &h, const QString &script, const QString &anchor = QString(),
                        const RepairNote &ifNoAnchor = RepairNote());
     void WritePageHyperlinks();
+    // The document's table of where its links lead, read from its root
+    // record the first time a hyperlink asks for it.
+    const LinkDestinationKeys::Table &LinkDestinations();
+    std::unique_ptr<LinkDestinationKeys::Table> linkDestinations;
     QList<quint32> sectionStarts;                    // the first page number of each section, read before any page
     struct EndHyperlink {
         QString script;
         QString anchor;      // the anchor it goes to by name (empty: none to check)
         RepairNote ifNoAnchor;
+        // A hyperlink to a page of this document is built only then, once
+        // its page's place is known: `link` placed and handed to `build`;
+        // `where` names its frame in the note should the page have none.
+        hyperlink link;
+        std::function<QString(const hyperlink &)> build;
+        QString where;
     };
+    // Keeps a hyperlink to a page of this document for the end.
+    void KeepPageHyperlink(const hyperlink &h, const QString &where,
+                           std::function<QString(const hyperlink &)> build);
     QList<EndHyperlink> pageHyperlinkScripts;        // hyperlinks kept until every page and anchor exists
-    void ReadBookMarkName();                         // the bookmark list's names, into bookmarkNames
-    void ReadBookMarkInfo(int bookmarkId);           // locates the bookmark list and has it read
+    // Every bookmark of the document into bookmarkNames, in the bookmark
+    // panel's order (each before the ones nested in it), once per run.
+    void ReadBookMarkName();
+    bool bookmarksRead = false;
+    // Makes every bookmark of bookmarkNames, nested as stored, once every
+    // story (and so every text anchor) is written; a bookmark whose
+    // destination was not made goes to the first page and is named.
+    void WriteBookmarks();
     // The destination a text anchor of a story marks: its name and whether
     // it is a paragraph's, into the anchor's object (kind 79164).
     void ReadTextAnchor(objectapplypos &object);
@@ -422,8 +458,8 @@ public:
     // this run: a cross-reference made at the end goes to one of them, or is
     // named as having lost its destination.
     QSet<QString> anchorsMade;
-    // The bookmark records a bookmark has been made for in this run: the
-    // document's list is read again for every page object, and each of its
-    // bookmarks is made once.
-    QList<quint32> bookmarksWritten;
+    // The text anchors the stories' anchors were made as in this run, by
+    // the record of the anchor and of its destination: the name a bookmark
+    // finds its destination by.
+    QHash<quint32, QString> textAnchorsMade;
 };

@@ -116,9 +116,16 @@ struct hyperlink {
     // (0 its first page), as the writer works it out from the label; -1
     // while it is not known.
     qint32 destinationPage = -1;
-    // A cross-reference whose destination id is 0 (set only together with
-    // sourceRecordSeen); the cross-reference writer picks its form by it.
+    // A cross-reference whose records name no destination (its key is 0;
+    // set only together with sourceRecordSeen).
     bool crossReference = false;
+    // The key the hyperlink's destination attribute names its destination
+    // by (0: none), and the destination's record it led to (0 when none
+    // could be found); for a page of this document, the page's record that
+    // destination names (0: none read).
+    quint32 destinationKey = 0;
+    quint32 destinationRecord = 0;
+    quint32 destinationPageRecord = 0;
     QString urlHidden;            // "true"/"false"; empty is written as "true"
     QString borderColor1;         // first border colour component
     QString borderColor2;         // second border colour component

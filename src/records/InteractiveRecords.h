@@ -44,11 +44,13 @@ struct animation {
     double rotationSecond = 0;   // second number of the rotationArray pair
 };
 
-// One bookmark of the document's bookmark list (list bookmarkNames).
+// One bookmark of the document's bookmark panel (list bookmarkNames, in the
+// panel's order: each bookmark before its children).
 struct bookmarkname {
     quint32 destinationId = 0; // destination id stored with the name
-    QString name;              // the bookmark's name
+    QString name;              // the bookmark's name as stored
     quint32 recordId = 0;      // the bookmark record itself (one entry per record)
+    quint32 parentId = 0;      // the bookmark record it is nested in (0: the document's own)
 };
 
 // One object anchored in the text of the story being read (list anchoredObjects).
@@ -102,6 +104,7 @@ struct objectapplypos {
     // points to, rather than a text anchor.
     QString anchorName;
     bool paragraphAnchor = false;
+    quint32 anchorDestinationId = 0; // that destination's record (0: none stored)
     table currentCell;            // the cell item being built for a table object
     QList<table> cells;           // the cell items of a table object, in story order
 };

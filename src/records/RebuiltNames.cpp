@@ -24,29 +24,29 @@ QString shownName(const QString &name)
     return out;
 }
 
-QString withoutControlCharacters(const QString &name)
+QString withoutControlCharacters(const QString &name, bool keepTabs)
 {
     QString out;
     out.reserve(name.size());
     for (const QChar c : name)
-        if (c.category() != QChar::Other_Control)
+        if (c.category() != QChar::Other_Control || (keepTabs && c == QLatin1Char('\t')))
             out += c;
     return out;
 }
 
 QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn,
-                             RepairNotes *notes)
+                             RepairNotes *notes, quint32 scope)
 {
     const quint64 key = (quint64(kind) << 32) | recordId;
     const auto known = m_byRecord.constFind(key);
     if (known != m_byRecord.constEnd()) {
         if (known->read == read)
             return known->name;
-        m_taken[kind].remove(known->name); // its earlier name is free again
+        m_taken[(quint64(kind) << 32) | known->scope].remove(known->name); // its earlier name is free again
     }
 
     QStringList why;
-    const QString clean = withoutControlCharacters(read);
+    const QString clean = withoutControlCharacters(read, kind == Bookmark);
     if (clean != read)
         why << QStringLiteral("its control characters are left out");
     QString name = clean;
@@ -54,7 +54,7 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
         name = standIn;
         why << QStringLiteral("it has no name");
     }
-    QSet<QString> &taken = m_taken[kind];
+    QSet<QString> &taken = m_taken[(quint64(kind) << 32) | scope];
     if (!name.isEmpty() && madeUnique(kind) && taken.contains(name)) {
         int n = 2;
         while (taken.contains(name + QLatin1Char(' ') + QString::number(n)))
@@ -64,7 +64,7 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
     }
     if (!name.isEmpty())
         taken.insert(name);
-    m_byRecord.insert(key, Given{read, name});
+    m_byRecord.insert(key, Given{read, name, scope});
 
     if (notes && !why.isEmpty())
         notes->add(RepairNote::changed("name").withRecord(recordId).withText(

@@ -29,7 +29,13 @@ constexpr quint32 ClassGroup = 0x401;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;
-constexpr quint32 ClassHyperlink = 0x13505;
+// The records of a hyperlink: its source, the hyperlink itself, and its
+// destination, by kind. The page destinations are also the records whose
+// view settings the hyperlinks take in turn (hyperlinkRecordIds).
+constexpr quint32 ClassHyperlinkObject = 0x13501;
+constexpr quint32 ClassHyperlinkSource = 0x13502;
+constexpr quint32 ClassPageDestination = 0x13505;
+constexpr quint32 ClassUrlDestination = 0x13506;
 // One record of a story's table of text sources; the table runs on over as
 // many as it needs (up to 30 sources each), each naming the next.
 constexpr quint32 ClassTextSourceTable = 0x1610A;
@@ -41,6 +47,10 @@ constexpr quint32 ClassBookmark = 0x1353C;
 // "Paragraph Number" hold one for each paragraph they point to, and no
 // bookmark beside it.
 constexpr quint32 ClassParagraphDestination = 0x13504;
+// A bookmark of the document's bookmark panel: its name, the bookmarks
+// nested in it and its destination's record (TagObjectName). The root
+// record's TagChildRecords lists the document's own (top-level) ones.
+constexpr quint32 ClassDocumentBookmark = 0x1354C;
 constexpr quint32 ClassFootnote = 0x24F;
 constexpr quint32 ClassNote = 0xA429;
 // A placed file's link, and the graphic item that can hold its stored original.
@@ -155,6 +165,10 @@ constexpr quint32 TagHideFrameEdges = 0x0593;
 // the number its first page takes.
 constexpr quint32 TagSectionList = 0x4C01;
 constexpr quint32 TagSection = 0x4C02;
+// The root's table of the document's links: its hyperlink sources,
+// hyperlinks, top-level bookmarks and cross-reference formats, and the record
+// of the destination each key names (links/LinkDestinationKeys.h).
+constexpr quint32 TagLinkTable = 0x13501;
 
 // ---------------------------------------------------------------------------
 // Media: the option records inside a media-options record.

@@ -1,8 +1,9 @@
 // Two branches of the story writer's walk over the objects anchored in a
 // story's text: an image, movie or sound anchored at a character (its inline
 // frame is prepared here and placed by the image or media placer), and a
-// bookmark (a text destination at its place and a bookmark to it).
+// text anchor (the destination a bookmark or a cross-reference goes to).
 #include "layout/FrameScripts.h"
+#include "links/Bookmarks.h"
 #include "reader/BlockAccess.h"
 #include "rebuild/DocumentRebuild.h"
 #include "stories/AnchoredScripts.h"
@@ -80,11 +81,11 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
 
     const bool image = object.isInlineGraphic && !object.isInlineMedia;
     const bool media = object.isInlineMedia && !object.isInlineGraphic;
-    // A movie or sound is anchored at its own place; an image at the story's
-    // start, from where its placer moves it to mIP.
+    // The frame takes its anchor's place in the text: the story keeps its
+    // length, and the objects after it keep their positions.
     ImgScript = AnchoredScripts::inlineFrameLines(StoryScripts::currentFrame(), position,
                                                   FrameScripts::newFrameLayer(ActiveLayerName, currentLayers),
-                                                  lastFrameBounds.first(), media);
+                                                  lastFrameBounds.first());
     recordPieces.clear();
     if (qcount > CuntImgMed)
         return;
@@ -100,7 +101,6 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             bMediaInTxt = false;
             CreateImage();
             ++walk.images;
-            ++walk.insertedChars; // the frame's anchor character
         }
     } else if (media && !mediaLinks.isEmpty()) {
         if (object.isMovie) {
@@ -116,7 +116,6 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             Eq = qint16(k);
             PlaceMediaObject(mediaLinks.at(k));
             ++walk.media;
-            ++walk.insertedChars;
         }
     }
 }
@@ -127,48 +126,46 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
         return;
     sAfterLen = QString::number(walk.storyPosition(object));
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    const bookmarkname *bookmark =
+        object.objectId != 0 ? bookmarkTo(bookmarkNames, object.objectId, object.anchorDestinationId) : nullptr;
     // A destination's name is unique in a document: a name met again (a
-    // damaged record) leaves the second one to InDesign's own naming.
+    // damaged record) is not given twice. A bookmark finds its text anchor
+    // by name: an anchor without a name of its own takes the name of the
+    // bookmark that goes to it, else InDesign names it.
     QString destination = object.anchorName;
-    if (!destination.isEmpty() && anchorsMade.contains(destination)) {
-        repairNotes.add(RepairNote::changed("text anchor").withRecord(object.objectId).withFrame(frame.name).withText(
-            QStringLiteral("A second text anchor named \"%1\" in frame %2 came back under the name InDesign gives "
-                           "it: cross-references to \"%1\" go to the first.")
-                .arg(withoutControlCharacters(destination), frame.name)));
+    const bool again = !destination.isEmpty() && anchorsMade.contains(destination);
+    if (again)
         destination.clear();
+    if (destination.isEmpty() && bookmark) {
+        const QString named = withoutControlCharacters(bookmark->name);
+        if (!anchorsMade.contains(named))
+            destination = named;
     }
-    // A name counts as made once InDesign took its script: a refused one is
-    // named with the refused steps, and the cross-references to it as
-    // having lost their destination.
-    const auto made = [&](bool taken) {
-        if (taken && !destination.isEmpty())
-            anchorsMade.insert(destination);
-    };
-    if (object.paragraphAnchor) {
-        // The place a cross-reference to a paragraph goes to; the document
-        // holds no bookmark there.
-        made(CreateJSXFile(
-            AnchoredScripts::paragraphDestinationScript(frame, walk.storyPosition(object), destination)));
+    if (again)
+        repairNotes.add(RepairNote::changed("text anchor").withRecord(object.objectId).withFrame(frame.name).withText(
+            QStringLiteral("A second text anchor named \"%1\" in frame %2 came back under %3: cross-references to "
+                           "\"%1\" go to the first.")
+                .arg(withoutControlCharacters(object.anchorName), frame.name,
+                     destination.isEmpty()
+                         ? QStringLiteral("the name InDesign gives it")
+                         : QStringLiteral("the name of the bookmark that goes to it, \"%1\"").arg(destination))));
+    // The place a cross-reference to a paragraph goes to, which no bookmark
+    // goes to; otherwise a text anchor, which the bookmarks that go to it
+    // find by its name once every story is written. A name counts as made
+    // once InDesign took its script: a refused one is named with the refused
+    // steps, and the cross-references and bookmarks to it as having lost
+    // their destination.
+    const qint64 at = walk.storyPosition(object);
+    const bool taken = CreateJSXFile(object.paragraphAnchor
+                                         ? AnchoredScripts::paragraphDestinationScript(frame, at, destination)
+                                         : AnchoredScripts::textDestinationScript(frame, at, destination));
+    if (!taken || destination.isEmpty())
         return;
-    }
-    // The bookmark that points at this object when the list says so;
-    // otherwise the next one of the list not yet made, in list order.
-    int pick = -1;
-    for (int i = 0; i < bookmarkNames.size() && pick < 0; ++i) {
-        if (object.objectId != 0 && bookmarkNames.at(i).destinationId == object.objectId)
-            pick = i;
-    }
-    for (int i = 0; i < bookmarkNames.size() && pick < 0; ++i) {
-        const quint32 record = bookmarkNames.at(i).recordId;
-        if (record == 0 || !bookmarksWritten.contains(record))
-            pick = i;
-    }
-    QString name;
-    if (pick >= 0) {
-        const bookmarkname taken = bookmarkNames.takeAt(pick);
-        name = taken.name;
-        if (taken.recordId != 0)
-            bookmarksWritten.append(taken.recordId);
-    }
-    made(CreateJSXFile(AnchoredScripts::bookmarkScript(frame, walk.storyPosition(object), name, destination)));
+    anchorsMade.insert(destination);
+    if (object.paragraphAnchor)
+        return;
+    if (object.objectId != 0)
+        textAnchorsMade.insert(object.objectId, destination);
+    if (object.anchorDestinationId != 0)
+        textAnchorsMade.insert(object.anchorDestinationId, destination);
 }

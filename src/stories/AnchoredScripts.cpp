@@ -61,7 +61,7 @@ FramePlace placeInlineFrame(const FrameGeometry &in)
 }
 
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                         const Coordinate &bounds, bool atPlace)
+                         const Coordinate &bounds)
 {
     Script s(header(Binding::Tight));
     // The bounds below are points whatever units the document measures in;
@@ -75,9 +75,12 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
       << "}\n"
       << storyLookup(frame)
       << "var mIP = mStory.insertionPoints.item(" << dec(position) << ");\n"
-      << (atPlace ? "var myTextFrame=mIP.textFrames.add((myDocument.layers.item("
-                  : "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(")
+      << "var myTextFrame=mIP.textFrames.add((myDocument.layers.item("
       << "\"" << str(layer) << "\")" << "));\n"
+      // The frame takes the place of its anchor's placeholder, which now
+      // follows it: the story reads as stored, and every position after it
+      // stays where it was. A frame InDesign refuses leaves the text alone.
+      << raw(StoryScripts::placeholderRemoved("mStory", position + 1))
       << "myTextFrame.geometricBounds =[\"" << str(bounds.y1) << "\",\"" << str(bounds.x1) << "\",\""
       << str(bounds.y2) << "\",\"" << str(bounds.x2) << "\"];\n";
     return s.text();
@@ -153,16 +156,12 @@ void named(Script &s, const QString &name)
 
 } // namespace
 
-QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name,
-                       const QString &destinationName)
+QString textDestinationScript(const StoryScripts::Frame &frame, qint64 position, const QString &name)
 {
     Script s = atInsertionPoint(frame, position);
     s << "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint";
-    named(s, destinationName);
-    s << ");\n"
-      << "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n";
-    if (!name.isEmpty())
-        s << "bookmark.name=\"" << str(name) << "\";\n";
+    named(s, name);
+    s << ");\n";
     return s.text();
 }
 

@@ -2,8 +2,8 @@
 // The scripts of the objects anchored in a story's text that the story
 // writer's walk sends to its anchored-frame and bookmark branches: the lines
 // that add an inline frame to the story (handed to the image and media
-// placers, which append the placement and run them), and the script that
-// adds a text destination and a bookmark at the object's place. Pure
+// placers, which append the placement and run them), and the scripts that
+// add a text anchor or a paragraph's destination at the object's place. Pure
 // builders; AnchoredFrames.cpp decides what is written.
 //
 // Names from the document (the frame, the layer, the bookmark) enter a script
@@ -41,11 +41,11 @@ FramePlace placeInlineFrame(const FrameGeometry &in);
 // The lines that make the inline frame (ImgScript): header, the document's
 // measurement units saved and set to points, the story of the frame
 // `frame` as mStory, its insertion point `position` as mIP, a text frame
-// anchored in the story on layer `layer` bound to myTextFrame, and its
-// geometric bounds. The frame is anchored at the story's first insertion
-// point (the image placer moves it to mIP), or with `atPlace` at mIP itself.
+// anchored there on layer `layer` bound to myTextFrame, and its geometric
+// bounds. The frame takes the place of the placeholder its anchor has in
+// the story's text (the one space there), as every anchored frame does.
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                         const Coordinate &bounds, bool atPlace);
+                         const Coordinate &bounds);
 
 // A frame anchored in the text: a text frame, a shape (a rectangle made the
 // shapes in `shapes`, the frame writers' shape flags: an oval, a polygon, a
@@ -77,11 +77,10 @@ QString anchoredFrameScript(const StoryScripts::Frame &frame, qint64 position, c
 // inlineFrameLines saved; a placer ends its script with them.
 QString unitsRestore();
 
-// The bookmark script: a text destination at insertion point `position` of
-// the story of `frame` (named `destinationName` when that is known), a
-// bookmark to it, and its name when one is known.
-QString bookmarkScript(const StoryScripts::Frame &frame, qint64 position, const QString &name,
-                       const QString &destinationName = QString());
+// A text anchor (a text destination) at insertion point `position` of the
+// story of `frame`, named `name` when that is known. The bookmarks that go
+// to it are made once every story is written (links/BookmarkScripts).
+QString textDestinationScript(const StoryScripts::Frame &frame, qint64 position, const QString &name);
 
 // The destination of a paragraph a cross-reference goes to, at insertion
 // point `position` of the story of `frame` (InDesign takes the paragraph

@@ -726,10 +726,6 @@ void StoryScan::anchoredKind(objectapplypos &object, quint32 kind)
         object.isBookmark = true;
         if (object.objectId != 0)
             InputGuard::readFromDocument(r, [&] { r.ReadTextAnchor(object); });
-        if (object.objectId != 0 && bTxtFrameBookMark) {
-            bTxtFrameBookMark = false;
-            InputGuard::readFromDocument(r, [&] { r.ReadBookMarkInfo(int(object.objectId)); });
-        }
         break;
     case AnchorCA64:
         object.isType51812 = true;

@@ -234,12 +234,13 @@ TEST_F(ImagePlacement, TwoAnchoredImagesInOneStoryTakeTheirOwnGeometry)
     EXPECT_TRUE(one.contains(QStringLiteral("textWrapOffset = [4,4,4,4];")));
     EXPECT_TRUE(one.endsWith(QStringLiteral("convertToOval);\n")));
     // The second: its own offsets (1, 2, 3, 4 document units), its own wrap
-    // and shape, moved after its place in the story.
+    // and shape; the frame the story writer made stands at its place already,
+    // so nothing moves it.
     const double k = ScriptWriting::PointFactor;
     EXPECT_TRUE(two.contains(QStringLiteral("myTextFrame.geometricBounds =[\"%1\",\"%2\",\"%3\",\"%4\"];\n")
                                  .arg(20 - 2 * k, 0, 'f', 6).arg(10 - 1 * k, 0, 'f', 6).arg(220 + 4 * k, 0, 'f', 6)
                                  .arg(110 + 3 * k, 0, 'f', 6)));
-    EXPECT_TRUE(two.contains(QStringLiteral("myTextFrame.parent.move(LocationOptions.AFTER, mIP.texts[0]);\n")));
+    EXPECT_FALSE(two.contains(QStringLiteral("parent.move")));
     EXPECT_TRUE(two.contains(QStringLiteral("textWrapMode = 1852796517;")));
     EXPECT_FALSE(two.contains(QStringLiteral("textWrapOffset")));
     EXPECT_TRUE(two.endsWith(QStringLiteral("convertToRoundedRectangle);\n")));

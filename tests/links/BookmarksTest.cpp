@@ -1,7 +1,9 @@
-// The bookmark reader: from a bookmark anchored in a story to the document's
-// bookmark list and every bookmark's name and destination, in both byte
-// orders, with lists, names and objects that are damaged or split.
+// The bookmark reader: every bookmark of the document from its own record,
+// in the bookmark panel's order and nesting, from the list the root record
+// holds, in both byte orders, with lists, names and records that are
+// damaged, split or not listed at all; and a text anchor's own records.
 #include "reader/IdChainTestFixture.h"
+#include "links/BookmarkRecords.h"
 #include "links/Bookmarks.h"
 
 #include <QDir>
@@ -9,104 +11,148 @@
 
 namespace {
 
-constexpr quint32 ClassBookmarkObject = 0x1353C;
-constexpr quint32 ClassBookmarkList = 0x13541;
-constexpr quint32 ClassBookmark = 0x13542;
+constexpr quint32 ClassAnchor = 0x1353C;
+using BookmarkRecords::ClassBookmark;
 
 class Bookmarks : public IdReaderFixture {
 protected:
-    // The anchored object's attribute naming the list.
-    QByteArray listRef(quint32 listId) const { return rec(0x13571, zeros(4) + u32(listId)); }
-    // The list record's children, `count` as stored.
-    QByteArray children(const QList<quint32> &list, quint32 count) const
+    void root(const QList<quint32> &top) { BookmarkRecords::root(b, top); }
+    void root(const QList<quint32> &top, quint32 count) { BookmarkRecords::root(b, top, count); }
+    QByteArray bookmark(const QByteArray &name, quint32 destination, const QList<quint32> &children = {}) const
     {
-        return rec(0x13501, zeros(14) + u32(count) + ids(list));
-    }
-    QByteArray children(const QList<quint32> &list) const { return children(list, quint32(list.size())); }
-    // A bookmark record's name attribute.
-    QByteArray objectName(const QByteArray &name, quint32 destination) const
-    {
-        return rec(0x13547, zeros(3) + u16(quint16(name.size())) + zeros(2) + name + zeros(12) + u32(destination));
+        return BookmarkRecords::bookmarkName(b, name, destination, children);
     }
     QByteArray other() const { return rec(0x13560, u32(7)); }
 
-    QStringList names()
+    // What the reader read, one line per bookmark: record, the record it is
+    // nested in, destination, name.
+    QStringList read()
     {
+        reader().bookmarksRead = false;
+        reader().ReadBookMarkName();
         QStringList out;
         for (const bookmarkname &e : reader().bookmarkNames)
-            out << e.name;
+            out << QStringLiteral("%1 in %2 to %3: %4").arg(e.recordId).arg(e.parentId).arg(e.destinationId).arg(e.name);
         return out;
     }
+    QStringList notes() { return reader().repairNotes.texts(); }
 };
 
-TEST_P(Bookmarks, TheListGivesEveryBookmarkInOrderWithItsDestination)
+// The document's own bookmarks in the root's order, each with the ones
+// nested in it right after it, in their order, with their names (a tab
+// kept) and destinations.
+TEST_P(Bookmarks, TheRootListsTheDocumentsBookmarksAndEachNestsItsOwn)
 {
-    b.record(10, ClassBookmarkObject, other() + listRef(20));
-    b.record(20, ClassBookmarkList, children({31, 0, 32}));
-    b.record(31, ClassBookmark, other() + objectName("Intro", 501));
-    b.record(32, ClassBookmark, objectName("Chapter \"2\"", 502) + objectName("Second", 9));
+    root({360, 549, 552});
+    b.record(360, ClassBookmark, other() + bookmark("1.\tchapter one: INTRODUCTION", 900, {361, 362}));
+    b.record(361, ClassBookmark, bookmark("1.1 Scope", 901));
+    b.record(362, ClassBookmark, bookmark("1.2 Terms", 902, {363}));
+    b.record(363, ClassBookmark, bookmark("Defined", 903));
+    b.record(549, ClassBookmark, bookmark("Editing", 904));
+    b.record(552, ClassBookmark, bookmark("_GoBack", 905));
     open();
 
-    reader().ReadBookMarkInfo(10);
-    ASSERT_EQ(names(), QStringList({QStringLiteral("Intro"), QStringLiteral("Chapter \"2\"")}));
-    EXPECT_EQ(reader().bookmarkNames.at(0).destinationId, 501u);
-    EXPECT_EQ(reader().bookmarkNames.at(0).recordId, 31u);
-    EXPECT_EQ(reader().bookmarkNames.at(1).destinationId, 502u);
-    EXPECT_EQ(reader().bookmarkNames.at(1).recordId, 32u);
+    EXPECT_EQ(read(), QStringList({QStringLiteral("360 in 0 to 900: 1.\tchapter one: INTRODUCTION"),
+                                   QStringLiteral("361 in 360 to 901: 1.1 Scope"),
+                                   QStringLiteral("362 in 360 to 902: 1.2 Terms"),
+                                   QStringLiteral("363 in 362 to 903: Defined"),
+                                   QStringLiteral("549 in 0 to 904: Editing"),
+                                   QStringLiteral("552 in 0 to 905: _GoBack")}));
+    EXPECT_TRUE(notes().isEmpty()) << notes().join('\n').toStdString();
+    // Read once per run.
+    b.record(560, ClassBookmark, bookmark("Late", 0));
+    reader().ReadBookMarkName();
+    EXPECT_EQ(reader().bookmarkNames.size(), 6);
 }
 
-// Names, counts and records as a damaged document may hold them: a name ends
-// at a zero byte; a count beyond its record reads only the ids it holds; a
-// record without a name keeps its place (an unnamed entry), so the bookmarks
-// after it keep their own names; a list that names itself or one id twice is
-// read once; an object whose first list attribute names no list goes on to
-// the attribute right after it.
-TEST_P(Bookmarks, DamagedListsAndNamesReadOnlyWhatTheyHold)
+// Lists and records as a damaged document may hold them: a bookmark nested
+// in itself or in a ring is read once; an id the record table lists as
+// something else is no bookmark; a record that cannot be read is named; one
+// without a name keeps its place; a name holding a zero keeps every byte
+// (the name rule cleans it when it is made); a name whose count reaches past
+// its record holds what the record holds and no destination.
+TEST_P(Bookmarks, DamagedListsAndRecordsReadOnlyWhatTheyHold)
 {
-    b.record(10, ClassBookmarkObject, listRef(0) + listRef(20));
-    b.record(20, ClassBookmarkList, children({31, 33, 32, 20, 31}, 1000));
-    b.record(31, ClassBookmark, objectName(QByteArray("Top\0secret", 10), 501));
-    b.record(33, ClassBookmark, other());
-    b.record(32, ClassBookmark, objectName("Last", 503));
-    // A name whose length reaches past its record.
-    b.record(40, ClassBookmarkObject, listRef(41));
-    b.record(41, ClassBookmarkList, children({42}));
-    b.record(42, ClassBookmark, rec(0x13547, zeros(3) + u16(500) + zeros(2) + "Cut"));
+    root({10, 20, 30, 10});
+    b.record(10, ClassBookmark, bookmark(QByteArray("Top\0secret", 10), 501, {10, 11, 40}));
+    b.record(11, ClassBookmark, bookmark("Ring", 502, {10, 12}));
+    b.record(12, ClassBookmark, other());
+    b.record(40, 0x1F05, rec(0x1F42, u32(1)));
+    b.classOnly(20, ClassBookmark);
+    b.record(30, ClassBookmark, rec(0x13547, QByteArray("\x02\x02\x00", 3) + u16(500) + "\x09\x40" + "Cut"));
     open();
 
-    reader().ReadBookMarkInfo(10);
-    // A zero inside a name is left out, not an end: the rest is kept.
-    EXPECT_EQ(names(), QStringList({QStringLiteral("Topsecret"), QString(), QStringLiteral("Last")}));
-    EXPECT_EQ(reader().bookmarkNames.at(1).recordId, 33u);
-    EXPECT_EQ(reader().bookmarkNames.at(2).destinationId, 503u);
-
-    reader().bookmarkNames.clear();
-    reader().ReadBookMarkInfo(40);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("Cut")}));
-    EXPECT_EQ(reader().bookmarkNames.at(0).destinationId, 0u);
-
-    // Ids the index does not hold, and no object at all.
-    reader().bookmarkNames.clear();
-    reader().ReadBookMarkInfo(99);
-    EXPECT_TRUE(reader().bookmarkNames.isEmpty());
+    EXPECT_EQ(read(), QStringList({QStringLiteral("10 in 0 to 501: ") + QString::fromLatin1("Top\0secret", 10),
+                                   QStringLiteral("11 in 10 to 502: Ring"), QStringLiteral("12 in 11 to 0: "),
+                                   QStringLiteral("30 in 0 to 0: Cut")}));
+    EXPECT_EQ(notes(), QStringList({QStringLiteral(
+                           "A bookmark named in the document's bookmarks (record 20) could not be read: it is not "
+                           "rebuilt.")}));
 }
 
-// An anchored object split over two data pages is joined before it is read;
-// the list is read from the document, no joined copy is left behind, and the
-// document is the input again, where it was.
-TEST_P(Bookmarks, ASplitObjectIsJoinedAndTheDocumentComesBack)
+// Bookmark records the root's list does not reach (its count reaches past
+// the list, or it names none) come back after the others, in the record
+// table's order, each with the ones nested in it, and are named.
+TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
 {
-    const QByteArray content = other() + other() + listRef(20);
-    b.splitRecord(10, ClassBookmarkObject, content.left(12), content.mid(12));
-    b.splitRecord(20, ClassBookmarkList, children({31}).left(10), children({31}).mid(10));
-    b.record(31, ClassBookmark, objectName("Joined", 1));
+    for (const quint32 count : {1u, 900u}) {
+        SCOPED_TRACE(count);
+        b = DocumentBuilder(GetParam());
+        root({70}, count);
+        b.record(60, ClassBookmark, bookmark("Child", 3));
+        b.record(61, ClassBookmark, bookmark("Parent", 4, {60}));
+        b.record(62, ClassBookmark, bookmark("Alone", 5));
+        b.record(70, ClassBookmark, bookmark("Listed", 6));
+        open();
+        QStringList expected = {QStringLiteral("61 in 0 to 4: Parent"), QStringLiteral("60 in 61 to 3: Child"),
+                                QStringLiteral("62 in 0 to 5: Alone")};
+        // The list is read: the bookmark it names comes first.
+        if (count == 1)
+            expected.prepend(QStringLiteral("70 in 0 to 6: Listed"));
+        else
+            expected.append(QStringLiteral("70 in 0 to 6: Listed"));
+        EXPECT_EQ(read(), expected);
+        ASSERT_EQ(reader().repairNotes.size(), 1) << notes().join('\n').toStdString();
+        EXPECT_TRUE(notes().first().startsWith(QStringLiteral("The bookmarks \"Parent\", \"Alone\"")))
+            << notes().first().toStdString();
+        EXPECT_EQ(reader().repairNotes.all().first().amount, count == 1 ? 2 : 3);
+    }
+}
+
+// A chain of bookmarks nested deeper than the repair nests them (each is
+// found through the names of all above it) comes back 64 deep: the deeper
+// ones beside the bookmark above them, named once.
+TEST_P(Bookmarks, BookmarksNestedBeyondTheDepthComeBackBesideTheOneAbove)
+{
+    constexpr quint32 first = 1000, count = 66;
+    root({first});
+    for (quint32 i = 0; i < count; ++i)
+        b.record(first + i, ClassBookmark,
+                 bookmark("B" + QByteArray::number(i), 0, i + 1 < count ? QList<quint32>{first + i + 1} : QList<quint32>{}));
+    open();
+    const QStringList got = read();
+    ASSERT_EQ(got.size(), int(count));
+    EXPECT_EQ(got.at(63), QStringLiteral("1063 in 1062 to 0: B63"));
+    EXPECT_EQ(got.at(64), QStringLiteral("1064 in 1062 to 0: B64"));
+    EXPECT_EQ(got.at(65), QStringLiteral("1065 in 1062 to 0: B65"));
+    EXPECT_EQ(notes(), QStringList({QStringLiteral("2 bookmarks nested more than 64 deep in one another come back "
+                                                   "beside the bookmark above them.")}));
+}
+
+// A bookmark record split over two data pages is read joined; the document
+// is the input again afterwards, where it was, and no joined copy is left.
+TEST_P(Bookmarks, ASplitRecordIsJoinedAndTheDocumentComesBack)
+{
+    root({10});
+    const QByteArray content = other() + other() + bookmark("Joined", 77, {11});
+    b.splitRecord(10, ClassBookmark, content.left(12), content.mid(12));
+    b.record(11, ClassBookmark, bookmark("Inside", 78));
     open();
     QIODevice *document = reader().device;
     document->seek(4096);
     const QStringList before = QDir(BlockAccess::privateTempFolder()).entryList(QDir::Files);
 
-    reader().ReadBookMarkInfo(10);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("Joined")}));
+    EXPECT_EQ(read(), QStringList({QStringLiteral("10 in 0 to 77: Joined"), QStringLiteral("11 in 10 to 78: Inside")}));
     EXPECT_EQ(reader().device, document);
     EXPECT_EQ(on->devicePath(), on->path());
     EXPECT_EQ(reader().device->pos(), 4096);
@@ -116,22 +162,22 @@ TEST_P(Bookmarks, ASplitObjectIsJoinedAndTheDocumentComesBack)
 
 // A bookmark's anchor as documents store it: its story's anchored-objects
 // record, its text destination, and a list attribute whose second word names
-// a colour, not a list. The destination's name is read; the bookmark list
-// gives no name, for there is none stored.
+// a colour, not a list. The destination's name is read; the bookmarks that go
+// to it are the ones whose destination is the anchor or its destination.
 TEST_P(Bookmarks, TheAnchorGivesItsStoryAndItsTextDestinationsName)
 {
     auto counted = [&](const QByteArray &name) {
         return QByteArray("\x02\x02\x00", 3) + u16(quint16(name.size())) + QByteArray(1, char(name.size())) + '\x40' + name;
     };
-    b.record(10, ClassBookmarkObject,
+    b.record(10, ClassAnchor,
              rec(0x13567, u32(40)) + rec(0x1352B, u32(11) + zeros(4)) + rec(0x13571, u32(50) + u32(17)));
     b.record(11, 0x13504, rec(0x13508, zeros(2) + counted("Anchor 2") + u32(16)) + rec(0x13526, u32(10) + u16(1)));
     b.record(17, 0x1F05, rec(0x1F42, u32(0x7B7B) + zeros(2)));
     // A name whose count reaches past its attribute keeps what it holds; a
     // destination that is the anchor itself is not read.
-    b.record(20, ClassBookmarkObject, rec(0x1352B, u32(21) + zeros(4)));
+    b.record(20, ClassAnchor, rec(0x1352B, u32(21) + zeros(4)));
     b.record(21, 0x13504, rec(0x13508, zeros(2) + QByteArray("\x02\x02\x00", 3) + u16(400) + "\x09\x40" + "Cut"));
-    b.record(30, ClassBookmarkObject, rec(0x1352B, u32(30) + zeros(4)) + rec(0x13508, zeros(2) + counted("Self")));
+    b.record(30, ClassAnchor, rec(0x1352B, u32(30) + zeros(4)) + rec(0x13508, zeros(2) + counted("Self")));
     open();
 
     const BookmarkAnchor a = readBookmarkAnchor(reader(), 10);
@@ -140,22 +186,28 @@ TEST_P(Bookmarks, TheAnchorGivesItsStoryAndItsTextDestinationsName)
     EXPECT_EQ(a.destination, 11u);
     EXPECT_EQ(a.destinationName, QStringLiteral("Anchor 2"));
     EXPECT_EQ(a.listRecord, 17u);
-    reader().ReadBookMarkInfo(10);
-    EXPECT_TRUE(reader().bookmarkNames.isEmpty());
+    EXPECT_TRUE(marksAParagraph(a));
 
     EXPECT_EQ(readBookmarkAnchor(reader(), 20).destinationName, QStringLiteral("Cut"));
     EXPECT_TRUE(readBookmarkAnchor(reader(), 30).destinationName.isEmpty());
     EXPECT_FALSE(readBookmarkAnchor(reader(), 99).found);
+
+    const QList<bookmarkname> marks = {{0, QStringLiteral("None"), 1, 0}, {11, QStringLiteral("To it"), 2, 0},
+                                       {10, QStringLiteral("To the anchor"), 3, 0}};
+    ASSERT_NE(bookmarkTo(marks, 10, 11), nullptr);
+    EXPECT_EQ(bookmarkTo(marks, 10, 11)->name, QStringLiteral("To it"));
+    EXPECT_EQ(bookmarkTo(marks, 10, 0)->name, QStringLiteral("To the anchor"));
+    EXPECT_EQ(bookmarkTo(marks, 0, 0), nullptr);
+    EXPECT_EQ(bookmarkTo(marks, 20, 21), nullptr);
 }
 
 TEST_P(Bookmarks, AStopReadsNothing)
 {
-    b.record(10, ClassBookmarkObject, listRef(20));
-    b.record(20, ClassBookmarkList, children({31}));
-    b.record(31, ClassBookmark, objectName("A", 1));
+    root({10});
+    b.record(10, ClassBookmark, bookmark("A", 1));
     open();
     bProsStop = true;
-    reader().ReadBookMarkInfo(10);
+    reader().ReadBookMarkName();
     bProsStop = false;
     EXPECT_TRUE(reader().bookmarkNames.isEmpty());
 }

@@ -4,6 +4,8 @@
 // twelve URLs, each on the text the document links.
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
+#include "tools/indd-report/IndexReport.h"
+#include "tools/indd-report/LinkRecordsReport.h"
 
 #include <QFile>
 #include <QHash>
@@ -73,6 +75,37 @@ TEST(HyperlinkCorpusPdf, TheResumeLinksEveryUrlOfItsPdfOnItsText)
     EXPECT_EQ(links.size(), 12);
     EXPECT_EQ(rebuilt, pdf);
     EXPECT_GE(onTheirText, 8);
+}
+
+// The resumes keep a table of links in their root records, and their URL
+// destinations in another order than their hyperlinks: each rebuilt link
+// goes to the URL destination its key names, hidden from the panel as that
+// destination is (the destination stored after a hyperlink is another
+// link's, and half of their flags differ).
+TEST(HyperlinkCorpusKeys, EveryUrlLinkTakesTheDestinationItsKeyNames)
+{
+    SKIP_WITHOUT_CORPUS();
+    for (const char *document : {"arnavk-Resume/Resume.indd", "liber145-CV/CV_PhD.indd", "liber145-CV/CV_PhD_11pt.indd",
+                                 "liber145-CV/cv.indd"}) {
+        SCOPED_TRACE(document);
+        const QString path = CorpusIndex::root() + QLatin1Char('/') + QLatin1String(document);
+        const QJsonObject records = IndexReport::reportDocument(path, nullptr, {LinkRecordsReport::section})
+                                        .value(QStringLiteral("link_records")).toObject();
+        EXPECT_TRUE(records.value(QStringLiteral("table_read")).toBool());
+        QHash<QString, QJsonObject> byName;
+        for (const QJsonValue &v : records.value(QStringLiteral("links")).toArray())
+            byName.insert(v.toObject().value(QStringLiteral("name")).toString(), v.toObject());
+        const QJsonArray links = rebuiltHyperlinks(QLatin1String(document));
+        ASSERT_EQ(links.size(), records.value(QStringLiteral("hyperlink_records")).toInt());
+        for (const QJsonValue &v : links) {
+            const QJsonObject made = v.toObject();
+            const QJsonObject stored = byName.value(made.value(QStringLiteral("name")).toString());
+            SCOPED_TRACE(made.value(QStringLiteral("name")).toString().toStdString());
+            EXPECT_EQ(stored.value(QStringLiteral("destination_class")).toString(), QStringLiteral("0x13506"));
+            EXPECT_EQ(made.value(QStringLiteral("target")), stored.value(QStringLiteral("url")));
+            EXPECT_EQ(made.value(QStringLiteral("hidden")), stored.value(QStringLiteral("hidden")));
+        }
+    }
 }
 
 // The book chapter's ten cross-references in the format "Paragraph Number"

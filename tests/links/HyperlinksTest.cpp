@@ -3,6 +3,7 @@
 // and the scripts for frames and text, document text always escaped.
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
+#include "links/LinkDestinationKeys.h"
 #include "links/PageDestinations.h"
 #include "reader/IdChainTestFixture.h"
 #include "stories/NoteScripts.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr quint32 ClassHyperlink = 0x13505;
+constexpr quint32 ClassPageDestination = 0x13505;
+constexpr quint32 ClassUrlDestination = 0x13506;
 constexpr quint32 ClassOther = 0x1353C;
 
 const quint32 kThin = 1952999790, kNone = 1852796517, kDashed = 1684108136;
@@ -45,11 +47,26 @@ protected:
     {
         return rec(0x13553, u16(visible) + u32(width) + u32(colourId) + u32(highlight) + u32(style));
     }
-    QByteArray destination(quint32 kind, const QByteArray &name = QByteArray(), quint32 destId = 77) const
+    // The hyperlink's destination attribute: its kind, its name, the key of
+    // its destination in the document's table of links, and the word before
+    // the key, which names no record (documents hold 0, 1 or 65536 there).
+    QByteArray destination(quint32 kind, const QByteArray &name = QByteArray(), quint32 key = 0,
+                           quint32 word = 65536) const
     {
-        return rec(0x13502, zeros(4) + u32(destId) + zeros(4) + u32(kind) + zeros(4)
+        return rec(0x13502, zeros(4) + u32(word) + u32(key) + u32(kind) + zeros(4)
                                 + (name.isNull() ? u32(0) : u32(79105) + zeros(3) + counted(name)));
     }
+    // The root record's table of links: the next key, the lists of sources,
+    // hyperlinks, bookmarks and formats (empty here), then (key, record).
+    QByteArray linkTable(const QList<QPair<quint32, quint32>> &pairs) const
+    {
+        QByteArray t = u32(1000) + zeros(2) + u32(0) + u32(0) + u32(0) + u32(0) + u32(quint32(pairs.size()));
+        for (const auto &p : pairs)
+            t += u32(p.first) + u32(p.second);
+        return rec(0x13501, t);
+    }
+    // A page destination: the page record it names, then its view code.
+    QByteArray pageView(quint32 pageRecord, quint32 code) const { return rec(0x13527, u32(pageRecord) + zeros(8) + u32(code)); }
     QByteArray viewSetting(quint32 code) const { return rec(0x13527, zeros(12) + u32(code)); }
     QByteArray linkedDocument(quint32 id) const { return rec(0x1359F, zeros(8) + u32(id)); }
     QByteArray rgb(double r, double g, double bl) const
@@ -65,9 +82,9 @@ protected:
         b.record(20, ClassOther,
                  destinationText("http://example.org/a?b=\"c\"") + hidden(0) + appearance(1, 0, 30, 0, 1)
                      + destination(2002, "Shop"));
-        b.record(21, ClassOther, viewSetting(1));
+        b.record(21, ClassUrlDestination, viewSetting(1));
         b.record(30, ClassOther, rgb(0.5, 0, 1));
-        b.record(40, ClassHyperlink, viewSetting(3) + rec(0x9999, zeros(8)));
+        b.record(40, ClassPageDestination, viewSetting(3) + rec(0x9999, zeros(8)));
     }
 
     hyperlink readFrame(quint32 id)
@@ -82,7 +99,7 @@ protected:
     {
         b.record(12, ClassOther, ref13504(22));
         b.record(22, ClassOther, destinationText(label) + destination(2001, name));
-        b.record(23, ClassOther, viewSetting(1));
+        b.record(23, ClassPageDestination, viewSetting(1));
     }
     // The root record's list of sections and each section's record: its
     // marker and prefix (stored texts), a word, the number of its first page.
@@ -191,7 +208,7 @@ TEST_P(HyperlinkChainTest, NamesWithAZeroStayApartAndNoneIsRefused)
         b.record(10 + i, ClassOther, rec(0x1352E, zeros(12)) + ref13504(20 + 2 * i));
         b.record(20 + 2 * i, ClassOther,
                  destinationText("http://example.org/") + hidden(0) + destination(2002, stored.at(int(i))));
-        b.record(21 + 2 * i, ClassOther, viewSetting(1));
+        b.record(21 + 2 * i, ClassUrlDestination, viewSetting(1));
     }
     ReadRecords &r = open();
     QList<hyperlink> links;
@@ -233,7 +250,7 @@ TEST_P(HyperlinkChainTest, BothReferenceTagsAndTheViewCodeOutsideTheTable)
     b.record(10, ClassOther, ref13504(20) + ref13505(50) + ref13505(0));
     b.record(20, ClassOther, destinationText("http://twenty.example"));
     b.record(50, ClassOther, destinationText("http://fifty.example"));
-    b.record(51, ClassOther, viewSetting(7)); // code 7 is no view setting
+    b.record(51, ClassUrlDestination, viewSetting(7)); // code 7 is no view setting
     open();
     EXPECT_EQ(readFrame(10).destination, QStringLiteral("http://fifty.example"));
     EXPECT_EQ(readFrame(10).viewSetting, 0u);
@@ -595,30 +612,175 @@ TEST_P(HyperlinkChainTest, ATableOfSourcesOverSeveralRecordsIsReadWhole)
                               .arg(shop)});
 }
 
-// The destination record is the one the hyperlink object names; when it
-// names none, the one stored after it, past a record of the kind that can
-// stand between them (here holding a view setting that is not the link's).
-TEST_P(HyperlinkChainTest, TheDestinationIsTheRecordTheObjectNames)
+// A book's contents as the document keeps its links to the chapters: each
+// destination stored before its hyperlink (destination, linked document,
+// its content, source, hyperlink), the hyperlink naming its destination by
+// a key that the root record's table pairs with the destination's record.
+// The record after a hyperlink is then the next one's destination: each
+// link goes to its own chapter, found by its key. A key the table does not
+// pair, or pairs with a record that is no destination, leads nowhere, and
+// the link to a page of another document is named, never made as a page of
+// "/". Only a document without the table is read by where its records
+// stand: the destination after the hyperlink, past a record of the kind
+// that can stand between them, when it is a destination.
+TEST_P(HyperlinkChainTest, ADestinationIsTheRecordTheDocumentsTableNamesByItsKey)
 {
-    const QByteArray path = "/Books/chapter1.indd";
-    b.record(12, ClassOther, ref13504(22));
-    b.record(22, ClassOther, destinationText("chapter1.indd - Page: 6") + destination(2004, "To six", 0x90));
-    b.record(23, 0xA47D, viewSetting(4));
-    b.record(0x90, ClassOther, viewSetting(1) + linkedDocument(0x91));
-    b.record(0x91, ClassOther, rec(0x8C9B, zeros(8) + u32(0x92)));
-    b.record(0x92, ClassOther, rec(0x8C92, zeros(1) + u32(quint32(path.size()) + 5) + zeros(5) + path));
-    // The same with no destination named: the record after the one between.
-    b.record(13, ClassOther, ref13504(32));
-    b.record(32, ClassOther, destinationText("chapter1.indd - Page: 6") + destination(2004, "To six too", 0));
-    b.record(33, 0xA47D, viewSetting(4));
-    b.record(34, ClassOther, viewSetting(1) + linkedDocument(0x91));
+    constexpr quint32 ClassExternalDestination = 0x13507; // a destination of a kind the corpus does not show
+    const auto chapterLink = [&](quint32 base, quint32 key, const QByteArray &chapter) {
+        const QByteArray path = "/Books/" + chapter + ".indd";
+        b.record(base, ClassExternalDestination, viewSetting(1) + linkedDocument(base + 1));
+        b.record(base + 1, 0x8C42, rec(0x8C9B, zeros(8) + u32(base + 2)));
+        b.record(base + 2, 0x1354C, rec(0x8C92, zeros(1) + u32(quint32(path.size()) + 5) + zeros(5) + path));
+        b.record(base + 3, 0x13502, ref13504(base + 4));
+        b.record(base + 4, 0x13501, destinationText(chapter + ".indd - Page: 6") + destination(2004, "To " + chapter, key));
+    };
+    struct Case {
+        const char *what;
+        quint32 source;
+        const char *path;    // the document its destination is in ("" none)
+        quint32 destination; // the destination record taken (0 none)
+    };
+    const auto check = [&](const QList<Case> &cases) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            NextId = 0;
+            hyperlink h;
+            HyperlinkChain::read(reader(), c.source, h, HyperlinkChain::Reader::Text);
+            EXPECT_EQ(h.destinationDocumentPath, QLatin1String(c.path));
+            EXPECT_EQ(h.destinationRecord, c.destination);
+            EXPECT_EQ(h.viewSetting, *c.path ? kFitWindow : 0u);
+        }
+    };
+
+    chapterLink(0x100, 858, "chapter1");
+    chapterLink(0x105, 859, "chapter2");
+    chapterLink(0x10A, 860, "chapter3");
+    chapterLink(0x10F, 861, "chapter4"); // its key is not in the table
+    chapterLink(0x114, 862, "chapter5"); // its key names a page
+    b.record(0x119, 0x50F, viewSetting(1) + linkedDocument(0x101));
+    b.record(1, 0xE01, linkTable({{858, 0x100}, {859, 0x105}, {860, 0x10A}, {862, 0x119}}));
     open();
-    for (quint32 source : {12u, 13u}) {
-        NextId = 0;
-        hyperlink h;
-        HyperlinkChain::read(reader(), source, h, HyperlinkChain::Reader::Text);
-        EXPECT_EQ(h.destinationDocumentPath, QStringLiteral("Books/chapter1.indd")) << source;
-        EXPECT_EQ(h.viewSetting, kFitWindow) << source;
+    check({{"the first chapter", 0x103, "Books/chapter1.indd", 0x100},
+           {"the second, whose record after is the third's", 0x108, "Books/chapter2.indd", 0x105},
+           {"the last, with no record after it", 0x10D, "Books/chapter3.indd", 0x10A},
+           {"a key the table does not pair", 0x112, "", 0},
+           {"a key paired with a page", 0x117, "", 0}});
+
+    // The writer makes the first, and names the one that leads nowhere.
+    ReadRecords &r = reader();
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    readFrame(0x103);
+    readFrame(0x112);
+    r.CreateFrameHyperlink();
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("hyperlinkExternalPageDestination.documentPath =File(\"/Books/chapter1.indd\");\n"))
+        << scripts[0].toStdString();
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The hyperlink \"To chapter4\" to page \"6\" of frame Spread0TxtFrame2 was not "
+                                         "made: its destination (key 861) is not in the document's table of links, so "
+                                         "the document its page is in is not known.")});
+
+    // Without the table: the record after the hyperlink, past one that
+    // stands between, when it is a destination.
+    b = DocumentBuilder(GetParam());
+    const QByteArray path = "/Books/chapter1.indd";
+    b.record(0x200, 0x13502, ref13504(0x201));
+    b.record(0x201, 0x13501, destinationText("chapter1.indd - Page: 6") + destination(2004, "To one", 858));
+    b.record(0x202, 0xA47D, viewSetting(4));
+    b.record(0x203, ClassExternalDestination, viewSetting(1) + linkedDocument(0x204));
+    b.record(0x204, 0x8C42, rec(0x8C9B, zeros(8) + u32(0x205)));
+    b.record(0x205, 0x1354C, rec(0x8C92, zeros(1) + u32(quint32(path.size()) + 5) + zeros(5) + path));
+    b.record(0x210, 0x13502, ref13504(0x211));
+    b.record(0x211, 0x13501, destinationText("chapter1.indd - Page: 6") + destination(2004, "To one too", 858));
+    b.record(0x212, 0x8C42, viewSetting(1) + linkedDocument(0x204));
+    b.record(1, 0xE01, rec(0x0501, u32(0)));
+    open();
+    check({{"no table: the destination after the one between", 0x200, "Books/chapter1.indd", 0x203},
+           {"no table: the record after is no destination", 0x210, "", 0}});
+}
+
+// A hyperlink to a page of this document goes to the page its destination
+// record names, at the place that page's record has in the rebuilt
+// document, whatever the label says (the document renews labels only now
+// and then: "vii" may be two pages on). Where that page was not rebuilt, or
+// the destination could not be read, the label places it and a note says
+// so; where neither can, or the label's page lies past the last, the
+// hyperlink is named and not made.
+TEST_P(HyperlinkChainTest, APageHyperlinkGoesToThePageItsDestinationNames)
+{
+    struct Case {
+        const char *what;
+        quint32 pageRecord; // the page the destination names (0: a destination of no page)
+        bool destinationStored;
+        const char *label;
+        const char *line; // the page the script goes to, or "" for none
+        const char *note; // the note's start, or "" for none
+        bool severalSections = false;
+    };
+    const QList<Case> cases = {
+        {"a label older than its page", 0x50, true, "Page: vii", "myDocument.pages.item(8)", ""},
+        {"a page of a later section", 0x50, true, "Page: 5", "myDocument.pages.item(8)", "", true},
+        {"a page not rebuilt in a document of sections", 0x52, true, "Page: 5", "",
+         "The hyperlink \"Contents\" to page \"5\" in frame Spread0TxtFrame1 was not made: the page its destination "
+         "names (record 82) was not rebuilt", true},
+        {"a label no page of the rebuilt document has", 0x51, true, "Page: B", "myDocument.pages.item(0)", ""},
+        {"a page not rebuilt: by its label", 0x52, true, "Page: 3", "myDocument.pages.item(2)",
+         "The hyperlink \"Contents\" to page \"3\" in frame Spread0TxtFrame1 goes to page 3 of the rebuilt document, "
+         "by its label \"3\": the page its destination names (record 82) was not rebuilt, and a label is not always "
+         "renewed when pages are added."},
+        {"a page not rebuilt, a label of no page", 0x52, true, "Page: B", "",
+         "The hyperlink \"Contents\" to page \"B\" in frame Spread0TxtFrame1 was not made: the page its destination "
+         "names (record 82) was not rebuilt, and which page of the rebuilt document its label \"B\" names cannot be "
+         "told."},
+        {"a destination that is not stored: by its label", 0, false, "Page: 3", "myDocument.pages.item(2)",
+         "The hyperlink \"Contents\" to page \"3\" in frame Spread0TxtFrame1 goes to page 3 of the rebuilt document, "
+         "by its label \"3\": its destination (key 40 of the document's table of links) could not be read"},
+        {"a destination that names no page: by its label", 0, true, "Page: 3", "myDocument.pages.item(2)", ""},
+        {"a label past the last page", 0, true, "Page: 12", "",
+         "The hyperlink \"Contents\" to page \"12\" in frame Spread0TxtFrame1 was not made: the page its label \"12\" "
+         "names lies past the 9 pages of the rebuilt document."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        b.record(12, 0x13502, ref13504(22));
+        b.record(22, 0x13501, destinationText(c.label) + destination(2001, "Contents", 40));
+        // Another link's page destination, first of those taken in turn for
+        // their view settings.
+        b.record(0x2F, ClassPageDestination, pageView(0x51, 3));
+        if (c.destinationStored)
+            b.record(0x30, ClassPageDestination, pageView(c.pageRecord, 1));
+        b.record(1, 0xE01, linkTable({{40, 0x30}}));
+        ReadRecords &r = open();
+        r.GetMasterPageId();
+        // The pages the spreads were made with, in the document's order.
+        r.rebuiltPagePlaces = {{0x50, 8}, {0x51, 0}};
+        r.rebuiltPageCount = 9;
+        r.sectionStarts = c.severalSections ? QList<quint32>{1, 1} : QList<quint32>{};
+        TextFrameName = QStringLiteral("Spread0TxtFrame1");
+        Sp = 0;
+        scripts.clear();
+        readSources(sourceTable({sourceEntry(0, 1, 2, 5, 12)}));
+        EXPECT_TRUE(scripts.isEmpty()) << "kept until every page exists";
+        r.WritePageHyperlinks();
+        if (*c.line) {
+            ASSERT_EQ(scripts.size(), 1);
+            EXPECT_TRUE(scripts[0].contains(QStringLiteral("hyperlinkPageDestinations.add(%1);\n").arg(QLatin1String(c.line))))
+                << scripts[0].toStdString();
+            // The view of the destination its key names, where that one holds
+            // one, not the view of the page destination next in turn.
+            EXPECT_TRUE(scripts[0].contains(c.destinationStored ? "hyperlinkPageDestination.viewSetting = 1212437367;\n"
+                                                                : "hyperlinkPageDestination.viewSetting = 1212437352;\n"))
+                << scripts[0].toStdString();
+        } else {
+            EXPECT_TRUE(scripts.isEmpty());
+        }
+        if (*c.note) {
+            ASSERT_EQ(r.repairNotes.size(), 1);
+            EXPECT_TRUE(r.repairNotes.texts()[0].startsWith(QLatin1String(c.note))) << r.repairNotes.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
+        }
     }
 }
 
@@ -649,6 +811,56 @@ TEST(PageDestinations, LabelsBecomePlacesInTheRebuiltDocument)
 }
 
 // ---------------------------------------------------------------------------
+
+// The root record's table of links, in either byte order: the lists before
+// the pairs are stepped over by their counts; a count that reaches past the
+// attribute leaves the whole table unread (a half-read table would name
+// links lost for nothing); a key listed twice keeps its first record.
+TEST(LinkDestinationKeys, TheTableIsReadWholeOrNotAtAll)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        DocumentBuilder b(order);
+        const ByteOrder byteOrder = order == DocumentBuilder::Order::Big ? ByteOrder::Big : ByteOrder::Little;
+        const QByteArray lists = b.u32(2) + b.u32(0x60) + b.u32(0x61) + b.u32(1) + b.u32(0x62) + b.u32(0) + b.u32(1)
+            + b.u32(0x96);
+        struct Case {
+            const char *what;
+            QByteArray payload;
+            bool read;
+            QList<QPair<quint32, quint32>> pairs; // key -> record, as read
+        };
+        const QList<Case> cases = {
+            {"lists, then pairs", b.u32(23) + QByteArray(2, '\0') + lists + b.u32(2) + b.u32(858) + b.u32(0x70)
+                 + b.u32(859) + b.u32(0x71) + QByteArray("\x02\x02\x00\x04", 4),
+             true, {{858, 0x70}, {859, 0x71}}},
+            {"a key twice, a key 0, a record 0",
+             b.u32(23) + QByteArray(2, '\0') + lists + b.u32(4) + b.u32(5) + b.u32(0x70) + b.u32(5) + b.u32(0x71)
+                 + b.u32(0) + b.u32(0x72) + b.u32(6) + b.u32(0),
+             true, {{5, 0x70}}},
+            {"no pairs", b.u32(1) + QByteArray(2, '\0') + lists + b.u32(0), true, {}},
+            {"a list's count past the attribute", b.u32(23) + QByteArray(2, '\0') + b.u32(0x40000000) + b.u32(1), false, {}},
+            {"the pairs' count past the attribute",
+             b.u32(23) + QByteArray(2, '\0') + lists + b.u32(3) + b.u32(858) + b.u32(0x70), false, {}},
+            {"cut before the pairs", b.u32(23) + QByteArray(2, '\0') + lists, false, {}},
+            {"nothing", QByteArray(), false, {}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const LinkDestinationKeys::Table t = LinkDestinationKeys::parse(ByteReader(c.payload, byteOrder));
+            EXPECT_EQ(t.read, c.read);
+            QList<QPair<quint32, quint32>> pairs;
+            for (auto it = t.destinations.cbegin(); it != t.destinations.cend(); ++it)
+                pairs << qMakePair(it.key(), it.value());
+            std::sort(pairs.begin(), pairs.end());
+            EXPECT_EQ(pairs, c.pairs);
+            if (c.read) {
+                EXPECT_EQ(t.hyperlinks, QList<quint32>{0x62});
+                EXPECT_EQ(t.formats, QList<quint32>{0x96});
+                EXPECT_EQ(t.destinationOf(0), 0u);
+            }
+        }
+    }
+}
 
 TEST(TextSourceTable, SlotsAreBoundedByThePayload)
 {
@@ -813,6 +1025,14 @@ TEST(HyperlinkScripts, PagesAreAddressedByTheirPlace)
         EXPECT_FALSE(s.contains(QLatin1String("app.quit"))) << c.label;
         EXPECT_FALSE(s.contains(QLatin1String(".viewSetting"))) << "no view setting read: no line";
     }
+    // A page of another document whose document is not known is no page of
+    // "/": there is no script to make it.
+    hyperlink unknown;
+    unknown.externalPageDestination = true;
+    unknown.destination = QStringLiteral("Page: 6");
+    unknown.textSourceLength = 3;
+    EXPECT_TRUE(HyperlinkScripts::frameHyperlink(unknown, kSpread).isEmpty());
+    EXPECT_TRUE(HyperlinkScripts::textHyperlink(unknown, kSpread).isEmpty());
 }
 
 TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)

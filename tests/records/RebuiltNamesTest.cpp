@@ -15,6 +15,7 @@ struct Ask {
     QString standIn;
     QString given;
     bool noted;
+    quint32 scope = 0;
 };
 
 QString withNul(const char *before, const char *after)
@@ -40,6 +41,15 @@ TEST(RebuiltNames, OneRuleForEveryKind)
         {K::Bookmark, 30, withNul("", ""), QString(), "", true},
         {K::Bookmark, 31, "", QString(), "", false},
         {K::Bookmark, 32, "Intro", QString(), "Intro", false},
+        // A bookmark keeps its tabs (a table of contents names its bookmarks
+        // after its entries); its name is unique among the bookmarks nested
+        // in one bookmark only.
+        {K::Bookmark, 33, "1.\tIntro\r", QString(), "1.\tIntro", true},
+        {K::Bookmark, 34, "Intro", QString(), "Intro", false, 33},
+        {K::Bookmark, 35, "Intro", QString(), "Intro 2", true, 33},
+        {K::Bookmark, 36, "Intro", QString(), "Intro 2", true},
+        {K::Bookmark, 37, "", "Bookmark", "Bookmark", true, 33},
+        {K::Hyperlink, 38, "1.\tIntro", QString(), "1.Intro", true},
         // A stand-in for an empty style name, unique as any other name.
         {K::ParagraphStyle, 40, "", "DefaultStyle", "DefaultStyle", true},
         {K::ParagraphStyle, 41, "\x01\x02", "DefaultStyle", "DefaultStyle 2", true},
@@ -59,7 +69,7 @@ TEST(RebuiltNames, OneRuleForEveryKind)
     RebuiltNames names;
     for (const Ask &a : asks) {
         RepairNotes notes;
-        EXPECT_EQ(names.settle(a.kind, a.record, a.read, a.standIn, &notes), a.given)
+        EXPECT_EQ(names.settle(a.kind, a.record, a.read, a.standIn, &notes, a.scope), a.given)
             << a.kind << " " << a.record << " " << qPrintable(shownName(a.read));
         EXPECT_EQ(notes.size(), a.noted ? 1 : 0) << a.record << " " << qPrintable(notes.texts().join('|'));
         EXPECT_EQ(names.given(a.kind, a.record), a.given);

@@ -10,6 +10,7 @@
 #include "tools/indd-report/DocumentRecordsReport.h"
 #include "tools/indd-report/SpreadsReport.h"
 #include "tools/indd-report/BookmarkAnchorsReport.h"
+#include "tools/indd-report/LinkRecordsReport.h"
 #include "tools/indd-report/TableObjectsReport.h"
 
 #include <QFileInfo>
@@ -77,7 +78,8 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
             IndexReport::reportDocument(document, nullptr,
                                         {SpreadsReport::section, DocumentRecordsReport::section,
                                          DispatcherReport::section(), FormattingReport::section(),
-                                         TableObjectsReport::section, BookmarkAnchorsReport::section});
+                                         TableObjectsReport::section, BookmarkAnchorsReport::section,
+                                         LinkRecordsReport::section});
         EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
     }
 }

@@ -74,6 +74,10 @@ TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
          "s.insertionPoints.item(0).contents = 'a';"
          "if (d.paragraphDestinations.itemByName('Anchor 2').destinationText.index != 5) throw new Error('moved');", true},
         {"d.bookmarks.add(d.paragraphDestinations.add(s.insertionPoints.item(3)));", false},
+        // A bookmark nested in another takes what the document's own take.
+        {"d.bookmarks.add(d.pages.item(0), {name:'A'}).bookmarks.add(d.pages.item(0), {name:'A'});", true},
+        {"d.bookmarks.add(d.pages.item(0)).bookmarks.add(d.paragraphDestinations.add(s.insertionPoints.item(3)));",
+         false},
         {"d.paragraphDestinations.add(s.insertionPoints.item(1), {name:'A'});"
          "d.paragraphDestinations.add(s.insertionPoints.item(5), {name:'A'});", false},
     };

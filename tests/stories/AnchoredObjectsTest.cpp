@@ -11,6 +11,7 @@
 #include "support/TempRoot.h"
 #include "run/RunReset.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,28 +26,20 @@ using AnchoredWalkState = ReadRecords::AnchoredWalkState;
 const StoryScripts::Frame kSpreadFrame{false, 0, 2, QStringLiteral("Spread2TxtFrame5")};
 const StoryScripts::Frame kMasterFrame{true, 1, 0, QStringLiteral("Spread2TxtFrame5")};
 
-TEST(AnchoredScripts, TheBookmarkScriptAddsADestinationAndANamedBookmark)
+TEST(AnchoredScripts, ATextAnchorTakesItsStoredName)
 {
-    EXPECT_EQ(AnchoredScripts::bookmarkScript(kSpreadFrame, 12, QStringLiteral("Intro")),
+    EXPECT_EQ(AnchoredScripts::textDestinationScript(kSpreadFrame, 12, QStringLiteral("Beta \"2\"")),
               QStringLiteral("#target indesign\n"
                              "var myDocument=app.activeDocument;\n"
                              "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\");\n"
                              "var insertionPoint=myTextFrame.parentStory.insertionPoints.item(12);\n"
-                             "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint);\n"
-                             "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n"
-                             "bookmark.name=\"Intro\";\n"));
-    // On a master spread, without a name, and with a name that needs escaping.
-    const QString master = AnchoredScripts::bookmarkScript(kMasterFrame, 0, QString());
+                             "var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add(insertionPoint, "
+                             "{name:\"Beta \\\"2\\\"\"});\n"));
+    // On a master spread, and without a name: InDesign names it.
+    const QString master = AnchoredScripts::textDestinationScript(kMasterFrame, 0, QString());
     EXPECT_TRUE(master.contains(QLatin1String("var masterSpread=myDocument.masterSpreads.item(1);\n"
                                               "var myTextFrame = masterSpread.textFrames.item(\"Spread2TxtFrame5\");\n")));
-    EXPECT_FALSE(master.contains(QLatin1String("bookmark.name")));
-    EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 1, QStringLiteral("a\"b\\c\nd"))
-                    .endsWith(QLatin1String("bookmark.name=\"a\\\"b\\\\c\\nd\";\n")));
-    // The text destination under the name its record stores.
-    EXPECT_TRUE(AnchoredScripts::bookmarkScript(kSpreadFrame, 4, QString(), QStringLiteral("Beta \"2\""))
-                    .endsWith(QLatin1String("var hyperlinkTextDestination=myDocument.hyperlinkTextDestinations.add("
-                                            "insertionPoint, {name:\"Beta \\\"2\\\"\"});\n"
-                                            "var bookmark=myDocument.bookmarks.add(hyperlinkTextDestination);\n")));
+    EXPECT_TRUE(master.endsWith(QLatin1String("myDocument.hyperlinkTextDestinations.add(insertionPoint);\n")));
 }
 
 TEST(AnchoredScripts, AParagraphsDestinationTakesItsNameAndNoBookmark)
@@ -174,14 +167,16 @@ TEST(AnchoredScripts, TheInlineFrameLinesSetPointsOnSpreadsAndMasters)
         "with(myDocument.viewPreferences)\n{\n"
         "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
         "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n");
-    EXPECT_EQ(AnchoredScripts::inlineFrameLines(kSpreadFrame, 7, QStringLiteral("Layer 1"), bounds, false),
+    EXPECT_EQ(AnchoredScripts::inlineFrameLines(kSpreadFrame, 7, QStringLiteral("Layer 1"), bounds),
               QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n") + units
                   + QStringLiteral(
                       "var mStory = myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\").parentStory;\n"
                       "var mIP = mStory.insertionPoints.item(7);\n"
-                      "var myTextFrame=mStory.insertionPoints[0].textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+                      "var myTextFrame=mIP.textFrames.add((myDocument.layers.item(\"Layer 1\")));\n"
+                      "var myAnchor=mStory.characters.item(8);\n"
+                      "if(myAnchor.isValid && myAnchor.contents==\" \")\n{\nmyAnchor.remove();\n}\n"
                       "myTextFrame.geometricBounds =[\"20.000000\",\"10.000000\",\"70.000000\",\"110.000000\"];\n"));
-    const QString master = AnchoredScripts::inlineFrameLines(kMasterFrame, 7, QStringLiteral("Art \"A\""), bounds, true);
+    const QString master = AnchoredScripts::inlineFrameLines(kMasterFrame, 7, QStringLiteral("Art \"A\""), bounds);
     EXPECT_TRUE(master.contains(units + QStringLiteral("var masterSpread=myDocument.masterSpreads.item(1);\n"
                                                        "var mStory = masterSpread.textFrames.item(\"Spread2TxtFrame5\").parentStory;\n")));
     EXPECT_TRUE(master.contains(QLatin1String("var myTextFrame=mIP.textFrames.add((myDocument.layers.item(\"Art \\\"A\\\"\")));\n")));
@@ -236,8 +231,8 @@ protected:
 };
 
 // Two images in one story: each takes its own geometry entry and its own
-// image record, however the lists are filled, and the second lands one
-// character further on (the first frame's anchor).
+// image record, however the lists are filled, and the second lands on its
+// own character (the first frame took its placeholder's place).
 TEST_F(AnchoredObjects, EachImageTakesItsOwnEntries)
 {
     r.innerPathBounds = {box(0, 0, 10, 20), box(1, 1, 5, 5), box(2, 2, 4, 4)};
@@ -266,7 +261,7 @@ TEST_F(AnchoredObjects, EachImageTakesItsOwnEntries)
     // dx = 2 + 100 + 3 + 0.25 on entry 1 of every list (not the third transform).
     EXPECT_NEAR(r.frameBounds[0].x1, (1 + 105.25) * f, 1e-9);
     EXPECT_NEAR(r.frameBounds[0].y1, (1 + 206.25) * f, 1e-9);
-    EXPECT_EQ(sAfterLen, QStringLiteral("10"));
+    EXPECT_EQ(sAfterLen, QStringLiteral("9"));
     EXPECT_EQ(walk.images, 2);
     EXPECT_EQ(r.innerTransforms.size(), 3);
 }
@@ -354,57 +349,56 @@ TEST_F(AnchoredObjects, MoviesAndSoundsAreAnchoredAtTheirPlace)
     EXPECT_FALSE(bVedioFile);
     EXPECT_EQ(Eq, 1);
     EXPECT_EQ(qcount, 0);
-    EXPECT_TRUE(ImgScript.contains(QLatin1String("insertionPoints.item(9);\n")));
+    EXPECT_TRUE(ImgScript.contains(QLatin1String("insertionPoints.item(8);\n")));
     EXPECT_NEAR(r.frameBounds[0].x2, (20 + 103) * 3.0 / 1.058, 1e-9); // entry 1, moved by 0 + 100 + 3
     bVedioFile = bAudioFile = false;
 }
 
-// Three anchored bookmarks and two names: the names in list order, the third
-// unnamed; a bookmark whose destination the list names takes that one; a
-// bookmark already made for an earlier page object is not made again when
-// the list is read anew.
-TEST_F(AnchoredObjects, BookmarksTakeTheirOwnNames)
+// A story's text anchors: each is made at its place under its stored name;
+// one stored without a name takes the name of the bookmark that goes to it
+// (a bookmark finds its anchor by name), else InDesign's; one that marks a
+// paragraph no bookmark goes to is that paragraph's destination. The story
+// writer makes no bookmark: the bookmarks are made once every story is.
+TEST_F(AnchoredObjects, TextAnchorsTakeTheirNamesForTheirBookmarks)
 {
-    auto bookmark = [](quint32 at, quint32 id) {
+    auto anchor = [](quint32 at, quint32 id, const char *name, quint32 destination, bool paragraph = false) {
         objectapplypos o;
         o.textPosition = at;
         o.isBookmark = true;
         o.objectId = id;
+        o.anchorName = QLatin1String(name);
+        o.anchorDestinationId = destination;
+        o.paragraphAnchor = paragraph;
         return o;
     };
-    auto names = [this] {
-        QStringList out;
-        for (const QString &s : scripts) {
-            const int at = s.indexOf(QLatin1String("bookmark.name=\""));
-            out << (at < 0 ? QString() : s.mid(at + 15, s.indexOf(QLatin1Char('"'), at + 15) - at - 15));
-        }
-        return out;
-    };
-    r.bookmarkNames = {bookmarkname{0, QStringLiteral("One"), 31}, bookmarkname{0, QStringLiteral("Two"), 32}};
+    r.bookmarkNames = {bookmarkname{191, QStringLiteral("1.\tIntro"), 31, 0}};
     AnchoredWalkState walk;
     walk.insertedChars = 1;
-    r.WriteTextBookmark(bookmark(3, 90), walk);
-    r.WriteTextBookmark(bookmark(5, 91), walk);
-    r.WriteTextBookmark(bookmark(9, 92), walk);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("One"), QStringLiteral("Two"), QString()}));
-    EXPECT_TRUE(scripts.at(0).contains(QLatin1String("insertionPoints.item(4);\n")));
+    r.WriteTextBookmark(anchor(3, 90, "Anchor 1", 190), walk);
+    r.WriteTextBookmark(anchor(5, 91, "", 191), walk);
+    r.WriteTextBookmark(anchor(7, 92, "", 192), walk);
+    r.WriteTextBookmark(anchor(9, 93, "Anchor 4", 193, true), walk);
+    ASSERT_EQ(scripts.size(), 4);
+    const char *made[] = {"hyperlinkTextDestinations.add(insertionPoint, {name:\"Anchor 1\"});\n",
+                          "hyperlinkTextDestinations.add(insertionPoint, {name:\"1.Intro\"});\n",
+                          "hyperlinkTextDestinations.add(insertionPoint);\n",
+                          "paragraphDestinations.add(insertionPoint, {name:\"Anchor 4\"});\n"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(scripts.at(i).endsWith(QLatin1String(made[i]))) << scripts.at(i).toStdString();
+        EXPECT_TRUE(scripts.at(i).contains(QStringLiteral("insertionPoints.item(%1);\n").arg(4 + 2 * i)));
+        EXPECT_FALSE(scripts.at(i).contains(QLatin1String("bookmarks")));
+    }
     EXPECT_EQ(sAfterLen, QStringLiteral("10"));
-    // The bookmark script leaves the story's formatting alone.
-    EXPECT_FALSE(scripts.at(0).contains(QLatin1String("myTextObject")));
-
-    // The next page object reads the whole list again.
-    scripts.clear();
-    r.bookmarkNames = {bookmarkname{0, QStringLiteral("One"), 31}, bookmarkname{0, QStringLiteral("Two"), 32},
-                       bookmarkname{0, QStringLiteral("Three"), 33}, bookmarkname{95, QStringLiteral("Own"), 34}};
-    AnchoredWalkState next;
-    r.WriteTextBookmark(bookmark(0, 95), next);
-    r.WriteTextBookmark(bookmark(2, 96), next);
-    EXPECT_EQ(names(), QStringList({QStringLiteral("Own"), QStringLiteral("Three")}));
+    const QHash<quint32, QString> known = {{90, QStringLiteral("Anchor 1")}, {190, QStringLiteral("Anchor 1")},
+                                           {91, QStringLiteral("1.Intro")},  {191, QStringLiteral("1.Intro")}};
+    EXPECT_EQ(r.textAnchorsMade, known);
+    EXPECT_TRUE(r.anchorsMade.contains(QStringLiteral("Anchor 4")));
 }
 
-// The frame lines and the bookmark script as InDesign takes them: frames
-// anchored at their characters and moving with the text, bookmarks with
-// their destinations, all saved and reported.
+// The text anchors and the bookmarks as InDesign takes them: frames anchored
+// at their characters and moving with the text; each bookmark made at the
+// end, nested as stored, to its text anchor, which moves with the text; one
+// whose destination was not made goes to the first page and is named.
 TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
 {
     TempRoot root;
@@ -422,16 +416,19 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
     const Coordinate bounds{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("110"), QStringLiteral("70")};
     const QString restore = AnchoredScripts::unitsRestore();
     EXPECT_TRUE(StandIn::runExtendScript(
-        AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds, true) + restore));
+        AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds) + restore));
     EXPECT_TRUE(StandIn::runExtendScript(
-        AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds, true) + restore));
-    r.bookmarkNames = {bookmarkname{0, QStringLiteral("Start"), 31}, bookmarkname{0, QStringLiteral("End"), 32}};
+        AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds) + restore));
+    r.bookmarkNames = {bookmarkname{90, QStringLiteral("Start"), 31, 0}, bookmarkname{91, QStringLiteral("End"), 32, 31},
+                       bookmarkname{0, QStringLiteral("Start"), 33, 31}, bookmarkname{77, QString(), 34, 0}};
+    r.bookmarksRead = true;
     AnchoredWalkState walk;
-    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 0; return o; }(), walk);
+    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.objectId = 90; o.anchorName = QStringLiteral("A"); return o; }(), walk);
     walk.insertedChars = 2;
-    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.textPosition = 22; return o; }(), walk);
+    r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.objectId = 91; o.textPosition = 22; o.anchorName = QStringLiteral("B"); return o; }(), walk);
+    r.WriteBookmarks();
     EXPECT_EQ(StandIn::scriptsFailed() - before, 0);
-    // Text typed in before them moves the frames and the last bookmark on.
+    // Text typed in before them moves the frames and the last anchor on.
     ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var s = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').parentStory;\n"
         "s.insertionPoints.item(3).contents = 'X';\n"
@@ -446,13 +443,33 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
     EXPECT_EQ(anchored.at(1).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
     const int story = anchored.at(0).toObject().value(QStringLiteral("story")).toInt();
     const QJsonArray bookmarks = report.value(QStringLiteral("bookmarks")).toArray();
-    ASSERT_EQ(bookmarks.size(), 2);
-    EXPECT_EQ(bookmarks.at(0).toObject(),
-              (QJsonObject{{QStringLiteral("name"), QStringLiteral("Start")}, {QStringLiteral("story"), story},
-                           {QStringLiteral("position"), 0}}));
-    EXPECT_EQ(bookmarks.at(1).toObject(),
-              (QJsonObject{{QStringLiteral("name"), QStringLiteral("End")}, {QStringLiteral("story"), story},
-                           {QStringLiteral("position"), 25}}));
+    ASSERT_EQ(bookmarks.size(), 4) << QJsonDocument(bookmarks).toJson().toStdString();
+    const auto text = [&](const char *name, const QJsonValue &parent, int level, int position) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("story"), story},
+                           {QStringLiteral("position"), position}, {QStringLiteral("parent"), parent},
+                           {QStringLiteral("level"), level}, {QStringLiteral("destination"), QStringLiteral("text")},
+                           {QStringLiteral("page"), QJsonValue()}};
+    };
+    const auto page = [&](const char *name, const QJsonValue &parent, int level) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("story"), QJsonValue()},
+                           {QStringLiteral("position"), QJsonValue()}, {QStringLiteral("parent"), parent},
+                           {QStringLiteral("level"), level}, {QStringLiteral("destination"), QStringLiteral("page")},
+                           {QStringLiteral("page"), 0}};
+    };
+    EXPECT_EQ(bookmarks.at(0).toObject(), text("Start", QJsonValue(), 0, 0));
+    EXPECT_EQ(bookmarks.at(1).toObject(), text("End", QStringLiteral("Start"), 1, 25));
+    // A name is unique among its siblings only; a bookmark stored without one
+    // takes InDesign's kind of name.
+    EXPECT_EQ(bookmarks.at(2).toObject(), page("Start", QStringLiteral("Start"), 1));
+    EXPECT_EQ(bookmarks.at(3).toObject(), page("Bookmark", QJsonValue(), 0));
+    const QStringList notes = r.repairNotes.texts();
+    EXPECT_EQ(notes,
+              QStringList({QStringLiteral("The bookmark \"Start\" goes to the document's first page: its destination "
+                                          "could not be made (it stores none)."),
+                           QStringLiteral("Bookmark (record 34) \"\" is rebuilt as \"Bookmark\": it has no name."),
+                           QStringLiteral("The bookmark \"Bookmark\" goes to the document's first page: its destination "
+                                          "could not be made (its record (77) is not in the document's list of "
+                                          "records).")}));
     StandIn::resetAll();
 }
 

@@ -4,6 +4,7 @@
 // What one page item's story leaves behind never reaches the next story,
 // and what a story anchors comes back in its place.
 #include "layout/PageItemDocument.h"
+#include "links/BookmarkRecords.h"
 #include "stories/StoryTestFixture.h"
 #include "support/HeadlessRepair.h"
 
@@ -242,6 +243,97 @@ TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
     EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(image.value(QStringLiteral("story")).toInt())
                   .toObject().value(QStringLiteral("text")).toString().remove(QChar(0xFFFC)),
               QStringLiteral("Inner\r"));
+}
+
+// An image anchored in a story takes the place its anchor holds in the
+// text: the story reads as stored, with the image's anchor character where
+// the document has it (an image at the start of an empty paragraph stays in
+// that paragraph), and the images after it land on their own characters.
+TEST_P(DocumentStories, AnInlineImageTakesItsAnchorsPlace)
+{
+    const quint16 anchor = 0xFFFC;
+    struct Case {
+        const char *what;
+        QVector<quint16> text;    // as stored, each image's anchor U+FFFC
+        QList<quint32> at;        // where the images are anchored
+    };
+    const Case cases[] = {
+        {"in an empty paragraph", {'i', 'n', '.', ' ', '\r', '\r', anchor, '\r'}, {6}},
+        {"two in a line", {'A', anchor, 'B', ' ', anchor, 'C', '\r'}, {1, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        QList<QByteArray> anchors;
+        quint32 from = 0;
+        for (int i = 0; i < c.at.size(); ++i) {
+            if (c.at.at(i) > from)
+                anchors << lengthEntry(c.at.at(i) - from);
+            anchors << objectEntry(0x262, 0x700 + 8 * quint32(i));
+            anchoredImage(0x700 + 8 * quint32(i));
+            from = c.at.at(i) + 1;
+        }
+        if (quint32(c.text.size()) > from)
+            anchors << lengthEntry(quint32(c.text.size()) - from);
+        const quint32 n = quint32(c.text.size());
+        b.record(0x600, ClassStoryRecord,
+                 story(anchoredObjects(anchors) + textLengths({{n, 0x600}}) + storyText({part(n, utf16(c.text))})));
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+        ASSERT_EQ(anchored.size(), c.at.size()) << QJsonDocument(anchored).toJson().toStdString() << log(r);
+        for (int i = 0; i < c.at.size(); ++i) {
+            EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("image"));
+            EXPECT_EQ(anchored.at(i).toObject().value(QStringLiteral("position")).toInt(), int(c.at.at(i)));
+        }
+        QString stored;
+        for (const quint16 u : c.text)
+            stored += QChar(u);
+        EXPECT_EQ(document(r).value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text"))
+                      .toString()
+                      .toStdString(),
+                  stored.toStdString());
+    }
+}
+
+// A repair makes every bookmark the document's records hold, from the root
+// record's list: with its name, in its order, nested as stored, to the text
+// anchor it goes to, whether its destination record has the form of a
+// paragraph's or not. Read as the reader reads any document: the anchors'
+// records name their destinations, the bookmarks' records their anchors.
+TEST_P(DocumentStories, EveryBookmarkComesBackWithItsNameNestingAndAnchor)
+{
+    textFrame(0x400, 0x600, 0);
+    // "Intro.\r" <anchor> "Editing here.\r"
+    b.record(0x600, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(7), objectEntry(0x1353C, 0x660), lengthEntry(14)})
+                   + textLengths({{22, 0x600}})
+                   + storyText({part(22, latin1("Intro.\r") + utf16({0xFEFF}) + latin1("Editing here.\r"))})));
+    b.record(0x660, 0x1353C, rec(0x13567, u32(0x650)) + rec(0x1352B, u32(0x661) + zeros(4)));
+    b.record(0x661, 0x13504,
+             rec(0x13508, zeros(2) + QByteArray("\x02\x02\x00", 3) + u16(6) + QByteArray("\x06\x40", 2) + "Anchor"
+                              + u32(16)));
+    BookmarkRecords::root(b, {0x700, 0x702});
+    BookmarkRecords::bookmark(b, 0x700, "1.\tchapter one: INTRODUCTION", 0x661, {0x701});
+    BookmarkRecords::bookmark(b, 0x701, "Editing", 0x660);
+    BookmarkRecords::bookmark(b, 0x702, "_GoBack", 0x660);
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    expectNoRefusal(r);
+    const QJsonArray bookmarks = document(r).value(QStringLiteral("bookmarks")).toArray();
+    ASSERT_EQ(bookmarks.size(), 3) << log(r);
+    const char *names[] = {"1.\tchapter one: INTRODUCTION", "Editing", "_GoBack"};
+    const int levels[] = {0, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = bookmarks.at(i).toObject();
+        EXPECT_EQ(o.value(QStringLiteral("name")).toString(), QLatin1String(names[i]));
+        EXPECT_EQ(o.value(QStringLiteral("level")).toInt(), levels[i]);
+        EXPECT_EQ(o.value(QStringLiteral("destination")).toString(), QStringLiteral("text"));
+        EXPECT_EQ(o.value(QStringLiteral("position")).toInt(), 7);
+    }
+    EXPECT_EQ(bookmarks.at(1).toObject().value(QStringLiteral("parent")).toString(), QLatin1String(names[0]));
 }
 
 // Frames anchored in the text of a footnote or a note have no place in the

@@ -72,14 +72,16 @@ protected:
         const quint32 lights = quint32(first.size() + middle.size() + 108);
         b.record(Lengths, 0x27E, story(textLengths({{total, StoryObject}})));
         b.record(Anchors, 0xCA13,
-                 story(anchoredObjects({lengthEntry(lights + 10), objectEntry(0x1353C, 0), lengthEntry(total - lights - 10)})));
+                 story(anchoredObjects({lengthEntry(lights + 10), objectEntry(0x1353C, 0x7700), lengthEntry(total - lights - 10)})));
         b.record(Runs, 0x235, story(characterRuns({{lights, 0}, {6, 0}, {total - lights - 6, 0}})));
         damage = [&](QByteArray &doc) {
             if (c.change)
                 c.change(doc, b);
         };
         open();
-        reader().bookmarkNames = {bookmarkname{0, QStringLiteral("Dusk"), 31}};
+        // A bookmark of the document goes to the anchor.
+        reader().bookmarkNames = {bookmarkname{0x7700, QStringLiteral("Dusk"), 0x7701, 0}};
+        reader().bookmarksRead = true;
         for (quint32 id : {Lengths, Anchors, Runs, c.ids.at(0)})
             readRecord(id);
         hyperlink h;
@@ -88,6 +90,7 @@ protected:
         h.destination = QStringLiteral("http://harbour.example");
         reader().textHyperlinks = {h};
         reader().CreateHyperlink();
+        reader().WriteBookmarks();
         damage = nullptr;
     }
 

@@ -128,9 +128,11 @@ TEST_P(StoryReader, XmlMarkersAreNoTextAndPositionsStayOnTheirWords)
     b.record(40, ClassStoryRecord,
              story(textLengths({{28, 40}}) + storyText({part(28, runs)})
                    + characterRuns({{9, 0}, {6, 0}, {13, 0}})
-                   + anchoredObjects({lengthEntry(20), objectEntry(0x1353C, 0), lengthEntry(7)})));
+                   + anchoredObjects({lengthEntry(20), objectEntry(0x1353C, 60), lengthEntry(7)})));
     open();
-    reader().bookmarkNames = {bookmarkname{0, QStringLiteral("Dusk"), 31}};
+    // A bookmark of the document goes to the anchor.
+    reader().bookmarkNames = {bookmarkname{60, QStringLiteral("Dusk"), 31, 0}};
+    reader().bookmarksRead = true;
     readRecord(40);
     ASSERT_FALSE(scripts.isEmpty());
     EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"Harbour lights at dusk.\\r\"\n;"));
@@ -144,6 +146,7 @@ TEST_P(StoryReader, XmlMarkersAreNoTextAndPositionsStayOnTheirWords)
     h.destination = QStringLiteral("http://harbour.example");
     reader().textHyperlinks = {h};
     reader().CreateHyperlink();
+    reader().WriteBookmarks();
 
     TempRoot root;
     StandIn::resetAll();

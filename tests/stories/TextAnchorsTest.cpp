@@ -6,6 +6,8 @@
 // destination and named in the notes.
 #include "StoryTestFixture.h"
 
+#include "links/BookmarkRecords.h"
+
 #include "support/HeadlessRepair.h"
 #include "support/HyperlinkSummary.h"
 #include "support/TempRoot.h"
@@ -49,6 +51,22 @@ protected:
     }
     // Reads story 40 and writes it, then the cross-references, into a fresh
     // stand-in document; false when the stand-in refused a script.
+    // The bookmarks the stand-in holds, each before the ones nested in it
+    // (indented by two blanks a level): its name, then where it goes.
+    static QStringList bookmarksOf(const QJsonObject &model)
+    {
+        QStringList out;
+        for (const QJsonValue &v : HeadlessRepair::summarizeDocument(model).value(QStringLiteral("bookmarks")).toArray()) {
+            const QJsonObject o = v.toObject();
+            const QString kind = o.value(QStringLiteral("destination")).toString();
+            out << QString(2 * o.value(QStringLiteral("level")).toInt(), QLatin1Char(' '))
+                    + o.value(QStringLiteral("name")).toString() + QStringLiteral(": ") + kind + QLatin1Char(' ')
+                    + QString::number(o.value(kind == QLatin1String("page") ? QStringLiteral("page")
+                                                                            : QStringLiteral("position"))
+                                          .toInt(-1));
+        }
+        return out;
+    }
     bool rebuild(const QList<hyperlink> &crossReferences)
     {
         startStandIn();
@@ -58,6 +76,7 @@ protected:
         reader().textHyperlinks = crossReferences;
         reader().CreateHyperlink();
         reader().WritePageHyperlinks();
+        reader().WriteBookmarks();
         ScriptBridge::setRecorder(nullptr);
         return StandIn::scriptsFailed() == failedBefore;
     }
@@ -119,11 +138,12 @@ TEST_P(TextAnchors, ACrossReferenceGoesToTheParagraphItsAnchorMarks)
     StandIn::resetAll();
 }
 
-// An anchor whose destination is no paragraph's keeps the bookmark it makes,
-// its text destination now under the stored name, which a cross-reference
-// finds; a second anchor of the same name (a damaged record) takes the name
-// InDesign gives it, and is named.
-TEST_P(TextAnchors, ATextAnchorKeepsItsNameAndItsBookmark)
+// An anchor whose destination is no paragraph's comes back as a text
+// anchor under its stored name, which a cross-reference finds; a second
+// anchor of the same name (a damaged record) takes the name of the bookmark
+// that goes to it, which finds it by that name. Bookmarks come from the
+// document's bookmark records only, nested as stored.
+TEST_P(TextAnchors, ATextAnchorKeepsItsNameAndItsBookmarksFindIt)
 {
     const QByteArray runs = latin1("Alpha ") + utf16({0xFEFF}) + latin1("beta ") + utf16({0xFEFF}) + latin1("gamma.\r");
     b.record(40, ClassStoryRecord,
@@ -132,6 +152,9 @@ TEST_P(TextAnchors, ATextAnchorKeepsItsNameAndItsBookmark)
                                       objectEntry(ClassAnchor, 70), lengthEntry(7)})));
     anchor(60, 61, 0x13506, "Beta");
     anchor(70, 71, 0x13506, "Beta");
+    BookmarkRecords::root(b, {360});
+    BookmarkRecords::bookmark(b, 360, "Beta mark", 70, {361});
+    BookmarkRecords::bookmark(b, 361, "First", 61);
     TempRoot root;
     ASSERT_TRUE(rebuild({crossReference(13, 5, QStringLiteral("Beta"))})) << scripts.join('\n').toStdString();
 
@@ -141,14 +164,62 @@ TEST_P(TextAnchors, ATextAnchorKeepsItsNameAndItsBookmark)
     EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("destination")).toString(), QStringLiteral("text"));
     EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("target")).toString(), QStringLiteral("Beta"));
     EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("destination_text")).toString(), QStringLiteral("beta gamma."));
-    const QJsonArray bookmarks =
-        HeadlessRepair::summarizeDocument(model).value(QStringLiteral("bookmarks")).toArray();
-    ASSERT_EQ(bookmarks.size(), 2);
-    EXPECT_EQ(bookmarks.at(0).toObject().value(QStringLiteral("position")).toInt(), 6);
-    EXPECT_EQ(bookmarks.at(1).toObject().value(QStringLiteral("position")).toInt(), 11);
+    EXPECT_EQ(bookmarksOf(model), QStringList({QStringLiteral("Beta mark: text 11"), QStringLiteral("  First: text 6")}));
     const QStringList log = reader().repairNotes.texts();
-    EXPECT_EQ(log.filter(QStringLiteral("A second text anchor named \"Beta\" in frame Spread2TxtFrame5")).size(), 1)
+    EXPECT_EQ(log.filter(QStringLiteral("A second text anchor named \"Beta\" in frame Spread2TxtFrame5 came back under "
+                                        "the name of the bookmark that goes to it, \"Beta mark\""))
+                  .size(),
+              1)
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("without its destination")).isEmpty()) << log.join('\n').toStdString();
+    StandIn::resetAll();
+}
+
+// The document's bookmarks come back from their records, listed by the root
+// record, with their names (a tab kept), in their order, nested as stored:
+// a named destination that a bookmark goes to (by the anchor's record or by
+// its destination's) is a text anchor, as InDesign takes for a bookmark;
+// one no bookmark goes to stays the paragraph's destination a
+// cross-reference goes to. A bookmark whose destination is not rebuilt goes
+// to the first page, and the log says so.
+TEST_P(TextAnchors, TheDocumentsBookmarksComeBackNestedBesideAParagraphsDestination)
+{
+    // "Intro." <A> "Editing here." <B> "Table 2: " <C> "Results" "\r"
+    const QByteArray runs = latin1("Intro.\r") + utf16({0xFEFF}) + latin1("Editing here.\r") + utf16({0xFEFF})
+        + latin1("Table 2: ") + utf16({0xFEFF}) + latin1("Results\r");
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{41, 40}}) + storyText({part(41, runs)})
+                   + anchoredObjects({lengthEntry(7), objectEntry(ClassAnchor, 60), lengthEntry(14),
+                                      objectEntry(ClassAnchor, 70), lengthEntry(9), objectEntry(ClassAnchor, 80),
+                                      lengthEntry(8)})));
+    anchor(60, 61, ClassParagraphDestination, "Anchor");
+    anchor(70, 71, ClassParagraphDestination, "Anchor 2");
+    anchor(80, 81, ClassParagraphDestination, "Anchor 3");
+    BookmarkRecords::root(b, {360, 549, 552});
+    BookmarkRecords::bookmark(b, 360, "1.\tchapter one: INTRODUCTION", 61, {361, 362});
+    BookmarkRecords::bookmark(b, 361, "1.1 Scope", 900);
+    BookmarkRecords::bookmark(b, 362, "1.2 Terms", 60);
+    BookmarkRecords::bookmark(b, 549, "Editing", 70);
+    BookmarkRecords::bookmark(b, 552, "_GoBack", 0);
+    TempRoot root;
+    ASSERT_TRUE(rebuild({crossReference(33, 7, QStringLiteral("Anchor 3"))})) << scripts.join('\n').toStdString();
+
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    EXPECT_EQ(bookmarksOf(model), QStringList({QStringLiteral("1.\tchapter one: INTRODUCTION: text 7"),
+                                               QStringLiteral("  1.1 Scope: page 0"),
+                                               QStringLiteral("  1.2 Terms: text 7"), QStringLiteral("Editing: text 21"),
+                                               QStringLiteral("_GoBack: page 0")}));
+    const QJsonArray xrefs = crossReferenceList(model);
+    ASSERT_EQ(xrefs.size(), 1);
+    EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("destination")).toString(), QStringLiteral("paragraph"));
+    EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("destination_text")).toString(),
+              QStringLiteral("Table 2: Results"));
+    const QStringList log = reader().repairNotes.texts();
+    EXPECT_EQ(log.filter(QStringLiteral("goes to the document's first page")),
+              QStringList({QStringLiteral("The bookmark \"1.1 Scope\" goes to the document's first page: its "
+                                          "destination could not be made (its record (900) is not in the document's "
+                                          "list of records)."),
+                           QStringLiteral("The bookmark \"_GoBack\" goes to the document's first page: its "
+                                          "destination could not be made (it stores none).")}));
     StandIn::resetAll();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <functional>
 #include <QJsonValue>
 
 namespace AnchoredSummary {
@@ -72,27 +73,50 @@ QJsonArray bookmarkList(const QJsonObject &model)
         const QJsonObject d = v.toObject();
         destinations.insert(qint64(d.value(QStringLiteral("id")).toDouble()), d);
     }
+    QList<qint64> pages;
+    for (const QJsonValue &s : model.value(QStringLiteral("spreads")).toArray())
+        for (const QJsonValue &p : s.toObject().value(QStringLiteral("pages")).toArray())
+            pages << qint64(p.toObject().value(QStringLiteral("id")).toDouble(-1));
     const QHash<qint64, int> storyIndex = storyIndexes(model);
     QJsonArray out;
-    for (const QJsonValue &v : kids.value(QStringLiteral("bookmarks")).toArray()) {
-        const QJsonObject b = v.toObject();
-        const QJsonObject props = b.value(QStringLiteral("props")).toObject();
-        const QJsonObject ref = props.value(QStringLiteral("destination")).toObject();
-        QJsonObject e;
-        e.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
-        QJsonValue story, position;
-        if (ref.value(QStringLiteral("$node")).toString() == QLatin1String("HyperlinkTextDestination")) {
-            const QJsonObject d = destinations.value(qint64(ref.value(QStringLiteral("id")).toDouble()));
-            const qint64 storyId = qint64(d.value(QStringLiteral("anchorStory")).toDouble(-1));
-            if (storyIndex.contains(storyId)) {
-                story = storyIndex.value(storyId);
-                position = d.value(QStringLiteral("at")).toInt();
+    // Each bookmark before the ones nested in it (the tree is as deep as the
+    // model holds it, and the model is the stand-in's own).
+    std::function<void(const QJsonArray &, const QJsonValue &, int)> list = [&](const QJsonArray &bookmarks,
+                                                                               const QJsonValue &parent, int level) {
+        for (const QJsonValue &v : bookmarks) {
+            const QJsonObject b = v.toObject();
+            const QJsonObject props = b.value(QStringLiteral("props")).toObject();
+            const QJsonObject ref = props.value(QStringLiteral("destination")).toObject();
+            const QString cls = ref.value(QStringLiteral("$node")).toString();
+            const qint64 id = qint64(ref.value(QStringLiteral("id")).toDouble(-1));
+            QJsonObject e;
+            e.insert(QStringLiteral("name"), props.value(QStringLiteral("name")).toString());
+            QJsonValue story, position, page;
+            if (cls == QLatin1String("HyperlinkTextDestination")) {
+                const QJsonObject d = destinations.value(id);
+                const qint64 storyId = qint64(d.value(QStringLiteral("anchorStory")).toDouble(-1));
+                if (storyIndex.contains(storyId)) {
+                    story = storyIndex.value(storyId);
+                    position = d.value(QStringLiteral("at")).toInt();
+                }
+            } else if (cls == QLatin1String("Page") && pages.contains(id)) {
+                page = pages.indexOf(id);
             }
+            e.insert(QStringLiteral("story"), story);
+            e.insert(QStringLiteral("position"), position);
+            e.insert(QStringLiteral("parent"), parent);
+            e.insert(QStringLiteral("level"), level);
+            e.insert(QStringLiteral("destination"), cls == QLatin1String("HyperlinkTextDestination") ? QStringLiteral("text")
+                                                    : cls == QLatin1String("Page")                   ? QStringLiteral("page")
+                                                    : cls.isEmpty()                                  ? QStringLiteral("none")
+                                                                                                     : cls);
+            e.insert(QStringLiteral("page"), page);
+            out.append(e);
+            list(b.value(QStringLiteral("kids")).toObject().value(QStringLiteral("bookmarks")).toArray(),
+                 props.value(QStringLiteral("name")), level + 1);
         }
-        e.insert(QStringLiteral("story"), story);
-        e.insert(QStringLiteral("position"), position);
-        out.append(e);
-    }
+    };
+    list(kids.value(QStringLiteral("bookmarks")).toArray(), QJsonValue(), 0);
     return out;
 }
 

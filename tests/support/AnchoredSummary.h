@@ -12,8 +12,12 @@ namespace AnchoredSummary {
 // own kind: "text", "rectangle", ...)}.
 QJsonArray anchoredList(const QJsonObject &model);
 
-// `bookmarks`: every bookmark in the document's order: {name, story and
-// position of its text destination (null for a bookmark to a page)}.
+// `bookmarks`: every bookmark in the bookmark panel's order, each before the
+// ones nested in it: {name, story and position of its text destination (null
+// for a bookmark to a page), parent (the name of the bookmark it is nested
+// in, null for the document's own), level (0 for the document's own),
+// destination ("text", "page", else the destination's class), page (the
+// page's position in the document, from 0, for a bookmark to a page)}.
 QJsonArray bookmarkList(const QJsonObject &model);
 
 } // namespace AnchoredSummary

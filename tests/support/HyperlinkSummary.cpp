@@ -153,6 +153,9 @@ QJsonArray hyperlinkList(const QJsonObject &model)
         h.insert(QStringLiteral("destination"), l.destination.first);
         h.insert(QStringLiteral("target"), l.destination.second);
         h.insert(QStringLiteral("source_text"), sourceTextOf(model, l.source));
+        // Whether a URL destination is hidden from the panel, as its record says.
+        if (l.destination.first == QLatin1String("url"))
+            h.insert(QStringLiteral("hidden"), l.destinationNode.props.value(QStringLiteral("hidden")).toBool());
         out.append(h);
     }
     return out;

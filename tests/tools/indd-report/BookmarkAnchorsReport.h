@@ -1,10 +1,14 @@
 #pragma once
-// The "bookmark_anchors" key of indd-report: every bookmark anchored in a
-// story (record class 0x1353C in the record-id table) with what its records
-// store: the anchored-objects record of its story, its text destination and
-// that destination's name, the record its bookmark-list attribute names, and
-// the bookmark names the bookmark reader reads through that list (empty when
-// the document stores none that can be read).
+// The "bookmark_anchors" key of indd-report: every text anchor of a story
+// (record class 0x1353C in the record-id table) with what its records store:
+// the anchored-objects record of its story, its text destination and that
+// destination's name, the record its bookmark-list attribute names, and the
+// names of the bookmarks that go to it.
+// The "bookmarks" key: every bookmark the bookmark reader reads, in the
+// bookmark panel's order (each before the ones nested in it): its record,
+// name, the record and name of the bookmark it is nested in (0 and null: the
+// document's own), its level (0: the document's own), and its destination's
+// record and that record's class.
 //
 // Header-only so that the tool and the corpus tests share it.
 #include "IndexReport.h"
@@ -12,6 +16,7 @@
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -23,16 +28,16 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
     if (!reader)
         return;
     ReadRecords &r = *reader;
+    r.bookmarksRead = false;
+    InputGuard::readFromDocument(r, [&] { r.ReadBookMarkName(); });
     QJsonArray anchors;
     for (const quint32 id : IndexReport::recordsOfClass(r, RecordTags::ClassBookmark)) {
         BookmarkAnchor a;
         InputGuard::readFromDocument(r, [&] { a = readBookmarkAnchor(r, id); });
-        r.bookmarkNames.clear();
-        InputGuard::readFromDocument(r, [&] { r.ReadBookMarkInfo(int(id)); });
         QJsonArray names;
         for (const bookmarkname &b : qAsConst(r.bookmarkNames))
-            names.append(b.name);
-        r.bookmarkNames.clear();
+            if (b.destinationId != 0 && (b.destinationId == id || b.destinationId == a.destination))
+                names.append(b.name);
         QJsonObject o;
         o.insert(QStringLiteral("record"), double(id));
         o.insert(QStringLiteral("found"), a.found);
@@ -42,12 +47,32 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
         // What the destination is: a paragraph's (made with no bookmark) or
         // a text anchor's.
         o.insert(QStringLiteral("destination_kind"),
-                 marksAParagraph(a) ? QStringLiteral("paragraph") : QStringLiteral("text"));
+                 marksAParagraph(a) && !bookmarkTo(r.bookmarkNames, id, a.destination) ? QStringLiteral("paragraph")
+                                                                                         : QStringLiteral("text"));
         o.insert(QStringLiteral("list_record"), double(a.listRecord));
         o.insert(QStringLiteral("bookmark_names"), names);
         anchors.append(o);
     }
     out.insert(QStringLiteral("bookmark_anchors"), anchors);
+
+    QHash<quint32, QPair<QString, int>> byRecord; // name and level
+    QJsonArray bookmarks;
+    for (const bookmarkname &b : qAsConst(r.bookmarkNames)) {
+        const int level = b.parentId != 0 ? byRecord.value(b.parentId).second + 1 : 0;
+        byRecord.insert(b.recordId, {b.name, level});
+        QJsonObject o;
+        o.insert(QStringLiteral("record"), double(b.recordId));
+        o.insert(QStringLiteral("name"), b.name);
+        o.insert(QStringLiteral("parent"), double(b.parentId));
+        o.insert(QStringLiteral("parent_name"),
+                 b.parentId != 0 ? QJsonValue(byRecord.value(b.parentId).first) : QJsonValue());
+        o.insert(QStringLiteral("level"), level);
+        o.insert(QStringLiteral("destination"), double(b.destinationId));
+        o.insert(QStringLiteral("destination_class"),
+                 IndexReport::hexClass(r.RecordClass(b.destinationId)));
+        bookmarks.append(o);
+    }
+    out.insert(QStringLiteral("bookmarks"), bookmarks);
 }
 
 } // namespace BookmarkAnchorsReport

@@ -7,6 +7,7 @@
 #include "FormattingReport.h"
 #include "DocumentRecordsReport.h"
 #include "IndexReport.h"
+#include "LinkRecordsReport.h"
 #include "RepairMode.h"
 #include "SpreadsReport.h"
 #include "TableObjectsReport.h"
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
     const QJsonObject report = IndexReport::reportDocument(
         args.at(1), nullptr,
         {SpreadsReport::section, DocumentRecordsReport::section, DispatcherReport::section(), FormattingReport::section(),
-         TableObjectsReport::section, BookmarkAnchorsReport::section});
+         TableObjectsReport::section, BookmarkAnchorsReport::section, LinkRecordsReport::section});
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fputc('\n', stdout);

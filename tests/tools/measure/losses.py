@@ -6,7 +6,7 @@ runs `indd-report --repair preview` and `--repair raw` and prints one Markdown
 row: the words of the raw salvage found in the preview (stories, table cells,
 nested tables, notes, footnotes), images placed against images salvaged,
 bookmarks and tables (those in cells too) rebuilt against the record-id table's objects (classes
-0x1353C and 0xB651), failed scripts, whether the log names a loss, and how
+0x1354C and 0xB651), failed scripts, whether the log names a loss, and how
 many of raw recovery's images and stories came from older copies of the
 record-id table (records the document as last saved no longer holds).
 
@@ -60,7 +60,7 @@ def measure(report, corpus, rel, missing):
         "pct": 100.0 * found / total if total else 100.0,
         "images": f"{pd.get('images', 0) + sum(1 for a in pd.get('anchored', []) if a.get('kind') == 'image')}"
                   f"/{rd.get('images', 0)}",
-        "bookmarks": f"{len(pd.get('bookmarks', []))}/{classes.get('0x1353C', 0)}",
+        "bookmarks": f"{len(pd.get('bookmarks', []))}/{classes.get('0x1354C', 0)}",
         "tables": f"{len(pd.get('tables', [])) + len(pd.get('nested_tables', []))}/{classes.get('0xB651', 0)}",
         "failed": p.get("failed_scripts", -1),
         "noted": noted,
@@ -79,7 +79,7 @@ def main():
     docs = a.documents
     if not docs:
         docs = supported_documents(a.corpus)
-    print("| document | words of raw salvage in preview | % | images placed/salvaged | bookmarks rebuilt/0x1353C "
+    print("| document | words of raw salvage in preview | % | images placed/salvaged | bookmarks rebuilt/0x1354C "
           "| tables rebuilt/0xB651 | failed scripts | log names a loss | raw from older tables (images/stories) "
           "| most missing words |")
     print("|---|---|---|---|---|---|---|---|---|---|")

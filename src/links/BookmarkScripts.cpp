@@ -1,0 +1,28 @@
+#include "links/BookmarkScripts.h"
+
+#include "script/ScriptWriting.h"
+
+using namespace ScriptWriting;
+
+namespace BookmarkScripts {
+
+QString bookmarkScript(const QStringList &parents, const Destination &destination, const QString &name)
+{
+    Script s(header(Binding::Tight));
+    s << "var myParent=myDocument";
+    for (const QString &parent : parents)
+        s << ".bookmarks.itemByName(\"" << str(parent) << "\")";
+    s << ";\n";
+    if (destination.kind == Destination::TextAnchor)
+        s << "var myDestination=myDocument.hyperlinkTextDestinations.itemByName(\"" << str(destination.anchor)
+          << "\");\n";
+    else
+        s << "var myDestination=myDocument.pages.item(" << dec(destination.page) << ");\n";
+    s << "var bookmark=myParent.bookmarks.add(myDestination";
+    if (!name.isEmpty())
+        s << ", {name:\"" << str(name) << "\"}";
+    s << ");\n";
+    return s.text();
+}
+
+} // namespace BookmarkScripts

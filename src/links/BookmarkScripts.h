@@ -1,0 +1,28 @@
+#pragma once
+// The script of one bookmark of the document's bookmark panel, made once
+// every story and page is written. Pure builder; BookmarkWriter.cpp decides
+// what is written.
+//
+// A bookmark is made in the bookmark it is nested in, found by the names of
+// the bookmarks above it (a bookmark's name is unique among those nested in
+// one bookmark), and goes to a text anchor, found by its name, or to a page.
+// InDesign takes no other destination for a bookmark (a paragraph's
+// destination among them). Names from the document enter the script escaped.
+#include <QString>
+#include <QStringList>
+
+namespace BookmarkScripts {
+
+struct Destination {
+    enum Kind { TextAnchor, Page };
+    Kind kind = Page;
+    QString anchor; // the text anchor's name
+    int page = 0;   // the page's position in the document (0: its first)
+};
+
+// The script that makes the bookmark `name` in the one `parents` names (the
+// names from the document's own bookmarks down; none: the document's own),
+// going to `destination`.
+QString bookmarkScript(const QStringList &parents, const Destination &destination, const QString &name);
+
+} // namespace BookmarkScripts
