@@ -17,31 +17,58 @@ constexpr int kNamedRecords = 5;
 
 const ChainRecords::Words &wordsOf(const QVector<Piece> &pieces, int i) { return pieces.at(i).words; }
 
-// The list among `lists` that names the most of the chain's records and
-// their neighbours; none when no list names any.
-const QVector<Entry> *listNaming(const QVector<int> &members, const QVector<Piece> &pieces,
-                                 const QVector<QVector<Entry>> &lists)
+// An id the lists name more often than this is passed over when they are
+// weighed: a record stands in one chain (and in the few older copies of its
+// list the pages keep), so such an id tells no list apart, and counting it
+// for every chain would weigh every list again for each.
+constexpr int kListsPerId = 64;
+
+// The lists found on pages, indexed once by the ids they name, so that the
+// list of each chain is found by its records' ids alone.
+class ListIndex
 {
-    QSet<quint32> ids;
-    for (const int i : members) {
-        for (const quint32 v : {pieces.at(i).id, wordsOf(pieces, i).previous, wordsOf(pieces, i).next}) {
-            if (v != 0)
-                ids.insert(v);
+public:
+    explicit ListIndex(const QVector<QVector<Entry>> &lists) : m_lists(lists)
+    {
+        for (int l = 0; l < lists.size(); ++l) {
+            for (const Entry &e : lists.at(l))
+                m_naming[e.id] << l; // once per entry: an id a list names twice counts twice
         }
     }
-    const QVector<Entry> *best = nullptr;
-    int most = 0;
-    for (const QVector<Entry> &list : lists) {
-        int n = 0;
-        for (const Entry &e : list)
-            n += ids.contains(e.id) ? 1 : 0;
-        if (n > most) {
-            most = n;
-            best = &list;
+
+    // The list that names the most of the chain's records and their
+    // neighbours (the first such list on a tie); none when no list names any.
+    const QVector<Entry> *naming(const QVector<int> &members, const QVector<Piece> &pieces) const
+    {
+        QSet<quint32> ids;
+        for (const int i : members) {
+            for (const quint32 v : {pieces.at(i).id, wordsOf(pieces, i).previous, wordsOf(pieces, i).next}) {
+                if (v != 0)
+                    ids.insert(v);
+            }
         }
+        QHash<int, int> count;
+        for (const quint32 id : qAsConst(ids)) {
+            const auto lists = m_naming.constFind(id);
+            if (lists == m_naming.constEnd() || lists->size() > kListsPerId)
+                continue;
+            for (const int l : *lists)
+                ++count[l];
+        }
+        int best = -1, most = 0;
+        for (auto it = count.cbegin(); it != count.cend(); ++it) {
+            if (it.value() > most || (it.value() == most && it.key() < best)) {
+                most = it.value();
+                best = it.key();
+            }
+        }
+        return best < 0 ? nullptr : &m_lists.at(best);
     }
-    return best;
-}
+
+private:
+    const QVector<QVector<Entry>> &m_lists;
+    QHash<quint32, QVector<int>> m_naming;
+};
 
 Gap lacking(int before, const QVector<Entry> &entries, int from, int to)
 {
@@ -315,6 +342,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
         groups << QVector<int>{i};
         listOf << list;
     }
+    const ListIndex unnamed(unnamedLists);
     QVector<Story> out;
     for (int g = 0; g < groups.size(); ++g) {
         const QVector<int> &members = groups.at(g);
@@ -324,7 +352,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
             s.pieces = members;
         } else {
             const QVector<Entry> *entries =
-                lists.contains(listOf.at(g)) ? &*lists.find(listOf.at(g)) : listNaming(members, pieces, unnamedLists);
+                lists.contains(listOf.at(g)) ? &*lists.find(listOf.at(g)) : unnamed.naming(members, pieces);
             if (!entries || !orderByList(members, pieces, *entries, s, alone)) {
                 s = Story();
                 alone.clear();

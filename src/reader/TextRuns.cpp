@@ -71,6 +71,19 @@ uchar repairedType(const uchar *bytes, qint64 pos, qint64 end, bool bigEndian)
 
 } // namespace
 
+qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian)
+{
+    if (pos < 0 || pos + 2 > data.size())
+        return -1;
+    return dataBytes(headerAt(reinterpret_cast<const uchar *>(data.constData()), pos, bigEndian));
+}
+
+bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian)
+{
+    return pos >= 0 && pos + 2 <= data.size()
+        && headerAt(reinterpret_cast<const uchar *>(data.constData()), pos, bigEndian).type == Utf16Run;
+}
+
 qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out,
               Damage *damage)
 {

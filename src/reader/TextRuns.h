@@ -61,6 +61,12 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
 // header of a known type and no run past `end` (nothing taken for damage).
 bool fills(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
 
+// The data bytes the run whose header lies at `pos` holds, for a header of a
+// known type; -1 for any other header and for a header past the data.
+qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian);
+// Whether that header is a UTF-16 run's.
+bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian);
+
 // The text of decoded characters: every NoText left out.
 QString visible(const QString &decoded);
 

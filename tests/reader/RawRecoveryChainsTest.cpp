@@ -133,6 +133,35 @@ TEST(RawRecoveryChainsTest, ChainsAreJoinedInTheirOrderAndGapsTold)
     }
 }
 
+// A chain whose list is known by no id takes, among the lists found on pages,
+// the one that names most of its records and their neighbours, the first of
+// them on a tie; an id that very many lists name (none of them the chain's
+// own by it) weighs for none.
+TEST(RawRecoveryChainsTest, AChainTakesTheListFoundThatNamesMostOfIt)
+{
+    QVector<Entry> doubled = kList; // the same records, with other counts of characters
+    for (Entry &e : doubled)
+        e.characters *= 2;
+    const QVector<Entry> oneOfIt{{0x50, 1}, {0x77, 1}};
+    const QVector<Entry> otherChain{{0x60, 5}, {0x61, 5}};
+    const QVector<Entry> sharedId{{0x55, 9}, {0x78, 9}};
+    const struct {
+        const char *what;
+        QVector<QVector<Entry>> found;
+        const char *want;
+    } cases[] = {
+        {"the list naming most of it, found after one naming less", {otherChain, oneOfIt, kList}, "2 1 gap(55:30) 0"},
+        {"the first of two naming as much", {doubled, kList}, "2 1 gap(55:60) 0"},
+        {"an id many lists name", QVector<QVector<Entry>>(70, sharedId) << kList, "2 1 gap(55:30) 0"},
+        {"no list naming it: its records' own words", {otherChain}, "2 1 gap(55+) 0"},
+    };
+    const QVector<Piece> pieces{at(3, false), at(1, false), at(0, false)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shape(RawRecoveryChains::stories(pieces, {}, c.found)).toStdString(), std::string(c.want));
+    }
+}
+
 TEST(RawRecoveryChainsTest, GapsAreWordedByWhatIsKnown)
 {
     Gap known;
