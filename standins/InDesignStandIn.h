@@ -49,9 +49,13 @@ QByteArray documentJson();
 // Names of the open documents, the active one first.
 QStringList documentNames();
 
-// A script still running after this many milliseconds is interrupted and
-// recorded as failed (InDesign's own run is cut off by osascript's wait).
-void setScriptTimeoutMs(int ms);
+// A script that has used this many milliseconds of CPU time is interrupted
+// and recorded as failed, its error naming the limit ("The script ran past
+// 120 seconds of CPU time and was stopped."). CPU time, not the time on the
+// clock: a script waiting for its turn on a loaded machine uses none, so only
+// a script that never ends runs past it, however busy the machine is.
+constexpr int kDefaultScriptCpuLimitMs = 120000;
+void setScriptCpuLimitMs(int ms);
 
 // The InDesign this stand-in plays, laid out as the Finder would find it:
 // its folder in <root>/Applications. Which one is the setting "indesign"

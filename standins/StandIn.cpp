@@ -425,9 +425,9 @@ QStringList documentNames()
     return names.isEmpty() ? QStringList() : names.split(QLatin1Char('\n'));
 }
 
-void setScriptTimeoutMs(int ms)
+void setScriptCpuLimitMs(int ms)
 {
-    InDesign::setTimeoutMs(ms);
+    InDesign::setCpuLimitMs(ms);
 }
 
 namespace {

@@ -177,6 +177,10 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         NoteImagesNotPlaced();
     if (!bProsStop)
         NoteStoriesNotRebuilt();
+    // The notes on stories name where their text stood, now that every
+    // page is made and in the document's order.
+    if (!bProsStop)
+        PlaceStoryNotes();
 
     // 12.
     masterSpreads.clear();

@@ -27,18 +27,29 @@ QVector<Entry> listEntries(const ByteReader &in, bool *found)
     return entries;
 }
 
-bool words(const ByteReader &in, quint32 subRecord, Words &out)
+bool words(const ByteReader &in, quint32 subRecord, Words &out, qint64 *decidedBy)
 {
+    qint64 reach = 8;
+    const auto decided = [&](bool answer) {
+        if (decidedBy)
+            *decidedBy = qMin(reach, in.size());
+        return answer;
+    };
     if (!in.has(0, 8) || in.u32(0) != TagStory)
-        return false;
+        return decided(false);
     const qint64 end = qMin<qint64>(in.size(), 8 + qint64(in.u32(4)));
-    if (end < 8 + 10 || in.u32(8) != subRecord)
-        return false;
+    if (end < 8 + 10)
+        return decided(false);
+    reach = 12;
+    if (in.u32(8) != subRecord)
+        return decided(false);
     const quint32 count = in.u16(16);
+    reach = 18;
     qint64 pos = 18;
     for (quint32 i = 0; i < count; ++i) {
         if (pos + 4 > end)
-            return false;
+            return decided(false);
+        reach = pos + 4;
         if (subRecord == TagStoryText)
             pos += 8 + qint64(qMax<quint32>(in.u32(pos), 4) - 4);
         else if (subRecord == TagTextLengths)
@@ -47,12 +58,12 @@ bool words(const ByteReader &in, quint32 subRecord, Words &out)
             pos += 4 + qint64(in.u32(pos));
     }
     if (pos + 12 > end)
-        return false;
+        return decided(false);
     out.list = in.u32(12);
     out.characters = in.u32(pos);
     out.previous = in.u32(pos + 4);
     out.next = in.u32(pos + 8);
-    return true;
+    return decided(true);
 }
 
 } // namespace ChainRecords

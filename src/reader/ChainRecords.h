@@ -38,7 +38,9 @@ struct Words {
 // The words of a chain record whose content begins with a story record
 // holding sub-record `subRecord` (the text 0x202, the text lengths 0x2A4, the
 // anchored objects 0x209). False when the content holds no whole sub-record
-// of that kind.
-bool words(const ByteReader &content, quint32 subRecord, Words &out);
+// of that kind. `decidedBy`, when given, is set to the end of the bytes the
+// answer rests on (the words themselves aside): content that differs only
+// after it gets the same answer.
+bool words(const ByteReader &content, quint32 subRecord, Words &out, qint64 *decidedBy = nullptr);
 
 } // namespace ChainRecords

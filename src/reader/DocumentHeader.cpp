@@ -316,7 +316,8 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
 // document still bears it out is located there. One note says how many were
 // found so; the records left unlocated are named where their loss shows
 // (the page items and stories that could not be found).
-static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
+static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage,
+                                   bool typedPageLost)
 {
     QSet<quint32> located;
     for (const BlockInfo &info : qAsConst(r.blockInfoTable))
@@ -329,19 +330,12 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
     if (missing.isEmpty() || bProsStop)
         return;
     // Only where a page of the index is gone: a record with no content has
-    // no block-info entry in an undamaged document either.
-    bool pageLost = false;
+    // no block-info entry in an undamaged document either. Whether a typed
+    // page lost its kind was seen when the page kinds were read: its trailer
+    // is not read again, so an intact document costs no read here but those
+    // of its few block-info pages.
+    bool pageLost = typedPageLost;
     const QSet<int> typed(r.typedPages.cbegin(), r.typedPages.cend());
-    for (const int page : typed) {
-        if (bProsStop)
-            return;
-        const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
-        const quint32 kind = trailer + 8 <= FileSize ? readU32At(r.device, trailer) : 0;
-        if (kind == 0 || kind > 9) {
-            pageLost = true;
-            break;
-        }
-    }
     for (int i = 0; i < r.blockInfoTablePages.size() && !pageLost; ++i) {
         const quint32 count = readU32At(r.device, pageStart(quint32(r.blockInfoTablePages.at(i))));
         pageLost = count == 0 || count > kMaxBlockInfos;
@@ -547,6 +541,9 @@ bool DocumentReader::ReadPageIndex()
     // 13. Page kinds from each typed page's trailer. A page listed again is
     // appended again; its trailer is read once.
     QHash<int, QPair<quint32, quint32>> trailers;
+    // A typed page whose trailer names no kind (0, or past the kinds there
+    // are) is a page of the index that is gone.
+    bool typedPageLost = false;
     for (int page : qAsConst(typedPages)) {
         if (bProsStop)
             break;
@@ -565,6 +562,8 @@ bool DocumentReader::ReadPageIndex()
         info.pageNumber = page;
         info.key = known->second;
         const quint32 kind = known->first;
+        if (kind == 0 || kind > 9)
+            typedPageLost = true;
         if (kind == 6)
             tablePages.append(info);
         else if (kind == 7)
@@ -615,7 +614,7 @@ bool DocumentReader::ReadPageIndex()
     kindsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
         return false;
-    locationsFromOlderCopy(*this, index, header.rootPage);
+    locationsFromOlderCopy(*this, index, header.rootPage, typedPageLost);
     if (bProsStop)
         return false;
     if (recordIdTable.isEmpty()) {

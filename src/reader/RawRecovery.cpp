@@ -34,6 +34,19 @@ constexpr quint32 KindDataPage = 8;
 constexpr quint32 KindDataPage2 = 9;
 // The most bytes of one story record read from the pages without a table.
 constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
+// How many rests of records longer than a page may be tried, per block that
+// may be one and per whole page's story that may need one, where the rest's
+// own bytes decide whether it fits: a record meets its rest among the first
+// few of its length.
+constexpr qint64 kRestTriesPerBlock = 32;
+// The fewest words that text found on the pages in a piece that begins no
+// record must hold to be taken for a story's.
+constexpr int kFewestFoundWords = 4;
+// The most bytes a record longer than a page may lack for its head to be
+// probed for whether the rest's own bytes decide that a rest fits.
+constexpr qint64 kRestProbe = 64 * 1024;
+// The most bytes of such rests kept in memory between tries.
+constexpr qint64 kRestBytesKept = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -67,6 +80,61 @@ void DocumentReader::ReadImageAndTextBlockId()
 
 namespace {
 
+// The words of the stories salvaged, each with its count, indexed by word.
+// Whether nine in ten of a text's words (or more) are words of one story
+// salvaged already: the pages keep older copies of a story's blocks, which
+// differ from it by an edit or two.
+class SalvagedWords
+{
+public:
+    void add(const QHash<QString, int> &words)
+    {
+        const int story = m_stories.size();
+        m_stories.append(words);
+        for (auto w = words.cbegin(); w != words.cend(); ++w)
+            m_storiesOf[w.key()].append(story);
+    }
+
+    bool copyOfOne(const QHash<QString, int> &words) const
+    {
+        qint64 total = 0;
+        for (const int n : words)
+            total += n;
+        if (total == 0)
+            return !m_stories.isEmpty();
+        // A story that holds nine in ten of the words holds one at least of
+        // any words that weigh more than a tenth: those that fewest stories
+        // hold name all the stories worth weighing.
+        QVector<QPair<int, QString>> rarest;
+        rarest.reserve(words.size());
+        for (auto w = words.cbegin(); w != words.cend(); ++w)
+            rarest.append({m_storiesOf.value(w.key()).size(), w.key()});
+        std::sort(rarest.begin(), rarest.end());
+        QSet<int> candidates;
+        qint64 weight = 0;
+        for (const auto &w : qAsConst(rarest)) {
+            if (10 * weight > total)
+                break;
+            weight += words.value(w.second);
+            for (const int story : m_storiesOf.value(w.second))
+                candidates.insert(story);
+        }
+        for (const int story : qAsConst(candidates)) {
+            const QHash<QString, int> &salvaged = m_stories.at(story);
+            qint64 shared = 0;
+            for (auto w = words.cbegin(); w != words.cend(); ++w)
+                shared += qMin(w.value(), salvaged.value(w.key()));
+            if (10 * shared >= 9 * total)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QVector<QHash<QString, int>> m_stories;
+    QHash<QString, QVector<int>> m_storiesOf;
+};
+
 // What raw recovery salvaged and how, for its notes.
 struct Salvage {
     int stories = 0;
@@ -75,7 +143,7 @@ struct Salvage {
     int imagesFound = 0;
     int unknownKinds = 0;   // records the record table does not name, salvaged by their content
     int olderFound = 0;     // stories found on pages no index lists, where older copies lie
-    QList<QHash<QString, int>> words; // the words of each salvaged story, with their counts
+    SalvagedWords words; // the words of each salvaged story, with their counts
     QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
 };
 
@@ -85,6 +153,8 @@ enum class Origin {
     NamedOlderTable,  // only an older copy of the record table names it a story
     NamedOlderBlocks, // only an older copy of the block table leads to it
     Unnamed,          // the block table leads to it, no record table names it
+    OlderUnnamed,     // only an older copy of the block table leads to it, and no record table names
+                      // it: a record the document as last saved no longer holds
     Page,             // found by what the pages hold
 };
 
@@ -97,6 +167,7 @@ struct StoryPiece {
     bool current = true; // not on a page only older copies lie on
     bool cut = false;    // its record is cut short
     bool atFileEnd = false; // cut short by the end of the file
+    bool headless = false;  // the later pieces of a record whose first is lost: its text lacks its start
 };
 
 bool namedByATable(Origin o) { return o == Origin::Named || o == Origin::NamedOlderTable || o == Origin::NamedOlderBlocks; }
@@ -112,24 +183,6 @@ QHash<QString, int> wordsOf(const QString &text)
     for (const QString &w : text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
         ++out[w];
     return out;
-}
-
-// Whether nine in ten of a text's words (or more) are words of one story
-// salvaged already: the pages keep older copies of a story's blocks, which
-// differ from it by an edit or two.
-bool copyOfOne(const QHash<QString, int> &words, const QList<QHash<QString, int>> &salvaged)
-{
-    int total = 0;
-    for (const int n : words)
-        total += n;
-    for (const QHash<QString, int> &story : salvaged) {
-        int shared = 0;
-        for (auto w = words.cbegin(); w != words.cend(); ++w)
-            shared += qMin(w.value(), story.value(w.key()));
-        if (10 * qint64(shared) >= 9 * qint64(total))
-            return true;
-    }
-    return false;
 }
 
 // The place of a block-info entry's block in the document, or 0 when the
@@ -179,7 +232,10 @@ void DocumentReader::RawRecovery()
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
-    QHash<quint32, QString> partStories; // salvaged story records: their first words
+    // Salvaged story records: the story each went into, and the first words
+    // of each story salvaged.
+    QHash<quint32, int> partStories;
+    QStringList salvagedNames;
 
     // Pages to scan: the header's count, but never beyond the end of the file.
     const qint64 fileSize = device->size();
@@ -312,6 +368,22 @@ void DocumentReader::RawRecovery()
         if (const quint64 place = placeOf(info, dataPages, pagesInFile))
             listed.insert(place);
     }
+    // Where the last save's index is whole (every page it lists is there and
+    // the file is not cut short), a record that only an older copy of the
+    // block table lists and no record table names is one the document has
+    // deleted since: no page of the record table is missing for it. Such
+    // records are salvaged as older copies, after what the document holds.
+    QList<quint32> deleted;
+    if (!livePages.isEmpty() && !cutShort && !indexedPageLost) {
+        for (auto it = unnamed.begin(); it != unnamed.end();) {
+            if (olderOnly.contains(*it)) {
+                deleted.append(*it);
+                it = unnamed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     // The pages are looked at themselves when the tables cannot be whole:
     // none were found, a record they list is named by none, a page the index
     // lists is lost, or the file has lost its end.
@@ -338,9 +410,9 @@ void DocumentReader::RawRecovery()
     // text of one salvaged already.
     auto salvageStory = [&](const QString &text, bool current) {
         QHash<QString, int> words = wordsOf(text);
-        if (!current && copyOfOne(words, salvage.words))
+        if (!current && salvage.words.copyOfOne(words))
             return false;
-        salvage.words.append(std::move(words));
+        salvage.words.add(words);
         bRecovered = true;
         ++salvage.stories;
         const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
@@ -379,6 +451,9 @@ void DocumentReader::RawRecovery()
     // are found.
     QVector<StoryPiece> storyPieces;
     QVector<RawRecoveryChains::Piece> chainPieces;
+    // The pieces that are the later part of a record whose start was not
+    // found: for the note.
+    QSet<int> headlessStories;
     // The lists of chains found on pages, whose record ids are not known.
     QVector<QVector<ChainRecords::Entry>> pageLists;
     auto takeStoryPiece = [&](const QByteArray &content, const QString &text, Origin origin, quint32 id, bool current,
@@ -392,8 +467,25 @@ void DocumentReader::RawRecovery()
         RawRecoveryChains::Piece links;
         links.id = id;
         links.chained = ChainRecords::words(ByteReader(content), TagStoryText, links.words);
+        // Words that are all zero lie where a piece of a record cut short
+        // was: they say nothing of its place.
+        if (links.chained && links.words.characters == 0 && links.words.previous == 0 && links.words.next == 0)
+            links.chained = false;
+        // A record cut short still names its chain's list where it begins.
+        const ByteReader head(content.left(16));
+        if (!links.chained && head.has(0, 16) && head.u32(0) == TagStory && head.u32(8) == TagStoryText)
+            links.listOfCut = head.u32(12);
         storyPieces << piece;
         chainPieces << links;
+    };
+
+    // A record's text. One whose first piece is lost begins with no story
+    // record; what its later pieces hold is text all the same.
+    auto storyOrContinuedText = [&](const QByteArray &content) {
+        const QString text = RawRecoveryText::storyText(content, bBigEndian);
+        if (!text.isEmpty() || RawPageScan::beginsAStory(content, bBigEndian))
+            return text;
+        return RawRecoveryText::continuedText(content, bBigEndian);
     };
 
     // Stories the tables name; those only an older table lists come after
@@ -405,7 +497,12 @@ void DocumentReader::RawRecovery()
         const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
             ? Origin::NamedOlderTable
             : (current ? Origin::Named : Origin::NamedOlderBlocks);
-        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, quint32(id), current, false);
+        // A record the last save's record table does not name is no story
+        // of the document as it is now: salvaged only where its text is not
+        // one the document holds.
+        takeStoryPiece(content, storyOrContinuedText(content), origin, quint32(id),
+                       current && origin != Origin::NamedOlderTable, false);
+        storyPieces.last().headless = !RawPageScan::beginsAStory(content, bBigEndian);
     };
     for (const int id : qAsConst(storyRecordIds)) {
         if (bProsStop)
@@ -414,11 +511,23 @@ void DocumentReader::RawRecovery()
             takeNamedStory(id, true);
     }
 
+    // A few words at least, in text that begins no record and that no table
+    // names a story's: the names of styles and of other objects are stored
+    // as runs too, a word or two each.
+    const auto enoughWords = [](const QString &text) {
+        int n = 0;
+        for (const int count : wordsOf(text))
+            n += count;
+        return n >= kFewestFoundWords;
+    };
+
     // Records no table names: a story record's text, or an image's data.
-    QList<int> unnamedImages;
-    for (const quint32 id : qAsConst(unnamed)) {
+    QList<int> unnamedImages, deletedImages;
+    const QSet<quint32> deletedSet(deleted.cbegin(), deleted.cend());
+    for (const quint32 id : unnamed + deleted) {
         if (bProsStop)
             break;
+        const bool isDeleted = deletedSet.contains(id);
         if (!takeRecord(int(id)))
             continue;
         const QVector<BlockInfo> pieces = recordPieces;
@@ -426,14 +535,20 @@ void DocumentReader::RawRecovery()
         const QByteArray first = JoinedRecordBytes();
         if (ImageExtraction::formatOf(first.left(16)) != ImageExtraction::Format::None) {
             done.remove(int(id));
-            unnamedImages.append(int(id));
+            (isDeleted ? deletedImages : unnamedImages).append(int(id));
             continue;
         }
-        if (!RawPageScan::beginsAStory(first, bBigEndian))
-            continue;
         recordPieces = pieces;
         const QByteArray content = JoinedRecordBytes();
-        takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Unnamed, id, true, false);
+        const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
+        if (RawPageScan::beginsAStory(first, bBigEndian)) {
+            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, id, !isDeleted, false);
+            continue;
+        }
+        // The later pieces of a story record whose first is lost.
+        const QString text = RawRecoveryText::continuedText(content, bBigEndian);
+        if (enoughWords(text))
+            takeStoryPiece(content, text, origin, id, !isDeleted, false);
     }
 
     // What the pages hold that no table leads to: story records on the data
@@ -484,45 +599,93 @@ void DocumentReader::RawRecovery()
         }
         // The blocks of the data pages that begin no record, by the length
         // of their content: the rests of records longer than a page, among
-        // them. Looked for once, when a whole page's story needs its rest.
-        QMultiMap<qint64, RawPageScan::Block> rests;
+        // them. Looked for once, when a whole page's story needs its rest;
+        // each is read from the document once, when it is first tried.
+        struct Rest {
+            RawPageScan::Block block;
+            QByteArray bytes; // its content, once read
+            bool read = false;
+        };
+        QVector<Rest> rests;
+        QMultiMap<qint64, int> restsByLength;
         bool restsFound = false;
+        // Rests tried against whole pages' stories whose answer hangs on the
+        // rest's bytes: a few per block each side. A story left without its
+        // rest is salvaged as cut short, and named so.
+        qint64 triesLeft = 0;
+        qint64 restBytesKept = 0;
+        auto findRests = [&] {
+            if (restsFound)
+                return;
+            restsFound = true;
+            QSet<quint64> seen = taken;
+            for (const PageTypeInfo &page : qAsConst(dataPages)) {
+                if (bProsStop)
+                    break;
+                if (page.key == 0)
+                    continue;
+                for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
+                         device, dataPages, page.pageNumber, budget, seen,
+                         [&](const QByteArray &h) { return !beginsARecord(h); })) {
+                    qint64 n = 0;
+                    for (const BlockAccess::ContentSpan &span : block.content)
+                        n += span.length;
+                    restsByLength.insert(n, rests.size());
+                    rests.append({block, QByteArray(), false});
+                }
+            }
+            triesLeft = kRestTriesPerBlock * (qint64(rests.size()) + qint64(wholePages.size()));
+        };
         auto restOfWholePage = [&](const QByteArray &head) -> QByteArray {
             if (RawPageScan::storyWhole(head, bBigEndian) || head.size() < 8)
                 return QByteArray();
-            if (!restsFound) {
-                restsFound = true;
-                QSet<quint64> seen = taken;
-                for (const PageTypeInfo &page : qAsConst(dataPages)) {
-                    if (bProsStop)
-                        break;
-                    if (page.key == 0)
-                        continue;
-                    for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
-                             device, dataPages, page.pageNumber, budget, seen,
-                             [&](const QByteArray &h) { return !beginsARecord(h); })) {
-                        qint64 n = 0;
-                        for (const BlockAccess::ContentSpan &span : block.content)
-                            n += span.length;
-                        rests.insert(n, block);
-                    }
-                }
-            }
+            findRests();
             // Its content is at least what the record lacks, and a few bytes
             // more at most: a block's length is rounded up.
             const qint64 lacking = 8 + qint64(ByteReader(head, documentOrder()).u32(4)) - head.size();
-            for (auto it = rests.lowerBound(lacking); it != rests.cend() && it.key() < lacking + 8; ++it) {
-                const QByteArray rest = RawPageScan::content(device, it.value(), lacking);
-                ChainRecords::Words words;
-                if (ChainRecords::words(ByteReader(head + rest), TagStoryText, words)) {
-                    taken.insert(RawPageScan::place(it.value().page, it.value().slot));
-                    rests.erase(it);
-                    return rest;
+            auto first = restsByLength.lowerBound(lacking);
+            if (first == restsByLength.end() || first.key() >= lacking + 8)
+                return QByteArray();
+            // Whether the record's words can be read with a rest at all, and
+            // whether the rest's own bytes decide it: when they do not, the
+            // first rest of the length is as good as any.
+            // (A record that lacks more than a probe's worth is tried with
+            // each rest as it is.)
+            ChainRecords::Words words;
+            qint64 decidedBy = head.size() + 1;
+            const bool anyRest = lacking > kRestProbe
+                || ChainRecords::words(ByteReader(head + QByteArray(int(lacking), '\0')), TagStoryText, words,
+                                       &decidedBy);
+            const bool restDecides = decidedBy > head.size();
+            if (!restDecides && !anyRest)
+                return QByteArray();
+            for (auto it = first; it != restsByLength.end() && it.key() < lacking + 8; ++it) {
+                Rest &r = rests[it.value()];
+                if (restDecides && triesLeft-- <= 0)
+                    break;
+                QByteArray rest = r.bytes;
+                if (!r.read) {
+                    rest = RawPageScan::content(device, r.block, lacking);
+                    // Kept for the next story that tries it, within bounds.
+                    r.read = restBytesKept + rest.size() <= kRestBytesKept;
+                    if (r.read) {
+                        r.bytes = rest;
+                        restBytesKept += rest.size();
+                    }
+                }
+                if (!restDecides || ChainRecords::words(ByteReader(head + rest.left(int(lacking))), TagStoryText, words)) {
+                    taken.insert(RawPageScan::place(r.block.page, r.block.slot));
+                    restBytesKept -= r.bytes.size();
+                    r.bytes.clear();
+                    restsByLength.erase(it);
+                    return rest.left(int(lacking));
                 }
             }
             return QByteArray();
         };
         QSet<qint64> wholeSet(wholePages.cbegin(), wholePages.cend());
+        QSet<qint64> imagePages;  // whole pages an image found takes
+        QVector<qint64> headless; // whole pages that begin no record
         auto freeWholePage = [&](qint64 page) {
             return wholeSet.contains(page) && !listed.contains(RawPageScan::place(page, RawPageScan::kWholePage));
         };
@@ -544,16 +707,55 @@ void DocumentReader::RawRecovery()
                     spans << RawPageScan::wholePageBlock(next).content;
                 }
                 imagesFound.append(spans);
+                for (qint64 p = page; p < page + spans.size(); ++p)
+                    imagePages.insert(p);
                 continue;
             }
-            if (!RawPageScan::beginsAStory(head, bBigEndian))
+            if (!RawPageScan::beginsAStory(head, bBigEndian)) {
+                if (!imagePages.contains(page))
+                    headless << page;
                 continue;
+            }
             // A story record longer than a page keeps its rest in a slotted
             // block of its own, which begins with no record.
             const QByteArray content = head + restOfWholePage(head);
             takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0, false,
                            !RawPageScan::storyWhole(content, bBigEndian));
         }
+        // What is left: the whole pages and the blocks that begin no record
+        // and are no rest of a record found, among them the later pieces of
+        // records whose first piece is lost (past the end of a file cut
+        // short, on a page that is damaged). What text they hold comes back,
+        // each a story of its own, a run of such pages one story.
+        qint64 lastPage = -2;
+        for (const qint64 page : qAsConst(headless)) {
+            if (bProsStop)
+                break;
+            const QByteArray bytes =
+                RawPageScan::content(device, RawPageScan::wholePageBlock(page), BlockAccess::kMaxWholePageLength);
+            const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
+            if (!enoughWords(text))
+                continue;
+            if (page == lastPage + 1 && !storyPieces.isEmpty())
+                storyPieces.last().text += text;
+            else
+                takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(page)), false);
+            lastPage = page;
+            headlessStories << storyPieces.size() - 1;
+        }
+        findRests();
+        for (const int r : restsByLength) {
+            if (bProsStop)
+                break;
+            const QByteArray bytes = RawPageScan::content(device, rests.at(r).block, budget);
+            const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
+            if (!enoughWords(text))
+                continue;
+            takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(rests.at(r).block.page)), false);
+            headlessStories << storyPieces.size() - 1;
+        }
+        rests.clear();
+
         // The pages whose trailer says no data or table page: the page a cut
         // runs through (its trailer and slot table were at its end), a page
         // whose trailer is lost. Their story records are found by their
@@ -595,7 +797,7 @@ void DocumentReader::RawRecovery()
     for (const RawRecoveryChains::Piece &piece : qAsConst(chainPieces)) {
         if (bProsStop)
             break;
-        const quint32 list = piece.chained ? piece.words.list : 0;
+        const quint32 list = piece.chained ? piece.words.list : piece.listOfCut;
         if (list == 0 || chainLists.contains(list))
             continue;
         chainLists.insert(list, {});
@@ -618,33 +820,85 @@ void DocumentReader::RawRecovery()
         else
             ++it;
     }
+    // A record whose first piece is lost says nothing of its chain, which
+    // its first piece named: the list of a chain, where another record of it
+    // led to the list, names the record's place in it.
+    QHash<quint32, QPair<quint32, int>> placeInAList; // a record: its list and its place there
+    for (auto it = chainLists.cbegin(); it != chainLists.cend(); ++it) {
+        for (int k = 0; k < it->size(); ++k) {
+            if (!placeInAList.contains(it->at(k).id))
+                placeInAList.insert(it->at(k).id, {it.key(), k});
+        }
+    }
+    for (int i = 0; i < chainPieces.size(); ++i) {
+        RawRecoveryChains::Piece &piece = chainPieces[i];
+        if (piece.chained || piece.id == 0 || !storyPieces.at(i).headless || !placeInAList.contains(piece.id))
+            continue;
+        const QPair<quint32, int> place = placeInAList.value(piece.id);
+        const QVector<ChainRecords::Entry> &entries = chainLists.value(place.first);
+        piece.chained = true;
+        piece.words.list = place.first;
+        piece.words.characters = entries.at(place.second).characters;
+        piece.words.previous = place.second > 0 ? entries.at(place.second - 1).id : 0;
+        piece.words.next = place.second + 1 < entries.size() ? entries.at(place.second + 1).id : 0;
+    }
 
     // Each story onto pages of its own: a chain's records joined in its order.
-    QStringList cutStories, endStories;
-    for (const RawRecoveryChains::Story &story : RawRecoveryChains::stories(chainPieces, chainLists, pageLists)) {
+    // What the document as last saved holds comes first; an older copy of a
+    // story follows, and is salvaged only where it is not (nearly) the text
+    // of one salvaged already.
+    QVector<RawRecoveryChains::Story> joined = RawRecoveryChains::stories(chainPieces, chainLists, pageLists);
+    // (Another version of a record a story of its chain holds is no story
+    // of the document as it is, wherever it lies; nor is a record only an
+    // older copy of the tables names. What the pages show keeps its place.)
+    auto holdsCurrent = [&](const RawRecoveryChains::Story &story) {
+        return !story.copy && !std::all_of(story.pieces.cbegin(), story.pieces.cend(), [&](int i) {
+            const Origin o = storyPieces.at(i).origin;
+            return o == Origin::NamedOlderTable || o == Origin::OlderUnnamed;
+        });
+    };
+    std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
+    QStringList cutStories, endStories, headlessNames;
+    for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
         if (bProsStop)
             break;
         QString text;
-        bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false;
+        bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false,
+             headlessPart = false;
         int gap = 0;
-        // Where a gap parts two pieces, a paragraph break keeps the words on
-        // either side apart.
+        // Where a gap parts two pieces, or a piece's record could not be read
+        // whole, a paragraph break keeps the words on either side apart.
+        // (What the record lacks may lie at its start or its end.)
+        auto readShort = [&](const StoryPiece &piece) {
+            return piece.id != 0 && recordsReadShort.contains(piece.id) && !readShortBefore.contains(piece.id);
+        };
         for (int k = 0; k < story.pieces.size(); ++k) {
-            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap)
-                if (k > 0)
-                    text += QLatin1Char('\r');
             const StoryPiece &piece = storyPieces.at(story.pieces.at(k));
+            bool parted = false;
+            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap) {
+                if (k > 0) {
+                    text += QLatin1Char('\r');
+                    parted = true;
+                }
+            }
+            // Nor does a piece whose start is lost run on from the one before,
+            // nor one after a piece whose lost part may be its end.
+            const StoryPiece &before = storyPieces.at(story.pieces.at(qMax(k - 1, 0)));
+            if (k > 0 && !parted && (piece.headless || readShort(piece) || (readShort(before) && !before.headless))
+                && !text.endsWith(QLatin1Char('\r')))
+                text += QLatin1Char('\r');
             text += piece.text;
             current = current || piece.current;
             anyNamed = anyNamed || namedByATable(piece.origin);
             anyUnnamed = anyUnnamed || piece.origin == Origin::Unnamed;
             anyFound = anyFound || piece.origin == Origin::Page;
             cut = cut || (piece.origin == Origin::Page && piece.cut && !piece.atFileEnd);
+            headlessPart = headlessPart || headlessStories.contains(story.pieces.at(k));
             atEnd = atEnd || piece.atFileEnd;
         }
         // A story that no table names is believed only when it holds words.
         if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
-            || !salvageStory(text, current))
+            || !salvageStory(text, current && !story.copy))
             continue;
         salvage.unknownKinds += anyUnnamed ? 1 : 0;
         salvage.storiesFound += anyFound ? 1 : 0;
@@ -653,16 +907,19 @@ void DocumentReader::RawRecovery()
             cutStories << RawRecoveryText::firstWords(text);
         if (atEnd)
             endStories << RawRecoveryText::firstWords(text);
+        if (headlessPart)
+            headlessNames << RawRecoveryText::firstWords(text);
         const QString first = RawRecoveryText::firstWords(text);
         for (const int i : story.pieces) {
             const StoryPiece &piece = storyPieces.at(i);
             if (piece.id != 0)
-                partStories.insert(piece.id, first);
-            if (piece.origin == Origin::NamedOlderTable)
+                partStories.insert(piece.id, salvagedNames.size());
+            if (piece.origin == Origin::NamedOlderTable || piece.origin == Origin::OlderUnnamed)
                 repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
                     QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
-                                   "record table: the document as last saved no longer holds it.")
-                        .arg(first)));
+                                   "%2 table: the document as last saved no longer holds it.")
+                        .arg(first, piece.origin == Origin::NamedOlderTable ? QStringLiteral("record")
+                                                                            : QStringLiteral("block"))));
             else if (piece.origin == Origin::NamedOlderBlocks)
                 repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
                     QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
@@ -690,16 +947,24 @@ void DocumentReader::RawRecovery()
                 note.withAmount(g.characters);
             repairNotes.add(note);
         }
+        salvagedNames << first;
     }
 
     // Images the tables name, then records no table names that hold an
     // image's data. Into a file of this run named for what the data is;
     // data that is no image gets no page.
-    auto salvageImageRecord = [&](int id, bool named) {
+    // An image the document as last saved no longer holds (`deleted`) is
+    // salvaged only where its data is not that of one salvaged already.
+    auto salvageImageRecord = [&](int id, bool named, bool deleted) {
         if (!takeRecord(id))
             return;
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
-        if (!image.placeable()) {
+        bool copy = false;
+        if (deleted && image.placeable()) {
+            QFile f(image.path);
+            copy = f.open(QIODevice::ReadOnly) && salvage.imageHeads.contains(digest(f.read(BlockAccess::kMaxWholePageLength)));
+        }
+        if (!image.placeable() || copy) {
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
             if (named)
@@ -707,7 +972,13 @@ void DocumentReader::RawRecovery()
                     QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
             return;
         }
-        if (!named)
+        if (deleted)
+            repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the document's block "
+                               "table: the document as last saved no longer holds it.")
+                    .arg(id)
+                    .arg(ImageExtraction::formatName(image.format))));
+        else if (!named)
             ++salvage.unknownKinds;
         else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
             repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
@@ -722,12 +993,17 @@ void DocumentReader::RawRecovery()
     for (const int id : qAsConst(imageRecordIds)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, true);
+        salvageImageRecord(id, true, false);
     }
     for (const int id : qAsConst(unnamedImages)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, false);
+        salvageImageRecord(id, false, false);
+    }
+    for (const int id : qAsConst(deletedImages)) {
+        if (bProsStop)
+            break;
+        salvageImageRecord(id, false, true);
     }
     for (const QList<BlockAccess::ContentSpan> &spans : qAsConst(imagesFound)) {
         if (bProsStop)
@@ -750,10 +1026,11 @@ void DocumentReader::RawRecovery()
     if (salvage.unknownKinds > 0)
         repairNotes.add(RepairNote::changed("record").withAmount(salvage.unknownKinds).withText(
             QStringLiteral("The document's record table does not say what %1 of its records are (a page "
-                                          "of the table is missing or damaged): %2 were salvaged for the story text "
+                                          "of the table is missing or damaged): %2 salvaged for the story text "
                                           "or image data they hold.")
                                .arg(unnamed.size())
-                               .arg(salvage.unknownKinds)));
+                               .arg(salvage.unknownKinds == 1 ? QStringLiteral("1 was")
+                                                              : QStringLiteral("%1 were").arg(salvage.unknownKinds))));
     if (salvage.storiesFound > 0 || salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("record").withAmount(salvage.storiesFound + salvage.imagesFound).withText(
             QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
@@ -775,13 +1052,19 @@ void DocumentReader::RawRecovery()
             QStringLiteral("The story \"%1\" is cut short: the rest of it lay past the end of the file, "
                            "which is cut short.")
                 .arg(story)));
+    for (const QString &story : qAsConst(headlessNames))
+        repairNotes.add(RepairNote::lost("story").withText(
+            QStringLiteral("The story \"%1\" is the later part of a story record whose beginning was not found "
+                           "(it lay on a page that is missing or damaged): it comes back on its own, without the "
+                           "text before it.")
+                .arg(story)));
     if (salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
             QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
-    noteRawReadsShort(readShortBefore, partStories, [&](quint32 id) {
+    noteRawReadsShort(readShortBefore, partStories, salvagedNames, [&](quint32 id) {
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
     });
 
@@ -806,8 +1089,8 @@ QString DocumentReader::JoinedStoryText()
     return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
 }
 
-void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, QString> &stories,
-                                       const std::function<bool(quint32)> &current)
+void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, int> &storyOf,
+                                       const QStringList &storyNames, const std::function<bool(quint32)> &current)
 {
     QList<quint32> ids;
     for (const quint32 id : qAsConst(recordsReadShort))
@@ -815,6 +1098,7 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             ids << id;
     std::sort(ids.begin(), ids.end());
     QStringList storiesCut;
+    QSet<int> storiesNamed; // a story once, however many of its records were short
     int others = 0;
     for (const quint32 id : qAsConst(ids)) {
         WithdrawRecordReadShort(id);
@@ -822,10 +1106,15 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
         // document as it was saved last.
         if (!current(id))
             continue;
-        if (stories.contains(id))
-            storiesCut << QStringLiteral("\"%1\"").arg(stories.value(id));
-        else
+        if (!storyOf.contains(id)) {
             ++others;
+            continue;
+        }
+        const int story = storyOf.value(id);
+        if (!storiesNamed.contains(story)) {
+            storiesNamed.insert(story);
+            storiesCut << QStringLiteral("\"%1\"").arg(storyNames.value(story));
+        }
     }
     constexpr int kNamed = 10;
     if (!storiesCut.isEmpty()) {

@@ -17,31 +17,58 @@ constexpr int kNamedRecords = 5;
 
 const ChainRecords::Words &wordsOf(const QVector<Piece> &pieces, int i) { return pieces.at(i).words; }
 
-// The list among `lists` that names the most of the chain's records and
-// their neighbours; none when no list names any.
-const QVector<Entry> *listNaming(const QVector<int> &members, const QVector<Piece> &pieces,
-                                 const QVector<QVector<Entry>> &lists)
+// An id the lists name more often than this is passed over when they are
+// weighed: a record stands in one chain (and in the few older copies of its
+// list the pages keep), so such an id tells no list apart, and counting it
+// for every chain would weigh every list again for each.
+constexpr int kListsPerId = 64;
+
+// The lists found on pages, indexed once by the ids they name, so that the
+// list of each chain is found by its records' ids alone.
+class ListIndex
 {
-    QSet<quint32> ids;
-    for (const int i : members) {
-        for (const quint32 v : {pieces.at(i).id, wordsOf(pieces, i).previous, wordsOf(pieces, i).next}) {
-            if (v != 0)
-                ids.insert(v);
+public:
+    explicit ListIndex(const QVector<QVector<Entry>> &lists) : m_lists(lists)
+    {
+        for (int l = 0; l < lists.size(); ++l) {
+            for (const Entry &e : lists.at(l))
+                m_naming[e.id] << l; // once per entry: an id a list names twice counts twice
         }
     }
-    const QVector<Entry> *best = nullptr;
-    int most = 0;
-    for (const QVector<Entry> &list : lists) {
-        int n = 0;
-        for (const Entry &e : list)
-            n += ids.contains(e.id) ? 1 : 0;
-        if (n > most) {
-            most = n;
-            best = &list;
+
+    // The list that names the most of the chain's records and their
+    // neighbours (the first such list on a tie); none when no list names any.
+    const QVector<Entry> *naming(const QVector<int> &members, const QVector<Piece> &pieces) const
+    {
+        QSet<quint32> ids;
+        for (const int i : members) {
+            for (const quint32 v : {pieces.at(i).id, wordsOf(pieces, i).previous, wordsOf(pieces, i).next}) {
+                if (v != 0)
+                    ids.insert(v);
+            }
         }
+        QHash<int, int> count;
+        for (const quint32 id : qAsConst(ids)) {
+            const auto lists = m_naming.constFind(id);
+            if (lists == m_naming.constEnd() || lists->size() > kListsPerId)
+                continue;
+            for (const int l : *lists)
+                ++count[l];
+        }
+        int best = -1, most = 0;
+        for (auto it = count.cbegin(); it != count.cend(); ++it) {
+            if (it.value() > most || (it.value() == most && it.key() < best)) {
+                most = it.value();
+                best = it.key();
+            }
+        }
+        return best < 0 ? nullptr : &m_lists.at(best);
     }
-    return best;
-}
+
+private:
+    const QVector<QVector<Entry>> &m_lists;
+    QHash<quint32, QVector<int>> m_naming;
+};
 
 Gap lacking(int before, const QVector<Entry> &entries, int from, int to)
 {
@@ -219,10 +246,19 @@ void orderByLinks(const QVector<int> &members, const QVector<Piece> &pieces, Sto
         return k >= 0 && !used[k] ? k : -1;
     };
     // The chain's start first, then the pieces in the order they were found.
+    // A chain has one first record: a second piece that names none before it
+    // is another version of that record, or of another story, and no part of
+    // this one.
     QVector<int> starts;
     for (int j = 0; j < n; ++j) {
-        if (!used[j] && w(j).previous == 0)
+        if (used[j] || w(j).previous != 0)
+            continue;
+        if (starts.isEmpty()) {
             starts << j;
+        } else {
+            alone << members.at(j);
+            used[j] = true;
+        }
     }
     for (int j = 0; j < n; ++j) {
         if (!used[j] && w(j).previous != 0)
@@ -288,9 +324,15 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
     QVector<QVector<int>> groups;
     QHash<quint32, int> groupOfList;
     QVector<quint32> listOf;
+    // Whether a known list names the id: a piece cut short is placed by it.
+    auto listNames = [&lists](quint32 list, quint32 id) {
+        const auto it = lists.constFind(list);
+        return id != 0 && it != lists.constEnd()
+            && std::any_of(it->cbegin(), it->cend(), [id](const Entry &e) { return e.id == id; });
+    };
     for (int i = 0; i < pieces.size(); ++i) {
         const Piece &p = pieces.at(i);
-        const quint32 list = p.chained ? p.words.list : 0;
+        const quint32 list = p.chained ? p.words.list : (listNames(p.listOfCut, p.id) ? p.listOfCut : 0);
         if (list != 0 && groupOfList.contains(list)) {
             groups[groupOfList.value(list)] << i;
             continue;
@@ -300,6 +342,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
         groups << QVector<int>{i};
         listOf << list;
     }
+    const ListIndex unnamed(unnamedLists);
     QVector<Story> out;
     for (int g = 0; g < groups.size(); ++g) {
         const QVector<int> &members = groups.at(g);
@@ -309,7 +352,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
             s.pieces = members;
         } else {
             const QVector<Entry> *entries =
-                lists.contains(listOf.at(g)) ? &*lists.find(listOf.at(g)) : listNaming(members, pieces, unnamedLists);
+                lists.contains(listOf.at(g)) ? &*lists.find(listOf.at(g)) : unnamed.naming(members, pieces);
             if (!entries || !orderByList(members, pieces, *entries, s, alone)) {
                 s = Story();
                 alone.clear();
@@ -320,6 +363,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
         for (const int i : qAsConst(alone)) {
             Story a;
             a.pieces << i;
+            a.copy = true;
             out << a;
         }
     }

@@ -6,6 +6,9 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
+#include <QStringList>
+#include <QVector>
+
 #include <algorithm>
 
 namespace RawRecoveryText {
@@ -44,6 +47,28 @@ void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bi
     }
 }
 
+// Markers of what stands in the text hold no text of their own: a table
+// (U+0016, with U+0017 for each further row) and an anchored object or note
+// (U+FFFC) part the words around them, the right indent tab (U+0008) is a
+// tab, and footnote, page number, section and other markers (the other
+// control characters but tab, line feed and carriage return) go.
+QString cleaned(const QString &text)
+{
+    const QString decoded = TextRuns::visible(text);
+    QString out;
+    out.reserve(decoded.size());
+    for (const QChar c : decoded) {
+        const ushort u = c.unicode();
+        if (u == 0x16 || u == 0xFFFC)
+            out.append(QLatin1Char(' '));
+        else if (u == 0x08)
+            out.append(QLatin1Char('\t'));
+        else if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r')
+            out.append(c);
+    }
+    return out;
+}
+
 } // namespace
 
 QString storyText(const QByteArray &content, bool bigEndian)
@@ -60,24 +85,177 @@ QString storyText(const QByteArray &content, bool bigEndian)
         searchPayload(in, a.payload, a.end - a.payload, bigEndian, text);
         return Step::past();
     });
-    // Markers of what stands in the text hold no text of their own: a table
-    // (U+0016, with U+0017 for each further row) and an anchored object or
-    // note (U+FFFC) part the words around them, the right indent tab (U+0008)
-    // is a tab, and footnote, page number, section and other markers (the
-    // other control characters but tab, line feed and carriage return) go.
-    const QString decoded = TextRuns::visible(text);
-    QString out;
-    out.reserve(decoded.size());
-    for (const QChar c : decoded) {
-        const ushort u = c.unicode();
-        if (u == 0x16 || u == 0xFFFC)
-            out.append(QLatin1Char(' '));
-        else if (u == 0x08)
-            out.append(QLatin1Char('\t'));
-        else if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r')
-            out.append(c);
+    return cleaned(text);
+}
+
+namespace {
+
+// Zero bytes in a row that part two pieces of a record: one that could not
+// be read is zeros.
+constexpr int kPieceGap = 16;
+// What may follow a record's last run in its content: the chain words.
+constexpr qint64 kRecordTail = 12;
+// The most bytes of the run a piece begins in: 255 characters of a UTF-16
+// run (an 8-bit run's are half as many).
+constexpr qint64 kLongestTail = 2 * 255;
+// The most bytes read as one stretch (what is held per byte is a few words).
+constexpr qint64 kLongestStretch = 1 << 20;
+// The longest part of a text record.
+constexpr quint32 kLongestPart = 0xFFFF;
+
+bool textByte(uchar b)
+{
+    return b >= 0xA0 || (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+}
+
+// A UTF-16 unit a story's text holds: a character that is assigned and no
+// control, private-use or surrogate one, or one of the markers of what stands
+// in the text.
+bool textUnit(ushort u)
+{
+    if (u == '\t' || u == '\n' || u == '\r' || u == 0x16 || u == 0x17 || u == 0x08 || u == 0xFEFF || u == 0xFFFC)
+        return true;
+    switch (QChar(u).category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
     }
-    return out;
+}
+
+// One stretch [from, end) of content whose start is not known.
+QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool big)
+{
+    const qint64 n = end - from;
+    if (n < 2 * kRecordTail)
+        return QString();
+    const ByteReader in(data, big ? ByteOrder::Big : ByteOrder::Little);
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    // Prefix counts: bytes that are no 8-bit text, and UTF-16 units (at
+    // either alignment) that are no text.
+    QVector<qint32> notText(int(n + 1), 0), notUnit(int(n + 2), 0);
+    for (qint64 i = 0; i < n; ++i) {
+        notText[int(i + 1)] = notText.at(int(i)) + (textByte(bytes[from + i]) ? 0 : 1);
+        const bool unit = i + 1 < n && textUnit(ushort(in.u16(from + i)));
+        notUnit[int(i + 2)] = notUnit.at(int(i)) + (unit ? 0 : 1);
+    }
+    auto bytesAreText = [&](qint64 a, qint64 b) { return notText.at(int(b - from)) == notText.at(int(a - from)); };
+    // Units at a, a + 2, ... below b.
+    auto unitsAreText = [&](qint64 a, qint64 b) {
+        const qint64 last = a + ((b - a) / 2) * 2; // past the last whole unit
+        return notUnit.at(int(last - from)) == notUnit.at(int(a - from));
+    };
+    // From the end back: whether the runs from each place read in order to
+    // the end, where the next of them lies, and the text bytes they hold.
+    QVector<char> reads(int(n + 1), 0), isRun(int(n + 1), 0);
+    QVector<qint32> nextAt(int(n + 1), 0), covered(int(n + 1), 0), parts(int(n + 1), 0);
+    reads[int(n)] = 1;
+    nextAt[int(n)] = int(n);
+    for (qint64 pos = end - 1; pos >= from; --pos) {
+        const int k = int(pos - from);
+        if (end - pos <= kRecordTail) {
+            reads[k] = 1;
+            nextAt[k] = int(n);
+            continue;
+        }
+        const qint64 runBytes = TextRuns::runBytes(data, pos, big);
+        if (runBytes > 0) {
+            const qint64 d = pos + 2, e = qMin(end, d + runBytes);
+            const bool text = TextRuns::utf16Run(data, pos, big) ? unitsAreText(d, e) : bytesAreText(d, e);
+            if (text && reads.at(int(e - from))) {
+                reads[k] = 1;
+                isRun[k] = 1;
+                nextAt[k] = int(e - from);
+                covered[k] = int(e - d) + covered.at(int(e - from));
+                parts[k] = parts.at(int(e - from));
+                continue;
+            }
+        }
+        // A part's header: its length and its characters, then its runs.
+        const quint32 length = in.u32(pos), characters = in.u32(pos + 4);
+        if (length >= 4 && length <= kLongestPart && characters <= length && pos + 8 <= end
+            && reads.at(int(pos + 8 - from)) && pos + 8 < end - kRecordTail) {
+            reads[k] = 1;
+            nextAt[k] = int(pos + 8 - from);
+            covered[k] = covered.at(int(pos + 8 - from));
+            parts[k] = 1 + parts.at(int(pos + 8 - from));
+        }
+    }
+    // Where the runs begin: the first place from which they read to the end
+    // over a part's header at least, and before which the bytes read as the
+    // end of a run (or of a part's header). Text bytes read as runs too, one
+    // header's length on to the next; a part's header, whose words hold
+    // zeros, they never pass.
+    qint64 start = -1;
+    bool unitsTail = false;
+    for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestTail && start < 0; ++s) {
+        const int k = int(s - from);
+        // A run's header, or a part's (the end of a run before it).
+        if (!reads.at(k) || parts.at(k) == 0 || (!isRun.at(k) && parts.at(k) == parts.at(nextAt.at(k))))
+            continue;
+        const bool headerTail = s - from < 8 && !bytesAreText(from, s);
+        const bool bytesTail = s - from <= kLongestTail / 2 && bytesAreText(from, s);
+        const bool units = !headerTail && !bytesTail && unitsAreText(from + (s - from) % 2, s);
+        if (!headerTail && !bytesTail && !units)
+            continue;
+        start = s;
+        unitsTail = units;
+    }
+    QString tail;
+    if (start >= 0 && !(start - from < 8 && !bytesAreText(from, start))) {
+        if (unitsTail) {
+            for (qint64 u = from + (start - from) % 2; u + 2 <= start; u += 2)
+                tail.append(QChar(ushort(in.u16(u))));
+        } else {
+            tail = QString::fromLatin1(data.constData() + from, int(start - from));
+        }
+    }
+    if (start < 0 || (start - from) + covered.at(int(start - from)) < n / 2)
+        return QString();
+    QString text = tail;
+    for (qint64 pos = start; pos < end - kRecordTail;) {
+        const qint64 next = from + nextAt.at(int(pos - from));
+        if (isRun.at(int(pos - from)))
+            TextRuns::decode(data, pos, quint32(next - pos), big, TextRuns::Units::Salvage, text);
+        if (next <= pos)
+            break;
+        pos = next;
+    }
+    return cleaned(text);
+}
+
+} // namespace
+
+QString continuedText(const QByteArray &content, bool bigEndian)
+{
+    QStringList stretches;
+    const qint64 size = content.size();
+    qint64 from = 0;
+    while (from < size) {
+        // The next gap of zeros, or the end.
+        qint64 gap = from, zeros = 0;
+        for (; gap < size; ++gap) {
+            zeros = content.at(int(gap)) == '\0' ? zeros + 1 : 0;
+            if (zeros == kPieceGap)
+                break;
+        }
+        const qint64 end = gap < size ? gap - kPieceGap + 1 : size;
+        // A long stretch in parts of a bounded size: each part finds its
+        // runs again where the one before was cut.
+        QString text;
+        for (qint64 at = from; at < end; at += kLongestStretch)
+            text += continuedStretch(content, at, qMin(end, at + kLongestStretch), bigEndian);
+        if (holdsWords(text))
+            stretches << text;
+        from = gap + 1;
+        while (from < size && content.at(int(from)) == '\0')
+            ++from;
+    }
+    return stretches.join(QLatin1Char('\r'));
 }
 
 bool worthAPage(const QString &text)

@@ -18,6 +18,17 @@ namespace RawRecoveryText {
 // or an object's becomes a space, a right indent tab a tab, the others go.
 QString storyText(const QByteArray &content, bool bigEndian);
 
+// The text a story record's content holds where it does not begin the record:
+// the later pieces of a record whose first piece is lost (a block, a page of
+// its own). Such a piece begins inside a run; from where the runs that follow
+// read in order to its end (run after run, the parts' own headers between
+// them, one of those at least), they are its text, and the bytes before that
+// place, when they read as text, are the end of the run it began in. Stretches of 16 zero bytes or
+// more (a piece that could not be read) part the text; each stretch is read
+// on its own, and one whose runs do not cover most of its bytes is no text.
+// Empty when no stretch reads as text.
+QString continuedText(const QByteArray &content, bool bigEndian);
+
 // False when the text is empty or holds nothing but carriage returns, line
 // feeds and double quotes: such a story gets no page.
 bool worthAPage(const QString &text);

@@ -71,6 +71,19 @@ uchar repairedType(const uchar *bytes, qint64 pos, qint64 end, bool bigEndian)
 
 } // namespace
 
+qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian)
+{
+    if (pos < 0 || pos + 2 > data.size())
+        return -1;
+    return dataBytes(headerAt(reinterpret_cast<const uchar *>(data.constData()), pos, bigEndian));
+}
+
+bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian)
+{
+    return pos >= 0 && pos + 2 <= data.size()
+        && headerAt(reinterpret_cast<const uchar *>(data.constData()), pos, bigEndian).type == Utf16Run;
+}
+
 qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out,
               Damage *damage)
 {
@@ -134,6 +147,89 @@ bool fills(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
     if (pos < 0 || end < pos || end > data.size())
         return false;
     return fillsPart(reinterpret_cast<const uchar *>(data.constData()), pos, end, bigEndian);
+}
+
+namespace {
+
+// The control codes InDesign keeps in a story's 8-bit text: end nested
+// style, footnote reference, indent to here, right indent tab, tab, forced
+// line break, return, the table characters, page number, section marker.
+bool textControl(uint c)
+{
+    switch (c) {
+    case 0x03: case 0x04: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0D:
+    case 0x16: case 0x17: case 0x18: case 0x19:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool textByte(uchar c)
+{
+    return textControl(c) || (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+}
+
+} // namespace
+
+bool runHoldsText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
+{
+    end = qMin<qint64>(end, data.size());
+    if (pos < 0 || end - pos < 2)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const Header h = headerAt(bytes, pos, bigEndian);
+    const qint64 n = dataBytes(h);
+    if (n < 0 || n > end - pos - 2)
+        return false;
+    const qint64 at = pos + 2;
+    if (h.type != Utf16Run) {
+        for (qint64 i = 0; i < n; ++i) {
+            if (!textByte(bytes[at + i]))
+                return false;
+        }
+        return true;
+    }
+    for (qint64 i = 0; i < n; i += 2) {
+        const ushort unit = bigEndian ? ushort((bytes[at + i] << 8) | bytes[at + i + 1])
+                                      : ushort((bytes[at + i + 1] << 8) | bytes[at + i]);
+        const QChar c(unit);
+        if (c.isHighSurrogate()) {
+            // Its low half follows it in the run.
+            if (i + 3 >= n)
+                return false;
+            const ushort low = bigEndian ? ushort((bytes[at + i + 2] << 8) | bytes[at + i + 3])
+                                         : ushort((bytes[at + i + 3] << 8) | bytes[at + i + 2]);
+            if (!QChar::isLowSurrogate(low))
+                return false;
+            i += 2;
+            continue;
+        }
+        if (c.isLowSurrogate() || c.isNonCharacter() || c.category() == QChar::Other_NotAssigned)
+            return false;
+        if ((unit < 0x20 && !textControl(unit)) || (unit >= 0x7F && unit < 0xA0))
+            return false;
+    }
+    return true;
+}
+
+bool fillsWithText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
+{
+    if (pos < 0 || end < pos || end > data.size())
+        return false;
+    return textRunsEnd(data, pos, end, bigEndian) == end
+        && fillsPart(reinterpret_cast<const uchar *>(data.constData()), pos, end, bigEndian);
+}
+
+qint64 textRunsEnd(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
+{
+    end = qMin<qint64>(end, data.size());
+    if (pos < 0)
+        return end;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    while (end - pos >= 2 && runHoldsText(data, pos, end, bigEndian))
+        pos += 2 + dataBytes(headerAt(bytes, pos, bigEndian));
+    return qMin(pos, end);
 }
 
 QString visible(const QString &decoded)

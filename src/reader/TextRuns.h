@@ -61,6 +61,28 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
 // header of a known type and no run past `end` (nothing taken for damage).
 bool fills(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
 
+// The data bytes the run whose header lies at `pos` holds, for a header of a
+// known type; -1 for any other header and for a header past the data.
+qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian);
+// Whether that header is a UTF-16 run's.
+bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian);
+
+// Whether every character of the run whose header is at `pos` (its data
+// inside `end`) is one a story's text is made of: none of the control codes
+// InDesign keeps nowhere in text, no C1 code, no unit Unicode does not
+// assign, no half of a surrogate pair without its other half. Bytes written
+// over a run (damage) make such characters; text never does. False for a
+// header of an unknown type or a run that reaches past `end`.
+bool runHoldsText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
+
+// Whether the runs from `pos` fill the bytes up to `end` exactly and each
+// holds text (runHoldsText).
+bool fillsWithText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
+
+// Where the runs from `pos` that hold text end, up to `end`: the header of
+// the first run that does not (or `end`).
+qint64 textRunsEnd(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
+
 // The text of decoded characters: every NoText left out.
 QString visible(const QString &decoded);
 

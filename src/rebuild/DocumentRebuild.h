@@ -257,6 +257,15 @@ public:
     // read for the story, and the lost record named with its text (true when
     // its chain is known).
     bool ReadStoryFromLostRecord(quint32 id);
+    // The notes of what could not be read of a story name the frame and the
+    // page where that text would have stood, which only the rebuilt document
+    // knows (threads flow the text, the spreads move into their order): once
+    // every page is made and in its place, InDesign is asked, and each note
+    // names the frame that holds the character before its gap (or the
+    // story's frame) and that frame's page, counted as the rebuilt document
+    // numbers its pages. A note InDesign gives no answer for names the
+    // story's frame alone.
+    void PlaceStoryNotes();
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text, no runs and no anchored
     // objects of an earlier story. The writer calls it when a story is written;

@@ -48,6 +48,19 @@ void RepairNotes::withdraw(const QString &sentence)
                   m_notes.end());
 }
 
+bool RepairNotes::retell(const QString &sentence, const QString &now)
+{
+    const QString text = RepairNote::oneLine(sentence);
+    bool found = false;
+    for (RepairNote &note : m_notes) {
+        if (note.text == text) {
+            note.text = RepairNote::oneLine(now);
+            found = true;
+        }
+    }
+    return found;
+}
+
 bool RepairNotes::reportsLoss() const
 {
     for (const RepairNote &note : m_notes)

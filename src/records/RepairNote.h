@@ -59,6 +59,9 @@ public:
     bool addOnce(const RepairNote &note);
     // Takes back the notes with this sentence (another note tells it in full).
     void withdraw(const QString &text);
+    // Gives the notes with sentence `text` the sentence `now` (a place known
+    // only once the document is rebuilt); whether one was found.
+    bool retell(const QString &text, const QString &now);
     // Whether any note names a loss or a change, not only informs.
     bool reportsLoss() const;
     // The sentences the log writes, in the order the notes were made.

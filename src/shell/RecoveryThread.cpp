@@ -352,6 +352,10 @@ void RecoveryThread::run()
             reader.CreateJSXFile(zoomToFullScript());
 
             bool saved = false;
+            // This run's export made the preview. Raw recovery sets
+            // bRecovered as soon as it salvages anything, before any page
+            // image exists: that alone is no preview.
+            bool previewMade = false;
             if (saveRun) {
                 if (!SaveUserFilePath.isEmpty())
                     makeWritable(SaveUserFilePath);
@@ -387,17 +391,27 @@ void RecoveryThread::run()
                 const ScriptBridge::Tally beforePreview = ScriptBridge::tally();
                 if (!reader.CreateJSXFile(previewSaveAndCloseScript(targetName)))
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
+                const ScriptBridge::Tally beforeExport = ScriptBridge::tally();
                 reader.CreateJSXFile(DocumentScripts::reopenedPreviewExportScript(TempFilePath, targetName));
-                if (!Platform::jpegFiles(strTempPath).isEmpty())
+                // An export that InDesign refused made no preview, whatever
+                // page images it left: they may be some of the pages only.
+                const ScriptBridge::Refusal refusedExport = firstRefusalSince(beforeExport);
+                const bool exportRefused = ScriptBridge::tally().failed() > beforeExport.failed();
+                previewMade = !exportRefused && !Platform::jpegFiles(strTempPath).isEmpty();
+                if (previewMade)
                     bRecovered = true;
                 if (!reader.CreateJSXFile(previewFinalSaveScript(targetName)))
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 // Why the preview could not be made, when InDesign said.
                 const ScriptBridge::Refusal refusedPreview = firstRefusalSince(beforePreview);
-                if (!bRecovered && refusedPreview.notRun)
+                if (exportRefused)
+                    log(LogKindPlain, QStringLiteral("The preview pages could not be exported: ")
+                                          + (refusedExport.message.isEmpty() ? QStringLiteral("InDesign refused the export.")
+                                                                             : refusedExport.message));
+                else if (!previewMade && refusedPreview.notRun)
                     log(LogKindPlain, QStringLiteral("The rebuilt document could not be saved or exported: "
                                                      "a script file could not be written."));
-                else if (!bRecovered && !refusedPreview.message.isEmpty())
+                else if (!previewMade && !refusedPreview.message.isEmpty())
                     log(LogKindPlain, QStringLiteral("InDesign could not save or export the rebuilt document: ")
                                           + refusedPreview.message);
                 QFile::remove(Platform::localPath(targetPath));
@@ -412,7 +426,7 @@ void RecoveryThread::run()
             // Raw recovery that salvaged nothing leaves only the empty target
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
-            const bool succeeded = saveRun ? saved : (bRecovered.load() && !nothingSalvaged);
+            const bool succeeded = saveRun ? saved : (previewMade && !nothingSalvaged);
             const bool lost = reader.repairNotes.reportsLoss() || rebuilt.failed() > 0;
             if (!claimOutcome()) {
                 // Stopped while InDesign finished the document: the window

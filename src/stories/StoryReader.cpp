@@ -9,6 +9,7 @@
 // called with the device where it expects it and the input comes back to the
 // payload afterwards (InputGuard).
 #include "layout/FrameScripts.h"
+#include "platform/Paths.h"
 #include "reader/BlockAccess.h"
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
@@ -24,6 +25,7 @@
 #include "stories/StoryChains.h"
 #include "stories/StoryReading.h"
 #include "stories/StoryResync.h"
+#include "stories/StoryScripts.h"
 
 #include <QFile>
 #include <QHash>
@@ -62,6 +64,7 @@ struct Gap {
     bool partly = false;    // some of the record could be read
     bool last = false;      // the chain ended with it
     bool restFound = true;  // the chain went on after it, or ended with it
+    qint64 writtenBytes = -1; // text written over: the bytes that do not read as text (-1: none)
 };
 
 // The state of the story being read that does not live in ReadRecords.
@@ -85,6 +88,16 @@ struct StoryContext {
 };
 
 StoryContext g_story;
+
+// A note on a story that names its frame, waiting for the place in the
+// rebuilt document (DocumentRebuild::PlaceStoryNotes).
+struct PendingPlace {
+    QString note;          // the note's sentence as made
+    QString named;         // its words that name the story's frame
+    QString frame;         // the story's frame
+    qint64 character = -1; // the rebuilt character before the gap (-1: the frame itself)
+};
+QList<PendingPlace> g_pendingPlaces;
 int g_reading = 0;       // ReadTextBlock calls under way
 QList<quint32> g_nestedStories; // the records of the nested stories under way, outermost first
 
@@ -119,6 +132,17 @@ struct Payload : ByteReader {
                 return true;
         }
         return false;
+    }
+    // The first byte from `from` up to `to` that could not be read (`to`
+    // when all of them were).
+    qint64 firstUnread(qint64 from, qint64 to) const
+    {
+        qint64 first = to;
+        for (const auto &hole : holes) {
+            if (to > hole.first && (hole.second < 0 || from < hole.first + hole.second))
+                first = qMin(first, qMax(from, hole.first));
+        }
+        return first;
     }
 };
 
@@ -262,6 +286,8 @@ private:
     void noteDamagedRuns(const TextRuns::Damage &damage);
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     bool resync(const Payload &p, qint64 &pos, int maxParts);
+    bool resyncWritten(const Payload &p, qint64 &pos, int maxParts);
+    void readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters);
     void padPart(qint64 n);
     void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
     void anchoredKind(objectapplypos &object, quint32 kind);
@@ -369,6 +395,60 @@ Link textAfterLostStart(DocumentRebuild &r, quint32 id, qint64 start, qint64 len
     return link;
 }
 
+// The rest of text record `id` whose chain of split pieces was cut (a piece
+// on a page that is gone named where the record goes on): the piece that
+// ends the record is found among the blocks no block-info entry claims by
+// what it ends with, the words that close every text record of a chain (the
+// characters the chain's list gives the record, the record before it and
+// the one after it). Its content up to the end of those words; empty when
+// no block, or more than one, ends so.
+QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
+{
+    const StoryChains::List list = StoryChains::listHolding(r, id, 0, Kind::Text);
+    const int at = list.indexOf(id);
+    if (at < 0 || !r.device)
+        return QByteArray();
+    QByteArray words(12, '\0');
+    const auto put = [&](int pos, quint32 v) {
+        if (bBigEndian)
+            qToBigEndian(v, words.data() + pos);
+        else
+            qToLittleEndian(v, words.data() + pos);
+    };
+    put(0, list.entries.at(at).characters);
+    put(4, at > 0 ? list.entries.at(at - 1).id : 0);
+    put(8, at + 1 < list.entries.size() ? list.entries.at(at + 1).id : 0);
+    QSet<quint64> claimed;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        claimed.insert((quint64(info.pageKey) << 16) | info.slot);
+    QByteArray rest;
+    int found = 0;
+    for (const PageTypeInfo &page : qAsConst(r.dataPages)) {
+        if (bProsStop || found > 1)
+            break;
+        const qint64 base = BlockAccess::pageStart(quint32(page.pageNumber));
+        const ByteReader bytes = BlockAccess::pageBytesAt(r.device, base, BlockAccess::kPageSize);
+        for (int slot = 1; slot <= BlockAccess::kMaxSlot; ++slot) {
+            const quint32 offset = bytes.u32(BlockAccess::kSlotTableTop - 4 * slot);
+            if (offset == 0 || offset + 16 > quint32(BlockAccess::kTrailerOffset)
+                || claimed.contains((quint64(page.key) << 16) | quint32(slot)))
+                continue;
+            const quint16 length = bytes.u16(offset);
+            if (bytes.u16(offset + 2) != slot || length < 16 || offset + length > quint32(BlockAccess::kTrailerOffset))
+                continue;
+            // The words end the content, or lie a few bytes of padding before its end.
+            const QByteArray content = bytes.bytes().mid(int(offset) + 4, length - 4);
+            const int words_at = content.lastIndexOf(words);
+            if (words_at < 0 || words_at + 12 < content.size() - 16)
+                continue;
+            if (++found > 1)
+                break;
+            rest = content.left(words_at + 12);
+        }
+    }
+    return found == 1 ? rest : QByteArray();
+}
+
 // Reads record `id` and, when its content begins with a story record,
 // scans that payload as part of the story being read. Every record is
 // followed once per story, and no more records than the document holds.
@@ -417,8 +497,30 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
                 QFile joined(path);
                 if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     return;
+                qint64 listed = 0; // the record's content, as its pieces' entries give it
+                for (const BlockInfo &piece : qAsConst(r.recordPieces))
+                    listed += piece.length;
                 BlockAccess::joinRecordPieces(r, joined, &spans);
                 r.recordPieces.clear();
+                // A record whose end was lost with a piece of a chain of
+                // split pieces (the piece whose page is gone named where the
+                // record goes on): the piece that ends the record, found by
+                // its words, ends the stretch that was lost, which is as long
+                // as the pieces' entries leave for it.
+                const qint64 size = joined.size();
+                BlockAccess::ContentSpan *last = spans.isEmpty() ? nullptr : &spans.last();
+                if (last && (last->length < 0 || last->position + last->length == size)
+                    && r.RecordClass(id) == ClassStory) {
+                    const QByteArray rest = restOfCutRecord(r, id);
+                    const qint64 lostLength =
+                        last->length < 0 ? listed - last->position - rest.size() : last->length - rest.size();
+                    if (!rest.isEmpty() && lostLength >= 0 && lostLength <= FileSize) {
+                        joined.seek(last->position);
+                        joined.write(QByteArray(int(lostLength), '\0'));
+                        joined.write(rest);
+                        last->length = lostLength;
+                    }
+                }
             }
             Holes holes;
             for (const BlockAccess::ContentSpan &span : qAsConst(spans))
@@ -528,6 +630,73 @@ bool StoryScan::resync(const Payload &p, qint64 &pos, int maxParts)
     return true;
 }
 
+// Text runs written over (their bytes do not read as text): the characters
+// they held keep their places unread, and the note names them with the
+// bytes left out.
+void noteWritten(Link &link, quint32 record, qint64 at, qint64 characters, qint64 bytes)
+{
+    link.added += qMax<qint64>(0, characters);
+    if (characters <= 0)
+        return; // what was written over held no character the part lacks
+    Gap gap;
+    gap.kind = Kind::Text;
+    gap.record = record;
+    gap.at = at;
+    gap.characters = characters;
+    gap.partly = true;
+    gap.writtenBytes = bytes;
+    g_story.gaps.append(gap);
+}
+
+// A part whose runs do not read as text whole: what holds text before and
+// after the damage is read, what lies between is named.
+void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters)
+{
+    const StoryResync::DamagedRuns d = StoryResync::damagedRuns(p.bytes(), runsAt, runsEnd, bBigEndian, characters);
+    m_text.added += d.before.size();
+    addCharacters(r, d.before);
+    const qint64 at = g_story.stored;
+    const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, characters - d.before.size() - d.after.size()),
+                                    Kind::Text);
+    padText(r, lost);
+    noteWritten(m_text, m_record, at, lost, d.damagedTo - d.damagedFrom);
+    m_text.added += d.after.size();
+    addCharacters(r, d.after);
+}
+
+// A part whose length was written over (it reaches past what the record
+// holds): the runs after its header that hold text are read, the parts
+// after the damage are found again by what they hold, and what lies
+// between is named. False when no part after it could be found.
+bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts)
+{
+    const qint64 end = p.bytes().size();
+    const qint64 runsAt = qMin<qint64>(pos + 8, end);
+    const qint64 damagedFrom = TextRuns::textRunsEnd(p.bytes(), runsAt, end, bBigEndian);
+    const StoryResync::Found found =
+        StoryResync::textAfter(p.bytes(), damagedFrom, end, bBigEndian, maxParts, true);
+    if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
+        return false;
+    QString before;
+    TextRuns::decode(p.bytes(), runsAt, quint32(damagedFrom - runsAt), bBigEndian, TextRuns::Units::Story, before);
+    m_text.added += before.size();
+    addCharacters(r, before);
+    const qint64 at = g_story.stored;
+    // What the record says it holds; a record that does not say (a story of
+    // one record) holds what its main text still lacks.
+    const qint64 held = heldCharacters(r, m_record, m_text.list, qint64(p.u32(found.wordsAt)), Kind::Text);
+    const qint64 lacking = held > 0 ? held - m_text.added - found.text.size()
+        : g_story.lengthsKnown ? qint64(TotalTextLen) - g_story.stored - found.text.size()
+                               : 0;
+    const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, lacking), Kind::Text);
+    padText(r, lost);
+    noteWritten(m_text, m_record, at, lost, qMax<qint64>(0, found.keptFrom - damagedFrom));
+    m_text.added += found.text.size();
+    addCharacters(r, found.text);
+    pos = found.wordsAt;
+    return true;
+}
+
 // The words after a chain's entries, at `pos` (unless the entries' place is
 // lost): the characters the record covers, the record before it and the one
 // it goes on in, which ends the scan.
@@ -583,20 +752,63 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         ++read;
         const quint32 partLength = p.u32(pos); // counts what follows it
         const quint32 runBytes = partLength >= 4 ? partLength - 4 : 0;
+        // In a payload read whole, a part that reaches into the words after
+        // the parts (or past them) had its length written over.
+        if (!countDamaged && p.holes.isEmpty() && p.bytes().size() >= qint64(p.length)
+            && (partLength < 4 || pos + 8 + qint64(runBytes) + 12 > p.bytes().size())
+            && resyncWritten(p, pos, int(qMin<quint32>(parts - read, 0xFFFF)))) {
+            placeLost = false;
+            break;
+        }
         // A part that claims more than the payload holds is read as far as
         // it goes.
         if (!p.inHole(pos + 8, pos + 8 + qint64(runBytes))) {
+            const qint64 runsAt = pos + 8;
+            const qint64 runsEnd = qMin<qint64>(runsAt + qint64(runBytes), p.bytes().size());
+            const qint64 characters = p.u32(pos + 4);
             QString decoded;
-            TextRuns::decode(p.bytes(), pos + 8, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &damage);
-            link.added += decoded.size();
-            addCharacters(r, decoded);
+            TextRuns::Damage partDamage;
+            TextRuns::decode(p.bytes(), runsAt, runBytes, bBigEndian, TextRuns::Units::Story, decoded, &partDamage);
+            // Runs that fill their part and hold text are the part's text
+            // (its count may be what was damaged); so are runs a damaged
+            // header type was repaired in, where they give the part's count.
+            // Anything else was written over.
+            const bool text = TextRuns::fillsWithText(p.bytes(), runsAt, runsEnd, bBigEndian);
+            const bool repaired = partDamage.repairedRuns > 0 && partDamage.unreadableRuns == 0
+                && decoded.size() == characters;
+            // A part the payload does not hold whole is read as far as it
+            // goes.
+            const bool inPayload = runsAt + qint64(runBytes) <= p.bytes().size();
+            if (text || repaired || !inPayload) {
+                damage.unreadableRuns += inPayload ? 0 : partDamage.unreadableRuns;
+                damage.repairedRuns += partDamage.repairedRuns;
+                link.added += decoded.size();
+                addCharacters(r, decoded);
+            } else {
+                readDamagedPart(p, runsAt, runsEnd, characters);
+            }
         } else {
-            // Its runs could not be read: its characters keep their places
-            // (a character takes at least one of its bytes, and the part
-            // lies in its record).
-            padPart(boundedLoss(r, m_record,
-                                qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8)),
-                                Kind::Text));
+            // Its runs reach into a stretch that could not be read: the
+            // runs before that stretch come back, and so does the end of
+            // the part after it where its runs can be told apart; only the
+            // characters in between keep their places unread (a character
+            // takes at least one of its bytes, and the part lies in its
+            // record).
+            const qint64 runsAt = pos + 8;
+            const qint64 runsEnd = qMin<qint64>(runsAt + qint64(runBytes), p.bytes().size());
+            const qint64 lostFrom = p.firstUnread(runsAt, runsEnd);
+            const QString before = StoryResync::runsBefore(p.bytes(), runsAt, lostFrom, bBigEndian);
+            const qint64 lostTo = holeEnd(p.holes, lostFrom, p.bytes().size());
+            QString after;
+            if (lostTo < runsEnd && runsAt + qint64(runBytes) <= p.bytes().size() && !p.inHole(lostTo, runsEnd))
+                StoryResync::partEnd(p.bytes(), lostTo, runsEnd, bBigEndian, after);
+            const qint64 characters =
+                qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8));
+            link.added += before.size();
+            addCharacters(r, before);
+            padPart(boundedLoss(r, m_record, qMax<qint64>(0, characters - before.size() - after.size()), Kind::Text));
+            link.added += after.size();
+            addCharacters(r, after);
             link.cut = true;
         }
         pos += 8 + qint64(runBytes);
@@ -1362,15 +1574,19 @@ void noteGaps(DocumentRebuild &r)
 {
     if (bProsStop)
         return;
-    // The frame and the page of the rebuilt document it lies on, so that the
-    // user can find the place.
-    const QString page = r.RebuiltPageOf(TextFrameName);
+    // The frame; the page of the rebuilt document where the text stood is
+    // known once the document is rebuilt (PlaceStoryNotes), so that the user
+    // can find the place.
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
-        : page.isEmpty() ? QStringLiteral("the story in frame %1").arg(TextFrameName)
-                         : QStringLiteral("the story in frame %1 on %2").arg(TextFrameName, page);
+                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+    const StoryText::Written written(TotalTextString);
     QStringList notes;
+    QList<qint64> places; // per note, the rebuilt character before its gap (-1: none)
     for (const Gap &gap : qAsConst(g_story.gaps)) {
         QString note;
+        places << (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)
+                       ? qMax<qint64>(0, written.at(gap.at) - 1)
+                       : -1);
         switch (gap.kind) {
         case Kind::Text: {
             QString where = storyPlace(gap.at);
@@ -1380,8 +1596,14 @@ void noteGaps(DocumentRebuild &r)
             const QString lost = gap.characters >= 0
                 ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
                 : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
-            note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
-                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
+            if (gap.writtenBytes >= 0)
+                note = lost + QStringLiteral(" could not be read: the text of record %1 is damaged there (%2 that do not "
+                                             "read as text were left out).")
+                                  .arg(gap.record)
+                                  .arg(counted(gap.writtenBytes, "byte", "bytes"));
+            else
+                note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
+                    + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
             if (!gap.restFound)
                 note += QStringLiteral(" Where the story's text goes on after them could not be found.");
             else if (!gap.last)
@@ -1411,13 +1633,17 @@ void noteGaps(DocumentRebuild &r)
         notes << note;
         r.WithdrawRecordReadShort(gap.record);
     }
-    if (g_story.lengthsKnown && TotalReadLen < TotalTextLen)
+    if (g_story.lengthsKnown && TotalReadLen < TotalTextLen) {
         notes << QStringLiteral("The text of %1 is shorter than the story stores: %2 of its %3 could not be read.")
                      .arg(story)
                      .arg(qint64(TotalTextLen) - TotalReadLen)
                      .arg(counted(TotalTextLen, "character", "characters"));
-    for (const QString &note : qAsConst(notes)) {
-        r.repairNotes.addOnce(RepairNote::lost("story").withRecord(g_story.record).withText(note));
+        places << -1;
+    }
+    for (int k = 0; k < notes.size(); ++k) {
+        const RepairNote note = RepairNote::lost("story").withRecord(g_story.record).withText(notes.at(k));
+        if (r.repairNotes.addOnce(note) && !TextFrameName.isEmpty() && !bForMasterPage)
+            g_pendingPlaces.append({note.text, story, TextFrameName, places.at(k)});
     }
 }
 
@@ -1556,6 +1782,7 @@ void resetState()
 {
     StoryChains::resetState();
     g_story = StoryContext();
+    g_pendingPlaces.clear();
     g_reading = 0;
     g_nestedStories.clear();
 }
@@ -1711,6 +1938,41 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
         return false;
     }
     return WriteStoryRead(id, id);
+}
+
+void DocumentRebuild::PlaceStoryNotes()
+{
+    const QList<PendingPlace> pending = g_pendingPlaces;
+    g_pendingPlaces.clear();
+    if (pending.isEmpty() || bProsStop)
+        return;
+    QList<StoryScripts::StoryPlace> places;
+    for (const PendingPlace &p : pending)
+        places.append({p.frame, p.character});
+    // InDesign writes the answers into the work folder.
+    const QString answers = Platform::workFile(QStringLiteral("StoryPlaces.txt"));
+    QFile::remove(answers);
+    CreateJSXFile(StoryScripts::storyPlacesScript(Platform::inDesignPath(answers), places));
+    QFile file(answers);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    // One line per place answered: its number, the frame, the page.
+    const QList<QByteArray> lines = file.read(qint64(pending.size()) * 512).split('\n');
+    file.close();
+    QFile::remove(answers);
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        bool numbered = false, paged = false;
+        const int k = fields.size() == 3 ? fields.at(0).toInt(&numbered) : -1;
+        const int page = fields.size() == 3 ? fields.at(2).toInt(&paged) : 0;
+        const QString frame = fields.size() == 3 ? QString::fromUtf8(fields.at(1)) : QString();
+        if (!numbered || !paged || k < 0 || k >= pending.size() || page < 1 || frame.isEmpty())
+            continue;
+        const PendingPlace &p = pending.at(k);
+        QString now = p.note;
+        now.replace(p.named, QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page));
+        repairNotes.retell(p.note, now);
+    }
 }
 
 void DocumentRebuild::ResetStoryRunState()

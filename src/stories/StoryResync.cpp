@@ -43,13 +43,71 @@ bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian
     const quint32 characters = in.u32(pos + 4);
     if (partLength < 6 || characters == 0 || qint64(partLength) + 4 > end - pos)
         return false;
+    if (!TextRuns::fillsWithText(bytes, pos + 8, pos + 4 + qint64(partLength), bigEndian))
+        return false;
     QString decoded;
-    TextRuns::Damage damage;
-    TextRuns::decode(bytes, pos + 8, partLength - 4, bigEndian, TextRuns::Units::Story, decoded, &damage);
-    return damage.repairedRuns == 0 && damage.unreadableRuns == 0 && quint32(decoded.size()) == characters;
+    TextRuns::decode(bytes, pos + 8, partLength - 4, bigEndian, TextRuns::Units::Story, decoded);
+    return quint32(decoded.size()) == characters;
 }
 
-Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts)
+DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian, qint64 characters)
+{
+    DamagedRuns out;
+    end = qMin<qint64>(end, bytes.size());
+    pos = qBound<qint64>(0, pos, end);
+    out.damagedFrom = TextRuns::textRunsEnd(bytes, pos, end, bigEndian);
+    out.damagedTo = end;
+    TextRuns::decode(bytes, pos, quint32(out.damagedFrom - pos), bigEndian, TextRuns::Units::Story, out.before);
+    // Every start after the damage is tried once; each try walks runs
+    // until one does not hold text, which damage makes early.
+    qint64 budget = kDecodeBudget;
+    for (qint64 s = out.damagedFrom + 1; s + 2 <= end && budget > 0; ++s) {
+        budget -= 64;
+        if (!TextRuns::fillsWithText(bytes, s, end, bigEndian))
+            continue;
+        QString after;
+        TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, after);
+        if (characters >= 0 && out.before.size() + after.size() > characters)
+            continue;
+        out.after = after;
+        out.damagedTo = s;
+        break;
+    }
+    return out;
+}
+
+QString runsBefore(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian)
+{
+    QString out;
+    end = qMin<qint64>(end, bytes.size());
+    if (pos < 0 || end <= pos)
+        return out;
+    // A run cut at `end` gives the characters before it (TextRuns cuts a run
+    // at the end of the bytes it is given).
+    TextRuns::decode(bytes, pos, quint32(end - pos), bigEndian, TextRuns::Units::Story, out);
+    return out;
+}
+
+bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out)
+{
+    end = qMin<qint64>(end, bytes.size());
+    if (from < 0 || end <= from)
+        return false;
+    const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qint64 s = from; s <= end; ++s) {
+        if (TextRuns::fills(bytes, s, end, bigEndian)) {
+            for (qint64 i = from; i < s; ++i)
+                out += QChar(ushort(raw[i]));
+            TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, out);
+            return true;
+        }
+        if (s < end && !textByte(raw[s]))
+            return false;
+    }
+    return false;
+}
+
+Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts, bool written)
 {
     Found out;
     end = qMin<qint64>(end, bytes.size());
@@ -75,19 +133,20 @@ Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian
         out.found = true;
         out.parts = parts;
         out.wordsAt = pos;
-        // The end of the part before them: 8-bit text whose header was lost,
-        // then whole runs up to q. The shortest stretch of such text that
-        // the runs after it fill exactly; none when nothing fits.
-        const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
-        for (qint64 s = from; s <= q; ++s) {
-            if (TextRuns::fills(bytes, s, q, bigEndian)) {
-                for (qint64 i = from; i < s; ++i)
-                    out.text += QChar(ushort(raw[i]));
-                TextRuns::decode(bytes, s, quint32(q - s), bigEndian, TextRuns::Units::Story, out.text);
-                break;
+        // The end of the part before them; none when nothing fits.
+        out.keptFrom = q;
+        if (!written) {
+            if (partEnd(bytes, from, q, bigEndian, out.text))
+                out.keptFrom = from;
+        } else {
+            const DamagedRuns tail = damagedRuns(bytes, from, q, bigEndian, -1);
+            if (tail.damagedFrom == q) {
+                out.text += tail.before; // nothing was written over: every run holds text
+                out.keptFrom = from;
+            } else {
+                out.text += tail.after;
+                out.keptFrom = tail.damagedTo;
             }
-            if (s < q && !textByte(raw[s]))
-                break;
         }
         out.tailCharacters = out.text.size();
         for (qint64 at = q; at < pos; at += 4 + qint64(in.u32(at)))

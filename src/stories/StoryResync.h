@@ -21,6 +21,7 @@ struct Found {
     qint64 wordsAt = -1;   // where the words after the last part begin
     int parts = 0;         // the whole parts found
     qint64 tailCharacters = 0; // of the text, those of the end of the part before them
+    qint64 keptFrom = -1;      // the first byte of what the text was read from
 };
 
 // Whether the bytes at `pos` (before `end`) hold one whole text part: its
@@ -28,10 +29,42 @@ struct Found {
 // to exactly that many characters with no damage.
 bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian);
 
+// The characters of the runs from `pos` up to `end`, where the bytes that
+// could be read stop: every run before it, and of a run that reaches past it
+// the characters before it.
+QString runsBefore(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian);
+
+// The end of a part whose start could not be read, from `from` (the first
+// byte after what could not be read) up to `end`, where the part ends: 8-bit
+// text whose run header was lost, then whole runs up to `end`; the shortest
+// such stretch that the runs after it fill exactly. False, with nothing
+// added, where no stretch fits (what follows may be the middle of a UTF-16
+// run, or damage): nothing is taken for text then.
+bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out);
+
+// A part whose runs do not all hold text (bytes written over some of them,
+// a run header that does not parse, a run that reaches past its part): the
+// runs from its start that hold text, then, from the first header after
+// the damage from which runs that hold text fill the rest of the part, those
+// runs. What lies between is damage: it is named, never read as text.
+// `characters` (the part's own count, -1 when it is not known) bounds what
+// the two may hold together.
+struct DamagedRuns {
+    QString before;         // the characters before the damage
+    QString after;          // and after it
+    qint64 damagedFrom = 0; // the first byte of the damage
+    qint64 damagedTo = 0;   // the first byte of the runs after it (the part's end when none)
+};
+DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian, qint64 characters);
+
 // Searches `bytes` from `from` (the first byte after what could not be read)
 // up to `end` for the parts of a story-text record, at most `maxParts` of
 // them; the words after them must lie before `end`. Bounded: the first part
 // is looked for within a window after `from`, and every part is read once.
-Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts);
+// `written`: the stretch before the parts was written over, not lost:
+// what lies before them is kept only as runs that hold text from a header on
+// (no 8-bit text whose header is not known), since where that stretch ends
+// is not known.
+Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts, bool written = false);
 
 } // namespace StoryResync

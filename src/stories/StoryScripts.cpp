@@ -268,6 +268,29 @@ void writeAttributes(Script &s, const Paragraphformating &run, const ColourTail 
 
 } // namespace
 
+QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &places)
+{
+    Script s(header(Binding::Tight));
+    s << "var myAnswers=File(\"" << str(answerFile) << "\");\n"
+      << "myAnswers.open(\"w\");\n";
+    s.endGroup();
+    for (int k = 0; k < places.size(); ++k) {
+        const StoryPlace &place = places.at(k);
+        s << "try{\n"
+          << "var myTextFrame=" << raw(frameByName(place.frame)) << ";\n";
+        if (place.character >= 0)
+            s << "var myHolder=myTextFrame.parentStory.characters.item(" << dec(place.character)
+              << ").parentTextFrames[0];\n";
+        else
+            s << "var myHolder=myTextFrame;\n";
+        s << "myAnswers.writeln(\"" << dec(k) << "\\t\"+myHolder.name+\"\\t\"+(myHolder.parentPage.documentOffset+1));\n"
+          << "}catch(myError){}\n";
+        s.endGroup();
+    }
+    s << "myAnswers.close();\n";
+    return s.text();
+}
+
 QString contentsScript(const Frame &frame, const QString &text)
 {
     Script s(header(Binding::Tight));

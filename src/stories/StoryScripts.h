@@ -34,6 +34,19 @@ Frame currentFrame();
 // cannot be written, which leaves its lines out.
 using ColourTail = std::function<QString(const Paragraphformating::color &)>;
 
+// Where a place in a rebuilt story is: the script asks, for each place,
+// the text frame that holds the story's character `character` (the frame
+// named `frame` itself when -1) and the page that frame lies on, and writes
+// one line per place answered to `answerFile` (a path as InDesign names
+// it): the place's number, a tab, the frame's name, a tab and the page's
+// place in the document counted from 1. A place InDesign cannot answer (the
+// character overset, the frame gone) writes no line.
+struct StoryPlace {
+    QString frame;
+    qint64 character = -1;
+};
+QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &places);
+
 // The contents script: header, place-gun reset, frame lookup, and
 // "myTextFrame.contents =\"<text>\"\n;".
 QString contentsScript(const Frame &frame, const QString &text);

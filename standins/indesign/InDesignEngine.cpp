@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJSEngine>
@@ -22,6 +22,8 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <ctime>
+#include <pthread.h>
 #include <climits>
 #include <deque>
 #include <functional>
@@ -116,6 +118,24 @@ bool Host::storyOverset(const QString &storyJson) const
     return PageRenderer::storyOverset(QJsonDocument::fromJson(storyJson.toUtf8()).object());
 }
 
+QString Host::oversetGoOn(int serial, bool restart, const QString &framesJson, const QString &blocksJson,
+                          bool moreBlocks)
+{
+    if (restart || !m_oversetCheck) {
+        if (!restart)
+            return QStringLiteral("lost");
+        m_oversetCheck.reset(new PageRenderer::OversetCheck);
+        m_oversetSerial = serial;
+    } else if (serial != m_oversetSerial) {
+        return QStringLiteral("lost");
+    }
+    using Result = PageRenderer::OversetCheck::Result;
+    const Result r = m_oversetCheck->goOn(QJsonDocument::fromJson(framesJson.toUtf8()).array(),
+                                          QJsonDocument::fromJson(blocksJson.toUtf8()).array(), moreBlocks);
+    return r == Result::Overset ? QStringLiteral("overset") : r == Result::Fits ? QStringLiteral("fits")
+                                                                                : QStringLiteral("more");
+}
+
 QString Host::schema() const
 {
     return QString::fromUtf8(inDesignSchemaJson());
@@ -205,18 +225,32 @@ void loadRuntime(QJSEngine &engine)
     qWarning("InDesign stand-in: runtime failed: %s (%s, line %d)", qPrintable(r.toString()), file, fileLine);
 }
 
+// The CPU time a thread has used, in nanoseconds, read through its clock
+// (0 when the clock cannot be read).
+qint64 cpuNanoseconds(clockid_t clock)
+{
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return 0;
+    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
 // One dedicated thread for every script: the engine is made and used there.
 class EngineThread : public QThread {
 public:
     using Job = std::function<void(QJSEngine &)>;
 
-    // Runs job on this thread and waits for it. A job that has run for
-    // timeoutMs (counted from its start, 0: no limit) is interrupted.
-    void submitAndWait(Job job, int timeoutMs)
+    // Runs job on this thread and waits for it. A job that has used
+    // cpuLimitMs of the engine thread's CPU time (0: no limit) is
+    // interrupted: only a script that never ends gets there, whatever the
+    // load of the machine, for a thread that waits for its turn on a busy
+    // machine uses no CPU time. Returns true when the job was cut off so.
+    bool submitAndWait(Job job, int cpuLimitMs)
     {
         struct State {
             bool started = false;
             bool done = false;
+            qint64 cpuStart = 0; // the engine thread's CPU time when the job began
         };
         auto state = std::make_shared<State>();
         QMutexLocker lock(&m_lock);
@@ -225,6 +259,7 @@ public:
         m_jobs.push_back([job, state, this](QJSEngine &e) {
             {
                 QMutexLocker l(&m_lock);
+                state->cpuStart = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
                 state->started = true;
                 m_done.wakeAll();
             }
@@ -234,28 +269,28 @@ public:
             m_done.wakeAll();
         });
         m_wake.wakeAll();
-        QElapsedTimer running;
         bool interrupted = false;
+        const qint64 limitNs = qint64(cpuLimitMs) * 1000000LL;
         while (!state->done) {
-            if (!state->started || timeoutMs <= 0 || interrupted) {
+            if (!state->started || cpuLimitMs <= 0 || interrupted || !m_hasCpuClock) {
                 m_done.wait(&m_lock);
-                if (state->started && !running.isValid())
-                    running.start();
                 continue;
             }
-            if (!running.isValid())
-                running.start();
-            const qint64 left = timeoutMs - running.elapsed();
-            if (left > 0) {
-                m_done.wait(&m_lock, static_cast<unsigned long>(left));
+            // Looked at a few times a second: the limit is generous, and a
+            // script that ends wakes the wait at once.
+            const qint64 used = cpuNanoseconds(m_cpuClock) - state->cpuStart;
+            if (used < limitNs) {
+                const qint64 leftMs = (limitNs - used) / 1000000LL + 1;
+                m_done.wait(&m_lock, static_cast<unsigned long>(qBound<qint64>(1, leftMs, 100)));
                 continue;
             }
             if (m_engine) {
-                // Runaway script: cut it off as osascript's wait would.
+                // Runaway script: cut it off.
                 m_engine->setInterrupted(true);
                 interrupted = true;
             }
         }
+        return interrupted;
     }
 
     void stop()
@@ -283,6 +318,7 @@ protected:
         {
             QMutexLocker lock(&m_lock);
             m_engine = &engine;
+            m_hasCpuClock = pthread_getcpuclockid(pthread_self(), &m_cpuClock) == 0;
         }
         for (;;) {
             Job job;
@@ -309,11 +345,17 @@ private:
     std::deque<Job> m_jobs;
     QJSEngine *m_engine = nullptr;
     bool m_stopping = false;
+    // The engine thread's CPU-time clock, readable from the waiting thread.
+    clockid_t m_cpuClock{};
+    bool m_hasCpuClock = false;
 };
 
 QMutex g_threadLock;
 EngineThread *g_thread = nullptr;
-int g_timeoutMs = 30000;
+// How much CPU time one script may use. InDesign itself runs a script for as
+// long as it takes; only one that never ends must not hold the run forever,
+// so the limit is far beyond what the longest real script takes here.
+int g_cpuLimitMs = kDefaultScriptCpuLimitMs;
 
 void stopThread()
 {
@@ -340,10 +382,17 @@ EngineThread &thread()
     return *g_thread;
 }
 
-int timeoutMs()
+int cpuLimitMs()
 {
     QMutexLocker lock(&g_threadLock);
-    return g_timeoutMs;
+    return g_cpuLimitMs;
+}
+
+// The message of a script cut off by the limit: which limit it ran past.
+QString cutOffMessage(int limitMs)
+{
+    return QStringLiteral("The script ran past %1 seconds of CPU time and was stopped.")
+        .arg(QString::number(limitMs / 1000.0, 'g', 6));
 }
 
 // The line of the error inside the script file: the engine's stack names
@@ -416,7 +465,8 @@ Outcome runScript(const QString &scriptText, const QString &fileName)
     // wrapper shares the first line, so line numbers stay those of the file.
     const QString program = QStringLiteral("(function () {") + withoutDirectives(scriptText) +
                             QStringLiteral("\n}).call(this);");
-    thread().submitAndWait([&](QJSEngine &engine) {
+    const int limitMs = cpuLimitMs();
+    const bool cutOff = thread().submitAndWait([&](QJSEngine &engine) {
         o.ran = true;
         engine.globalObject().property(QStringLiteral("__vkBeginScript")).call({QJSValue(fileName)});
         const QJSValue r = engine.evaluate(program, fileName, 1);
@@ -429,13 +479,18 @@ Outcome runScript(const QString &scriptText, const QString &fileName)
             o.line = errorLine(r, fileName);
         } else if (engine.isInterrupted()) {
             o.ok = false;
-            o.error = QStringLiteral("The script was cut off after the wait ended.");
         } else {
             o.ok = true;
         }
-        if (engine.isInterrupted() && o.error.isEmpty())
-            o.error = QStringLiteral("The script was cut off after the wait ended.");
-    }, timeoutMs());
+    }, limitMs);
+    // The engine's own word for an interruption is a bare "Interrupted":
+    // the journal and the log say which limit the script ran past.
+    if (cutOff) {
+        o.ok = false;
+        o.error = cutOffMessage(limitMs);
+    } else if (!o.ok && o.error.isEmpty()) {
+        o.error = QStringLiteral("The script was stopped: the InDesign stand-in was shut down.");
+    }
     return o;
 }
 
@@ -458,10 +513,10 @@ void resetEngine()
     evaluateInRuntime(QStringLiteral("__vk.reset(), ''"));
 }
 
-void setTimeoutMs(int ms)
+void setCpuLimitMs(int ms)
 {
     QMutexLocker lock(&g_threadLock);
-    g_timeoutMs = ms;
+    g_cpuLimitMs = ms;
 }
 
 } // namespace InDesign

@@ -3,10 +3,13 @@
 // JavaScript engine and the journal. A QJSEngine may only be used on the
 // thread that made it, so callers hand jobs over and wait for them.
 #include "InDesignStandIn.h"
+#include "indesign/TextFlow.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+
+#include <memory>
 
 namespace StandIn {
 namespace InDesign {
@@ -39,10 +42,21 @@ public:
     // Whether the story described (one story of the page images, see
     // TextFlow.h) holds text its frames do not show.
     Q_INVOKABLE bool storyOverset(const QString &storyJson) const;
+    // The same for the one story whose thread a script grows (see
+    // TextFlow.h, OversetCheck): check `serial` goes on with the frames and
+    // blocks given (JSON arrays), or starts afresh under that serial when
+    // `restart`. Answers "overset", "fits", "more" (give further blocks) or
+    // "lost" (the check of that serial is gone: restart it).
+    Q_INVOKABLE QString oversetGoOn(int serial, bool restart, const QString &framesJson, const QString &blocksJson,
+                                    bool moreBlocks);
     Q_INVOKABLE QString schema() const;
     // InDesign is hidden (System Events set its process invisible): it shows
     // no window, so a script finds no active window.
     Q_INVOKABLE bool hidden() const;
+
+private:
+    std::unique_ptr<PageRenderer::OversetCheck> m_oversetCheck;
+    int m_oversetSerial = -1;
 };
 
 // Runs fn on the engine thread and waits for it.
@@ -57,7 +71,9 @@ QString evaluateInRuntime(const QString &expression); // a runtime call whose re
 void resetEngine(); // also shows InDesign again
 // Hides InDesign (the System Events hide) or shows it.
 void setHidden(bool hidden);
-void setTimeoutMs(int ms);
+// How much of the engine thread's CPU time one script may use before it is
+// interrupted and recorded as failed (0: no limit).
+void setCpuLimitMs(int ms);
 
 } // namespace InDesign
 } // namespace StandIn

@@ -203,13 +203,30 @@ std::shared_ptr<QTextLayout> layoutOf(const QJsonObject &para, const QString &pa
 
 class Flower {
 public:
-    Flower(const QStringList &installed, StoryFlows::Flow &out) : m_installed(installed), m_out(out) {}
+    // record: keep what each frame draws (the page images); an overset check
+    // keeps nothing but where the flow stands.
+    Flower(const QStringList &installed, StoryFlows::Flow &out, bool record = true)
+        : m_installed(installed), m_out(out), m_record(record)
+    {
+    }
 
     // Lays the story out; false when part of it is overset.
     bool flow(const QJsonObject &story)
     {
-        const QJsonArray frames = story.value(QStringLiteral("frames")).toArray();
-        m_out.frames.resize(size_t(std::min(frames.size(), kMaxSlots)));
+        addFrames(story.value(QStringLiteral("frames")).toArray());
+        Cursor at;
+        for (const QJsonValue &b : story.value(QStringLiteral("blocks")).toArray())
+            if (!block(b.toObject(), at))
+                return false; // the rest is overset
+        return true;
+    }
+
+    // The text areas of further frames of the thread, after those there are.
+    void addFrames(const QJsonArray &frames)
+    {
+        const int first = int(m_out.frames.size());
+        if (m_record)
+            m_out.frames.resize(size_t(std::min(first + frames.size(), kMaxSlots)));
         for (int k = 0; k < frames.size() && int(m_slots.size()) < kMaxSlots; ++k) {
             const QJsonObject f = frames.at(k).toObject();
             const double width = measure(f.value(QStringLiteral("width")), 0, 0);
@@ -220,21 +237,26 @@ public:
             if (column < 1)
                 columns = 1, column = width;
             for (int c = 0; c < columns; ++c)
-                m_slots.push_back({k, c * (column + gutter), column, height, f.value(QStringLiteral("page")).toString()});
+                m_slots.push_back({m_frames + k, c * (column + gutter), column, height,
+                                   f.value(QStringLiteral("page")).toString()});
         }
-        Cursor at;
-        for (const QJsonValue &b : story.value(QStringLiteral("blocks")).toArray()) {
-            const QJsonObject block = b.toObject();
-            const bool fits = block.contains(QStringLiteral("table")) ? table(block.value(QStringLiteral("table")).toObject(), at)
-                                                                      : paragraph(block, at);
-            if (!fits)
-                return false; // the rest is overset
-        }
-        return true;
+        m_frames += frames.size();
+    }
+
+    // Lays one block (a paragraph or a table) out from the cursor on; false
+    // once it is overset.
+    bool block(const QJsonObject &b, Cursor &at)
+    {
+        return b.contains(QStringLiteral("table")) ? table(b.value(QStringLiteral("table")).toObject(), at)
+                                                   : paragraph(b, at);
     }
 
 private:
-    void put(const Slot &s, Op op) { m_out.frames[size_t(s.frame)].push_back(std::move(op)); }
+    void put(const Slot &s, Op op)
+    {
+        if (m_record)
+            m_out.frames[size_t(s.frame)].push_back(std::move(op));
+    }
 
     // Lays one paragraph out from the cursor on; false once it is overset.
     bool paragraph(const QJsonObject &para, Cursor &at)
@@ -407,7 +429,9 @@ private:
 
     const QStringList &m_installed;
     StoryFlows::Flow &m_out;
+    bool m_record;
     std::vector<Slot> m_slots;
+    int m_frames = 0; // frames given so far
 };
 
 } // namespace
@@ -417,7 +441,53 @@ StoryFlows::StoryFlows(const QJsonObject &stories) : m_stories(stories), m_famil
 bool storyOverset(const QJsonObject &story)
 {
     StoryFlows::Flow flow;
-    return !Flower(QFontDatabase().families(), flow).flow(story);
+    return !Flower(QFontDatabase().families(), flow, false).flow(story);
+}
+
+// Where the flow of one story stands: the blocks laid out so far, the
+// cursor after them, and the block that did not fit with the cursor before
+// it, from where the flow goes on when frames are added.
+struct OversetCheck::State {
+    QStringList families = QFontDatabase().families();
+    StoryFlows::Flow unused;
+    Flower flower{families, unused, false};
+    std::vector<QJsonObject> blocks;
+    size_t next = 0; // the first block not yet laid out
+    Cursor at;
+    bool overset = false; // blocks[next] did not fit; at is the cursor before it
+};
+
+OversetCheck::OversetCheck() = default;
+OversetCheck::~OversetCheck() = default;
+
+void OversetCheck::restart()
+{
+    m_state.reset(new State);
+}
+
+OversetCheck::Result OversetCheck::goOn(const QJsonArray &frames, const QJsonArray &blocks, bool moreBlocks)
+{
+    if (!m_state)
+        restart();
+    State &s = *m_state;
+    if (!frames.isEmpty()) {
+        s.flower.addFrames(frames);
+        s.overset = false; // the block that did not fit is tried again, from where it began
+    }
+    for (const QJsonValue &b : blocks)
+        s.blocks.push_back(b.toObject());
+    if (s.overset)
+        return Result::Overset;
+    while (s.next < s.blocks.size()) {
+        Cursor before = s.at;
+        if (!s.flower.block(s.blocks[s.next], s.at)) {
+            s.at = before;
+            s.overset = true;
+            return Result::Overset;
+        }
+        ++s.next;
+    }
+    return moreBlocks ? Result::NeedsBlocks : Result::Fits;
 }
 
 StoryFlows::~StoryFlows() = default;

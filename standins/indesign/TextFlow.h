@@ -19,6 +19,7 @@
 // table: { "columnWidths": [pt or null], "rowHeights": [pt or null],
 //          "cells": [ { "row", "column", "rows", "columns", "paragraphs": [ paragraph ] } ] }
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointF>
 #include <QString>
@@ -56,6 +57,29 @@ private:
 // frames show: what does not fit in them is overset, as the page images lay
 // it out.
 bool storyOverset(const QJsonObject &story);
+
+// The same answer for a story whose thread grows, frame after frame, as a
+// script that adds frames while the text overflows asks it: each frame
+// added lays out only what flows into it, from the block that did not fit
+// on; the blocks are handed over as far as they are needed. The caller
+// restarts it whenever anything but the thread's end changed.
+class OversetCheck {
+public:
+    enum class Result { Overset, Fits, NeedsBlocks };
+    OversetCheck();
+    ~OversetCheck();
+    OversetCheck(const OversetCheck &) = delete;
+    OversetCheck &operator=(const OversetCheck &) = delete;
+
+    void restart();
+    // Frames added at the thread's end and blocks after those given so far;
+    // moreBlocks: the story holds blocks not given yet.
+    Result goOn(const QJsonArray &frames, const QJsonArray &blocks, bool moreBlocks);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace PageRenderer
 } // namespace StandIn

@@ -314,9 +314,9 @@ TEST(BlockAccess, MultiPieceRecordsAreJoinedInTheirNumberedOrder)
         {"middle page missing keeps the places", 0x50,
          [](ReadRecords &r) {
              for (BlockInfo &bi : r.blockInfoTable)
-                 if (bi.recordId == 0x50 && bi.length == 204) bi.pageKey = 0xDEAD;
+                 if (bi.recordId == 0x50 && bi.length == 200) bi.pageKey = 0xDEAD;
          },
-         p1 + QByteArray(204, '\0') + p3},
+         p1 + QByteArray(200, '\0') + p3},
         {"a whole-page piece", 0x51, [](ReadRecords &) {}, p1 + whole},
         {"a split piece brings its continuation", 0x52, [](ReadRecords &) {}, s1 + s2},
         {"listed last first, joined by their numbers", 0x50, listedBackwards(3, 2, 1), p1 + p2 + p3},
@@ -363,7 +363,7 @@ TEST(BlockAccess, APieceThatCannotBeReadIsToldWhereItWasAndNamed)
         {"nothing damaged", 0x51, nullptr, {}},
         {"a slotted piece whose page is gone", 0x50,
          [](QByteArray &doc, const B &b) { B::putU32(doc, b.layout().pieces[0x50][1].infoEntry + 12, 0xDEAD); },
-         {{100, 204}}},
+         {{100, 200}}},
         {"a whole page zeroed", 0x51,
          [](QByteArray &doc, const B &b) {
              doc.replace(int(B::pageStart(b.layout().pieces[0x51][1].page)), B::PageSize, QByteArray(B::PageSize, '\0'));

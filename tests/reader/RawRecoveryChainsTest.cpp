@@ -31,6 +31,15 @@ Piece alone()
     return Piece();
 }
 
+// A record cut short: its words could not be read, only the list it names.
+Piece cut(quint32 id, quint32 list = 0x40)
+{
+    Piece p;
+    p.id = id;
+    p.listOfCut = list;
+    return p;
+}
+
 // Records 0x52, 0x50, 0x55, 0x51 in chain order: ids do not ascend.
 const QVector<Entry> kList{{0x52, 10}, {0x50, 20}, {0x55, 30}, {0x51, 40}};
 const QVector<quint32> kChain{0x52, 0x50, 0x55, 0x51};
@@ -101,6 +110,16 @@ TEST(RawRecoveryChainsTest, ChainsAreJoinedInTheirOrderAndGapsTold)
         {"an older copy of a record is a story of its own", {at(0), at(1), at(1)}, true, false, "0 1 gap(55,51:70) | 2"},
         {"two chains", {at(0), chained(0x60, 0, 0x61, 0x41), at(1), chained(0x61, 0x60, 0, 0x41)}, false, false,
          "0 2 gap(55+) | 1 3"},
+        // One record's story found twice (the record and a copy on a page):
+        // both say they begin the chain, and neither goes on in the other.
+        {"a second start of a chain is a story of its own", {chained(0x70, 0, 0, 0x41), chained(0, 0, 0, 0x41)}, false,
+         false, "0 | 1"},
+        {"a second start with the chain's records after the first",
+         {chained(0x60, 0, 0x61, 0x41), chained(0, 0, 0, 0x41), chained(0x61, 0x60, 0, 0x41)}, false, false, "0 2 | 1"},
+        {"a record cut short takes its place in the list", {at(0), at(2), at(3), cut(0x50)}, true, false, "0 3 1 2"},
+        {"a record cut short the list does not name", {at(0), at(1), at(2), at(3), cut(0x77)}, true, false,
+         "0 1 2 3 | 4"},
+        {"a record cut short without its list", {at(0), at(2), cut(0x50)}, false, false, "0 gap(50) 1 gap(51+) | 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +130,35 @@ TEST(RawRecoveryChainsTest, ChainsAreJoinedInTheirOrderAndGapsTold)
         if (c.listOnAPage)
             found << QVector<Entry>{{0x99, 1}} << kList;
         EXPECT_EQ(shape(RawRecoveryChains::stories(c.pieces, lists, found)).toStdString(), std::string(c.want));
+    }
+}
+
+// A chain whose list is known by no id takes, among the lists found on pages,
+// the one that names most of its records and their neighbours, the first of
+// them on a tie; an id that very many lists name (none of them the chain's
+// own by it) weighs for none.
+TEST(RawRecoveryChainsTest, AChainTakesTheListFoundThatNamesMostOfIt)
+{
+    QVector<Entry> doubled = kList; // the same records, with other counts of characters
+    for (Entry &e : doubled)
+        e.characters *= 2;
+    const QVector<Entry> oneOfIt{{0x50, 1}, {0x77, 1}};
+    const QVector<Entry> otherChain{{0x60, 5}, {0x61, 5}};
+    const QVector<Entry> sharedId{{0x55, 9}, {0x78, 9}};
+    const struct {
+        const char *what;
+        QVector<QVector<Entry>> found;
+        const char *want;
+    } cases[] = {
+        {"the list naming most of it, found after one naming less", {otherChain, oneOfIt, kList}, "2 1 gap(55:30) 0"},
+        {"the first of two naming as much", {doubled, kList}, "2 1 gap(55:60) 0"},
+        {"an id many lists name", QVector<QVector<Entry>>(70, sharedId) << kList, "2 1 gap(55:30) 0"},
+        {"no list naming it: its records' own words", {otherChain}, "2 1 gap(55+) 0"},
+    };
+    const QVector<Piece> pieces{at(3, false), at(1, false), at(0, false)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shape(RawRecoveryChains::stories(pieces, {}, c.found)).toStdString(), std::string(c.want));
     }
 }
 
@@ -134,4 +182,17 @@ TEST(RawRecoveryChainsTest, GapsAreWordedByWhatIsKnown)
         many.records << id;
     EXPECT_EQ(RawRecoveryChains::gapWording(many), QStringLiteral("7 characters (records 1, 2, 3, 4, 5 and 2 more)"));
     EXPECT_EQ(RawRecoveryChains::gapWording(Gap()), QStringLiteral("a part of it"));
+}
+
+// A story split off its chain as another version of one of its records is
+// marked as such: raw recovery salvages it only where its text is not the
+// chain's own.
+TEST(RawRecoveryChainsTest, AnotherVersionOfARecordIsMarkedACopy)
+{
+    const QVector<Story> two = RawRecoveryChains::stories(
+        {chained(0x70, 0, 0, 0x41), chained(0, 0, 0, 0x41), chained(0x71, 0, 0, 0x42)}, {}, {});
+    ASSERT_EQ(two.size(), 3);
+    EXPECT_FALSE(two.at(0).copy);
+    EXPECT_TRUE(two.at(1).copy);
+    EXPECT_FALSE(two.at(2).copy);
 }

@@ -369,8 +369,8 @@ TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
     DocumentBuilder::setTrailer(doc, second.page, 0, 0);
     const Salvage s = recover(doc);
     ASSERT_EQ(s.placedFiles.size(), 1);
-    // The missing piece keeps its place: its length (with the block header) in zeros.
-    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2404, '\0'));
+    // The missing piece keeps its place: its length in zeros.
+    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, '\0'));
 }
 
 TEST_F(RawRecoveryTest, FirstDataPageWithAKeyWins)
@@ -883,5 +883,199 @@ TEST_F(RawRecoveryTest, ACutThroughAPageKeepsTheStoriesBeforeItOnThatPage)
                       c.cutNote)
                 << notes.toStdString();
         }
+    }
+}
+
+// A record longer than a page found on the pages alone keeps its rest, a
+// block of the length it lacks, among other blocks of that length that are
+// no rest of it and come first: the one whose bytes complete the record is
+// taken, and the others stay what they are.
+TEST_F(RawRecoveryTest, AWholePageStoryFindsItsRestAmongBlocksOfItsLength)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray text = QByteArray("a spatial plan ").repeated(290);
+        const QList<DocumentBuilder::TextRecord> chain{{0x50, text, DocumentBuilder::Shape::WholePageAndRest}};
+        const int rest = b.textRecordContent(0x40, chain, 0).size() - 3952;
+        for (quint32 id = 0x60; id < 0x66; ++id)
+            b.record(id, 0x0501, DocumentBuilder::filler(rest, char('A' + id % 7)));
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+            doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                        QByteArray(DocumentBuilder::PageSize, '\0'));
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QString::fromLatin1(text)});
+    }
+}
+
+// A story record stored in pieces whose first piece is lost (its page
+// damaged, or past the end of a file cut short) still has its text in the
+// pieces that follow: from the first run that reads on in order, with the end
+// of the run the piece began in. It comes back as a story of its own, and the
+// notes say it lacks its beginning, whether a table leads to the pieces or the
+// pages alone show them (a whole page and a block that begins no record).
+TEST_F(RawRecoveryTest, TheLaterPiecesOfARecordWhoseFirstIsLostGiveTheirText)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 8200; ++i)
+        text += "word" + QByteArray::number(i) + ' ';
+    const QList<DocumentBuilder::TextRecord> chain{{0x50, text}};
+    // Where character c of part p lies in the record's content.
+    auto at = [](int part, int character) {
+        return 8 + 10 + part * (8 + 1000 + 4 * 2) + 8 + (character / 255) * 2 + 2 + character;
+    };
+    const struct {
+        const char *what;
+        bool tablesLost;
+        const char *note;
+    } cases[] = {
+        {"the tables lead to the pieces", false, "salvaged without part of its text"},
+        {"the pages alone show them", true, "is the later part of a story record whose beginning was not found"},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            const QByteArray record = b.textRecordContent(0x40, chain, 0);
+            // A head of 2300 characters, a whole page, and the rest, too long
+            // together for one page.
+            const int head = at(2, 300);
+            b.multiPieceRecord(0x50, ClassStory, {record.left(head), record.mid(head, 3952), record.mid(head + 3952)});
+            QByteArray doc = b.build();
+            const int lostPage = b.layout().pieces[0x50].first().page;
+            ASSERT_NE(lostPage, b.layout().pieces[0x50].last().page);
+            QList<int> zeroed{lostPage};
+            if (c.tablesLost)
+                zeroed += b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+            for (const int page : zeroed)
+                doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s).join(QString()), QString::fromLatin1(text.mid(2300)));
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+        }
+    }
+}
+
+// A record of a long story's chain whose first piece is lost still has its
+// place in the chain: the chain's list, which the other records lead to,
+// names it. Its text comes back there, after a paragraph break (its start is
+// lost), not as a story of its own.
+TEST_F(RawRecoveryTest, APieceOfAChainWhoseStartIsLostComesBackInItsPlace)
+{
+    using Shape = DocumentBuilder::Shape;
+    const QByteArray pageOfText = QByteArray("a spatial plan ").repeated(290);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey established a compreh", Shape::Slotted, true},
+            {0x50, "ensive " + pageOfText, Shape::WholePageAndRest, true},
+            {0x55, "plan for the whole coast and its waters.", Shape::Slotted, true},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        // The middle record's first piece, a whole page, is lost.
+        const int lost = b.layout().pieces[0x50].first().page;
+        doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+
+        const Salvage s = recover(doc);
+        const QStringList got = contentsOf(s);
+        ASSERT_EQ(got.size(), 1) << got.join('|').toStdString();
+        const QString story = got.first();
+        EXPECT_TRUE(story.startsWith(QStringLiteral("The survey established a compreh\\r"))) << story.toStdString();
+        EXPECT_TRUE(story.endsWith(QStringLiteral("a spatial plan plan for the whole coast and its waters.")))
+            << story.toStdString();
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QLatin1String("salvaged without part of its text"))) << notes.toStdString();
+    }
+}
+
+// An older copy of the block table, which the file keeps beside the current
+// one, lists a record the document has deleted since; no record table names
+// it, as the older copies of the record table are overwritten. Where the
+// last save's index is whole, that is no missing page of the record table:
+// the record is salvaged as an older copy, and only where the document does
+// not hold its text.
+TEST_F(RawRecoveryTest, ARecordOnlyAnOlderBlockTableListsIsNoMissingPageOfTheRecordTable)
+{
+    const struct {
+        const char *what;
+        QByteArray deleted; // the deleted record's text
+        QStringList back;
+        QStringList notes;
+    } cases[] = {
+        {"its text is gone from the document", "Words deleted since",
+         {QStringLiteral("Words the document holds"), QStringLiteral("Words deleted since")},
+         {QStringLiteral("The story \"Words deleted since\" was salvaged from an older copy of the document's block "
+                         "table: the document as last saved no longer holds it.")}},
+        {"its text is the document's", "Words the document holds", {QStringLiteral("Words the document holds")}, {}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Words the document holds"}));
+            b.record(0x30, ClassStory, storyContent(b, {c.deleted}));
+            QByteArray doc = b.build();
+            // The older copy of the block table, at the file's end, where no
+            // index lists it; then the current tables forget the last record.
+            for (const int page : b.layout().blockInfoTablePages)
+                doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+            const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x30u);
+            DocumentBuilder::putU64(doc, ids, idCount - 1);
+            const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+            const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x30u);
+            DocumentBuilder::putU32(doc, infos, infoCount - 1);
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), c.back);
+            QStringList notes = s.notes;
+            notes.removeLast(); // what raw recovery brings back, and what not
+            EXPECT_EQ(notes, c.notes);
+        }
+    }
+}
+
+// Records of one long story that raw recovery reads short: the story is
+// named once among those salvaged without part of their text.
+TEST_F(RawRecoveryTest, AStoryWithTwoRecordsReadShortIsCountedOnce)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey began ", DocumentBuilder::Shape::Slotted, false},
+            {0x50, "along the coast ", DocumentBuilder::Shape::Slotted, false},
+            {0x55, "and went inland.", DocumentBuilder::Shape::Slotted, false},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        // Each record with a piece of its own page, which is gone.
+        const QByteArray gone(3000, 'z');
+        for (int i = 0; i < chain.size(); ++i)
+            b.multiPieceRecord(chain.at(i).id, ClassStory,
+                               i == 1 ? QList<QByteArray>{b.textRecordContent(0x40, chain, i)}
+                                      : QList<QByteArray>{b.textRecordContent(0x40, chain, i), gone});
+        QByteArray doc = b.build();
+        for (const quint32 id : {0x52u, 0x55u}) {
+            const int page = b.layout().pieces[id].last().page;
+            doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                        QByteArray(DocumentBuilder::PageSize, '\0'));
+        }
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("The survey began \\ralong the coast \\rand went inland.")});
+        EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
+                  QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that "
+                              "are missing or damaged (\"The survey began along the coast and went inland.\")."})
+            << s.notes.join('\n').toStdString();
     }
 }

@@ -1,5 +1,6 @@
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
+#include "support/DocumentBuilder.h"
 
 #include <QList>
 #include <QVector>
@@ -133,4 +134,59 @@ TEST(RawRecoveryText, OnlyLineBreaksAndQuotesMakeNoPage)
     EXPECT_FALSE(RawRecoveryText::worthAPage(QString()));
     EXPECT_FALSE(RawRecoveryText::worthAPage(QStringLiteral("\r\n\"\r")));
     EXPECT_TRUE(RawRecoveryText::worthAPage(QStringLiteral("\r.")));
+}
+
+// The later pieces of a story record whose first piece is lost begin inside a
+// run: their text is read from the first run that reads on in order to the
+// piece's end, with the end of the run they began in before it; a piece that
+// could not be read (zeros) parts the text; bytes that are no runs of text
+// give none.
+TEST(RawRecoveryTextTest, TextOfAPieceThatContinuesARecord)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 2600; ++i)
+        text += "word" + QByteArray::number(i) + ' ';
+    const QList<DocumentBuilder::TextRecord> chain{{0x50, text}};
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        const DocumentBuilder b(order);
+        const QByteArray record = b.textRecordContent(0x40, chain, 0);
+        const bool big = order == DocumentBuilder::Order::Big;
+        // Where the record's parts and runs lie: its text record's header,
+        // then per part of 1000 characters a header of 8 bytes and runs of
+        // 255 characters with headers of 2.
+        auto at = [](int part, int character) {
+            return 8 + 10 + part * (8 + 1000 + 4 * 2) + 8 + (character / 255) * 2 + 2 + character;
+        };
+        const struct {
+            const char *what;
+            int from;
+            int to;
+            int firstCharacter; // of the text: where the piece's text begins
+        } cases[] = {
+            {"inside a run", at(0, 100), record.size(), 100},
+            {"inside a later part's header", at(1, 0) - 5, record.size(), 1000},
+            {"inside a run of a later part", at(1, 600), record.size(), 1600},
+            {"at a run's header", at(0, 255) - 2, record.size(), 255},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString got = RawRecoveryText::continuedText(record.mid(c.from, c.to - c.from), big);
+            EXPECT_EQ(got, QString::fromLatin1(text.mid(c.firstCharacter)));
+        }
+        // Two pieces, the one between them unreadable.
+        const QByteArray apart = record.mid(at(0, 600), at(1, 300) - at(0, 600)) + QByteArray(300, '\0')
+            + record.mid(at(1, 600));
+        EXPECT_EQ(RawRecoveryText::continuedText(apart, big),
+                  QString::fromLatin1(text.mid(600, 700)) + '\r' + QString::fromLatin1(text.mid(1600)));
+        // A piece inside one part, with no part's header to show its runs are
+        // a story's: bytes of text read as runs too.
+        EXPECT_EQ(RawRecoveryText::continuedText(record.mid(at(0, 100), 800), big), QString());
+        // No runs of text.
+        EXPECT_EQ(RawRecoveryText::continuedText(DocumentBuilder::filler(3000, 'A'), big), QString());
+        QByteArray noise(3000, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        EXPECT_EQ(RawRecoveryText::continuedText(noise, big), QString());
+    }
 }

@@ -5,6 +5,7 @@
 #include "RecoveryThread.h"
 #include "HideDOCThread.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 #include "support/CorpusTest.h"
@@ -202,11 +203,47 @@ TEST_F(RunReport, ARefusedExportIsAFailedPreviewNotLostContent)
     const std::string all = log.join('\n').toStdString();
     const int status = log.indexOf(QStringLiteral("Status: No preview could be generated."));
     ASSERT_GE(status, 0) << all;
-    const int why = indexOf(log, QStringLiteral("InDesign could not save or export the rebuilt document: "));
+    const int why = indexOf(log, QStringLiteral("The preview pages could not be exported: "));
     ASSERT_GE(why, 0) << all;
     EXPECT_LT(why, status);
     EXPECT_EQ(indexOf(log, QStringLiteral("InDesign refused")), -1) << all;
     EXPECT_FALSE(log.contains(LossLine)) << all;
+}
+
+// An export that writes the page images and is refused after them (cut off
+// by the stand-in's limit when the pages took long to draw, say) made no
+// preview InDesign stands by: the run ends on no preview, after the reason,
+// never on "successfully", in a preview run and in raw recovery alike.
+TEST_F(RunReport, AnExportRefusedAfterItsPagesIsAFailedPreviewWithItsReason)
+{
+    SKIP_WITHOUT_CORPUS();
+    const struct {
+        const char *name;
+        RepairRun::Mode mode;
+    } cases[] = {{"preview", RepairRun::Mode::Preview}, {"raw recovery", RepairRun::Mode::Raw}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::resetAll();
+        const RepairRun::Outcome o = run(c.mode, FourPages, QString(), [](const QString &script) {
+            // The reopened document's export, the last word of a run's preview.
+            if (!script.contains(QLatin1String("app.open(")))
+                return script;
+            QString s = script;
+            return s.replace(QStringLiteral("app.scriptPreferences.userInteractionLevel=1699311169;"),
+                             QStringLiteral("throw Error('The script ran past 120 seconds of CPU time and was stopped.');"));
+        });
+        const QStringList log = o.logTexts();
+        const std::string all = log.join('\n').toStdString();
+        EXPECT_FALSE(Platform::jpegFiles(strTempPath).isEmpty()) << "the export wrote its pages before it was refused";
+        const int status = log.indexOf(QStringLiteral("Status: No preview could be generated."));
+        ASSERT_GE(status, 0) << all;
+        const int why = log.indexOf(QStringLiteral("The preview pages could not be exported: The script ran past 120 "
+                                                   "seconds of CPU time and was stopped."));
+        ASSERT_GE(why, 0) << all;
+        EXPECT_LT(why, status);
+        EXPECT_EQ(indexOf(log, QStringLiteral("Status: Preview generated successfully.")), -1) << all;
+        EXPECT_NE(o.result(), QStringLiteral("FilePreview")) << all;
+    }
 }
 
 // A folder outside the stand-in's root, shared as the window shares the one

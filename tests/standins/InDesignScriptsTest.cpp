@@ -23,7 +23,7 @@ protected:
         QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
         StandIn::resetAll();
     }
-    void TearDown() override { StandIn::setScriptTimeoutMs(30000); }
+    void TearDown() override { StandIn::setScriptCpuLimitMs(StandIn::kDefaultScriptCpuLimitMs); }
 
     // Runs a script and returns whether InDesign completed it.
     bool run(const QString &script)
@@ -166,6 +166,8 @@ TEST_F(InDesignScripts, ReopensASavedDocumentWithItsTextAndFormatting)
         "if (f.parentStory.characters.item(8).pointSize != 24) throw new Error('style size');\n"
         "if (f.parentStory.paragraphs.item(0).justification != Justification.CENTER_ALIGN) throw new Error('just');\n"
         "if (f.parentStory.paragraphs.item(1).pointSize != 12) throw new Error('second paragraph');\n"
+        // Text without formatting of its own is one run, as before the save.
+        "if (f.parentStory.textStyleRanges.length != 3) throw new Error('runs: ' + f.parentStory.textStyleRanges.length);\n"
         "if (f.fillColor.name != 'Brick') throw new Error('fill');\n"
         "if (myDocument.pages.length != 2) throw new Error('pages');\n"
         "if (myDocument.masterSpreads.item('A-Master').namePrefix != 'A') throw new Error('master');\n"
@@ -482,12 +484,19 @@ TEST_F(InDesignScripts, UpperLayersAreDrawnOverLowerOnesWhateverTheOrderOfMaking
     EXPECT_LT(qGray(QImage(root(QStringLiteral("/Applications/Inddtmp/1.jpg"))).pixel(200, 200)), 30);
 }
 
-TEST_F(InDesignScripts, ARunawayScriptIsCutOffAndTheNextRuns)
+// A script that never ends is cut off once it has used the CPU time one
+// script may have, whether or not it catches what stops it, and the error
+// says which limit it ran past, never a bare "Interrupted"; the next runs.
+TEST_F(InDesignScripts, ARunawayScriptIsCutOffByItsCpuTimeAndTheNextRuns)
 {
-    StandIn::setScriptTimeoutMs(300);
-    EXPECT_FALSE(run(QStringLiteral("#target indesign\nwhile (true) {}\n")));
-    EXPECT_FALSE(lastEntry().ok);
-    EXPECT_TRUE(run(QStringLiteral("#target indesign\napp.documents.add();\n")));
+    StandIn::setScriptCpuLimitMs(300);
+    for (const char *loop : {"while (true) {}\n", "while (true) { try { while (true) {} } catch (e) {} }\n"}) {
+        SCOPED_TRACE(loop);
+        EXPECT_FALSE(run(QStringLiteral("#target indesign\n") + QLatin1String(loop)));
+        EXPECT_FALSE(lastEntry().ok);
+        EXPECT_EQ(lastEntry().error, QStringLiteral("The script ran past 0.3 seconds of CPU time and was stopped."));
+        EXPECT_TRUE(run(QStringLiteral("#target indesign\napp.documents.add();\n")));
+    }
 }
 
 TEST_F(InDesignScripts, JournalIsReadWhileScriptsRunOnAnotherThread)

@@ -182,3 +182,36 @@ TEST_F(SpreadModel, ItemsStandOnThePageTheyLieOn)
     };
     StandInJudge::Judge{prelude}(cases);
 }
+
+// A document's own lists of page items (textFrames, rectangles, ...) are
+// gathered again after every change: each case reads them, changes the
+// document one way and reads them again.
+TEST_F(SpreadModel, ADocumentsPageItemListsFollowEveryChange)
+{
+    const QString prelude = QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "d.pages.add();\n"
+        "var a = d.pages[0].textFrames.add({geometricBounds: [0, 0, 50, 50]});\n"
+        "var b = d.pages[1].textFrames.add({geometricBounds: [0, 0, 50, 50]});\n"
+        "var r = d.pages[1].rectangles.add({geometricBounds: [60, 0, 90, 50]});\n"
+        "function expect(frames, rectangles) {\n"
+        " if (d.textFrames.length !== frames || d.rectangles.length !== rectangles || d.pageItems.length !== frames + rectangles)\n"
+        "  throw Error(d.textFrames.length + ' frames, ' + d.rectangles.length + ' rectangles, ' + d.pageItems.length + ' items');\n"
+        "}\n"
+        "expect(2, 1);\n");
+    const StandInJudge::Line cases[] = {
+        {"a frame added", "d.pages[1].textFrames.add(); expect(3, 1);", true},
+        {"a frame removed", "d.textFrames[0].remove(); expect(1, 1);", true},
+        {"a text frame made a graphic frame", "b.contentType = ContentType.GRAPHIC_TYPE; expect(1, 2);", true},
+        {"a rectangle made a text frame", "r.contentType = ContentType.TEXT_TYPE; expect(3, 0);", true},
+        {"a frame duplicated", "a.duplicate(); expect(3, 1);", true},
+        {"two items grouped",
+         "d.groups.add([b, r]); if (d.groups.length !== 1 || d.pageItems.length !== 2 || d.textFrames.length !== 1) "
+         "throw Error(d.groups.length + ' groups, ' + d.pageItems.length + ' items');", true},
+        {"a page and its items removed", "d.pages[1].remove(); expect(1, 0);", true},
+        {"a frame moved to the other page", "a.move(d.pages[1]); expect(2, 1); if (d.textFrames[1] !== a && d.textFrames[0] !== a) throw Error('moved');", true},
+        {"a frame made in the middle of reading the list",
+         "var n = d.textFrames.length; d.textFrames.add(); if (d.textFrames.length !== n + 1) throw Error('added'); expect(3, 1);", true},
+    };
+    StandInJudge::Judge{prelude}(cases);
+}

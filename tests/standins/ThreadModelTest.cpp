@@ -92,3 +92,56 @@ TEST_F(ThreadModel, OversetTextIsWhatTheFramesDoNotShow)
     };
     StandInJudge::Judge{prelude}(cases);
 }
+
+// A script that grows a thread while its text overflows asks after every
+// frame it adds; the stand-in goes on from where the flow stood. Whatever
+// changed in between (more text, smaller type, a style, a taller or wider
+// earlier frame, columns, a frame taken out of the thread), the answer is the
+// one a layout of the whole story from scratch gives (forced here by asking
+// about another story in between: the check goes on for one story only).
+TEST_F(ThreadModel, OversetOfAGrowingThreadIsWhatALayoutFromScratchSays)
+{
+    const QString prelude = QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "var words = []; for (var i = 0; i < 900; i++) words.push(i % 37 == 36 ? 'end' + i + '.\\r' : 'word' + i);\n"
+        "var first = d.pages[0].textFrames.add({geometricBounds: [0, 0, 150, 250]});\n"
+        "first.contents = words.join(' ');\n"
+        "var style = d.paragraphStyles.add({name: 'Body', pointSize: 12});\n"
+        "first.parentStory.appliedParagraphStyle = style;\n"
+        "var other = d.pages[0].textFrames.add({geometricBounds: [160, 0, 200, 250], contents: 'Another story'});\n"
+        "var thread = [first];\n"
+        "function last() { return thread[thread.length - 1]; }\n"
+        "function check() {\n"
+        " var going = last().overflows;\n"
+        " other.overflows;\n"
+        " var fresh = last().overflows;\n"
+        " if (going !== fresh) throw Error('frame ' + thread.length + ': ' + going + ', from scratch ' + fresh);\n"
+        " return going;\n"
+        "}\n"
+        "function grow(times) {\n"
+        " for (var k = 0; k < times && check(); k++) {\n"
+        "  var f = d.pages.add().textFrames.add({geometricBounds: [0, 0, 150, 250]});\n"
+        "  last().nextTextFrame = f;\n"
+        "  thread.push(f);\n"
+        " }\n"
+        " check();\n"
+        "}\n");
+    // Each change turns the answer over at the first question after it.
+    const Case cases[] = {
+        {"frames added until all is shown", "grow(200); if (last().overflows) throw Error('still overset');", true},
+        {"all shown, then more text",
+         "grow(200); first.parentStory.insertionPoints[-1].contents = words.join(' '); grow(200);", true},
+        {"all shown, then larger type", "grow(200); first.parentStory.pointSize = 30; grow(200);", true},
+        {"all shown, then larger type in the style", "grow(200); style.pointSize = 30; grow(200);", true},
+        {"all shown, then an earlier frame set in three columns",
+         "grow(200); thread[1].textFramePreferences.textColumnCount = 3; grow(200);", true},
+        {"all shown, then the thread cut after its second frame",
+         "grow(200); thread[1].nextTextFrame = NothingEnum.NOTHING; thread.length = 2; grow(200);", true},
+        {"overset, then much smaller type", "grow(2); first.parentStory.pointSize = 2; grow(200);", true},
+        {"overset, then an earlier frame made much taller",
+         "grow(2); thread[1].geometricBounds = [0, 0, 5000, 250]; grow(200);", true},
+    };
+    StandInJudge::Judge{prelude}(cases);
+}

@@ -7,11 +7,13 @@
 #include "StoryTestFixture.h"
 
 #include "InDesignStandIn.h"
+#include "platform/Paths.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +101,16 @@ protected:
         StandIn::resetAll();
         StoryFixture::TearDown();
     }
+
+    // What the layout made before the story is read (called once the
+    // reader is made).
+    std::function<void()> laidOut;
+    void readerMade() override
+    {
+        StoryFixture::readerMade();
+        if (laidOut)
+            laidOut();
+    }
 };
 VK_BOTH_BYTE_ORDERS(LongStory);
 
@@ -156,9 +168,10 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          [&](QByteArray &doc, const DocumentBuilder &b) { zeroPage(doc, piece(b, 42, 0).page); }, 0,
          "2900 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
          "42, text record 2 of 3, lies"},
-        // The whole page holds the first three parts and part of the fourth;
-        // the fourth and fifth, and the words that name the next record, are
-        // in the rest.
+        // The whole page holds the first three parts and 870 characters of
+        // the fourth; the rest holds the fourth's last 130, the fifth and the
+        // words that name the next record. The fourth's characters on the
+        // whole page come back: only what the rest held is lost.
         {"the slotted rest zeroed where it lies",
          {41, 42, 43}, Shape::WholePageAndRest, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
@@ -166,15 +179,18 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
              doc.replace(int(DocumentBuilder::pageStart(rest.page) + rest.blockOffset), rest.length,
                          QByteArray(rest.length, '\0'));
          },
-         3000,
-         "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, right after the words \"...b0490 b0491 b0492 b0493 b0494 b0495 b0496 b0497 b0498 b0499\", could not be read: part of "
+         3870,
+         "330 characters of the story in frame Spread2TxtFrame5, after character 5070, right after the words \"...b0635 b0636 b0637 b0638 b0639 b0640 b0641 b0642 b0643 b0644\", could not be read: part of "
          "record 42, text record 2 of 3, lies"},
-        {"the slotted rest on a page that is gone",
+        // The rest's entry names a page that is gone, but its block is
+        // where it was: no entry claims it, and its words (the record's
+        // characters, the records before and after it) say whose end it is.
+        {"the slotted rest's entry naming a page that is gone",
          {41, 42, 43}, Shape::WholePageAndRest, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
              DocumentBuilder::putU32(doc, piece(b, 42, 1).infoEntry + 12, 0xFFFF);
          },
-         3000, "1200 characters of the story in frame Spread2TxtFrame5, after character 4200, right after the words \"...b0490 b0491 b0492 b0493 b0494 b0495 b0496 b0497 b0498 b0499\", could not be read: part"},
+         4200, nullptr},
         {"record ids that descend, the middle one on a page that is gone",
          {90, 70, 50}, Shape::Slotted, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
@@ -283,4 +299,114 @@ TEST_P(LongStory, ObjectsAnchoredAfterALostRecordOfTheirChainKeepTheirPlaces)
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
     }
+}
+
+// Three text records of one story, each stored as a whole page, a slotted
+// piece and a whole page for its rest, the three slotted pieces on one data
+// page, which is zeroed: what each record held before and after its piece on
+// that page comes back, the parts of a record cut there included, and each
+// record's note names exactly the characters that page held of it.
+TEST_P(LongStory, ASlottedPageThatHeldTheMiddleOfSeveralRecordsCostsOnlyWhatItHeld)
+{
+    // The story begins in a slotted record of its own, where the walk of
+    // the page item meets it.
+    const QList<DocumentBuilder::TextRecord> records = {{40, words('z', 600), Shape::Slotted},
+                                                        {41, words('a', 7100), Shape::AroundSlottedPiece},
+                                                        {42, words('b', 7100), Shape::AroundSlottedPiece},
+                                                        {43, words('c', 7100), Shape::AroundSlottedPiece}};
+    qint32 total = 0;
+    for (const auto &record : records)
+        total += record.text.size();
+    // The text lengths, the list and the first record fill a data page
+    // (with records nothing reads), so that the slotted pieces go to one
+    // of their own.
+    b.record(Lengths, 0x27E, story(textLengths({{quint32(total), StoryObject}})));
+    b.record(90, 0x9999, QByteArray(2496, 'x'));
+    b.record(91, 0x9999, QByteArray(300, 'x'));
+    b.longStoryText(List, StoryObject, records);
+    damage = [&](QByteArray &doc) {
+        const int page = b.layout().pieces.value(41).at(1).page;
+        for (quint32 id : {42u, 43u})
+            ASSERT_EQ(b.layout().pieces.value(id).at(1).page, page);
+        for (quint32 id : {Lengths, List, 40u})
+            ASSERT_NE(b.layout().pieces.value(id).at(0).page, page);
+        zeroPage(doc, page);
+    };
+    open();
+    damage = nullptr;
+    readRecord(Lengths);
+    readRecord(40);
+
+    // The characters whose bytes lay in the zeroed piece: the builder's
+    // records hold parts of 1000 characters in runs of 255, one byte each.
+    const auto offsetOf = [](int k) {
+        return 18 + (k / 1000) * 1016 + 8 + ((k % 1000) / 255) * 257 + 2 + (k % 1000) % 255;
+    };
+    QString expected;
+    QStringList notes;
+    qint64 before = 0;
+    for (const auto &record : records) {
+        if (record.shape == Shape::Slotted) {
+            expected += QString::fromLatin1(record.text);
+            before += record.text.size();
+            continue;
+        }
+        int lost = 0, firstLost = -1;
+        for (int k = 0; k < record.text.size(); ++k) {
+            const int at = offsetOf(k);
+            if (at >= 3952 && at < 3952 + DocumentBuilder::MiddlePieceLength) {
+                ++lost;
+                if (firstLost < 0)
+                    firstLost = k;
+                continue;
+            }
+            expected += QLatin1Char(record.text.at(k));
+        }
+        ASSERT_GT(lost, 0);
+        ASSERT_LT(lost, DocumentBuilder::MiddlePieceLength);
+        notes << QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5, after character %2,")
+                     .arg(lost)
+                     .arg(before + firstLost);
+        before += record.text.size();
+    }
+    const QStringList written = reader().repairNotes.texts();
+    EXPECT_EQ(written.size(), 3) << written.join(QLatin1Char('\n')).toStdString();
+    for (const QString &note : qAsConst(notes))
+        EXPECT_EQ(written.filter(note).size(), 1) << note.toStdString() << "\n"
+                                                  << written.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(scripts.join(QString()).contains(QStringLiteral("myTextFrame.contents =\"") + expected + "\""));
+    reader().ResetStoryRunState();
+}
+
+// The note on a gap names the page where the gap's text stood as the
+// rebuilt document numbers its pages: the frame's spread was made third
+// (its pages counted 3 then) and then moved to the front of the document,
+// as the spread order does; InDesign is asked once every page is in its
+// place.
+TEST_P(LongStory, AGapNoteNamesThePageOfTheRebuiltDocumentInItsOrder)
+{
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    startStandIn();
+    // Where the layout made the frame: the third page, before the spreads
+    // moved.
+    laidOut = [this] {
+        reader().rebuiltSpreadPages.insert(2, qMakePair(3, 1));
+        reader().rebuiltFramePages.insert(QStringLiteral("Spread2TxtFrame5"), qMakePair(3, 3));
+    };
+    Damage c{"a record the list names that the document does not hold", {41, 77, 43}, Shape::Slotted, false,
+             nullptr, 0, nullptr};
+    readLongStory(c);
+    ASSERT_TRUE(StandIn::runExtendScript(
+        QStringLiteral("var d = app.activeDocument; d.spreads.item(2).move(LocationOptions.AT_BEGINNING, d);\n")));
+    reader().PlaceStoryNotes();
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("600 characters of the story in frame Spread2TxtFrame5 on page 1 of the "
+                                          "rebuilt document, after character 1200"))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
 }

@@ -280,7 +280,9 @@ TEST_P(StoryReader, HostileCountsStayInsideThePayload)
     const Case cases[] = {
         {"part count past the payload", u32(0x202) + zeros(4) + u16(0xFFFF) + part(2, latin1("ok")), QStringLiteral("ok")},
         {"part length past the payload", u32(0x202) + zeros(4) + u16(1) + u32(0xFFFFFFF0u) + u32(2) + latin1("ok"), QStringLiteral("ok")},
-        {"run longer than its part", storyText({u32(8) + u32(9) + runHeader(200, 0x7F) + "ok" + latin1("zz")}), QStringLiteral("ok")},
+        // A run that claims more than its part holds is damage: nothing of
+        // it is taken for text.
+        {"run longer than its part", storyText({u32(8) + u32(9) + runHeader(200, 0x7F) + "ok" + latin1("zz")}), QString()},
         {"text length beyond the text", textLengths({{0xFFFFFFFFu, 1}}) + storyText({part(2, latin1("ok"))}), QStringLiteral("ok")},
         {"entry counts past the payload", u32(0x209) + zeros(4) + u16(0xFFFF) + u32(0xFFFFFFFFu) + u32(0x2A4) + zeros(4) + u16(0xFFFF), QString()},
     };
@@ -531,4 +533,84 @@ TEST_P(AnchoredStory, AGroupMemberOnAPageThatIsGoneIsNamed)
         TotalAfterLen = 0;
     }
     damage = nullptr;
+}
+
+// Bytes written over the middle of a story's text (as a damaged disk or a
+// bad copy leaves them): what they cover is never written into the story as
+// text. The runs before and after them that hold text come back, the parts
+// after a part whose length they covered are found again, and a note names
+// the characters lost with their place.
+TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
+{
+    // Three parts of four runs of 100 characters each (words that tell
+    // where they stand); a part is 8 + 4 * 102 bytes.
+    QList<QByteArray> runs;
+    for (int i = 0; i < 12; ++i) {
+        QByteArray text;
+        for (int w = 0; text.size() < 100; ++w)
+            text += char('a' + i) + QByteArray::number(w).rightJustified(3, '0') + ' ';
+        runs << text.left(100);
+    }
+    QList<QByteArray> parts;
+    for (int k = 0; k < 3; ++k)
+        parts << part(400, latin1(runs[4 * k]) + latin1(runs[4 * k + 1]) + latin1(runs[4 * k + 2]) + latin1(runs[4 * k + 3]));
+    const QByteArray lengths = textLengths({{1200, 41}});
+    // Where part k begins in the record's content (tag and size, the
+    // lengths, the text's tag, 4 bytes, its count).
+    const auto partAt = [&](int k) { return 8 + lengths.size() + 10 + k * 416; };
+    struct Case {
+        const char *what;
+        int from, length;    // the bytes written over, in the record's content
+        QList<int> kept;     // the runs that come back
+        QStringList notes;
+    };
+    const Case cases[] = {
+        // From the middle of run 5's text into run 6's: run 5 (its text
+        // partly written over) and run 6 (its header) are lost.
+        {"inside the runs of one part", partAt(1) + 8 + 102 + 50, 150, {0, 1, 2, 3, 4, 7, 8, 9, 10, 11},
+         {"200 characters of the story in frame Spread2TxtFrame5, after character 500, right after the words "
+          "\"...e008 e009 e010 e011 e012 e013 e014 e015 e016 e017 e018 e019\", could not be read: the text of "
+          "record 41 is damaged there (204 bytes that do not read as text were left out). The rest of the story "
+          "came back."}},
+        // The end of part 0's last run and the length and count of part 1:
+        // part 1's runs after the damage, and part 2, are found again.
+        {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 5, 6, 7, 8, 9, 10, 11},
+         {"100 characters of the story in frame Spread2TxtFrame5, after character 300, right after the words "
+          "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
+          "record 41 is damaged there (102 bytes that do not read as text were left out).",
+          "100 characters of the story in frame Spread2TxtFrame5, after character 400, right after the words "
+          "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
+          "record 41 is damaged there (102 bytes that do not read as text were left out)."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(41, ClassStoryRecord, story(lengths + storyText(parts)));
+        damage = [&](QByteArray &doc) {
+            const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+            const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
+            quint32 seed = 0x2545F491u;
+            for (int i = 0; i < c.length; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                doc[int(content + c.from + i)] = char(seed >> 24);
+            }
+            // Bytes no text holds where the damage begins and ends.
+            doc[int(content + c.from)] = char(0x85);
+            doc[int(content + c.from + c.length - 1)] = char(0x85);
+        };
+        readStory({41});
+        damage = nullptr;
+        QString text;
+        for (int k : c.kept)
+            text += QString::fromLatin1(runs[k]);
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + text + QStringLiteral("\"\n;"));
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.size(), c.notes.size()) << notes.join(QLatin1Char('\n')).toStdString();
+        for (const QString &note : c.notes)
+            EXPECT_EQ(notes.filter(note).size(), 1) << note.toStdString() << "\n" << notes.join(QLatin1Char('\n')).toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
 }

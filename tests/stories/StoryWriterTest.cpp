@@ -1,12 +1,15 @@
 #include "stories/StoryScripts.h"
 
 #include "InDesignStandIn.h"
+#include "platform/Paths.h"
 #include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
 #include "run/RunReset.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -312,5 +315,31 @@ TEST_F(StoryWriter, ARunAfterAParagraphStoredWithReturnAndLineFeedStaysWithinThe
     EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("start")).toInt(), 8);
     EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("end")).toInt(), 18);
     EXPECT_TRUE(QJsonDocument(runs.at(1).toObject()).toJson().contains("Strong"));
+    StandIn::resetAll();
+}
+
+// The places of a story's notes, as InDesign answers them: the frame that
+// holds a character and the place of its page in the document, or the
+// frame itself; a frame that does not exist and a character past the
+// story's end are not answered, and the places after them still are.
+TEST(StoryScripts, StoryPlacesAreAnsweredFromTheRebuiltDocument)
+{
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
+        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5'; f.contents = 'Harbour lights';\n"
+        "d.spreads.item(2).move(LocationOptions.AFTER, d.spreads.item(0));\n")));
+    const QString answers = Platform::workFile(QStringLiteral("places.txt"));
+    const QString script = StoryScripts::storyPlacesScript(
+        Platform::inDesignPath(answers),
+        {{QStringLiteral("Spread2TxtFrame5"), 3}, {QStringLiteral("Spread9TxtFrame1"), -1},
+         {QStringLiteral("Spread2TxtFrame5"), 400}, {QStringLiteral("Spread2TxtFrame5"), -1}});
+    QString error;
+    ASSERT_TRUE(StandIn::runExtendScript(script, &error)) << error.toStdString();
+    QFile file(answers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("0\tSpread2TxtFrame5\t2\n3\tSpread2TxtFrame5\t2\n"));
     StandIn::resetAll();
 }

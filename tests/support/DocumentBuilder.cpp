@@ -184,6 +184,13 @@ DocumentBuilder &DocumentBuilder::longStoryText(quint32 listId, quint32 storyId,
             Q_ASSERT(content.size() > 3952 && content.size() - 3952 <= MaxSlottedContent);
             multiPieceRecord(records.at(i).id, ClassTextRecord, {content.left(3952), content.mid(3952)});
             break;
+        case Shape::AroundSlottedPiece:
+            Q_ASSERT(content.size() - 3952 - MiddlePieceLength >= 2501
+                     && content.size() - 3952 - MiddlePieceLength <= 3952);
+            multiPieceRecord(records.at(i).id, ClassTextRecord,
+                             {content.left(3952), content.mid(3952, MiddlePieceLength),
+                              content.mid(3952 + MiddlePieceLength)});
+            break;
         }
     }
     return *this;
@@ -375,7 +382,12 @@ QByteArray DocumentBuilder::build()
             p.continuationSlot = next.slot;
             p.chainPages = chainPages;
             placed << p;
-            infos << Info{r.id, p.length, p.slot, p.key};
+            // As real documents list a split block: by the content of all
+            // its pieces.
+            int content = 0;
+            for (const QByteArray &part : r.parts)
+                content += part.size();
+            infos << Info{r.id, quint16(qMin(content, 0xFFFF)), p.slot, p.key};
             break;
         }
         case Kind::Multi:
@@ -392,7 +404,9 @@ QByteArray DocumentBuilder::build()
                     QByteArray block = QByteArray(4, '\0') + part;
                     Piece p = placeBlock(pageFor(block.size(), false), block);
                     placed << p;
-                    infos << Info{r.id, p.length, p.slot, p.key};
+                    // As real documents list a piece of a record stored in
+                    // several: by the length of its content.
+                    infos << Info{r.id, quint16(part.size()), p.slot, p.key};
                 }
             }
             break;

@@ -100,7 +100,13 @@ public:
         Slotted,          // one slotted block (content up to 2496 bytes)
         WholePage,        // one whole-page block (content of 2501..3952 bytes)
         WholePageAndRest, // two pieces: a whole page (3952 bytes) and a slotted rest
+        // three pieces: a whole page (3952 bytes), a slotted piece of
+        // MiddlePieceLength bytes and a whole page for the rest (2501..3952
+        // bytes): the slotted pieces of records built one after the other
+        // share one data page, each record going on on pages of its own
+        AroundSlottedPiece,
     };
+    static constexpr int MiddlePieceLength = 700;
     struct TextRecord {
         quint32 id = 0;
         QByteArray text; // Latin-1 characters, one byte each

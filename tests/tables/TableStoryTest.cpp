@@ -449,7 +449,10 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
         {"the story text's count of parts", false, 40, mainRun - 10, QByteArray(2, '\0'), whole, 1, both,
          "its count of text parts reads 0; 2 parts were read from what follows it"},
         {"a cell run's type and count, which no run type explains", false, 40, cellRun,
-         bigEndian() ? QByteArray("\x00\x03", 2) : QByteArray("\x03\x00", 2), whole, 1, {}, "1 text run could not be read; the text after it may be lost"},
+         bigEndian() ? QByteArray("\x00\x03", 2) : QByteArray("\x03\x00", 2), whole, 1, {},
+         "4 characters of the story in frame Spread2TxtFrame5, after character 0 of the texts of its notes, footnotes "
+         "and table cells, right after the words \"ab c\", could not be read: the text of record 40 is damaged there "
+         "(6 bytes that do not read as text were left out)."},
         // A record the walk cannot step over before the story: the story is
         // lost, and the note says so.
         {"the size of a record before the story", true, 40, 4, u32(0xFFFFFFF0u), QString(), 0, {},

@@ -23,6 +23,7 @@ function makeCollection(owner, key, collCls) {
 }
 
 function insertInto(list, n, atFront) {
+    ++MODEL_EDITS;
     if (atFront)
         list.unshift(n);
     else
@@ -31,6 +32,7 @@ function insertInto(list, n, atFront) {
 }
 
 function removeNode(n) {
+    ++MODEL_EDITS;
     if (n.list) {
         var i = n.list.indexOf(n);
         if (i >= 0)
@@ -191,14 +193,26 @@ function collectionGet(c, key) {
         return function () {
             var args = Array.prototype.slice.call(arguments);
             checkArguments(c, key, args);
-            return own(c, args);
+            ++MODEL_EDITS;
+            try {
+                return own(c, args);
+            } finally {
+                ++MODEL_EDITS;
+            }
         };
     var fn = Object.prototype.hasOwnProperty.call(COLLECTION_METHODS, key) ? COLLECTION_METHODS[key] : null;
     if (fn && (info(c.cls).methods[key] || key === 'toString' || key === 'toSource'))
         return function () {
             var args = Array.prototype.slice.call(arguments);
             checkArguments(c, key, args);
-            return fn(c, args);
+            if (key !== 'add')
+                return fn(c, args);
+            ++MODEL_EDITS;
+            try {
+                return fn(c, args);
+            } finally {
+                ++MODEL_EDITS;
+            }
         };
     if (info(c.cls).methods[key])
         return function () { return callMethod(c, key, Array.prototype.slice.call(arguments)); };

@@ -80,12 +80,19 @@ function pageItemCollection(key) {
             };
         }
         if (owner.cls === 'Document') {
+            // Gathered from every spread once, and again only after the
+            // model changed: a script that walks a document's frames by index
+            // asks for the list at every step.
+            var gathered = null;
             return {
                 list: function () {
+                    if (gathered && gathered.edits === MODEL_EDITS)
+                        return gathered.list;
                     var out = [];
                     owner.spreadList.forEach(function (s) {
-                        out = out.concat(containerItems(s).filter(function (it) { return matches(kind, it); }));
+                        containerItems(s).forEach(function (it) { if (matches(kind, it)) out.push(it); });
                     });
+                    gathered = { edits: MODEL_EDITS, list: out };
                     return out;
                 },
                 add: function (args) { return addItem(owner.spreadList[0], c, args, kind, owner.spreadList[0].pageList[0]); }
@@ -97,9 +104,10 @@ function pageItemCollection(key) {
                 list: function () {
                     var out = [];
                     d.spreadList.concat(d.masterList).forEach(function (s) {
-                        out = out.concat(containerItems(s).filter(function (it) {
-                            return matches(kind, it) && nodeOf(it.props.itemLayer) === owner;
-                        }));
+                        containerItems(s).forEach(function (it) {
+                            if (matches(kind, it) && nodeOf(it.props.itemLayer) === owner)
+                                out.push(it);
+                        });
                     });
                     return out;
                 },
@@ -406,12 +414,65 @@ beh('TextFrame', 'set', 'contents', function (n, v) {
 });
 // Overset text: what the story holds beyond what its frames show, as the
 // page images lay it out (rendering.js).
+//
+// A script that adds frames while the text overflows asks again after each
+// frame: the check of the last story asked about goes on from where its
+// flow stood, so that a frame added to the thread lays out only what flows
+// into it, and the story's paragraphs are described only as far as the
+// frames reach. It starts afresh when the text, its formatting (any edit
+// but one of page items, pages and spreads) or a frame before the thread's
+// end changed. A story with a page number in its text or a table (which
+// take their page's name, which pages added before them change) is laid
+// out whole at each check.
+var oversetCheck = null;
+var oversetSerial = 0;
+var OVERSET_BLOCKS = 32; // paragraphs described at a time
+function frameShape(f) {
+    var tfp = f.kids.textFramePreferences;
+    return { node: f, bounds: f.props.geometricBounds, tfp: tfp,
+             insets: tfp && tfp.props.insetSpacing, columns: tfp && tfp.props.textColumnCount,
+             gutter: tfp && tfp.props.textColumnGutter };
+}
+function sameShape(a, b) {
+    return a.node === b.node && a.bounds === b.bounds && a.tfp === b.tfp && a.insets === b.insets &&
+           a.columns === b.columns && a.gutter === b.gutter;
+}
 function storyOverflows(st) {
     if (!st || !st.text.length)
         return false;
     if (!st.frames.length)
         return true;
-    return __host.storyOverset(JSON.stringify(storyFlow(st, docOf(st)))) === true;
+    if (st.text.indexOf('\u0018') >= 0 || flowTables(st).length) {
+        oversetCheck = null;
+        return __host.storyOverset(JSON.stringify(storyFlow(st, docOf(st)))) === true;
+    }
+    var c = oversetCheck;
+    var restart = !c || c.story !== st || c.text !== st.text || c.attrs !== st.attrs || c.edits !== LAYOUT_EDITS ||
+                  c.frames.length > st.frames.length;
+    for (var i = 0; !restart && i < c.frames.length; ++i)
+        restart = !sameShape(c.frames[i], frameShape(st.frames[i]));
+    if (restart)
+        c = oversetCheck = { story: st, serial: ++oversetSerial, text: st.text, attrs: st.attrs, edits: LAYOUT_EDITS,
+                             frames: [], spans: flowSpans(st), given: 0 };
+    var added = st.frames.slice(c.frames.length);
+    added.forEach(function (f) { c.frames.push(frameShape(f)); });
+    var frames = added.map(function (f) { return frameFlow(f, ''); });
+    var blocks = [];
+    for (;;) {
+        var r = __host.oversetGoOn(c.serial, restart, JSON.stringify(frames), JSON.stringify(blocks),
+                                   c.given < c.spans.length);
+        if (r === 'lost') {
+            oversetCheck = null;
+            return storyOverflows(st);
+        }
+        if (r !== 'more')
+            return r === 'overset';
+        restart = false;
+        frames = [];
+        var to = Math.min(c.spans.length, c.given + OVERSET_BLOCKS);
+        blocks = flowBlocks(st, docOf(st), c.spans, [], c.given, to);
+        c.given = to;
+    }
 }
 beh('TextFrame', 'get', 'overflows', function (n) { return storyOverflows(storyOf(n)); });
 beh('Story', 'get', 'overflows', function (n) { return storyOverflows(n); });
@@ -452,8 +513,11 @@ function thread(prev, next) {
     if (b.frames[0] !== next)
         throw fail('The text frame already continues another text frame.', ERR.state);
     var at = a.text.length;
-    a.text += b.text;
-    a.attrs = a.attrs.concat(b.attrs);
+    // An empty frame joins without a copy of the whole story's formatting.
+    if (b.text.length) {
+        a.text += b.text;
+        a.attrs = a.attrs.concat(b.attrs);
+    }
     moveAnchors(b, a, at);
     b.frames.forEach(function (f) { f.story = a; a.frames.push(f); });
     b.frames = [];

@@ -209,7 +209,32 @@ function getProp(n, key) {
 // others (hidden, ...) may be given in add()'s withProperties.
 var FIXED = { id: 1, index: 1, isValid: 1, parent: 1, length: 1, name: 0 };
 
+// Edits that may change how a story's text is laid out: every property set
+// and method call but those of page items, pages and spreads (the frames a
+// story flows through are compared one by one instead). A story's overset
+// check keeps what it laid out only while this count stays as it was.
+var LAYOUT_EDITS = 0;
+function layoutEdit(n) {
+    if (n.isText || !(isA(n, 'PageItem') || n.cls === 'Page' || n.cls === 'Spread' || n.cls === 'MasterSpread'))
+        ++LAYOUT_EDITS;
+}
+
+// Every change a script can make to the model passes through a property set
+// or a method call (and lists change through insertInto and removeNode): the
+// count of them says whether a list gathered from the whole document still
+// stands. Counted before and after, so that a list gathered while a change
+// is under way is not taken for the list after it.
+var MODEL_EDITS = 0;
 function setProp(n, key, value, creating) {
+    layoutEdit(n);
+    ++MODEL_EDITS;
+    try {
+        setPropNow(n, key, value, creating);
+    } finally {
+        ++MODEL_EDITS;
+    }
+}
+function setPropNow(n, key, value, creating) {
     var I = info(n.cls);
     var p = I.props[key];
     if (!p) {
@@ -258,6 +283,15 @@ function applyProperties(n, obj, creating) {
 }
 
 function callMethod(n, key, args) {
+    layoutEdit(n);
+    ++MODEL_EDITS;
+    try {
+        return callMethodNow(n, key, args);
+    } finally {
+        ++MODEL_EDITS;
+    }
+}
+function callMethodNow(n, key, args) {
     checkArguments(n, key, args);
     if (n.refusedWhileLocked && n.refusedWhileLocked[key])
         throw fail("Cannot " + key + ': ' + nameOf(n) + ' is locked.', ERR.state);

@@ -90,7 +90,7 @@ function facing(d) {
 }
 function docPages(d) {
     var out = [];
-    d.spreadList.forEach(function (s) { out = out.concat(s.pageList); });
+    d.spreadList.forEach(function (s) { Array.prototype.push.apply(out, s.pageList); });
     return out;
 }
 
@@ -114,6 +114,10 @@ function keepsPages(s) {
 // pages allow; a spread left without pages goes.
 function shufflePages(d) {
     var isFacing = facing(d);
+    // keepsPages for every spread, its document's part asked once: a page
+    // added at the end reshuffles the whole document.
+    var docKeeps = getProp(prefs(d), 'allowPageShuffle') === false;
+    var keeps = function (s) { return docKeeps || s.props.allowPageShuffle === false; };
     var out = [];
     var run = [];
     var offset = 0; // position in the document of the next page
@@ -127,19 +131,22 @@ function shufflePages(d) {
                 it.page = pageOfItem(it);
                 items.push(it);
             });
-            pages = pages.concat(s.pageList);
+            Array.prototype.push.apply(pages, s.pageList);
         });
         // Emptied in place: collections hold on to these lists.
         run.forEach(function (s) {
             s.pageList.length = 0;
             s.items.length = 0;
         });
-        var spare = run.slice();
+        // The run's spreads taken again in order (by index: taking each
+        // from the front of the list would cost the whole list each time).
+        var spare = run;
+        var nextSpare = 0;
         var first = null;
         var cur = null;
         pages.forEach(function (p) {
             if (!cur || !isFacing || offset % 2 === 1) {
-                cur = spare.length ? spare.shift() : freshSpread(d);
+                cur = nextSpare < spare.length ? spare[nextSpare++] : freshSpread(d);
                 out.push(cur);
                 first = first || cur;
             }
@@ -152,11 +159,12 @@ function shufflePages(d) {
             it.owner = s;
             insertInto(s.items, it);
         });
-        spare.forEach(function (s) { out.push(s); });
+        for (; nextSpare < spare.length; ++nextSpare)
+            out.push(spare[nextSpare]);
         run = [];
     }
     d.spreadList.forEach(function (s) {
-        if (!keepsPages(s)) {
+        if (!keeps(s)) {
             run.push(s);
             return;
         }

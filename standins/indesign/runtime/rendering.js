@@ -176,37 +176,54 @@ function tableOf(t, d) {
     });
     return { columnWidths: grid.columnWidths, rowHeights: grid.rowHeights, cells: cells };
 }
-// A story as the renderer flows it through its frames: its frames in
-// thread order (the size of each text area, its columns, the name of the
-// page it stands on) and its paragraphs, each followed by the tables
-// anchored in it. A paragraph that holds nothing but a table's anchor
-// is the table alone.
-function storyFlow(st, d, pageName) {
-    var frames = st.frames.map(function (f) {
-        var b = itemBounds(f);
-        var tfp = f.kids.textFramePreferences;
-        var insets = tfp ? tfp.props.insetSpacing : undefined;
-        insets = Array.isArray(insets) ? insets.map(function (v) { return pointsOr(Number(v), 0); })
-               : [0, 0, 0, 0].map(function () { return pointsOr(insets, 0); });
-        var page = pageName !== undefined ? pageName : (pageOfItem(f) ? getProp(pageOfItem(f), 'name') : '');
-        return {
-            width: Math.max(0, b[3] - b[1] - insets[1] - insets[3]),
-            height: Math.max(0, b[2] - b[0] - insets[0] - insets[2]),
-            columns: tfp ? Math.max(1, Math.min(40, Number(tfp.props.textColumnCount) || 1)) : 1,
-            gutter: tfp ? pointsOr(tfp.props.textColumnGutter, 12) : 12,
-            page: String(page)
-        };
-    });
+// A frame of a story as the renderer flows the story through it: the size
+// of its text area, its columns, the name of the page it stands on.
+function frameFlow(f, pageName) {
+    var b = itemBounds(f);
+    var tfp = f.kids.textFramePreferences;
+    var insets = tfp ? tfp.props.insetSpacing : undefined;
+    insets = Array.isArray(insets) ? insets.map(function (v) { return pointsOr(Number(v), 0); })
+           : [0, 0, 0, 0].map(function () { return pointsOr(insets, 0); });
+    var page = pageName !== undefined ? pageName : (pageOfItem(f) ? getProp(pageOfItem(f), 'name') : '');
+    return {
+        width: Math.max(0, b[3] - b[1] - insets[1] - insets[3]),
+        height: Math.max(0, b[2] - b[0] - insets[0] - insets[2]),
+        columns: tfp ? Math.max(1, Math.min(40, Number(tfp.props.textColumnCount) || 1)) : 1,
+        gutter: tfp ? pointsOr(tfp.props.textColumnGutter, 12) : 12,
+        page: String(page)
+    };
+}
+// The paragraphs of a story the renderer draws ([from, to) of each), and
+// the tables anchored in it.
+function flowSpans(st) {
     var text = st.text.length > RENDER_CHARACTERS ? st.text.slice(0, RENDER_CHARACTERS) : st.text;
-    var tables = (st.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === st; });
+    return paragraphSpans(text).slice(0, RENDER_PARAGRAPHS);
+}
+function flowTables(st) {
+    return (st.tableList || []).filter(function (t) { return !t.removed && t.anchorStory === st; });
+}
+// The blocks of paragraphs from to to of spans: each paragraph followed
+// by the tables anchored in it; a paragraph that holds nothing but a
+// table's anchor is the table alone.
+function flowBlocks(st, d, spans, tables, from, to) {
     var blocks = [];
-    paragraphSpans(text).slice(0, RENDER_PARAGRAPHS).forEach(function (sp) {
+    for (var i = from; i < to; ++i) {
+        var sp = spans[i];
         var own = tables.filter(function (t) { return t.at >= sp[0] && t.at < sp[1]; });
         if (!own.length || st.text.slice(sp[0], sp[1]).replace(/[\u0016\r]/g, '').length)
             blocks.push(paragraphOf(st, sp, d));
         own.forEach(function (t) { blocks.push({ table: tableOf(t, d) }); });
-    });
-    return { frames: frames, blocks: blocks };
+    }
+    return blocks;
+}
+// A story as the renderer flows it through its frames: its frames in
+// thread order and its blocks.
+function storyFlow(st, d, pageName) {
+    var spans = flowSpans(st);
+    return {
+        frames: st.frames.map(function (f) { return frameFlow(f, pageName); }),
+        blocks: flowBlocks(st, d, spans, flowTables(st), 0, spans.length)
+    };
 }
 // The stories of the export being made, by the key their frames name.
 var renderedStories = null;

@@ -153,6 +153,14 @@ function spreadJson(s) {
         items: s.items.map(itemJson)
     };
 }
+// The formatting of a text read back without runs: one shared record.
+function plainAttrs(text) {
+    var plain = {};
+    var out = [];
+    for (var k = 0; k < text.length; ++k)
+        out.push(plain);
+    return out;
+}
 function storyJson(s) {
     var runs = [];
     var start = 0;
@@ -325,7 +333,7 @@ function openDocument(path) {
                 return;
             var cellStory = mk('Story', tn);
             cellStory.text = text;
-            cellStory.attrs = text.split('').map(function () { return {}; });
+            cellStory.attrs = plainAttrs(text);
             cellStory.frames = [];
             cellStories[k] = cellStory;
             if (Array.isArray(t.cellStories) && typeof t.cellStories[k] === 'number')
@@ -349,9 +357,13 @@ function openDocument(path) {
     (j.stories || []).forEach(function (s) {
         var st = mk('Story', d);
         st.text = typeof s.text === 'string' ? s.text : '';
+        // Characters without formatting of their own share one record, as
+        // text typed in one go does: each a record of its own would make
+        // every character a run of its own.
         st.attrs = [];
+        var plain = {};
         for (var k = 0; k < st.text.length; ++k)
-            st.attrs.push({});
+            st.attrs.push(plain);
         (s.runs || []).forEach(function (r) {
             var a = {};
             todo.push([{ props: a }, r.attrs || {}]);
@@ -370,7 +382,7 @@ function openDocument(path) {
                 var text = typeof raw.text === 'string' ? raw.text : '';
                 var own = ownStory(n);
                 own.text = text;
-                own.attrs = text.split('').map(function () { return {}; });
+                own.attrs = plainAttrs(text);
             });
         });
         (Array.isArray(s.tables) ? s.tables : []).forEach(function (t) { restoreTable(t, st, 0); });

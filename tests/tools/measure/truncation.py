@@ -14,7 +14,9 @@ that lie wholly before the cut. Beside them: the words of the document's
 story records as far as the kept bytes hold them (a record the cut runs
 through counts with what is left of it), and the salvaged stories that start
 mid-word (their first characters continue a word of the document's story,
-whose chain of text records is joined in its list's order). The document's own stories and images are
+whose chain of text records is joined in its list's order), and runs of four words of both: of the document's
+story records as far as the kept bytes hold them, and of the uncut copy's own salvage as far as the kept bytes hold
+them (each run placed at the first bytes of the file that hold its words). The document's own stories and images are
 read here from its undamaged index (page-offset, record-id and block-info
 tables), independently of the program; the "uncut" row shows how far the two
 readings agree.
@@ -144,6 +146,19 @@ def words(texts):
     return collections.Counter(w.lower() for t in texts for w in WORD.findall(t))
 
 
+WINDOW = 4
+
+
+def windows(texts):
+    """The runs of WINDOW words that follow each other in a text: a word salvaged in its place, among its
+    neighbours, not merely somewhere."""
+    out = collections.Counter()
+    for t in texts:
+        ws = [w.lower() for w in WORD.findall(t)]
+        out.update(tuple(ws[i:i + WINDOW]) for i in range(len(ws) - WINDOW + 1))
+    return out
+
+
 def list_entries(content, big):
     """The record ids a chain's list record names, in order."""
     o = ">" if big else "<"
@@ -158,6 +173,44 @@ def list_entries(content, big):
 
 
 MID_WORD_PREFIX = 30
+
+
+def located_windows(texts, data):
+    """The WINDOW-word runs of the texts (a salvage of the whole document) with the end of the last file byte
+    their words' characters lie at (the first place the file holds them), for the runs whose every word is found
+    there: the text is looked for in pieces of up to 48 characters, in 8-bit and in UTF-16 form, so a run header
+    between two characters leaves them to smaller pieces, and a character found in none is not placed."""
+    out = []
+    for t in texts:
+        where = [None] * len(t)
+        i = 0
+        while i < len(t):
+            for n in (48, 24, 12, 6, 3):
+                seg = t[i:i + n]
+                if len(seg) < n and n > 3:
+                    continue
+                at = -1
+                for enc, width in (("latin-1", 1), ("utf-16-le", 2), ("utf-16-be", 2)):
+                    try:
+                        at = data.find(seg.encode(enc))
+                    except UnicodeEncodeError:
+                        continue
+                    if at >= 0:
+                        for k in range(len(seg)):
+                            where[i + k] = at + (k + 1) * width
+                        break
+                if at >= 0:
+                    i += len(seg)
+                    break
+            else:
+                i += 1
+        spans = [m.span() for m in WORD.finditer(t)]
+        ws = [t[a:b].lower() for a, b in spans]
+        for k in range(len(ws) - WINDOW + 1):
+            ends = [where[c] for a, b in spans[k:k + WINDOW] for c in range(a, b)]
+            if all(e is not None for e in ends):
+                out.append((tuple(ws[k:k + WINDOW]), max(ends)))
+    return out
 
 
 class Document:
@@ -187,8 +240,8 @@ class Document:
         self.chains += [[rid] for rid in self.story if rid not in chained]
         self.texts = ["".join(self.story[i][2] for i in chain) for chain in self.chains]
 
-    def _words(self, cut, partial):
-        total = collections.Counter()
+    def _texts(self, cut, partial):
+        out = []
         for chain in self.chains:
             parts = []
             for rid in chain:
@@ -200,8 +253,15 @@ class Document:
                     content = b"".join(self.bytes[p:min(p + n, cut)] for p, n in spans if p < cut)
                     parts.append(story_text(content, self.big))
                 parts.append("\n")
-            total += words(["".join(parts)])
-        return total
+            out.append("".join(parts))
+        return out
+
+    def _words(self, cut, partial):
+        return words(self._texts(cut, partial))
+
+    def kept_windows(self, cut):
+        """The runs of WINDOW words of the story records as far as the bytes before `cut` hold them."""
+        return windows(self._texts(cut, True))
 
     def surviving(self, cut):
         """The words of the story records that lie wholly before `cut`, and the number of images that do."""
@@ -234,11 +294,12 @@ def salvage(report, path, timeout):
     try:
         r = json.loads(out.stdout.decode("utf-8", "replace")).get("repair", {})
     except ValueError:
-        return {"result": f"no report (exit {out.returncode})", "words": collections.Counter(), "texts": [], "images": 0,
+        return {"result": f"no report (exit {out.returncode})", "words": collections.Counter(),
+                "windows": collections.Counter(), "texts": [], "images": 0,
                 "seconds": seconds, "failed": -1}
     doc = r.get("document") or {}
     texts = [s.get("text", "") for s in doc.get("stories", [])]
-    return {"result": r.get("result", "?"), "words": words(texts), "texts": texts,
+    return {"result": r.get("result", "?"), "words": words(texts), "windows": windows(texts), "texts": texts,
             "images": doc.get("frames", {}).get("graphic", 0), "seconds": seconds,
             "failed": r.get("failed_scripts", -1)}
 
@@ -259,13 +320,20 @@ def cuts_of(size, percents, points=0, seed=""):
     return out
 
 
-def measure(doc, keep, got):
-    """One run's figures against what the kept bytes hold."""
+def measure(doc, keep, got, whole=None):
+    """One run's figures against what the kept bytes hold; `whole`, the located windows of the uncut copy's
+    salvage (the build's own), for the share of those the kept bytes hold that the cut copy's salvage keeps."""
     want, images = doc.surviving(keep)
     kept = doc.kept_words(keep)
+    kept_windows = doc.kept_windows(keep)
+    of_whole = collections.Counter(w for w, end in (whole or []) if end <= keep)
     found = sum(min(n, got["words"][w]) for w, n in want.items())
     return {"found": found, "words": sum(want.values()),
             "found_kept": sum(min(n, got["words"][w]) for w, n in kept.items()), "kept": sum(kept.values()),
+            "found_windows": sum(min(n, got["windows"][w]) for w, n in kept_windows.items()),
+            "kept_windows": sum(kept_windows.values()),
+            "found_of_whole": sum(min(n, got["windows"][w]) for w, n in of_whole.items()),
+            "of_whole": sum(of_whole.values()),
             "beyond": sum(got["words"].values()) - found, "images": got["images"], "images_kept": images,
             "stories": len(got["texts"]), "mid_word": sum(1 for t in got["texts"] if doc.starts_mid_word(t)),
             "result": got["result"], "failed_scripts": got["failed"], "seconds": got["seconds"]}
@@ -293,8 +361,10 @@ def main():
     os.makedirs(work, exist_ok=True)
     rows = open(a.json, "w") if a.json else None
     print("| document | cut | bytes kept | build | words salvaged / in whole kept records | % | words salvaged / "
-          "in the kept bytes | % | words beyond | images salvaged / kept | stories | of them mid-word | result |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+          f"in the kept bytes | % | {WINDOW}-word windows salvaged / in the kept bytes | % | {WINDOW}-word windows of "
+          "the uncut salvage kept / in the kept bytes | % | words beyond | "
+          "images salvaged / kept | stories | of them mid-word | result |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     totals = collections.defaultdict(lambda: collections.Counter())
     try:
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
@@ -307,24 +377,34 @@ def main():
                         f.write(doc.bytes[:keep])
                     jobs.append((label, keep, copy, [(name, pool.submit(salvage, report, copy, a.timeout))
                                                      for name, report in builds]))
+                whole = {}
                 for label, keep, copy, runs in jobs:
                     for name, job in runs:
                         try:
                             got = job.result()
                         except Exception as e:  # one run's failure is a row, not the end
-                            got = {"result": f"error: {e}", "words": collections.Counter(), "texts": [], "images": 0,
+                            got = {"result": f"error: {e}", "words": collections.Counter(),
+                                   "windows": collections.Counter(), "texts": [], "images": 0,
                                    "seconds": 0, "failed": -1}
-                        m = measure(doc, keep, got)
+                        if label == "uncut":
+                            whole[name] = located_windows(got["texts"], doc.bytes)
+                        m = measure(doc, keep, got, whole.get(name))
                         kind = "drawn" if label.startswith("at ") else label.split("+")[0]
                         totals[(kind, name)].update({k: m[k] for k in ("found", "words", "found_kept", "kept",
+                                                                     "found_windows", "kept_windows",
+                                                                     "found_of_whole", "of_whole",
                                                                      "images_kept", "stories", "mid_word")})
                         totals[(kind, name)]["images"] += min(m["images"], m["images_kept"])
                         totals[(kind, name)]["nothing"] += 1 if m["stories"] == 0 and m["images"] == 0 else 0
                         totals[(kind, name)]["copies"] += 1
                         pct = 100.0 * m["found"] / m["words"] if m["words"] else 100.0
                         pct_kept = 100.0 * m["found_kept"] / m["kept"] if m["kept"] else 100.0
+                        pct_win = 100.0 * m["found_windows"] / m["kept_windows"] if m["kept_windows"] else 100.0
+                        pct_whole = 100.0 * m["found_of_whole"] / m["of_whole"] if m["of_whole"] else 100.0
                         print(f"| {rel} | {label} | {keep} | {name} | {m['found']}/{m['words']} | {pct:.1f} | "
-                              f"{m['found_kept']}/{m['kept']} | {pct_kept:.1f} | {m['beyond']} | "
+                              f"{m['found_kept']}/{m['kept']} | {pct_kept:.1f} | "
+                              f"{m['found_windows']}/{m['kept_windows']} | {pct_win:.1f} | "
+                              f"{m['found_of_whole']}/{m['of_whole']} | {pct_whole:.1f} | {m['beyond']} | "
                               f"{m['images']}/{m['images_kept']} | {m['stories']} | {m['mid_word']} | {m['result']} |",
                               flush=True)
                         if rows:
@@ -337,13 +417,17 @@ def main():
             rows.close()
     print()
     print("| cut | build | copies | words salvaged / in whole kept records | % | words salvaged / in the kept bytes | % "
-          "| images (at most as many as kept) | stories | of them mid-word | copies with nothing salvaged |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+          f"| {WINDOW}-word windows salvaged / in the kept bytes | % "
+          f"| {WINDOW}-word windows of the uncut salvage kept / in the kept bytes | % | images (at most as many as kept) | stories | of them mid-word | copies with nothing salvaged |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for (kind, name), t in totals.items():
         pct = 100.0 * t["found"] / t["words"] if t["words"] else 100.0
         pct_kept = 100.0 * t["found_kept"] / t["kept"] if t["kept"] else 100.0
+        pct_win = 100.0 * t["found_windows"] / t["kept_windows"] if t["kept_windows"] else 100.0
+        pct_whole = 100.0 * t["found_of_whole"] / t["of_whole"] if t["of_whole"] else 100.0
         print(f"| {kind} | {name} | {t['copies']} | {t['found']}/{t['words']} | {pct:.1f} | {t['found_kept']}/{t['kept']} | "
-              f"{pct_kept:.1f} | {t['images']}/{t['images_kept']} | {t['stories']} | {t['mid_word']} | {t['nothing']} |")
+              f"{pct_kept:.1f} | {t['found_windows']}/{t['kept_windows']} | {pct_win:.1f} | "
+              f"{t['found_of_whole']}/{t['of_whole']} | {pct_whole:.1f} | {t['images']}/{t['images_kept']} | {t['stories']} | {t['mid_word']} | {t['nothing']} |")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,187 @@
+#include "support/BookDocument.h"
+
+#include "layout/LayoutDocument.h"
+#include "layout/PageItemDocument.h"
+
+#include <QRandomGenerator>
+
+namespace BookDocument {
+namespace {
+
+using Shape = DocumentBuilder::Shape;
+
+const char *const kWords[] = {"harbour", "lights", "evening", "tide",   "coast",  "survey", "planning",  "marine",
+                              "policy",  "fisheries", "data", "chart",  "vessel", "reef",   "mangrove",  "district",
+                              "council", "season", "report",  "water",  "boats",  "market", "community", "storm"};
+
+struct Ids {
+    quint32 next = 0x1000;
+    quint32 take() { return next++; }
+};
+
+// Characters of words in paragraphs ("\r" every few hundred characters).
+QByteArray prose(QRandomGenerator &random, int n)
+{
+    QByteArray out;
+    int sentence = 0;
+    while (out.size() < n) {
+        QByteArray word = kWords[random.bounded(int(sizeof kWords / sizeof *kWords))];
+        if (sentence == 0)
+            word[0] = char(QChar(QLatin1Char(word[0])).toUpper().toLatin1());
+        out += word;
+        if (++sentence > 6 + random.bounded(10)) {
+            out += random.bounded(5) == 0 ? ".\r" : ". ";
+            sentence = 0;
+        } else {
+            out += ' ';
+        }
+    }
+    out.truncate(n - 1);
+    return out + '\r';
+}
+
+QByteArray characterRuns(const DocumentBuilder &b, const QList<quint32> &runs)
+{
+    QByteArray out = b.u32(0x203) + QByteArray(4, '\0') + b.u16(quint16(runs.size()));
+    for (quint32 n : runs)
+        out += b.u32(10) + b.u32(n) + b.u32(0) + b.u16(0);
+    return out + QByteArray(8, '\0') + b.u32(0);
+}
+
+// One story: its records, and the frames (page items) it is threaded through.
+QList<quint32> addStory(DocumentBuilder &b, Ids &ids, QRandomGenerator &random, int characters, int records)
+{
+    constexpr int Rows = 4, Columns = 3;
+    const quint32 storyObject = ids.take();
+    // The main text, with two tables at a third and at two thirds.
+    const int mainChars = characters - 2 * Rows * Columns * 12;
+    QByteArray main = prose(random, mainChars / 3);
+    const quint32 firstTable = quint32(main.size());
+    main += char(0x16) + QByteArray(Rows - 1, char(0x17));
+    main += prose(random, mainChars / 3);
+    const quint32 secondTable = quint32(main.size());
+    main += char(0x16) + QByteArray(Rows - 1, char(0x17));
+    main += prose(random, mainChars - main.size());
+    // The tables and their cells' texts, which follow the main text.
+    QByteArray cells;
+    QList<DocumentBuilder::Length> cellLengths;
+    quint32 tables[2];
+    for (int t = 0; t < 2; ++t) {
+        tables[t] = ids.take();
+        b.record(tables[t], 0xB651,
+                 b.tagged(46600, b.u32(Rows) + b.u32(Columns) + b.u32(0) + b.u32(0) + b.u32(0)));
+        for (int c = 0; c < Rows * Columns; ++c) {
+            const QByteArray text = "Cell " + QByteArray::number(c) + " of table " + QByteArray::number(t + 1) + "\r";
+            cells += text;
+            cellLengths.append({quint32(text.size()), tables[t], quint32(c)});
+        }
+    }
+    // The anchored objects, in a chain of two records: the first table's
+    // anchor in the first, the second's in the second.
+    const quint32 anchorA = ids.take(), anchorB = ids.take();
+    b.record(anchorA, 0x610, b.tagged(0x11613, b.u32(tables[0])));
+    b.record(anchorB, 0x610, b.tagged(0x11613, b.u32(tables[1])));
+    const quint32 objectsList = ids.take(), objectsA = ids.take(), objectsB = ids.take();
+    const quint32 split = (secondTable - firstTable - 1) / 2;
+    const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
+    const auto object = [&](quint32 anchor) { return b.u32(14) + QByteArray(6, '\0') + b.u32(0xB651) + b.u32(anchor); };
+    const quint32 coverA = firstTable + 1 + split;
+    const quint32 coverB = quint32(main.size()) - coverA;
+    b.record(objectsA, 0xCA13,
+             b.tagged(0x262, b.u32(0x209) + b.u32(objectsList) + b.u16(3) + length(firstTable) + object(anchorA)
+                                 + length(split) + b.u32(coverA) + b.u32(0) + b.u32(objectsB)));
+    b.record(objectsB, 0xCA13,
+             b.tagged(0x262, b.u32(0x209) + b.u32(objectsList) + b.u16(3) + length(secondTable - firstTable - 1 - split)
+                                 + object(anchorB) + length(quint32(main.size()) - secondTable - 1) + b.u32(coverB)
+                                 + b.u32(objectsA) + b.u32(0)));
+    b.record(objectsList, 0x208,
+             b.tagged(0x20E, b.u32(objectsA) + b.u32(storyObject))
+                 + b.tagged(0x261, b.u16(2) + b.u32(coverA) + b.u32(objectsA) + b.u32(coverB) + b.u32(objectsB)));
+    // The text lengths: the main text and the first table's cells, then the
+    // second table's.
+    const quint32 lengthsList = ids.take(), lengthsA = ids.take(), lengthsB = ids.take();
+    QList<DocumentBuilder::Length> first{{quint32(main.size()), storyObject, 0}};
+    first += cellLengths.mid(0, Rows * Columns);
+    b.lengthChain(lengthsList, storyObject, {lengthsA, lengthsB}, {first, cellLengths.mid(Rows * Columns)});
+    // Character runs over the main text, a few thousand characters each.
+    QList<quint32> runs;
+    for (quint32 at = 0; at < quint32(main.size());) {
+        const quint32 n = qMin<quint32>(1500 + quint32(random.bounded(2500)), quint32(main.size()) - at);
+        runs << n;
+        at += n;
+    }
+    const quint32 runsRecord = ids.take();
+    b.record(runsRecord, 0x235, b.tagged(0x262, characterRuns(b, runs)));
+    // The text chain: the stored characters in records of every shape.
+    const QByteArray stream = main + cells;
+    QList<DocumentBuilder::TextRecord> text;
+    const int each = stream.size() / records;
+    for (int k = 0, at = 0; k < records; ++k) {
+        const int n = k + 1 == records ? stream.size() - at : each - 300 + random.bounded(600);
+        DocumentBuilder::TextRecord record;
+        record.id = ids.take();
+        record.text = stream.mid(at, n);
+        text << record;
+        at += n;
+    }
+    const quint32 textList = ids.take();
+    // Each record's shape is the one its stored size takes.
+    for (int k = 0; k < text.size(); ++k) {
+        const int bytes = b.textRecordContent(textList, text, k).size();
+        text[k].shape = bytes <= 2496 ? Shape::Slotted : bytes <= 3952 ? Shape::WholePage : Shape::WholePageAndRest;
+        if (bytes > 2496 && bytes < 2501)
+            text[k].shape = Shape::WholePageAndRest; // too long for a slot, too short for a whole page: never made
+    }
+    b.longStoryText(textList, storyObject, text);
+    // The frame: a page item on a page of its own that names the story's
+    // records (objects, lengths, runs, then the text). A thread of frames
+    // as documents store it (frame and thread-list records) is not built:
+    // what is measured is the story, whatever frames it flows through.
+    PageItemDocument::Item item;
+    item.id = ids.take();
+    item.x1 = 36;
+    item.y1 = 36;
+    item.x2 = 576;
+    item.y2 = 756;
+    item.extra = b.tagged(0x220, b.u32(objectsA)) + b.tagged(0xCA24, b.u32(lengthsA)) + b.tagged(0x20F, b.u32(runsRecord))
+        + b.tagged(0x210, b.u32(text.first().id));
+    PageItemDocument::addItem(b, item);
+    const QList<quint32> frameIds{item.id};
+    return frameIds;
+}
+
+} // namespace
+
+QByteArray book(DocumentBuilder::Order order, quint32 seed, int storyCount, int storyLength)
+{
+    QRandomGenerator random(seed);
+    DocumentBuilder b(order);
+    Ids ids;
+    QList<quint32> frames;
+    const int stories = storyCount > 0 ? storyCount : 5 + random.bounded(3);
+    for (int s = 0; s < stories; ++s) {
+        const int drawn = 20000 + random.bounded(40001);
+        const int characters = storyLength > 0 ? qMax(storyLength, 1000) : drawn;
+        const int records = qBound(5, characters / 4000 + random.bounded(3) - 1, 15);
+        frames += addStory(b, ids, random, characters, records);
+    }
+    // One page per frame, each page a spread of its own, all under master A.
+    QList<quint32> spreads;
+    for (int i = 0; i < frames.size(); ++i)
+        spreads << ids.take();
+    for (int i = 0; i < frames.size(); ++i) {
+        const quint32 itemList = ids.take();
+        PageItemDocument::addItemList(b, itemList, 0, {frames.at(i)});
+        LayoutDocument::Spread s;
+        s.id = spreads.at(i);
+        s.holderId = ids.take();
+        s.pages = {LayoutDocument::page(ids.take(), 0, 0, 612, 792)};
+        s.moreEntries = {itemList};
+        LayoutDocument::add(b, s);
+    }
+    LayoutDocument::add(b, LayoutDocument::masterA(spreads));
+    return b.build();
+}
+
+
+} // namespace BookDocument

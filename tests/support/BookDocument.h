@@ -1,0 +1,19 @@
+#pragma once
+// Synthetic documents of book length, built with the document builder: each
+// story (20,000 to 60,000 characters, or as many as asked) stored as long
+// stories are (a text chain of 5 to 15 records of every shape, a text-length
+// chain and an anchored-object chain, each with its list), each in a frame
+// on a page of its own, with character runs and two tables anchored in its
+// text, one after its middle. Used by book-builder and the benchmarks that
+// grow a book.
+#include "support/DocumentBuilder.h"
+
+#include <QByteArray>
+
+namespace BookDocument {
+
+// A book of `stories` stories of `characters` characters each (0: five to
+// seven stories, of lengths drawn from the seed).
+QByteArray book(DocumentBuilder::Order order, quint32 seed, int stories = 0, int characters = 0);
+
+} // namespace BookDocument
