@@ -10,9 +10,12 @@
 #include "links/BookmarkRecords.h"
 #include "support/HeadlessRepair.h"
 #include "support/HyperlinkSummary.h"
+#include "tools/indd-report/BookmarkAnchorsReport.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace LayoutDocument;
@@ -182,6 +185,31 @@ TEST_P(PageHyperlinkRepair, BookmarksReachThePagesAndAnchorsTheirDestinationsNam
     bookmark(b, 0x920, "Index", 202);
     bookmark(b, 0x930, "Lost", 203);
     frontMatter(QByteArray(), {}, more);
+
+    // indd-report lists each bookmark with its parent and where it goes.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("bookmarks.indd")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(b.build());
+    file.close();
+    QStringList listed;
+    for (const QJsonValue &v : IndexReport::reportDocument(file.fileName(), nullptr, {BookmarkAnchorsReport::section})
+                                   .value(QStringLiteral("bookmarks"))
+                                   .toArray()) {
+        const QJsonObject o = v.toObject();
+        listed << QStringLiteral("%1 in %2: stored %3, to %4 %5%6 page %7")
+                      .arg(o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("parent_name")).toString())
+                      .arg(o.value(QStringLiteral("destination")).toInt())
+                      .arg(o.value(QStringLiteral("destination_kind")).toString())
+                      .arg(o.value(QStringLiteral("destination_record")).toInt())
+                      .arg(o.value(QStringLiteral("destination_by_key")).toBool() ? QStringLiteral(" by key") : QString())
+                      .arg(o.value(QStringLiteral("page_record")).toInt());
+    }
+    EXPECT_EQ(listed, QStringList({QStringLiteral("Contents in : stored 1536, to page 1536 page 514"),
+                                   QStringLiteral("Notes in Contents: stored 201, to anchor 2049 by key page 0"),
+                                   QStringLiteral("Index in Contents: stored 202, to page 1552 by key page 665"),
+                                   QStringLiteral("Lost in : stored 203, to none 0 by key page 0")}))
+        << listed.join('\n').toStdString();
 
     const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
     EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(), 0)
