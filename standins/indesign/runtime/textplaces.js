@@ -10,6 +10,10 @@
 // method call or list change; MODEL_EDITS).
 
 var textPlaces = { edits: -1, stories: new Map() };
+// Characters of a story laid out to answer where they stand (ten times what
+// the page images draw of one): no frame is said to hold those after them,
+// so that one story with no end costs a bounded layout.
+var PLACED_CHARACTERS = 2000000;
 
 // The place of each block of story st in its frames: from each offset of
 // `at` on, the frame `frame` of the same index holds the text (indices into
@@ -19,6 +23,11 @@ var textPlaces = { edits: -1, stories: new Map() };
 function layOutPlaces(st) {
     var d = docOf(st);
     var spans = paragraphSpans(st.text);
+    if (st.text.length > PLACED_CHARACTERS) {
+        spans = spans.filter(function (sp) { return sp[0] < PLACED_CHARACTERS; });
+        var cut = spans[spans.length - 1];
+        spans[spans.length - 1] = [cut[0], Math.min(cut[1], PLACED_CHARACTERS)];
+    }
     var sources = [];
     var blocks = flowBlocks(st, d, spans, flowTables(st), 0, spans.length, sources);
     var laid = JSON.parse(__host.storyPlaces(JSON.stringify({
@@ -64,6 +73,7 @@ function layOutPlaces(st) {
     // The flow stops at the first block that does not fit.
     if (laid.length < blocks.length && p.overset === Infinity && blocks.length)
         mark(spans[sources[laid.length].span][0], -1);
+    mark(PLACED_CHARACTERS, -1);
     return p;
 }
 function placesOf(st) {
