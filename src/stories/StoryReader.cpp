@@ -430,7 +430,9 @@ QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
         const ByteReader bytes = BlockAccess::pageBytesAt(r.device, base, BlockAccess::kPageSize);
         for (int slot = 1; slot <= BlockAccess::kMaxSlot; ++slot) {
             const quint32 offset = bytes.u32(BlockAccess::kSlotTableTop - 4 * slot);
-            if (offset == 0 || offset + 16 > quint32(BlockAccess::kTrailerOffset)
+            // A block may begin the page (offset 0): its slot id and its
+            // words tell it from a slot that is not used.
+            if (offset + 16 > quint32(BlockAccess::kTrailerOffset)
                 || claimed.contains((quint64(page.key) << 16) | quint32(slot)))
                 continue;
             const quint16 length = bytes.u16(offset);
@@ -478,14 +480,44 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
         r.device->seek(start + 8);
         link = StoryScan(r, lengthsContinuation, id, holesFrom(holes, 8)).scan(header.size, length - 8);
     };
+    // Content joined in a file of the run's own, scanned with the spans
+    // that hold none of the record's bytes as holes.
+    auto scanJoined = [&](const QString &path, const QList<BlockAccess::ContentSpan> &spans) {
+        Holes holes;
+        for (const BlockAccess::ContentSpan &span : spans)
+            holes.append({span.position, span.length});
+        InputGuard joined(r, InputGuard::JoinedFile{path});
+        if (joined.opened())
+            scanContent(0, r.device->size(), holes);
+    };
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(id));
         if (bIdPresent) {
             const quint16 length = blockinfo.length;
             const bool slotted = r.ReadDataBlocks();
             bSucess = slotted;
-            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength))
-                return; // its page is gone
+            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength)) {
+                // Its page is gone. A text record split over two pages
+                // keeps its end where the piece on the lost page named it:
+                // that block, found by the words that close the record, is
+                // read after a stretch as long as the entry leaves for it.
+                if (r.RecordClass(id) != ClassStory)
+                    return;
+                const QByteArray rest = restOfCutRecord(r, id);
+                const qint64 lostLength = qint64(length) - rest.size();
+                if (rest.isEmpty() || lostLength < 0)
+                    return;
+                const QString path = BlockAccess::tempFilePath(QStringLiteral("/TextTemp"));
+                {
+                    QFile joined(path);
+                    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        return;
+                    joined.write(QByteArray(int(lostLength), '\0'));
+                    joined.write(rest);
+                }
+                scanJoined(path, {BlockAccess::ContentSpan{0, lostLength}});
+                return;
+            }
             QString joinedName;
             IdChains::BlockContent content(r, slotted ? blockinfo.slot : 0, length, QStringLiteral("/TextTemp"),
                                            &joinedName, nullptr, slotted);
@@ -522,12 +554,7 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
                     }
                 }
             }
-            Holes holes;
-            for (const BlockAccess::ContentSpan &span : qAsConst(spans))
-                holes.append({span.position, span.length});
-            InputGuard joined(r, InputGuard::JoinedFile{path});
-            if (joined.opened())
-                scanContent(0, r.device->size(), holes);
+            scanJoined(path, spans);
         }
     });
     return link;
