@@ -7,6 +7,7 @@
 #include "reader/ByteReader.h"
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
+#include "reader/RawPageScan.h"
 #include "reader/RawRecoveryText.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
@@ -310,10 +311,14 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
         if (recordPieces.isEmpty() || storiesNamedLost.contains(id))
             continue;
         // A piece on a data page that is gone (a zeroed page is no longer
-        // counted as one): the record's text cannot be told, nor its frame,
-        // and nothing else names it.
-        const bool pageGone = std::any_of(recordPieces.cbegin(), recordPieces.cend(), [this](const BlockInfo &b) {
-            return b.length <= BlockAccess::kMaxSlottedLength && !BlockAccess::dataPageOfKey(dataPages, b.pageKey);
+        // counted as one), or a page of its own past the end of a file cut
+        // short: the record's text cannot be told, nor its frame, and
+        // nothing else names it.
+        const qint64 fileSize = device ? device->size() : 0;
+        const bool pageGone = std::any_of(recordPieces.cbegin(), recordPieces.cend(), [&](const BlockInfo &b) {
+            if (b.length > BlockAccess::kMaxSlottedLength && b.length <= BlockAccess::kMaxWholePageLength)
+                return BlockAccess::pageStart(b.pageKey) + b.length > fileSize;
+            return !BlockAccess::dataPageOfKey(dataPages, b.pageKey);
         });
         if (pageGone) {
             repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
@@ -323,9 +328,19 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
                                    .arg(id)));
             continue;
         }
-        QString part;
-        InputGuard::readFromDocument(*this, [&] { part = JoinedStoryText(); });
-        text += part;
+        QByteArray content;
+        InputGuard::readFromDocument(*this, [&] { content = JoinedRecordBytes(); });
+        // Where its block should be the page holds no story record (a later
+        // save wrote another block there, or the page is damaged): its text
+        // is lost, not empty.
+        if (!RawPageScan::beginsAStory(content.left(16), bBigEndian)) {
+            repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+                QStringLiteral("A story of the document (record %1) could not be read: where the document's "
+                               "block table says it lies there is no story record, and its text is lost.")
+                    .arg(id)));
+            continue;
+        }
+        text += RawRecoveryText::storyText(content, bBigEndian);
         ++read;
     }
     if (!RawRecoveryText::worthAPage(text))

@@ -260,10 +260,12 @@ public:
     void TakeRecordPiecesOnce(quint32 id);
     // Raw recovery's end: the records found short since `before` lose their
     // one-line-per-record notes; those the current table holds (`current`)
-    // are named in one note by the stories salvaged from them (`stories`: id
-    // to first words) and in one more by count for the rest.
-    void noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, QString> &stories,
-                           const std::function<bool(quint32)> &current);
+    // are named in one note by the stories salvaged from them, each story
+    // once however many of its records were short (`storyOf`: id to the
+    // story's place in `storyNames`, its first words), and in one more by
+    // count for the rest.
+    void noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, int> &storyOf,
+                           const QStringList &storyNames, const std::function<bool(quint32)> &current);
 
     // Raw recovery's own bounded read: `length` bytes from `position` of the
     // document, zeros past its end.

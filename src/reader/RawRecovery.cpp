@@ -153,6 +153,8 @@ enum class Origin {
     NamedOlderTable,  // only an older copy of the record table names it a story
     NamedOlderBlocks, // only an older copy of the block table leads to it
     Unnamed,          // the block table leads to it, no record table names it
+    OlderUnnamed,     // only an older copy of the block table leads to it, and no record table names
+                      // it: a record the document as last saved no longer holds
     Page,             // found by what the pages hold
 };
 
@@ -230,7 +232,10 @@ void DocumentReader::RawRecovery()
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
-    QHash<quint32, QString> partStories; // salvaged story records: their first words
+    // Salvaged story records: the story each went into, and the first words
+    // of each story salvaged.
+    QHash<quint32, int> partStories;
+    QStringList salvagedNames;
 
     // Pages to scan: the header's count, but never beyond the end of the file.
     const qint64 fileSize = device->size();
@@ -363,6 +368,22 @@ void DocumentReader::RawRecovery()
         if (const quint64 place = placeOf(info, dataPages, pagesInFile))
             listed.insert(place);
     }
+    // Where the last save's index is whole (every page it lists is there and
+    // the file is not cut short), a record that only an older copy of the
+    // block table lists and no record table names is one the document has
+    // deleted since: no page of the record table is missing for it. Such
+    // records are salvaged as older copies, after what the document holds.
+    QList<quint32> deleted;
+    if (!livePages.isEmpty() && !cutShort && !indexedPageLost) {
+        for (auto it = unnamed.begin(); it != unnamed.end();) {
+            if (olderOnly.contains(*it)) {
+                deleted.append(*it);
+                it = unnamed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     // The pages are looked at themselves when the tables cannot be whole:
     // none were found, a record they list is named by none, a page the index
     // lists is lost, or the file has lost its end.
@@ -446,6 +467,14 @@ void DocumentReader::RawRecovery()
         RawRecoveryChains::Piece links;
         links.id = id;
         links.chained = ChainRecords::words(ByteReader(content), TagStoryText, links.words);
+        // Words that are all zero lie where a piece of a record cut short
+        // was: they say nothing of its place.
+        if (links.chained && links.words.characters == 0 && links.words.previous == 0 && links.words.next == 0)
+            links.chained = false;
+        // A record cut short still names its chain's list where it begins.
+        const ByteReader head(content.left(16));
+        if (!links.chained && head.has(0, 16) && head.u32(0) == TagStory && head.u32(8) == TagStoryText)
+            links.listOfCut = head.u32(12);
         storyPieces << piece;
         chainPieces << links;
     };
@@ -468,7 +497,11 @@ void DocumentReader::RawRecovery()
         const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
             ? Origin::NamedOlderTable
             : (current ? Origin::Named : Origin::NamedOlderBlocks);
-        takeStoryPiece(content, storyOrContinuedText(content), origin, quint32(id), current, false);
+        // A record the last save's record table does not name is no story
+        // of the document as it is now: salvaged only where its text is not
+        // one the document holds.
+        takeStoryPiece(content, storyOrContinuedText(content), origin, quint32(id),
+                       current && origin != Origin::NamedOlderTable, false);
         storyPieces.last().headless = !RawPageScan::beginsAStory(content, bBigEndian);
     };
     for (const int id : qAsConst(storyRecordIds)) {
@@ -489,10 +522,12 @@ void DocumentReader::RawRecovery()
     };
 
     // Records no table names: a story record's text, or an image's data.
-    QList<int> unnamedImages;
-    for (const quint32 id : qAsConst(unnamed)) {
+    QList<int> unnamedImages, deletedImages;
+    const QSet<quint32> deletedSet(deleted.cbegin(), deleted.cend());
+    for (const quint32 id : unnamed + deleted) {
         if (bProsStop)
             break;
+        const bool isDeleted = deletedSet.contains(id);
         if (!takeRecord(int(id)))
             continue;
         const QVector<BlockInfo> pieces = recordPieces;
@@ -500,19 +535,20 @@ void DocumentReader::RawRecovery()
         const QByteArray first = JoinedRecordBytes();
         if (ImageExtraction::formatOf(first.left(16)) != ImageExtraction::Format::None) {
             done.remove(int(id));
-            unnamedImages.append(int(id));
+            (isDeleted ? deletedImages : unnamedImages).append(int(id));
             continue;
         }
         recordPieces = pieces;
         const QByteArray content = JoinedRecordBytes();
+        const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
         if (RawPageScan::beginsAStory(first, bBigEndian)) {
-            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Unnamed, id, true, false);
+            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, id, !isDeleted, false);
             continue;
         }
         // The later pieces of a story record whose first is lost.
         const QString text = RawRecoveryText::continuedText(content, bBigEndian);
         if (enoughWords(text))
-            takeStoryPiece(content, text, Origin::Unnamed, id, true, false);
+            takeStoryPiece(content, text, origin, id, !isDeleted, false);
     }
 
     // What the pages hold that no table leads to: story records on the data
@@ -761,7 +797,7 @@ void DocumentReader::RawRecovery()
     for (const RawRecoveryChains::Piece &piece : qAsConst(chainPieces)) {
         if (bProsStop)
             break;
-        const quint32 list = piece.chained ? piece.words.list : 0;
+        const quint32 list = piece.chained ? piece.words.list : piece.listOfCut;
         if (list == 0 || chainLists.contains(list))
             continue;
         chainLists.insert(list, {});
@@ -808,23 +844,48 @@ void DocumentReader::RawRecovery()
     }
 
     // Each story onto pages of its own: a chain's records joined in its order.
+    // What the document as last saved holds comes first; an older copy of a
+    // story follows, and is salvaged only where it is not (nearly) the text
+    // of one salvaged already.
+    QVector<RawRecoveryChains::Story> joined = RawRecoveryChains::stories(chainPieces, chainLists, pageLists);
+    // (Another version of a record a story of its chain holds is no story
+    // of the document as it is, wherever it lies; nor is a record only an
+    // older copy of the tables names. What the pages show keeps its place.)
+    auto holdsCurrent = [&](const RawRecoveryChains::Story &story) {
+        return !story.copy && !std::all_of(story.pieces.cbegin(), story.pieces.cend(), [&](int i) {
+            const Origin o = storyPieces.at(i).origin;
+            return o == Origin::NamedOlderTable || o == Origin::OlderUnnamed;
+        });
+    };
+    std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories, headlessNames;
-    for (const RawRecoveryChains::Story &story : RawRecoveryChains::stories(chainPieces, chainLists, pageLists)) {
+    for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
         if (bProsStop)
             break;
         QString text;
         bool current = false, anyNamed = false, anyUnnamed = false, anyFound = false, cut = false, atEnd = false,
              headlessPart = false;
         int gap = 0;
-        // Where a gap parts two pieces, a paragraph break keeps the words on
-        // either side apart.
+        // Where a gap parts two pieces, or a piece's record could not be read
+        // whole, a paragraph break keeps the words on either side apart.
+        // (What the record lacks may lie at its start or its end.)
+        auto readShort = [&](const StoryPiece &piece) {
+            return piece.id != 0 && recordsReadShort.contains(piece.id) && !readShortBefore.contains(piece.id);
+        };
         for (int k = 0; k < story.pieces.size(); ++k) {
-            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap)
-                if (k > 0)
-                    text += QLatin1Char('\r');
             const StoryPiece &piece = storyPieces.at(story.pieces.at(k));
-            // Nor does a piece whose start is lost run on from the one before.
-            if (k > 0 && piece.headless && !text.endsWith(QLatin1Char('\r')))
+            bool parted = false;
+            for (; gap < story.gaps.size() && story.gaps.at(gap).before <= k; ++gap) {
+                if (k > 0) {
+                    text += QLatin1Char('\r');
+                    parted = true;
+                }
+            }
+            // Nor does a piece whose start is lost run on from the one before,
+            // nor one after a piece whose lost part may be its end.
+            const StoryPiece &before = storyPieces.at(story.pieces.at(qMax(k - 1, 0)));
+            if (k > 0 && !parted && (piece.headless || readShort(piece) || (readShort(before) && !before.headless))
+                && !text.endsWith(QLatin1Char('\r')))
                 text += QLatin1Char('\r');
             text += piece.text;
             current = current || piece.current;
@@ -837,7 +898,7 @@ void DocumentReader::RawRecovery()
         }
         // A story that no table names is believed only when it holds words.
         if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
-            || !salvageStory(text, current))
+            || !salvageStory(text, current && !story.copy))
             continue;
         salvage.unknownKinds += anyUnnamed ? 1 : 0;
         salvage.storiesFound += anyFound ? 1 : 0;
@@ -852,12 +913,13 @@ void DocumentReader::RawRecovery()
         for (const int i : story.pieces) {
             const StoryPiece &piece = storyPieces.at(i);
             if (piece.id != 0)
-                partStories.insert(piece.id, first);
-            if (piece.origin == Origin::NamedOlderTable)
+                partStories.insert(piece.id, salvagedNames.size());
+            if (piece.origin == Origin::NamedOlderTable || piece.origin == Origin::OlderUnnamed)
                 repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
                     QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
-                                   "record table: the document as last saved no longer holds it.")
-                        .arg(first)));
+                                   "%2 table: the document as last saved no longer holds it.")
+                        .arg(first, piece.origin == Origin::NamedOlderTable ? QStringLiteral("record")
+                                                                            : QStringLiteral("block"))));
             else if (piece.origin == Origin::NamedOlderBlocks)
                 repairNotes.add(RepairNote::informs("story").withRecord(piece.id).withText(
                     QStringLiteral("The story \"%1\" was salvaged from an older copy of the document's "
@@ -885,16 +947,24 @@ void DocumentReader::RawRecovery()
                 note.withAmount(g.characters);
             repairNotes.add(note);
         }
+        salvagedNames << first;
     }
 
     // Images the tables name, then records no table names that hold an
     // image's data. Into a file of this run named for what the data is;
     // data that is no image gets no page.
-    auto salvageImageRecord = [&](int id, bool named) {
+    // An image the document as last saved no longer holds (`deleted`) is
+    // salvaged only where its data is not that of one salvaged already.
+    auto salvageImageRecord = [&](int id, bool named, bool deleted) {
         if (!takeRecord(id))
             return;
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
-        if (!image.placeable()) {
+        bool copy = false;
+        if (deleted && image.placeable()) {
+            QFile f(image.path);
+            copy = f.open(QIODevice::ReadOnly) && salvage.imageHeads.contains(digest(f.read(BlockAccess::kMaxWholePageLength)));
+        }
+        if (!image.placeable() || copy) {
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
             if (named)
@@ -902,7 +972,13 @@ void DocumentReader::RawRecovery()
                     QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
             return;
         }
-        if (!named)
+        if (deleted)
+            repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the document's block "
+                               "table: the document as last saved no longer holds it.")
+                    .arg(id)
+                    .arg(ImageExtraction::formatName(image.format))));
+        else if (!named)
             ++salvage.unknownKinds;
         else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
             repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
@@ -917,12 +993,17 @@ void DocumentReader::RawRecovery()
     for (const int id : qAsConst(imageRecordIds)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, true);
+        salvageImageRecord(id, true, false);
     }
     for (const int id : qAsConst(unnamedImages)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, false);
+        salvageImageRecord(id, false, false);
+    }
+    for (const int id : qAsConst(deletedImages)) {
+        if (bProsStop)
+            break;
+        salvageImageRecord(id, false, true);
     }
     for (const QList<BlockAccess::ContentSpan> &spans : qAsConst(imagesFound)) {
         if (bProsStop)
@@ -945,10 +1026,11 @@ void DocumentReader::RawRecovery()
     if (salvage.unknownKinds > 0)
         repairNotes.add(RepairNote::changed("record").withAmount(salvage.unknownKinds).withText(
             QStringLiteral("The document's record table does not say what %1 of its records are (a page "
-                                          "of the table is missing or damaged): %2 were salvaged for the story text "
+                                          "of the table is missing or damaged): %2 salvaged for the story text "
                                           "or image data they hold.")
                                .arg(unnamed.size())
-                               .arg(salvage.unknownKinds)));
+                               .arg(salvage.unknownKinds == 1 ? QStringLiteral("1 was")
+                                                              : QStringLiteral("%1 were").arg(salvage.unknownKinds))));
     if (salvage.storiesFound > 0 || salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("record").withAmount(salvage.storiesFound + salvage.imagesFound).withText(
             QStringLiteral("%1 and %2 were found by what the document's pages hold, as no table that "
@@ -982,7 +1064,7 @@ void DocumentReader::RawRecovery()
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
-    noteRawReadsShort(readShortBefore, partStories, [&](quint32 id) {
+    noteRawReadsShort(readShortBefore, partStories, salvagedNames, [&](quint32 id) {
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
     });
 
@@ -1007,8 +1089,8 @@ QString DocumentReader::JoinedStoryText()
     return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
 }
 
-void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, QString> &stories,
-                                       const std::function<bool(quint32)> &current)
+void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, int> &storyOf,
+                                       const QStringList &storyNames, const std::function<bool(quint32)> &current)
 {
     QList<quint32> ids;
     for (const quint32 id : qAsConst(recordsReadShort))
@@ -1016,6 +1098,7 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             ids << id;
     std::sort(ids.begin(), ids.end());
     QStringList storiesCut;
+    QSet<int> storiesNamed; // a story once, however many of its records were short
     int others = 0;
     for (const quint32 id : qAsConst(ids)) {
         WithdrawRecordReadShort(id);
@@ -1023,10 +1106,15 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
         // document as it was saved last.
         if (!current(id))
             continue;
-        if (stories.contains(id))
-            storiesCut << QStringLiteral("\"%1\"").arg(stories.value(id));
-        else
+        if (!storyOf.contains(id)) {
             ++others;
+            continue;
+        }
+        const int story = storyOf.value(id);
+        if (!storiesNamed.contains(story)) {
+            storiesNamed.insert(story);
+            storiesCut << QStringLiteral("\"%1\"").arg(storyNames.value(story));
+        }
     }
     constexpr int kNamed = 10;
     if (!storiesCut.isEmpty()) {

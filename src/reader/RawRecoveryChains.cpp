@@ -246,10 +246,19 @@ void orderByLinks(const QVector<int> &members, const QVector<Piece> &pieces, Sto
         return k >= 0 && !used[k] ? k : -1;
     };
     // The chain's start first, then the pieces in the order they were found.
+    // A chain has one first record: a second piece that names none before it
+    // is another version of that record, or of another story, and no part of
+    // this one.
     QVector<int> starts;
     for (int j = 0; j < n; ++j) {
-        if (!used[j] && w(j).previous == 0)
+        if (used[j] || w(j).previous != 0)
+            continue;
+        if (starts.isEmpty()) {
             starts << j;
+        } else {
+            alone << members.at(j);
+            used[j] = true;
+        }
     }
     for (int j = 0; j < n; ++j) {
         if (!used[j] && w(j).previous != 0)
@@ -315,9 +324,15 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
     QVector<QVector<int>> groups;
     QHash<quint32, int> groupOfList;
     QVector<quint32> listOf;
+    // Whether a known list names the id: a piece cut short is placed by it.
+    auto listNames = [&lists](quint32 list, quint32 id) {
+        const auto it = lists.constFind(list);
+        return id != 0 && it != lists.constEnd()
+            && std::any_of(it->cbegin(), it->cend(), [id](const Entry &e) { return e.id == id; });
+    };
     for (int i = 0; i < pieces.size(); ++i) {
         const Piece &p = pieces.at(i);
-        const quint32 list = p.chained ? p.words.list : 0;
+        const quint32 list = p.chained ? p.words.list : (listNames(p.listOfCut, p.id) ? p.listOfCut : 0);
         if (list != 0 && groupOfList.contains(list)) {
             groups[groupOfList.value(list)] << i;
             continue;
@@ -348,6 +363,7 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
         for (const int i : qAsConst(alone)) {
             Story a;
             a.pieces << i;
+            a.copy = true;
             out << a;
         }
     }

@@ -23,6 +23,10 @@ struct Piece {
     quint32 id = 0;        // its record id; 0 for a block found on a page, which says no id
     bool chained = false;  // its words were read (`words` holds them)
     ChainRecords::Words words;
+    // The list a record names whose words could not be read, its record
+    // being cut short (0: none known). It joins that chain only where the
+    // chain's list names its id.
+    quint32 listOfCut = 0;
 };
 
 // Where a story lacks records of its chain.
@@ -37,6 +41,9 @@ struct Gap {
 struct Story {
     QVector<int> pieces; // indices of the pieces, in chain order
     QVector<Gap> gaps;   // in story order
+    // Another version of a record that a story of the same chain holds: a
+    // second piece for its place, or a second start of the chain.
+    bool copy = false;
 };
 
 // The stories the pieces make, in the order of each story's first piece
@@ -44,7 +51,10 @@ struct Story {
 // `unnamedLists` lists found on pages without an id, each taken for the chain
 // whose records it names. A piece without words, or whose chain has no list
 // id, is a story of its own; so is a second piece that takes the place of one
-// already in its chain (an older copy of the record).
+// already in its chain (an older copy of the record), and a second piece that
+// says it begins the chain when one begins it already: pieces are joined only
+// where the list or their own words say they belong together. A piece cut
+// short joins the chain its list word names where that list names its id.
 QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVector<ChainRecords::Entry>> &lists,
                        const QVector<QVector<ChainRecords::Entry>> &unnamedLists);
 

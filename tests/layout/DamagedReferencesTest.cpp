@@ -935,3 +935,59 @@ TEST_P(LostPageRecords, ALongStoryNoFrameHoldsIsNamedOnce)
                                                   "characters in 3 text records). Raw Recovery salvages it.")})
         << lines(r.notes);
 }
+
+// A story no frame holds whose record cannot be read: a page of its own past
+// the end of the file (cut short), or a place where no story record stands
+// (a later save wrote another block there). It is named as lost, never
+// passed over as an empty story; a story that holds only a paragraph break
+// (InDesign keeps one in every document) is no loss and is not named.
+TEST_P(LostPageRecords, AStoryNoFrameHoldsWhoseRecordCannotBeReadIsNamed)
+{
+    const struct {
+        const char *what;
+        bool wholePage;  // the story is a page of its own
+        bool pastTheEnd; // its page lies past the end of the file
+        bool noStory;    // its place holds no story record
+        bool empty;      // its text is a paragraph break alone
+        const char *note;
+    } cases[] = {
+        {"a page of its own past the end of the file", true, true, false, false,
+         "A story of the document (record 1280) could not be read: its record lies on a page of the document that is "
+         "missing or damaged, and its text is lost."},
+        {"no story record where it lies", false, false, true, false,
+         "A story of the document (record 1280) could not be read: where the document's block table says it lies "
+         "there is no story record, and its text is lost."},
+        {"an empty story", false, false, false, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [&c](DocumentBuilder &b) {
+                frameReferringTo(b, 0x5FE);
+                b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+                const bool big = b.order() == DocumentBuilder::Order::Big;
+                const QByteArray chars = c.empty ? QByteArray("\r") : QByteArray("Night boats in the harbour.");
+                const char n = char(chars.size()), type = char(0x40);
+                const QByteArray run = (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type)) + chars;
+                const QByteArray part = b.u32(quint32(run.size() + 4)) + b.u32(quint32(chars.size())) + run;
+                QByteArray story = b.tagged(0x262, b.u32(0x202) + b.u32(0) + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+                if (c.noStory)
+                    story = DocumentBuilder::filler(story.size(), 'k');
+                if (c.wholePage)
+                    b.wholePageRecord(0x500, ClassStory, story + QByteArray(3000 - story.size(), '\0'));
+                else
+                    b.record(0x500, ClassStory, story);
+            },
+            [&c](QByteArray &document, const DocumentBuilder &b) {
+                if (c.pastTheEnd)
+                    DocumentBuilder::putU32(document, b.layout().pieces.value(0x500).first().infoEntry + 12,
+                                            quint32(document.size() / DocumentBuilder::PageSize + 3));
+            });
+        if (c.note) {
+            EXPECT_EQ(r.notes.filter(QStringLiteral("record 1280")), QStringList{QLatin1String(c.note)}) << lines(r.notes);
+            EXPECT_TRUE(r.lossNoted);
+        } else {
+            EXPECT_TRUE(r.notes.isEmpty()) << lines(r.notes);
+        }
+    }
+}

@@ -31,6 +31,15 @@ Piece alone()
     return Piece();
 }
 
+// A record cut short: its words could not be read, only the list it names.
+Piece cut(quint32 id, quint32 list = 0x40)
+{
+    Piece p;
+    p.id = id;
+    p.listOfCut = list;
+    return p;
+}
+
 // Records 0x52, 0x50, 0x55, 0x51 in chain order: ids do not ascend.
 const QVector<Entry> kList{{0x52, 10}, {0x50, 20}, {0x55, 30}, {0x51, 40}};
 const QVector<quint32> kChain{0x52, 0x50, 0x55, 0x51};
@@ -101,6 +110,16 @@ TEST(RawRecoveryChainsTest, ChainsAreJoinedInTheirOrderAndGapsTold)
         {"an older copy of a record is a story of its own", {at(0), at(1), at(1)}, true, false, "0 1 gap(55,51:70) | 2"},
         {"two chains", {at(0), chained(0x60, 0, 0x61, 0x41), at(1), chained(0x61, 0x60, 0, 0x41)}, false, false,
          "0 2 gap(55+) | 1 3"},
+        // One record's story found twice (the record and a copy on a page):
+        // both say they begin the chain, and neither goes on in the other.
+        {"a second start of a chain is a story of its own", {chained(0x70, 0, 0, 0x41), chained(0, 0, 0, 0x41)}, false,
+         false, "0 | 1"},
+        {"a second start with the chain's records after the first",
+         {chained(0x60, 0, 0x61, 0x41), chained(0, 0, 0, 0x41), chained(0x61, 0x60, 0, 0x41)}, false, false, "0 2 | 1"},
+        {"a record cut short takes its place in the list", {at(0), at(2), at(3), cut(0x50)}, true, false, "0 3 1 2"},
+        {"a record cut short the list does not name", {at(0), at(1), at(2), at(3), cut(0x77)}, true, false,
+         "0 1 2 3 | 4"},
+        {"a record cut short without its list", {at(0), at(2), cut(0x50)}, false, false, "0 gap(50) 1 gap(51+) | 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,4 +182,17 @@ TEST(RawRecoveryChainsTest, GapsAreWordedByWhatIsKnown)
         many.records << id;
     EXPECT_EQ(RawRecoveryChains::gapWording(many), QStringLiteral("7 characters (records 1, 2, 3, 4, 5 and 2 more)"));
     EXPECT_EQ(RawRecoveryChains::gapWording(Gap()), QStringLiteral("a part of it"));
+}
+
+// A story split off its chain as another version of one of its records is
+// marked as such: raw recovery salvages it only where its text is not the
+// chain's own.
+TEST(RawRecoveryChainsTest, AnotherVersionOfARecordIsMarkedACopy)
+{
+    const QVector<Story> two = RawRecoveryChains::stories(
+        {chained(0x70, 0, 0, 0x41), chained(0, 0, 0, 0x41), chained(0x71, 0, 0, 0x42)}, {}, {});
+    ASSERT_EQ(two.size(), 3);
+    EXPECT_FALSE(two.at(0).copy);
+    EXPECT_TRUE(two.at(1).copy);
+    EXPECT_FALSE(two.at(2).copy);
 }

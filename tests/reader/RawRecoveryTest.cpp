@@ -995,3 +995,87 @@ TEST_F(RawRecoveryTest, APieceOfAChainWhoseStartIsLostComesBackInItsPlace)
         EXPECT_TRUE(notes.contains(QLatin1String("salvaged without part of its text"))) << notes.toStdString();
     }
 }
+
+// An older copy of the block table, which the file keeps beside the current
+// one, lists a record the document has deleted since; no record table names
+// it, as the older copies of the record table are overwritten. Where the
+// last save's index is whole, that is no missing page of the record table:
+// the record is salvaged as an older copy, and only where the document does
+// not hold its text.
+TEST_F(RawRecoveryTest, ARecordOnlyAnOlderBlockTableListsIsNoMissingPageOfTheRecordTable)
+{
+    const struct {
+        const char *what;
+        QByteArray deleted; // the deleted record's text
+        QStringList back;
+        QStringList notes;
+    } cases[] = {
+        {"its text is gone from the document", "Words deleted since",
+         {QStringLiteral("Words the document holds"), QStringLiteral("Words deleted since")},
+         {QStringLiteral("The story \"Words deleted since\" was salvaged from an older copy of the document's block "
+                         "table: the document as last saved no longer holds it.")}},
+        {"its text is the document's", "Words the document holds", {QStringLiteral("Words the document holds")}, {}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Words the document holds"}));
+            b.record(0x30, ClassStory, storyContent(b, {c.deleted}));
+            QByteArray doc = b.build();
+            // The older copy of the block table, at the file's end, where no
+            // index lists it; then the current tables forget the last record.
+            for (const int page : b.layout().blockInfoTablePages)
+                doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+            const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x30u);
+            DocumentBuilder::putU64(doc, ids, idCount - 1);
+            const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+            const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x30u);
+            DocumentBuilder::putU32(doc, infos, infoCount - 1);
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), c.back);
+            QStringList notes = s.notes;
+            notes.removeLast(); // what raw recovery brings back, and what not
+            EXPECT_EQ(notes, c.notes);
+        }
+    }
+}
+
+// Records of one long story that raw recovery reads short: the story is
+// named once among those salvaged without part of their text.
+TEST_F(RawRecoveryTest, AStoryWithTwoRecordsReadShortIsCountedOnce)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey began ", DocumentBuilder::Shape::Slotted, false},
+            {0x50, "along the coast ", DocumentBuilder::Shape::Slotted, false},
+            {0x55, "and went inland.", DocumentBuilder::Shape::Slotted, false},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        // Each record with a piece of its own page, which is gone.
+        const QByteArray gone(3000, 'z');
+        for (int i = 0; i < chain.size(); ++i)
+            b.multiPieceRecord(chain.at(i).id, ClassStory,
+                               i == 1 ? QList<QByteArray>{b.textRecordContent(0x40, chain, i)}
+                                      : QList<QByteArray>{b.textRecordContent(0x40, chain, i), gone});
+        QByteArray doc = b.build();
+        for (const quint32 id : {0x52u, 0x55u}) {
+            const int page = b.layout().pieces[id].last().page;
+            doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                        QByteArray(DocumentBuilder::PageSize, '\0'));
+        }
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("The survey began \\ralong the coast \\rand went inland.")});
+        EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
+                  QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that "
+                              "are missing or damaged (\"The survey began along the coast and went inland.\")."})
+            << s.notes.join('\n').toStdString();
+    }
+}
