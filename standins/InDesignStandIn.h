@@ -48,6 +48,12 @@ void resetAll();
 QByteArray documentJson();
 // Names of the open documents, the active one first.
 QStringList documentNames();
+// Where the active document's stories stand, as its layout puts them: per
+// story (in the order documentJson lists them), {"starts": per frame in
+// thread order, the first character that frame holds (-1: none),
+// "overset": the first character of its overset text (-1: none)}. An empty
+// array when no document is open.
+QByteArray frameStarts();
 
 // A script that has used this many milliseconds of CPU time is interrupted
 // and recorded as failed, its error naming the limit ("The script ran past

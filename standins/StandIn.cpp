@@ -418,6 +418,12 @@ QByteArray documentJson()
     return InDesign::evaluateInRuntime(QStringLiteral("__vk.documentJson()")).toUtf8();
 }
 
+QByteArray frameStarts()
+{
+    QMutexLocker run(&g_runLock);
+    return InDesign::evaluateInRuntime(QStringLiteral("__vk.frameStarts()")).toUtf8();
+}
+
 QStringList documentNames()
 {
     QMutexLocker run(&g_runLock);

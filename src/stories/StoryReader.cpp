@@ -2001,12 +2001,28 @@ void DocumentRebuild::PlaceStoryNotes()
     QFile file(answers);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    // One line per place answered: its number, the frame, the page.
+    // One line per place answered: its number, the frame, the page; or its
+    // number and "overset" when no frame holds the character.
     const QList<QByteArray> lines = file.read(qint64(pending.size()) * 512).split('\n');
     file.close();
     QFile::remove(answers);
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 2 && fields.at(1) == "overset") {
+            bool numbered = false;
+            const int k = fields.at(0).toInt(&numbered);
+            if (!numbered || k < 0 || k >= pending.size())
+                continue;
+            // The text stood where the rebuilt story no longer shows it:
+            // saying so tells the user to look past the thread's last frame.
+            const PendingPlace &p = pending.at(k);
+            QString now = p.note;
+            now.replace(p.named, QStringLiteral("the story in frame %1, in its overset text (beyond the last frame of "
+                                                "its thread in the rebuilt document)")
+                                     .arg(p.frame));
+            repairNotes.retell(p.note, now);
+            continue;
+        }
         bool numbered = false, paged = false;
         const int k = fields.size() == 3 ? fields.at(0).toInt(&numbered) : -1;
         const int page = fields.size() == 3 ? fields.at(2).toInt(&paged) : 0;

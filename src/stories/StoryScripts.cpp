@@ -283,7 +283,10 @@ QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &pl
               << ").parentTextFrames[0];\n";
         else
             s << "var myHolder=myTextFrame;\n";
-        s << "myAnswers.writeln(\"" << dec(k) << "\\t\"+myHolder.name+\"\\t\"+(myHolder.parentPage.documentOffset+1));\n"
+        // No frame holds overset text.
+        s << "if(myHolder==undefined){myAnswers.writeln(\"" << dec(k) << "\\toverset\");}\n"
+          << "else{myAnswers.writeln(\"" << dec(k)
+          << "\\t\"+myHolder.name+\"\\t\"+(myHolder.parentPage.documentOffset+1));}\n"
           << "}catch(myError){}\n";
         s.endGroup();
     }

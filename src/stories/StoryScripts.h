@@ -39,8 +39,10 @@ using ColourTail = std::function<QString(const Paragraphformating::color &)>;
 // named `frame` itself when -1) and the page that frame lies on, and writes
 // one line per place answered to `answerFile` (a path as InDesign names
 // it): the place's number, a tab, the frame's name, a tab and the page's
-// place in the document counted from 1. A place InDesign cannot answer (the
-// character overset, the frame gone) writes no line.
+// place in the document counted from 1; for a character that no frame
+// holds (overset text), the place's number, a tab and "overset". A place
+// InDesign cannot answer (the frame gone, a frame on no page) writes no
+// line.
 struct StoryPlace {
     QString frame;
     qint64 character = -1;

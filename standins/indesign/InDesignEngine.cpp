@@ -118,6 +118,12 @@ bool Host::storyOverset(const QString &storyJson) const
     return PageRenderer::storyOverset(QJsonDocument::fromJson(storyJson.toUtf8()).object());
 }
 
+QString Host::storyPlaces(const QString &storyJson) const
+{
+    const QJsonArray places = PageRenderer::storyPlaces(QJsonDocument::fromJson(storyJson.toUtf8()).object());
+    return QString::fromUtf8(QJsonDocument(places).toJson(QJsonDocument::Compact));
+}
+
 QString Host::oversetGoOn(int serial, bool restart, const QString &framesJson, const QString &blocksJson,
                           bool moreBlocks)
 {
@@ -182,6 +188,7 @@ const char *const kRuntimeFiles[] = {
     "animation.js",   // animation settings of page items
     "saving.js",
     "rendering.js",
+    "textplaces.js",  // the frames that hold a text
     "scripting.js",   // File, $, the classes as globals; returns the entry points
 };
 

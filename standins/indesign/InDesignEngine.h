@@ -42,6 +42,9 @@ public:
     // Whether the story described (one story of the page images, see
     // TextFlow.h) holds text its frames do not show.
     Q_INVOKABLE bool storyOverset(const QString &storyJson) const;
+    // Where the text of the story described stands (TextFlow.h,
+    // storyPlaces), as a JSON array.
+    Q_INVOKABLE QString storyPlaces(const QString &storyJson) const;
     // The same for the one story whose thread a script grows (see
     // TextFlow.h, OversetCheck): check `serial` goes on with the frames and
     // blocks given (JSON arrays), or starts afresh under that serial when

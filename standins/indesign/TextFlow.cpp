@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -163,20 +164,49 @@ QTextCharFormat formatOf(const QJsonObject &run, const QStringList &installed)
     return format;
 }
 
+// A run's text as it is laid out: its page numbers show `page`, section
+// markers are left out, a forced line break breaks the line. `from`, when
+// given, gets for each character laid out the place in the runs' text
+// (joined) of the character it stands for, the run beginning at `at`.
+QString laidOutText(const QString &text, const QString &page, int at, std::vector<int> *from)
+{
+    if (!from) {
+        QString t = text;
+        t.replace(QChar(kAutoPageNumber), page);
+        t.remove(QChar(kSectionMarker));
+        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        return t;
+    }
+    QString t;
+    t.reserve(text.size());
+    for (int k = 0; k < text.size(); ++k) {
+        const ushort c = text.at(k).unicode();
+        const QString shown = c == kAutoPageNumber ? page
+            : c == kSectionMarker                   ? QString()
+            : c == '\n'                             ? QString(QChar::LineSeparator)
+                                                    : QString(text.at(k));
+        t += shown;
+        from->insert(from->end(), size_t(shown.size()), at + k);
+    }
+    return t;
+}
+
 // A paragraph's text with its runs' formats, not yet broken into lines;
-// its page numbers show `page`.
-std::shared_ptr<QTextLayout> layoutOf(const QJsonObject &para, const QString &page, const QStringList &installed)
+// its page numbers show `page`. `from`, when given, gets for each character
+// of the layout's text its place in the runs' text (laidOutText).
+std::shared_ptr<QTextLayout> layoutOf(const QJsonObject &para, const QString &page, const QStringList &installed,
+                                      std::vector<int> *from = nullptr)
 {
     QString text;
     QVector<QTextLayout::FormatRange> formats;
     QFont first;
+    int given = 0; // characters of the runs' text so far
     const QJsonArray runs = para.value(QStringLiteral("runs")).toArray();
     for (int i = 0; i < runs.size(); ++i) {
         const QJsonObject run = runs.at(i).toObject();
-        QString t = run.value(QStringLiteral("text")).toString();
-        t.replace(QChar(kAutoPageNumber), page);
-        t.remove(QChar(kSectionMarker));
-        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const QString raw = run.value(QStringLiteral("text")).toString();
+        const QString t = laidOutText(raw, page, given, from);
+        given += raw.size();
         QTextLayout::FormatRange range;
         range.start = text.size();
         range.length = t.size();
@@ -243,10 +273,15 @@ public:
         m_frames += frames.size();
     }
 
+    // Keeps, from now on, where each block's text stands (storyPlaces).
+    void recordPlaces(std::vector<std::vector<int>> *places) { m_places = places; }
+
     // Lays one block (a paragraph or a table) out from the cursor on; false
     // once it is overset.
     bool block(const QJsonObject &b, Cursor &at)
     {
+        if (m_places)
+            m_places->emplace_back();
         return b.contains(QStringLiteral("table")) ? table(b.value(QStringLiteral("table")).toObject(), at)
                                                    : paragraph(b, at);
     }
@@ -258,14 +293,38 @@ private:
             m_out.frames[size_t(s.frame)].push_back(std::move(op));
     }
 
+    // From `at` on, the block being laid out stands in frame `frame` (-1:
+    // it is overset from there on).
+    void place(int at, int frame)
+    {
+        if (!m_places || m_places->empty())
+            return;
+        std::vector<int> &b = m_places->back();
+        if (!b.empty() && b.back() == frame)
+            return;
+        b.push_back(at);
+        b.push_back(frame);
+    }
+
+    // The place in the runs' text of the layout's character `pos`.
+    static int source(const std::vector<int> &from, int pos)
+    {
+        if (pos >= 0 && size_t(pos) < from.size())
+            return from[size_t(pos)];
+        return from.empty() ? 0 : from.back() + 1;
+    }
+
     // Lays one paragraph out from the cursor on; false once it is overset.
     bool paragraph(const QJsonObject &para, Cursor &at)
     {
-        if (at.slot >= m_slots.size())
+        if (at.slot >= m_slots.size()) {
+            place(0, -1);
             return false;
+        }
         if (at.y > 0) // space before is dropped at the top of a frame
             at.y += measure(para.value(QStringLiteral("before")), 0, 0);
-        const auto layout = layoutOf(para, m_slots[at.slot].page, m_installed);
+        std::vector<int> from;
+        const auto layout = layoutOf(para, m_slots[at.slot].page, m_installed, m_places ? &from : nullptr);
         const double left = measure(para.value(QStringLiteral("left")), 0);
         const double right = measure(para.value(QStringLiteral("right")), 0);
         const double first = measure(para.value(QStringLiteral("first")), 0);
@@ -276,9 +335,11 @@ private:
             if (!line.isValid())
                 break;
             if (!placeLine(line, left + (n == 0 ? first : 0), right, at)) {
+                place(source(from, line.textStart()), -1);
                 fits = false;
                 break;
             }
+            place(source(from, line.textStart()), m_slots[at.slot].frame);
             put(m_slots[at.slot], {layout, line.lineNumber(), QPointF(), QRectF()});
         }
         layout->endLayout();
@@ -340,8 +401,10 @@ private:
     // overset.
     bool table(const QJsonObject &t, Cursor &at)
     {
-        if (at.slot >= m_slots.size())
+        if (at.slot >= m_slots.size()) {
+            place(0, -1);
             return false;
+        }
         struct Cell {
             int row, column, rows, columns;
             QJsonArray paragraphs;
@@ -365,8 +428,10 @@ private:
         }
         columnCount = std::max(columnCount, std::min(int(widthsGiven.size()), kMaxTableColumns));
         rowCount = std::max(rowCount, std::min(int(heightsGiven.size()), kMaxTableRows));
-        if (columnCount == 0 || rowCount == 0)
+        if (columnCount == 0 || rowCount == 0) {
+            place(0, m_slots[at.slot].frame);
             return true;
+        }
         // Columns as wide as set, others an equal share of the column the
         // table begins in.
         const Slot &start = m_slots[at.slot];
@@ -405,6 +470,7 @@ private:
                     break;
                 }
             }
+            place(r, fits ? m_slots[at.slot].frame : -1);
         }
         // Each cell where its first row stands, down through the rows it
         // spans in the same column of text.
@@ -430,6 +496,7 @@ private:
     const QStringList &m_installed;
     StoryFlows::Flow &m_out;
     bool m_record;
+    std::vector<std::vector<int>> *m_places = nullptr;
     std::vector<Slot> m_slots;
     int m_frames = 0; // frames given so far
 };
@@ -442,6 +509,34 @@ bool storyOverset(const QJsonObject &story)
 {
     StoryFlows::Flow flow;
     return !Flower(QFontDatabase().families(), flow, false).flow(story);
+}
+
+namespace {
+std::atomic<int> g_placesLaidOut{0};
+} // namespace
+
+QJsonArray storyPlaces(const QJsonObject &story)
+{
+    ++g_placesLaidOut;
+    StoryFlows::Flow unused;
+    std::vector<std::vector<int>> places;
+    const QStringList families = QFontDatabase().families();
+    Flower flower(families, unused, false);
+    flower.recordPlaces(&places);
+    flower.flow(story);
+    QJsonArray out;
+    for (const std::vector<int> &b : places) {
+        QJsonArray changes;
+        for (int v : b)
+            changes.append(v);
+        out.append(changes);
+    }
+    return out;
+}
+
+int storyPlacesLaidOut()
+{
+    return g_placesLaidOut;
 }
 
 // Where the flow of one story stands: the blocks laid out so far, the

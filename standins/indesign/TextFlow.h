@@ -58,6 +58,17 @@ private:
 // it out.
 bool storyOverset(const QJsonObject &story);
 
+// Where a story's text stands, laid out as the page images lay it out: for
+// each block laid out, in order, the places where the frame that holds it
+// changes, as pairs (at, frame) flattened into one array: `at` a place in
+// the paragraph's runs' text joined (a table: a row), `frame` the frame's
+// index in the thread, -1 where the rest is overset (a paragraph may be cut
+// between its lines). Blocks after the last one listed are overset.
+QJsonArray storyPlaces(const QJsonObject &story);
+// How many layouts storyPlaces made in this process (what a script's
+// questions about where text stands cost).
+int storyPlacesLaidOut();
+
 // The same answer for a story whose thread grows, frame after frame, as a
 // script that adds frames while the text overflows asks it: each frame
 // added lays out only what flows into it, from the block that did not fit

@@ -307,9 +307,13 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
 // story zeroed (text records 18 and 9 of 27; the rest of each record lies on
 // another page): the rest of the record and the text after it come back, and
 // only the characters the page held are named lost, where they were. The
-// note names the page as the rebuilt document numbers it: the frame's spread
-// is made 18th but is the document's first (the stand-in answers that the
-// thread's first frame holds every character).
+// note names the frame that holds the text before the gap in the rebuilt
+// document and its page as that document numbers it (the thread's first
+// frame, Spread17TxtFrame2, is made 18th but stands on page 2), or says that
+// the text there is overset: the stand-in's fonts set the chapter wider than
+// InDesign does, and its 34 frames show about 59,600 of its 86,084
+// characters, so the text of page 301 (after character 60,900) is overset
+// there, and that of page 250 stands in the thread's 19th frame, on page 20.
 TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
 {
     SKIP_WITHOUT_CORPUS();
@@ -320,14 +324,14 @@ TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
     };
     const Case cases[] = {
         {301,
-         "3781 characters of the story in frame Spread17TxtFrame2 on page 2 of the rebuilt document, after character "
-         "60944, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
+         "3781 characters of the story in frame Spread17TxtFrame2, in its overset text (beyond the last frame of its "
+         "thread in the rebuilt document), after character 60944, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
          "read: part of record "
          "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "understanding of data availability and provide an"},
         {250,
-         "3739 characters of the story in frame Spread17TxtFrame2 on page 2 of the rebuilt document, after character "
+         "3739 characters of the story in frame Spread8TxtFrame1 on page 20 of the rebuilt document, after character "
          "19632, right after the words \"...(Office of the Vice President, 2022). Similarly, Section\", could not be "
          "read: part of record "
          "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "

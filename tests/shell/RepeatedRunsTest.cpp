@@ -53,6 +53,8 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
     const QString first = CorpusIndex::root() + QStringLiteral("/Starou-SimpleIDML/4-pages.indd");
     const QString second = CorpusIndex::root() + QStringLiteral("/wesadams-Ziroli/Specimen.indd");
     QMap<QString, QJsonObject> baseline;
+    // As indd-report does: where each rebuilt story's text stands too.
+    HeadlessRepair::setReportFrameStarts(true);
     for (const QString &document : {first, second, first}) {
         const QString name = QFileInfo(document).fileName();
         for (const RepairRun::Mode mode : {RepairRun::Mode::Preview, RepairRun::Mode::Save}) {
@@ -82,4 +84,5 @@ TEST(RepeatedRuns, DocumentsRepairedOneAfterTheOtherAreRebuiltAsEachIsAlone)
                                          LinkRecordsReport::section});
         EXPECT_EQ(here, baseline.value(what)) << json(here) << "alone:\n" << json(baseline.value(what));
     }
+    HeadlessRepair::setReportFrameStarts(false);
 }

@@ -3,6 +3,7 @@
 // along), a master's story stays on its master spread, and a link that would
 // make a loop, or take a frame from the middle of another thread, is refused.
 #include "StandInTestSupport.h"
+#include "indesign/TextFlow.h"
 #include "support/StandInJudge.h"
 #include "support/TempRoot.h"
 
@@ -144,4 +145,130 @@ TEST_F(ThreadModel, OversetOfAGrowingThreadIsWhatALayoutFromScratchSays)
          "grow(2); thread[1].geometricBounds = [0, 0, 5000, 250]; grow(200);", true},
     };
     StandInJudge::Judge{prelude}(cases);
+}
+
+// Which frames hold a text (Text.parentTextFrames), as InDesign answers from
+// its layout: the frame in which each character stands, in thread order,
+// and none for overset text; the text of a table's cell stands with its
+// row, a footnote's with its reference. The stand-in lays the story out as
+// its page images do, so where a frame ends depends on this machine's fonts:
+// the rows find the boundary (the first paragraph q holds) and judge what
+// stands on either side of it.
+TEST_F(ThreadModel, TextStandsInTheFrameItsLayoutPutsItIn)
+{
+    // 40 one-line paragraphs through p (page 1) and q (page 2), frames 100
+    // points high: more than both show.
+    const QString prelude = QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "var lines = []; for (var i = 0; i < 40; i++) lines.push('Line ' + i);\n"
+        "var p = d.pages[0].textFrames.add({name: 'p', geometricBounds: [0, 0, 100, 300]});\n"
+        "var q = d.pages.add().textFrames.add({name: 'q', geometricBounds: [0, 0, 100, 300]});\n"
+        "p.contents = lines.join('\\r');\n"
+        "p.nextTextFrame = q;\n"
+        "var s = p.parentStory;\n"
+        "function holders(t) {\n"
+        " var f = t.parentTextFrames, names = [];\n"
+        " for (var i = 0; i < f.length; i++) names.push(f[i].name);\n"
+        " return names.join(',');\n"
+        "}\n"
+        "function expect(t, names) {\n"
+        " var h = holders(t);\n"
+        " if (h !== names) throw Error('held by \"' + h + '\", not \"' + names + '\"');\n"
+        "}\n"
+        "function firstInQ() {\n"
+        " for (var k = 1; k < 30; k++) if (holders(s.paragraphs[k].characters[0]) === 'q') return k;\n"
+        " throw Error('q holds no paragraph');\n"
+        "}\n");
+    const Case cases[] = {
+        {"a character in the first frame", "expect(s.characters[0], 'p'); expect(s.paragraphs[1].characters[2], 'p');",
+         true},
+        {"a character in the later frame",
+         "var k = firstInQ(); if (k < 2) throw Error(k); expect(s.paragraphs[k + 1].characters[3], 'q');", true},
+        {"either side of the frames' boundary",
+         "var k = firstInQ(); expect(s.paragraphs[k - 1].characters[-1], 'p'); expect(s.paragraphs[k].characters[0], 'q');\n"
+         "expect(s.insertionPoints[s.paragraphs[k].index], 'q'); expect(s.paragraphs[k - 1].insertionPoints[0], 'p');",
+         true},
+        {"a paragraph that runs on into the next frame is held by both",
+         "var w = []; for (var i = 0; i < 60; i++) w.push('word' + i); p.contents = w.join(' ');\n"
+         "expect(s.paragraphs[0], 'p,q'); expect(s.characters[0], 'p'); expect(s.characters[-1], 'q');",
+         true},
+        {"overset text is held by no frame",
+         "expect(s.characters[-1], ''); expect(s.insertionPoints[-1], ''); expect(s.paragraphs[39], '');\n"
+         "if (s.characters[-1].parentTextFrames.length !== 0) throw Error('not empty');",
+         true},
+        {"a text partly overset: the frames of what is shown", "expect(s.texts[0], 'p,q');", true},
+        {"through a frame of the thread found by its name, as the repair asks",
+         "var n = s.paragraphs[firstInQ()].index + 2;\n"
+         "var h = d.textFrames.itemByName('p').parentStory.characters.item(n).parentTextFrames[0];\n"
+         "if (h.name !== 'q' || h.parentPage.documentOffset + 1 !== 2) throw Error(h.name + ' ' + h.parentPage.name);\n"
+         "if (d.textFrames.itemByName('q').parentStory.characters.item(0).parentTextFrames[0].name !== 'p') throw Error('0');",
+         true},
+        {"a first frame made taller takes the text in",
+         "var k = firstInQ(); p.geometricBounds = [0, 0, 700, 300];\n"
+         "expect(s.paragraphs[k].characters[0], 'p'); expect(s.characters[-1], 'p');",
+         true},
+        {"smaller type: everything in the first frame",
+         "var k = firstInQ(); s.pointSize = 1; expect(s.paragraphs[k].characters[0], 'p'); expect(s.characters[-1], 'p');",
+         true},
+        {"the thread cut: what q held is overset",
+         "var k = firstInQ(); q.previousTextFrame = NothingEnum.NOTHING; expect(s.paragraphs[k].characters[0], '');",
+         true},
+        {"a table's cells stand with their rows",
+         "q.geometricBounds = [0, 0, 700, 300];\n"
+         "var t0 = s.paragraphs[1].insertionPoints[0].tables.add({bodyRowCount: 1, columnCount: 2});\n"
+         "var t1 = s.paragraphs[39].insertionPoints[0].tables.add({bodyRowCount: 1, columnCount: 2});\n"
+         "t0.cells[0].contents = 'in p'; t1.cells[1].contents = 'in q';\n"
+         "expect(t0.cells[0].texts[0], 'p'); expect(t1.cells[1].texts[0], 'q');\n"
+         "expect(s.characters[t1.storyOffset.index], 'q');",
+         true},
+        {"a footnote's text stands with its reference",
+         "q.geometricBounds = [0, 0, 700, 300];\n"
+         "var f = s.paragraphs[39].insertionPoints[0].footnotes.add(); f.texts[0].contents = 'a note';\n"
+         "expect(f.texts[0], 'q'); expect(f.characters[0], 'q');",
+         true},
+        {"an empty frame holds its insertion point",
+         "var e = d.pages[0].textFrames.add({name: 'e', geometricBounds: [200, 0, 300, 300]}); "
+         "expect(e.insertionPoints[0], 'e');",
+         true},
+        {"which frames hold a text is InDesign's to say", "s.characters[0].parentTextFrames = [q];", false},
+    };
+    StandInJudge::Judge{prelude}(cases);
+}
+
+// A script that asks where many places of one story stand (the repair asks
+// for each gap of a story) costs one layout of the story; a change of the
+// document, and only that, costs another.
+TEST_F(ThreadModel, PlacesInAStoryCostOneLayoutUntilTheDocumentChanges)
+{
+    const QString prelude = QStringLiteral(
+        "#target indesign\nvar d = app.documents.add();\n"
+        "var lines = []; for (var i = 0; i < 400; i++) lines.push('Line ' + i);\n"
+        "var p = d.pages[0].textFrames.add({name: 'p', geometricBounds: [0, 0, 300, 300]});\n"
+        "var q = d.pages.add().textFrames.add({name: 'q', geometricBounds: [0, 0, 300, 300]});\n"
+        "p.contents = lines.join('\\r'); p.nextTextFrame = q;\n"
+        "function ask(n) {\n"
+        " for (var k = 0; k < n; k++)\n"
+        "  d.textFrames.itemByName('q').parentStory.characters.item(k * 5).parentTextFrames[0];\n"
+        "}\n");
+    struct Row {
+        const char *name;
+        const char *script;
+        int layouts;
+    };
+    const Row rows[] = {
+        {"500 places", "ask(500);", 1},
+        {"500 places, a change, 500 more", "ask(500); q.geometricBounds = [0, 0, 600, 300]; ask(500);", 2},
+        {"a change of the text between", "ask(10); p.parentStory.insertionPoints[0].contents = 'x'; ask(10);", 2},
+        {"another story between", "ask(10); d.pages[0].textFrames.add({contents: 'other'}).parentStory.characters[0].parentTextFrames; ask(10);", 3},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        StandIn::resetAll();
+        const int before = StandIn::PageRenderer::storyPlacesLaidOut();
+        const StandIn::Reply r = runScript(prelude + QLatin1String(row.script));
+        ASSERT_TRUE(r.ok) << lastEntry().error.toStdString() << " line " << lastEntry().line;
+        EXPECT_EQ(StandIn::PageRenderer::storyPlacesLaidOut() - before, row.layouts);
+    }
 }

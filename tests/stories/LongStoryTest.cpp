@@ -431,8 +431,13 @@ TEST_P(LongStory, AGapNoteNamesThePageOfTheRebuiltDocumentInItsOrder)
     Damage c{"a record the list names that the document does not hold", {41, 77, 43}, Shape::Slotted, false,
              nullptr, 0, nullptr};
     readLongStory(c);
-    ASSERT_TRUE(StandIn::runExtendScript(
-        QStringLiteral("var d = app.activeDocument; d.spreads.item(2).move(LocationOptions.AT_BEGINNING, d);\n")));
+    // The frame is made large enough to show the whole story: the gap's text
+    // stands in it.
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.activeDocument; d.spreads.item(2).move(LocationOptions.AT_BEGINNING, d);\n"
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.textFrames.itemByName('Spread2TxtFrame5').geometricBounds = [0, 0, 2000, 600];\n")));
     reader().PlaceStoryNotes();
     const QStringList notes = reader().repairNotes.texts();
     EXPECT_EQ(notes.filter(QStringLiteral("600 characters of the story in frame Spread2TxtFrame5 on page 1 of the "

@@ -320,8 +320,10 @@ TEST_F(StoryWriter, ARunAfterAParagraphStoredWithReturnAndLineFeedStaysWithinThe
 
 // The places of a story's notes, as InDesign answers them: the frame that
 // holds a character and the place of its page in the document, or the
-// frame itself; a frame that does not exist and a character past the
-// story's end are not answered, and the places after them still are.
+// frame itself; a character of overset text (in a frame too small to show
+// a line) is answered as overset; a frame that does not exist and a
+// character past the story's end are not answered, and the places after
+// them still are.
 TEST(StoryScripts, StoryPlacesAreAnsweredFromTheRebuiltDocument)
 {
     TempRoot root;
@@ -329,17 +331,23 @@ TEST(StoryScripts, StoryPlacesAreAnsweredFromTheRebuiltDocument)
     StandIn::resetAll();
     ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
         "var d = app.documents.add(); d.spreads.add(); d.spreads.add();\n"
-        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame5'; f.contents = 'Harbour lights';\n"
+        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+        "var f = d.spreads.item(2).textFrames.add({geometricBounds: [0, 0, 100, 300]});\n"
+        "f.name = 'Spread2TxtFrame5'; f.contents = 'Harbour lights';\n"
+        "var g = d.spreads.item(2).textFrames.add({geometricBounds: [200, 0, 202, 300]});\n"
+        "g.name = 'Spread2TxtFrame6'; g.contents = 'Harbour lights';\n"
         "d.spreads.item(2).move(LocationOptions.AFTER, d.spreads.item(0));\n")));
     const QString answers = Platform::workFile(QStringLiteral("places.txt"));
     const QString script = StoryScripts::storyPlacesScript(
         Platform::inDesignPath(answers),
         {{QStringLiteral("Spread2TxtFrame5"), 3}, {QStringLiteral("Spread9TxtFrame1"), -1},
-         {QStringLiteral("Spread2TxtFrame5"), 400}, {QStringLiteral("Spread2TxtFrame5"), -1}});
+         {QStringLiteral("Spread2TxtFrame5"), 400}, {QStringLiteral("Spread2TxtFrame5"), -1},
+         {QStringLiteral("Spread2TxtFrame6"), 3}});
     QString error;
     ASSERT_TRUE(StandIn::runExtendScript(script, &error)) << error.toStdString();
     QFile file(answers);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("0\tSpread2TxtFrame5\t2\n3\tSpread2TxtFrame5\t2\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("0\tSpread2TxtFrame5\t2\n3\tSpread2TxtFrame5\t2\n4\toverset\n"));
     StandIn::resetAll();
 }

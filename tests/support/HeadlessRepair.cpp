@@ -562,6 +562,15 @@ Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &n
     return repair(mode, path);
 }
 
+namespace {
+bool g_reportFrameStarts = false;
+} // namespace
+
+void setReportFrameStarts(bool report)
+{
+    g_reportFrameStarts = report;
+}
+
 Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecovery)
 {
     Report report;
@@ -584,10 +593,14 @@ Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecove
     // the last state of it that InDesign held before it was closed.
     const QString target = RecoveryThread::repairedName(settings.document);
     QByteArray lastModel;
+    QByteArray lastStarts;
     auto snapshot = [&] {
         const QStringList names = StandIn::documentNames();
-        if (!names.isEmpty() && names.first() == target)
+        if (!names.isEmpty() && names.first() == target) {
             lastModel = StandIn::documentJson();
+            if (g_reportFrameStarts)
+                lastStarts = StandIn::frameStarts();
+        }
     };
     ScriptBridge::setRecorder([&](const QString &script) {
         if (script.contains(QStringLiteral(".close(")))
@@ -644,7 +657,21 @@ Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecove
     j.insert(QStringLiteral("script_digest"), scriptDigest());
     j.insert(QStringLiteral("seconds"), report.outcome.seconds);
     j.insert(QStringLiteral("finished"), report.outcome.finished);
-    j.insert(QStringLiteral("document"), report.document.isEmpty() ? QJsonValue() : QJsonValue(summarizeDocument(report.document)));
+    QJsonObject summary = report.document.isEmpty() ? QJsonObject() : summarizeDocument(report.document);
+    const QJsonArray starts = QJsonDocument::fromJson(lastStarts).array();
+    QJsonArray stories = summary.value(QStringLiteral("stories")).toArray();
+    if (!stories.isEmpty() && stories.size() == starts.size()) {
+        // The stories in the order the model lists them, as the summary has them.
+        for (int i = 0; i < stories.size(); ++i) {
+            QJsonObject s = stories.at(i).toObject();
+            const QJsonObject places = starts.at(i).toObject();
+            s.insert(QStringLiteral("frame_starts"), places.value(QStringLiteral("starts")));
+            s.insert(QStringLiteral("overset_from"), places.value(QStringLiteral("overset")));
+            stories.replace(i, s);
+        }
+        summary.insert(QStringLiteral("stories"), stories);
+    }
+    j.insert(QStringLiteral("document"), summary.isEmpty() ? QJsonValue() : QJsonValue(summary));
     j.insert(QStringLiteral("preview_images"), jpegCount(settings.workFolder));
     // For looking at a run's preview by hand: VK_DUMP_PREVIEW=<folder> keeps
     // a copy of its JPEG pages.

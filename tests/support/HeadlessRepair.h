@@ -38,4 +38,11 @@ Report repair(RepairRun::Mode mode, const QByteArray &document, const QString &n
 // (name, locked, visible).
 QJsonObject summarizeDocument(const QJsonObject &model);
 
+// Whether the repairs' reports give, per story of the rebuilt document,
+// where its text stands as the stand-in lays the story out: `frame_starts`,
+// per frame in thread order, the first character it holds (-1: none), and
+// `overset_from`, the first character no frame holds (-1: none). It costs
+// a layout of every story, so only indd-report asks for it.
+void setReportFrameStarts(bool report);
+
 } // namespace HeadlessRepair

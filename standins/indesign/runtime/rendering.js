@@ -82,6 +82,10 @@ function rowText(t, r, level) {
 // What the renderer draws of a story, and how much of it: paragraphs of a
 // story, runs of a paragraph, characters of a story.
 var RENDER_PARAGRAPHS = 2000, RENDER_RUNS = 400, RENDER_CHARACTERS = 200000, RENDER_CELLS = 4000;
+// The characters of a story the renderer leaves out of its runs: paragraph
+// ends, and the anchors and markers of what it does not draw there.
+var UNDRAWN = '\r\u0004\u0016\uFEFF\uFFFC';
+var UNDRAWN_ALL = new RegExp('[' + UNDRAWN + ']', 'g');
 
 function enumKey(v) {
     return v && v.__key ? v.__key : String(v);
@@ -117,7 +121,7 @@ function runsOf(s, from, to, d) {
         var caps = enumKey(textGet(T, 'capitalization'));
         var pos = enumKey(textGet(T, 'position'));
         runs.push({
-            text: s.text.slice(i, j).replace(/[\r\u0004\u0016\uFEFF\uFFFC]/g, ''), // anchors and markers
+            text: s.text.slice(i, j).replace(UNDRAWN_ALL, ''),
             pointSize: pointsOr(Number(textGet(T, 'pointSize')), 12),
             font: font[0],
             style: font[1],
@@ -204,15 +208,25 @@ function flowTables(st) {
 }
 // The blocks of paragraphs from to to of spans: each paragraph followed
 // by the tables anchored in it; a paragraph that holds nothing but a
-// table's anchor is the table alone.
-function flowBlocks(st, d, spans, tables, from, to) {
+// table's anchor is the table alone. sources, when given, gets what each
+// block stands for: {span: index in spans, table, alone: its paragraph is
+// not drawn, first: the paragraph's first table}.
+function flowBlocks(st, d, spans, tables, from, to, sources) {
     var blocks = [];
     for (var i = from; i < to; ++i) {
         var sp = spans[i];
         var own = tables.filter(function (t) { return t.at >= sp[0] && t.at < sp[1]; });
-        if (!own.length || st.text.slice(sp[0], sp[1]).replace(/[\u0016\r]/g, '').length)
+        var alone = own.length && !st.text.slice(sp[0], sp[1]).replace(/[\u0016\r]/g, '').length;
+        if (!alone) {
             blocks.push(paragraphOf(st, sp, d));
-        own.forEach(function (t) { blocks.push({ table: tableOf(t, d) }); });
+            if (sources)
+                sources.push({ span: i });
+        }
+        own.forEach(function (t, k) {
+            blocks.push({ table: tableOf(t, d) });
+            if (sources)
+                sources.push({ span: i, table: t, alone: !!alone, first: k === 0 });
+        });
     }
     return blocks;
 }

@@ -213,5 +213,9 @@ return {
     documentJson: function () {
         var d = activeDoc();
         return d ? JSON.stringify(serialize(d), null, 1) : '[]';
+    },
+    frameStarts: function () {
+        var d = activeDoc();
+        return JSON.stringify(d ? d.storyList.map(frameStarts) : []);
     }
 };

@@ -298,7 +298,6 @@ beh('Text*', 'get', 'parentStory', function (n) { return px(hostStory(n.story));
 beh('Text*', 'get', 'parent', function (n) {
     return px(n.story.owner && n.story.owner.cls === 'Cell' ? n.story.owner : n.story);
 });
-beh('Text*', 'get', 'parentTextFrames', function (n) { return hostStory(n.story).frames.slice(0, 1).map(px); });
 beh('Text*', 'call', 'remove', function (n) { replaceText(n.story, n.start, n.end, ''); });
 beh('Text*', 'call', 'applyParagraphStyle', function (n, a) { textSet(n, a[0], 'appliedParagraphStyle'); });
 beh('Text*', 'call', 'applyCharacterStyle', function (n, a) { textSet(n, a[0], 'appliedCharacterStyle'); });

@@ -24,6 +24,7 @@ int main(int argc, char **argv)
     // The repair first: it reads the document as a user's first run in a
     // fresh program does, the baseline of the tests that repair several
     // documents in one process.
+    HeadlessRepair::setReportFrameStarts(true);
     const QJsonObject repair = HeadlessRepair::repair(mode, args.at(3)).json;
     QJsonObject report = IndexReport::reportDocument(args.at(3));
     report.insert(QStringLiteral("repair"), repair);
