@@ -83,25 +83,30 @@ namespace {
 // The words of the stories salvaged, each with its count, indexed by word.
 // Whether nine in ten of a text's words (or more) are words of one story
 // salvaged already: the pages keep older copies of a story's blocks, which
-// differ from it by an edit or two.
+// differ from it by an edit or two. A text without words (a symbol, a
+// bullet) is one salvaged already only where a story holds its characters.
 class SalvagedWords
 {
 public:
-    void add(const QHash<QString, int> &words)
+    void add(const QHash<QString, int> &words, const QString &text)
     {
         const int story = m_stories.size();
         m_stories.append(words);
+        m_texts.append(withoutSpaces(text));
         for (auto w = words.cbegin(); w != words.cend(); ++w)
             m_storiesOf[w.key()].append(story);
     }
 
-    bool copyOfOne(const QHash<QString, int> &words) const
+    bool copyOfOne(const QHash<QString, int> &words, const QString &text) const
     {
         qint64 total = 0;
         for (const int n : words)
             total += n;
-        if (total == 0)
-            return !m_stories.isEmpty();
+        if (total == 0) {
+            const QString held = withoutSpaces(text);
+            return std::any_of(m_texts.cbegin(), m_texts.cend(),
+                               [&](const QString &story) { return story.contains(held); });
+        }
         // A story that holds nine in ten of the words holds one at least of
         // any words that weigh more than a tenth: those that fewest stories
         // hold name all the stories worth weighing.
@@ -131,7 +136,19 @@ public:
     }
 
 private:
+    // Paragraph breaks and spaces part a story's pieces where a copy may not.
+    static QString withoutSpaces(const QString &text)
+    {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text)
+            if (!c.isSpace())
+                out.append(c);
+        return out;
+    }
+
     QVector<QHash<QString, int>> m_stories;
+    QVector<QString> m_texts; // each story's characters but spaces, for texts without words
     QHash<QString, QVector<int>> m_storiesOf;
 };
 
@@ -177,10 +194,12 @@ QByteArray digest(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
+// Words of any script: a letter or digit of any alphabet is part of a word.
 QHash<QString, int> wordsOf(const QString &text)
 {
+    static const QRegularExpression notWord(QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
     QHash<QString, int> out;
-    for (const QString &w : text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
+    for (const QString &w : text.toLower().split(notWord, Qt::SkipEmptyParts))
         ++out[w];
     return out;
 }
@@ -410,9 +429,9 @@ void DocumentReader::RawRecovery()
     // text of one salvaged already.
     auto salvageStory = [&](const QString &text, bool current) {
         QHash<QString, int> words = wordsOf(text);
-        if (!current && salvage.words.copyOfOne(words))
+        if (!current && salvage.words.copyOfOne(words, text))
             return false;
-        salvage.words.add(words);
+        salvage.words.add(words, text);
         bRecovered = true;
         ++salvage.stories;
         const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);

@@ -1079,3 +1079,45 @@ TEST_F(RawRecoveryTest, AStoryWithTwoRecordsReadShortIsCountedOnce)
             << s.notes.join('\n').toStdString();
     }
 }
+
+// A story that only an older copy of the record table names is salvaged only
+// where no story salvaged already holds it: by its words, or, where it has
+// none (a symbol standing alone), by its characters. Words are of any
+// alphabet, accented letters among them.
+TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCharacters)
+{
+    const struct {
+        const char *what;
+        QByteArray current, older;
+        QList<QByteArray> back; // Latin-1
+    } cases[] = {
+        {"a symbol no story holds", "Chapter one", "\xA7", {"Chapter one", "\xA7"}},
+        {"a symbol a story holds", "See \xA7 4", "\xA7", {"See \xA7 4"}},
+        {"accented words no story holds", "Chapter one", "\xC9\xE9 \xE0\xE0", {"Chapter one", "\xC9\xE9 \xE0\xE0"}},
+        {"accented words a story holds", "\xC9\xE9 \xE0\xE0 ici", "\xC9\xE9 \xE0\xE0", {"\xC9\xE9 \xE0\xE0 ici"}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {c.current}));
+            b.record(0x21, ClassStory, storyContent(b, {c.older}));
+            QByteArray doc = b.build();
+            // An older copy of the record table, which still names 0x21 a
+            // story; the current one lists it as free.
+            for (const int page : b.layout().recordIdTablePages)
+                doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+            for (int i = 0; i < b.layout().recordIds; ++i)
+                if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x21)
+                    DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+
+            const Salvage s = recover(doc);
+            QStringList back;
+            for (const QByteArray &text : c.back)
+                back << QString::fromLatin1(text);
+            EXPECT_EQ(contentsOf(s), back) << s.notes.join('\n').toStdString();
+        }
+    }
+}
