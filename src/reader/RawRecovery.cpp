@@ -498,10 +498,27 @@ void DocumentReader::RawRecovery()
         chainPieces << links;
     };
 
+    // Text records whose runs hold no text, left out of the stories: each
+    // once, however many blocks (a table's, the pages', an older copy's)
+    // show it, and the bytes they span.
+    QSet<QByteArray> noTextRecords;
+    qint64 noTextBytes = 0;
+    auto textOf = [&](const QByteArray &content) {
+        const RawRecoveryText::StoryRuns runs = RawRecoveryText::storyRuns(content, bBigEndian);
+        for (const RawRecoveryText::LeftOut &record : runs.leftOut) {
+            const QByteArray bytes = content.mid(int(record.at), int(record.bytes));
+            if (!noTextRecords.contains(digest(bytes))) {
+                noTextRecords.insert(digest(bytes));
+                noTextBytes += bytes.size();
+            }
+        }
+        return runs.text;
+    };
+
     // A record's text. One whose first piece is lost begins with no story
     // record; what its later pieces hold is text all the same.
     auto storyOrContinuedText = [&](const QByteArray &content) {
-        const QString text = RawRecoveryText::storyText(content, bBigEndian);
+        const QString text = textOf(content);
         if (!text.isEmpty() || RawPageScan::beginsAStory(content, bBigEndian))
             return text;
         return RawRecoveryText::continuedText(content, bBigEndian);
@@ -561,7 +578,7 @@ void DocumentReader::RawRecovery()
         const QByteArray content = JoinedRecordBytes();
         const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
         if (RawPageScan::beginsAStory(first, bBigEndian)) {
-            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, id, !isDeleted, false);
+            takeStoryPiece(content, textOf(content), origin, id, !isDeleted, false);
             continue;
         }
         // The later pieces of a story record whose first is lost.
@@ -611,7 +628,7 @@ void DocumentReader::RawRecovery()
                 const QByteArray content = RawPageScan::content(device, block, budget);
                 // A block of a page the current index lists is no older
                 // copy, whatever text it shares with another.
-                takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0,
+                takeStoryPiece(content, textOf(content), Origin::Page, 0,
                                livePages.contains(page.pageNumber),
                                block.cut || !RawPageScan::storyWhole(content, bBigEndian));
             }
@@ -738,7 +755,7 @@ void DocumentReader::RawRecovery()
             // A story record longer than a page keeps its rest in a slotted
             // block of its own, which begins with no record.
             const QByteArray content = head + restOfWholePage(head);
-            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0, false,
+            takeStoryPiece(content, textOf(content), Origin::Page, 0, false,
                            !RawPageScan::storyWhole(content, bBigEndian));
         }
         // What is left: the whole pages and the blocks that begin no record
@@ -796,7 +813,7 @@ void DocumentReader::RawRecovery()
                     int(at), int(qMin<qint64>(bytes.size() - at,
                                               8 + qint64(ByteReader(bytes.mid(int(at), 8), documentOrder()).u32(4)))));
                 const bool whole = RawPageScan::storyWhole(content, bBigEndian);
-                takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0,
+                takeStoryPiece(content, textOf(content), Origin::Page, 0,
                                livePages.contains(qint32(page)) || kept < PageSize, !whole);
                 if (!whole && kept < PageSize)
                     storyPieces.last().atFileEnd = true;
@@ -1083,6 +1100,14 @@ void DocumentReader::RawRecovery()
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
+    if (noTextBytes > 0)
+        repairNotes.add(RepairNote::lost("story").withAmount(noTextBytes).withText(
+            QStringLiteral("%1 in %2 of the document's story records read as text runs but hold no text, and were "
+                           "left out: runs of characters no story holds (control codes, code points Unicode does not "
+                           "assign, halves of characters) with fewer characters of text beside them, or none that is "
+                           "a letter or digit.")
+                .arg(counted(noTextBytes, "byte", "bytes"),
+                     counted(noTextRecords.size(), "text record", "text records"))));
     noteRawReadsShort(readShortBefore, partStories, salvagedNames, [&](quint32 id) {
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
     });

@@ -19,11 +19,19 @@ using RecordTags::TagStoryText;
 
 namespace {
 
+// Whether a text record's runs hold no text: runs whose characters no
+// story's text holds outweigh those that hold text, or stand beside no
+// letter or digit.
+bool holdsNoText(const TextRuns::Held &held)
+{
+    return held.otherCharacters > 0 && (held.letters == 0 || held.otherCharacters > held.textCharacters);
+}
+
 // Searches one story record's payload for text records and decodes them.
 // A text record is tried wherever 4 bytes of the payload are left, and its
 // parts are read as far as the content goes: a scan of its own, not the
 // walk of tagged attributes (which needs a whole attribute header).
-void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, QString &text)
+void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, StoryRuns &out)
 {
     if (size < 4)
         return;
@@ -36,12 +44,19 @@ void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bi
         }
         const quint16 parts = content.u16(at + 8);
         qint64 partPos = at + 10;
+        QString text;
+        TextRuns::Held held;
         for (quint16 i = 0; i < parts && partPos < content.size(); ++i) {
             const quint32 length = content.u32(partPos);
             if (length >= 4)
-                TextRuns::decode(content.bytes(), partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text);
+                TextRuns::decode(content.bytes(), partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text,
+                                 nullptr, &held);
             partPos += 4 + qint64(length);
         }
+        if (holdsNoText(held))
+            out.leftOut.append({at, qMin(partPos, content.size()) - at});
+        else
+            out.text += text;
         // Just past the record; never backwards.
         off = qMax(off + 1, partPos - start);
     }
@@ -71,9 +86,9 @@ QString cleaned(const QString &text)
 
 } // namespace
 
-QString storyText(const QByteArray &content, bool bigEndian)
+StoryRuns storyRuns(const QByteArray &content, bool bigEndian)
 {
-    QString text;
+    StoryRuns out;
     const ByteReader in(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);
     // Story records may start at any byte of the block. A payload that claims
     // more than the block holds is searched as far as the block goes. The
@@ -82,10 +97,16 @@ QString storyText(const QByteArray &content, bool bigEndian)
     walkAttributes(in, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::None}, [&](const Attribute &a) {
         if (a.tag != TagStory)
             return Step::unknown();
-        searchPayload(in, a.payload, a.end - a.payload, bigEndian, text);
+        searchPayload(in, a.payload, a.end - a.payload, bigEndian, out);
         return Step::past();
     });
-    return cleaned(text);
+    out.text = cleaned(out.text);
+    return out;
+}
+
+QString storyText(const QByteArray &content, bool bigEndian)
+{
+    return storyRuns(content, bigEndian).text;
 }
 
 namespace {

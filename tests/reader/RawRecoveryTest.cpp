@@ -13,6 +13,7 @@
 #include "support/TempRoot.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -1118,6 +1119,98 @@ TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCh
             for (const QByteArray &text : c.back)
                 back << QString::fromLatin1(text);
             EXPECT_EQ(contentsOf(s), back) << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// Text records are looked for at any byte of a story record, so the bytes of
+// another kind of sub-record can read as one whose runs hold a few
+// characters: control codes, C1 codes, halves of surrogate pairs, code
+// points Unicode does not assign. Such a record is left out, and the notes
+// say how many bytes; a real record with one run written over keeps its text.
+TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
+{
+    // A text record of one part holding `runs`.
+    const auto textRecord = [](const DocumentBuilder &b, const QByteArray &runs, quint32 characters) {
+        return b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1) + b.u32(quint32(runs.size() + 4))
+            + b.u32(characters) + runs;
+    };
+    const auto header = [](const DocumentBuilder &b, uchar type, uchar count) {
+        QByteArray out;
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? type : count));
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? count : type));
+        return out;
+    };
+    const auto units = [&](const DocumentBuilder &b, const QList<quint16> &us) {
+        QByteArray out = header(b, 0x80, uchar(us.size()));
+        for (const quint16 u : us)
+            out += b.u16(u);
+        return out;
+    };
+    const auto latin1 = [&](const DocumentBuilder &b, const QByteArray &bytes) {
+        return header(b, 0x40, uchar(bytes.size())) + bytes;
+    };
+    // A sub-record of another kind (a frame's geometry: doubles) inside
+    // whose bytes a text record's header and runs stand.
+    const auto among = [](const DocumentBuilder &b, const QByteArray &bytes) {
+        const QByteArray payload = b.f64(14.4) + b.f64(540.25) + bytes + b.f64(8.5);
+        return b.u32(0x24E) + b.u32(quint32(payload.size())) + payload;
+    };
+    const auto story = [](const DocumentBuilder &b, const QByteArray &payload) {
+        return b.u32(RecordTags::TagStory) + b.u32(quint32(payload.size())) + payload;
+    };
+    const struct {
+        const char *what;
+        // The sub-records of story 0x21, after a real text record in 0x20.
+        std::function<QByteArray(const DocumentBuilder &)> junk;
+        qint64 leftOut; // bytes the note names (0: no note)
+        const char *back; // what story 0x21 gives (nullptr: no page)
+    } cases[] = {
+        {"a C1 code among 8-bit characters",
+         [&](const DocumentBuilder &b) { return among(b, textRecord(b, latin1(b, "\xE1\x80@"), 3)); }, 23, nullptr},
+        {"a control code and no letter",
+         [&](const DocumentBuilder &b) { return among(b, textRecord(b, latin1(b, "\x01") + latin1(b, "%"), 2)); },
+         24, nullptr},
+        {"a lone surrogate and an unassigned code point among letters",
+         [&](const DocumentBuilder &b) {
+             return among(b, textRecord(b, units(b, {0x4E00, 0xD800, 0xAC00, 0x0378, 0x4E8C}), 5));
+         },
+         30, nullptr},
+        {"a real record with one run written over",
+         [&](const DocumentBuilder &b) {
+             return textRecord(b, latin1(b, "Kept words ") + latin1(b, "\x01\x02") + latin1(b, "after"), 18);
+         },
+         0, "Kept words after"},
+        {"a real text record and junk after it in the same story record",
+         [&](const DocumentBuilder &b) {
+             return textRecord(b, latin1(b, "Also kept"), 9) + among(b, textRecord(b, latin1(b, "\x9B\x9C"), 2));
+         },
+         22, "Also kept"},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Real words of the story"}));
+            b.record(0x21, ClassStory, story(b, c.junk(b)));
+            // The same block again on a page no table lists: counted once.
+            b.wholePageRecord(0x22, 0x1401, story(b, c.junk(b)) + QByteArray(2600, '\0'));
+            const Salvage s = recover(b.build());
+
+            QStringList want{QStringLiteral("Real words of the story")};
+            if (c.back)
+                want << QString::fromLatin1(c.back);
+            EXPECT_EQ(contentsOf(s), want);
+            const QStringList notes = s.notes.filter(QStringLiteral("hold no text"));
+            if (c.leftOut == 0) {
+                EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(notes.size(), 1) << s.notes.join('\n').toStdString();
+                EXPECT_TRUE(notes.value(0).startsWith(QStringLiteral("%1 bytes in 1 text record of the document's story "
+                                                                    "records read as text runs but hold no text")
+                                                         .arg(c.leftOut)))
+                    << notes.value(0).toStdString();
+            }
         }
     }
 }
