@@ -1,14 +1,18 @@
-// The document's bookmarks, made once every story is written: a bookmark
-// goes to a text anchor of a story written anywhere in the document, and is
-// made inside the bookmark it is nested in, which must be made first. They
+// The document's bookmarks, made once every story is written and every page
+// stands in the document's order: a bookmark goes to a text anchor of a story
+// written anywhere in the document, or to a page, and is made inside the bookmark it is nested in, which must be made first. They
 // are made in the bookmark panel's order, each before the ones nested in it,
 // so each comes last among its siblings when it is made, as stored.
+//
+// A page is found by its record, which the page destination names, at the
+// place the spreads' order has put it.
 //
 // Nothing is dropped in silence: a bookmark whose destination was not made
 // goes to the document's first page, so that its name and the bookmarks
 // nested in it stay, and is named; one InDesign refuses is named, and the
 // bookmarks nested in it go into the nearest bookmark above it that was made.
 #include "links/BookmarkScripts.h"
+#include "links/LinkDestinationKeys.h"
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
@@ -20,18 +24,48 @@ using namespace RecordTags;
 namespace {
 
 // Why a bookmark's destination was not made, for its note.
-QString whyNoDestination(DocumentRebuild &r, quint32 destination)
+QString whyNoDestination(DocumentRebuild &r, const bookmarkname &b)
 {
-    if (destination == 0)
+    const quint32 stored = b.destinationId;
+    if (stored == 0)
         return QStringLiteral("it stores none");
-    const quint32 cls = r.RecordClass(destination);
+    const LinkDestinationKeys::Table &keys = r.LinkDestinations();
+    const auto classOf = [&](quint32 record) {
+        const quint32 cls = r.RecordClass(record);
+        return cls == 0 ? QStringLiteral("which is not in the document's list of records")
+                        : QStringLiteral("of class 0x%1, which is no destination").arg(cls, 0, 16);
+    };
+    const quint32 record = b.destinationRecord;
+    if (record == 0)
+        return b.destinationByKey
+            ? QStringLiteral("key %1 of the document's table of links names record %2, %3")
+                  .arg(stored)
+                  .arg(keys.destinationOf(stored))
+                  .arg(classOf(keys.destinationOf(stored)))
+            : QStringLiteral("it names record %1, %2%3")
+                  .arg(stored)
+                  .arg(classOf(stored),
+                       keys.read ? QStringLiteral(", and no key of the document's table of links") : QString());
+    const QString which = b.destinationByKey
+        ? QStringLiteral("record %1, which key %2 of the document's table of links names").arg(record).arg(stored)
+        : QStringLiteral("record %1").arg(record);
+    const quint32 cls = r.RecordClass(record);
+    if (cls == ClassPageDestination)
+        return b.destinationPage != 0
+            ? QStringLiteral("the page its page destination (%1) names (record %2) was not rebuilt")
+                  .arg(which)
+                  .arg(b.destinationPage)
+            : QStringLiteral("its page destination (%1) names no page").arg(which);
     if (cls == ClassBookmark || cls == ClassParagraphDestination)
-        return QStringLiteral("its text anchor (record %1) was not rebuilt").arg(destination);
+        return QStringLiteral("its text anchor (%1) was not rebuilt").arg(which);
     if (cls == 0)
-        return QStringLiteral("its record (%1) is not in the document's list of records").arg(destination);
-    return QStringLiteral("it is a record of class 0x%1 (record %2), not a text anchor the repair rebuilds")
-        .arg(cls, 0, 16)
-        .arg(destination);
+        return QStringLiteral("its record (%1) is not in the document's list of records%2")
+            .arg(record)
+            .arg(keys.read ? QStringLiteral(", nor a key of the document's table of links") : QString());
+    return QStringLiteral("no text anchor rebuilt from the document's stories goes to its destination (%1, of class "
+                          "0x%2)")
+        .arg(which)
+        .arg(cls, 0, 16);
 }
 
 } // namespace
@@ -62,11 +96,20 @@ void DocumentRebuild::WriteBookmarks()
             rebuiltNames.settle(RebuiltNames::Bookmark, b.recordId, b.name, QStringLiteral("Bookmark"), &repairNotes,
                                 parent);
 
+        // A text anchor made from a story, or a page where the spreads now
+        // stand; otherwise the first page.
         BookmarkScripts::Destination destination;
-        const QString anchor = textAnchorsMade.value(b.destinationId);
-        if (b.destinationId != 0 && !anchor.isEmpty()) {
+        bool reached = true;
+        const QString anchor = b.destinationRecord != 0 ? textAnchorsMade.value(b.destinationRecord) : QString();
+        const auto page = b.destinationPage != 0 ? rebuiltPagePlaces.constFind(b.destinationPage)
+                                                 : rebuiltPagePlaces.cend();
+        if (!anchor.isEmpty()) {
             destination.kind = BookmarkScripts::Destination::TextAnchor;
             destination.anchor = anchor;
+        } else if (page != rebuiltPagePlaces.cend()) {
+            destination.page = *page;
+        } else {
+            reached = false;
         }
         const QStringList parents = parent != 0 ? made.value(parent) : QStringList();
         if (!CreateJSXFile(BookmarkScripts::bookmarkScript(parents, destination, name))) {
@@ -79,11 +122,11 @@ void DocumentRebuild::WriteBookmarks()
             continue;
         }
         made.insert(b.recordId, QStringList(parents) << name);
-        if (destination.kind != BookmarkScripts::Destination::TextAnchor)
+        if (!reached)
             repairNotes.add(RepairNote::lost("bookmark destination").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" goes to the document's first page: its destination could not be "
                                "made (%2).")
-                    .arg(shownName(name), whyNoDestination(*this, b.destinationId))));
+                    .arg(shownName(name), whyNoDestination(*this, b))));
         if (parent != b.parentId)
             repairNotes.add(RepairNote::changed("bookmark").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" is made %2: the bookmark it was nested in was not made.")

@@ -7,6 +7,8 @@
 // or a name that reaches past its record reads nothing, and a record met
 // twice (a bookmark nested in itself, or in two parents) is read once.
 #include "links/Bookmarks.h"
+#include "links/HyperlinkChain.h"
+#include "links/LinkDestinationKeys.h"
 #include "reader/ByteReader.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
@@ -80,6 +82,38 @@ StoredBookmark readStoredBookmark(DocumentRebuild &r, quint32 id)
     return out;
 }
 
+// Whether a bookmark can go to a record of class `cls`: a story's text
+// anchor, or a destination (which one InDesign takes is the writer's to
+// say).
+bool bookmarkMayGoTo(quint32 cls)
+{
+    return cls == ClassBookmark || HyperlinkChain::isDestination(cls);
+}
+
+// Where the bookmark goes, from the id stored as its destination: that
+// record when it is a text anchor or a destination; otherwise, when the
+// document's table of links pairs it as a key with a destination, that one,
+// as a hyperlink's key leads to its destination. A record the table of
+// records does not list, and no key names, is kept: only a text anchor that
+// names it as its destination can take it. A record of any other class is
+// never taken.
+void settleDestination(DocumentRebuild &r, const LinkDestinationKeys::Table &keys, bookmarkname &b)
+{
+    const quint32 stored = b.destinationId;
+    if (stored == 0)
+        return;
+    if (bookmarkMayGoTo(r.RecordClass(stored))) {
+        b.destinationRecord = stored;
+    } else if (const quint32 keyed = keys.destinationOf(stored)) {
+        b.destinationByKey = true;
+        if (bookmarkMayGoTo(r.RecordClass(keyed)))
+            b.destinationRecord = keyed;
+    } else if (!r.RecordListed(stored)) {
+        b.destinationRecord = stored;
+    }
+    b.destinationPage = HyperlinkChain::destinationPage(r, b.destinationRecord);
+}
+
 // Names for a note: the first few, each in quotes.
 QString someNames(const QStringList &names)
 {
@@ -138,35 +172,10 @@ bool marksAParagraph(const BookmarkAnchor &anchor)
     return anchor.destinationClass == ClassParagraphDestination && !anchor.destinationName.isEmpty();
 }
 
-QList<quint32> topLevelBookmarks(const ByteReader &root)
-{
-    constexpr int kBookmarkList = 2; // after the hyperlinks' sources and the hyperlinks
-    QList<quint32> ids;
-    walkAttributes(root, kBookmarkWalk, [&](const Attribute &a) {
-        if (a.tag != TagChildRecords)
-            return Step::unknown();
-        qint64 at = a.payload + 6;
-        for (int list = 0; list <= kBookmarkList; ++list) {
-            const quint32 count = root.u32(at);
-            if (at + 4 > a.end || qint64(count) > (a.end - at - 4) / 4)
-                return Step::stop();
-            at += 4;
-            for (quint32 i = 0; i < count && list == kBookmarkList; ++i) {
-                const quint32 id = root.u32(at + 4 * qint64(i));
-                if (id != 0)
-                    ids.append(id);
-            }
-            at += 4 * qint64(count);
-        }
-        return Step::stop();
-    });
-    return ids;
-}
-
 const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId)
 {
     for (const bookmarkname &b : bookmarks)
-        if (b.destinationId != 0 && (b.destinationId == anchorId || b.destinationId == destinationId))
+        if (b.destinationRecord != 0 && (b.destinationRecord == anchorId || b.destinationRecord == destinationId))
             return &b;
     return nullptr;
 }
@@ -189,6 +198,7 @@ void DocumentRebuild::ReadBookMarkName()
         return;
     bookmarksRead = true;
     bookmarkNames.clear();
+    const LinkDestinationKeys::Table &keys = LinkDestinations();
 
     QHash<quint32, StoredBookmark> stored; // each record read once
     const auto storedOf = [&](quint32 id) -> const StoredBookmark & {
@@ -225,7 +235,9 @@ void DocumentRebuild::ReadBookMarkName()
                 unread << QString::number(next.id);
                 continue;
             }
-            bookmarkNames.append(bookmarkname{b.destination, b.name, next.id, next.parent});
+            bookmarkname entry{b.destination, b.name, next.id, next.parent};
+            settleDestination(*this, keys, entry);
+            bookmarkNames.append(entry);
             if (next.raised)
                 ++raised;
             const bool deeper = next.depth + 1 < kMaxBookmarkDepth;
@@ -235,8 +247,9 @@ void DocumentRebuild::ReadBookMarkName()
         }
     };
 
-    const QList<quint32> top = topLevelBookmarks(contentOf(*this, DocumentRootRecordId));
-    for (const quint32 id : top)
+    // The document's own, in the panel's order, as its table of links lists
+    // them; a table that cannot be read whole lists none.
+    for (const quint32 id : keys.bookmarks)
         place(id, 0);
 
     // Bookmark records the root's list does not reach (a list lost or cut

@@ -34,14 +34,7 @@ BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId);
 // text anchor, never a paragraph's destination.
 bool marksAParagraph(const BookmarkAnchor &anchor);
 
-// The document's own bookmarks, in the panel's order, from the root
-// record's content: its TagChildRecords attribute holds a word and a short,
-// then lists of ids, each a u32 count and that many ids: the hyperlinks'
-// sources, the hyperlinks, then the bookmarks. A list whose count reaches
-// past the attribute ends the reading with nothing.
-QList<quint32> topLevelBookmarks(const ByteReader &root);
-
 // The first bookmark of `bookmarks` that goes to the text anchor `anchorId`
-// or to its destination record `destinationId` (either id may be stored as
-// the bookmark's destination); null when none does.
+// or to its destination record `destinationId` (either may be the record a
+// bookmark goes to, stored or by its key); null when none does.
 const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId);

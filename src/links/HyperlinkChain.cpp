@@ -20,6 +20,12 @@
 namespace HyperlinkChain {
 using namespace RecordTags;
 
+bool isDestination(quint32 cls)
+{
+    return (cls & ~0xFFu) == (ClassHyperlinkObject & ~0xFFu) && cls != ClassHyperlinkObject
+        && cls != ClassHyperlinkSource && cls != ClassBookmark && cls != ClassDocumentBookmark;
+}
+
 namespace {
 
 using ScriptWriting::fourCharCode;
@@ -31,16 +37,6 @@ constexpr quint32 NameMarker = 79105;
 constexpr quint32 ClassBetweenObjectAndDestination = 0xA47D;
 constexpr int kMaxBetween = 4;
 
-// A destination is a record of the hyperlinks' own classes (paragraph, page
-// and URL destinations among them; the documents seen so far do not show
-// every kind's number), and not one of the records a hyperlink is made of
-// or a text anchor: a record of another class is no hyperlink's
-// destination, whatever stands where one was looked for.
-bool isDestination(quint32 cls)
-{
-    return (cls & ~0xFFu) == (ClassHyperlinkObject & ~0xFFu) && cls != ClassHyperlinkObject
-        && cls != ClassHyperlinkSource && cls != ClassBookmark;
-}
 constexpr quint32 DestNone = 2000, DestPage = 2001, DestUrl = 2002, DestText = 2003, DestExternalPage = 2004;
 
 // One record's content in memory, numbers in the document's byte order;
@@ -357,6 +353,20 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
         });
         ++FixedCunt;
     }
+}
+
+quint32 destinationPage(DocumentRebuild &r, quint32 destination)
+{
+    const quint32 cls = destination != 0 ? r.RecordClass(destination) : 0;
+    if (cls != ClassPageDestination || bProsStop)
+        return 0;
+    // Read as a hyperlink's destination is, without moving the chain's place
+    // (a linked document's record would).
+    const quint32 next = NextId;
+    hyperlink h;
+    walkDestination(r, cls, contentOf(r, destination), h);
+    NextId = next;
+    return h.destinationPageRecord;
 }
 
 QList<TextSource> textSources(const QByteArray &payload)

@@ -37,6 +37,18 @@ enum class Reader { Frame, Text };
 // one higher when an id of hyperlinkRecordIds was taken.
 void read(DocumentRebuild &reader, quint32 sourceId, hyperlink &h, Reader who);
 
+// Whether a record of class `cls` is a destination of the hyperlinks' own
+// classes (paragraph, page and URL destinations among them; the documents
+// seen so far do not show every kind's number), and not one of the records
+// a hyperlink or a bookmark is made of, nor a text anchor: a record of
+// another class is no destination, whatever stands where one was looked for.
+bool isDestination(quint32 cls);
+
+// The page record that the page destination `destination` names (the first
+// word of its view setting); 0 when the record is no page destination (by
+// its class) or names none.
+quint32 destinationPage(DocumentRebuild &reader, quint32 destination);
+
 // One text source of the table of text sources (the hyperlinks attribute of
 // a story). The sources are the nodes of a binary tree ordered by story
 // position: `chainTo` is the node's id, `chainFrom` its parent's (0 for the

@@ -457,7 +457,8 @@ public:
     void ReadBookMarkName();
     bool bookmarksRead = false;
     // Makes every bookmark of bookmarkNames, nested as stored, once every
-    // story (and so every text anchor) is written; a bookmark whose
+    // story (and so every text anchor) is written and every page placed
+    // (rebuiltPagePlaces): to its text anchor or its page; a bookmark whose
     // destination was not made goes to the first page and is named.
     void WriteBookmarks();
     // The destination a text anchor of a story marks: its name and whether

@@ -51,6 +51,13 @@ struct bookmarkname {
     QString name;              // the bookmark's name as stored
     quint32 recordId = 0;      // the bookmark record itself (one entry per record)
     quint32 parentId = 0;      // the bookmark record it is nested in (0: the document's own)
+    // Where it goes: the record stored, when it is a destination's (or not
+    // listed, so that only a text anchor naming it can take it), else the
+    // destination the document's table of links pairs with it as a key
+    // (destinationByKey); 0: none.
+    quint32 destinationRecord = 0;
+    bool destinationByKey = false;
+    quint32 destinationPage = 0; // the page record a page destination names (0: none)
 };
 
 // One object anchored in the text of the story being read (list anchoredObjects).

@@ -6,6 +6,7 @@
 #include "support/DocumentBuilder.h"
 
 #include <QList>
+#include <QPair>
 
 namespace BookmarkRecords {
 
@@ -20,13 +21,19 @@ inline QByteArray ids(const DocumentBuilder &b, const QList<quint32> &list)
     return out;
 }
 
-// Record 1, the root: a spread list, then its lists of ids: the hyperlinks'
-// sources, the hyperlinks, the document's own bookmarks (`top`, their count
-// stored as `count`), the cross-reference formats, and an empty key table.
-inline void root(DocumentBuilder &b, const QList<quint32> &top, quint32 count)
+// Record 1, the root: a spread list, then its table of links: the next key,
+// the lists of ids of the hyperlinks' sources, the hyperlinks, the
+// document's own bookmarks (`top`, their count stored as `count`) and the
+// cross-reference formats, then the (key, record) pairs `keys` (their count
+// stored as `keyCount`, or as many as there are).
+inline void root(DocumentBuilder &b, const QList<quint32> &top, quint32 count,
+                 const QList<QPair<quint32, quint32>> &keys = {}, qint64 keyCount = -1)
 {
+    QByteArray pairs = b.u32(keyCount < 0 ? quint32(keys.size()) : quint32(keyCount));
+    for (const auto &k : keys)
+        pairs += b.u32(k.first) + b.u32(k.second);
     const QByteArray lists = b.u32(23) + b.u16(0) + b.u32(2) + ids(b, {5015, 5018}) + b.u32(2) + ids(b, {5016, 5019})
-        + b.u32(count) + ids(b, top) + b.u32(2) + ids(b, {150, 151}) + b.u32(0);
+        + b.u32(count) + ids(b, top) + b.u32(2) + ids(b, {150, 151}) + pairs;
     b.record(1, ClassRoot, b.tagged(0x501, b.u32(1) + b.u32(7)) + b.tagged(0x13501, lists) + b.tagged(0x301, b.u32(0)));
 }
 inline void root(DocumentBuilder &b, const QList<quint32> &top) { root(b, top, quint32(top.size())); }

@@ -91,14 +91,21 @@ TEST_P(Bookmarks, DamagedListsAndRecordsReadOnlyWhatTheyHold)
 }
 
 // Bookmark records the root's list does not reach (its count reaches past
-// the list, or it names none) come back after the others, in the record
-// table's order, each with the ones nested in it, and are named.
+// the list, it names none, or the table of links it stands in reaches past
+// its attribute further on, and so is read not at all) come back after the
+// others, in the record table's order, each with the ones nested in it, and
+// are named.
 TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
 {
-    for (const quint32 count : {1u, 900u}) {
-        SCOPED_TRACE(count);
+    struct Case {
+        quint32 count;    // the count of the root's bookmarks as stored
+        qint64 keyCount;  // the count of its (key, record) pairs as stored (-1: as many as there are)
+        bool listed;      // the root's list is read
+    };
+    for (const Case c : {Case{1, -1, true}, Case{900, -1, false}, Case{1, 900, false}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.keyCount);
         b = DocumentBuilder(GetParam());
-        root({70}, count);
+        BookmarkRecords::root(b, {70}, c.count, {{300, 62}}, c.keyCount);
         b.record(60, ClassBookmark, bookmark("Child", 3));
         b.record(61, ClassBookmark, bookmark("Parent", 4, {60}));
         b.record(62, ClassBookmark, bookmark("Alone", 5));
@@ -107,7 +114,7 @@ TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
         QStringList expected = {QStringLiteral("61 in 0 to 4: Parent"), QStringLiteral("60 in 61 to 3: Child"),
                                 QStringLiteral("62 in 0 to 5: Alone")};
         // The list is read: the bookmark it names comes first.
-        if (count == 1)
+        if (c.listed)
             expected.prepend(QStringLiteral("70 in 0 to 6: Listed"));
         else
             expected.append(QStringLiteral("70 in 0 to 6: Listed"));
@@ -115,8 +122,52 @@ TEST_P(Bookmarks, RecordsTheRootDoesNotListComeBackAfterTheOthersAndAreNamed)
         ASSERT_EQ(reader().repairNotes.size(), 1) << notes().join('\n').toStdString();
         EXPECT_TRUE(notes().first().startsWith(QStringLiteral("The bookmarks \"Parent\", \"Alone\"")))
             << notes().first().toStdString();
-        EXPECT_EQ(reader().repairNotes.all().first().amount, count == 1 ? 2 : 3);
+        EXPECT_EQ(reader().repairNotes.all().first().amount, c.listed ? 2 : 3);
     }
+}
+
+// Where each bookmark goes, from the id stored as its destination: the
+// record of that id when it is a destination or a text anchor (even when the
+// table of links also pairs the id as a key), else the record the table
+// pairs with it as a key, but never one of a class no destination has; an id
+// of no listed record and no key is kept for a text anchor that names it. A
+// page destination names its page's record.
+TEST_P(Bookmarks, EachGoesToTheDestinationItsRecordOrItsKeyNames)
+{
+    constexpr quint32 PageDestination = 0x13505, ParagraphDestination = 0x13504;
+    BookmarkRecords::root(b, {10, 11, 12, 13, 14, 15, 16, 17}, 8,
+                          {{101, 610}, {102, 10}, {103, 630}, {104, 950}, {620, 610}});
+    b.record(600, PageDestination, rec(0x13527, u32(0x202) + zeros(8) + u32(1)));
+    b.record(610, PageDestination, rec(0x13509, u16(0)) + rec(0x13527, u32(0x212) + zeros(8) + u32(1)));
+    b.record(620, ParagraphDestination, rec(0x13508, zeros(12)));
+    b.record(630, ClassAnchor, rec(0x1352B, u32(620) + zeros(4)));
+    b.record(40, 0x1F05, rec(0x1F42, u32(1)));
+    const struct {
+        quint32 id;
+        const char *name;
+        quint32 stored;
+    } marks[] = {{10, "Page", 600},      {11, "Page by key", 101}, {12, "Key to a bookmark", 102},
+                 {13, "Anchor by key", 103}, {14, "Key to no record", 104}, {15, "Record first", 620},
+                 {16, "No destination", 40}, {17, "Not listed", 900}};
+    for (const auto &m : marks)
+        b.record(m.id, ClassBookmark, bookmark(m.name, m.stored));
+    open();
+    read();
+    QStringList got;
+    for (const bookmarkname &e : reader().bookmarkNames)
+        got << QStringLiteral("%1: %2%3 page %4")
+                   .arg(e.name)
+                   .arg(e.destinationRecord)
+                   .arg(e.destinationByKey ? QStringLiteral(" by key") : QString())
+                   .arg(e.destinationPage, 0, 16);
+    EXPECT_EQ(got, QStringList({QStringLiteral("Page: 600 page 202"), QStringLiteral("Page by key: 610 by key page 212"),
+                                QStringLiteral("Key to a bookmark: 0 by key page 0"),
+                                QStringLiteral("Anchor by key: 630 by key page 0"),
+                                QStringLiteral("Key to no record: 0 by key page 0"),
+                                QStringLiteral("Record first: 620 page 0"), QStringLiteral("No destination: 0 page 0"),
+                                QStringLiteral("Not listed: 900 page 0")}))
+        << got.join('\n').toStdString();
+    EXPECT_TRUE(notes().isEmpty()) << notes().join('\n').toStdString();
 }
 
 // A chain of bookmarks nested deeper than the repair nests them (each is
@@ -192,8 +243,10 @@ TEST_P(Bookmarks, TheAnchorGivesItsStoryAndItsTextDestinationsName)
     EXPECT_TRUE(readBookmarkAnchor(reader(), 30).destinationName.isEmpty());
     EXPECT_FALSE(readBookmarkAnchor(reader(), 99).found);
 
-    const QList<bookmarkname> marks = {{0, QStringLiteral("None"), 1, 0}, {11, QStringLiteral("To it"), 2, 0},
-                                       {10, QStringLiteral("To the anchor"), 3, 0}};
+    // By the record each goes to, whatever id it stores.
+    const QList<bookmarkname> marks = {{11, QStringLiteral("None"), 1, 0, 0},
+                                       {7, QStringLiteral("To it"), 2, 0, 11},
+                                       {10, QStringLiteral("To the anchor"), 3, 0, 10}};
     ASSERT_NE(bookmarkTo(marks, 10, 11), nullptr);
     EXPECT_EQ(bookmarkTo(marks, 10, 11)->name, QStringLiteral("To it"));
     EXPECT_EQ(bookmarkTo(marks, 10, 0)->name, QStringLiteral("To the anchor"));

@@ -618,9 +618,9 @@ TEST_P(HyperlinkChainTest, ATableOfSourcesOverSeveralRecordsIsReadWhole)
 // a key that the root record's table pairs with the destination's record.
 // The record after a hyperlink is then the next one's destination: each
 // link goes to its own chapter, found by its key. A key the table does not
-// pair, or pairs with a record that is no destination, leads nowhere, and
-// the link to a page of another document is named, never made as a page of
-// "/". Only a document without the table is read by where its records
+// pair, or pairs with a record that is no destination (a page, a bookmark
+// of the bookmark panel), leads nowhere, and the link to a page of another
+// document is named, never made as a page of "/". Only a document without the table is read by where its records
 // stand: the destination after the hyperlink, past a record of the kind
 // that can stand between them, when it is a destination.
 TEST_P(HyperlinkChainTest, ADestinationIsTheRecordTheDocumentsTableNamesByItsKey)
@@ -658,13 +658,16 @@ TEST_P(HyperlinkChainTest, ADestinationIsTheRecordTheDocumentsTableNamesByItsKey
     chapterLink(0x10F, 861, "chapter4"); // its key is not in the table
     chapterLink(0x114, 862, "chapter5"); // its key names a page
     b.record(0x119, 0x50F, viewSetting(1) + linkedDocument(0x101));
-    b.record(1, 0xE01, linkTable({{858, 0x100}, {859, 0x105}, {860, 0x10A}, {862, 0x119}}));
+    chapterLink(0x11A, 863, "chapter6"); // its key names a bookmark of the bookmark panel
+    b.record(0x11F, 0x1354C, viewSetting(1) + linkedDocument(0x101));
+    b.record(1, 0xE01, linkTable({{858, 0x100}, {859, 0x105}, {860, 0x10A}, {862, 0x119}, {863, 0x11F}}));
     open();
     check({{"the first chapter", 0x103, "Books/chapter1.indd", 0x100},
            {"the second, whose record after is the third's", 0x108, "Books/chapter2.indd", 0x105},
            {"the last, with no record after it", 0x10D, "Books/chapter3.indd", 0x10A},
            {"a key the table does not pair", 0x112, "", 0},
-           {"a key paired with a page", 0x117, "", 0}});
+           {"a key paired with a page", 0x117, "", 0},
+           {"a key paired with a bookmark", 0x11D, "", 0}});
 
     // The writer makes the first, and names the one that leads nowhere.
     ReadRecords &r = reader();

@@ -62,6 +62,11 @@ TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
         {"d.bookmarks.add(d.hyperlinkTextDestinations.add(s.insertionPoints.item(3)));", true},
         {"d.bookmarks.add(s.insertionPoints.item(3));", false},
         {"d.bookmarks.add(d.pages.item(0));", true},
+        // A page, or a destination of a page, this document or another's;
+        // no page past the document's last, and no URL.
+        {"d.bookmarks.add(d.pages.item(1));", false},
+        {"d.bookmarks.add(d.hyperlinkPageDestinations.add(d.pages.item(0)));", true},
+        {"d.bookmarks.add(d.hyperlinkURLDestinations.add('http://example.com/'));", false},
         {"var b = d.bookmarks.add(d.pages.item(0)); b.name = 'A'; d.bookmarks.add(d.pages.item(0)).name = 'A';", false},
         {"var t = s.insertionPoints.item(2).textFrames.add(); t.geometricBounds = ['0pt','0pt','10pt','10pt'];", true},
         {"s.insertionPoints.item(99).textFrames.add();", false},

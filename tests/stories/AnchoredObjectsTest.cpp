@@ -371,7 +371,7 @@ TEST_F(AnchoredObjects, TextAnchorsTakeTheirNamesForTheirBookmarks)
         o.paragraphAnchor = paragraph;
         return o;
     };
-    r.bookmarkNames = {bookmarkname{191, QStringLiteral("1.\tIntro"), 31, 0}};
+    r.bookmarkNames = {bookmarkname{191, QStringLiteral("1.\tIntro"), 31, 0, 191}};
     AnchoredWalkState walk;
     walk.insertedChars = 1;
     r.WriteTextBookmark(anchor(3, 90, "Anchor 1", 190), walk);
@@ -419,8 +419,9 @@ TEST_F(AnchoredObjects, TheStandInKeepsAnchoredFramesAndBookmarks)
         AnchoredScripts::inlineFrameLines(kSpreadFrame, 6, QStringLiteral("Layer 1"), bounds) + restore));
     EXPECT_TRUE(StandIn::runExtendScript(
         AnchoredScripts::inlineFrameLines(kSpreadFrame, 12, QStringLiteral("Layer 1"), bounds) + restore));
-    r.bookmarkNames = {bookmarkname{90, QStringLiteral("Start"), 31, 0}, bookmarkname{91, QStringLiteral("End"), 32, 31},
-                       bookmarkname{0, QStringLiteral("Start"), 33, 31}, bookmarkname{77, QString(), 34, 0}};
+    r.bookmarkNames = {bookmarkname{90, QStringLiteral("Start"), 31, 0, 90},
+                       bookmarkname{91, QStringLiteral("End"), 32, 31, 91},
+                       bookmarkname{0, QStringLiteral("Start"), 33, 31}, bookmarkname{77, QString(), 34, 0, 77}};
     r.bookmarksRead = true;
     AnchoredWalkState walk;
     r.WriteTextBookmark([] { objectapplypos o; o.isBookmark = true; o.objectId = 90; o.anchorName = QStringLiteral("A"); return o; }(), walk);

@@ -82,7 +82,7 @@ protected:
         };
         open();
         // A bookmark of the document goes to the anchor.
-        reader().bookmarkNames = {bookmarkname{0x7700, QStringLiteral("Dusk"), 0x7701, 0}};
+        reader().bookmarkNames = {bookmarkname{0x7700, QStringLiteral("Dusk"), 0x7701, 0, 0x7700}};
         reader().bookmarksRead = true;
         for (quint32 id : {Lengths, Anchors, Runs, c.ids.at(0)})
             readRecord(id);

@@ -131,7 +131,7 @@ TEST_P(StoryReader, XmlMarkersAreNoTextAndPositionsStayOnTheirWords)
                    + anchoredObjects({lengthEntry(20), objectEntry(0x1353C, 60), lengthEntry(7)})));
     open();
     // A bookmark of the document goes to the anchor.
-    reader().bookmarkNames = {bookmarkname{60, QStringLiteral("Dusk"), 31, 0}};
+    reader().bookmarkNames = {bookmarkname{60, QStringLiteral("Dusk"), 31, 0, 60}};
     reader().bookmarksRead = true;
     readRecord(40);
     ASSERT_FALSE(scripts.isEmpty());

@@ -218,7 +218,7 @@ TEST_P(TextAnchors, TheDocumentsBookmarksComeBackNestedBesideAParagraphsDestinat
     EXPECT_EQ(log.filter(QStringLiteral("goes to the document's first page")),
               QStringList({QStringLiteral("The bookmark \"1.1 Scope\" goes to the document's first page: its "
                                           "destination could not be made (its record (900) is not in the document's "
-                                          "list of records)."),
+                                          "list of records, nor a key of the document's table of links)."),
                            QStringLiteral("The bookmark \"_GoBack\" goes to the document's first page: its "
                                           "destination could not be made (it stores none).")}));
     StandIn::resetAll();

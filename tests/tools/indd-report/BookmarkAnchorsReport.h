@@ -7,8 +7,12 @@
 // The "bookmarks" key: every bookmark the bookmark reader reads, in the
 // bookmark panel's order (each before the ones nested in it): its record,
 // name, the record and name of the bookmark it is nested in (0 and null: the
-// document's own), its level (0: the document's own), and its destination's
-// record and that record's class.
+// document's own), its level (0: the document's own), the id stored as its
+// destination and the class of the record of that id; then where it goes:
+// the destination's record (the one stored, or the one the document's table
+// of links pairs with it as a key: by_key) and its class, what kind of
+// destination that is ("anchor", "page" or "none") and a page destination's
+// page record.
 //
 // Header-only so that the tool and the corpus tests share it.
 #include "IndexReport.h"
@@ -36,7 +40,7 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
         InputGuard::readFromDocument(r, [&] { a = readBookmarkAnchor(r, id); });
         QJsonArray names;
         for (const bookmarkname &b : qAsConst(r.bookmarkNames))
-            if (b.destinationId != 0 && (b.destinationId == id || b.destinationId == a.destination))
+            if (b.destinationRecord != 0 && (b.destinationRecord == id || b.destinationRecord == a.destination))
                 names.append(b.name);
         QJsonObject o;
         o.insert(QStringLiteral("record"), double(id));
@@ -70,6 +74,14 @@ inline void section(const IndexReport::Run &run, QJsonObject &out)
         o.insert(QStringLiteral("destination"), double(b.destinationId));
         o.insert(QStringLiteral("destination_class"),
                  IndexReport::hexClass(r.RecordClass(b.destinationId)));
+        o.insert(QStringLiteral("destination_record"), double(b.destinationRecord));
+        o.insert(QStringLiteral("destination_record_class"), IndexReport::hexClass(r.RecordClass(b.destinationRecord)));
+        o.insert(QStringLiteral("destination_by_key"), b.destinationByKey);
+        o.insert(QStringLiteral("destination_kind"),
+                 b.destinationRecord == 0 ? QStringLiteral("none")
+                 : r.RecordClass(b.destinationRecord) == RecordTags::ClassPageDestination ? QStringLiteral("page")
+                                                                                          : QStringLiteral("anchor"));
+        o.insert(QStringLiteral("page_record"), double(b.destinationPage));
         bookmarks.append(o);
     }
     out.insert(QStringLiteral("bookmarks"), bookmarks);
