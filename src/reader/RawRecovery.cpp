@@ -895,6 +895,18 @@ void DocumentReader::RawRecovery()
     };
     std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories, headlessNames;
+    // The scripts the document writes in: those of the letters of every
+    // piece whose letters do not scatter over scripts as bytes do.
+    QHash<int, int> documentScripts;
+    QVector<bool> scattered(storyPieces.size(), false);
+    for (int i = 0; i < storyPieces.size(); ++i) {
+        scattered[i] = RawRecoveryText::lettersScattered(storyPieces.at(i).text);
+        if (!scattered.at(i)) {
+            const QHash<int, int> scripts = RawRecoveryText::letterScripts(storyPieces.at(i).text);
+            for (auto s = scripts.cbegin(); s != scripts.cend(); ++s)
+                documentScripts[s.key()] += s.value();
+        }
+    }
     for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
         if (bProsStop)
             break;
@@ -931,6 +943,27 @@ void DocumentReader::RawRecovery()
             cut = cut || (piece.origin == Origin::Page && piece.cut && !piece.atFileEnd);
             headlessPart = headlessPart || headlessStories.contains(story.pieces.at(k));
             atEnd = atEnd || piece.atFileEnd;
+        }
+        // Letters that change script from one to the next as bytes read as
+        // UTF-16 units do, mostly of scripts the rest of the document does not
+        // write in, are no story's: such bytes are left out, and named.
+        if (RawRecoveryText::lettersScattered(text)) {
+            QHash<int, int> rest = documentScripts;
+            for (const int i : story.pieces) {
+                if (scattered.at(i))
+                    continue;
+                const QHash<int, int> own = RawRecoveryText::letterScripts(storyPieces.at(i).text);
+                for (auto s = own.cbegin(); s != own.cend(); ++s)
+                    rest[s.key()] -= s.value();
+            }
+            if (RawRecoveryText::mostlyForeign(text, rest)) {
+                repairNotes.add(RepairNote::lost("story").withAmount(text.size()).withText(
+                    QStringLiteral("A story of %1 (\"%2\") was left out as bytes that read as text runs: its letters "
+                                   "change script from one to the next as no language is written, and most are of "
+                                   "scripts the rest of the document does not use.")
+                        .arg(counted(text.size(), "character", "characters"), RawRecoveryText::firstWords(text))));
+                continue;
+            }
         }
         // A story that no table names is believed only when it holds words.
         if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))

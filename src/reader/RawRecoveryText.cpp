@@ -298,6 +298,72 @@ bool salvaged(const QString &text)
     return worthAPage(text) && holdsWords(text);
 }
 
+namespace {
+
+// A letter's script, or -1 for a character that is no letter of a script of
+// its own.
+int scriptOf(QChar c)
+{
+    if (!c.isLetter())
+        return -1;
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown
+        ? -1
+        : int(script);
+}
+
+// Whether two scripts write one language side by side.
+bool oneWriting(int a, int b)
+{
+    if (a == b)
+        return true;
+    const auto east = [](int s) {
+        return s == QChar::Script_Hiragana || s == QChar::Script_Katakana || s == QChar::Script_Hangul
+            || s == QChar::Script_Bopomofo;
+    };
+    const auto kana = [](int s) { return s == QChar::Script_Hiragana || s == QChar::Script_Katakana; };
+    return (a == QChar::Script_Han && east(b)) || (b == QChar::Script_Han && east(a)) || (kana(a) && kana(b));
+}
+
+} // namespace
+
+bool lettersScattered(const QString &text)
+{
+    int pairs = 0, changes = 0;
+    int before = -1;
+    for (const QChar c : text) {
+        const int script = scriptOf(c);
+        if (script >= 0 && before >= 0) {
+            ++pairs;
+            changes += oneWriting(before, script) ? 0 : 1;
+        }
+        before = script;
+    }
+    return changes >= 4 && 4 * changes > pairs;
+}
+
+QHash<int, int> letterScripts(const QString &text)
+{
+    QHash<int, int> out;
+    for (const QChar c : text) {
+        const int script = scriptOf(c);
+        if (script >= 0)
+            ++out[script];
+    }
+    return out;
+}
+
+bool mostlyForeign(const QString &text, const QHash<int, int> &others)
+{
+    int letters = 0, foreign = 0;
+    const QHash<int, int> scripts = letterScripts(text);
+    for (auto s = scripts.cbegin(); s != scripts.cend(); ++s) {
+        letters += s.value();
+        foreign += others.value(s.key()) > 0 ? 0 : s.value();
+    }
+    return 2 * foreign > letters;
+}
+
 int replacementCharacters(const QString &text)
 {
     return int(text.count(QChar(QChar::ReplacementCharacter)));

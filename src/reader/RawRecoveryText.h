@@ -4,6 +4,7 @@
 // (RawRecovery.cpp) finds the blocks; the scripts that put salvaged text and
 // images on pages of their own are script/DocumentScripts.h's.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -59,6 +60,16 @@ bool holdsWords(const QString &text);
 // it (named by a table, or found by what the pages hold): what a note may
 // promise it salvages.
 bool salvaged(const QString &text);
+// Whether a text's letters change script from one to the next as bytes read
+// as UTF-16 units do, and no language is written: in more than one in four
+// pairs of neighbouring letters, four at least (Han beside kana, Hangul or
+// bopomofo, and kana beside one another, are one writing).
+bool lettersScattered(const QString &text);
+// The scripts of a text's letters (QChar::Script), each with its count;
+// letters of no script of their own (common, inherited) are not counted.
+QHash<int, int> letterScripts(const QString &text);
+// Whether most letters of the text are of scripts `others` holds none of.
+bool mostlyForeign(const QString &text, const QHash<int, int> &others);
 // The characters the text holds as U+FFFD, the replacement character: in a
 // story, glyphs that have no character of their own.
 int replacementCharacters(const QString &text);

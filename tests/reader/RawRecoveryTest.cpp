@@ -1214,3 +1214,63 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
         }
     }
 }
+
+// Bytes read as one UTF-16 run whose units all are characters Unicode
+// assigns: their letters change script from one to the next (Han, Hangul,
+// Yi, Ethiopic, Cyrillic, Hebrew), as no language is written. Where most of
+// them are of scripts the rest of the document does not use, they are left
+// out, and named; a language that writes several scripts side by side, and
+// scripts the rest of the document uses, come back.
+TEST_F(RawRecoveryTest, LettersThatScatterOverScriptsTheDocumentDoesNotUseAreLeftOut)
+{
+    const QList<quint16> scattered{0x4E00, 0xAC00, 0xA000, 0x1200, 0x0416, 0x05D0, 0x4E8C, 0xAC01, 0xA001, 0x1201};
+    const QString japanese = QString::fromUtf8("東京タワーへ行きました");
+    const QString sameScripts = QString::fromUtf8("一 가 ꀀ ሀ Ж א");
+    const auto unitsOf = [](const QString &s) {
+        QList<quint16> out;
+        for (const QChar c : s)
+            out << c.unicode();
+        return out;
+    };
+    const auto textOf = [](const QList<quint16> &us) {
+        QString out;
+        for (const quint16 u : us)
+            out += QChar(u);
+        return out;
+    };
+    const auto utf16Story = [](const DocumentBuilder &b, const QList<quint16> &us) {
+        QByteArray run;
+        run.append(char(b.order() == DocumentBuilder::Order::Big ? 0x80 : us.size()));
+        run.append(char(b.order() == DocumentBuilder::Order::Big ? us.size() : 0x80));
+        for (const quint16 u : us)
+            run += b.u16(u);
+        const QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+            + b.u32(quint32(run.size() + 4)) + b.u32(quint32(us.size())) + run;
+        return b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record;
+    };
+    const struct {
+        const char *what;
+        QList<QList<quint16>> others; // stories besides the English one
+        QStringList back;             // what they give
+        bool note;
+    } cases[] = {
+        {"scattered letters in an English document", {scattered}, {}, true},
+        {"Japanese in an English document", {unitsOf(japanese)}, {japanese}, false},
+        {"scattered letters where the document writes in their scripts", {scattered, unitsOf(sameScripts)},
+         {textOf(scattered), sameScripts}, false},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Real words of the story"}));
+            quint32 id = 0x21;
+            for (const QList<quint16> &us : c.others)
+                b.record(id++, ClassStory, utf16Story(b, us));
+            const Salvage s = recover(b.build());
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Real words of the story")} + c.back);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("change script from one to the next")).size(), c.note ? 1 : 0)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
