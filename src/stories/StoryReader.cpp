@@ -286,7 +286,7 @@ private:
     void noteDamagedRuns(const TextRuns::Damage &damage);
     bool wholePart(const Payload &p, qint64 pos, qint64 end);
     bool resync(const Payload &p, qint64 &pos, int maxParts);
-    bool resyncWritten(const Payload &p, qint64 &pos, int maxParts);
+    bool resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint64 payloadWords);
     void readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters);
     void padPart(qint64 n);
     void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
@@ -430,7 +430,9 @@ QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
         const ByteReader bytes = BlockAccess::pageBytesAt(r.device, base, BlockAccess::kPageSize);
         for (int slot = 1; slot <= BlockAccess::kMaxSlot; ++slot) {
             const quint32 offset = bytes.u32(BlockAccess::kSlotTableTop - 4 * slot);
-            if (offset == 0 || offset + 16 > quint32(BlockAccess::kTrailerOffset)
+            // A block may begin the page (offset 0): its slot id and its
+            // words tell it from a slot that is not used.
+            if (offset + 16 > quint32(BlockAccess::kTrailerOffset)
                 || claimed.contains((quint64(page.key) << 16) | quint32(slot)))
                 continue;
             const quint16 length = bytes.u16(offset);
@@ -478,14 +480,44 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
         r.device->seek(start + 8);
         link = StoryScan(r, lengthsContinuation, id, holesFrom(holes, 8)).scan(header.size, length - 8);
     };
+    // Content joined in a file of the run's own, scanned with the spans
+    // that hold none of the record's bytes as holes.
+    auto scanJoined = [&](const QString &path, const QList<BlockAccess::ContentSpan> &spans) {
+        Holes holes;
+        for (const BlockAccess::ContentSpan &span : spans)
+            holes.append({span.position, span.length});
+        InputGuard joined(r, InputGuard::JoinedFile{path});
+        if (joined.opened())
+            scanContent(0, r.device->size(), holes);
+    };
     InputGuard::readFromDocument(r, [&] {
         bIdPresent = r.ReadNextBlockInfo(qint32(id));
         if (bIdPresent) {
             const quint16 length = blockinfo.length;
             const bool slotted = r.ReadDataBlocks();
             bSucess = slotted;
-            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength))
-                return; // its page is gone
+            if (!slotted && !(length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength)) {
+                // Its page is gone. A text record split over two pages
+                // keeps its end where the piece on the lost page named it:
+                // that block, found by the words that close the record, is
+                // read after a stretch as long as the entry leaves for it.
+                if (r.RecordClass(id) != ClassStory)
+                    return;
+                const QByteArray rest = restOfCutRecord(r, id);
+                const qint64 lostLength = qint64(length) - rest.size();
+                if (rest.isEmpty() || lostLength < 0)
+                    return;
+                const QString path = BlockAccess::tempFilePath(QStringLiteral("/TextTemp"));
+                {
+                    QFile joined(path);
+                    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        return;
+                    joined.write(QByteArray(int(lostLength), '\0'));
+                    joined.write(rest);
+                }
+                scanJoined(path, {BlockAccess::ContentSpan{0, lostLength}});
+                return;
+            }
             QString joinedName;
             IdChains::BlockContent content(r, slotted ? blockinfo.slot : 0, length, QStringLiteral("/TextTemp"),
                                            &joinedName, nullptr, slotted);
@@ -522,12 +554,7 @@ Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation
                     }
                 }
             }
-            Holes holes;
-            for (const BlockAccess::ContentSpan &span : qAsConst(spans))
-                holes.append({span.position, span.length});
-            InputGuard joined(r, InputGuard::JoinedFile{path});
-            if (joined.opened())
-                scanContent(0, r.device->size(), holes);
+            scanJoined(path, spans);
         }
     });
     return link;
@@ -666,15 +693,33 @@ void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd,
 
 // A part whose length was written over (it reaches past what the record
 // holds): the runs after its header that hold text are read, the parts
-// after the damage are found again by what they hold, and what lies
-// between is named. False when no part after it could be found.
-bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts)
+// after the damage are found again by what they hold (or, where none is
+// whole, the words that close the payload at `payloadWords` end the
+// damage), and what lies between is named. False when neither could be
+// found.
+bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint64 payloadWords)
 {
     const qint64 end = p.bytes().size();
     const qint64 runsAt = qMin<qint64>(pos + 8, end);
     const qint64 damagedFrom = TextRuns::textRunsEnd(p.bytes(), runsAt, end, bBigEndian);
-    const StoryResync::Found found =
-        StoryResync::textAfter(p.bytes(), damagedFrom, end, bBigEndian, maxParts, true);
+    StoryResync::Found found = StoryResync::textAfter(p.bytes(), damagedFrom, end, bBigEndian, maxParts, true);
+    // Words name the records before and after theirs in the chain: none, or
+    // text records.
+    const auto chainRecord = [&](quint32 id) { return id == 0 || r.RecordClass(id) == ClassStory; };
+    if (!found.found && payloadWords >= damagedFrom && payloadWords + 12 <= end
+        && chainRecord(p.u32(payloadWords + 4)) && chainRecord(p.u32(payloadWords + 8))) {
+        // No whole part after the damage (the parts after it were written
+        // over too): the words after the parts close the payload (the text
+        // is its last record), so all that lies before them is this part's
+        // damage, but for the runs that hold text from a header on up to
+        // the words.
+        const StoryResync::DamagedRuns tail =
+            StoryResync::damagedRuns(p.bytes(), damagedFrom, payloadWords, bBigEndian, -1);
+        found.found = true;
+        found.wordsAt = payloadWords;
+        found.text = tail.damagedFrom == payloadWords ? tail.before : tail.after;
+        found.keptFrom = tail.damagedFrom == payloadWords ? damagedFrom : tail.damagedTo;
+    }
     if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
         return false;
     QString before;
@@ -756,7 +801,7 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
         // the parts (or past them) had its length written over.
         if (!countDamaged && p.holes.isEmpty() && p.bytes().size() >= qint64(p.length)
             && (partLength < 4 || pos + 8 + qint64(runBytes) + 12 > p.bytes().size())
-            && resyncWritten(p, pos, int(qMin<quint32>(parts - read, 0xFFFF)))) {
+            && resyncWritten(p, pos, int(qMin<quint32>(parts - read, 0xFFFF)), qint64(p.length) - 12)) {
             placeLost = false;
             break;
         }

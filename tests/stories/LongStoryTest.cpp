@@ -55,7 +55,10 @@ protected:
     // The middle record's text for its shape.
     static QByteArray middleText(Shape shape)
     {
-        return words('b', shape == Shape::WholePageAndRest ? 4200 : shape == Shape::WholePage ? 2900 : 600);
+        return words('b', shape == Shape::WholePageAndRest ? 4200
+                              : shape == Shape::WholePage   ? 2900
+                              : shape == Shape::SplitOverTwoPages ? 1600
+                                                                 : 600);
     }
 
     // The story: its three text records, its text lengths (the main text
@@ -191,10 +194,41 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
              DocumentBuilder::putU32(doc, piece(b, 42, 1).infoEntry + 12, 0xFFFF);
          },
          4200, nullptr},
-        {"record ids that descend, the middle one on a page that is gone",
+        // One block split over two pages, its first piece's page gone: the
+        // second piece, which no entry claims, is found by the words that
+        // close the record. Of the first part (1000 characters) it holds the
+        // last 134, after a run header that was lost, and the second part
+        // (600) whole: only the 866 characters the lost piece held are lost.
+        {"a middle record split over two pages, the page of its first piece gone",
+         {41, 42, 43}, Shape::SplitOverTwoPages, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             const DocumentBuilder::Piece split = piece(b, 42, 0);
+             doc.replace(int(DocumentBuilder::pageStart(split.page) + split.blockOffset), split.length,
+                         QByteArray(split.length, '\0'));
+             DocumentBuilder::putU32(doc, split.infoEntry + 12, 0xFFFF);
+         },
+         0,
+         "866 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: part of "
+         "record 42, text record 2 of 3, lies",
+         734},
+        {"a middle record split over two pages, nothing damaged",
+         {41, 42, 43}, Shape::SplitOverTwoPages, true, nullptr, 1600, nullptr},
+        // The middle record's entry names a page that is gone while its
+        // block is where it was: no entry claims that block, and the words
+        // that close it say whose it is, so it comes back whole.
+        {"record ids that descend, the middle one's entry naming a page that is gone",
          {90, 70, 50}, Shape::Slotted, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
              DocumentBuilder::putU32(doc, piece(b, 70, 0).infoEntry + 12, 0xFFFF);
+         },
+         600, nullptr},
+        {"record ids that descend, the middle one on a page that is gone",
+         {90, 70, 50}, Shape::Slotted, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             const DocumentBuilder::Piece gone = piece(b, 70, 0);
+             doc.replace(int(DocumentBuilder::pageStart(gone.page) + gone.blockOffset), gone.length,
+                         QByteArray(gone.length, '\0'));
+             DocumentBuilder::putU32(doc, gone.infoEntry + 12, 0xFFFF);
          },
          0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
             "70, text record 2 of 3, lies"},

@@ -563,6 +563,7 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         int from, length;    // the bytes written over, in the record's content
         QList<int> kept;     // the runs that come back
         QStringList notes;
+        int runAt = -1;      // where the bytes written over hold the header of an 8-bit run of 200
     };
     const Case cases[] = {
         // From the middle of run 5's text into run 6's: run 5 (its text
@@ -581,6 +582,16 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
           "100 characters of the story in frame Spread2TxtFrame5, after character 400, right after the words "
           "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
           "record 41 is damaged there (102 bytes that do not read as text were left out)."}},
+        // From the length of part 1 up to the words after the parts, with
+        // an 8-bit run's header where part 1's runs began: no whole part
+        // follows the damage, so the words that close the record end it,
+        // and nothing of what was written over is read as text.
+        {"over the last two parts up to the words", partAt(1), 2 * 416, {0, 1, 2, 3},
+         {"800 characters of the story in frame Spread2TxtFrame5, after character 400, right after the words "
+          "\"...d008 d009 d010 d011 d012 d013 d014 d015 d016 d017 d018 d019\", could not be read: the text of "
+          "record 41 is damaged there (824 bytes that do not read as text were left out). The rest of the story "
+          "came back."},
+         partAt(1) + 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -598,6 +609,8 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
             // Bytes no text holds where the damage begins and ends.
             doc[int(content + c.from)] = char(0x85);
             doc[int(content + c.from + c.length - 1)] = char(0x85);
+            if (c.runAt >= 0)
+                doc.replace(int(content + c.runAt), 2, runHeader(200, 0x40));
         };
         readStory({41});
         damage = nullptr;

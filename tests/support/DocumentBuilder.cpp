@@ -191,6 +191,10 @@ DocumentBuilder &DocumentBuilder::longStoryText(quint32 listId, quint32 storyId,
                              {content.left(3952), content.mid(3952, MiddlePieceLength),
                               content.mid(3952 + MiddlePieceLength)});
             break;
+        case Shape::SplitOverTwoPages:
+            Q_ASSERT(content.size() > SplitPieceLength && content.size() - SplitPieceLength <= MaxSlottedContent);
+            splitRecord(records.at(i).id, ClassTextRecord, content.left(SplitPieceLength), content.mid(SplitPieceLength));
+            break;
         }
     }
     return *this;

@@ -105,8 +105,13 @@ public:
         // bytes): the slotted pieces of records built one after the other
         // share one data page, each record going on on pages of its own
         AroundSlottedPiece,
+        // one slotted block split over two data pages, its content divided
+        // after SplitPieceLength bytes (one block-info entry, as real
+        // documents list such a block)
+        SplitOverTwoPages,
     };
     static constexpr int MiddlePieceLength = 700;
+    static constexpr int SplitPieceLength = 900;
     struct TextRecord {
         quint32 id = 0;
         QByteArray text; // Latin-1 characters, one byte each
