@@ -83,25 +83,30 @@ namespace {
 // The words of the stories salvaged, each with its count, indexed by word.
 // Whether nine in ten of a text's words (or more) are words of one story
 // salvaged already: the pages keep older copies of a story's blocks, which
-// differ from it by an edit or two.
+// differ from it by an edit or two. A text without words (a symbol, a
+// bullet) is one salvaged already only where a story holds its characters.
 class SalvagedWords
 {
 public:
-    void add(const QHash<QString, int> &words)
+    void add(const QHash<QString, int> &words, const QString &text)
     {
         const int story = m_stories.size();
         m_stories.append(words);
+        m_texts.append(withoutSpaces(text));
         for (auto w = words.cbegin(); w != words.cend(); ++w)
             m_storiesOf[w.key()].append(story);
     }
 
-    bool copyOfOne(const QHash<QString, int> &words) const
+    bool copyOfOne(const QHash<QString, int> &words, const QString &text) const
     {
         qint64 total = 0;
         for (const int n : words)
             total += n;
-        if (total == 0)
-            return !m_stories.isEmpty();
+        if (total == 0) {
+            const QString held = withoutSpaces(text);
+            return std::any_of(m_texts.cbegin(), m_texts.cend(),
+                               [&](const QString &story) { return story.contains(held); });
+        }
         // A story that holds nine in ten of the words holds one at least of
         // any words that weigh more than a tenth: those that fewest stories
         // hold name all the stories worth weighing.
@@ -131,7 +136,19 @@ public:
     }
 
 private:
+    // Paragraph breaks and spaces part a story's pieces where a copy may not.
+    static QString withoutSpaces(const QString &text)
+    {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text)
+            if (!c.isSpace())
+                out.append(c);
+        return out;
+    }
+
     QVector<QHash<QString, int>> m_stories;
+    QVector<QString> m_texts; // each story's characters but spaces, for texts without words
     QHash<QString, QVector<int>> m_storiesOf;
 };
 
@@ -177,10 +194,12 @@ QByteArray digest(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
+// Words of any script: a letter or digit of any alphabet is part of a word.
 QHash<QString, int> wordsOf(const QString &text)
 {
+    static const QRegularExpression notWord(QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
     QHash<QString, int> out;
-    for (const QString &w : text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
+    for (const QString &w : text.toLower().split(notWord, Qt::SkipEmptyParts))
         ++out[w];
     return out;
 }
@@ -410,9 +429,9 @@ void DocumentReader::RawRecovery()
     // text of one salvaged already.
     auto salvageStory = [&](const QString &text, bool current) {
         QHash<QString, int> words = wordsOf(text);
-        if (!current && salvage.words.copyOfOne(words))
+        if (!current && salvage.words.copyOfOne(words, text))
             return false;
-        salvage.words.add(words);
+        salvage.words.add(words, text);
         bRecovered = true;
         ++salvage.stories;
         const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
@@ -479,10 +498,27 @@ void DocumentReader::RawRecovery()
         chainPieces << links;
     };
 
+    // Text records whose runs hold no text, left out of the stories: each
+    // once, however many blocks (a table's, the pages', an older copy's)
+    // show it, and the bytes they span.
+    QSet<QByteArray> noTextRecords;
+    qint64 noTextBytes = 0;
+    auto textOf = [&](const QByteArray &content) {
+        const RawRecoveryText::StoryRuns runs = RawRecoveryText::storyRuns(content, bBigEndian);
+        for (const RawRecoveryText::LeftOut &record : runs.leftOut) {
+            const QByteArray bytes = content.mid(int(record.at), int(record.bytes));
+            if (!noTextRecords.contains(digest(bytes))) {
+                noTextRecords.insert(digest(bytes));
+                noTextBytes += bytes.size();
+            }
+        }
+        return runs.text;
+    };
+
     // A record's text. One whose first piece is lost begins with no story
     // record; what its later pieces hold is text all the same.
     auto storyOrContinuedText = [&](const QByteArray &content) {
-        const QString text = RawRecoveryText::storyText(content, bBigEndian);
+        const QString text = textOf(content);
         if (!text.isEmpty() || RawPageScan::beginsAStory(content, bBigEndian))
             return text;
         return RawRecoveryText::continuedText(content, bBigEndian);
@@ -542,7 +578,7 @@ void DocumentReader::RawRecovery()
         const QByteArray content = JoinedRecordBytes();
         const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
         if (RawPageScan::beginsAStory(first, bBigEndian)) {
-            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), origin, id, !isDeleted, false);
+            takeStoryPiece(content, textOf(content), origin, id, !isDeleted, false);
             continue;
         }
         // The later pieces of a story record whose first is lost.
@@ -592,7 +628,7 @@ void DocumentReader::RawRecovery()
                 const QByteArray content = RawPageScan::content(device, block, budget);
                 // A block of a page the current index lists is no older
                 // copy, whatever text it shares with another.
-                takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0,
+                takeStoryPiece(content, textOf(content), Origin::Page, 0,
                                livePages.contains(page.pageNumber),
                                block.cut || !RawPageScan::storyWhole(content, bBigEndian));
             }
@@ -719,7 +755,7 @@ void DocumentReader::RawRecovery()
             // A story record longer than a page keeps its rest in a slotted
             // block of its own, which begins with no record.
             const QByteArray content = head + restOfWholePage(head);
-            takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0, false,
+            takeStoryPiece(content, textOf(content), Origin::Page, 0, false,
                            !RawPageScan::storyWhole(content, bBigEndian));
         }
         // What is left: the whole pages and the blocks that begin no record
@@ -777,7 +813,7 @@ void DocumentReader::RawRecovery()
                     int(at), int(qMin<qint64>(bytes.size() - at,
                                               8 + qint64(ByteReader(bytes.mid(int(at), 8), documentOrder()).u32(4)))));
                 const bool whole = RawPageScan::storyWhole(content, bBigEndian);
-                takeStoryPiece(content, RawRecoveryText::storyText(content, bBigEndian), Origin::Page, 0,
+                takeStoryPiece(content, textOf(content), Origin::Page, 0,
                                livePages.contains(qint32(page)) || kept < PageSize, !whole);
                 if (!whole && kept < PageSize)
                     storyPieces.last().atFileEnd = true;
@@ -859,6 +895,18 @@ void DocumentReader::RawRecovery()
     };
     std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories, headlessNames;
+    // The scripts the document writes in: those of the letters of every
+    // piece whose letters do not scatter over scripts as bytes do.
+    QHash<int, int> documentScripts;
+    QVector<bool> scattered(storyPieces.size(), false);
+    for (int i = 0; i < storyPieces.size(); ++i) {
+        scattered[i] = RawRecoveryText::lettersScattered(storyPieces.at(i).text);
+        if (!scattered.at(i)) {
+            const QHash<int, int> scripts = RawRecoveryText::letterScripts(storyPieces.at(i).text);
+            for (auto s = scripts.cbegin(); s != scripts.cend(); ++s)
+                documentScripts[s.key()] += s.value();
+        }
+    }
     for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
         if (bProsStop)
             break;
@@ -895,6 +943,27 @@ void DocumentReader::RawRecovery()
             cut = cut || (piece.origin == Origin::Page && piece.cut && !piece.atFileEnd);
             headlessPart = headlessPart || headlessStories.contains(story.pieces.at(k));
             atEnd = atEnd || piece.atFileEnd;
+        }
+        // Letters that change script from one to the next as bytes read as
+        // UTF-16 units do, mostly of scripts the rest of the document does not
+        // write in, are no story's: such bytes are left out, and named.
+        if (RawRecoveryText::lettersScattered(text)) {
+            QHash<int, int> rest = documentScripts;
+            for (const int i : story.pieces) {
+                if (scattered.at(i))
+                    continue;
+                const QHash<int, int> own = RawRecoveryText::letterScripts(storyPieces.at(i).text);
+                for (auto s = own.cbegin(); s != own.cend(); ++s)
+                    rest[s.key()] -= s.value();
+            }
+            if (RawRecoveryText::mostlyForeign(text, rest)) {
+                repairNotes.add(RepairNote::lost("story").withAmount(text.size()).withText(
+                    QStringLiteral("A story of %1 (\"%2\") was left out as bytes that read as text runs: its letters "
+                                   "change script from one to the next as no language is written, and most are of "
+                                   "scripts the rest of the document does not use.")
+                        .arg(counted(text.size(), "character", "characters"), RawRecoveryText::firstWords(text))));
+                continue;
+            }
         }
         // A story that no table names is believed only when it holds words.
         if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
@@ -1064,6 +1133,14 @@ void DocumentReader::RawRecovery()
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
+    if (noTextBytes > 0)
+        repairNotes.add(RepairNote::lost("story").withAmount(noTextBytes).withText(
+            QStringLiteral("%1 in %2 of the document's story records read as text runs but hold no text, and were "
+                           "left out: runs of characters no story holds (control codes, code points Unicode does not "
+                           "assign, halves of characters) with fewer characters of text beside them, or none that is "
+                           "a letter or digit.")
+                .arg(counted(noTextBytes, "byte", "bytes"),
+                     counted(noTextRecords.size(), "text record", "text records"))));
     noteRawReadsShort(readShortBefore, partStories, salvagedNames, [&](quint32 id) {
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
     });

@@ -19,11 +19,19 @@ using RecordTags::TagStoryText;
 
 namespace {
 
+// Whether a text record's runs hold no text: runs whose characters no
+// story's text holds outweigh those that hold text, or stand beside no
+// letter or digit.
+bool holdsNoText(const TextRuns::Held &held)
+{
+    return held.otherCharacters > 0 && (held.letters == 0 || held.otherCharacters > held.textCharacters);
+}
+
 // Searches one story record's payload for text records and decodes them.
 // A text record is tried wherever 4 bytes of the payload are left, and its
 // parts are read as far as the content goes: a scan of its own, not the
 // walk of tagged attributes (which needs a whole attribute header).
-void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, QString &text)
+void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, StoryRuns &out)
 {
     if (size < 4)
         return;
@@ -36,12 +44,19 @@ void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bi
         }
         const quint16 parts = content.u16(at + 8);
         qint64 partPos = at + 10;
+        QString text;
+        TextRuns::Held held;
         for (quint16 i = 0; i < parts && partPos < content.size(); ++i) {
             const quint32 length = content.u32(partPos);
             if (length >= 4)
-                TextRuns::decode(content.bytes(), partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text);
+                TextRuns::decode(content.bytes(), partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text,
+                                 nullptr, &held);
             partPos += 4 + qint64(length);
         }
+        if (holdsNoText(held))
+            out.leftOut.append({at, qMin(partPos, content.size()) - at});
+        else
+            out.text += text;
         // Just past the record; never backwards.
         off = qMax(off + 1, partPos - start);
     }
@@ -71,9 +86,9 @@ QString cleaned(const QString &text)
 
 } // namespace
 
-QString storyText(const QByteArray &content, bool bigEndian)
+StoryRuns storyRuns(const QByteArray &content, bool bigEndian)
 {
-    QString text;
+    StoryRuns out;
     const ByteReader in(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);
     // Story records may start at any byte of the block. A payload that claims
     // more than the block holds is searched as far as the block goes. The
@@ -82,10 +97,16 @@ QString storyText(const QByteArray &content, bool bigEndian)
     walkAttributes(in, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::None}, [&](const Attribute &a) {
         if (a.tag != TagStory)
             return Step::unknown();
-        searchPayload(in, a.payload, a.end - a.payload, bigEndian, text);
+        searchPayload(in, a.payload, a.end - a.payload, bigEndian, out);
         return Step::past();
     });
-    return cleaned(text);
+    out.text = cleaned(out.text);
+    return out;
+}
+
+QString storyText(const QByteArray &content, bool bigEndian)
+{
+    return storyRuns(content, bigEndian).text;
 }
 
 namespace {
@@ -275,6 +296,72 @@ bool holdsWords(const QString &text)
 bool salvaged(const QString &text)
 {
     return worthAPage(text) && holdsWords(text);
+}
+
+namespace {
+
+// A letter's script, or -1 for a character that is no letter of a script of
+// its own.
+int scriptOf(QChar c)
+{
+    if (!c.isLetter())
+        return -1;
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown
+        ? -1
+        : int(script);
+}
+
+// Whether two scripts write one language side by side.
+bool oneWriting(int a, int b)
+{
+    if (a == b)
+        return true;
+    const auto east = [](int s) {
+        return s == QChar::Script_Hiragana || s == QChar::Script_Katakana || s == QChar::Script_Hangul
+            || s == QChar::Script_Bopomofo;
+    };
+    const auto kana = [](int s) { return s == QChar::Script_Hiragana || s == QChar::Script_Katakana; };
+    return (a == QChar::Script_Han && east(b)) || (b == QChar::Script_Han && east(a)) || (kana(a) && kana(b));
+}
+
+} // namespace
+
+bool lettersScattered(const QString &text)
+{
+    int pairs = 0, changes = 0;
+    int before = -1;
+    for (const QChar c : text) {
+        const int script = scriptOf(c);
+        if (script >= 0 && before >= 0) {
+            ++pairs;
+            changes += oneWriting(before, script) ? 0 : 1;
+        }
+        before = script;
+    }
+    return changes >= 4 && 4 * changes > pairs;
+}
+
+QHash<int, int> letterScripts(const QString &text)
+{
+    QHash<int, int> out;
+    for (const QChar c : text) {
+        const int script = scriptOf(c);
+        if (script >= 0)
+            ++out[script];
+    }
+    return out;
+}
+
+bool mostlyForeign(const QString &text, const QHash<int, int> &others)
+{
+    int letters = 0, foreign = 0;
+    const QHash<int, int> scripts = letterScripts(text);
+    for (auto s = scripts.cbegin(); s != scripts.cend(); ++s) {
+        letters += s.value();
+        foreign += others.value(s.key()) > 0 ? 0 : s.value();
+    }
+    return 2 * foreign > letters;
 }
 
 int replacementCharacters(const QString &text)

@@ -4,7 +4,9 @@
 // (RawRecovery.cpp) finds the blocks; the scripts that put salvaged text and
 // images on pages of their own are script/DocumentScripts.h's.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QVector>
 
 namespace RawRecoveryText {
 
@@ -16,7 +18,26 @@ namespace RawRecoveryText {
 // in a story's text where a table, a note, a footnote or an anchored object
 // stands, or where a page number goes, hold no text of their own: a table's
 // or an object's becomes a space, a right indent tab a tab, the others go.
+//
+// A text record is searched for at any byte, so bytes of another kind of
+// record can be taken for one and their bytes read as runs. A text record
+// whose runs hold no text is left out: where runs whose characters no story
+// holds (control codes, code points Unicode does not assign, halves of
+// surrogate pairs: TextRuns::runHoldsText) hold more characters than the
+// runs that hold text, or where those hold no letter or digit.
 QString storyText(const QByteArray &content, bool bigEndian);
+
+// A text record left out of a story's text: where it lies in the content and
+// the bytes it spans (its header and parts, as far as the content goes).
+struct LeftOut {
+    qint64 at = 0;
+    qint64 bytes = 0;
+};
+struct StoryRuns {
+    QString text;             // as storyText gives it
+    QVector<LeftOut> leftOut; // the text records that hold no text, in order
+};
+StoryRuns storyRuns(const QByteArray &content, bool bigEndian);
 
 // The text a story record's content holds where it does not begin the record:
 // the later pieces of a record whose first piece is lost (a block, a page of
@@ -39,6 +60,16 @@ bool holdsWords(const QString &text);
 // it (named by a table, or found by what the pages hold): what a note may
 // promise it salvages.
 bool salvaged(const QString &text);
+// Whether a text's letters change script from one to the next as bytes read
+// as UTF-16 units do, and no language is written: in more than one in four
+// pairs of neighbouring letters, four at least (Han beside kana, Hangul or
+// bopomofo, and kana beside one another, are one writing).
+bool lettersScattered(const QString &text);
+// The scripts of a text's letters (QChar::Script), each with its count;
+// letters of no script of their own (common, inherited) are not counted.
+QHash<int, int> letterScripts(const QString &text);
+// Whether most letters of the text are of scripts `others` holds none of.
+bool mostlyForeign(const QString &text, const QHash<int, int> &others);
 // The characters the text holds as U+FFFD, the replacement character: in a
 // story, glyphs that have no character of their own.
 int replacementCharacters(const QString &text);

@@ -69,6 +69,57 @@ uchar repairedType(const uchar *bytes, qint64 pos, qint64 end, bool bigEndian)
     return fits == 1 ? found : 0;
 }
 
+// The control codes InDesign keeps in a story's 8-bit text: end nested
+// style, footnote reference, indent to here, right indent tab, tab, forced
+// line break, return, the table characters, page number, section marker.
+bool textControl(uint c)
+{
+    switch (c) {
+    case 0x03: case 0x04: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0D:
+    case 0x16: case 0x17: case 0x18: case 0x19:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool textByte(uchar c)
+{
+    return textControl(c) || (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+}
+
+// Whether the n data bytes of a run at `at` are all characters a story's
+// text is made of (see runHoldsText).
+bool holdsText(const uchar *at, qint64 n, bool utf16, bool bigEndian)
+{
+    if (!utf16) {
+        for (qint64 i = 0; i < n; ++i) {
+            if (!textByte(at[i]))
+                return false;
+        }
+        return true;
+    }
+    auto unitAt = [&](qint64 i) {
+        return bigEndian ? ushort((at[i] << 8) | at[i + 1]) : ushort((at[i + 1] << 8) | at[i]);
+    };
+    for (qint64 i = 0; i + 1 < n; i += 2) {
+        const ushort unit = unitAt(i);
+        const QChar c(unit);
+        if (c.isHighSurrogate()) {
+            // Its low half follows it in the run.
+            if (i + 3 >= n || !QChar::isLowSurrogate(unitAt(i + 2)))
+                return false;
+            i += 2;
+            continue;
+        }
+        if (c.isLowSurrogate() || c.isNonCharacter() || c.category() == QChar::Other_NotAssigned)
+            return false;
+        if ((unit < 0x20 && !textControl(unit)) || (unit >= 0x7F && unit < 0xA0))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian)
@@ -85,7 +136,7 @@ bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian)
 }
 
 qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out,
-              Damage *damage)
+              Damage *damage, Held *held)
 {
     if (pos < 0 || pos >= data.size())
         return 0;
@@ -114,6 +165,8 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
             }
         }
         pos += 2;
+        const int before = out.size();
+        const qint64 dataAt = pos;
         if (type >= Latin1Run && type <= LongestLatin1Run) {
             const qint64 length = type == Latin1Run ? count : qint64(type - Latin1Run) * 256 + count;
             const qint64 n = qMin(length, end - pos);
@@ -138,6 +191,20 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
             }
         }
         // Any other type carries no data.
+        if (held && pos > dataAt) {
+            const bool text = holdsText(bytes + dataAt, pos - dataAt, type == Utf16Run, bigEndian);
+            for (int i = before; i < out.size(); ++i) {
+                const QChar c = out.at(i);
+                if (c.unicode() == NoText)
+                    continue;
+                if (!text) {
+                    ++held->otherCharacters;
+                    continue;
+                }
+                ++held->textCharacters;
+                held->letters += c.isLetterOrNumber() ? 1 : 0;
+            }
+        }
     }
     return pos - start;
 }
@@ -149,29 +216,6 @@ bool fills(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
     return fillsPart(reinterpret_cast<const uchar *>(data.constData()), pos, end, bigEndian);
 }
 
-namespace {
-
-// The control codes InDesign keeps in a story's 8-bit text: end nested
-// style, footnote reference, indent to here, right indent tab, tab, forced
-// line break, return, the table characters, page number, section marker.
-bool textControl(uint c)
-{
-    switch (c) {
-    case 0x03: case 0x04: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0D:
-    case 0x16: case 0x17: case 0x18: case 0x19:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool textByte(uchar c)
-{
-    return textControl(c) || (c >= 0x20 && c < 0x7F) || c >= 0xA0;
-}
-
-} // namespace
-
 bool runHoldsText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)
 {
     end = qMin<qint64>(end, data.size());
@@ -182,35 +226,7 @@ bool runHoldsText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian
     const qint64 n = dataBytes(h);
     if (n < 0 || n > end - pos - 2)
         return false;
-    const qint64 at = pos + 2;
-    if (h.type != Utf16Run) {
-        for (qint64 i = 0; i < n; ++i) {
-            if (!textByte(bytes[at + i]))
-                return false;
-        }
-        return true;
-    }
-    for (qint64 i = 0; i < n; i += 2) {
-        const ushort unit = bigEndian ? ushort((bytes[at + i] << 8) | bytes[at + i + 1])
-                                      : ushort((bytes[at + i + 1] << 8) | bytes[at + i]);
-        const QChar c(unit);
-        if (c.isHighSurrogate()) {
-            // Its low half follows it in the run.
-            if (i + 3 >= n)
-                return false;
-            const ushort low = bigEndian ? ushort((bytes[at + i + 2] << 8) | bytes[at + i + 3])
-                                         : ushort((bytes[at + i + 3] << 8) | bytes[at + i + 2]);
-            if (!QChar::isLowSurrogate(low))
-                return false;
-            i += 2;
-            continue;
-        }
-        if (c.isLowSurrogate() || c.isNonCharacter() || c.category() == QChar::Other_NotAssigned)
-            return false;
-        if ((unit < 0x20 && !textControl(unit)) || (unit >= 0x7F && unit < 0xA0))
-            return false;
-    }
-    return true;
+    return holdsText(bytes + pos + 2, n, h.type == Utf16Run, bigEndian);
 }
 
 bool fillsWithText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian)

@@ -49,13 +49,24 @@ struct Damage {
     int unreadableRuns = 0;
 };
 
+// What the runs a decode read hold: the characters of the runs whose every
+// character is one a story's text is made of (as runHoldsText judges, on what
+// the part holds of the run), the letters and digits among those, and the
+// characters of the other runs. Characters that carry no text are not counted.
+struct Held {
+    qint64 textCharacters = 0;
+    qint64 letters = 0;
+    qint64 otherCharacters = 0;
+};
+
 // Decodes the runs of `byteCount` bytes from `pos` of `data` and appends one
 // QChar per stored character to `out`. Returns the bytes used (at most
 // byteCount, and never past the end of data). When the runs do not fill the
 // part, a header of an unknown type is taken for a damaged one where exactly
-// one run type makes the rest of the part fit; `damage` counts what was met.
+// one run type makes the rest of the part fit; `damage` counts what was met,
+// `held` what the runs hold.
 qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEndian, Units units, QString &out,
-              Damage *damage = nullptr);
+              Damage *damage = nullptr, Held *held = nullptr);
 
 // Whether the runs from `pos` fill the bytes up to `end` exactly: every
 // header of a known type and no run past `end` (nothing taken for damage).

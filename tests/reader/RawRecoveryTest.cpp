@@ -13,6 +13,7 @@
 #include "support/TempRoot.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -1077,5 +1078,199 @@ TEST_F(RawRecoveryTest, AStoryWithTwoRecordsReadShortIsCountedOnce)
                   QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that "
                               "are missing or damaged (\"The survey began along the coast and went inland.\")."})
             << s.notes.join('\n').toStdString();
+    }
+}
+
+// A story that only an older copy of the record table names is salvaged only
+// where no story salvaged already holds it: by its words, or, where it has
+// none (a symbol standing alone), by its characters. Words are of any
+// alphabet, accented letters among them.
+TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCharacters)
+{
+    const struct {
+        const char *what;
+        QByteArray current, older;
+        QList<QByteArray> back; // Latin-1
+    } cases[] = {
+        {"a symbol no story holds", "Chapter one", "\xA7", {"Chapter one", "\xA7"}},
+        {"a symbol a story holds", "See \xA7 4", "\xA7", {"See \xA7 4"}},
+        {"accented words no story holds", "Chapter one", "\xC9\xE9 \xE0\xE0", {"Chapter one", "\xC9\xE9 \xE0\xE0"}},
+        {"accented words a story holds", "\xC9\xE9 \xE0\xE0 ici", "\xC9\xE9 \xE0\xE0", {"\xC9\xE9 \xE0\xE0 ici"}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {c.current}));
+            b.record(0x21, ClassStory, storyContent(b, {c.older}));
+            QByteArray doc = b.build();
+            // An older copy of the record table, which still names 0x21 a
+            // story; the current one lists it as free.
+            for (const int page : b.layout().recordIdTablePages)
+                doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+            for (int i = 0; i < b.layout().recordIds; ++i)
+                if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x21)
+                    DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+
+            const Salvage s = recover(doc);
+            QStringList back;
+            for (const QByteArray &text : c.back)
+                back << QString::fromLatin1(text);
+            EXPECT_EQ(contentsOf(s), back) << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// Text records are looked for at any byte of a story record, so the bytes of
+// another kind of sub-record can read as one whose runs hold a few
+// characters: control codes, C1 codes, halves of surrogate pairs, code
+// points Unicode does not assign. Such a record is left out, and the notes
+// say how many bytes; a real record with one run written over keeps its text.
+TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
+{
+    // A text record of one part holding `runs`.
+    const auto textRecord = [](const DocumentBuilder &b, const QByteArray &runs, quint32 characters) {
+        return b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1) + b.u32(quint32(runs.size() + 4))
+            + b.u32(characters) + runs;
+    };
+    const auto header = [](const DocumentBuilder &b, uchar type, uchar count) {
+        QByteArray out;
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? type : count));
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? count : type));
+        return out;
+    };
+    const auto units = [&](const DocumentBuilder &b, const QList<quint16> &us) {
+        QByteArray out = header(b, 0x80, uchar(us.size()));
+        for (const quint16 u : us)
+            out += b.u16(u);
+        return out;
+    };
+    const auto latin1 = [&](const DocumentBuilder &b, const QByteArray &bytes) {
+        return header(b, 0x40, uchar(bytes.size())) + bytes;
+    };
+    // A sub-record of another kind (a frame's geometry: doubles) inside
+    // whose bytes a text record's header and runs stand.
+    const auto among = [](const DocumentBuilder &b, const QByteArray &bytes) {
+        const QByteArray payload = b.f64(14.4) + b.f64(540.25) + bytes + b.f64(8.5);
+        return b.u32(0x24E) + b.u32(quint32(payload.size())) + payload;
+    };
+    const auto story = [](const DocumentBuilder &b, const QByteArray &payload) {
+        return b.u32(RecordTags::TagStory) + b.u32(quint32(payload.size())) + payload;
+    };
+    const struct {
+        const char *what;
+        // The sub-records of story 0x21, after a real text record in 0x20.
+        std::function<QByteArray(const DocumentBuilder &)> junk;
+        qint64 leftOut; // bytes the note names (0: no note)
+        const char *back; // what story 0x21 gives (nullptr: no page)
+    } cases[] = {
+        {"a C1 code among 8-bit characters",
+         [&](const DocumentBuilder &b) { return among(b, textRecord(b, latin1(b, "\xE1\x80@"), 3)); }, 23, nullptr},
+        {"a control code and no letter",
+         [&](const DocumentBuilder &b) { return among(b, textRecord(b, latin1(b, "\x01") + latin1(b, "%"), 2)); },
+         24, nullptr},
+        {"a lone surrogate and an unassigned code point among letters",
+         [&](const DocumentBuilder &b) {
+             return among(b, textRecord(b, units(b, {0x4E00, 0xD800, 0xAC00, 0x0378, 0x4E8C}), 5));
+         },
+         30, nullptr},
+        {"a real record with one run written over",
+         [&](const DocumentBuilder &b) {
+             return textRecord(b, latin1(b, "Kept words ") + latin1(b, "\x01\x02") + latin1(b, "after"), 18);
+         },
+         0, "Kept words after"},
+        {"a real text record and junk after it in the same story record",
+         [&](const DocumentBuilder &b) {
+             return textRecord(b, latin1(b, "Also kept"), 9) + among(b, textRecord(b, latin1(b, "\x9B\x9C"), 2));
+         },
+         22, "Also kept"},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Real words of the story"}));
+            b.record(0x21, ClassStory, story(b, c.junk(b)));
+            // The same block again on a page no table lists: counted once.
+            b.wholePageRecord(0x22, 0x1401, story(b, c.junk(b)) + QByteArray(2600, '\0'));
+            const Salvage s = recover(b.build());
+
+            QStringList want{QStringLiteral("Real words of the story")};
+            if (c.back)
+                want << QString::fromLatin1(c.back);
+            EXPECT_EQ(contentsOf(s), want);
+            const QStringList notes = s.notes.filter(QStringLiteral("hold no text"));
+            if (c.leftOut == 0) {
+                EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(notes.size(), 1) << s.notes.join('\n').toStdString();
+                EXPECT_TRUE(notes.value(0).startsWith(QStringLiteral("%1 bytes in 1 text record of the document's story "
+                                                                    "records read as text runs but hold no text")
+                                                         .arg(c.leftOut)))
+                    << notes.value(0).toStdString();
+            }
+        }
+    }
+}
+
+// Bytes read as one UTF-16 run whose units all are characters Unicode
+// assigns: their letters change script from one to the next (Han, Hangul,
+// Yi, Ethiopic, Cyrillic, Hebrew), as no language is written. Where most of
+// them are of scripts the rest of the document does not use, they are left
+// out, and named; a language that writes several scripts side by side, and
+// scripts the rest of the document uses, come back.
+TEST_F(RawRecoveryTest, LettersThatScatterOverScriptsTheDocumentDoesNotUseAreLeftOut)
+{
+    const QList<quint16> scattered{0x4E00, 0xAC00, 0xA000, 0x1200, 0x0416, 0x05D0, 0x4E8C, 0xAC01, 0xA001, 0x1201};
+    const QString japanese = QString::fromUtf8("東京タワーへ行きました");
+    const QString sameScripts = QString::fromUtf8("一 가 ꀀ ሀ Ж א");
+    const auto unitsOf = [](const QString &s) {
+        QList<quint16> out;
+        for (const QChar c : s)
+            out << c.unicode();
+        return out;
+    };
+    const auto textOf = [](const QList<quint16> &us) {
+        QString out;
+        for (const quint16 u : us)
+            out += QChar(u);
+        return out;
+    };
+    const auto utf16Story = [](const DocumentBuilder &b, const QList<quint16> &us) {
+        QByteArray run;
+        run.append(char(b.order() == DocumentBuilder::Order::Big ? 0x80 : us.size()));
+        run.append(char(b.order() == DocumentBuilder::Order::Big ? us.size() : 0x80));
+        for (const quint16 u : us)
+            run += b.u16(u);
+        const QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+            + b.u32(quint32(run.size() + 4)) + b.u32(quint32(us.size())) + run;
+        return b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record;
+    };
+    const struct {
+        const char *what;
+        QList<QList<quint16>> others; // stories besides the English one
+        QStringList back;             // what they give
+        bool note;
+    } cases[] = {
+        {"scattered letters in an English document", {scattered}, {}, true},
+        {"Japanese in an English document", {unitsOf(japanese)}, {japanese}, false},
+        {"scattered letters where the document writes in their scripts", {scattered, unitsOf(sameScripts)},
+         {textOf(scattered), sameScripts}, false},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Real words of the story"}));
+            quint32 id = 0x21;
+            for (const QList<quint16> &us : c.others)
+                b.record(id++, ClassStory, utf16Story(b, us));
+            const Salvage s = recover(b.build());
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Real words of the story")} + c.back);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("change script from one to the next")).size(), c.note ? 1 : 0)
+                << s.notes.join('\n').toStdString();
+        }
     }
 }
