@@ -42,7 +42,6 @@ void DocumentRebuild::CountRebuiltSpread(int pageCount)
 {
     // As the spread script bounds it.
     const int pages = qBound(LayoutScripts::MinSpreadPages, pageCount, LayoutScripts::MaxSpreadPages);
-    rebuiltSpreadPages.insert(Sp, qMakePair(rebuiltPageCount + 1, pages));
     rebuiltPageCount += pages;
     // The spread's pages stand in the order its page list gives them; a page
     // past those the script made has no page of its own.
@@ -79,34 +78,4 @@ void DocumentRebuild::PlaceRebuiltPages()
         if (first != firstPage.cend())
             rebuiltPagePlaces.insert(it.key(), *first + it.value().second);
     }
-}
-
-void DocumentRebuild::PlaceRebuiltFrame(const block2B16coordinate &bounds)
-{
-    const auto spread = rebuiltSpreadPages.constFind(Sp);
-    if (bForMasterPage || spread == rebuiltSpreadPages.constEnd())
-        return;
-    const int first = spread->first, count = spread->second;
-    // The pages of a spread stand side by side from its left, each as wide
-    // as the document's page: the frame's middle says which it is on.
-    const double width = documentPageSetup.pageWidth;
-    const double middle = (bounds.x1 + bounds.x2) / 2;
-    if (count == 1) {
-        rebuiltFramePages.insert(TextFrameName, qMakePair(first, first));
-    } else if (width > 0 && std::isfinite(middle)) {
-        const int k = int(qBound(0.0, std::floor(middle / width), double(count - 1)));
-        rebuiltFramePages.insert(TextFrameName, qMakePair(first + k, first + k));
-    } else {
-        rebuiltFramePages.insert(TextFrameName, qMakePair(first, first + count - 1));
-    }
-}
-
-QString DocumentRebuild::RebuiltPageOf(const QString &frameName) const
-{
-    const auto pages = rebuiltFramePages.constFind(frameName);
-    if (frameName.isEmpty() || pages == rebuiltFramePages.constEnd())
-        return QString();
-    return pages->first == pages->second
-        ? QStringLiteral("page %1 of the rebuilt document").arg(pages->first)
-        : QStringLiteral("pages %1 to %2 of the rebuilt document").arg(pages->first).arg(pages->second);
 }

@@ -72,7 +72,6 @@ void DocumentRebuild::CreateTextFrame()
     f.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
     TextFrameName = ScriptWriting::frameName(Sp, TextFrameCounter);
     ++TextFrameCounter;
-    PlaceRebuiltFrame(frameBounds.first());
 
     // D. The script.
     f.line = bLine;

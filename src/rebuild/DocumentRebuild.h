@@ -38,12 +38,7 @@ public:
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
-    // The pages of the rebuilt document, for the notes to say where a loss
-    // is: each spread's first page (from 1) and page count by its Sp, as the
-    // spread scripts make them; each text frame's pages (first, last: one
-    // page, or its spread's when which one cannot be told) by its name.
-    QHash<qint64, QPair<int, int>> rebuiltSpreadPages;
-    QHash<QString, QPair<int, int>> rebuiltFramePages;
+    // How many pages the spread scripts have made so far.
     int rebuiltPageCount = 0;
     // The page records of the document spreads made: the spread's record and
     // the page's place in it, by page record; the pages each spread was
@@ -195,12 +190,6 @@ public:
     // Once the spreads stand in the document's order: the place of each page
     // record's page in the rebuilt document (rebuiltPagePlaces).
     void PlaceRebuiltPages();
-    // The text frame just named (TextFrameName) lies on spread Sp within
-    // these bounds (points from the spread's left): its page.
-    void PlaceRebuiltFrame(const block2B16coordinate &bounds);
-    // Where a frame lies in the rebuilt document, for a note: "page 3 of the
-    // rebuilt document" (or "pages 3 to 4 ..."); empty when not known.
-    QString RebuiltPageOf(const QString &frameName) const;
     // The single-block read of an object record: its slot on the data page the
     // lookup found, or a whole-page block from its page start.
     bool readSingleBlockObjectRecord(); // false when the block could not be located

@@ -105,15 +105,6 @@ protected:
         StoryFixture::TearDown();
     }
 
-    // What the layout made before the story is read (called once the
-    // reader is made).
-    std::function<void()> laidOut;
-    void readerMade() override
-    {
-        StoryFixture::readerMade();
-        if (laidOut)
-            laidOut();
-    }
 };
 VK_BOTH_BYTE_ORDERS(LongStory);
 
@@ -422,12 +413,6 @@ TEST_P(LongStory, AGapNoteNamesThePageOfTheRebuiltDocumentInItsOrder)
     TempRoot root;
     ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
     startStandIn();
-    // Where the layout made the frame: the third page, before the spreads
-    // moved.
-    laidOut = [this] {
-        reader().rebuiltSpreadPages.insert(2, qMakePair(3, 1));
-        reader().rebuiltFramePages.insert(QStringLiteral("Spread2TxtFrame5"), qMakePair(3, 3));
-    };
     Damage c{"a record the list names that the document does not hold", {41, 77, 43}, Shape::Slotted, false,
              nullptr, 0, nullptr};
     readLongStory(c);
