@@ -42,6 +42,10 @@ struct BlockWalk {
 
     DocumentReader &reader;
     quint32 length = 0;      // content length the caller passed
+    // The record whose bytes are walked: the one the last lookup found (or
+    // joined) as the walk began. A read nested in the walk may look up other
+    // records; this stays the walked record's own.
+    quint32 record = 0;
     quint32 consumed = 0;    // bytes accounted for: size + 8 for every record met
     quint32 tag = 0;         // tag of the current record
     quint32 size = 0;        // payload size of the current record

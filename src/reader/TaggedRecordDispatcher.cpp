@@ -145,7 +145,7 @@ void resetState()
 // ---------------------------------------------------------------------------
 // The walk's bounded payload reads.
 
-BlockWalk::BlockWalk(DocumentReader &r, quint32 len) : reader(r), length(len) {}
+BlockWalk::BlockWalk(DocumentReader &r, quint32 len) : reader(r), length(len), record(blockinfo.recordId) {}
 
 void BlockWalk::handOnRefs()
 {

@@ -1914,9 +1914,10 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
 void DocumentRebuild::ReadStoryRecord(BlockWalk &walk)
 {
     // A table's cell formatting keeps its attributes under the story's tag:
-    // no story, and the table reader reads it; the walk steps over it.
-    const quint32 walked = btempFileOpen && joinedRecord != 0 ? joinedRecord : blockinfo.recordId;
-    if (walked != 0 && RecordClass(walked) == ClassCellFormatting)
+    // no story, and the table reader reads it; the walk steps over it. The
+    // record is judged by its own id, however its bytes were joined (the
+    // record last joined from pieces may be another one).
+    if (walk.record != 0 && RecordClass(walk.record) == ClassCellFormatting)
         return;
     if (StoryReading::active()) {
         // Met inside a record the story reader follows: another story.

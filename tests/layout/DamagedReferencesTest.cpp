@@ -510,6 +510,40 @@ TEST_P(LostPageRecords, BytesThatLookLikeAFrameReferenceNameNothingLost)
     }
 }
 
+// A table's cell formatting stored in two pieces is joined and stepped
+// over; a story split over two pages read after it is joined another way
+// (the block's continuation), and it is judged by its own id and class, not
+// by the record joined last: its text comes back whole and nothing is named
+// as lost.
+TEST_P(LostPageRecords, AStorySplitOverTwoPagesReadAfterAJoinedCellFormattingComesBack)
+{
+    constexpr quint32 ClassCellFormatting = 0xB694;
+    const Outcome r = run(
+        [&](DocumentBuilder &b) {
+            Item cellFrame;
+            cellFrame.id = 0x400;
+            cellFrame.refersTo = 0x500;
+            addItem(b, cellFrame);
+            Item storyFrame;
+            storyFrame.id = 0x401;
+            storyFrame.refersTo = 0x600;
+            addItem(b, storyFrame);
+            const QByteArray attributes = b.tagged(0x262, b.u32(0) + b.u16(1) + b.u32(20) + QByteArray(24, '\0'));
+            b.multiPieceRecord(0x500, ClassCellFormatting, {attributes.left(14), attributes.mid(14)});
+            const bool big = b.order() == DocumentBuilder::Order::Big;
+            const QByteArray words("Split over two pages");
+            const QByteArray text = QByteArray(1, big ? 0x40 : char(words.size()))
+                + QByteArray(1, big ? char(words.size()) : 0x40) + words;
+            const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
+            const QByteArray story =
+                b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+            b.splitRecord(0x600, ClassStory, story.left(30), story.mid(30));
+        },
+        {}, {0x400, 0x401});
+    EXPECT_EQ(r.scripts.filter(QStringLiteral("Split over two pages")).size(), 1) << lines(r.scripts);
+    EXPECT_FALSE(r.lossNoted) << lines(r.notes);
+}
+
 // The story's block is listed, but the data page that holds it is missing
 // (its trailer key names no data page): the story is named as not read.
 TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
