@@ -11,13 +11,36 @@ constexpr ushort TableCharacter = 0x16;
 constexpr ushort TableContinued = 0x17;
 constexpr ushort Return = 0x0D;
 constexpr ushort LineFeed = 0x0A;
+
+// Whether a character of the text keeps words apart on its own.
+bool separates(QChar c)
+{
+    return c.isSpace() || c.unicode() == TableCharacter || c.unicode() == TableContinued;
+}
+
+// Whether the stretch of unread characters that begins at `from` needs a
+// space to keep the words on either side of it apart: text stands before it
+// (`written` so far) and after it, and neither side is a space.
+bool apartAt(const QString &stored, int from, const QString &written)
+{
+    if (written.isEmpty() || separates(written.back()))
+        return false;
+    int after = from;
+    while (after < stored.size()
+           && (stored.at(after).unicode() == TextRuns::NoText || stored.at(after).unicode() == Unread))
+        ++after;
+    return after < stored.size() && !separates(stored.at(after));
+}
+
 } // namespace
 
 Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_storedLength(stored.size())
 {
     m_text.reserve(stored.size());
+    bool inUnread = false; // in a stretch of unread characters (and characters that carry no text)
     for (int i = 0; i < stored.size(); ++i) {
         const ushort c = stored.at(i).unicode();
+        inUnread = inUnread && (c == Unread || c == TextRuns::NoText);
         const auto code = wide.constFind(i);
         if (code != wide.constEnd() && QChar::requiresSurrogates(*code)) {
             m_text += QChar(QChar::highSurrogate(*code));
@@ -28,7 +51,14 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
         // InDesign keeps a return and the line feed after it as the one
         // return: the line feed is not in the text as written.
         const bool lineFeedAfterReturn = c == LineFeed && i > 0 && stored.at(i - 1).unicode() == Return;
-        if (c == TextRuns::NoText || c == TableContinued || lineFeedAfterReturn)
+        if (c == Unread && !inUnread) {
+            inUnread = true;
+            if (apartAt(stored, i, m_text)) {
+                m_text += QLatin1Char(' ');
+                continue;
+            }
+        }
+        if (c == TextRuns::NoText || c == TableContinued || c == Unread || lineFeedAfterReturn)
             m_dropped.append(i);
         else
             m_text += c == TableCharacter ? QChar(' ') : stored.at(i);

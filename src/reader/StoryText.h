@@ -12,6 +12,11 @@
 // are left out too, and so is a line feed that follows a return (a paragraph
 // stored with "\r\n"), which InDesign would fold into the return: the text
 // as written is the text InDesign holds.
+// Stored characters that could not be read (Unread) keep their places too:
+// a stretch of them is one space in the text where the characters kept on
+// either side of it are no space, so that the two sides never join into a
+// word the document did not hold ("eventually d" and "ugh" stay apart), and
+// nothing otherwise (the note that names the stretch says what it held).
 // Every position read from the document (formatting runs, anchors, text
 // hyperlinks) counts the stored characters, so it goes through at().
 #include <QMap>
@@ -19,6 +24,10 @@
 #include <QVector>
 
 namespace StoryText {
+
+// A stored character that could not be read, kept in its place. U+FFFF is
+// no character (Unicode never assigns it), so no text holds it.
+constexpr ushort Unread = 0xFFFF;
 
 class Written {
 public:

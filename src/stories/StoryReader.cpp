@@ -257,12 +257,13 @@ qint64 heldCharacters(DocumentRebuild &r, quint32 record, quint32 list, qint64 s
 
 // Stored characters of the text that could not be read, kept in their
 // places: they count in every position that follows them (runs, anchors,
-// links, cells), and the rebuilt text leaves them out (TextRuns::NoText), so
-// that nothing that was not in the document is written into it.
+// links, cells), and the rebuilt text leaves them out but for one space
+// where the two sides would join into one word (StoryText::Unread), so that
+// nothing that was not in the document is written into it.
 void padText(DocumentRebuild &r, qint64 n)
 {
     if (n > 0)
-        addCharacters(r, QString(int(qMin<qint64>(n, kMaxCount)), QChar(TextRuns::NoText)));
+        addCharacters(r, QString(int(qMin<qint64>(n, kMaxCount)), QChar(StoryText::Unread)));
 }
 
 class StoryScan {

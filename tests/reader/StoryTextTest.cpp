@@ -16,6 +16,7 @@ QString stored(const char *latin1)
     s.replace(QLatin1Char('T'), QChar(0x16));  // the table character
     s.replace(QLatin1Char('+'), QChar(0x17));  // a table continuation
     s.replace(QLatin1Char('~'), QChar(TextRuns::NoText));
+    s.replace(QLatin1Char('#'), QChar(StoryText::Unread));
     return s;
 }
 } // namespace
@@ -43,6 +44,35 @@ TEST(StoryText, TablesKeepOnePlaceholderAndPositionsFollow)
         const StoryText::Written w(stored(c.stored));
         EXPECT_EQ(w.text(), QString::fromLatin1(c.text)) << c.stored;
         EXPECT_EQ(w.storedLength(), qint64(qstrlen(c.stored))) << c.stored;
+        for (const auto &p : c.positions)
+            EXPECT_EQ(w.at(p.first), p.second) << c.stored << " at " << p.first;
+    }
+}
+
+// Characters that could not be read: a stretch of them between two words'
+// characters is one space, so the sides never make one word; beside a space,
+// a return, a table or at either end of the text it is nothing.
+TEST(StoryText, UnreadCharactersKeepTheWordsOnEitherSideApart)
+{
+    struct Case {
+        const char *stored;
+        const char *text;
+        QList<QPair<qint64, qint64>> positions; // stored -> written
+    };
+    const Case cases[] = {
+        {"ab##cd", "ab cd", {{2, 2}, {3, 3}, {4, 3}, {6, 5}}},
+        {"a#b#c", "a b c", {{1, 1}, {2, 2}, {4, 4}}},
+        {"ab#~#cd", "ab cd", {{3, 3}, {5, 3}, {7, 5}}},
+        {"ab ##cd", "ab cd", {{3, 3}, {5, 3}}},
+        {"ab##\rcd", "ab\rcd", {{4, 2}}},
+        {"abT#cd", "ab cd", {{4, 3}}},
+        {"##cd", "cd", {{2, 0}}},
+        {"ab##", "ab", {{4, 2}}},
+        {"~#~", "", {{3, 0}}},
+    };
+    for (const Case &c : cases) {
+        const StoryText::Written w(stored(c.stored));
+        EXPECT_EQ(w.text(), QString::fromLatin1(c.text)) << c.stored;
         for (const auto &p : c.positions)
             EXPECT_EQ(w.at(p.first), p.second) << c.stored << " at " << p.first;
     }

@@ -627,3 +627,55 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         reader().ResetStoryRunState();
     }
 }
+
+// Text written over between two halves of words: the two sides never join
+// into a word the document did not hold ("eventually d" and "ugh" make no
+// "dugh"); one space keeps them apart, and none is added where a space or a
+// return already stands beside the stretch. Positions after it stay on their
+// characters (the story's one note names the stretch).
+TEST_P(StoryReader, WordsOnEitherSideOfTextWrittenOverStayApart)
+{
+    struct Case {
+        const char *before, *after;
+        const char *contents;
+    };
+    const Case cases[] = {
+        {"eventually d", "ugh, he said", "eventually d ugh, he said"},
+        {"eventually ", "ugh, he said", "eventually ugh, he said"},
+        {"eventually d", "\rugh, he said", "eventually d\\rugh, he said"}, // a return, as the script writes it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contents);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray before(c.before), after(c.after);
+        const QByteArray filler(100, 'x');
+        const quint32 characters = quint32(before.size() + 2 * filler.size() + after.size());
+        const QByteArray lengths = textLengths({{characters, 41}});
+        b.record(41, ClassStoryRecord,
+                 story(lengths + storyText({part(characters, latin1(before) + latin1(filler) + latin1(filler) + latin1(after))})));
+        // From the middle of the first filler run into the second's text,
+        // its header among the bytes written over.
+        const int from = 8 + lengths.size() + 10 + 8 + 2 + before.size() + 2 + 50;
+        damage = [&](QByteArray &doc) {
+            const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+            const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
+            quint32 seed = 0x2545F491u;
+            for (int i = 0; i < 150; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                doc[int(content + from + i)] = char(seed >> 24);
+            }
+            doc[int(content + from)] = char(0x85);
+            doc[int(content + from + 149)] = char(0x85);
+        };
+        readStory({41});
+        damage = nullptr;
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + QLatin1String(c.contents) + QStringLiteral("\"\n;"));
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("200 characters of the story")).size(), 1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
+}
