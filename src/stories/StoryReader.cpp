@@ -1612,6 +1612,33 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
                 : QStringLiteral(" could not be found in the document"));
 }
 
+// The gaps of a story as its notes name them: gaps of one record's text
+// that follow each other with nothing read between them (parts written over
+// one after the other) are one stretch, named once.
+QList<Gap> mergedGaps(const QList<Gap> &gaps)
+{
+    QList<Gap> merged;
+    for (const Gap &gap : gaps) {
+        if (!merged.isEmpty()) {
+            Gap &last = merged.last();
+            const bool adjoining = last.kind == Kind::Text && gap.kind == Kind::Text && last.record == gap.record
+                && last.characters >= 0 && gap.characters >= 0 && last.at + last.characters == gap.at
+                && (last.writtenBytes >= 0) == (gap.writtenBytes >= 0) && !last.last;
+            if (adjoining) {
+                last.characters += gap.characters;
+                if (gap.writtenBytes >= 0)
+                    last.writtenBytes += gap.writtenBytes;
+                last.partly = last.partly || gap.partly;
+                last.last = gap.last;
+                last.restFound = gap.restFound;
+                continue;
+            }
+        }
+        merged.append(gap);
+    }
+    return merged;
+}
+
 // What could not be read of the story just read, in the notes: every stretch
 // of its chains that could not be read, and a text shorter than the story
 // stores whatever the cause. A story read again (threaded on, or looked up)
@@ -1628,7 +1655,7 @@ void noteGaps(DocumentRebuild &r)
     const StoryText::Written written(TotalTextString);
     QStringList notes;
     QList<qint64> places; // per note, the rebuilt character before its gap (-1: none)
-    for (const Gap &gap : qAsConst(g_story.gaps)) {
+    for (const Gap &gap : mergedGaps(g_story.gaps)) {
         QString note;
         places << (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)
                        ? qMax<qint64>(0, written.at(gap.at) - 1)

@@ -574,14 +574,13 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
           "record 41 is damaged there (204 bytes that do not read as text were left out). The rest of the story "
           "came back."}},
         // The end of part 0's last run and the length and count of part 1:
-        // part 1's runs after the damage, and part 2, are found again.
+        // part 1's runs after the damage, and part 2, are found again. The
+        // two stretches lost, one after the other, are one stretch, named
+        // once.
         {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 5, 6, 7, 8, 9, 10, 11},
-         {"100 characters of the story in frame Spread2TxtFrame5, after character 300, right after the words "
+         {"200 characters of the story in frame Spread2TxtFrame5, after character 300, right after the words "
           "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
-          "record 41 is damaged there (102 bytes that do not read as text were left out).",
-          "100 characters of the story in frame Spread2TxtFrame5, after character 400, right after the words "
-          "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
-          "record 41 is damaged there (102 bytes that do not read as text were left out)."}},
+          "record 41 is damaged there (204 bytes that do not read as text were left out)."}},
         // From the length of part 1 up to the words after the parts, with
         // an 8-bit run's header where part 1's runs began: no whole part
         // follows the damage, so the words that close the record end it,
