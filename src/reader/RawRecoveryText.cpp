@@ -342,6 +342,26 @@ bool lettersScattered(const QString &text)
     return changes >= 4 && 4 * changes > pairs;
 }
 
+int writingBreak(const QString &text, const QHash<int, int> &written)
+{
+    int known = 0;
+    for (auto s = written.cbegin(); s != written.cend(); ++s)
+        known += s.value();
+    if (known < 20)
+        return -1;
+    for (int i = 1; i < text.size(); ++i) {
+        const int script = scriptOf(text.at(i));
+        const int before = scriptOf(text.at(i - 1));
+        if (script < 0 || before < 0 || oneWriting(before, script) || written.value(script) > 0)
+            continue;
+        const int after = i + 1 < text.size() ? scriptOf(text.at(i + 1)) : -1;
+        const bool alone = i + 1 == text.size() || (after >= 0 && !oneWriting(script, after));
+        if (alone || lettersScattered(text.mid(i - 1)))
+            return i;
+    }
+    return -1;
+}
+
 QHash<int, int> letterScripts(const QString &text)
 {
     QHash<int, int> out;

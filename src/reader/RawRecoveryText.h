@@ -65,6 +65,18 @@ bool salvaged(const QString &text);
 // pairs of neighbouring letters, four at least (Han beside kana, Hangul or
 // bopomofo, and kana beside one another, are one writing).
 bool lettersScattered(const QString &text);
+// Where the letters of `text` begin to break with the writing of a
+// document whose other text holds the letters `written` (letterScripts): the
+// first letter of a script `written` holds none of, standing in a word
+// right after a letter of another writing, that is a letter alone there
+// (the letter after it, or the end of the text, ends its script: a word
+// of one writing is never cut by one letter of another) or from which on
+// the letters are scattered (lettersScattered). -1 where none does, and
+// where `written` holds fewer than 20 letters (too little to tell the
+// document's writing by). Words of a script the document writes, and a
+// word of another one that stands apart or goes on in its own script
+// ("Tokyo" beside Japanese written at length), are no break.
+int writingBreak(const QString &text, const QHash<int, int> &written);
 // The scripts of a text's letters (QChar::Script), each with its count;
 // letters of no script of their own (common, inherited) are not counted.
 QHash<int, int> letterScripts(const QString &text);

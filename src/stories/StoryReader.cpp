@@ -15,6 +15,7 @@
 #include "reader/ByteReader.h"
 #include "reader/IdChainsBlockContent.h"
 #include "reader/InputGuard.h"
+#include "reader/RawRecoveryText.h"
 #include "reader/TextRuns.h"
 #include "reader/WalkedIds.h"
 #include "records/RecordTags.h"
@@ -100,6 +101,9 @@ struct PendingPlace {
 QList<PendingPlace> g_pendingPlaces;
 int g_reading = 0;       // ReadTextBlock calls under way
 QList<quint32> g_nestedStories; // the records of the nested stories under way, outermost first
+// The letters of the document's text read so far, per script
+// (RawRecoveryText::letterScripts): the writing a run's letters are judged by.
+QHash<int, int> g_writing;
 
 struct Reading {
     Reading() { ++g_reading; }
@@ -202,6 +206,9 @@ void addCharacters(DocumentRebuild &r, const QString &decoded)
 {
     const qint64 start = g_story.stored;
     g_story.stored += decoded.size();
+    const QHash<int, int> scripts = RawRecoveryText::letterScripts(decoded);
+    for (auto s = scripts.cbegin(); s != scripts.cend(); ++s)
+        g_writing[s.key()] += s.value();
     int main = decoded.size();
     if (g_story.lengthsKnown)
         main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
@@ -289,6 +296,7 @@ private:
     bool resync(const Payload &p, qint64 &pos, int maxParts);
     bool resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint64 payloadWords);
     void readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters);
+    void readTextRuns(const Payload &p, qint64 runsAt, qint64 runsEnd);
     void padPart(qint64 n);
     void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
     void anchoredKind(objectapplypos &object, quint32 kind);
@@ -692,6 +700,36 @@ void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd,
     addCharacters(r, d.after);
 }
 
+// A part whose runs hold text, run by run: a UTF-16 run whose letters break
+// with the document's writing from one of them on (a letter of a script the
+// document does not write, inside a word of another: bytes written over
+// after the run's header, which still reads) was written over from there.
+// Its characters before that letter come back; those from it to the run's
+// end keep their places unread and are named.
+void StoryScan::readTextRuns(const Payload &p, qint64 runsAt, qint64 runsEnd)
+{
+    qint64 pos = runsAt;
+    while (runsEnd - pos >= 2 && !bProsStop) {
+        const qint64 n = qMin<qint64>(qMax<qint64>(0, TextRuns::runBytes(p.bytes(), pos, bBigEndian)), runsEnd - pos - 2);
+        QString chars;
+        TextRuns::decode(p.bytes(), pos, quint32(2 + n), bBigEndian, TextRuns::Units::Story, chars);
+        const int cut = TextRuns::utf16Run(p.bytes(), pos, bBigEndian) ? RawRecoveryText::writingBreak(chars, g_writing)
+                                                                        : -1;
+        if (cut < 0) {
+            m_text.added += chars.size();
+            addCharacters(r, chars);
+        } else {
+            m_text.added += cut;
+            addCharacters(r, chars.left(cut));
+            const qint64 at = g_story.stored;
+            const qint64 lost = chars.size() - cut;
+            padText(r, lost);
+            noteWritten(m_text, m_record, at, lost, n - 2 * qint64(cut));
+        }
+        pos += 2 + n;
+    }
+}
+
 // A part whose length was written over (it reaches past what the record
 // holds): the runs after its header that hold text are read, the parts
 // after the damage are found again by what they hold (or, where none is
@@ -825,7 +863,9 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             // A part the payload does not hold whole is read as far as it
             // goes.
             const bool inPayload = runsAt + qint64(runBytes) <= p.bytes().size();
-            if (text || repaired || !inPayload) {
+            if (text && inPayload) {
+                readTextRuns(p, runsAt, runsEnd);
+            } else if (text || repaired || !inPayload) {
                 damage.unreadableRuns += inPayload ? 0 : partDamage.unreadableRuns;
                 damage.repairedRuns += partDamage.repairedRuns;
                 link.added += decoded.size();
@@ -1858,6 +1898,7 @@ void resetState()
     g_pendingPlaces.clear();
     g_reading = 0;
     g_nestedStories.clear();
+    g_writing.clear();
 }
 } // namespace StoryReading
 

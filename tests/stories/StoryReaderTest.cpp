@@ -627,6 +627,57 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
     }
 }
 
+// A UTF-16 run whose header still reads but whose units were written over
+// from some place on: a letter of a script the document does not write,
+// inside a word of another ("center" and U+4419, "pictures" and U+891D at the
+// run's end), is where the run breaks; its characters before that letter
+// come back and those from it on are named, never written as text. Words of
+// other scripts that stand apart or go on in their own script stay whole.
+TEST_P(StoryReader, LettersThatBreakWithTheDocumentsWritingAreNamedNotWritten)
+{
+    const auto units = [](const QString &text) {
+        QVector<quint16> out;
+        for (const QChar c : text)
+            out << c.unicode();
+        return out;
+    };
+    struct Case {
+        QString run;      // the UTF-16 run between the two 8-bit ones
+        QString contents; // what the frame holds, as its script writes it
+        const char *note; // the note's start (empty: none)
+    };
+    const QString before = QStringLiteral("The yearbook committee meets in the ");
+    const Case cases[] = {
+        {QStringLiteral("center") + QChar(0x4419) + QStringLiteral("mbus"), before + QStringLiteral("center after"),
+         "5 characters of the story in frame Spread2TxtFrame5, after character 42"},
+        {QStringLiteral("pictures") + QChar(0x891D), before + QStringLiteral("pictures after"),
+         "1 character of the story in frame Spread2TxtFrame5, after character 44"},
+        {QString::fromUtf8("Tokyo \u6771\u4eac\u306e\u672c"),
+         before + QString::fromUtf8("Tokyo \u6771\u4eac\u306e\u672c after"), ""},
+        {QString::fromUtf8("caf\u00e9 \u03bb\u03cc\u03b3\u03bf\u03c2"),
+         before + QString::fromUtf8("caf\u00e9 \u03bb\u03cc\u03b3\u03bf\u03c2 after"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contents.toStdString());
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray runs = latin1(before.toLatin1()) + utf16(units(c.run)) + latin1(" after");
+        const quint32 characters = quint32(before.size() + c.run.size() + 6);
+        b.record(41, ClassStoryRecord,
+                 story(textLengths({{characters, 41}}) + storyText({part(characters, runs)})));
+        readStory({41});
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + c.contents + QStringLiteral("\"\n;"));
+        const QStringList notes = reader().repairNotes.texts();
+        if (*c.note)
+            EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
+}
+
 // Text written over between two halves of words: the two sides never join
 // into a word the document did not hold ("eventually d" and "ugh" make no
 // "dugh"); one space keeps them apart, and none is added where a space or a
