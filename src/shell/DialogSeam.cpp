@@ -1,34 +1,18 @@
 #include "DialogSeam.h"
 
+#include "update/DialogTitle.h"
+
 #include <QDialog>
-#include <QGridLayout>
-#include <QSpacerItem>
 
 namespace DialogSeam {
 namespace {
 ModalHook g_modal;
 ChooserHook g_chooser;
 
-// A box narrower than its title has the title cut short in its title bar
-// ("Velmora Ke... ign Repair" over "File saved sucessfully."): the box is
-// made at least as wide as the title needs.
-void fitTitle(QMessageBox &box)
-{
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (!grid)
-        return;
-    grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                  1, grid->columnCount());
-}
+void fitTitle(QMessageBox &box) { DialogTitle::fit(box); }
 } // namespace
 
-int titleWidth(const QWidget &window)
-{
-    QFont font = window.font();
-    font.setBold(true);
-    const QFontMetrics fm(font);
-    return fm.horizontalAdvance(window.windowTitle()) + 8 * fm.height();
-}
+int titleWidth(const QWidget &window) { return DialogTitle::width(window); }
 
 void setModalHook(ModalHook hook) { g_modal = std::move(hook); }
 void setChooserHook(ChooserHook hook) { g_chooser = std::move(hook); }

@@ -3,6 +3,7 @@
 #include "DialogSeam.h"
 #include "ProductDialogs.h"
 #include "ShellState.h"
+#include "WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "update/FormScale.h"
@@ -23,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 
@@ -222,13 +225,41 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::placeOnDesktop()
 {
-    setFixedSize(FormScale::size(this, QSize(871, 609)));
+    const QSize form = FormScale::size(this, QSize(871, 609));
     setWindowState(windowState() & ~Qt::WindowMaximized);
     setWindowTitle(QString::fromLatin1(ProductTitle));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desk = screen ? screen->geometry() : QRect();
-    move(desk.x() + desk.width() / 2 - width() / 2, desk.y() + desk.height() / 2 - height() / 2);
+    const WindowFit::Placement place = WindowFit::place(
+        form, WindowFit::availableArea(), style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (place.scrolls)
+        scrollForm(form);
+    setFixedSize(place.frame.size());
+    move(place.frame.topLeft());
     show();
+}
+
+void MainWindow::scrollForm(const QSize &form)
+{
+    if (findChild<QScrollArea *>(QStringLiteral("formScroll")))
+        return;
+    // The form's widgets move, in their places, onto one page of the form's
+    // size, which a scroll area shows: the title bar at its top, where the
+    // window opens, and every other control a scroll away.
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("formPage"));
+    page->setFixedSize(form);
+    const QList<QWidget *> parts = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *w : parts) {
+        if (w->isWindow() || qobject_cast<QMenuBar *>(w))
+            continue;
+        const bool hidden = w->isHidden();
+        w->setParent(page);
+        w->setVisible(!hidden);
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    setCentralWidget(scroll);
 }
 
 MainWindow::~MainWindow()

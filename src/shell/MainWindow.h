@@ -12,6 +12,7 @@ class QDialog;
 class QListWidgetItem;
 class QMenu;
 class QMenuBar;
+class QSize;
 class QThread;
 class QTimer;
 class QTreeWidget;
@@ -44,8 +45,9 @@ public:
     Ui_MainWindow *ui = nullptr;
     int progressValue = 0;
 
-    // Gives the window its fixed size and title, centres it on the desktop
-    // and shows it.
+    // Gives the window its fixed size and title, centres it within the
+    // desktop's available area and shows it; a form larger than that area
+    // scrolls inside a window the size of the area (WindowFit).
     void placeOnDesktop();
     void CreateActions();
     void createContextMenu();
@@ -121,6 +123,8 @@ protected:
 
 private:
     QMenuBar *windowMenuBar();
+    // Shows the form's widgets in a scroll area, on a page of the form's size.
+    void scrollForm(const QSize &form);
     void showStartPage();
     void returnToSelectionPage();
     void showSelectionPageAgain();

@@ -56,7 +56,9 @@ void MainWindow::returnToSelectionPage()
     ui->groupBox->show();
     ui->btn_SelectFile->setEnabled(true);
     ui->btn_ClearList->setEnabled(true);
+    ui->lineEdit->setEnabled(true);
     ui->btn_StartScan->setVisible(!ui->lineEdit->text().isEmpty());
+    offerRepair();
 }
 
 // Where a stop on the preview page or the end of a save run leaves the window:
@@ -78,6 +80,7 @@ void MainWindow::showSelectionPageAgain()
     ui->btn_Stop->hide();
     ui->lbl_SelectFilePath->show();
     ui->lineEdit->show();
+    ui->lineEdit->setEnabled(true);
 }
 
 void MainWindow::showPreviewPage()
@@ -136,6 +139,8 @@ void MainWindow::onNext()
         ui->btn_ClearList->setEnabled(true);
     }
     ui->btn_StartScan->show();
+    // Repair is offered as the page offers it everywhere: off without InDesign.
+    offerRepair();
     if (ui->treeWidget_2->topLevelItemCount() == 0)
         ui->btn_ClearList->setEnabled(false);
 }

@@ -144,13 +144,15 @@ void MainWindow::lockLists()
 
 void MainWindow::onStartScan()
 {
-    if (ui->lineEdit->text().isEmpty()) {
-        showMessage(this, QStringLiteral("\nFirst Select InDesign document file."));
-        return;
-    }
+    // What no document could change is said first: without InDesign nothing
+    // runs, whichever document is chosen.
     if (!bInDesignPresent) {
         ui->btn_StartScan->setEnabled(false);
         showMessage(this, QString::fromLatin1(InstallText));
+        return;
+    }
+    if (ui->lineEdit->text().isEmpty()) {
+        showMessage(this, QStringLiteral("\nFirst Select InDesign document file."));
         return;
     }
     waitForWorkers();
@@ -249,6 +251,20 @@ void MainWindow::onRawRecovery()
         showMessage(this, QString::fromLatin1(BusyText));
         return;
     }
+    // A run that cannot start changes nothing of the page: it says why, and
+    // the path, Refresh and this entry stay as they were.
+    if (!bInDesignPresent) {
+        ui->btn_StartScan->setEnabled(false);
+        showMessage(this, QString::fromLatin1(InstallText));
+        return;
+    }
+    if (ui->lineEdit->text().isEmpty()) {
+        ui->btn_RemoveAllFile->hide();
+        ui->btn_RemoveAllFile->setEnabled(false);
+        showMessage(this, QStringLiteral("Select Indesign document file."));
+        rawRecoveryAction->setEnabled(true);
+        return;
+    }
     waitForWorkers();
     ui->btn_RemoveAllFile->setEnabled(false);
     rawRecoveryAction->setEnabled(false);
@@ -259,20 +275,7 @@ void MainWindow::onRawRecovery()
     if (bBackbtnStagetwo)
         returnToSelectionPage();
 
-    if (!bInDesignPresent) {
-        ui->btn_StartScan->setEnabled(false);
-        showMessage(this, QString::fromLatin1(InstallText));
-        return;
-    }
-
     selectedFileName = ui->lineEdit->text();
-    if (QString(selectedFileName).isEmpty()) {
-        ui->btn_RemoveAllFile->hide();
-        ui->btn_RemoveAllFile->setEnabled(false);
-        showMessage(this, QStringLiteral("Select Indesign document file."));
-        rawRecoveryAction->setEnabled(true);
-        return;
-    }
 
     bRawRecovery = true;
     bRecovered = false;
@@ -344,7 +347,8 @@ void MainWindow::onStop()
         }
     }
     rawRecoveryAction->setEnabled(true);
-    ui->lineEdit->setEnabled(false);
+    // Back on the selection page, whose path takes input again.
+    ui->lineEdit->setEnabled(true);
     ui->lbl_FileSearchMsg->hide();
 
     bYes = false;
@@ -400,6 +404,7 @@ void MainWindow::VersionNotSupportMsg()
     ui->btn_RemoveAllFile->setEnabled(true);
     ui->btn_StartScan->show();
     offerRepair();
+    ui->lineEdit->setEnabled(true);
     // The refused document can be taken off the list again, or tried with
     // raw recovery: it is still the chosen one.
     ui->btn_ClearList->setEnabled(ui->treeWidget_2->topLevelItemCount() > 0);
@@ -436,12 +441,15 @@ void MainWindow::endWithoutPreview(const QString &message)
 }
 
 // Once the user has read how a run ended: Start, the path and both lists
-// take input again, and Remove All is offered.
+// take input again, Raw Recovery is offered for the chosen document, and
+// Remove All is offered.
 void MainWindow::reopenSelection()
 {
     ui->btn_StartScan->show();
     offerRepair();
     ui->lineEdit->show();
+    ui->lineEdit->setEnabled(true);
+    rawRecoveryAction->setEnabled(!ui->lineEdit->text().isEmpty());
     ui->lbl_SelectFilePath->show();
     ui->treeWidget_2->setEnabled(true);
     ui->treeWidget->setEnabled(true);
@@ -455,6 +463,8 @@ void MainWindow::restoreIdleControls()
 {
     ui->btn_Stop->hide();
     ui->btn_StartScan->show();
+    offerRepair();
+    ui->lineEdit->setEnabled(true);
     ui->btn_ClearList->setEnabled(true);
     ui->btn_SelectFile->setEnabled(true);
     bsearchThredStart = false;

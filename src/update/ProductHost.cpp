@@ -1,5 +1,7 @@
 #include "ProductHost.h"
 
+#include "DialogTitle.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -40,8 +42,9 @@ void quitApplication()
 
 void tell(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(DialogTitle::Product), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    DialogTitle::fit(box);
     runModal(&box);
 }
 
@@ -52,8 +55,9 @@ void tellFailure(QWidget *parent, const QString &text)
         teller(parent, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(DialogTitle::Product), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    DialogTitle::fit(box);
     runModal(&box);
 }
 

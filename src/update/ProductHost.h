@@ -25,12 +25,12 @@ int runModal(QDialog *dialog);
 bool applicationBusy();
 void quitApplication();
 
-// A message box with no title and the single button OK, run modally; its
-// text is shown as plain text.
+// A message box with the program's title, whole in its title bar, and the
+// single button OK, run modally; its text is shown as plain text.
 void tell(QWidget *parent, const QString &text);
 // A failure the user must know of (a link nothing opens): the program's own
 // error box where the shell set one, else a critical message box with the
-// single button OK; plain text either way.
+// program's title and the single button OK; plain text either way.
 void tellFailure(QWidget *parent, const QString &text);
 
 } // namespace ProductHost

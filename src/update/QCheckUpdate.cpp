@@ -27,7 +27,44 @@ void fill(char (&field)[N], const QString &text)
     std::memcpy(field, bytes.constData(), size_t(bytes.size()));
 }
 
+// The version file's first line, without its line end; a byte-order mark
+// before it is no part of the version.
+QString firstLine(const QByteArray &body)
+{
+    QString text = QString::fromUtf8(body.left(int(QCheckUpdate::MaxVersionFileSize)));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+}
+
+// A piece of the server's text as the message can show it: at most 40
+// characters, each one that is not printable shown as "?".
+QString shownPiece(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.left(40))
+        out += c.isPrint() ? c : QLatin1Char('?');
+    if (text.size() > 40)
+        out += QChar(0x2026);
+    return out;
+}
+
 } // namespace
+
+QString QCheckUpdate::replyFault(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return QStringLiteral("the update server's reply is empty");
+    const QString line = firstLine(body).trimmed();
+    if (UpdateVersion::classify(line, QString()) != UpdateVersion::Offer::Unreadable)
+        return QString();
+    if (line.isEmpty())
+        return QStringLiteral("the first line of the update server's reply is empty, not a version number");
+    if (line.startsWith(QLatin1Char('<')))
+        return QStringLiteral("the update server's reply is a web page, not the version file");
+    return QStringLiteral("the first line of the update server's reply, \"%1\", is not a version number")
+        .arg(shownPiece(line));
+}
 
 QCheckUpdate::QCheckUpdate(QWidget *parent)
     : QDialog(parent)
@@ -106,7 +143,17 @@ void QCheckUpdate::httpRequestFinished()
         ProductHost::tell(pMainWnd, QStringLiteral("The check for updates failed: %1.").arg(http->errorText()));
         return;
     }
-    const QString raw = QString::fromLocal8Bit(http->body()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    const QString fault = replyFault(http->body());
+    if (responseAccepted && !fault.isEmpty()) {
+        // A reply that names no version is a check that failed, never
+        // "nothing newer": the user would believe an out-of-date program
+        // current.
+        UpdateVersionAvailable = false;
+        close();
+        ProductHost::tell(pMainWnd, QStringLiteral("The check for updates failed: %1.").arg(fault));
+        return;
+    }
+    const QString raw = firstLine(http->body());
     const QString line = raw.trimmed();
     if (responseAccepted && !CheckIfCurrentVersionLatest(line)) {
         const bool major = UpdateVersion::classify(line, VersionRecord::installedVersion()) == UpdateVersion::Offer::Major;

@@ -5,6 +5,7 @@
 // (QShowUpdate for a minor update, QMajorUpdate for a major release).
 #include "ui_CheckUpdate.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -20,6 +21,11 @@ public:
     void ConnectingServer();
     // True when the line names no version newer than the installed one.
     bool CheckIfCurrentVersionLatest(QString line);
+
+    // What is wrong with a reply to the version file whose first line names
+    // no version (an empty reply, a web page such as a network's login page,
+    // a file cut short), in words for the user; empty when it names one.
+    static QString replyFault(const QByteArray &body);
 
     // Largest version file read.
     static constexpr qint64 MaxVersionFileSize = 64 * 1024;

@@ -222,7 +222,16 @@ void QDownloadApp::failDownload(const QString &text)
     for (QLabel *l : {ui.InfoLabel, ui.DownLoadLabel, ui.TimeElapsedLabel, ui.TransferRateLabel})
         l->setText(QStringLiteral(" "));
     ui.ExeDownLoadProgressBar->hide();
+    // What failed takes the room the progress texts had, wrapped: its line
+    // beside OK holds no more than "Downloading under progress...".
+    ui.DownLoadProgressLabel->setWordWrap(true);
+    ui.DownLoadProgressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.DownLoadProgressLabel->setGeometry(FormScale::length(this, 150), FormScale::length(this, 180),
+                                          FormScale::length(this, 330), FormScale::length(this, 130));
     ui.DownLoadProgressLabel->setText(text);
+    // The way out: OK closes the dialog (the program goes on as it was).
+    ui.OkButton->show();
+    ui.OkButton->setEnabled(true);
 }
 
 void QDownloadApp::failInstall(const QString &why)
@@ -315,6 +324,7 @@ void QDownloadApp::install()
         return;
     }
     finished();
+    m_installed = true;
     ApplicationSettings();
     ui.RestartLabel->show();
     ui.OkButton->show();
@@ -328,6 +338,11 @@ void QDownloadApp::ApplicationSettings()
 
 void QDownloadApp::OnOk()
 {
+    if (!m_installed) {
+        // Nothing was installed: OK only closes the dialog.
+        close();
+        return;
+    }
     ApplicationSettings();
     ui.OkButton->setEnabled(false);
     quitWhenIdle();

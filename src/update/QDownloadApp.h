@@ -5,10 +5,11 @@
 // progress ("Time Elapsed: ...", "Transfer Rate: ..."), checks the package's
 // size and SHA-256 against the manifest, unpacks it safely, checks the new
 // bundle's code signature and puts it in place of the installed one (see
-// BundleInstall.h). "Update successfully installed" and OK appear only when
-// every step succeeded; otherwise the dialog says what failed and the
-// installed program is unchanged. OK records the new version and ends the
-// program, once a running search or repair has stopped.
+// BundleInstall.h). "Update successfully installed" appears only when every
+// step succeeded; otherwise the dialog says what failed and the installed
+// program is unchanged. Either way the dialog ends with OK: after an install
+// it records the new version and ends the program, once a running search or
+// repair has stopped; after a failure it closes the dialog.
 #include "UpdateManifest.h"
 #include "UpdateServer.h"
 #include "ui_DownloadUpdate.h"
@@ -80,4 +81,5 @@ private:
     UpdateManifest::Manifest m_manifest;
     QTimer *m_quitTimer = nullptr;
     bool m_done = false;
+    bool m_installed = false; // the new application is in place
 };

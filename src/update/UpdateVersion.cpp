@@ -52,7 +52,7 @@ Offer classify(const QString &serverLine, const QString &recorded)
 {
     QVector<int> offered;
     if (!parse(serverLine.trimmed(), &offered))
-        return Offer::None;
+        return Offer::Unreadable;
     const QVector<int> have = installed(recorded);
     if (compare(offered, have) <= 0)
         return Offer::None;

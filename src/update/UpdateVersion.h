@@ -19,13 +19,14 @@ bool parse(const QString &text, QVector<int> *fields);
 // have parsed.
 int compare(const QVector<int> &a, const QVector<int> &b);
 
-enum class Offer { None, Minor, Major };
+enum class Offer { None, Minor, Major, Unreadable };
 
 // What the server's version line offers against the installed version,
 // which is the newer of this build's version and the recorded one
 // (`recorded` may be empty or unparsable and then does not count). A newer
-// first number is a major release, any other newer version a minor update;
-// an unparsable line offers nothing.
+// first number is a major release, any other newer version a minor update.
+// A line that is no version (a web page, a cut-off file) is Unreadable: the
+// check failed, which is not the same as "nothing newer".
 Offer classify(const QString &serverLine, const QString &recorded);
 
 // The installed version as classify() sees it.

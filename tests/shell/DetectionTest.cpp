@@ -145,3 +145,37 @@ TEST_F(Detection, WithoutInDesignRepairStaysOffHoweverTheDocumentIsChosen)
         EXPECT_FALSE(enabled("btn_StartScan"));
     }
 }
+
+// Without InDesign the selection page offers nothing that cannot run, and
+// what cannot run says why: Repair is off from the first sight of the page
+// and says what is missing before it asks for a document; Raw Recovery says
+// the same and leaves the path, Refresh and its own entry as they were.
+TEST_F(Detection, WithoutInDesignTheSelectionPageOffersOnlyWhatCanRun)
+{
+    const QString install = "Install Adobe InDesign CS5.5\n or later version";
+    click("btn_Next");
+    EXPECT_TRUE(shown("btn_StartScan"));
+    EXPECT_FALSE(enabled("btn_StartScan"));
+    dialogs.shown.clear();
+    window->onStartScan();
+    EXPECT_EQ(messages(), QStringList({install}));
+
+    const QString document = corpus("CCrosbyweb-letterhead/Untitled-2.indd");
+    chooseDocument(document);
+    EXPECT_FALSE(enabled("btn_StartScan"));
+    ASSERT_TRUE(enabled("lineEdit"));
+    ASSERT_TRUE(shown("btn_RemoveAllFile") && enabled("btn_RemoveAllFile"));
+    ASSERT_TRUE(window->rawRecoveryAction->isEnabled());
+    dialogs.shown.clear();
+    window->rawRecoveryAction->trigger();
+    EXPECT_EQ(messages(), QStringList({install}));
+    EXPECT_EQ(m_RecoveryThread, nullptr);
+    EXPECT_FALSE(bthreadStart);
+    EXPECT_EQ(w<QLineEdit>("lineEdit")->text(), document);
+    EXPECT_TRUE(enabled("lineEdit"));
+    EXPECT_TRUE(shown("btn_RemoveAllFile"));
+    EXPECT_TRUE(enabled("btn_RemoveAllFile"));
+    EXPECT_TRUE(window->rawRecoveryAction->isEnabled());
+    EXPECT_TRUE(enabled("btn_SelectFile"));
+    EXPECT_FALSE(enabled("btn_StartScan"));
+}

@@ -172,6 +172,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         w<QPushButton>("btn_Stop")->show();
         w<QProgressBar>("progressBar")->show();
         w<QPushButton>("btn_SelectFile")->setEnabled(false);
+        w<QLineEdit>("lineEdit")->setEnabled(false);
         w<QTreeWidget>("treeWidget")->setEnabled(false);
         w<QTreeWidget>("treeWidget_2")->setEnabled(false);
         timer = new QTimer(window.get());
@@ -186,6 +187,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         EXPECT_TRUE(shown("btn_StartScan")) << c.slot;
         EXPECT_TRUE(enabled("btn_StartScan")) << c.slot;
         EXPECT_TRUE(enabled("btn_SelectFile")) << c.slot;
+        EXPECT_TRUE(enabled("lineEdit")) << c.slot;
         EXPECT_TRUE(enabled("treeWidget")) << c.slot;
         EXPECT_TRUE(enabled("treeWidget_2")) << c.slot;
         if (QString(c.slot) == "VersionNotSupportMsg") {

@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "DialogSeam.h"
+#include "WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
@@ -33,10 +34,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -329,6 +333,76 @@ TEST_F(Screenshots, WindowPagesAndDialogs)
     window.logWindow->hide();
 }
 
+// On a screen smaller than the window (a 1600 x 1000 screen with a panel,
+// a 1024 x 600 one; at a scale of 2 half as many pixels to lay out in) the
+// window keeps within the available area: its title bar, with its close
+// button and menus, on the screen where it opens, and every control within
+// reach of the scroll bars.
+TEST_F(Screenshots, TheWindowKeepsWithinASmallScreen)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const struct {
+        const char *name;
+        QRect device; // the available area in the screen's own pixels
+    } screens[] = {
+        {"1600x1000", {0, 28, 1600, 972}},
+        {"1024x600", {0, 24, 1024, 576}},
+    };
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const QRect area(QPoint(int(screen.device.x() / ratio), int(screen.device.y() / ratio)),
+                         QSize(int(screen.device.width() / ratio), int(screen.device.height() / ratio)));
+        WindowFit::setAreaHook([area] { return area; });
+        MainWindow window(nullptr);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.width() << "x"
+            << window.height() << " in " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+        const QImage opened = window.grab().toImage();
+        EXPECT_TRUE(opened.save(dir + "/14-small-screen-" + screen.name + ".png"));
+
+        // As it opens: the title bar whole, with what it holds.
+        auto *scroll = window.findChild<QScrollArea *>("formScroll");
+        {
+            // (The form sets the bar 2 pixels left of the window's edge.)
+            QWidget *bar = window.findChild<QWidget *>("lbl_Titel");
+            ASSERT_TRUE(bar);
+            const QRect seen = visiblePart(bar, &window);
+            EXPECT_EQ(seen.height(), bar->height()) << "the title bar is cut";
+            EXPECT_EQ(bar->mapTo(&window, seen.topLeft()).y(), 0) << "the title bar is not at the window's top";
+        }
+        for (const char *name : {"btn_close", "btn_Minimize", "menuHolder"}) {
+            QWidget *w = window.findChild<QWidget *>(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_EQ(visiblePart(w, &window), w->rect()) << name << " is not whole where the window opens";
+        }
+        // Every control a scroll away, on each page.
+        const auto reachable = [&](const char *name) {
+            QWidget *w = window.findChild<QWidget *>(name);
+            ASSERT_TRUE(w) << name;
+            if (scroll)
+                scroll->ensureWidgetVisible(w, 0, 0);
+            QApplication::processEvents();
+            // Whole, or (a list larger than the window) as much of it as the
+            // window can show.
+            const QSize room = scroll ? scroll->viewport()->size() : window.size();
+            const QRect seen = visiblePart(w, &window);
+            EXPECT_GE(seen.width(), qMin(w->width(), room.width())) << name << " cannot be reached";
+            EXPECT_GE(seen.height(), qMin(w->height(), room.height())) << name << " cannot be reached";
+        };
+        for (const char *name : {"btn_Next", "btn_About", "btn_Help", "btn_log"})
+            reachable(name);
+        window.findChild<QPushButton *>("btn_Next")->click();
+        for (const char *name : {"btn_Back", "btn_StartScan", "btn_SelectFile", "treeWidget", "treeWidget_2"})
+            reachable(name);
+        if (scroll)
+            scroll->ensureWidgetVisible(window.findChild<QWidget *>("btn_StartScan"), 0, 0);
+        EXPECT_TRUE(window.grab().toImage().save(dir + "/15-small-screen-selection-" + screen.name + ".png"));
+    }
+    WindowFit::setAreaHook([] { return QRect(0, 0, 4000, 3000); });
+}
+
 TEST_F(Screenshots, ProductDialogs)
 {
     MainWindow window(nullptr);
@@ -351,6 +425,10 @@ TEST_F(Screenshots, ProductDialogs)
     download.setAttribute(Qt::WA_DeleteOnClose, false);
     download.updateDataReadProgress(5242880, 10485760);
     shoot(&download, "13-download", {}, false);
+    // Its end when the download fails: what failed, and OK to close it.
+    auto *ok = download.findChild<QPushButton *>("OkButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isVisibleTo(&download); }, 60000));
+    shoot(&download, "13b-download-failed", {"Download failed: the update server refused the connection", "OK"});
     UpdateSession::reset();
 }
 

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "WindowFit.h"
+
 #include "DialogSeam.h"
 #include "Licence.h"
 #include "ProductDialogs.h"
@@ -170,11 +172,16 @@ void ShellTest::SetUp()
     StandIn::setDesktopLaunch(false);
     StandIn::setProgramHook(nullptr);
     ProductDialogs::setFactory(nullptr);
+    // A desktop larger than any window of the tests: the window is laid out
+    // as the program lays it out, whatever the test machine's screen (the
+    // headless one is 800 by 600).
+    WindowFit::setAreaHook([] { return QRect(0, 0, 4000, 3000); });
     resetRunState();
 }
 
 void ShellTest::TearDown()
 {
+    WindowFit::setAreaHook(nullptr);
     StandIn::setProgramHook(nullptr);
     ProductDialogs::setFactory(nullptr);
     resetRunState();

@@ -3,6 +3,7 @@
 #include "Licence.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
+#include "WindowFit.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
 #include "shell/ShellState.h"
@@ -189,8 +190,8 @@ TEST_F(Startup, AgreeingWritesTheMarkerAndOpensTheCentredWindow)
     EXPECT_EQ(title, "Velmora Kestrin InDesign Repair");
     EXPECT_EQ(size, QSize(871, 609));
     EXPECT_TRUE(visible);
-    const QRect desk = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(at, QPoint(desk.x() + desk.width() / 2 - 435, desk.y() + desk.height() / 2 - 304));
+    const QRect desk = WindowFit::availableArea();
+    EXPECT_EQ(at, QPoint(desk.x() + (desk.width() - 871) / 2, desk.y() + (desk.height() - 609) / 2));
 
     // The next start goes straight to the window.
     dialogs.shown.clear();
@@ -339,7 +340,7 @@ TEST_F(Startup, TheInstallMessageComesOverTheFinishedWindow)
             EXPECT_EQ(window->windowTitle(), "Velmora Kestrin InDesign Repair");
             EXPECT_EQ(window->size(), QSize(871, 609));
             EXPECT_EQ(window->minimumSize(), window->maximumSize());
-            const QRect desk = QGuiApplication::primaryScreen()->geometry();
+            const QRect desk = WindowFit::availableArea();
             EXPECT_LE((window->frameGeometry().center() - desk.center()).manhattanLength(), 2);
         }
         d->findChild<QPushButton *>("OkBtn")->click();

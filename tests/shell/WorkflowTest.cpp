@@ -48,6 +48,9 @@ protected:
         EXPECT_TRUE(enabled("btn_SelectFile")) << what;
         EXPECT_TRUE(enabled("treeWidget")) << what;
         EXPECT_TRUE(enabled("treeWidget_2")) << what;
+        // The page's path takes input again, and Raw Recovery is offered.
+        EXPECT_TRUE(enabled("lineEdit")) << what;
+        EXPECT_TRUE(window->rawRecoveryAction->isEnabled()) << what;
     }
 
     // Repair started on doc, its run held inside the rebuild (at its second

@@ -93,21 +93,36 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
         const char *line;     // null: the version file is missing (404)
         const char *message;  // the box shown, or empty
         const char *offer;    // class of the offer shown, or empty
+        bool whole = false;   // the line is the whole reply (else a second line follows)
     } cases[] = {
         {"1.0.0.0", "Application has all latest updates.", ""},
         {"0.9.0.0", "Application has all latest updates.", ""},
-        {"not a version", "Application has all latest updates.", ""},
-        {"", "Application has all latest updates.", ""},
         {" 1.0.1.0 ", "", "QShowUpdate"},
+        {"\xEF\xBB\xBF" "1.0.1.0", "", "QShowUpdate"}, // a byte-order mark is no part of the version
         {"2.0.0.0", "", "QMajorUpdate"},
         {"11.0.0.0", "", "QMajorUpdate"},
         {nullptr, "No update found.", ""},
+        // A reply that names no version is a failed check, never "up to date".
+        {"not a version",
+         "The check for updates failed: the first line of the update server's reply, \"not a version\", is not a "
+         "version number.", ""},
+        {"1.0.", // cut short
+         "The check for updates failed: the first line of the update server's reply, \"1.0.\", is not a version "
+         "number.", ""},
+        {"<!DOCTYPE html><html><body>Sign in to the network</body></html>",
+         "The check for updates failed: the update server's reply is a web page, not the version file.", ""},
+        {"", "The check for updates failed: the first line of the update server's reply is empty, not a version number.",
+         ""},
+        {"", "The check for updates failed: the update server's reply is empty.", "", true},
+        {"\x01\x02garbage\tthat runs on and on past what a message should quote",
+         "The check for updates failed: the first line of the update server's reply, \"??garbage?that runs on and on "
+         "past what \u2026\", is not a version number.", ""},
     };
     for (const auto &c : cases) {
         shown.clear();
         UpdateSession::reset();
         if (c.line)
-            server.serve(UpdateServer::VersionFile, QByteArray(c.line) + "\nsecond line ignored\n");
+            server.serve(UpdateServer::VersionFile, QByteArray(c.line) + (c.whole ? "" : "\nsecond line ignored\n"));
         else
             server.answer(UpdateServer::VersionFile, {404, "Not Found", "<html>gone</html>"});
         runCheck();
@@ -115,7 +130,7 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
         const QString what = QString::fromLatin1(c.line ? c.line : "404");
         if (*c.message) {
             ASSERT_EQ(shown.size(), 1) << what.toStdString();
-            EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message)) << what.toStdString();
+            EXPECT_EQ(shown[0].text, QString::fromUtf8(c.message)) << what.toStdString();
         } else {
             EXPECT_TRUE(shown.isEmpty()) << what.toStdString();
         }
@@ -129,7 +144,8 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
         if (offer) {
             EXPECT_TRUE(offer->isVisible());
             EXPECT_EQ(child<QTextEdit>(offer, "textEdit")->toPlainText(),
-                      QString("New version details: \nUpdate: VelmoraKestrinInDesignRepair ") + c.line + "\n");
+                      QString("New version details: \nUpdate: VelmoraKestrinInDesignRepair ")
+                          + QString::fromUtf8(c.line).remove(QChar(0xFEFF)) + "\n");
             offer->close();
             discardDeleted();
         }
@@ -139,6 +155,32 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
     EXPECT_STREQ(softwareUpdate.version, "11.0.0.0");
     EXPECT_STREQ(softwareUpdate.updateText, "Major Update");
 
+}
+
+// Every box the update shows carries the program's title, whole in its title
+// bar, however short its text.
+TEST_F(UpdateFlow, EveryMessageShowsTheProgramsWholeTitle)
+{
+    server.serve(UpdateServer::VersionFile, "1.0.0.0\n");
+    runCheck();
+    discardDeleted();
+    server.answer(UpdateServer::VersionFile, {404, "Not Found", {}});
+    runCheck();
+    discardDeleted();
+    publishUpdate(server, "1.0.1.0", makeZip(goodBundle("new")));
+    server.answer(UpdateServer::ManifestFile, {404, "File not found", {}});
+    QDownloadApp *d = startDownload();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(settle(d));
+    QStringList texts;
+    for (const Shown &box : shown) {
+        texts << box.text;
+        EXPECT_EQ(box.title, "Velmora Kestrin InDesign Repair") << box.text.toStdString();
+        EXPECT_TRUE(box.wholeTitle) << box.text.toStdString();
+    }
+    EXPECT_EQ(texts, QStringList({"Application has all latest updates.", "No update found.", "Failed: File not found"}));
+    d->close();
+    discardDeleted();
 }
 
 // A check that cannot be made says why, in one message, and offers nothing.
@@ -365,7 +407,6 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
             EXPECT_TRUE(info.contains(QString::fromLatin1(c.detail))) << c.what << ": " << info.toStdString();
             EXPECT_TRUE(info.endsWith("The installed application is unchanged.")) << c.what;
         }
-        EXPECT_FALSE(child<QPushButton>(d, "OkButton")->isVisibleTo(d)) << c.what;
         EXPECT_FALSE(child<QLabel>(d, "RestartLabel")->isVisibleTo(d)) << c.what;
         EXPECT_EQ(installedMarker(), "old") << c.what;
         EXPECT_TRUE(leftovers().isEmpty()) << c.what << ": " << leftovers().join(", ").toStdString();
@@ -374,8 +415,21 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
         EXPECT_FALSE(UpdateSession::downloading()) << c.what;
         // A refused status is told in a box as well.
         EXPECT_EQ(shown.size(), QString(c.headline).startsWith("Failed") ? 1 : 0) << c.what;
-        d->close();
+        // Every end offers a way out: OK, which closes the dialog and
+        // neither records a version nor ends the program.
+        auto *ok = child<QPushButton>(d, "OkButton");
+        EXPECT_TRUE(ok->isVisibleTo(d) && ok->isEnabled()) << c.what;
+        QPointer<QDownloadApp> open(d);
+        d->show();
+        ok->click();
         discardDeleted();
+        EXPECT_TRUE(open.isNull() || !open->isVisible()) << c.what;
+        EXPECT_EQ(quitCalls, 0) << c.what;
+        EXPECT_NE(VersionRecord::installedVersion(), "1.0.1.0") << c.what;
+        if (open) {
+            open->close();
+            discardDeleted();
+        }
     }
 }
 

@@ -31,14 +31,14 @@ TEST(UpdateVersion, ServerLinesAreComparedNumberByNumber)
         {"1.0.1.0", "garbage", Offer::Minor},    // an unreadable record does not count
         {"1.0", "", Offer::None},                // 1.0.0.0
         {"1.1", "", Offer::Minor},
-        {"", "", Offer::None},
-        {"1.0.1.0.0", "", Offer::None},          // five fields
-        {"1.0.a.0", "", Offer::None},
-        {"1..0.0", "", Offer::None},
-        {"-1.0.0.0", "", Offer::None},
-        {"1 .0.1.0", "", Offer::None},
-        {"9999999999.0.0.0", "", Offer::None},   // past what a field may hold
-        {"<b>2.0.0.0</b>", "", Offer::None},
+        {"", "", Offer::Unreadable},
+        {"1.0.1.0.0", "", Offer::Unreadable},          // five fields
+        {"1.0.a.0", "", Offer::Unreadable},
+        {"1..0.0", "", Offer::Unreadable},
+        {"-1.0.0.0", "", Offer::Unreadable},
+        {"1 .0.1.0", "", Offer::Unreadable},
+        {"9999999999.0.0.0", "", Offer::Unreadable},   // past what a field may hold
+        {"<b>2.0.0.0</b>", "", Offer::Unreadable},
     };
     for (const auto &c : cases)
         EXPECT_EQ(UpdateVersion::classify(QString::fromLatin1(c.line), QString::fromLatin1(c.recorded)), c.offer)

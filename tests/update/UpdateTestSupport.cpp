@@ -1,5 +1,7 @@
 #include "UpdateTestSupport.h"
 
+#include "update/DialogTitle.h"
+
 #include "platform/Paths.h"
 #include "records/RunState.h"
 #include "update/BundleInstall.h"
@@ -12,6 +14,7 @@
 #include "update/UpdateState.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -287,7 +290,13 @@ void UpdateTest::SetUp()
         auto *box = qobject_cast<QMessageBox *>(d);
         if (!box)
             return d->exec();
-        shown << Shown{QString::fromLatin1(d->metaObject()->className()), box->text()};
+        // Laid out as it would be shown, to see whether its title bar shows
+        // the whole title.
+        box->show();
+        QCoreApplication::processEvents();
+        const bool whole = box->width() >= DialogTitle::width(*box);
+        box->hide();
+        shown << Shown{QString::fromLatin1(d->metaObject()->className()), box->text(), box->windowTitle(), whole};
         return int(QMessageBox::Ok);
     });
     ProductHost::setBusyProbe([this]() { return busy; });

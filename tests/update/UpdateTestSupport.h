@@ -108,6 +108,8 @@ void publishUpdate(LocalUpdateServer &server, const QString &versionLine, const 
 struct Shown {
     QString kind;
     QString text;
+    QString title;
+    bool wholeTitle = false; // the box, shown, is as wide as its title needs
 };
 
 class UpdateTest : public ::testing::Test {
