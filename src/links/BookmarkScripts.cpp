@@ -16,7 +16,12 @@ QString bookmarkScript(const QStringList &parents, const Destination &destinatio
     if (destination.kind == Destination::TextAnchor)
         s << "var myDestination=myDocument.hyperlinkTextDestinations.itemByName(\"" << str(destination.anchor)
           << "\");\n";
-    else
+    else if (destination.kind == Destination::ExternalPage) {
+        s << "var myDestination=myDocument.hyperlinkExternalPageDestinations.add();\n"
+          << "myDestination.documentPath=File(\"" << str(destination.documentPath) << "\");\n";
+        if (destination.pageIndex > 0)
+            s << "myDestination.destinationPageIndex=" << udec(destination.pageIndex) << ";\n";
+    } else
         s << "var myDestination=myDocument.pages.item(" << dec(destination.page) << ");\n";
     s << "var bookmark=myParent.bookmarks.add(myDestination";
     if (!name.isEmpty())

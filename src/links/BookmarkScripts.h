@@ -5,8 +5,9 @@
 //
 // A bookmark is made in the bookmark it is nested in, found by the names of
 // the bookmarks above it (a bookmark's name is unique among those nested in
-// one bookmark), and goes to a text anchor, found by its name, or to a page.
-// InDesign takes no other destination for a bookmark (a paragraph's
+// one bookmark), and goes to a text anchor, found by its name, to a page, or
+// to a page of another document (a HyperlinkExternalPageDestination made for
+// it). InDesign takes no other destination for a bookmark (a paragraph's
 // destination among them). Names from the document enter the script escaped.
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,12 @@
 namespace BookmarkScripts {
 
 struct Destination {
-    enum Kind { TextAnchor, Page };
+    enum Kind { TextAnchor, Page, ExternalPage };
     Kind kind = Page;
-    QString anchor; // the text anchor's name
-    int page = 0;   // the page's position in the document (0: its first)
+    QString anchor;        // the text anchor's name
+    int page = 0;          // the page's position in the document (0: its first)
+    QString documentPath;  // ExternalPage: the other document's path
+    quint32 pageIndex = 0; // ExternalPage: its page as the links name it (0: not known, its first)
 };
 
 // The script that makes the bookmark `name` in the one `parents` names (the

@@ -12,6 +12,7 @@
 // nested in it stay, and is named; one InDesign refuses is named, and the
 // bookmarks nested in it go into the nearest bookmark above it that was made.
 #include "links/BookmarkScripts.h"
+#include "links/HyperlinkChain.h"
 #include "links/LinkDestinationKeys.h"
 #include "reader/InputGuard.h"
 #include "records/RecordTags.h"
@@ -56,6 +57,9 @@ QString whyNoDestination(DocumentRebuild &r, const bookmarkname &b)
                   .arg(which)
                   .arg(b.destinationPage)
             : QStringLiteral("its page destination (%1) names no page").arg(which);
+    if (cls == ClassExternalPageDestination)
+        return QStringLiteral("its destination (%1) is a page of another document whose file could not be read")
+            .arg(which);
     if (cls == ClassBookmark || cls == ClassParagraphDestination)
         return QStringLiteral("its text anchor (%1) was not rebuilt").arg(which);
     if (cls == 0)
@@ -76,7 +80,16 @@ void DocumentRebuild::WriteBookmarks()
         return;
     // Read here when no story's anchor asked for them, wherever the reader
     // stands.
-    InputGuard::readFromDocument(*this, [&] { ReadBookMarkName(); });
+    // A page of another document that no link read: its document from the
+    // destination's own record (the page is then not known).
+    QHash<quint32, QString> otherDocuments;
+    InputGuard::readFromDocument(*this, [&] {
+        ReadBookMarkName();
+        for (const bookmarkname &b : qAsConst(bookmarkNames))
+            if (b.destinationRecord != 0 && RecordClass(b.destinationRecord) == ClassExternalPageDestination
+                && !externalPages.contains(b.destinationRecord) && !otherDocuments.contains(b.destinationRecord))
+                otherDocuments.insert(b.destinationRecord, HyperlinkChain::documentOf(*this, b.destinationRecord));
+    });
     QHash<quint32, quint32> storedParent; // bookmark record -> the one it is stored in
     for (const bookmarkname &b : qAsConst(bookmarkNames))
         storedParent.insert(b.recordId, b.parentId);
@@ -108,6 +121,14 @@ void DocumentRebuild::WriteBookmarks()
             destination.anchor = anchor;
         } else if (page != rebuiltPagePlaces.cend()) {
             destination.page = *page;
+        } else if (externalPages.contains(b.destinationRecord)) {
+            const ExternalPage &other = externalPages[b.destinationRecord];
+            destination.kind = BookmarkScripts::Destination::ExternalPage;
+            destination.documentPath = other.path;
+            destination.pageIndex = other.pageIndex;
+        } else if (!otherDocuments.value(b.destinationRecord).isEmpty()) {
+            destination.kind = BookmarkScripts::Destination::ExternalPage;
+            destination.documentPath = otherDocuments.value(b.destinationRecord);
         } else {
             reached = false;
         }
@@ -122,6 +143,16 @@ void DocumentRebuild::WriteBookmarks()
             continue;
         }
         made.insert(b.recordId, QStringList(parents) << name);
+        if (destination.kind == BookmarkScripts::Destination::ExternalPage && destination.pageIndex == 0)
+            repairNotes.add(RepairNote::changed("bookmark destination").withRecord(b.recordId).withText(
+                QStringLiteral("The bookmark \"%1\" goes to the first page of \"%2\": %3.")
+                    .arg(shownName(name), shownName(destination.documentPath),
+                         externalPages.contains(b.destinationRecord)
+                             ? QStringLiteral("the page it went to (\"%1\") is no page number")
+                                   .arg(shownName(externalPages[b.destinationRecord].label))
+                             : QStringLiteral("no link of the document goes to its destination (record %1), and "
+                                              "the page is stored with the links")
+                                   .arg(b.destinationRecord))));
         if (!reached)
             repairNotes.add(RepairNote::lost("bookmark destination").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" goes to the document's first page: its destination could not be "
@@ -134,4 +165,7 @@ void DocumentRebuild::WriteBookmarks()
                                               ? QStringLiteral("in \"%1\"").arg(shownName(made.value(parent).last()))
                                               : QStringLiteral("among the document's own bookmarks"))));
     }
+    // Every link and bookmark to another document is made: the log tells
+    // where their paths led.
+    NoteLinkedDocuments();
 }

@@ -10,6 +10,7 @@
 #include "links/HyperlinkChain.h"
 #include "links/LinkDestinationKeys.h"
 #include "reader/ByteReader.h"
+#include "reader/CountedText.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
@@ -56,14 +57,12 @@ StoredBookmark readStoredBookmark(DocumentRebuild &r, quint32 id)
     walkAttributes(c, kBookmarkWalk, [&](const Attribute &a) {
         if (a.tag != TagObjectName)
             return Step::unknown();
-        // 3 bytes, u16 n, 2 bytes, n bytes of 8-bit text, three words, the
-        // ids of the bookmarks nested in it, and last its destination's id.
-        const quint16 n = c.u16(a.payload + 3);
-        const qint64 text = a.payload + 7;
-        const qint64 kept = qBound<qint64>(0, qMin<qint64>(n, a.end - text), n);
-        const QByteArray stored = c.bytes().mid(int(text), int(kept));
-        out.name = QString::fromLatin1(stored.constData(), stored.size());
-        const qint64 ids = text + n + 12;
+        // 3 bytes, the name (a u16 count of characters and its text runs),
+        // three words, the ids of the bookmarks nested in it, and last its
+        // destination's id.
+        const CountedText::Text name = CountedText::counted(c, a.payload + 3, a.end, CountedText::Zero::Kept);
+        out.name = name.text;
+        const qint64 ids = name.end + 12;
         const qint64 rest = a.end - ids;
         if (rest >= 4 && rest % 4 == 0) {
             for (qint64 at = ids; at + 4 < a.end; at += 4) {
@@ -155,13 +154,11 @@ BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId)
     walkAttributes(destination, kBookmarkWalk, [&](const Attribute &a) {
         if (a.tag != TagTextDestinationName)
             return Step::unknown();
-        // 2 bytes, then a counted name: 3 bytes, u16 n, 2 bytes, n bytes of
-        // 8-bit text (ending early at a zero byte), never past the attribute.
-        const qint64 text = a.payload + 9;
-        const qint64 kept = qBound<qint64>(0, qMin<qint64>(destination.u16(a.payload + 5), a.end - text), a.end);
-        const QByteArray stored = destination.bytes().mid(int(text), int(kept));
-        const int zero = stored.indexOf('\0');
-        out.destinationName = QString::fromLatin1(stored.constData(), zero < 0 ? stored.size() : zero);
+        // 2 bytes, then a counted name: 3 bytes, a u16 count of characters
+        // and its text runs (ending early at a zero byte), never past the
+        // attribute.
+        out.destinationName =
+            CountedText::counted(destination, a.payload + 5, a.end, CountedText::Zero::Ends).text;
         return Step::stop();
     });
     return out;

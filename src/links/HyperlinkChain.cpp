@@ -1,8 +1,11 @@
 #include "links/HyperlinkChain.h"
 
 #include "links/LinkDestinationKeys.h"
+#include "links/LinkedDocuments.h"
+#include "links/HyperlinkScripts.h"
 
 #include "reader/ByteReader.h"
+#include "reader/CountedText.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
@@ -56,11 +59,18 @@ struct Content : ByteReader {
         const int kept = whole ? slice.size() : (slice.indexOf('\0') < 0 ? slice.size() : slice.indexOf('\0'));
         return QString::fromLatin1(slice.constData(), kept);
     }
-    // CountedString: u16 length, 2 bytes skipped, that many bytes of text.
-    QString countedString(qint64 at, qint64 end) const { return text(at + 4, u16(at), end); }
-    // A counted name, every byte of it: a zero inside does not end it (the
-    // name rule leaves out its control characters).
-    QString countedName(qint64 at, qint64 end) const { return text(at + 4, u16(at), end, true); }
+    // CountedString: a u16 count of characters, then their text runs (8-bit
+    // or UTF-16), ending early at a zero.
+    QString countedString(qint64 at, qint64 end) const
+    {
+        return CountedText::counted(*this, at, end, CountedText::Zero::Ends).text;
+    }
+    // A counted name, every character of it: a zero inside does not end it
+    // (the name rule leaves out its control characters).
+    QString countedName(qint64 at, qint64 end) const
+    {
+        return CountedText::counted(*this, at, end, CountedText::Zero::Kept).text;
+    }
 };
 
 Content contentOf(DocumentRebuild &r, quint32 id)
@@ -152,7 +162,7 @@ void readLinkedDocument(DocumentRebuild &r, quint32 id, hyperlink &h)
             return false;
         const quint32 length = content.u32(p + 1);
         if (length > 5)
-            h.destinationDocumentPath = documentPathOf(content.text(p + 10, qint64(length) - 5, end));
+            h.destinationDocumentPath = r.LinkedDocumentPath(content.text(p + 10, qint64(length) - 5, end));
         return true;
     }, true);
 }
@@ -338,6 +348,13 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
             }
         }
     }
+    // A page of another document: a bookmark to the same destination goes
+    // to the same page.
+    if (h.externalPageDestination && h.destinationRecord != 0 && !h.destinationDocumentPath.isEmpty()) {
+        const HyperlinkScripts::PageLabel page = HyperlinkScripts::pageLabelOf(h.destination);
+        r.externalPages.insert(h.destinationRecord,
+                               DocumentRebuild::ExternalPage{h.destinationDocumentPath, page.number, page.label.trimmed()});
+    }
     // Step 4: the view setting of the page destinations taken in turn,
     // which counts unless the destination the document's table names gave
     // one of its own (the one in turn is then another link's).
@@ -353,6 +370,18 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
         });
         ++FixedCunt;
     }
+}
+
+QString documentOf(DocumentRebuild &r, quint32 destination)
+{
+    const quint32 cls = destination != 0 ? r.RecordClass(destination) : 0;
+    if (!isDestination(cls) || bProsStop)
+        return QString();
+    const quint32 next = NextId;
+    hyperlink h;
+    walkDestination(r, cls, contentOf(r, destination), h);
+    NextId = next;
+    return h.destinationDocumentPath;
 }
 
 quint32 destinationPage(DocumentRebuild &r, quint32 destination)
@@ -501,20 +530,7 @@ QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QLis
 
 QString documentPathOf(const QString &stored)
 {
-    if (stored.isEmpty())
-        return stored;
-    if (stored.startsWith(QLatin1Char('/')))
-        return stored.mid(1);
-    if (!stored.contains(QLatin1Char(':')))
-        return stored;
-    // HFS: the elements are separated by ':' and a '/' inside a name is the
-    // ':' of its POSIX form.
-    QStringList parts = stored.split(QLatin1Char(':'));
-    while (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    for (QString &part : parts)
-        part.replace(QLatin1Char('/'), QLatin1Char(':'));
-    return parts.join(QLatin1Char('/'));
+    return LinkedDocuments::read(stored).path;
 }
 
 quint32 widthOf(quint32 code)

@@ -82,11 +82,14 @@ QList<TextSource> textSources(const QByteArray &payload);
 QList<hyperlink> resolveTextSources(const QList<TextSource> &sources, const QList<hyperlink> &entries,
                                    QList<hyperlink> *unplaced = nullptr);
 
-// The stored link path of a destination document as the scripts name it
-// after "File(\"/": a POSIX path without its leading slash, or an HFS path
-// ("Disk:Users:x:a.indd") as ExtendScript's URI form ("Disk/Users/x/a.indd",
-// the volume first). Text, not script text: it enters a script escaped.
+// The stored link path of a destination document in its own form (a URL's
+// scheme taken off; a Windows, POSIX or Mac path as stored): see
+// LinkedDocuments. Text, not script text: it enters a script escaped.
 QString documentPathOf(const QString &storedPath);
+
+// The document a destination record names through its linked document, as
+// DocumentRebuild::LinkedDocumentPath gives it; "" when it names none.
+QString documentOf(DocumentRebuild &r, quint32 destination);
 
 // The four code tables: the enumeration value of a stored code, or 0 when
 // the code is not in the table (the field is then left as it was).

@@ -32,7 +32,7 @@ QString described(const hyperlink &h)
         out += QStringLiteral(" to ") + shown(h.destination);
     }
     if (h.externalPageDestination && !h.destinationDocumentPath.isEmpty())
-        out += QStringLiteral(" of /") + shown(h.destinationDocumentPath);
+        out += QStringLiteral(" of ") + shown(h.destinationDocumentPath);
     if (h.sourceRecordSeen && !h.crossReferenceFormat.isEmpty())
         out += QStringLiteral(" in the format \"%1\"").arg(shown(h.crossReferenceFormat));
     return out;

@@ -38,7 +38,7 @@ void destinationDocument(Script &s, const hyperlink &h, const char *assignment)
     if (h.destinationDocumentPath.isEmpty())
         s << "myDocument;\n";
     else
-        s << "app.documents.itemByName(File(\"/" << str(h.destinationDocumentPath) << "\"));\n";
+        s << "app.documents.itemByName(File(\"" << str(h.destinationDocumentPath) << "\"));\n";
 }
 
 void viewSettingLine(Script &s, const char *destination, quint32 viewSetting)
@@ -78,7 +78,7 @@ bool hyperlinkLines(Script &s, const hyperlink &h, const Source &source)
         const PageLabel page = pageLabelOf(h.destination);
         s << source.line
           << "var hyperlinkExternalPageDestination =myDocument.hyperlinkExternalPageDestinations.add();\n "
-          << "hyperlinkExternalPageDestination.documentPath =File(\"/" << str(h.destinationDocumentPath)
+          << "hyperlinkExternalPageDestination.documentPath =File(\"" << str(h.destinationDocumentPath)
           << "\");\n";
         // A label that is no number names no page index of the other
         // document; the destination then keeps its first page.
@@ -127,7 +127,9 @@ bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
         s << "var xRefForm =myDocument.crossReferenceFormats.item(\"" << str(h.crossReferenceFormat) << "\");\n"
           << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
     };
-    bool nameLine = false;
+    // The name it was stored with ("Cross-Reference 3"), whatever its
+    // destination: without it InDesign would name it as a new hyperlink.
+    const bool nameLine = !onMaster;
     if (h.textDestination && !h.destinationName.isEmpty()) {
         // The records name the anchor, not its record: the destination of
         // that name the rebuilt document holds, a paragraph's or a text
@@ -147,7 +149,6 @@ bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
     } else if (h.noDestination) {
         format();
         s << "var CrossRefLink = myDocument.hyperlinks.add(source);\n";
-        nameLine = !onMaster;
     } else {
         return false;
     }

@@ -42,7 +42,6 @@ struct PageItemLists {
     QList<TextFrameSize> textFrameSizes;             // frame size items of the frames read
     QList<image036Ecordinate> imageOffsets;          // image content offsets
     QList<image3316widthHeight> imageSizes;          // image content sizes
-    QList<bookmarkname> bookmarkNames;               // the bookmarks of the document
     QList<idStruct> storyIdLists;                    // per object, the record ids it refers to
     QList<objectapplypos> anchoredObjects;           // anchored objects of the story being read
     QList<footnoteoptions> footnoteOptionList;       // the document's footnote options

@@ -444,12 +444,40 @@ public:
     // Every bookmark of the document into bookmarkNames, in the bookmark
     // panel's order (each before the ones nested in it), once per run.
     void ReadBookMarkName();
+    // Read once for the whole run, so they are kept for the whole run: a page
+    // item's lists start empty, these do not (a story's text anchor may ask
+    // for them first, and every later anchor and the bookmarks made at the
+    // end read the same list).
+    QList<bookmarkname> bookmarkNames;                // the bookmarks of the document
     bool bookmarksRead = false;
     // Makes every bookmark of bookmarkNames, nested as stored, once every
     // story (and so every text anchor) is written and every page placed
     // (rebuiltPagePlaces): to its text anchor or its page; a bookmark whose
     // destination was not made goes to the first page and is named.
     void WriteBookmarks();
+    // The path of another document a link or a bookmark goes to, from the
+    // path stored: in its own form, or the file of its name beside the
+    // document when the stored one names no file here
+    // (links/LinkedDocumentPaths.cpp). Each stored path is looked up once.
+    QString LinkedDocumentPath(const QString &stored);
+    // The log's notes on those paths: the ones pointed to a file beside the
+    // document, and the ones that name no file here. Once, at the end.
+    void NoteLinkedDocuments();
+    struct LinkedDocument {
+        QString path;        // the path written
+        bool found = false;  // it names a file here
+        bool beside = false; // the file of its name beside the document
+        int order = 0;       // the order in which the stored paths were met
+    };
+    QHash<QString, LinkedDocument> linkedDocuments; // by the path stored
+    // The pages of other documents the links read go to, by their
+    // destination's record: a bookmark to the same record goes there too.
+    struct ExternalPage {
+        QString path;          // the document's path, as LinkedDocumentPath gives it
+        quint32 pageIndex = 0; // the page, as the link names it (0: not known)
+        QString label;         // the page's label as stored
+    };
+    QHash<quint32, ExternalPage> externalPages;
     // The destination a text anchor of a story marks: its name and whether
     // it is a paragraph's, into the anchor's object (kind 79164).
     void ReadTextAnchor(objectapplypos &object);

@@ -36,6 +36,8 @@ constexpr quint32 ClassHyperlinkObject = 0x13501;
 constexpr quint32 ClassHyperlinkSource = 0x13502;
 constexpr quint32 ClassPageDestination = 0x13505;
 constexpr quint32 ClassUrlDestination = 0x13506;
+// A page of another document: its linked document's path and the page.
+constexpr quint32 ClassExternalPageDestination = 0x13552;
 // One record of a story's table of text sources; the table runs on over as
 // many as it needs (up to 30 sources each), each naming the next.
 constexpr quint32 ClassTextSourceTable = 0x1610A;

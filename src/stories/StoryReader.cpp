@@ -1679,6 +1679,32 @@ QList<Gap> mergedGaps(const QList<Gap> &gaps)
     return merged;
 }
 
+// The rebuilt character where the object whose text holds the stored
+// position `at` (past the main text) is anchored: a gap in a table cell's
+// text, or in the lengths of the texts that follow the main text, is found
+// where its table, note or footnote stands, not in the story's own frame.
+// The object whose text runs past `at`, else the first that carries a text
+// from `at` on (its length the lost one); -1 for none.
+qint64 objectPlace(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
+{
+    if (!g_story.lengthsKnown || at < TotalTextLen)
+        return -1;
+    qint64 start = TotalTextLen;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
+        qint64 length = o.textLength;
+        if (o.isTable) {
+            length = 0;
+            for (const objectapplypos::table &cell : o.cells)
+                length += qMax(0, cell.textLength);
+        }
+        const bool carriesText = o.isTable || o.isNote || o.isFootnote || o.isHiddenText;
+        if (at < start + length || (carriesText && start >= at))
+            return qMax<qint64>(0, written.at(o.textPosition));
+        start += length;
+    }
+    return -1;
+}
+
 // What could not be read of the story just read, in the notes: every stretch
 // of its chains that could not be read, and a text shorter than the story
 // stores whatever the cause. A story read again (threaded on, or looked up)
@@ -1699,7 +1725,7 @@ void noteGaps(DocumentRebuild &r)
         QString note;
         places << (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)
                        ? qMax<qint64>(0, written.at(gap.at) - 1)
-                       : -1);
+                       : gap.kind != Kind::Objects ? objectPlace(r, written, gap.at) : -1);
         switch (gap.kind) {
         case Kind::Text: {
             QString where = storyPlace(gap.at);

@@ -27,6 +27,11 @@ constexpr double kMaxMeasure = 10000.0;
 // The page number's character, as InDesign keeps it in a story's text.
 constexpr ushort kAutoPageNumber = 0x18;
 constexpr ushort kSectionMarker = 0x19;
+// Characters the stories hold that draw nothing: "end nested style here"
+// and "indent to here"; and the right indent tab.
+constexpr ushort kEndNestedStyle = 0x03;
+constexpr ushort kIndentToHere = 0x07;
+constexpr ushort kRightIndentTab = 0x08;
 
 double measure(const QJsonValue &v, double fallback, double low = -kMaxMeasure, double high = kMaxMeasure)
 {
@@ -164,29 +169,26 @@ QTextCharFormat formatOf(const QJsonObject &run, const QStringList &installed)
     return format;
 }
 
-// A run's text as it is laid out: its page numbers show `page`, section
-// markers are left out, a forced line break breaks the line. `from`, when
+// A run's text as it is laid out: its page numbers show `page`; section
+// markers, "indent to here" and "end nested style here" take no room and
+// show nothing (InDesign draws none of them); a right indent tab is a tab;
+// a forced line break breaks the line inside its paragraph. `from`, when
 // given, gets for each character laid out the place in the runs' text
 // (joined) of the character it stands for, the run beginning at `at`.
 QString laidOutText(const QString &text, const QString &page, int at, std::vector<int> *from)
 {
-    if (!from) {
-        QString t = text;
-        t.replace(QChar(kAutoPageNumber), page);
-        t.remove(QChar(kSectionMarker));
-        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        return t;
-    }
     QString t;
     t.reserve(text.size());
     for (int k = 0; k < text.size(); ++k) {
         const ushort c = text.at(k).unicode();
         const QString shown = c == kAutoPageNumber ? page
-            : c == kSectionMarker                   ? QString()
+            : c == kSectionMarker || c == kIndentToHere || c == kEndNestedStyle ? QString()
+            : c == kRightIndentTab                  ? QStringLiteral("\t")
             : c == '\n'                             ? QString(QChar::LineSeparator)
                                                     : QString(text.at(k));
         t += shown;
-        from->insert(from->end(), size_t(shown.size()), at + k);
+        if (from)
+            from->insert(from->end(), size_t(shown.size()), at + k);
     }
     return t;
 }

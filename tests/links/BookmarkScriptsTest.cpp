@@ -28,6 +28,14 @@ Destination page(int n)
     d.page = n;
     return d;
 }
+Destination otherDocument(const char *path, quint32 pageIndex)
+{
+    Destination d;
+    d.kind = Destination::ExternalPage;
+    d.documentPath = QLatin1String(path);
+    d.pageIndex = pageIndex;
+    return d;
+}
 
 TEST(BookmarkScripts, TheBookmarkIsMadeInItsParentToItsDestination)
 {
@@ -46,6 +54,19 @@ TEST(BookmarkScripts, TheBookmarkIsMadeInItsParentToItsDestination)
          "var myParent=myDocument.bookmarks.itemByName(\"Top\").bookmarks.itemByName(\"Say \\\"hi\\\"\");\n"
          "var myDestination=myDocument.pages.item(3);\n"
          "var bookmark=myParent.bookmarks.add(myDestination, {name:\"Leaf\"});\n"},
+        // A page of another document, by its path as stored; without the
+        // page, the document's first.
+        {{}, otherDocument("F:/2023/msp/chapter2.indd", 12), QStringLiteral("4.7.\tMonitoring"),
+         "var myParent=myDocument;\n"
+         "var myDestination=myDocument.hyperlinkExternalPageDestinations.add();\n"
+         "myDestination.documentPath=File(\"F:/2023/msp/chapter2.indd\");\n"
+         "myDestination.destinationPageIndex=12;\n"
+         "var bookmark=myParent.bookmarks.add(myDestination, {name:\"4.7.\\tMonitoring\"});\n"},
+        {{}, otherDocument("/Books/chapter3.indd", 0), QStringLiteral("Three"),
+         "var myParent=myDocument;\n"
+         "var myDestination=myDocument.hyperlinkExternalPageDestinations.add();\n"
+         "myDestination.documentPath=File(\"/Books/chapter3.indd\");\n"
+         "var bookmark=myParent.bookmarks.add(myDestination, {name:\"Three\"});\n"},
         // Without a name InDesign names it.
         {{}, page(0), QString(),
          "var myParent=myDocument;\n"
@@ -85,6 +106,7 @@ TEST(BookmarkScripts, TheStandInNestsThemAndRefusesWhatInDesignRefuses)
         {{}, page(0), "Editing", true},
         {{QStringLiteral("Nowhere")}, page(0), "Lost", false},
         {{}, anchor("No such anchor"), "Lost", false},
+        {{top}, otherDocument("F:/2023/msp/chapter2.indd", 12), "Chapter two", true},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
@@ -106,7 +128,9 @@ TEST(BookmarkScripts, TheStandInNestsThemAndRefusesWhatInDesignRefuses)
                              : o.value(QStringLiteral("position")).toInt());
     }
     EXPECT_EQ(made, QStringList({QStringLiteral("1.\tchapter one text 7"), QStringLiteral("  Editing page 1"),
-                                 QStringLiteral("    Editing text 7"), QStringLiteral("Editing page 0")}));
+                                 QStringLiteral("    Editing text 7"),
+                                 QStringLiteral("  Chapter two HyperlinkExternalPageDestination 0"),
+                                 QStringLiteral("Editing page 0")}));
     StandIn::resetAll();
 }
 

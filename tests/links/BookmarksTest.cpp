@@ -5,6 +5,7 @@
 #include "reader/IdChainTestFixture.h"
 #include "links/BookmarkRecords.h"
 #include "links/Bookmarks.h"
+#include "links/HyperlinkChain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,10 +60,42 @@ TEST_P(Bookmarks, TheRootListsTheDocumentsBookmarksAndEachNestsItsOwn)
                                    QStringLiteral("549 in 0 to 904: Editing"),
                                    QStringLiteral("552 in 0 to 905: _GoBack")}));
     EXPECT_TRUE(notes().isEmpty()) << notes().join('\n').toStdString();
-    // Read once per run.
+    // Read once per run, and kept for the whole run: the next page item's
+    // lists start empty, the bookmarks do not.
     b.record(560, ClassBookmark, bookmark("Late", 0));
     reader().ReadBookMarkName();
+    reader().pageItemLists() = PageItemLists();
+    reader().ReadBookMarkName();
     EXPECT_EQ(reader().bookmarkNames.size(), 6);
+}
+
+// A name is a count of characters and its text runs: one holding a
+// character past 8 bits is stored as an 8-bit run, a UTF-16 run and another
+// 8-bit run, and what follows it (the words, the bookmarks nested in it, its
+// destination) starts where its last run ends. The same runs name a text
+// anchor's destination.
+TEST_P(Bookmarks, NamesAreReadAsTheirTextRuns)
+{
+    const QByteArray first = "4.7.\tMonitoring and Surveillance Capacity in the URT";
+    const QByteArray last = "s Marine Space";
+    const auto runs = [&](const QByteArray &a, quint16 unit, const QByteArray &c) {
+        return u16(quint16(0x4000 | a.size())) + a + u16(0x8001) + u16(unit) + u16(quint16(0x4000 | c.size())) + c;
+    };
+    const QString expected = QString::fromLatin1(first) + QChar(0x2019) + QString::fromLatin1(last);
+    const quint16 count = quint16(first.size() + 1 + last.size());
+    root({10});
+    b.record(10, ClassBookmark,
+             other() + rec(0x13547, QByteArray("\x02\x02\x19", 3) + u16(count) + runs(first, 0x2019, last) + u32(0)
+                                       + u32(1) + u32(1) + u32(11) + u32(10326)));
+    b.record(11, ClassBookmark, bookmark("Inside", 5));
+    b.record(20, ClassAnchor, rec(0x1352B, u32(21) + zeros(4)));
+    b.record(21, 0x13504,
+             rec(0x13508, zeros(2) + QByteArray("\x02\x02\x00", 3) + u16(count) + runs(first, 0x2019, last) + u32(16)));
+    open();
+
+    EXPECT_EQ(read(), QStringList({QStringLiteral("10 in 0 to 10326: ") + expected, QStringLiteral("11 in 10 to 5: Inside")}));
+    EXPECT_TRUE(notes().isEmpty()) << notes().join('\n').toStdString();
+    EXPECT_EQ(readBookmarkAnchor(reader(), 20).destinationName, expected);
 }
 
 // Lists and records as a damaged document may hold them: a bookmark nested
@@ -252,6 +285,66 @@ TEST_P(Bookmarks, TheAnchorGivesItsStoryAndItsTextDestinationsName)
     EXPECT_EQ(bookmarkTo(marks, 10, 0)->name, QStringLiteral("To the anchor"));
     EXPECT_EQ(bookmarkTo(marks, 0, 0), nullptr);
     EXPECT_EQ(bookmarkTo(marks, 20, 21), nullptr);
+}
+
+// A bookmark to a page of another document goes there, as the links to the
+// same destination do: to the page a link names; to that document's first
+// page when no link goes there, named; and, when which document could not be
+// read, to this document's first page, with a note saying what it was.
+TEST_P(Bookmarks, ABookmarkToAnotherDocumentsPageGoesWhereTheLinksGo)
+{
+    constexpr quint32 ClassExternalPage = 0x13552;
+    const QByteArray path = "file:F:/2023/msp/typsetMSP/chapter2.indd";
+    const QByteArray view = rec(0x13527, zeros(12) + u32(1));
+    const QByteArray linkedDocument = rec(0x1359F, zeros(8) + u32(60));
+    BookmarkRecords::root(b, {10, 11, 12}, 3, {{900, 20}});
+    b.record(10, ClassBookmark, bookmark("To chapter two", 20));
+    b.record(11, ClassBookmark, bookmark("No link goes there", 30));
+    b.record(12, ClassBookmark, bookmark("Its document lost", 40));
+    b.record(20, ClassExternalPage, view + linkedDocument);
+    b.record(30, ClassExternalPage, view + linkedDocument);
+    b.record(40, ClassExternalPage, view);
+    b.record(60, 0x8C42, rec(0x8C9B, zeros(8) + u32(61)));
+    b.record(61, 0x8C43, rec(0x8C92, zeros(1) + u32(quint32(path.size()) + 5) + zeros(5) + path));
+    // A link to the same destination, by its key: its source, then the
+    // hyperlink with its page label.
+    const auto counted = [&](const QByteArray &t) { return u16(quint16(t.size())) + zeros(2) + t; };
+    b.record(50, 0x13502, rec(0x13504, zeros(2) + u32(51)));
+    b.record(51, 0x13501,
+             rec(0x13566, zeros(3) + counted("chapter2.indd - Page: 12"))
+                 + rec(0x13502, zeros(4) + u32(65536) + u32(900) + u32(2004) + zeros(4) + u32(0)));
+    open();
+    const QString saved = fileName;
+    fileName = QStringLiteral("/nowhere/front.indd");
+    NextId = 0;
+    FixedCunt = -1;
+    hyperlink link;
+    HyperlinkChain::read(reader(), 50, link, HyperlinkChain::Reader::Text);
+    ASSERT_TRUE(link.externalPageDestination);
+    reader().bookmarksRead = false;
+    scripts.clear();
+    reader().WriteBookmarks();
+    fileName = saved;
+
+    ASSERT_EQ(scripts.size(), 3);
+    const QString chapter = QStringLiteral("myDocument.hyperlinkExternalPageDestinations.add();\n"
+                                           "myDestination.documentPath=File(\"F:/2023/msp/typsetMSP/chapter2.indd\");\n");
+    EXPECT_TRUE(scripts.at(0).contains(chapter + QStringLiteral("myDestination.destinationPageIndex=12;\n")))
+        << scripts.at(0).toStdString();
+    EXPECT_TRUE(scripts.at(1).contains(chapter + QStringLiteral("var bookmark="))) << scripts.at(1).toStdString();
+    EXPECT_TRUE(scripts.at(2).contains(QStringLiteral("var myDestination=myDocument.pages.item(0);\n")))
+        << scripts.at(2).toStdString();
+    EXPECT_EQ(notes(),
+              QStringList({QStringLiteral("The bookmark \"No link goes there\" goes to the first page of "
+                                          "\"F:/2023/msp/typsetMSP/chapter2.indd\": no link of the document goes to its "
+                                          "destination (record 30), and the page is stored with the links."),
+                           QStringLiteral("The bookmark \"Its document lost\" goes to the document's first page: its "
+                                          "destination could not be made (its destination (record 40) is a page of "
+                                          "another document whose file could not be read)."),
+                           QStringLiteral("The links and bookmarks to \"file:F:/2023/msp/typsetMSP/chapter2.indd\" keep "
+                                          "that path as stored: it names no file here, nor does a file of its name stand "
+                                          "beside the document.")}))
+        << notes().join('\n').toStdString();
 }
 
 TEST_P(Bookmarks, AStopReadsNothing)

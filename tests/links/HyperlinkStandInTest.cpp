@@ -78,7 +78,7 @@ TEST_F(HyperlinkStandIn, EveryDestinationKindIsMadeAndReported)
     hyperlink external = range(6, 3);
     external.externalPageDestination = true;
     external.destination = QStringLiteral("Page: 12");
-    external.destinationDocumentPath = QStringLiteral("Disk/Users/ann/Other.indd");
+    external.destinationDocumentPath = QStringLiteral("/Disk/Users/ann/Other.indd");
     EXPECT_TRUE(runs(HyperlinkScripts::textHyperlink(external, frame))) << error.toStdString();
 
     hyperlink xref = range(19, 3);

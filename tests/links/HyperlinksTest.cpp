@@ -4,6 +4,7 @@
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkScripts.h"
 #include "links/LinkDestinationKeys.h"
+#include "links/LinkedDocuments.h"
 #include "links/PageDestinations.h"
 #include "reader/IdChainTestFixture.h"
 #include "stories/NoteScripts.h"
@@ -14,6 +15,9 @@
 #include <QJsonArray>
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -285,7 +289,7 @@ TEST_P(HyperlinkChainTest, CrossReferenceLinkedDocumentAndDamagedRecords)
     EXPECT_EQ(x.sourceText, QStringLiteral("seen"));
     EXPECT_TRUE(x.destination.isEmpty());
     EXPECT_EQ(x.destinationName, QStringLiteral("Anchor12")); // read after the linked records
-    EXPECT_EQ(x.destinationDocumentPath, QStringLiteral("Disk/Users/ann/Book:Two.indd"));
+    EXPECT_EQ(x.destinationDocumentPath, QStringLiteral("Disk:Users:ann:Book/Two.indd")); // a Mac path, as stored
     EXPECT_EQ(NextId, 62u); // the content id + 1: the destination record after it
 
     const hyperlink d = readFrame(70);
@@ -662,9 +666,9 @@ TEST_P(HyperlinkChainTest, ADestinationIsTheRecordTheDocumentsTableNamesByItsKey
     b.record(0x11F, 0x1354C, viewSetting(1) + linkedDocument(0x101));
     b.record(1, 0xE01, linkTable({{858, 0x100}, {859, 0x105}, {860, 0x10A}, {862, 0x119}, {863, 0x11F}}));
     open();
-    check({{"the first chapter", 0x103, "Books/chapter1.indd", 0x100},
-           {"the second, whose record after is the third's", 0x108, "Books/chapter2.indd", 0x105},
-           {"the last, with no record after it", 0x10D, "Books/chapter3.indd", 0x10A},
+    check({{"the first chapter", 0x103, "/Books/chapter1.indd", 0x100},
+           {"the second, whose record after is the third's", 0x108, "/Books/chapter2.indd", 0x105},
+           {"the last, with no record after it", 0x10D, "/Books/chapter3.indd", 0x10A},
            {"a key the table does not pair", 0x112, "", 0},
            {"a key paired with a page", 0x117, "", 0},
            {"a key paired with a bookmark", 0x11D, "", 0}});
@@ -698,7 +702,7 @@ TEST_P(HyperlinkChainTest, ADestinationIsTheRecordTheDocumentsTableNamesByItsKey
     b.record(0x212, 0x8C42, viewSetting(1) + linkedDocument(0x204));
     b.record(1, 0xE01, rec(0x0501, u32(0)));
     open();
-    check({{"no table: the destination after the one between", 0x200, "Books/chapter1.indd", 0x203},
+    check({{"no table: the destination after the one between", 0x200, "/Books/chapter1.indd", 0x203},
            {"no table: the record after is no destination", 0x210, "", 0}});
 }
 
@@ -1016,7 +1020,7 @@ TEST(HyperlinkScripts, PagesAreAddressedByTheirPlace)
         (c.external ? h.externalPageDestination : h.pageDestination) = true;
         h.destination = QString::fromLatin1(c.label);
         h.destinationPage = c.place;
-        h.destinationDocumentPath = QStringLiteral("Users/ann/b.indd");
+        h.destinationDocumentPath = QStringLiteral("/Users/ann/b.indd");
         const QString s = HyperlinkScripts::frameHyperlink(h, kSpread);
         EXPECT_EQ(s.isEmpty(), !*c.line) << c.label;
         EXPECT_TRUE(s.contains(QLatin1String(c.line))) << c.label << "\n" << s.toStdString();
@@ -1069,7 +1073,7 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
 
     x.textDestination = true;
     x.destinationName = QStringLiteral("Anchor12");
-    x.destinationDocumentPath = QStringLiteral("Disk/a.indd");
+    x.destinationDocumentPath = QStringLiteral("/Disk/a.indd");
     // Made once the document is whole (the anchor may lie in a later
     // story): the frame by its name.
     const std::string byName = "#target indesign\nvar myDocument=app.activeDocument;\n"
@@ -1085,6 +1089,7 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
                     "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
                     "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "
                     "myDocument.hyperlinks.add(source);\n"
+                    "CrossRefLink.name = \"See\";\n"
                     "CrossRefLink.borderColor=[0,0,0];\n"
                     "CrossRefLink.visible=true;\n");
     // Its records name the anchor but no destination record: the paragraph
@@ -1104,6 +1109,7 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
                     "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n"
                     "var CrossRefLink = destination.isValid ? myDocument.hyperlinks.add(source, destination) : "
                     "myDocument.hyperlinks.add(source);\n"
+                    "CrossRefLink.name = \"See\";\n"
                     "CrossRefLink.borderColor=[0,0,0];\n"
                     "CrossRefLink.visible=true;\n");
     x.crossReference = false;
@@ -1116,11 +1122,93 @@ TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
     EXPECT_TRUE(HyperlinkScripts::textHyperlink(x, kSpread).contains("CrossRefLink.name = \"See\";\n"));
 }
 
-TEST(HyperlinkScripts, DocumentPaths)
+// A stored path is read by its own form and written as stored (a URL's
+// scheme taken off): never rebuilt from its pieces.
+TEST(HyperlinkScripts, DocumentPathsKeepTheirOwnForm)
 {
-    EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("/Users/ann/a.indd")), QStringLiteral("Users/ann/a.indd"));
-    EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("Disk:Users:x")), QStringLiteral("Disk/Users/x"));
-    EXPECT_EQ(HyperlinkChain::documentPathOf(QStringLiteral("a.indd")), QStringLiteral("a.indd"));
+    using LinkedDocuments::Form;
+    const struct {
+        const char *stored;
+        Form form;
+        const char *path;
+        const char *name;
+    } cases[] = {
+        {"file:F:/2023/msp/typsetMSP/chapter2.indd", Form::Url, "F:/2023/msp/typsetMSP/chapter2.indd", "chapter2.indd"},
+        {"file:///Users/ann/My%20Book.indd", Form::Url, "/Users/ann/My Book.indd", "My Book.indd"},
+        {"file:///C:/Books/a.indd", Form::Url, "C:/Books/a.indd", "a.indd"},
+        {"file://server/share/a.indd", Form::Url, "//server/share/a.indd", "a.indd"},
+        {"F:\\2023\\chapter2.indd", Form::Windows, "F:\\2023\\chapter2.indd", "chapter2.indd"},
+        {"\\\\server\\share\\b.indd", Form::Windows, "\\\\server\\share\\b.indd", "b.indd"},
+        {"/Users/ann/a.indd", Form::Posix, "/Users/ann/a.indd", "a.indd"},
+        {"Disk:Users:ann:Book/Two.indd", Form::Mac, "Disk:Users:ann:Book/Two.indd", "Book:Two.indd"},
+        {"a.indd", Form::Name, "a.indd", "a.indd"},
+        {"", Form::None, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const LinkedDocuments::Stored read = LinkedDocuments::read(QString::fromUtf8(c.stored));
+        EXPECT_EQ(read.form, c.form);
+        EXPECT_EQ(read.path, QString::fromUtf8(c.path));
+        EXPECT_EQ(read.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(HyperlinkChain::documentPathOf(QString::fromUtf8(c.stored)), QString::fromUtf8(c.path));
+    }
+}
+
+// A stored path that names no file here goes to the file of its name beside
+// the document (a book's chapters travel together), and the log says so;
+// otherwise it is kept as stored, and the log says it names no file here.
+TEST(HyperlinkScripts, APathThatNamesNoFileHereGoesToTheFileBesideTheDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"front.indd", "chapter2.indd"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString document = dir.filePath(QStringLiteral("front.indd"));
+    const QString beside = QFileInfo(dir.filePath(QStringLiteral("chapter2.indd"))).absoluteFilePath();
+    const struct {
+        const char *stored;
+        QString path;
+        bool found, besideIt;
+    } cases[] = {
+        {"file:F:/2023/msp/typsetMSP/chapter2.indd", beside, true, true},
+        {"Disk:Books:chapter2.indd", beside, true, true},
+        {"chapter2.indd", beside, true, true},
+        {"F:/2023/msp/typsetMSP/chapter3.indd", QStringLiteral("F:/2023/msp/typsetMSP/chapter3.indd"), false, false},
+        {"F:/2023/..", QStringLiteral("F:/2023/.."), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const LinkedDocuments::Resolved r =
+            LinkedDocuments::resolve(LinkedDocuments::read(QString::fromUtf8(c.stored)), document);
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(r.found, c.found);
+        EXPECT_EQ(r.beside, c.besideIt);
+    }
+    // A path that names the file itself is kept.
+    const LinkedDocuments::Resolved itself = LinkedDocuments::resolve(LinkedDocuments::read(document), QString());
+    EXPECT_EQ(itself.path, document);
+    EXPECT_TRUE(itself.found);
+    EXPECT_FALSE(itself.beside);
+
+    // The run's notes: one per stored path, in the order met.
+    ReadRecords r;
+    const QString saved = fileName;
+    fileName = document;
+    EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("file:F:/2023/msp/typsetMSP/chapter2.indd")), beside);
+    EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("F:/x/chapter9.indd")), QStringLiteral("F:/x/chapter9.indd"));
+    EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("file:F:/2023/msp/typsetMSP/chapter2.indd")), beside);
+    r.NoteLinkedDocuments();
+    fileName = saved;
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList({QStringLiteral("The links and bookmarks to \"file:F:/2023/msp/typsetMSP/chapter2.indd\" go to "
+                                          "\"%1\": the stored path names no file here, and the file of its name stands "
+                                          "beside the document.")
+                               .arg(beside),
+                           QStringLiteral("The links and bookmarks to \"F:/x/chapter9.indd\" keep that path as stored: "
+                                          "it names no file here, nor does a file of its name stand beside the document.")}));
+    EXPECT_TRUE(r.repairNotes.reportsLoss()); // a path rewritten is a change
 }
 
 // A step InDesign refuses is described by what it was to make, whatever

@@ -254,6 +254,33 @@ TEST_F(PageRenderer, TheAutoPageNumberShowsEachPagesNumber)
     EXPECT_GT(difference(p3, number, p12, number), 3.0);
 }
 
+// Special characters draw as InDesign draws them: "indent to here" and "end
+// nested style here" show nothing and take no room; a forced line break
+// breaks the line inside its paragraph, two lines as a return makes them.
+TEST_F(PageRenderer, SpecialCharactersDrawAsInDesignDrawsThem)
+{
+    exportPages(QStringLiteral(
+        "var pg = d.pages.item(0);\n"
+        "function makeFrame(top, height, text) {\n"
+        "  var f = pg.textFrames.add(); f.geometricBounds = [top, 100, top + height, 400];\n"
+        "  f.contents = text; f.parentStory.pointSize = 24; return f;\n"
+        "}\n"
+        "makeFrame(100, 40, 'Harbour\\u0007lights\\u0003 here');\n"
+        "makeFrame(150, 40, 'Harbourlights here');\n"
+        "makeFrame(200, 100, 'Harbour\\nlights');\n"
+        "makeFrame(320, 100, 'Harbour\\rlights');\n"));
+    const QImage p1 = page(1);
+    ASSERT_FALSE(p1.isNull());
+    const QRect marked(100, 100, 300, 40), plain(100, 150, 300, 40);
+    EXPECT_GT(ink(p1, plain), 50);
+    EXPECT_LT(difference(p1, marked, p1, plain), 2.0);
+    const int oneLine = inkHeight(p1, plain);
+    const int forced = inkHeight(p1, QRect(100, 200, 300, 100));
+    const int returned = inkHeight(p1, QRect(100, 320, 300, 100));
+    EXPECT_GT(forced, oneLine * 3 / 2);
+    EXPECT_NEAR(forced, returned, 3);
+}
+
 TEST_F(PageRenderer, APlacedTiffIsDrawn)
 {
     QImage tiff(60, 40, QImage::Format_RGB32);

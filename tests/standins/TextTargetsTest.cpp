@@ -52,6 +52,27 @@ TEST(StoryStandIn, TargetsBeyondTheStoryAreRefused)
     StandIn::resetAll();
 }
 
+// "\n" is a forced line break, as InDesign keeps it in its text: the line
+// breaks, the paragraph goes on; the other special characters the story
+// writer writes stay the characters they are.
+TEST(StoryStandIn, AForcedLineBreakStaysInItsParagraph)
+{
+    TempRoot root;
+    const Line lines[] = {
+        {"if (s.paragraphs.length != 2) throw new Error('paragraphs ' + s.paragraphs.length);"
+         "if (s.contents != 'one\\ntwo\\rthree') throw new Error('contents');", true},
+        {"s.paragraphs.item(0).spaceBefore = 6; if (s.paragraphs.item(0).contents != 'one\\ntwo\\r') throw new Error('kept');",
+         true},
+        {"s.insertionPoints.item(-1).contents = SpecialCharacters.FORCED_LINE_BREAK;"
+         "if (s.paragraphs.length != 2 || s.contents.charAt(s.contents.length - 1) != '\\n') throw new Error('break');", true},
+        {"s.contents = 'a\\u0007b\\u0003c\\u0008d\\u0018e\\u0019f\\tg';"
+         "if (s.contents != 'a\\u0007b\\u0003c\\u0008d\\u0018e\\u0019f\\tg' || s.paragraphs.length != 1)"
+         " throw new Error('special');", true},
+    };
+    judgeOnAStory("one\\ntwo\\rthree", lines, std::size(lines));
+    StandIn::resetAll();
+}
+
 TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
 {
     TempRoot root;
@@ -67,6 +88,9 @@ TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
         {"d.bookmarks.add(d.pages.item(1));", false},
         {"d.bookmarks.add(d.hyperlinkPageDestinations.add(d.pages.item(0)));", true},
         {"d.bookmarks.add(d.hyperlinkURLDestinations.add('http://example.com/'));", false},
+        {"var e = d.hyperlinkExternalPageDestinations.add(); e.documentPath = File('F:/2023/chapter2.indd');"
+         "e.destinationPageIndex = 12; d.bookmarks.add(e);", true},
+        {"d.bookmarks.add(d.hyperlinkExternalPageDestinations);", false},
         {"var b = d.bookmarks.add(d.pages.item(0)); b.name = 'A'; d.bookmarks.add(d.pages.item(0)).name = 'A';", false},
         {"var t = s.insertionPoints.item(2).textFrames.add(); t.geometricBounds = ['0pt','0pt','10pt','10pt'];", true},
         {"s.insertionPoints.item(99).textFrames.add();", false},

@@ -158,7 +158,11 @@ TEST_P(StoryCorpus, TruthStoriesAreRebuiltInTheirFrames)
         std::stable_sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
         QSet<int> used;
         for (QString text : texts) {
+            // The export ends paragraphs with line feeds (and keeps a forced
+            // line break as U+2028 or as a line feed too): a break of either
+            // kind is compared as one.
             text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+            text.replace(QChar(0x2028), QLatin1Char('\r'));
             if (text.trimmed().isEmpty())
                 continue;
             truthChars += text.size();
@@ -166,7 +170,10 @@ TEST_P(StoryCorpus, TruthStoriesAreRebuiltInTheirFrames)
             for (int i = 0; i < stories.size() && at < 0; ++i) {
                 // The markers of XML elements (U+FEFF) the story stores are no
                 // text: neither the export nor the rebuilt story holds them.
-                if (!used.contains(i) && stories.at(i).toObject().value(QStringLiteral("text")).toString().contains(text))
+                if (!used.contains(i)
+                    && stories.at(i).toObject().value(QStringLiteral("text")).toString().replace(QLatin1Char('\n'),
+                                                                                                  QLatin1Char('\r'))
+                           .contains(text))
                     at = i;
             }
             if (at < 0) {

@@ -46,8 +46,8 @@ TEST_P(StoryReader, EveryCharacterReachesTheFrameAsItIs)
     EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"say \\\"hi\\\" C:\\\\users\\\\u4e2d \\\\ a\\rb\\nc")
                                   + QString::fromUtf8("\u4e2d \u00e9") + QStringLiteral("\"\n;"));
 
-    // InDesign takes the script and holds the text (a line feed becomes a
-    // paragraph return there).
+    // InDesign takes the script and holds the text (a line feed stays a
+    // forced line break there).
     TempRoot root;
     StandIn::resetAll();
     ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
@@ -59,7 +59,7 @@ TEST_P(StoryReader, EveryCharacterReachesTheFrameAsItIs)
     const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
     ASSERT_EQ(stories.size(), 1);
     EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
-              QString::fromUtf8("say \"hi\" C:\\users\\u4e2d \\ a\rb\rc\u4e2d \u00e9"));
+              QString::fromUtf8("say \"hi\" C:\\users\\u4e2d \\ a\rb\nc\u4e2d \u00e9"));
     StandIn::resetAll();
 }
 

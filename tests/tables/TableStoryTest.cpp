@@ -633,6 +633,19 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                                  "of the story in frame Spread2TxtFrame5 could not be read: record 220, text-length "
                                  "record 21 of 40, lies on a page of the document that is missing or damaged. Those "
                                  "texts are left out; the others came back.")});
+            // The page the note names is asked where the table stands (its
+            // anchor, the story's first character), not of the story's frame.
+            QStringList asked;
+            ScriptBridge::setRecorder([&](const QString &script) {
+                asked << script;
+                return true;
+            });
+            reader().PlaceStoryNotes();
+            ScriptBridge::setRecorder(nullptr);
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.first().contains(
+                QStringLiteral("var myHolder=myTextFrame.parentStory.characters.item(0).parentTextFrames[0];")))
+                << asked.first().toStdString();
         }
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();

@@ -152,7 +152,9 @@ function normaliseText(v) {
         if (k === 'EM_SPACE' || k === 'EN_SPACE' || k === 'NONBREAKING_SPACE' || k === 'THIN_SPACE') return ' ';
         return '';
     }
-    return String(v).replace(/\r\n/g, '\r').replace(/\n/g, '\r');
+    // "\n" is a forced line break, as InDesign keeps it: the line breaks,
+    // the paragraph goes on.
+    return String(v).replace(/\r\n/g, '\r');
 }
 function replaceText(s, from, to, str) {
     var base = s.attrs[from - 1] || s.attrs[from] || {};
