@@ -1184,6 +1184,40 @@ void DocumentReader::RawRecovery()
                 lost << id;
         }
         std::sort(lost.begin(), lost.end());
+        // A record lost whole names no list: the lists the record table
+        // names are asked which of them names it, each read once, where it
+        // can be reached, and only while a record lost is not placed.
+        QSet<quint32> unplaced;
+        for (const quint32 id : qAsConst(lost)) {
+            if (!placeInAList.contains(id) && !RawRecoveryText::salvaged(storyPieces.at(pieceOf.value(id)).text))
+                unplaced.insert(id);
+        }
+        QSet<quint32> listsReadShort; // the lists' own short reads are no loss of a story
+        for (auto it = currentClass.cbegin(); it != currentClass.cend() && !unplaced.isEmpty() && !bProsStop; ++it) {
+            if (it.value() != ClassTextList || chainLists.contains(it.key()))
+                continue;
+            TakeRecordPiecesOnce(it.key());
+            bool reachable = !recordPieces.isEmpty();
+            for (const BlockInfo &info : qAsConst(recordPieces))
+                reachable = reachable && placeOf(info, dataPages, pagesInFile) != 0;
+            if (!reachable) {
+                recordPieces.clear();
+                continue;
+            }
+            const bool shortBefore = recordsReadShort.contains(it.key());
+            bool isList = false;
+            const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(ByteReader(JoinedRecordBytes()), &isList);
+            if (!shortBefore && recordsReadShort.contains(it.key()))
+                listsReadShort.insert(it.key());
+            if (!isList)
+                continue;
+            for (int k = 0; k < entries.size(); ++k) {
+                if (unplaced.remove(entries.at(k).id))
+                    placeInAList.insert(entries.at(k).id, {it.key(), k});
+            }
+            chainLists.insert(it.key(), entries);
+        }
+        namedLost += listsReadShort;
         for (const quint32 id : qAsConst(lost)) {
             const int i = pieceOf.value(id);
             // What is left of it went into no story because nothing of it

@@ -6,6 +6,7 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -174,10 +175,22 @@ QString partMiddle(const QByteArray &data, qint64 from, qint64 end, bool big)
         return true;
     };
     // Where the runs from `s` read to, and how many whole ones there are.
+    // The runs from a place are always the same: each place is walked once,
+    // however many starts lead to it.
+    QHash<qint64, QPair<qint64, int>> known; // a place: where its runs read to, and its whole runs
     auto runsFrom = [&](qint64 s, int &whole) {
-        whole = 0;
+        QVector<qint64> path;
         qint64 pos = s;
-        while (end - pos >= 2) {
+        QPair<qint64, int> reached{s, 0};
+        while (true) {
+            const auto k = known.constFind(pos);
+            if (k != known.constEnd()) {
+                reached = *k;
+                break;
+            }
+            reached = {pos, 0};
+            if (end - pos < 2)
+                break;
             const uchar type = big ? bytes[pos] : bytes[pos + 1];
             if (type != 0x40 && type != 0x80)
                 break;
@@ -185,12 +198,20 @@ QString partMiddle(const QByteArray &data, qint64 from, qint64 end, bool big)
             const qint64 d = pos + 2, e = qMin(end, d + n);
             if (n <= 0 || !(type == 0x80 ? unitsAreText(d, e) : bytesAreText(d, e)))
                 break;
+            if (e < d + n) {
+                reached = {e, 0}; // the stretch ends inside the run
+                known.insert(pos, reached);
+                break;
+            }
+            path << pos;
             pos = e;
-            if (e < d + n)
-                break; // the stretch ends inside the run
-            ++whole;
         }
-        return pos;
+        for (int i = path.size() - 1; i >= 0; --i) {
+            reached.second += 1;
+            known.insert(path.at(i), reached);
+        }
+        whole = reached.second;
+        return reached.first;
     };
     for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestTail; ++s) {
         int whole = 0;
