@@ -387,13 +387,18 @@ void DocumentReader::RawRecovery()
         if (const quint64 place = placeOf(info, dataPages, pagesInFile))
             listed.insert(place);
     }
-    // Where the last save's index is whole (every page it lists is there and
-    // the file is not cut short), a record that only an older copy of the
-    // block table lists and no record table names is one the document has
-    // deleted since: no page of the record table is missing for it. Such
-    // records are salvaged as older copies, after what the document holds.
+    // Where the last save's record table is whole and the file is not cut
+    // short, a record that only an older copy of the block table lists and
+    // no record table names is one the document has deleted since: no page
+    // of the record table is missing for it. Such records are salvaged as
+    // older copies, after what the document holds. A page of the record
+    // table is lost where a record the current block table lists is named
+    // by none; a lost page that held records' data leaves the table whole.
+    const bool recordTablePageLost = std::any_of(unnamed.cbegin(), unnamed.cend(), [&](quint32 id) {
+        return !olderOnly.contains(id);
+    });
     QList<quint32> deleted;
-    if (!livePages.isEmpty() && !cutShort && !indexedPageLost) {
+    if (!livePages.isEmpty() && !cutShort && !recordTablePageLost) {
         for (auto it = unnamed.begin(); it != unnamed.end();) {
             if (olderOnly.contains(*it)) {
                 deleted.append(*it);
@@ -966,8 +971,14 @@ void DocumentReader::RawRecovery()
             }
         }
         // A story that no table names is believed only when it holds words.
+        // Pieces the pages hold that begin no record and that no table leads
+        // to may be the later part of a story salvaged whole (an older copy
+        // of its block, a block the tables no longer lead to): they are
+        // checked as older copies are.
+        const bool leftoversOnly = std::all_of(story.pieces.cbegin(), story.pieces.cend(),
+                                               [&](int i) { return headlessStories.contains(i); });
         if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
-            || !salvageStory(text, current && !story.copy))
+            || !salvageStory(text, current && !story.copy && !leftoversOnly))
             continue;
         salvage.unknownKinds += anyUnnamed ? 1 : 0;
         salvage.storiesFound += anyFound ? 1 : 0;
@@ -1022,21 +1033,26 @@ void DocumentReader::RawRecovery()
     // Images the tables name, then records no table names that hold an
     // image's data. Into a file of this run named for what the data is;
     // data that is no image gets no page.
-    // An image the document as last saved no longer holds (`deleted`) is
-    // salvaged only where its data is not that of one salvaged already.
+    // An image the document as last saved no longer holds (`deleted`, or
+    // named an image only by an older copy of the record table) is salvaged
+    // after the document's own, and only where its data is not that of one
+    // salvaged already: a copy of an image the document holds is no loss.
+    auto olderImage = [&](int id) {
+        return !currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage;
+    };
     auto salvageImageRecord = [&](int id, bool named, bool deleted) {
         if (!takeRecord(id))
             return;
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
         bool copy = false;
-        if (deleted && image.placeable()) {
+        if ((deleted || (named && olderImage(id))) && image.placeable()) {
             QFile f(image.path);
             copy = f.open(QIODevice::ReadOnly) && salvage.imageHeads.contains(digest(f.read(BlockAccess::kMaxWholePageLength)));
         }
         if (!image.placeable() || copy) {
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
-            if (named)
+            if (named && !copy)
                 repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
                     QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
             return;
@@ -1049,7 +1065,7 @@ void DocumentReader::RawRecovery()
                     .arg(ImageExtraction::formatName(image.format))));
         else if (!named)
             ++salvage.unknownKinds;
-        else if (!currentClass.isEmpty() && currentClass.value(quint32(id)) != ClassImage)
+        else if (olderImage(id))
             repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
                 QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
                                               "document's record table: the document as last saved no longer "
@@ -1062,12 +1078,19 @@ void DocumentReader::RawRecovery()
     for (const int id : qAsConst(imageRecordIds)) {
         if (bProsStop)
             break;
-        salvageImageRecord(id, true, false);
+        if (!olderImage(id))
+            salvageImageRecord(id, true, false);
     }
     for (const int id : qAsConst(unnamedImages)) {
         if (bProsStop)
             break;
         salvageImageRecord(id, false, false);
+    }
+    for (const int id : qAsConst(imageRecordIds)) {
+        if (bProsStop)
+            break;
+        if (olderImage(id))
+            salvageImageRecord(id, true, false);
     }
     for (const int id : qAsConst(deletedImages)) {
         if (bProsStop)
@@ -1141,9 +1164,98 @@ void DocumentReader::RawRecovery()
                            "a letter or digit.")
                 .arg(counted(noTextBytes, "byte", "bytes"),
                      counted(noTextRecords.size(), "text record", "text records"))));
-    noteRawReadsShort(readShortBefore, partStories, salvagedNames, [&](quint32 id) {
+    // Text records read short that gave no story salvaged: a record of a
+    // long story's chain is named by the story its chain went into; one
+    // whose text is lost whole is named by its record and the characters it
+    // held, as far as its own words or its chain's list tell them.
+    auto currentRecord = [&](quint32 id) {
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
-    });
+    };
+    QSet<quint32> namedLost;
+    {
+        QHash<quint32, int> pieceOf;
+        for (int i = 0; i < storyPieces.size(); ++i) {
+            if (storyPieces.at(i).id != 0 && !pieceOf.contains(storyPieces.at(i).id))
+                pieceOf.insert(storyPieces.at(i).id, i);
+        }
+        QList<quint32> lost;
+        for (const quint32 id : qAsConst(recordsReadShort)) {
+            if (!readShortBefore.contains(id) && !partStories.contains(id) && pieceOf.contains(id) && currentRecord(id))
+                lost << id;
+        }
+        std::sort(lost.begin(), lost.end());
+        // A record lost whole names no list: the lists the record table
+        // names are asked which of them names it, each read once, where it
+        // can be reached, and only while a record lost is not placed.
+        QSet<quint32> unplaced;
+        for (const quint32 id : qAsConst(lost)) {
+            if (!placeInAList.contains(id) && !RawRecoveryText::salvaged(storyPieces.at(pieceOf.value(id)).text))
+                unplaced.insert(id);
+        }
+        QSet<quint32> listsReadShort; // the lists' own short reads are no loss of a story
+        for (auto it = currentClass.cbegin(); it != currentClass.cend() && !unplaced.isEmpty() && !bProsStop; ++it) {
+            if (it.value() != ClassTextList || chainLists.contains(it.key()))
+                continue;
+            TakeRecordPiecesOnce(it.key());
+            bool reachable = !recordPieces.isEmpty();
+            for (const BlockInfo &info : qAsConst(recordPieces))
+                reachable = reachable && placeOf(info, dataPages, pagesInFile) != 0;
+            if (!reachable) {
+                recordPieces.clear();
+                continue;
+            }
+            const bool shortBefore = recordsReadShort.contains(it.key());
+            bool isList = false;
+            const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(ByteReader(JoinedRecordBytes()), &isList);
+            if (!shortBefore && recordsReadShort.contains(it.key()))
+                listsReadShort.insert(it.key());
+            if (!isList)
+                continue;
+            for (int k = 0; k < entries.size(); ++k) {
+                if (unplaced.remove(entries.at(k).id))
+                    placeInAList.insert(entries.at(k).id, {it.key(), k});
+            }
+            chainLists.insert(it.key(), entries);
+        }
+        namedLost += listsReadShort;
+        for (const quint32 id : qAsConst(lost)) {
+            const int i = pieceOf.value(id);
+            // What is left of it went into no story because nothing of it
+            // could be read (a piece without text), not because a story holds it.
+            if (RawRecoveryText::salvaged(storyPieces.at(i).text))
+                continue;
+            qint64 characters = chainPieces.at(i).chained ? qint64(chainPieces.at(i).words.characters) : -1;
+            int story = -1;
+            if (placeInAList.contains(id)) {
+                const QPair<quint32, int> place = placeInAList.value(id);
+                const QVector<ChainRecords::Entry> &entries = chainLists.value(place.first);
+                if (characters < 0)
+                    characters = entries.at(place.second).characters;
+                for (const ChainRecords::Entry &e : entries) {
+                    if (e.id != id && partStories.contains(e.id)) {
+                        story = partStories.value(e.id);
+                        break;
+                    }
+                }
+            }
+            if (story >= 0) {
+                partStories.insert(id, story); // named with its story
+                continue;
+            }
+            namedLost.insert(id);
+            RepairNote note = RepairNote::lost("story").withRecord(id).withText(
+                QStringLiteral("The text of record %1 (%2) could not be read: it lies on pages of the document that "
+                               "are missing or damaged, and raw recovery salvaged nothing of it.")
+                    .arg(QString::number(id),
+                         characters >= 0 ? counted(characters, "character", "characters")
+                                         : QStringLiteral("how many characters is not known")));
+            if (characters > 0)
+                note.withAmount(characters);
+            repairNotes.add(note);
+        }
+    }
+    noteRawReadsShort(readShortBefore, partStories, salvagedNames,
+                      [&](quint32 id) { return currentRecord(id) && !namedLost.contains(id); });
 
     if (salvage.stories == 0 && salvage.images == 0) {
         giveUp();

@@ -87,7 +87,10 @@ Gap lacking(int before, const QVector<Entry> &entries, int from, int to)
 // place after the record it names as the one before it (the first place when
 // it names none), or before the record it names as the one after it. Pieces
 // the list has no place for follow at the end; a second piece for a place
-// goes to `alone`. False when no piece has a place in the list.
+// goes to `alone`, and so does a piece whose own id the list does not name:
+// a record of its own (another story's block that an older entry leads to,
+// a record deleted since), which nothing says is part of this chain. False
+// when no piece has a place in the list.
 bool orderByList(const QVector<int> &members, const QVector<Piece> &pieces, const QVector<Entry> &entries, Story &s,
                  QVector<int> &alone)
 {
@@ -101,6 +104,10 @@ bool orderByList(const QVector<int> &members, const QVector<Piece> &pieces, cons
     for (const int i : members) {
         const Piece &p = pieces.at(i);
         int k = -1;
+        if (p.id != 0 && !place.contains(p.id)) {
+            alone << i;
+            continue;
+        }
         if (p.id != 0)
             k = place.value(p.id, -1);
         else if (p.words.previous == 0)

@@ -51,7 +51,8 @@ struct Story {
 // `unnamedLists` lists found on pages without an id, each taken for the chain
 // whose records it names. A piece without words, or whose chain has no list
 // id, is a story of its own; so is a second piece that takes the place of one
-// already in its chain (an older copy of the record), and a second piece that
+// already in its chain (an older copy of the record), a piece whose own id the
+// chain's list does not name, and a second piece that
 // says it begins the chain when one begins it already: pieces are joined only
 // where the list or their own words say they belong together. A piece cut
 // short joins the chain its list word names where that list names its id.

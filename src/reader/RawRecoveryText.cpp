@@ -6,6 +6,7 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -148,6 +149,98 @@ bool textUnit(ushort u)
     }
 }
 
+// A stretch with no part's header among its runs: a piece from the middle
+// of a long part. Its runs are of the kinds and lengths a part holds (8-bit
+// or UTF-16, 255 characters at most each), every character one a story's text
+// holds; from the first place where they read in order to the stretch's end
+// (its last few bytes may be the record's words), two whole runs at least,
+// they are its text, with the bytes before that place where they read as the
+// end of a run of the first one's kind. Empty where no place reads so.
+QString partMiddle(const QByteArray &data, qint64 from, qint64 end, bool big)
+{
+    const ByteReader in(data, big ? ByteOrder::Big : ByteOrder::Little);
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    auto bytesAreText = [&](qint64 a, qint64 b) {
+        for (qint64 i = a; i < b; ++i) {
+            if (!textByte(bytes[i]))
+                return false;
+        }
+        return true;
+    };
+    auto unitsAreText = [&](qint64 a, qint64 b) {
+        for (qint64 i = a; i + 2 <= b; i += 2) {
+            if (!textUnit(ushort(in.u16(i))))
+                return false;
+        }
+        return true;
+    };
+    // Where the runs from `s` read to, and how many whole ones there are.
+    // The runs from a place are always the same: each place is walked once,
+    // however many starts lead to it.
+    QHash<qint64, QPair<qint64, int>> known; // a place: where its runs read to, and its whole runs
+    auto runsFrom = [&](qint64 s, int &whole) {
+        QVector<qint64> path;
+        qint64 pos = s;
+        QPair<qint64, int> reached{s, 0};
+        while (true) {
+            const auto k = known.constFind(pos);
+            if (k != known.constEnd()) {
+                reached = *k;
+                break;
+            }
+            reached = {pos, 0};
+            if (end - pos < 2)
+                break;
+            const uchar type = big ? bytes[pos] : bytes[pos + 1];
+            if (type != 0x40 && type != 0x80)
+                break;
+            const qint64 n = TextRuns::runBytes(data, pos, big);
+            const qint64 d = pos + 2, e = qMin(end, d + n);
+            if (n <= 0 || !(type == 0x80 ? unitsAreText(d, e) : bytesAreText(d, e)))
+                break;
+            if (e < d + n) {
+                reached = {e, 0}; // the stretch ends inside the run
+                known.insert(pos, reached);
+                break;
+            }
+            path << pos;
+            pos = e;
+        }
+        for (int i = path.size() - 1; i >= 0; --i) {
+            reached.second += 1;
+            known.insert(path.at(i), reached);
+        }
+        whole = reached.second;
+        return reached.first;
+    };
+    for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestTail; ++s) {
+        int whole = 0;
+        if (runsFrom(s, whole) < end - kRecordTail || whole < 2)
+            continue;
+        const bool units = TextRuns::utf16Run(data, s, big);
+        QString text;
+        if (units && unitsAreText(from + (s - from) % 2, s)) {
+            for (qint64 u = from + (s - from) % 2; u + 2 <= s; u += 2)
+                text.append(QChar(ushort(in.u16(u))));
+        } else if (!units && bytesAreText(from, s)) {
+            text = QString::fromLatin1(data.constData() + from, int(s - from));
+        }
+        for (qint64 pos = s; pos < end - kRecordTail;) {
+            const qint64 n = TextRuns::runBytes(data, pos, big);
+            const uchar type = big ? bytes[pos] : bytes[pos + 1];
+            if (n <= 0 || (type != 0x40 && type != 0x80))
+                break;
+            const qint64 e = qMin(end, pos + 2 + n);
+            if (!(type == 0x80 ? unitsAreText(pos + 2, e) : bytesAreText(pos + 2, e)))
+                break;
+            TextRuns::decode(data, pos, quint32(e - pos), big, TextRuns::Units::Salvage, text);
+            pos = e;
+        }
+        return cleaned(text);
+    }
+    return QString();
+}
+
 // One stretch [from, end) of content whose start is not known.
 QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool big)
 {
@@ -235,6 +328,8 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
             tail = QString::fromLatin1(data.constData() + from, int(start - from));
         }
     }
+    if (start < 0)
+        return partMiddle(data, from, end, big);
     if (start < 0 || (start - from) + covered.at(int(start - from)) < n / 2)
         return QString();
     QString text = tail;

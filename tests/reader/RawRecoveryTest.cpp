@@ -1274,3 +1274,239 @@ TEST_F(RawRecoveryTest, LettersThatScatterOverScriptsTheDocumentDoesNotUseAreLef
         }
     }
 }
+
+// Two one-record stories of a form hold the same short text, each its own
+// chain with its own list. An older copy of the block table lists a record
+// deleted since at the place where one of them stands now: that entry leads
+// to the story's own block again. Nothing joins the two stories, nothing
+// names a place that is not known, and the deleted record's entry gives no
+// older copy: the document holds its text.
+TEST_F(RawRecoveryTest, OneRecordStoriesWithTheSameTextStayApart)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool olderEntry : {false, true}) {
+            SCOPED_TRACE(std::string(olderEntry ? "an older entry leads to one of them" : "no older entry")
+                         + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.longStoryText(0x40, 0x41, {{0x20, "mm"}});
+            b.longStoryText(0x42, 0x43, {{0x30, "mm"}});
+            b.record(0x50, ClassStory, storyContent(b, {"Deleted since"}));
+            QByteArray doc = b.build();
+            if (olderEntry) {
+                // The older copy of the block table, at the file's end, where
+                // no index lists it: its entry of 0x50 leads to 0x20's block.
+                const int infoPage = b.layout().blockInfoTablePages.last();
+                QByteArray older = doc.mid(int(DocumentBuilder::pageStart(infoPage)), DocumentBuilder::PageSize);
+                const quint32 count = DocumentBuilder::getU32(older, 0);
+                const int last = 4 + 16 * int(count - 1);
+                ASSERT_EQ(DocumentBuilder::getU32(older, last + 4), 0x50u);
+                const qint64 own = b.layout().pieces[0x20].first().infoEntry;
+                older.replace(last + 8, 8, doc.mid(int(own + 8), 8));
+                doc += older;
+                DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+                // The current tables no longer hold 0x50.
+                const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+                const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+                ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x50u);
+                DocumentBuilder::putU64(doc, ids, idCount - 1);
+                const qint64 infos = DocumentBuilder::pageStart(infoPage);
+                DocumentBuilder::putU32(doc, infos, count - 1);
+            }
+
+            const Salvage s = recover(doc);
+            QStringList got = contentsOf(s);
+            got.sort();
+            const QStringList want = olderEntry ? QStringList{"mm", "mm"} : QStringList{"Deleted since", "mm", "mm"};
+            EXPECT_EQ(got, want) << s.notes.join('\n').toStdString();
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_FALSE(notes.contains(QLatin1String("goes on with text of its own"))) << notes.toStdString();
+            EXPECT_FALSE(notes.contains(QLatin1String("older copy"))) << notes.toStdString();
+        }
+    }
+}
+
+// An image that only an older copy of the record table names an image, whose
+// data is byte for byte an image the document holds, is no older copy to
+// give back: one image comes back, and no note calls it older.
+TEST_F(RawRecoveryTest, AnOlderImageTheDocumentHoldsComesBackOnce)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+        b.record(0x30, ClassImage, png);
+        b.record(0x31, ClassImage, png);
+        QByteArray doc = b.build();
+        for (const int page : b.layout().recordIdTablePages)
+            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+        for (int i = 0; i < b.layout().recordIds; ++i)
+            if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x30)
+                DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
+    }
+}
+
+// A data page lost takes the blocks it held, not a page of the record table:
+// a record that only an older copy of the block table lists is still one the
+// document has deleted since, and the notes do not say that the record table
+// leaves records unnamed.
+TEST_F(RawRecoveryTest, ALostDataPageIsNoLostPageOfTheRecordTable)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        // A data page of 0x21's own (the filler fills the next one).
+        b.record(0x21, ClassStory, storyContent(b, {"On a page that is lost"}) + QByteArray(2300, '\0'));
+        b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
+        b.record(0x20, ClassStory, storyContent(b, {"Words the document holds"}));
+        b.record(0x30, ClassStory, storyContent(b, {"Words deleted since"}));
+        QByteArray doc = b.build();
+        const int lost = b.layout().pieces[0x21].first().page;
+        ASSERT_NE(lost, b.layout().pieces[0x20].first().page);
+        ASSERT_NE(lost, b.layout().pieces[0x30].first().page);
+        for (const int page : b.layout().blockInfoTablePages)
+            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x30u);
+        DocumentBuilder::putU64(doc, ids, idCount - 1);
+        const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+        const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x30u);
+        DocumentBuilder::putU32(doc, infos, infoCount - 1);
+        doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), (QStringList{"Words the document holds", "Words deleted since"}));
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_FALSE(notes.contains(QLatin1String("does not say what"))) << notes.toStdString();
+    }
+}
+
+// A data page keeps older copies of the blocks of a story the document
+// holds whole, in slots no table leads to: such a block begins no record,
+// and what it holds is a part of that story. It does not come back as a
+// story of its own said to lack its beginning, whichever other page is lost.
+TEST_F(RawRecoveryTest, ALeftoverBlockOfAStoryHeldWholeIsNoLostStory)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 6000; ++i)
+        text += "word" + QByteArray::number(i) + ' ';
+    const QList<DocumentBuilder::TextRecord> chain{{0x50, text}};
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        // A data page of 0x21's own (the filler fills the next one).
+        b.record(0x21, ClassStory, storyContent(b, {"On a page that is lost"}) + QByteArray(2300, '\0'));
+        b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
+        b.record(0x20, ClassStory, storyContent(b, {"Another story"}));
+        const QByteArray record = b.textRecordContent(0x40, chain, 0);
+        b.multiPieceRecord(0x50, ClassStory, {record.left(1500), record.mid(1500, 3952), record.mid(1500 + 3952)});
+        // The older copy of a stretch of the story, in a block the tables
+        // no longer list: the last record, which they forget below.
+        b.record(0x60, 0x0501, record.mid(3500, 2000));
+        QByteArray doc = b.build();
+        const int lost = b.layout().pieces[0x21].first().page;
+        for (const quint32 id : {0x20u, 0x50u, 0x60u})
+            for (const DocumentBuilder::Piece &p : b.layout().pieces[id])
+                ASSERT_NE(p.page, lost);
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x60u);
+        DocumentBuilder::putU64(doc, ids, idCount - 1);
+        const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+        const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x60u);
+        DocumentBuilder::putU32(doc, infos, infoCount - 1);
+        doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), (QStringList{"Another story", QString::fromLatin1(text)}));
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_FALSE(notes.contains(QLatin1String("whose beginning was not found"))) << notes.toStdString();
+        EXPECT_FALSE(notes.contains(QLatin1String("found by what"))) << notes.toStdString();
+    }
+}
+
+// A story record whose text lies wholly on a page that is lost gives no
+// story: the notes name the record and the characters it held, which its
+// chain's list tells.
+TEST_F(RawRecoveryTest, ARecordWhoseTextIsLostWholeIsNamed)
+{
+    QByteArray text;
+    while (text.size() < 3000)
+        text += "February 2019 - Recent ";
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Another story"}));
+        const QList<DocumentBuilder::TextRecord> chain{{0x21, text, DocumentBuilder::Shape::Slotted, false}};
+        b.longStoryText(0x40, 0x41, chain);
+        const QByteArray record = b.textRecordContent(0x40, chain, 0);
+        b.multiPieceRecord(0x21, ClassStory, {record.left(24), record.mid(24)});
+        QByteArray doc = b.build();
+        const int lost = b.layout().pieces[0x21].last().page;
+        ASSERT_NE(lost, b.layout().pieces[0x21].first().page);
+        doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{"Another story"});
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("The text of record 33 (%1 characters) could not be read: it lies on "
+                                                  "pages of the document that are missing or damaged")
+                                       .arg(text.size())))
+            << notes.toStdString();
+        EXPECT_FALSE(notes.contains(QLatin1String("could not be read whole"))) << notes.toStdString();
+    }
+}
+
+// A piece of a story record from the middle of a long part holds no part's
+// header: its runs, read from the first that reads on to its end, are its
+// text all the same, whether a table leads to it or only the pages show it.
+TEST_F(RawRecoveryTest, APieceFromTheMiddleOfAPartGivesItsText)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 3900; ++i)
+        text += "word" + QByteArray::number(i) + ' ';
+    text.truncate(3900);
+    const QList<DocumentBuilder::TextRecord> chain{{0x50, text}};
+    // Where character c of part p lies in the record's content.
+    auto at = [](int part, int character) {
+        return 8 + 10 + part * (8 + 1000 + 4 * 2) + 8 + (character / 255) * 2 + 2 + character;
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool tablesLost : {false, true}) {
+            SCOPED_TRACE(std::string(tablesLost ? "the pages alone show it" : "the tables lead to it")
+                         + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Another story"}));
+            const QByteArray record = b.textRecordContent(0x40, chain, 0);
+            const int head = at(3, 100);
+            b.multiPieceRecord(0x50, ClassStory, {record.left(head), record.mid(head)});
+            QByteArray doc = b.build();
+            QList<int> zeroed{b.layout().pieces[0x50].first().page};
+            ASSERT_NE(zeroed.first(), b.layout().pieces[0x50].last().page);
+            if (tablesLost)
+                zeroed += b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
+            for (const int page : zeroed)
+                doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            QStringList got = contentsOf(s);
+            got.removeAll(QStringLiteral("Another story"));
+            EXPECT_EQ(got, QStringList{QString::fromLatin1(text.mid(3100))}) << s.notes.join('\n').toStdString();
+        }
+    }
+}

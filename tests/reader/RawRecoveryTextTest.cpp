@@ -179,9 +179,17 @@ TEST(RawRecoveryTextTest, TextOfAPieceThatContinuesARecord)
             + record.mid(at(1, 600));
         EXPECT_EQ(RawRecoveryText::continuedText(apart, big),
                   QString::fromLatin1(text.mid(600, 700)) + '\r' + QString::fromLatin1(text.mid(1600)));
-        // A piece inside one part, with no part's header to show its runs are
-        // a story's: bytes of text read as runs too.
-        EXPECT_EQ(RawRecoveryText::continuedText(record.mid(at(0, 100), 800), big), QString());
+        // A piece inside one part, with no part's header among its runs: from
+        // the first run of those that read on to its end (two whole ones at
+        // least), with the end of the run it began in.
+        EXPECT_EQ(RawRecoveryText::continuedText(record.mid(at(0, 100), 800), big),
+                  QString::fromLatin1(text.mid(100, 794)));
+        // Bytes of text alone are no runs, though a character here and there
+        // reads as a run's header.
+        EXPECT_EQ(RawRecoveryText::continuedText(QByteArray("name@example.org, ").repeated(120), big), QString());
+        EXPECT_EQ(RawRecoveryText::continuedText(QByteArray("words without a header ").repeated(120), big), QString());
+        // Too short for two whole runs.
+        EXPECT_EQ(RawRecoveryText::continuedText(record.mid(at(0, 100), 400), big), QString());
         // No runs of text.
         EXPECT_EQ(RawRecoveryText::continuedText(DocumentBuilder::filler(3000, 'A'), big), QString());
         QByteArray noise(3000, '\0');
