@@ -491,8 +491,13 @@ DocumentReader::OpenStage DocumentReader::OpenDocument(const QString &path)
     if (bProsStop)
         return OpenStage::Stopped;
     if (pageOffsetPages.isEmpty()) {
-        if (!bRawRecovery)
+        if (!bRawRecovery) {
             bTryRawRecovery = true;
+            repairNotes.addOnce(RepairNote::lost("document").withText(
+                QStringLiteral("The document's index could not be read far enough to rebuild its pages: its root "
+                               "index page names no page-offset page that could be read. Raw Recovery salvages the "
+                               "text and images the document's pages still hold.")));
+        }
         pageOffsetPages.clear();
         return OpenStage::NoIndex;
     }
@@ -506,9 +511,15 @@ bool DocumentReader::ReadPageIndex()
     const HeaderInfo &header = openedHeader;
 
     // Ends the walk where a stage found nothing: raw recovery is proposed.
-    auto proposeRawRecovery = [this]() {
-        if (!bRawRecovery && !bProsStop)
+    // The note says why, and what still salvages the text.
+    auto proposeRawRecovery = [this](const char *reason) {
+        if (!bRawRecovery && !bProsStop) {
             bTryRawRecovery = true;
+            repairNotes.addOnce(RepairNote::lost("document").withText(
+                QStringLiteral("The document's index could not be read far enough to rebuild its pages: %1. Raw "
+                               "Recovery salvages the text and images the document's pages still hold.")
+                    .arg(QLatin1String(reason))));
+        }
     };
     auto indexDone = [this, &index, &header]() {
         if (index.source == IndexSource::PreviousSave)
@@ -533,7 +544,7 @@ bool DocumentReader::ReadPageIndex()
         return false;
     if (typedPages.isEmpty()) {
         indexDone();
-        proposeRawRecovery();
+        proposeRawRecovery("its page-offset pages, which list the pages of the index, are missing or damaged");
         pageOffsetPages.clear();
         return false;
     }
@@ -604,7 +615,7 @@ bool DocumentReader::ReadPageIndex()
         return false;
     if (blockInfoTablePages.isEmpty()) {
         indexDone();
-        proposeRawRecovery();
+        proposeRawRecovery("no page of its block table, which says where each record lies, could be found");
         pageOffsetPages.clear();
         return false;
     }
@@ -619,7 +630,7 @@ bool DocumentReader::ReadPageIndex()
         return false;
     if (recordIdTable.isEmpty()) {
         indexDone();
-        proposeRawRecovery();
+        proposeRawRecovery("its record table, which says what each record is, could not be read");
         pageOffsetPages.clear();
         return false;
     }
@@ -628,7 +639,7 @@ bool DocumentReader::ReadPageIndex()
         return false;
     indexDone();
     if (masterSpreads.isEmpty()) {
-        proposeRawRecovery();
+        proposeRawRecovery("no master spread of the document could be found");
         pageOffsetPages.clear();
         return false;
     }

@@ -47,6 +47,9 @@ struct Learnt {
     // Per kind, record -> the record its words name as the one before it.
     QHash<int, QHash<quint32, QList<quint32>>> after;
     QSet<int> recordsRead;
+    // Per kind, list record -> the records whose words name it.
+    QHash<int, QHash<quint32, QVector<StoryChains::Placed>>> byList;
+    QSet<int> byListRead;
 };
 Learnt g_learnt;
 
@@ -195,6 +198,24 @@ bool neighbours(DocumentRebuild &r, quint32 id, Kind kind, quint32 &previous, qu
 {
     previous = next = 0;
     return !bProsStop && wordsOf(contentOf(r, id), info(kind), previous, &next);
+}
+
+QVector<Placed> recordsNamingList(DocumentRebuild &r, quint32 list, Kind kind)
+{
+    const KindInfo k = info(kind);
+    if (list == 0 || bProsStop)
+        return {};
+    QHash<quint32, QVector<Placed>> &byList = g_learnt.byList[int(kind)];
+    if (!g_learnt.byListRead.contains(int(kind))) {
+        g_learnt.byListRead.insert(int(kind));
+        for (const quint32 record : recordsOfClass(r, k.recordClass)) {
+            ChainRecords::Words w;
+            if (bProsStop || !ChainRecords::words(ByteReader(contentOf(r, record)), k.subRecord, w) || w.list == 0)
+                continue;
+            byList[w.list].append({record, w.characters, w.previous, w.next});
+        }
+    }
+    return byList.value(list);
 }
 
 void resetState() { g_learnt = Learnt(); }

@@ -63,6 +63,19 @@ quint32 recordAfter(DocumentRebuild &r, quint32 previous, Kind kind);
 // them (0: none). False when its words could not be read.
 bool neighbours(DocumentRebuild &r, quint32 id, Kind kind, quint32 &previous, quint32 &next);
 
+// A record of a chain as its own words place it.
+struct Placed {
+    quint32 id = 0;
+    quint32 characters = 0;
+    quint32 previous = 0;
+    quint32 next = 0;
+};
+
+// The records of the kind's record class whose words name `list` as their
+// chain's list, in the order of the record-id table: the chain of a list
+// record that cannot be read. Each record's words are read once per run.
+QVector<Placed> recordsNamingList(DocumentRebuild &r, quint32 list, Kind kind);
+
 // What the run learnt of the document's lists and records, forgotten: part
 // of the run's one reset.
 void resetState();

@@ -22,6 +22,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
+#include "stories/LostStoryStructure.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryChains.h"
 #include "stories/StoryReading.h"
@@ -597,7 +598,14 @@ Link StoryScan::scan(quint32 length, qint64 available)
             ++o;
             continue;
         }
-        const quint32 tag = p.u32(o);
+        quint32 tag = p.u32(o);
+        if (o == 0 && tag != TagStoryText && m_record != 0 && LostStoryStructure::nearTag(tag, TagStoryText)
+            && r.RecordClass(m_record) == ClassStory) {
+            // A text record's payload begins with its text: a tag a bit or
+            // two from the text's there is the text's, damaged.
+            LostStoryStructure::noteReadByItsClass(r, m_record, tag, false);
+            tag = TagStoryText;
+        }
         switch (tag) {
         case TagStoryText:
             o = storyText(p, o);
@@ -2041,8 +2049,13 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
         kind = Kind::Objects;
     else if (cls == StoryChains::recordClass(Kind::Lengths))
         kind = Kind::Lengths;
+    else if (cls == ClassStoryObject || cls == ClassTextList)
+        return LostStoryStructure::readInItsPlace(*this, id);
     else if (cls != ClassStory)
         return false;
+    // A text record whose tag alone is damaged is read by its class.
+    if (LostStoryStructure::readByItsClass(*this, id))
+        return true;
     // Where the chain goes on: the next record its list names, or the record
     // that names this one as the one before it.
     const StoryChains::List list = StoryChains::listHolding(*this, id, 0, kind);
@@ -2067,7 +2080,13 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
     {
         Reading reading;
         g_story.record = id;
-        walkChain(*this, id, lostRecord(*this, id, list.record, Kind::Text));
+        // Its first piece may be all that is lost: the parts after it are
+        // found by what they hold, as after a lost middle piece.
+        g_story.followed.remove(id);
+        Link first = followContinuation(*this, id, false);
+        if (!first.read)
+            first = lostRecord(*this, id, list.record, Kind::Text);
+        walkChain(*this, id, first);
     }
     if (!bTextBlock) {
         // Nothing after it could be read either: the story is named lost as

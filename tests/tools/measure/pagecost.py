@@ -11,10 +11,13 @@ whose stored bytes lie on that page). A page that costs more than it held
 loses text from pages that are intact.
 
     tests/tools/measure/pagecost.py [--report build/tests/indd-report]
-        [--jobs 2] [--max-pages 40] [--work /tmp/vk-pagecost] [--multi] [document ...]
+        [--jobs 2] [--max-pages 40] [--work /tmp/vk-pagecost] [--multi | --structure] [document ...]
 
 --multi zeroes only the pages of text records stored in several pieces (the
-records whose pieces lie on other pages too).
+records whose pieces lie on other pages too). --structure zeroes, in their
+place, the pages that hold a story's structure: its object record (class
+0x201) or the lists of its text records and runs (0x234, 0x235, 0x236); what
+such a page held is the characters of text records on it (often none).
 """
 import argparse, concurrent.futures, json, os, subprocess, sys
 from chains import Document, u32, u16
@@ -22,6 +25,7 @@ from losses import texts_of
 from supported import supported_documents
 
 PAGE = 4096
+STRUCTURE_CLASSES = (0x201, 0x234, 0x235, 0x236)
 
 
 def characters(report, path):
@@ -75,6 +79,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--max-pages", type=int, default=40)
     ap.add_argument("--multi", action="store_true")
+    ap.add_argument("--structure", action="store_true")
     ap.add_argument("--work", default="/tmp/vk-pagecost")
     ap.add_argument("documents", nargs="*")
     a = ap.parse_args()
@@ -94,6 +99,10 @@ def main():
             for page, n in held_by_page(d, rid).items():
                 if page is not None:
                     held[page] = held.get(page, 0) + n
+        if a.structure:
+            structure = {page for rid, c in d.classes.items() if c in STRUCTURE_CLASSES and rid in d.pieces
+                         for page in d.pages_of(rid)}
+            held = {page: held.get(page, 0) for page in structure}
         pages = sorted(held)
         if len(pages) > a.max_pages:
             step = len(pages) / a.max_pages

@@ -1,0 +1,32 @@
+#pragma once
+// A frame's story whose object record or list of text records cannot be read,
+// while the records that name it can: see LostStoryStructure.cpp.
+#include <QtGlobal>
+
+class DocumentRebuild;
+
+namespace LostStoryStructure {
+
+// Record `id`, which the frame's walk could not read, is a story object or
+// the list of a story's text records: the lists that name the story object,
+// or the text records that name the list, are handed to the frame's walk in
+// its place, and a note names what was lost. True when they were; false
+// leaves the record to the walk's own note.
+bool readInItsPlace(DocumentRebuild &r, quint32 id);
+
+// Text record `id` (its class in the record table is a story's text) whose
+// block was reached but held no story: where its first tag or its text
+// sub-record's tag is a bit or two from the story's own and the size after it
+// fits the record, the record is read as what its class says it is, and a
+// note says so. True when its story was written.
+bool readByItsClass(DocumentRebuild &r, quint32 id);
+
+// Whether `stored` is `tag` with at most two of its bits changed: a damaged
+// tag where the record's class says which tag stands there.
+bool nearTag(quint32 stored, quint32 tag);
+
+// Says that text record `id`, whose record tag (`ofRecord`) or text tag was
+// `stored`, was read as its class says.
+void noteReadByItsClass(DocumentRebuild &r, quint32 id, quint32 stored, bool ofRecord);
+
+} // namespace LostStoryStructure
