@@ -74,3 +74,15 @@ rm -rf "$work_ids"
 mkdir -p "$work_ids"
 "$build/fuzz_idreaders" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len="$max_len" -artifact_prefix="$build/idreaders-" "$work_ids" "$seeds"
+
+# The story reader and its searches for text after damage over story
+# payloads (FUZZ_STORY_RUNS, FUZZ_STORY_SECONDS); inputs are one record's
+# payload, so the cap is a few pages.
+story_seeds="$build/story-seeds"
+story_work="$build/story-work"
+rm -rf "$story_seeds" "$story_work"
+mkdir -p "$story_seeds" "$story_work"
+"$build/fuzz_story_seeds" "$story_seeds"
+"$build/fuzz_storytext" -runs="${FUZZ_STORY_RUNS:-200000}" -max_total_time="${FUZZ_STORY_SECONDS:-30}" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=16384 -artifact_prefix="$build/story-" \
+  "$story_work" "$story_seeds"

@@ -534,6 +534,15 @@ void DocumentReader::RawRecovery()
     auto takeNamedStory = [&](int id, bool current) {
         if (!takeRecord(id))
             return;
+        // A record whose every entry leads to no page is not there: it
+        // takes no place in its chain, which names it as a gap.
+        bool there = false;
+        for (const BlockInfo &info : qAsConst(recordPieces))
+            there = there || placeOf(info, dataPages, pagesInFile) != 0;
+        if (!there) {
+            recordPieces.clear();
+            return;
+        }
         const QByteArray content = JoinedRecordBytes();
         const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
             ? Origin::NamedOlderTable

@@ -58,9 +58,17 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
                 continue;
             }
         }
-        if (c == TextRuns::NoText || c == TableContinued || c == Unread || lineFeedAfterReturn)
-            m_dropped.append(i);
-        else
+        if (c == TextRuns::NoText || c == TableContinued || c == Unread || lineFeedAfterReturn) {
+            // Kept as stretches: the characters of a stretch that could not
+            // be read are one entry, however many they are.
+            if (!m_dropped.isEmpty() && m_dropped.last().to == i) {
+                ++m_dropped.last().to;
+            } else {
+                const qint64 before =
+                    m_dropped.isEmpty() ? 0 : m_dropped.last().before + m_dropped.last().to - m_dropped.last().from;
+                m_dropped.append({i, i + 1, before});
+            }
+        } else
             m_text += c == TableCharacter ? QChar(' ') : stored.at(i);
     }
 }
@@ -69,9 +77,17 @@ qint64 Written::at(qint64 stored) const
 {
     if (stored <= 0)
         return stored;
-    const auto before = std::lower_bound(m_dropped.cbegin(), m_dropped.cend(), stored);
+    // The last stretch that begins before it, and the dropped characters
+    // before it.
+    const auto after = std::upper_bound(m_dropped.cbegin(), m_dropped.cend(), stored - 1,
+                                        [](qint64 at, const Dropped &d) { return at < d.from; });
+    qint64 dropped = 0;
+    if (after != m_dropped.cbegin()) {
+        const Dropped &d = *(after - 1);
+        dropped = d.before + qMin(stored, d.to) - d.from;
+    }
     const auto doubled = std::lower_bound(m_doubled.cbegin(), m_doubled.cend(), stored);
-    return stored - (before - m_dropped.cbegin()) + (doubled - m_doubled.cbegin());
+    return stored - dropped + (doubled - m_doubled.cbegin());
 }
 
 QString cellText(const QString &stored)

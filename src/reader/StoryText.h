@@ -48,7 +48,14 @@ public:
 
 private:
     QString m_text;
-    QVector<qint64> m_dropped; // stored positions left out, ascending
+    // Stretches of stored positions left out, ascending: [from, to), and
+    // the positions left out before the stretch.
+    struct Dropped {
+        qint64 from;
+        qint64 to;
+        qint64 before;
+    };
+    QVector<Dropped> m_dropped;
     QVector<qint64> m_doubled; // stored positions written as two units, ascending
     qint64 m_storedLength = 0;
 };

@@ -1,5 +1,7 @@
 #include "reader/TextRuns.h"
 
+#include <limits>
+
 namespace TextRuns {
 
 namespace {
@@ -255,6 +257,42 @@ QString visible(const QString &decoded)
     QString out = decoded;
     out.remove(QChar(NoText));
     return out;
+}
+
+TextTails::TextTails(const QByteArray &data, qint64 from, qint64 end, bool bigEndian)
+{
+    end = qMin<qint64>(end, data.size());
+    from = qBound<qint64>(0, from, end);
+    m_from = from;
+    m_characters.fill(-1, int(end - from));
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    // The bytes that are no 8-bit text, counted up to each position: an
+    // 8-bit run of any length is judged at once.
+    QVector<qint32> notText(int(end - from) + 1, 0);
+    for (qint64 i = from; i < end; ++i)
+        notText[int(i - from) + 1] = notText[int(i - from)] + (textByte(bytes[i]) ? 0 : 1);
+    for (qint64 pos = end - 2; pos >= from; --pos) {
+        const Header h = headerAt(bytes, pos, bigEndian);
+        const qint64 n = dataBytes(h);
+        if (n < 0 || n > end - pos - 2)
+            continue;
+        const qint64 dataAt = pos + 2 - from;
+        // A UTF-16 run holds at most 255 units.
+        const bool text = h.type == Utf16Run ? holdsText(bytes + pos + 2, n, true, bigEndian)
+                                             : notText.at(int(dataAt + n)) == notText.at(int(dataAt));
+        if (!text)
+            continue;
+        const qint64 next = pos + 2 + n;
+        const qint64 own = h.type == Utf16Run ? n / 2 : n;
+        const qint64 rest = next == end ? 0 : m_characters.at(int(next - from));
+        if (rest >= 0)
+            m_characters[int(pos - from)] = qint32(qMin<qint64>(own + rest, std::numeric_limits<qint32>::max()));
+    }
+}
+
+qint64 TextTails::characters(qint64 pos) const
+{
+    return pos >= m_from && pos - m_from < m_characters.size() ? m_characters.at(int(pos - m_from)) : -1;
 }
 
 } // namespace TextRuns

@@ -20,6 +20,7 @@
 // what is left of its part, or of the data, is cut there.
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 namespace TextRuns {
@@ -93,6 +94,26 @@ bool fillsWithText(const QByteArray &data, qint64 pos, qint64 end, bool bigEndia
 // Where the runs from `pos` that hold text end, up to `end`: the header of
 // the first run that does not (or `end`).
 qint64 textRunsEnd(const QByteArray &data, qint64 pos, qint64 end, bool bigEndian);
+
+// The starts within [from, end) from which the runs fill the bytes up to
+// `end` exactly, each holding text (fillsWithText), and the characters they
+// decode to, found in one pass from the end: the runs from a start go on
+// from the start of the run after it, so what holds from there is
+// remembered, and every run's text is judged once. For a search that tries
+// every start of a damaged part (linear in the part, where trying each start
+// on its own walks the rest of the part every time).
+class TextTails {
+public:
+    TextTails(const QByteArray &data, qint64 from, qint64 end, bool bigEndian);
+    // Whether the runs from `pos` fill the bytes up to the end with text.
+    bool fillsWithText(qint64 pos) const { return characters(pos) >= 0; }
+    // The characters they decode to; -1 where they do not fill with text.
+    qint64 characters(qint64 pos) const;
+
+private:
+    qint64 m_from = 0;
+    QVector<qint32> m_characters; // per start from m_from; -1: no
+};
 
 // The text of decoded characters: every NoText left out.
 QString visible(const QString &decoded);

@@ -136,6 +136,31 @@ QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls)
 
 namespace StoryChains {
 
+namespace {
+
+// The lists of the kind's list class in the record-id table, read once a
+// run, and for every record they name the first list that holds it.
+void learnLists(DocumentRebuild &r, Kind kind)
+{
+    if (g_learnt.listsRead.contains(int(kind)))
+        return;
+    g_learnt.listsRead.insert(int(kind));
+    QHash<quint32, List> &lists = g_learnt.lists[int(kind)];
+    QHash<quint32, quint32> &holders = g_learnt.holders[int(kind)];
+    for (const quint32 record : recordsOfClass(r, info(kind).listClass)) {
+        const List list = parseList(record, contentOf(r, record));
+        if (list.record == 0)
+            continue;
+        lists.insert(record, list);
+        for (const Entry &entry : list.entries) {
+            if (!holders.contains(entry.id))
+                holders.insert(entry.id, record);
+        }
+    }
+}
+
+} // namespace
+
 quint32 listClass(Kind kind) { return info(kind).listClass; }
 quint32 recordClass(Kind kind) { return info(kind).recordClass; }
 
@@ -157,23 +182,18 @@ List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
         if (known->indexOf(id) >= 0)
             return *known;
     }
-    QHash<quint32, List> &lists = g_learnt.lists[int(kind)];
-    QHash<quint32, quint32> &holders = g_learnt.holders[int(kind)];
-    if (!g_learnt.listsRead.contains(int(kind))) {
-        g_learnt.listsRead.insert(int(kind));
-        for (const quint32 record : recordsOfClass(r, k.listClass)) {
-            const List list = parseList(record, contentOf(r, record));
-            if (list.record == 0)
-                continue;
-            lists.insert(record, list);
-            for (const Entry &entry : list.entries) {
-                if (!holders.contains(entry.id))
-                    holders.insert(entry.id, record);
-            }
-        }
-    }
+    learnLists(r, kind);
+    const QHash<quint32, quint32> &holders = g_learnt.holders[int(kind)];
     const auto holder = holders.constFind(id);
-    return holder == holders.cend() ? List() : lists.value(*holder);
+    return holder == holders.cend() ? List() : g_learnt.lists[int(kind)].value(*holder);
+}
+
+QList<quint32> listedRecords(DocumentRebuild &r, Kind kind)
+{
+    if (bProsStop)
+        return {};
+    learnLists(r, kind);
+    return g_learnt.holders[int(kind)].keys();
 }
 
 quint32 recordAfter(DocumentRebuild &r, quint32 previous, Kind kind)

@@ -18,6 +18,7 @@
 // before. The lists and the records' words are read from the document when
 // first needed, once per run.
 #include <QHash>
+#include <QList>
 #include <QVector>
 #include <QtGlobal>
 
@@ -54,6 +55,8 @@ struct List {
 // believed only when it holds the record. Each list is read once per run.
 List listHolding(DocumentRebuild &r, quint32 id, quint32 named, Kind kind);
 
+// Every record the lists of that kind name, each once, in no set order.
+QList<quint32> listedRecords(DocumentRebuild &r, Kind kind);
 // The record of the kind's record class whose words name `previous` as the
 // record before it, read from the records themselves (0: none, or more than
 // one).

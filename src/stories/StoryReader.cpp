@@ -67,6 +67,7 @@ struct Gap {
     bool last = false;      // the chain ended with it
     bool restFound = true;  // the chain went on after it, or ended with it
     qint64 writtenBytes = -1; // text written over: the bytes that do not read as text (-1: none)
+    int more = 0;             // the records its list names after it that were given up with it
 };
 
 // The state of the story being read that does not live in ReadRecords.
@@ -87,6 +88,7 @@ struct StoryContext {
     QSet<quint32> lost;             // the chains' records that could not be read
     QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read
     bool lengthsGap = false;        // a stretch of lengths was lost since the last one read
+    int unheld = 0;                 // records of its chains met that no block-info entry names
 };
 
 StoryContext g_story;
@@ -229,14 +231,23 @@ void addCharacters(DocumentRebuild &r, const QString &decoded)
     }
 }
 
+// What the records of the run's stories that could not be read claimed to
+// have held, per record: together they claim no more than the document
+// holds bytes, however many stories name lost records. A record read again
+// (a story read twice) claims again what it claimed before.
+QHash<quint32, qint64> g_lossClaims;
+qint64 g_lossClaimed = 0;
+
 // The most characters a record of the story's chains can have covered that
-// could not be read: never more than the document holds bytes, and for a
-// text record no more than its stored pieces hold.
+// could not be read: never more than the document holds bytes (less what the
+// story stores and what the run's other lost records claimed), and for a text
+// record no more than its stored pieces hold.
 qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind kind)
 {
     if (characters <= 0)
         return characters;
-    qint64 bound = qMax<qint64>(0, FileSize - g_story.stored);
+    const qint64 claimed = g_lossClaims.value(record);
+    qint64 bound = qMax<qint64>(0, qMin<qint64>(FileSize - g_story.stored, FileSize - (g_lossClaimed - claimed)));
     const QVector<BlockInfo> pieces = kind == Kind::Text ? BlockAccess::piecesOfRecord(r.blockInfoTable, record)
                                                          : QVector<BlockInfo>();
     if (!pieces.isEmpty()) {
@@ -245,7 +256,12 @@ qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind k
             bytes += piece.length;
         bound = qMin(bound, bytes);
     }
-    return qMin(characters, bound);
+    const qint64 claim = qMin(characters, bound);
+    if (claim > claimed) {
+        g_lossClaimed += claim - claimed;
+        g_lossClaims.insert(record, claim);
+    }
+    return claim;
 }
 
 qint64 listedCharacters(DocumentRebuild &r, quint32 id, quint32 named, Kind kind, int *index, int *count);
@@ -405,18 +421,14 @@ Link textAfterLostStart(DocumentRebuild &r, quint32 id, qint64 start, qint64 len
     return link;
 }
 
-// The rest of text record `id` whose chain of split pieces was cut (a piece
-// on a page that is gone named where the record goes on): the piece that
-// ends the record is found among the blocks no block-info entry claims by
-// what it ends with, the words that close every text record of a chain (the
-// characters the chain's list gives the record, the record before it and
-// the one after it). Its content up to the end of those words; empty when
-// no block, or more than one, ends so.
-QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
+// The words that close text record `id` of a chain, as its list gives
+// them: the characters the list gives the record, the record before it and
+// the one after it. Empty when no list names it.
+QByteArray closingWords(DocumentRebuild &r, quint32 id)
 {
     const StoryChains::List list = StoryChains::listHolding(r, id, 0, Kind::Text);
     const int at = list.indexOf(id);
-    if (at < 0 || !r.device)
+    if (at < 0)
         return QByteArray();
     QByteArray words(12, '\0');
     const auto put = [&](int pos, quint32 v) {
@@ -428,13 +440,45 @@ QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
     put(0, list.entries.at(at).characters);
     put(4, at > 0 ? list.entries.at(at - 1).id : 0);
     put(8, at + 1 < list.entries.size() ? list.entries.at(at + 1).id : 0);
+    return words;
+}
+
+// The ends of cut text records among the blocks no block-info entry claims,
+// found in one pass over the data pages for every record the text lists
+// name: per closing words, the blocks that end with them (a block that ends
+// so for two records counts for each).
+struct CutRecordEnds {
+    struct Block {
+        int count = 0;     // the blocks that end with the words
+        qint64 page = 0;   // the first one's page (its device position)
+        int at = 0;        // where its content begins on the page
+        int length = 0;    // its content up to the end of the words
+    };
+    const DocumentRebuild *built = nullptr; // the run it was built for
+    qint64 fileSize = -1;
+    QHash<QByteArray, Block> ends; // per closing words
+};
+CutRecordEnds g_cutRecordEnds;
+
+void findCutRecordEnds(DocumentRebuild &r)
+{
+    CutRecordEnds &index = g_cutRecordEnds;
+    index = CutRecordEnds();
+    index.built = &r;
+    index.fileSize = FileSize;
+    for (const quint32 id : StoryChains::listedRecords(r, Kind::Text)) {
+        const QByteArray words = closingWords(r, id);
+        if (!words.isEmpty())
+            index.ends.insert(words, CutRecordEnds::Block());
+    }
+    if (index.ends.isEmpty())
+        return;
     QSet<quint64> claimed;
     for (const BlockInfo &info : qAsConst(r.blockInfoTable))
         claimed.insert((quint64(info.pageKey) << 16) | info.slot);
-    QByteArray rest;
-    int found = 0;
+    QSet<QByteArray> met; // the words one block ends with
     for (const PageTypeInfo &page : qAsConst(r.dataPages)) {
-        if (bProsStop || found > 1)
+        if (bProsStop)
             break;
         const qint64 base = BlockAccess::pageStart(quint32(page.pageNumber));
         const ByteReader bytes = BlockAccess::pageBytesAt(r.device, base, BlockAccess::kPageSize);
@@ -448,17 +492,48 @@ QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
             const quint16 length = bytes.u16(offset);
             if (bytes.u16(offset + 2) != slot || length < 16 || offset + length > quint32(BlockAccess::kTrailerOffset))
                 continue;
-            // The words end the content, or lie a few bytes of padding before its end.
-            const QByteArray content = bytes.bytes().mid(int(offset) + 4, length - 4);
-            const int words_at = content.lastIndexOf(words);
-            if (words_at < 0 || words_at + 12 < content.size() - 16)
-                continue;
-            if (++found > 1)
-                break;
-            rest = content.left(words_at + 12);
+            // The words end the content, or lie a few bytes of padding
+            // before its end: the last place they stand is the one taken.
+            const int size = length - 4;
+            const char *content = bytes.bytes().constData() + offset + 4;
+            met.clear();
+            for (int w = size - 12; w >= 0 && w + 12 >= size - 16; --w) {
+                const QByteArray words = QByteArray::fromRawData(content + w, 12);
+                const auto end = index.ends.find(words);
+                if (end == index.ends.end() || met.contains(end.key()))
+                    continue;
+                met.insert(end.key());
+                if (++end->count == 1) {
+                    end->page = base;
+                    end->at = int(offset) + 4;
+                    end->length = w + 12;
+                }
+            }
         }
     }
-    return found == 1 ? rest : QByteArray();
+}
+
+// The rest of text record `id` whose chain of split pieces was cut (a piece
+// on a page that is gone named where the record goes on): the piece that
+// ends the record is found among the blocks no block-info entry claims by
+// what it ends with, the words that close every text record of a chain (the
+// characters the chain's list gives the record, the record before it and
+// the one after it). Its content up to the end of those words; empty when
+// no block, or more than one, ends so. The blocks are looked through once
+// a run, for every record the lists name.
+QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
+{
+    if (!r.device)
+        return QByteArray();
+    const QByteArray words = closingWords(r, id);
+    if (words.isEmpty())
+        return QByteArray();
+    if (g_cutRecordEnds.built != &r || g_cutRecordEnds.fileSize != FileSize)
+        findCutRecordEnds(r);
+    const CutRecordEnds::Block end = g_cutRecordEnds.ends.value(words);
+    if (end.count != 1 || bProsStop)
+        return QByteArray();
+    return BlockAccess::pageBytesAt(r.device, end.page, BlockAccess::kPageSize).bytes().mid(end.at, end.length);
 }
 
 // Reads record `id` and, when its content begins with a story record,
@@ -467,7 +542,10 @@ QByteArray restOfCutRecord(DocumentRebuild &r, quint32 id)
 Link followContinuation(DocumentRebuild &r, quint32 id, bool lengthsContinuation)
 {
     Link link;
-    if (id == 0 || bProsStop || g_story.followed.contains(id) || g_story.followed.size() > r.blockInfoTable.size())
+    // (Records no block-info entry names are followed too, as gaps: they
+    // do not count against what the document holds.)
+    if (id == 0 || bProsStop || g_story.followed.contains(id)
+        || g_story.followed.size() - g_story.unheld > r.blockInfoTable.size())
         return link;
     g_story.followed.insert(id);
     // The content's story record; what of it could not be read (its block
@@ -1489,7 +1567,12 @@ Link lostRecord(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
     Gap gap;
     gap.kind = kind;
     gap.record = id;
-    gap.characters = boundedLoss(r, id, listedCharacters(r, id, named, kind, &gap.index, &gap.count), kind);
+    const qint64 listed = listedCharacters(r, id, named, kind, &gap.index, &gap.count);
+    gap.characters = boundedLoss(r, id, listed, kind);
+    // A list that says the record held more than the document has room left
+    // for says nothing that can be believed.
+    if (listed > 0 && gap.characters == 0 && kind != Kind::Lengths)
+        gap.characters = -1;
     switch (kind) {
     case Kind::Text:
         gap.at = g_story.stored;
@@ -1515,6 +1598,80 @@ Link lostRecord(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
     link.list = StoryChains::listHolding(r, id, named, kind).record;
     if (link.list == 0)
         link.list = named;
+    return link;
+}
+
+// Whether a block-info entry names record `id`: the record-ids of the
+// table, gathered once per table.
+struct HeldRecords {
+    const BlockInfo *table = nullptr;
+    int size = -1;
+    QSet<quint32> ids;
+};
+HeldRecords g_heldRecords;
+
+bool heldRecord(DocumentRebuild &r, quint32 id)
+{
+    HeldRecords &held = g_heldRecords;
+    if (held.table != r.blockInfoTable.constData() || held.size != r.blockInfoTable.size()) {
+        held.table = r.blockInfoTable.constData();
+        held.size = r.blockInfoTable.size();
+        held.ids.clear();
+        for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+            held.ids.insert(info.recordId);
+    }
+    return held.ids.contains(id);
+}
+
+// The next record of a chain, `id`, is one no block-info entry names, after
+// as many such records of the story as the document holds records: it and
+// the records its list names after it that the document does not hold
+// either are named lost together, what they held keeping its place as far
+// as the document has room for it, so that a list of records that are not
+// there costs one gap, however long it is. `last` is left at the last of
+// them; the chain goes on after it.
+Link missingRecords(DocumentRebuild &r, quint32 id, quint32 named, Kind kind, quint32 &last)
+{
+    const StoryChains::List list = StoryChains::listHolding(r, id, named, kind);
+    const int at = list.indexOf(id);
+    QList<quint32> ids{id};
+    QSet<quint32> inGroup{id};
+    qint64 listed = at >= 0 ? qint64(list.entries.at(at).characters) : -1;
+    for (int i = at + 1; at >= 0 && i < list.entries.size(); ++i) {
+        const quint32 next = list.entries.at(i).id;
+        if (g_story.followed.contains(next) || heldRecord(r, next) || inGroup.contains(next))
+            break;
+        ids << next;
+        inGroup.insert(next);
+        listed += list.entries.at(i).characters;
+    }
+    last = ids.last();
+    Link link = lostRecord(r, id, named, kind);
+    Gap &gap = g_story.gaps.last();
+    // The gap lostRecord kept for the first is the gap of them all.
+    const qint64 first = qMax<qint64>(0, gap.characters);
+    const qint64 more = boundedLoss(r, id, listed, kind) - first;
+    if (ids.size() > 1 && more > 0) {
+        gap.characters = first + more;
+        switch (kind) {
+        case Kind::Text:
+            padText(r, more);
+            break;
+        case Kind::Objects:
+            TotalAfterLen = clampCount(qint64(TotalAfterLen) + more);
+            break;
+        case Kind::Lengths:
+            addOrphan(g_story.lengthsAt, more);
+            g_story.lengthsAt += more;
+            break;
+        }
+    }
+    gap.more = ids.size() - 1;
+    for (const quint32 lost : qAsConst(ids)) {
+        g_story.followed.insert(lost);
+        g_story.lost.insert(lost);
+    }
+    g_story.unheld += ids.size();
     return link;
 }
 
@@ -1561,7 +1718,7 @@ void settle(DocumentRebuild &r, quint32 record, const Link &link)
 void walkChain(DocumentRebuild &r, quint32 record, Link link)
 {
     const Kind kind = link.kind;
-    while (!bProsStop && g_story.followed.size() <= r.blockInfoTable.size()) {
+    while (!bProsStop && g_story.followed.size() - g_story.unheld <= r.blockInfoTable.size()) {
         settle(r, record, link);
         quint32 next = 0;
         if (link.read && link.words) {
@@ -1593,9 +1750,16 @@ void walkChain(DocumentRebuild &r, quint32 record, Link link)
                 return;
             }
         }
-        Link following = followContinuation(r, next, false);
-        if (!following.read)
-            following = lostRecord(r, next, link.list, kind);
+        Link following;
+        if (!heldRecord(r, next) && g_story.unheld >= r.blockInfoTable.size()) {
+            following = missingRecords(r, next, link.list, kind, next);
+        } else {
+            following = followContinuation(r, next, false);
+            if (!following.read) {
+                following = lostRecord(r, next, link.list, kind);
+                g_story.unheld += heldRecord(r, next) ? 0 : 1;
+            }
+        }
         record = next;
         link = following;
     }
@@ -1605,7 +1769,7 @@ void walkChain(DocumentRebuild &r, quint32 record, Link link)
 // end of their chain, one record after the other.
 void walkLengths(DocumentRebuild &r, quint32 record, Link link)
 {
-    while (!bProsStop && g_story.followed.size() <= r.blockInfoTable.size()) {
+    while (!bProsStop && g_story.followed.size() - g_story.unheld <= r.blockInfoTable.size()) {
         quint32 next = 0;
         if (link.read && link.words) {
             if (link.next == 0)
@@ -1618,9 +1782,16 @@ void walkLengths(DocumentRebuild &r, quint32 record, Link link)
             if (next == 0)
                 return;
         }
-        Link following = followContinuation(r, next, true);
-        if (!following.read)
-            following = lostRecord(r, next, link.list, Kind::Lengths);
+        Link following;
+        if (!heldRecord(r, next) && g_story.unheld >= r.blockInfoTable.size()) {
+            following = missingRecords(r, next, link.list, Kind::Lengths, next);
+        } else {
+            following = followContinuation(r, next, true);
+            if (!following.read) {
+                following = lostRecord(r, next, link.list, Kind::Lengths);
+                g_story.unheld += heldRecord(r, next) ? 0 : 1;
+            }
+        }
         record = next;
         link = following;
     }
@@ -1654,6 +1825,8 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
     QString which = QStringLiteral("record %1").arg(gap.record);
     if (gap.index >= 0 && gap.count > 0)
         which += QStringLiteral(", %1 record %2 of %3,").arg(QLatin1String(records)).arg(gap.index + 1).arg(gap.count);
+    if (gap.more > 0)
+        which += QStringLiteral(" and the %1 its list names after it").arg(counted(gap.more, "record", "records"));
     const bool held = !BlockAccess::piecesOfRecord(r.blockInfoTable, gap.record).isEmpty();
     return (gap.partly ? QStringLiteral("part of ") : QString()) + which
         + (held ? QStringLiteral(" lies on a page of the document that is missing or damaged")
@@ -1933,6 +2106,10 @@ void resetState()
     g_reading = 0;
     g_nestedStories.clear();
     g_writing.clear();
+    g_cutRecordEnds = CutRecordEnds();
+    g_lossClaims.clear();
+    g_lossClaimed = 0;
+    g_heldRecords = HeldRecords();
 }
 } // namespace StoryReading
 

@@ -58,18 +58,15 @@ DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bi
     out.damagedFrom = TextRuns::textRunsEnd(bytes, pos, end, bigEndian);
     out.damagedTo = end;
     TextRuns::decode(bytes, pos, quint32(out.damagedFrom - pos), bigEndian, TextRuns::Units::Story, out.before);
-    // Every start after the damage is tried once; each try walks runs
-    // until one does not hold text, which damage makes early.
-    qint64 budget = kDecodeBudget;
-    for (qint64 s = out.damagedFrom + 1; s + 2 <= end && budget > 0; ++s) {
-        budget -= 64;
-        if (!TextRuns::fillsWithText(bytes, s, end, bigEndian))
+    // Every start after the damage is tried once, in one pass that knows
+    // from each start whether the runs from there fill the rest with text
+    // and how many characters they hold: nothing is walked twice.
+    const TextRuns::TextTails tails(bytes, out.damagedFrom + 1, end, bigEndian);
+    for (qint64 s = out.damagedFrom + 1; s + 2 <= end; ++s) {
+        const qint64 held = tails.characters(s);
+        if (held < 0 || (characters >= 0 && out.before.size() + held > characters))
             continue;
-        QString after;
-        TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, after);
-        if (characters >= 0 && out.before.size() + after.size() > characters)
-            continue;
-        out.after = after;
+        TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, out.after);
         out.damagedTo = s;
         break;
     }

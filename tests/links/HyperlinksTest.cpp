@@ -664,14 +664,35 @@ TEST_P(HyperlinkChainTest, ADestinationIsTheRecordTheDocumentsTableNamesByItsKey
     b.record(0x119, 0x50F, viewSetting(1) + linkedDocument(0x101));
     chapterLink(0x11A, 863, "chapter6"); // its key names a bookmark of the bookmark panel
     b.record(0x11F, 0x1354C, viewSetting(1) + linkedDocument(0x101));
-    b.record(1, 0xE01, linkTable({{858, 0x100}, {859, 0x105}, {860, 0x10A}, {862, 0x119}, {863, 0x11F}}));
+    chapterLink(0x120, 864, "chapter7"); // its key names a bookmark's place in a story's text
+    b.record(0x125, 0x1353C, viewSetting(1) + linkedDocument(0x101));
+    b.record(0x126, ClassPageDestination, viewSetting(3)); // a page destination's view, in turn
+    b.record(1, 0xE01,
+             linkTable({{858, 0x100}, {859, 0x105}, {860, 0x10A}, {862, 0x119}, {863, 0x11F}, {864, 0x125}}));
     open();
     check({{"the first chapter", 0x103, "/Books/chapter1.indd", 0x100},
            {"the second, whose record after is the third's", 0x108, "/Books/chapter2.indd", 0x105},
            {"the last, with no record after it", 0x10D, "/Books/chapter3.indd", 0x10A},
            {"a key the table does not pair", 0x112, "", 0},
            {"a key paired with a page", 0x117, "", 0},
-           {"a key paired with a bookmark", 0x11D, "", 0}});
+           {"a key paired with a bookmark", 0x11D, "", 0},
+           {"a key paired with a bookmark in a story's text", 0x123, "", 0}});
+
+    // The view settings of the page destinations, taken in turn, count for a
+    // link whose keyed destination gave none of its own; one that did keeps
+    // its own, and the one in turn is used up all the same.
+    for (const auto &c : {std::make_pair(quint32(0x103), kFitWindow), std::make_pair(quint32(0x112), kFitHeight)}) {
+        SCOPED_TRACE(c.first);
+        reader().hyperlinkRecordIds = {0x126};
+        FixedCunt = 0;
+        NextId = 0;
+        hyperlink h;
+        HyperlinkChain::read(reader(), c.first, h, HyperlinkChain::Reader::Text);
+        EXPECT_EQ(h.viewSetting, c.second);
+        EXPECT_EQ(FixedCunt, 1);
+    }
+    reader().hyperlinkRecordIds.clear();
+    FixedCunt = 0;
 
     // The writer makes the first, and names the one that leads nowhere.
     ReadRecords &r = reader();

@@ -831,6 +831,32 @@ TEST_F(RawRecoveryTest, ALongStoryComesBackWholeInItsChainsOrder)
     }
 }
 
+// A record of a chain whose block-info entry leads to a page the document
+// does not hold is not there, whatever its block still shows where it was:
+// no empty piece takes its place, and the story names the gap it leaves.
+TEST_F(RawRecoveryTest, ARecordWhoseEntryLeadsToNoPageIsAGapOfItsChain)
+{
+    using Shape = DocumentBuilder::Shape;
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey established a compreh", Shape::Slotted, true},
+            {0x50, "ensive plan for the whole coast ", Shape::Slotted, true},
+            {0x51, "and its waters.", Shape::Slotted, true},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        DocumentBuilder::putU32(doc, b.layout().pieces.value(0x50).first().infoEntry + 12, 0xFFFF);
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("The survey established a compreh\\rand its waters.")});
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("lacks 32 characters (record 80) after \"The survey established a "
+                                                  "compreh\", which could not be read")))
+            << notes.toStdString();
+    }
+}
+
 // A file cut short loses the trailer and the slot table of the page the cut
 // runs through, which were at the page's end: the story records whose bytes
 // lie before the cut on that page are found by their bytes, whatever the

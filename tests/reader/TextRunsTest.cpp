@@ -156,3 +156,62 @@ TEST(TextRuns, ADamagedRunTypeIsReadAsTheTypeThatFitsItsPart)
         }
     }
 }
+
+// What counts as text in a run: the units bytes written over make (a
+// control code, U+007F, a C1 code, half of a surrogate pair alone) do not;
+// letters, a pair whole and the controls a story keeps do.
+TEST(TextRuns, OnlyTheCharactersOfTextHoldText)
+{
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const Runs r{big};
+        const struct {
+            const char *what;
+            QByteArray run;
+            bool text;
+        } cases[] = {
+            {"letters", r.utf16({'a', 0x00E9, 0x4E2D}), true},
+            {"a surrogate pair whole", r.utf16({'a', 0xD83D, 0xDE00}), true},
+            {"a tab and a return", r.utf16({'a', 0x09, 0x0D}), true},
+            {"U+007F", r.utf16({'a', 0x7F, 'b'}), false},
+            {"a C1 code", r.utf16({'a', 0x85}), false},
+            {"a lone low half", r.utf16({'a', 0xDE00, 'b'}), false},
+            {"a low half first", r.utf16({0xDE00, 0xD83D}), false},
+            {"a high half at the end", r.utf16({'a', 0xD83D}), false},
+            {"8-bit letters", r.latin1("text"), true},
+            {"8-bit U+007F", r.latin1("te\x7Fxt"), false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(TextRuns::runHoldsText(c.run, 0, c.run.size(), big), c.text);
+        }
+    }
+}
+
+// The starts from which runs fill the rest with text, found in one pass,
+// are the starts fillsWithText takes, one by one, with the characters the
+// runs decode to: over runs of every kind and bytes written over them.
+TEST(TextRuns, TheTextTailsOfOnePassAreThoseOfEveryStart)
+{
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const Runs r{big};
+        const QByteArray data = r.latin1("before") + QByteArray("\x01\x85\x40\x02", 4) + r.utf16({'x', 0x7F})
+            + r.latin1("ab") + r.utf16({'c', 0xD83D, 0xDE00}) + QByteArray("\x05\x40", 2) + r.latin1("tail!")
+            + r.header(3, 0x41) + QByteArray(259, 'z') + r.latin1("end");
+        const TextRuns::TextTails tails(data, 0, data.size(), big);
+        int filling = 0;
+        for (qint64 s = 0; s < data.size(); ++s) {
+            SCOPED_TRACE(s);
+            const bool fills = TextRuns::fillsWithText(data, s, data.size(), big);
+            EXPECT_EQ(tails.fillsWithText(s), fills);
+            QString decoded;
+            TextRuns::decode(data, s, quint32(data.size() - s), big, TextRuns::Units::Story, decoded);
+            EXPECT_EQ(tails.characters(s), fills ? decoded.size() : -1);
+            filling += fills ? 1 : 0;
+        }
+        EXPECT_GE(filling, 3);
+        EXPECT_EQ(tails.characters(-1), -1);
+        EXPECT_EQ(tails.characters(data.size()), -1);
+    }
+}

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -47,6 +48,8 @@ protected:
         int kept;         // characters of the middle record that come back
         const char *note; // the note that names the gap
         int tail = 0;     // and characters of its end that come back after the gap
+        // Records the document holds besides the story's.
+        std::function<void(DocumentBuilder &)> add = nullptr;
     };
 
     QByteArray first = words('a', 1200);
@@ -79,6 +82,8 @@ protected:
         b.record(Anchors, 0xCA13,
                  story(anchoredObjects({lengthEntry(lights + 10), objectEntry(0x1353C, 0x7700), lengthEntry(total - lights - 10)})));
         b.record(Runs, 0x235, story(characterRuns({{lights, 0}, {6, 0}, {total - lights - 6, 0}})));
+        if (c.add)
+            c.add(b);
         damage = [&](QByteArray &doc) {
             if (c.change)
                 c.change(doc, b);
@@ -118,6 +123,14 @@ void zeroPage(QByteArray &doc, int page)
 void heldWord(QByteArray &doc, const DocumentBuilder &b, const DocumentBuilder::Piece &last, quint32 characters)
 {
     doc.replace(int(DocumentBuilder::pageStart(last.page) + last.blockOffset + last.length - 12), 4, b.u32(characters));
+}
+
+// The characters the list of the story's text records gives record `id`.
+void listedWord(QByteArray &doc, const DocumentBuilder &b, quint32 id, quint32 was, quint32 characters)
+{
+    const int at = doc.indexOf(b.u32(was) + b.u32(id));
+    ASSERT_GE(at, 0);
+    doc.replace(at, 4, b.u32(characters));
 }
 
 } // namespace
@@ -213,6 +226,17 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
              DocumentBuilder::putU32(doc, piece(b, 70, 0).infoEntry + 12, 0xFFFF);
          },
          600, nullptr},
+        // A second block that no entry claims ends with the same words: which
+        // of the two is the record's is not known, and neither is taken.
+        {"the middle one's entry naming a page that is gone, and another block that ends as it does",
+         {90, 70, 50}, Shape::Slotted, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             DocumentBuilder::putU32(doc, piece(b, 70, 0).infoEntry + 12, 0xFFFF);
+             DocumentBuilder::putU32(doc, piece(b, 99, 0).infoEntry + 12, 0xFFFF);
+         },
+         0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
+            "70, text record 2 of 3, lies", 0,
+         [](DocumentBuilder &b) { b.record(99, 0x9999, DocumentBuilder::filler(40, 'q') + b.u32(600) + b.u32(90) + b.u32(50)); }},
         {"record ids that descend, the middle one on a page that is gone",
          {90, 70, 50}, Shape::Slotted, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
@@ -272,6 +296,35 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
     }
+}
+
+// A record whose first piece's page is gone, and whose word and list both
+// say it held more than its pieces (a whole page and a slotted rest) hold:
+// what is lost is counted as the pieces' bytes allow (less what came back),
+// not as far as the document's size would.
+TEST_P(LongStory, ALostCountNoOtherWordBoundsIsBoundedByTheRecordsPieces)
+{
+    TempRoot root;
+    startStandIn();
+    const Damage c{"a whole page zeroed and a count no record holds in its word and in the list",
+                   {41, 42, 43}, Shape::WholePageAndRest, true,
+                   [](QByteArray &doc, const DocumentBuilder &b) {
+                       const DocumentBuilder::Piece page = b.layout().pieces.value(42).at(0);
+                       zeroPage(doc, page.page);
+                       heldWord(doc, b, b.layout().pieces.value(42).at(1), 100000);
+                       listedWord(doc, b, 42, 4200, 100000);
+                   },
+                   0, nullptr};
+    readLongStory(c);
+    ScriptBridge::setRecorder(nullptr);
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.first().startsWith(QLatin1String(
+        "3974 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words")))
+        << notes.first().toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
 }
 
 // The story's anchored objects in a chain of three records (listed by record
@@ -433,4 +486,92 @@ TEST_P(LongStory, AGapNoteNamesThePageOfTheRebuiltDocumentInItsOrder)
     reader().anchoredObjects.clear();
     reader().ResetStoryRunState();
     TotalAfterLen = 0;
+}
+
+// Stories whose lists say a record the document does not hold held 2^32 - 1
+// characters: each such record may claim no more than the document has room
+// for once the others' claims are counted, so that together they claim no
+// more than the document holds bytes; a record whose list says more than is
+// left is named with its count not known. Each is named once.
+TEST_P(LongStory, LostRecordsTogetherClaimNoMoreThanTheDocumentHolds)
+{
+    constexpr int Stories = 4;
+    const auto base = [](int i) { return quint32(200 + 10 * i); };
+    for (int i = 0; i < Stories; ++i)
+        b.longStoryText(base(i), base(i) + 1,
+                        {{base(i) + 2, words('a', 300)}, {base(i) + 3, words('b', 50), Shape::Slotted, false}});
+    damage = [&](QByteArray &doc) {
+        for (int i = 0; i < Stories; ++i)
+            listedWord(doc, b, base(i) + 3, 50, 0xFFFFFFFFu);
+    };
+    open();
+    damage = nullptr;
+    const qint64 size = FileSize;
+    ASSERT_GT(size, 0);
+    for (int i = 0; i < Stories; ++i) {
+        readRecord(base(i) + 2);
+        reader().ResetStoryRunState();
+    }
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), Stories) << notes.join(QLatin1Char('\n')).toStdString();
+    qint64 claimed = 0;
+    int unknown = 0;
+    const QRegularExpression count(QStringLiteral("^The last (\\d+) characters of the story"));
+    for (int i = 0; i < Stories; ++i) {
+        const QStringList named = notes.filter(QStringLiteral("record %1, text record 2 of 2, could not be found in "
+                                                              "the document.")
+                                                   .arg(base(i) + 3));
+        ASSERT_EQ(named.size(), 1) << i;
+        const QRegularExpressionMatch m = count.match(named.first());
+        if (m.hasMatch())
+            claimed += m.captured(1).toLongLong();
+        else
+            unknown += named.first().contains(QLatin1String("(how many is not known)")) ? 1 : 0;
+    }
+    EXPECT_GT(claimed, 0);
+    EXPECT_LE(claimed, size);
+    EXPECT_GE(unknown, 1);
+}
+
+// A story's list names 300 records the document does not hold between two
+// it holds: the walk names each as a gap as long as the document could hold
+// that many records, then the rest of those that follow in one, and goes on
+// to the record after them, whose text comes back.
+TEST_P(LongStory, ARecordListOfRecordsThatAreNotThereCostsOneGapPastWhatTheDocumentHolds)
+{
+    constexpr int Missing = 300;
+    QList<DocumentBuilder::TextRecord> records{{41, words('a', 1200)}};
+    for (int i = 0; i < Missing; ++i)
+        records.append({quint32(1000 + i), words('b', 10), Shape::Slotted, false});
+    records.append({43, last});
+    b.longStoryText(List, StoryObject, records);
+    open();
+    readRecord(41);
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_GE(notes.size(), 2);
+    ASSERT_LT(notes.size(), Missing / 2) << "one note per record";
+    // Every record is named once, in the note of its own or in the last.
+    qint64 lost = 0;
+    const QRegularExpression counted(QStringLiteral("^(\\d+) characters of the story"));
+    for (const QString &note : notes) {
+        const QRegularExpressionMatch m = counted.match(note);
+        ASSERT_TRUE(m.hasMatch()) << note.toStdString();
+        lost += m.captured(1).toLongLong();
+        EXPECT_TRUE(note.endsWith(QLatin1String(" The rest of the story came back."))) << note.toStdString();
+    }
+    EXPECT_EQ(lost, 10 * Missing);
+    const int single = notes.size() - 1;
+    EXPECT_TRUE(notes.last().contains(QStringLiteral("could not be read: record %1, text record %2 of %3, and the %4 "
+                                                     "records its list names after it could not be found in the "
+                                                     "document.")
+                                          .arg(1000 + single)
+                                          .arg(single + 2)
+                                          .arg(Missing + 2)
+                                          .arg(Missing - single - 1)))
+        << notes.last().toStdString();
+    for (int i = 0; i < Missing; ++i)
+        EXPECT_TRUE(reader().storiesNamedLost.contains(quint32(1000 + i))) << i;
+    EXPECT_TRUE(reader().storiesWritten.contains(43));
+    EXPECT_TRUE(contentsLine().contains(QString::fromLatin1(first + last))) << contentsLine().left(200).toStdString();
+    reader().ResetStoryRunState();
 }

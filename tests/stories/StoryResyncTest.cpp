@@ -84,3 +84,50 @@ TEST(StoryResync, FindsThePartsAfterALostStretchAndKeepsWhatThePartBeforeThemSho
         }
     }
 }
+
+// A part whose runs were written over in the middle: the runs that hold text
+// before the damage and the runs after it that fill the rest of the part with
+// text, no more characters together than the part says it holds (a start
+// that holds more is a stretch of the damage read as text); a part that
+// holds bytes no text is made of is never whole, whatever it decodes to.
+TEST(StoryResync, DamageInAPartEndsWhereTextFillsTheRestWithinThePartsCount)
+{
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const QByteArray before = runs("abc", big);
+        const QByteArray damage = runs("\x01", big);
+        const QByteArray xy = runs("xy", big), hello = runs("hello", big);
+        const QByteArray bytes = before + damage + xy + hello;
+        const qint64 damagedFrom = before.size();
+        const struct {
+            qint64 characters;
+            QString after;
+            qint64 damagedTo;
+        } cases[] = {
+            {10, "xyhello", damagedFrom + damage.size()},
+            {8, "hello", damagedFrom + damage.size() + xy.size()},
+            {-1, "xyhello", damagedFrom + damage.size()},
+            {4, QString(), bytes.size()},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.characters);
+            const StoryResync::DamagedRuns d = StoryResync::damagedRuns(bytes, 0, bytes.size(), big, c.characters);
+            EXPECT_EQ(d.before, QStringLiteral("abc"));
+            EXPECT_EQ(d.damagedFrom, damagedFrom);
+            EXPECT_EQ(d.after, c.after);
+            EXPECT_EQ(d.damagedTo, c.damagedTo);
+        }
+
+        // Whole parts: runs that decode to the count and hold text.
+        const QByteArray whole = part("whole", big);
+        EXPECT_TRUE(StoryResync::wholePartAt(whole, 0, whole.size(), big));
+        QByteArray control = part("who\x01" "e", big);
+        EXPECT_FALSE(StoryResync::wholePartAt(control, 0, control.size(), big));
+        const QByteArray c1 = part("wh\x85le", big);
+        EXPECT_FALSE(StoryResync::wholePartAt(c1, 0, c1.size(), big));
+        // ... nor found again after a stretch that was lost.
+        const QByteArray lost(40, '\0');
+        const QByteArray afterLost = lost + c1 + words(5, 0, big);
+        EXPECT_FALSE(StoryResync::textAfter(afterLost, lost.size(), afterLost.size(), big, 4).found);
+    }
+}
