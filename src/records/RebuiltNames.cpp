@@ -42,7 +42,7 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
     if (known != m_byRecord.constEnd()) {
         if (known->read == read)
             return known->name;
-        m_taken[(quint64(kind) << 32) | known->scope].remove(known->name); // its earlier name is free again
+        release((quint64(kind) << 32) | known->scope, known->name); // its earlier name is free again
     }
 
     QStringList why;
@@ -54,11 +54,16 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
         name = standIn;
         why << QStringLiteral("it has no name");
     }
-    QSet<QString> &taken = m_taken[(quint64(kind) << 32) | scope];
+    const quint64 set = (quint64(kind) << 32) | scope;
+    QSet<QString> &taken = m_taken[set];
     if (!name.isEmpty() && madeUnique(kind) && taken.contains(name)) {
-        int n = 2;
+        // The lowest free number from 2, found from where the last namesake
+        // stopped.
+        int &next = m_nextNumber[set][name];
+        int n = qMax(2, next);
         while (taken.contains(name + QLatin1Char(' ') + QString::number(n)))
             ++n;
+        next = n + 1;
         name += QLatin1Char(' ') + QString::number(n);
         why << QStringLiteral("another has its name");
     }
@@ -73,6 +78,24 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
                 .arg(recordId)
                 .arg(shownName(read), name, why.join(QStringLiteral(", ")))));
     return name;
+}
+
+void RebuiltNames::release(quint64 set, const QString &name)
+{
+    m_taken[set].remove(name);
+    // "<base> <n>" freed: its base's namesakes may take n again (a hint
+    // lowered too far only costs a longer look).
+    const int space = name.lastIndexOf(QLatin1Char(' '));
+    bool number = false;
+    const int n = space > 0 ? name.midRef(space + 1).toInt(&number) : 0;
+    if (!number || n < 2)
+        return;
+    const auto names = m_nextNumber.find(set);
+    if (names == m_nextNumber.end())
+        return;
+    const auto next = names->find(name.left(space));
+    if (next != names->end() && *next > n)
+        *next = n;
 }
 
 QString RebuiltNames::given(Kind kind, quint32 recordId) const

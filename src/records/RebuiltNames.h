@@ -59,4 +59,11 @@ private:
     };
     QHash<quint64, Given> m_byRecord;      // kind << 32 | record id -> name read and name given
     QHash<quint64, QSet<QString>> m_taken; // kind << 32 | scope -> names given
+    // kind << 32 | scope -> per name, the number its next namesake tries first:
+    // "<name> 2" up to "<name> <n - 1>" are all taken. Kept so that many
+    // records of one name are named in time that grows with their count, not
+    // its square.
+    QHash<quint64, QHash<QString, int>> m_nextNumber;
+    // Frees `name` in the names of `set`: a number it held is free again.
+    void release(quint64 set, const QString &name);
 };

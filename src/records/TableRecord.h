@@ -7,6 +7,17 @@
 #include <QString>
 #include <QtGlobal>
 
+// The most rows and columns an InDesign table has (its scripting reference's
+// ranges of headerRowCount, bodyRowCount, footerRowCount and columnCount).
+// A grid whose counts say more is damaged.
+namespace TableLimits {
+constexpr quint32 kMaxHeaderRows = 25;
+constexpr quint32 kMaxBodyRows = 10000;
+constexpr quint32 kMaxFooterRows = 25;
+constexpr quint32 kMaxRows = kMaxHeaderRows + kMaxBodyRows + kMaxFooterRows;
+constexpr quint32 kMaxColumns = 200;
+} // namespace TableLimits
+
 struct tableRowColumn {
     // One table or cell colour use; exactly one use flag is set per entry.
     struct color {
@@ -103,4 +114,12 @@ struct tableRowColumn {
     QList<StructTableCellInfo> rows;     // the row runs, in order
     QList<cellformat> cellFormats;       // per cell, what it does not share with every other cell
     quint32 totalRowCount = 0;           // rows of the grid record (header, body and footer)
+
+    // A grid whose counts are more than an InDesign table has: the counts
+    // above are bounded by TableLimits, and the table is rebuilt in the
+    // shape its cell texts fill (its merges are not read).
+    bool rowsBeyondLimits = false;    // its rows (or body, header or footer rows) were more
+    bool columnsBeyondLimits = false; // its columns were more
+    quint32 rowsRead = 0;             // the grid's row count as stored
+    quint32 columnsRead = 0;          // the grid's column count as stored
 };

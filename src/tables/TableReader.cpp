@@ -33,13 +33,12 @@ constexpr quint32 ColumnCodeWidth = 46605;
 // (rows and columns of a table).
 constexpr int kMaxCells = 10000 * 200;
 
-// The most rows and columns an InDesign table has: up to 25 header rows,
-// 10000 body rows and 25 footer rows, and 200 columns. A run of rows or
-// columns reaches no further: a grid whose counts say more is damaged, and
-// the formatting of rows no table can have would only lengthen its script
-// (by a line per row, billions of them for a count near 2^32).
-constexpr quint32 kMaxRows = 25 + 10000 + 25;
-constexpr quint32 kMaxColumns = 200;
+// A run of rows or columns reaches no further than a table has rows and
+// columns: a grid whose counts say more is damaged, and the formatting of
+// rows no table can have would only lengthen its script (by a line per row,
+// billions of them for a count near 2^32).
+using TableLimits::kMaxColumns;
+using TableLimits::kMaxRows;
 
 using Merge = tableRowColumn::mergecell;
 
@@ -78,15 +77,31 @@ bool laterColumnFirst(const Merge &a, const Merge &b)
 
 } // namespace
 
-// The grid record: counts and merged cells.
+// The grid record: counts and merged cells. Counts beyond what an InDesign
+// table has are bounded before anything is reckoned with them; such a grid
+// is damaged, and its merges (placed on a grid it does not have) are not
+// read: the table writer gives the table the shape its cell texts fill.
 static void readGrid(DocumentRebuild &r, ByteReader &in)
 {
+    using namespace TableLimits;
     tableRowColumn &t = tableinfo;
-    const quint32 total = in.readU32();
-    t.columnCount = in.readU32();
+    quint32 total = in.readU32();
+    quint32 columns = in.readU32();
     quint32 header = in.readU32();
     quint32 footer = in.readU32();
     t.mergeCount = in.readU32();
+    t.rowsRead = total;
+    t.columnsRead = columns;
+    t.rowsBeyondLimits = total > kMaxRows || header > kMaxHeaderRows || footer > kMaxFooterRows
+        || qint64(total) - header - footer > qint64(kMaxBodyRows);
+    t.columnsBeyondLimits = columns > kMaxColumns;
+    if (t.rowsBeyondLimits || t.columnsBeyondLimits) {
+        total = qMin(total, kMaxRows);
+        columns = qMin(columns, kMaxColumns);
+        header = footer = 0;
+        t.mergeCount = 0;
+    }
+    t.columnCount = columns;
     t.totalRowCount = total;
     // Header and footer rows come out of the total; a table keeps at least
     // one body row, as InDesign's tables do.

@@ -3,6 +3,7 @@
 #include "formatting/ColourScripts.h"
 #include "records/ColourAssignment.h"
 #include "records/RunState.h"
+#include "reader/RawRecoveryText.h"
 #include "script/ScriptWriting.h"
 
 using namespace ScriptWriting;
@@ -394,7 +395,18 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
         const QString contents = isImageCell(*text) ? QString() : *text;
         Script line;
         line << "cell.contents=\"" << str(contents) << "\";\n";
-        s << guarded(raw(line.text()), Catch::E);
+        if (contents.isEmpty()) {
+            s << guarded(raw(line.text()), Catch::E);
+        } else {
+            // A text the cell refuses is lost: the script still gives the
+            // cell what else it can, then fails naming the text, so that the
+            // run counts the step as refused and its log names the text.
+            const QString words = RawRecoveryText::firstWords(contents.simplified());
+            Script lost;
+            lost << "var lostText=\"The text \\\"" << str(words) << "\\\" of cell " << dec(index) << " of table "
+                 << str(target.name) << " was not written: \"+e.message;\n";
+            s << "try{\n" << raw(line.text()) << "}\ncatch(e)\n{\n" << raw(lost.text()) << "}\n";
+        }
         s.endGroup();
     }
     if (!imagePath.isEmpty()) {
@@ -416,6 +428,10 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
         s.endGroup();
     }
     cellLines(s, QStringLiteral("cell"), format, format.colours);
+    if (text && !isImageCell(*text) && !text->isEmpty()) {
+        s << "if(lostText)\nthrow new Error(lostText);\n";
+        s.endGroup();
+    }
     return s.text();
 }
 

@@ -86,14 +86,60 @@ QSet<int> cellsAnchoring(const DocumentRebuild::AnchoredWalkState &walk, quint32
 
 // The cells a table has once its merges are made: each merged area is one
 // cell. The document keeps one cell text per such cell, in InDesign's order
-// of the cells (row by row, a merged area where its first cell is).
+// of the cells (row by row, a merged area where its first cell is). The
+// counts are bounded by what a table has (the reader bounds them; a record
+// made elsewhere is bounded here), so the product is reckoned in range.
 qint64 cellsAfterMerges(const tableRowColumn &t)
 {
-    qint64 count = qint64(t.totalRowCount) * t.columnCount;
+    const qint64 rows = qMin(t.totalRowCount, TableLimits::kMaxRows);
+    const qint64 columns = qMin(t.columnCount, TableLimits::kMaxColumns);
+    qint64 count = rows * columns;
     for (const QList<tableRowColumn::mergecell> *list : {&t.rowMergeCells, &t.columnMergeCells})
         for (const tableRowColumn::mergecell &m : *list)
-            count -= qMax<qint64>(0, qint64(m.rowSpan) * m.columnSpan - 1);
+            count -= qMax<qint64>(0, qMin<qint64>(m.rowSpan, rows) * qMin<qint64>(m.columnSpan, columns) - 1);
     return qMax<qint64>(0, count);
+}
+
+// Keeps the runs of rows or columns within `count`.
+template <typename Run>
+void keepRuns(QList<Run> &runs, qint64 count)
+{
+    QList<Run> kept;
+    for (Run r : runs) {
+        if (count <= 0)
+            break;
+        r.repeatCount = quint32(qMin<qint64>(r.repeatCount, count));
+        count -= r.repeatCount;
+        kept.append(r);
+    }
+    runs = kept;
+}
+
+// A grid whose counts are more than a table has: the table is made in the
+// shape its `texts` cell texts fill, a count that was within the limits
+// kept (the other reckoned from it), one column when both were beyond them.
+// Its header and footer rows and merges go with the damaged counts.
+void fitToCellTexts(tableRowColumn &t, qint64 texts)
+{
+    using namespace TableLimits;
+    texts = qMax<qint64>(1, texts);
+    qint64 rows = qMax<qint64>(1, t.totalRowCount);
+    qint64 columns = qMax<qint64>(1, t.columnCount);
+    if (t.columnsBeyondLimits && !t.rowsBeyondLimits) {
+        rows = qMin<qint64>(rows, kMaxBodyRows);
+        columns = qBound<qint64>(1, (texts + rows - 1) / rows, kMaxColumns);
+    } else {
+        if (t.columnsBeyondLimits)
+            columns = 1;
+        rows = qBound<qint64>(1, (texts + columns - 1) / columns, kMaxBodyRows);
+    }
+    t.headerRowCount = t.footerRowCount = 0;
+    t.totalRowCount = t.bodyRowCount = quint32(rows);
+    t.columnCount = quint32(columns);
+    t.rowMergeCells.clear();
+    t.columnMergeCells.clear();
+    keepRuns(t.rows, rows);
+    keepRuns(t.columns, columns);
 }
 
 } // namespace
@@ -190,6 +236,21 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
                                .arg(counted(tableinfo.totalRowCount, "row", "rows"),
                                     counted(tableinfo.columnCount, "column", "columns"), TextFrameName, lost)));
         return;
+    }
+
+    if (tableinfo.rowsBeyondLimits || tableinfo.columnsBeyondLimits) {
+        fitToCellTexts(tableinfo, object.cells.size());
+        repairNotes.add(RepairNote::changed("table").withRecord(tableinfo.tableId).withFrame(TextFrameName).withText(
+            QStringLiteral("Table %1 in frame %2 listed %3 and %4, more than an InDesign table has (%5 rows, "
+                           "%6 columns): it is rebuilt as %7 and %8, the cells its %9 fill, without header, "
+                           "footer or merged cells.")
+                .arg(name, TextFrameName, counted(tableinfo.rowsRead, "row", "rows"),
+                     counted(tableinfo.columnsRead, "column", "columns"))
+                .arg(TableLimits::kMaxRows)
+                .arg(TableLimits::kMaxColumns)
+                .arg(counted(tableinfo.totalRowCount, "row", "rows"),
+                     counted(tableinfo.columnCount, "column", "columns"),
+                     counted(object.cells.size(), "cell text", "cell texts"))));
     }
 
     // The table takes the place of the placeholder its anchor has in the

@@ -65,6 +65,16 @@ TEST(RebuiltNames, OneRuleForEveryKind)
         {K::Layer, 60, withNul("Back", ""), "Layer", "Back", true},
         {K::Layer, 60, "Back", "Layer", "Back", false},
         {K::Layer, 61, "Back", "Layer", "Back 2", true},
+        // Namesakes take the lowest free number: one a record read as such
+        // holds is passed over, one given up is taken again, and the ones
+        // after go on from where they stopped.
+        {K::Hyperlink, 70, "Mark", QString(), "Mark", false},
+        {K::Hyperlink, 71, "Mark 3", QString(), "Mark 3", false},
+        {K::Hyperlink, 72, "Mark", QString(), "Mark 2", true},
+        {K::Hyperlink, 73, "Mark", QString(), "Mark 4", true},
+        {K::Hyperlink, 72, "Elsewhere", QString(), "Elsewhere", false},
+        {K::Hyperlink, 74, "Mark", QString(), "Mark 2", true},
+        {K::Hyperlink, 75, "Mark", QString(), "Mark 5", true},
     };
     RebuiltNames names;
     for (const Ask &a : asks) {

@@ -121,15 +121,25 @@ TEST_P(TableReader, CountsAndRunLengthsAreBoundedByTheRecordAndTheGrid)
 // A grid that counts billions of rows and columns, and runs as long: the
 // runs reach no further than a table has rows (25 header, 10000 body, 25
 // footer) and columns (200), so the table's script holds a line per row it
-// can have, not one per row the grid claims.
+// can have, not one per row the grid claims. The counts themselves are
+// bounded so, before anything is reckoned with them, and the grid is marked
+// damaged, its merges (on a grid it does not have) left unread.
 TEST_P(TableReader, RunsReachNoFurtherThanATableHasRowsAndColumns)
 {
     b.record(100, ClassTable,
-             grid(0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0) + rows({{0xFFFFFFFFu, 12}, {7, 30}}) + columns({{0xFFFFFFFFu, 50}}));
+             grid(0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, {{0, 0, 2, 2}}) + rows({{0xFFFFFFFFu, 12}, {7, 30}})
+                 + columns({{0xFFFFFFFFu, 50}}));
     ReadRecords &r = open();
     r.ReadTableInfo(100);
     ASSERT_EQ(tables().size(), 1);
     const tableRowColumn &t = tables().first();
+    EXPECT_EQ(t.totalRowCount, 10050u);
+    EXPECT_EQ(t.columnCount, 200u);
+    EXPECT_EQ(t.headerRowCount + t.footerRowCount, 0u);
+    EXPECT_TRUE(t.rowsBeyondLimits);
+    EXPECT_TRUE(t.columnsBeyondLimits);
+    EXPECT_EQ(t.rowsRead, 0xFFFFFFFFu);
+    EXPECT_TRUE(t.rowMergeCells.isEmpty() && t.columnMergeCells.isEmpty());
     ASSERT_EQ(t.rows.size(), 2);
     EXPECT_EQ(t.rows[0].repeatCount, 10050u);
     EXPECT_EQ(t.rows[1].repeatCount, 0u);

@@ -7,6 +7,7 @@
 #include "stories/StoryTestFixture.h"
 
 #include "InDesignStandIn.h"
+#include "script/NoteWording.h"
 #include "script/ScriptBridge.h"
 #include "support/HyperlinkSummary.h"
 #include "support/TableSummary.h"
@@ -130,6 +131,56 @@ TEST_P(TableStory, ACellKeepsItsParagraphs)
               QJsonArray({QStringLiteral("one\rtwo\r\rfour"), QStringLiteral("last")}))
         << QJsonDocument(tables).toJson().toStdString();
     StandIn::resetAll();
+}
+
+// A grid whose counts are more than an InDesign table has (4,294,967,295 rows
+// and columns; 100,000 of each; one count beyond and the other kept; more
+// header rows than a table has) is rebuilt in the shape its four cell texts
+// fill, every text in its cell, no script refused, and the note says so.
+TEST_P(TableStory, AGridBeyondWhatATableHasTakesTheShapeItsCellTextsFill)
+{
+    const struct {
+        quint32 rows, columns, header;
+        int builtRows, builtColumns;
+    } cases[] = {
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 4, 1},
+        {100000, 100000, 0, 4, 1},
+        {2, 0xFFFFFFFFu, 0, 2, 2},
+        {0xFFFFFFFFu, 2, 0, 2, 2},
+        {30, 2, 26, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3 header rows").arg(c.rows).arg(c.columns).arg(c.header).toStdString());
+        b = DocumentBuilder(GetParam());
+        const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+        const QByteArray cells = QByteArray("one\rtwo\rthree\rfour\r");
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88)})
+                       + textLengths({{6, 40}, {4, 100}, {4, 100}, {6, 100}, {5, 100}})
+                       + storyText({part(quint32(main.size()), latin1(main)),
+                                    part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(c.rows, c.columns, c.header, {{0, 0, 2, 2}}));
+
+        const QJsonArray tables = tableList(rebuilt(40, true));
+        ASSERT_EQ(tables.size(), 1);
+        const QJsonObject t = tables.at(0).toObject();
+        EXPECT_EQ(t.value(QStringLiteral("rows")).toInt(), c.builtRows);
+        EXPECT_EQ(t.value(QStringLiteral("columns")).toInt(), c.builtColumns);
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(),
+                  QJsonArray({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}));
+        const QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().contains(QStringLiteral("listed %1 and %2, more than an InDesign table has "
+                                                          "(10050 rows, 200 columns): it is rebuilt as ")
+                                               .arg(counted(c.rows, "row", "rows"), counted(c.columns, "column", "columns"))))
+            << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().endsWith(QStringLiteral("the cells its 4 cell texts fill, without header, footer or "
+                                                          "merged cells.")))
+            << notes.first().toStdString();
+        StandIn::resetAll();
+        resetWorkingState();
+    }
 }
 
 // A 3 x 4 table with a header row, a merge within row 1 and a 2 x 2 merge:

@@ -307,3 +307,39 @@ TEST_F(TableWriter, TheStandInRebuildsTheTableAtItsAnchor)
     EXPECT_EQ(HeadlessRepair::summarizeDocument(model).value(QStringLiteral("tables")).toArray(), tables);
     StandIn::resetAll();
 }
+
+// A cell text the table refuses (a cell the table does not have) is not lost
+// in silence: its script still gives the cell what else it can, then fails
+// naming the text, so the run counts a refused step whose log line names the
+// cell texts of the table; a text the cell takes fails nothing.
+TEST_F(TableWriter, ACellTextTheTableRefusesFailsItsScriptNamingTheText)
+{
+    TempRoot root;
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+        "f.contents = 'ab';\n")));
+    const TableScripts::Frame frame{false, 0, 0, QStringLiteral("Spread0TxtFrame1")};
+    const TableScripts::Target target(QStringLiteral("Spread0TxtFrame10"));
+    ASSERT_TRUE(StandIn::runExtendScript(TableScripts::tableScript(frame, target, 1, table(5, 1, 1))));
+
+    tableRowColumn::cellformat own;
+    own.fillTint = QStringLiteral("40");
+    const QString kept = QStringLiteral("Kept words");
+    EXPECT_TRUE(StandIn::runExtendScript(TableScripts::cellScript(frame, target, 0, &kept, own)));
+    const QString text = QStringLiteral("Quarterly figures\rfor the north");
+    const QString refused = TableScripts::cellScript(frame, target, 3, &text, own);
+    QString error;
+    EXPECT_FALSE(StandIn::runExtendScript(refused, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The text \"Quarterly figures for the north\" of cell 3 of table "
+                                                "Spread0TxtFrame10 was not written: ")))
+        << error.toStdString();
+    EXPECT_EQ(ScriptBridge::refusalEffect(refused),
+              QStringLiteral("The cell texts of a table in frame Spread0TxtFrame1 could not be written"));
+
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({kept}));
+    StandIn::resetAll();
+}

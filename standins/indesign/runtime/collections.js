@@ -29,6 +29,9 @@ function insertInto(list, n, atFront) {
     else
         list.push(n);
     n.list = list;
+    // A list that keeps an index of its members (links.js) is told.
+    if (list.onInsert)
+        list.onInsert(n);
 }
 
 function removeNode(n) {

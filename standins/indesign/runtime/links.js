@@ -34,10 +34,62 @@ var LINK_KINDS = {
     HyperlinkTextDestination: 'Text Anchor', HyperlinkPageDestination: 'Page Destination',
     HyperlinkExternalPageDestination: 'External Page Destination', Bookmark: 'Bookmark'
 };
+
+// A link list's members by name, kept beside the list (made by one look at
+// it, then told of every member inserted and every name set), so that a
+// document of thousands of bookmarks or hyperlinks checks and finds a name
+// in constant time, not in a walk of all the others. An entry is believed
+// only while its member is still in the list, not removed, and still has
+// that name: one removed, moved or renamed since drops out when met.
+function nameIndex(list) {
+    if (!list.byName) {
+        list.byName = Object.create(null);
+        list.onInsert = function (x) { indexName(list, x); };
+        list.forEach(function (x) { indexName(list, x); });
+    }
+    return list.byName;
+}
+function indexName(list, x) {
+    var name = x.props.name;
+    if (name === undefined || name === null || !list.byName)
+        return;
+    var key = String(name);
+    var entries = list.byName[key] || (list.byName[key] = []);
+    if (entries.indexOf(x) < 0)
+        entries.push(x);
+}
+// The live members of list named `name`, in the list's order.
+function membersNamed(list, name) {
+    var index = nameIndex(list);
+    var key = String(name);
+    var entries = index[key];
+    if (!entries)
+        return [];
+    var live = entries.filter(function (x) { return x.list === list && !x.removed && nameOf(x) === name; });
+    if (live.length)
+        index[key] = live;
+    else
+        delete index[key];
+    if (live.length > 1)
+        live.sort(function (a, b) { return list.indexOf(a) - list.indexOf(b); });
+    return live;
+}
+// The lowest free number of the names "<base> <k>" in list, from 1.
+function nextFreeName(list, base) {
+    var k = 1;
+    while (membersNamed(list, base + ' ' + k).length)
+        ++k;
+    return base + ' ' + k;
+}
+
 Object.keys(LINK_KINDS).forEach(function (cls) {
     beh(cls, 'set', 'name', function (n, v) {
-        requireUnique(n.list || [], n, v, LINK_KINDS[cls].toLowerCase());
+        var list = n.list || [];
+        if (membersNamed(list, v).some(function (x) { return x !== n; }))
+            throw fail('The name "' + v + '" is already in use by another ' + LINK_KINDS[cls].toLowerCase() + '.',
+                       ERR.name);
         n.props.name = v;
+        indexName(list, n);
     });
     beh(cls + 's', 'call', 'add', function (c, args) {
         var check = ADD_CHECKS[cls];
@@ -45,14 +97,24 @@ Object.keys(LINK_KINDS).forEach(function (cls) {
             check(c, args);
         var made = nodeOf(c.addTo(args));
         if (!made.props.name) {
-            var k = 1;
-            while (made.list.some(function (x) { return x !== made && x.props.name === LINK_KINDS[cls] + ' ' + k; }))
-                ++k;
-            made.props.name = LINK_KINDS[cls] + ' ' + k;
+            made.props.name = nextFreeName(made.list, LINK_KINDS[cls]);
+            indexName(made.list, made);
         }
         return px(made);
     });
 });
+
+// itemByName on a list that keeps its names is looked up in the index.
+var itemByNameInList = COLLECTION_METHODS.itemByName;
+COLLECTION_METHODS.itemByName = function (c, a) {
+    if (typeof a[0] !== 'string' || c.fastAt)
+        return itemByNameInList(c, a);
+    var list = c.list();
+    if (!list || !list.byName)
+        return itemByNameInList(c, a);
+    var found = membersNamed(list, a[0]);
+    return found.length ? px(found[0]) : invalidRef(c.elem, a[0]);
+};
 
 // What InDesign refuses to make twice: a hyperlink from a source another
 // hyperlink uses, a page item source of an item that is one already, a
