@@ -140,11 +140,9 @@ void putWord(QByteArray &bytes, int at, quint32 v, ByteOrder order)
 
 bool LostStoryStructure::nearTag(quint32 stored, quint32 tag)
 {
-    quint32 d = stored ^ tag;
-    int bits = 0;
-    for (; d != 0; d &= d - 1)
-        ++bits;
-    return bits <= 2;
+    // One bit: two would take a zero word for the text's tag.
+    const quint32 d = stored ^ tag;
+    return d != 0 && (d & (d - 1)) == 0;
 }
 
 void LostStoryStructure::noteReadByItsClass(DocumentRebuild &r, quint32 id, quint32 stored, bool ofRecord)
@@ -169,7 +167,8 @@ bool LostStoryStructure::readByItsClass(DocumentRebuild &r, quint32 id)
     const quint32 tag = c.u32(0), size = c.u32(4), sub = c.u32(8);
     if (tag == TagStory && sub == TagStoryText)
         return false; // its tags are whole: what could not be read lies elsewhere
-    if (!nearTag(tag, TagStory) || !nearTag(sub, TagStoryText) || size < 10 || qint64(size) + 8 > c.size())
+    const bool tagsNear = (tag == TagStory || nearTag(tag, TagStory)) && (sub == TagStoryText || nearTag(sub, TagStoryText));
+    if (!tagsNear || size < 10 || qint64(size) + 8 > c.size())
         return false;
     QByteArray mended = c.bytes();
     putWord(mended, 0, TagStory, c.order());

@@ -16,13 +16,13 @@ bool readInItsPlace(DocumentRebuild &r, quint32 id);
 
 // Text record `id` (its class in the record table is a story's text) whose
 // block was reached but held no story: where its first tag or its text
-// sub-record's tag is a bit or two from the story's own and the size after it
+// sub-record's tag is a bit from the story's own and the size after it
 // fits the record, the record is read as what its class says it is, and a
 // note says so. True when its story was written.
 bool readByItsClass(DocumentRebuild &r, quint32 id);
 
-// Whether `stored` is `tag` with at most two of its bits changed: a damaged
-// tag where the record's class says which tag stands there.
+// Whether `stored` is `tag` with one of its bits changed: a damaged tag where
+// the record's class says which tag stands there.
 bool nearTag(quint32 stored, quint32 tag);
 
 // Says that text record `id`, whose record tag (`ofRecord`) or text tag was

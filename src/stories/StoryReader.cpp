@@ -679,8 +679,8 @@ Link StoryScan::scan(quint32 length, qint64 available)
         quint32 tag = p.u32(o);
         if (o == 0 && tag != TagStoryText && m_record != 0 && LostStoryStructure::nearTag(tag, TagStoryText)
             && r.RecordClass(m_record) == ClassStory) {
-            // A text record's payload begins with its text: a tag a bit or
-            // two from the text's there is the text's, damaged.
+            // A text record's payload begins with its text: a tag a bit
+            // from the text's there is the text's, damaged.
             LostStoryStructure::noteReadByItsClass(r, m_record, tag, false);
             tag = TagStoryText;
         }

@@ -936,8 +936,14 @@ TEST_P(LostPageRecords, ALongStoryWhoseFirstTextRecordIsLostComesBackFromTheRest
         if (c.shape == DocumentBuilder::Shape::WholePage)
             document.replace(int(DocumentBuilder::pageStart(lost.page)), DocumentBuilder::PageSize,
                              QByteArray(DocumentBuilder::PageSize, '\0'));
-        else
+        else {
+            // Its page is gone: its entry names no page, and its block is no
+            // longer where it stood (else it would be found by the words that
+            // close it).
             DocumentBuilder::putU32(document, lost.infoEntry + 12, 0xFFFF);
+            document.replace(int(DocumentBuilder::pageStart(lost.page) + lost.blockOffset), lost.length,
+                             QByteArray(lost.length, '\0'));
+        }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.indd"));
         QFile f(path);

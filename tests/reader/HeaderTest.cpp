@@ -217,7 +217,12 @@ TEST(Header, AnUnusableIndexCopyGivesWayToTheOtherWhenThatOneIsWhole)
         EXPECT_EQ(r.run.header.rootPage, 7);
         if (c.read == 0) {
             EXPECT_EQ(r.outcome(), "raw_recovery_proposed");
-            EXPECT_TRUE(r.repairNotes.isEmpty());
+            // The one note says why, and that Raw Recovery salvages the text.
+            EXPECT_EQ(r.repairNotes,
+                      QStringList{QStringLiteral("The document's index could not be read far enough to rebuild its "
+                                                 "pages: its root index page names no page-offset page that could be "
+                                                 "read. Raw Recovery salvages the text and images the document's pages "
+                                                 "still hold.")});
             continue;
         }
         EXPECT_EQ(r.outcome(), "indexed");

@@ -47,7 +47,7 @@ const char *kDocumentScript =
     "myTextFrame.name = \"Caption\";\n"
     "myTextFrame.geometricBounds = [\"72pt\", \"6p\", \"3in\", \"30p0\"];\n"
     "myTextFrame.fillColor = myColor;\n"
-    "myTextFrame.contents = \"Harbour lights\\nSecond line\";\n"
+    "myTextFrame.contents = \"Harbour lights\\rSecond line\";\n"
     "myTextFrame.parentStory.paragraphs.item(0).appliedParagraphStyle = myStyle;\n"
     "myTextFrame.parentStory.characters.itemByRange(0, 6).pointSize = 30;\n"
     "myDocument.save(File(\"/Applications/Inddtmp/Harbour.indd\"));\n"
