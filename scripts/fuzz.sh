@@ -12,6 +12,11 @@
 #   FUZZ_SECONDS       wall-clock bound of each document target (default 40)
 #   FUZZ_MAX_LEN       largest document input in bytes (default 65536)
 #   FUZZ_SEED_MAX      largest corpus document taken as a seed (default: the cap)
+#
+# FUZZ_RUNS=0 FUZZ_DISPATCHER_RUNS=0 runs the sanitizer build over the seeds
+# alone, each once (among them a table whose grid counts 4,294,967,295 rows
+# and columns): a quick check that no seed trips AddressSanitizer or
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -170,6 +170,26 @@ Refusal Tally::failedStep(int number) const
     return Refusal();
 }
 
+Tally since(const Tally &now, const Tally &before)
+{
+    Tally out;
+    out.steps = now.steps - before.steps;
+    out.refused = now.refused - before.refused;
+    out.notRun = now.notRun - before.notRun;
+    for (int number = before.failed(); number < now.failed(); ++number) {
+        Refusal r = now.failedStep(number);
+        if (r.message.isEmpty())
+            continue;
+        r.number = number - before.failed();
+        if (out.kept.size() < kKeptRefusals)
+            out.kept.append(r);
+        out.latest.append(r);
+        if (out.latest.size() > kLatestRefusals)
+            out.latest.removeFirst();
+    }
+    return out;
+}
+
 void count(const QString &script, bool refused, const QString &message)
 {
     QMutexLocker lock(&g_tallyLock);

@@ -125,6 +125,9 @@ constexpr int kLatestRefusals = 16;
 // resets it when a run starts). Safe from any thread.
 void resetTally();
 Tally tally();
+// The steps of `now` that came after `before` (a tally taken earlier in the
+// same run): their counts, and those of their failed steps still kept.
+Tally since(const Tally &now, const Tally &before);
 // Counts one script's outcome: what runScript does for each script that
 // reached InDesign.
 void count(const QString &script, bool refused, const QString &message);

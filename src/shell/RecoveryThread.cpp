@@ -389,7 +389,10 @@ void RecoveryThread::run()
                 // a refused one the target is closed all the same, so that the
                 // next run never finds it open.
                 const ScriptBridge::Tally beforePreview = ScriptBridge::tally();
-                if (!reader.CreateJSXFile(previewSaveAndCloseScript(targetName)))
+                // A save refused or stopped leaves the copy on disk an
+                // earlier one: its pages are no preview of this rebuild.
+                const bool previewSaved = reader.CreateJSXFile(previewSaveAndCloseScript(targetName));
+                if (!previewSaved)
                     reader.CreateJSXFile(closeWithoutSavingScript(targetName));
                 const ScriptBridge::Tally beforeExport = ScriptBridge::tally();
                 reader.CreateJSXFile(DocumentScripts::reopenedPreviewExportScript(TempFilePath, targetName));
@@ -397,7 +400,7 @@ void RecoveryThread::run()
                 // page images it left: they may be some of the pages only.
                 const ScriptBridge::Refusal refusedExport = firstRefusalSince(beforeExport);
                 const bool exportRefused = ScriptBridge::tally().failed() > beforeExport.failed();
-                previewMade = !exportRefused && !Platform::jpegFiles(strTempPath).isEmpty();
+                previewMade = previewSaved && !exportRefused && !Platform::jpegFiles(strTempPath).isEmpty();
                 if (previewMade)
                     bRecovered = true;
                 if (!reader.CreateJSXFile(previewFinalSaveScript(targetName)))
@@ -427,7 +430,20 @@ void RecoveryThread::run()
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (previewMade && !nothingSalvaged);
-            const bool lost = reader.repairNotes.reportsLoss() || rebuilt.failed() > 0;
+            bool lost = reader.repairNotes.reportsLoss() || rebuilt.failed() > 0;
+            // A step after the rebuild (the zoom, a save, the closes) that
+            // InDesign refused or stopped, in a run that succeeded all the
+            // same: named with InDesign's message (a stopped script's names
+            // the limit it ran past), and the run does not end on its
+            // success alone.
+            if (succeeded) {
+                const ScriptBridge::Tally closing = ScriptBridge::since(ScriptBridge::tally(), rebuilt);
+                for (const ScriptBridge::Refusal &r : closing.kept)
+                    log(LogKindPlain, QStringLiteral("A step after the rebuild failed: ")
+                                          + (r.effect.isEmpty() ? QString() : r.effect + QStringLiteral(": "))
+                                          + r.message);
+                lost = lost || closing.failed() > 0;
+            }
             if (!claimOutcome()) {
                 // Stopped while InDesign finished the document: the window
                 // has already left the run, so nothing is told but the stop.

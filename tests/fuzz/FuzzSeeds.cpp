@@ -9,6 +9,7 @@
 #include "support/DocumentBuilder.h"
 
 #include <QDir>
+#include <QPair>
 #include <QFile>
 #include <QString>
 #include <cstdio>
@@ -148,6 +149,34 @@ QByteArray lostPageCountDocument(DocumentBuilder &b, quint32 characters)
     return document;
 }
 
+// A story record holding a table anchored in its text ("ab", the table,
+// "cd") and the table's four cell texts; the table's grid counts 4,294,967,295
+// rows and columns, and merges a 2 x 2 area. The readers bound the counts
+// before anything is reckoned with them.
+void hugeTableDocument(DocumentBuilder &b)
+{
+    const QByteArray zeros4(4, '\0'), zeros6(6, '\0'), zeros8(8, '\0');
+    auto latin1 = [&](const QByteArray &text) { return b.u16(quint16(0x4000 | text.size())) + text; };
+    auto part = [&](const QByteArray &text) {
+        const QByteArray runs = latin1(text);
+        return b.u32(quint32(runs.size() + 4)) + b.u32(quint32(text.size())) + runs;
+    };
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    const QByteArray cells("one\rtwo\rthree\rfour\r");
+    const QByteArray anchored = b.u32(0x209) + zeros4 + b.u16(2) + b.u32(4) + b.u32(2) + b.u32(14) + zeros6
+        + b.u32(0xB651) + b.u32(88) + zeros8 + b.u32(0);
+    QByteArray lengths = b.u32(0x2A4) + zeros4 + b.u16(5);
+    for (const auto &e : QList<QPair<quint32, quint32>>{{6, 40}, {4, 100}, {4, 100}, {6, 100}, {5, 100}})
+        lengths += b.u32(16) + b.u32(e.first) + b.u32(e.second) + zeros8;
+    lengths += zeros8 + b.u32(0);
+    const QByteArray text = b.u32(0x202) + zeros4 + b.u16(2) + part(main) + part(cells) + zeros8 + b.u32(0);
+    b.record(40, 0xCA18, b.tagged(0x262, anchored + lengths + text));
+    b.record(88, 0x610, b.tagged(0x11613, b.u32(100)));
+    b.record(100, 0xB651,
+             b.tagged(46600, b.u32(0xFFFFFFFFu) + b.u32(0xFFFFFFFFu) + b.u32(0) + b.u32(0) + b.u32(1) + b.u32(0)
+                                 + b.u32(0) + b.u32(2) + b.u32(2)));
+}
+
 } // namespace
 
 static void write(const QString &dir, const QString &name, DocumentBuilder &b)
@@ -231,6 +260,10 @@ int main(int argc, char **argv)
         // no record holds.
         DocumentBuilder huge(order);
         writeBytes(dir, QStringLiteral("longstory-hugecount-%1.indd").arg(tag), lostPageCountDocument(huge, 0x7FFFFFFF));
+
+        DocumentBuilder table(order);
+        hugeTableDocument(table);
+        write(dir, QStringLiteral("hugetable-%1.indd").arg(tag), table);
 
         DocumentBuilder cycles(order);
         cyclesDocument(cycles);

@@ -9,6 +9,7 @@
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 #include "support/CorpusTest.h"
+#include "support/DocumentBuilder.h"
 #include "support/RepairRun.h"
 #include "support/TempRoot.h"
 #include "shell/ShellState.h"
@@ -42,6 +43,7 @@ protected:
     {
         ScriptBridge::setRecorder(nullptr);
         HideDOCThread::setPassRunner(nullptr);
+        StandIn::setScriptCpuLimitMs(StandIn::kDefaultScriptCpuLimitMs);
         StandIn::resetAll();
     }
 
@@ -61,6 +63,24 @@ protected:
 
     TempRoot root;
 };
+
+// A document whose index is gone and whose one story (a block of story
+// records, as raw recovery finds it) is a single word of `length` letters.
+QByteArray oneWordStory(DocumentBuilder::Order order, int length)
+{
+    DocumentBuilder b(order);
+    const QByteArray text(length, 'x');
+    QByteArray runs;
+    for (int at = 0; at < text.size(); at += 255) {
+        const QByteArray piece = text.mid(at, 255);
+        runs += b.u16(quint16(0x4000 | piece.size())); // the run's count and its type, 8-bit text
+        runs += piece;
+    }
+    const QByteArray part = b.u32(quint32(runs.size() + 4)) + b.u32(quint32(text.size())) + runs;
+    const QByteArray record = b.u32(0x202) + b.u32(0) + b.u16(1) + part;
+    b.record(0x20, 0xCA18, b.u32(0x262) + b.u32(quint32(record.size())) + record);
+    return b.build();
+}
 
 int indexOf(const QStringList &log, const QString &prefix)
 {
@@ -339,4 +359,58 @@ TEST(RunReportReasons, AFileThatMayNotBeReadSaysPermissionDenied)
     }).join();
     EXPECT_EQ(reason, QStringLiteral("Permission denied: the file at the selected path may not be read."));
     QFile::setPermissions(doc, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A script the stand-in stops at its CPU-time limit (lowered here, and the
+// script made endless, so that no machine finishes it however fast) is a
+// failed step named with the limit, wherever the run meets it: the page of
+// the salvaged story, the zoom, the save before the preview's export, the
+// save after it. The run never ends on its success alone, and a preview
+// exported from a copy the stopped save did not write is no preview.
+TEST_F(RunReport, AStoppedScriptIsAFailedStepNamedWithItsLimit)
+{
+    StandIn::setScriptCpuLimitMs(300);
+    const QString limit = QStringLiteral("The script ran past 0.3 seconds of CPU time and was stopped.");
+    const struct {
+        const char *name;
+        const char *marker; // the script stopped: the first that holds it, or the second
+        bool second;
+    } cases[] = {
+        {"the salvaged story's page", "myTextFrame.contents = \"", false},
+        {"the zoom", "zoomPercentage=100", false},
+        {"the save before the export", "myDocument.save();\nmyDocument.close()", false},
+        {"the save after the export", "myDocument.save();\nmyDocument.close()", true},
+    };
+    for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("word.indd"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(oneWordStory(order, 2000));
+        f.close();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            StandIn::resetAll();
+            int seen = 0;
+            const RepairRun::Outcome o = run(RepairRun::Mode::Raw, path, QString(), [&](const QString &script) {
+                if (!script.contains(QLatin1String(c.marker)) || seen++ != (c.second ? 1 : 0))
+                    return script;
+                return script + QStringLiteral("\nwhile (true) {}\n");
+            });
+            const QStringList log = o.logTexts();
+            const std::string all = log.join('\n').toStdString();
+            EXPECT_GE(seen, c.second ? 2 : 1) << all;
+            bool named = false;
+            for (const QString &line : log)
+                named = named || line.contains(limit);
+            EXPECT_TRUE(named) << all;
+            const int success = log.indexOf(QStringLiteral("Status: Preview generated successfully."));
+            if (success >= 0) {
+                EXPECT_EQ(log.value(success + 1), LossLine) << all;
+                EXPECT_EQ(o.result(), QStringLiteral("FilePreview"));
+            } else {
+                EXPECT_GE(log.indexOf(QStringLiteral("Status: No preview could be generated.")), 0) << all;
+            }
+        }
+    }
 }
