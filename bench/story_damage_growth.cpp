@@ -5,8 +5,6 @@
 // BM_LostRecordClaims: N stories, each list saying its second record (one the
 // document does not hold) held 2^32 - 1 characters; every story's lost record
 // keeps its characters' places as far as the document has room left.
-// BM_MissingRecordList: one story whose list names N records the document
-// does not hold between two it holds.
 // BM_DamagedPartResync: one text part of a run that holds a C1 code, then N
 // letters, then a byte 0x01 (no start after the damage fills the part with
 // text); the part's text is looked for after the damage from every start.
@@ -90,20 +88,6 @@ void BM_LostRecordClaims(benchmark::State &state)
     });
 }
 BENCHMARK(BM_LostRecordClaims)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_MissingRecordList(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    DocumentBuilder b(DocumentBuilder::Order::Little);
-    QList<DocumentBuilder::TextRecord> records{{0x20, words(0, 600)}};
-    for (int i = 0; i < n; ++i)
-        records.append({quint32(0x1000 + i), words(i, 20), DocumentBuilder::Shape::Slotted, false});
-    records.append({0x21, words(1, 600)});
-    b.longStoryText(0x10, 0x11, records);
-    readStories(state, b, {0x20}, nullptr);
-}
-BENCHMARK(BM_MissingRecordList)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DamagedPartResync(benchmark::State &state)
