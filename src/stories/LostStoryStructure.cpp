@@ -212,9 +212,10 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                                missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                                formatting ? QStringLiteral(" (its text keeps the default formatting)") : QString());
         }
-        note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story was rebuilt "
+        note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story is rebuilt "
                               "into the frame from the lists that name it (%3)%4; what the story object itself held "
-                              "(the story's own settings) is lost.")
+                              "(the story's own settings) is lost. Text those lists could not bring back is named with "
+                              "the stories no rebuilt frame holds.")
                    .arg(id)
                    .arg(r.spreadInNotes(), counted(lists.size(), "record", "records") + QStringLiteral(" ")
                                              + recordIdList(lists),
@@ -228,8 +229,9 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
             return false;
         hand.ids << qint32(start);
         note = QStringLiteral("The list of a story's text records (record %1) of a frame on %2 could not be read: the "
-                              "story was rebuilt into the frame from the %3 that name that list, in the order %4 "
-                              "name each other%5.")
+                              "story is rebuilt into the frame from the %3 that name that list, in the order %4 "
+                              "name each other%5. Text those records could not bring back is named with the stories no "
+                              "rebuilt frame holds.")
                    .arg(id)
                    .arg(r.spreadInNotes(), counted(records.size(), "text record", "text records"),
                         records.size() == 1 ? QStringLiteral("its words") : QStringLiteral("their words"),

@@ -35,19 +35,19 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
     } cases[] = {
         {"nothing lost", 0, nullptr},
         {"the story object", StoryObject,
-         "The story object (record 1279) of a frame on spread 0 could not be read: its story was rebuilt into the "
+         "The story object (record 1279) of a frame on spread 0 could not be read: its story is rebuilt into the "
          "frame from the lists that name it (1 record 1280); no list of the document names it for its paragraph "
          "formatting, its character formatting, its anchored objects, the lengths of its objects' texts, which are "
          "lost (its text keeps the default formatting); what the story object itself held (the story's own settings) "
-         "is lost."},
+         "is lost. Text those lists could not bring back is named with the stories no rebuilt frame holds."},
         {"the list of its text records", TextList,
-         "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story was "
+         "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story is "
          "rebuilt into the frame from the 3 text records that name that list, in the order their words name each "
-         "other."},
+         "other. Text those records could not bring back is named with the stories no rebuilt frame holds."},
         {"the list and the first text record", TextList,
-         "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story was "
+         "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story is "
          "rebuilt into the frame from the 2 text records that name that list, in the order their words name each "
-         "other.",
+         "other. Text those records could not bring back is named with the stories no rebuilt frame holds.",
          0x501},
     };
     for (const auto &c : cases) {
