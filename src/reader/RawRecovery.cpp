@@ -214,6 +214,17 @@ quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qin
     return page ? RawPageScan::place(page->pageNumber, info.slot) : 0;
 }
 
+// Whether a record has pieces and every one of them leads to a page.
+bool allPlaced(const QVector<BlockInfo> &pieces, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
+{
+    if (pieces.isEmpty())
+        return false;
+    for (const BlockInfo &info : pieces)
+        if (placeOf(info, dataPages, pagesInFile) == 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -852,10 +863,7 @@ void DocumentReader::RawRecovery()
             continue;
         chainLists.insert(list, {});
         TakeRecordPiecesOnce(list);
-        bool reachable = !recordPieces.isEmpty();
-        for (const BlockInfo &info : qAsConst(recordPieces))
-            reachable = reachable && placeOf(info, dataPages, pagesInFile) != 0;
-        if (!reachable) {
+        if (!allPlaced(recordPieces, dataPages, pagesInFile)) {
             recordPieces.clear();
             continue;
         }
@@ -1206,10 +1214,7 @@ void DocumentReader::RawRecovery()
             if (it.value() != ClassTextList || chainLists.contains(it.key()))
                 continue;
             TakeRecordPiecesOnce(it.key());
-            bool reachable = !recordPieces.isEmpty();
-            for (const BlockInfo &info : qAsConst(recordPieces))
-                reachable = reachable && placeOf(info, dataPages, pagesInFile) != 0;
-            if (!reachable) {
+            if (!allPlaced(recordPieces, dataPages, pagesInFile)) {
                 recordPieces.clear();
                 continue;
             }
