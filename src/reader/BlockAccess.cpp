@@ -438,7 +438,10 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         blockinfo.length = blockLength;
         const qint64 content = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
         if (slotId == blockinfo.slot) {
-            size += copyJoined(device, base + offset + 4, content, joined);
+            // A whole block is the record's stored length and the slot's
+            // padding after it: the padding is no part of the record (two
+            // copies of one image differ there).
+            size += copyJoined(device, base + offset + 4, qMin<qint64>(content, length), joined);
             continue;
         }
         OneByteValue = readU8At(device, base + offset + 3);
