@@ -398,6 +398,35 @@ void DocumentReader::RawRecovery()
         if (const quint64 place = placeOf(info, dataPages, pagesInFile))
             listed.insert(place);
     }
+    // What the records that are there hold of the file: the characters the
+    // lists say records that could not be read held lay in the rest of it,
+    // one character a byte at the least, so together they claim no more. A
+    // whole page that is no data page any more (zeroed, overwritten) holds
+    // none of its record's bytes.
+    qint64 lossLeft = fileSize;
+    {
+        QSet<quint64> counted;
+        for (const BlockInfo &info : qAsConst(blockInfoTable)) {
+            if (olderOnly.contains(info.recordId))
+                continue;
+            const quint64 place = placeOf(info, dataPages, pagesInFile);
+            const bool wholePage =
+                info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength;
+            if (place == 0 || counted.contains(place) || (wholePage && !dataKindPages.contains(qint64(info.pageKey))))
+                continue;
+            counted.insert(place);
+            lossLeft -= info.length;
+        }
+        lossLeft = qMax<qint64>(0, lossLeft);
+    }
+    // A count of characters lost the file still has room for, taken from
+    // that room; -1 for one it has no room for, which cannot be believed.
+    auto believed = [&lossLeft](qint64 characters) -> qint64 {
+        if (characters < 0 || characters > lossLeft)
+            return -1;
+        lossLeft -= characters;
+        return characters;
+    };
     // Where the last save's record table is whole and the file is not cut
     // short, a record that only an older copy of the block table lists and
     // no record table names is one the document has deleted since: no page
@@ -540,6 +569,10 @@ void DocumentReader::RawRecovery()
         return RawRecoveryText::continuedText(content, bBigEndian);
     };
 
+    // Text records the last save's record table names whose every block
+    // lies on pages that are missing or damaged: nothing of them is read,
+    // and each is named at the end, unless a story's gap names it.
+    QList<quint32> unread;
     // Stories the tables name; those only an older table lists come after
     // what the pages themselves show (below), unless they are the same.
     auto takeNamedStory = [&](int id, bool current) {
@@ -552,6 +585,8 @@ void DocumentReader::RawRecovery()
             there = there || placeOf(info, dataPages, pagesInFile) != 0;
         if (!there) {
             recordPieces.clear();
+            if (current && (currentClass.isEmpty() || currentClass.value(quint32(id)) == StoryRecordClass))
+                unread << quint32(id);
             return;
         }
         const QByteArray content = JoinedRecordBytes();
@@ -917,6 +952,7 @@ void DocumentReader::RawRecovery()
     };
     std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories, headlessNames;
+    QSet<quint32> gapNamed; // the records the gap notes of the stories salvaged name
     // The scripts the document writes in: those of the letters of every
     // piece whose letters do not scatter over scripts as bytes do.
     QHash<int, int> documentScripts;
@@ -1024,7 +1060,35 @@ void DocumentReader::RawRecovery()
                                    "the last held it.")
                         .arg(first)));
         }
-        for (const RawRecoveryChains::Gap &g : story.gaps) {
+        for (RawRecoveryChains::Gap g : story.gaps) {
+            for (const quint32 id : qAsConst(g.records))
+                gapNamed.insert(id);
+            if (!g.placeUnknown && g.allKnown && g.characters >= 0) {
+                // A record beside the gap read only in part lacks the rest of
+                // its characters at the same place: its end before the gap,
+                // the start of one whose start is lost after it.
+                auto rest = [&](int k, bool startLost) {
+                    if (k < 0 || k >= story.pieces.size())
+                        return;
+                    const int i = story.pieces.at(k);
+                    const StoryPiece &piece = storyPieces.at(i);
+                    if (!readShort(piece) || piece.headless != startLost)
+                        return;
+                    qint64 held = chainPieces.at(i).chained ? qint64(chainPieces.at(i).words.characters) : -1;
+                    if (held < 0 && placeInAList.contains(piece.id)) {
+                        const QPair<quint32, int> place = placeInAList.value(piece.id);
+                        held = chainLists.value(place.first).at(place.second).characters;
+                    }
+                    if (held > piece.text.size()) {
+                        g.characters += held - piece.text.size();
+                        g.partly << piece.id;
+                    }
+                };
+                rest(g.before - 1, false);
+                rest(g.before, true);
+                if (believed(g.characters) < 0)
+                    g.countUnbelieved = true;
+            }
             QString where;
             if (g.placeUnknown)
                 where = QStringLiteral("The story \"%1\" goes on with text of its own whose place in it is not "
@@ -1040,7 +1104,7 @@ void DocumentReader::RawRecovery()
                                      : QStringLiteral("after \"%1\"").arg(RawRecoveryText::lastWords(
                                            storyPieces.at(story.pieces.at(g.before - 1)).text)));
             RepairNote note = RepairNote::lost("story").withText(where);
-            if (g.characters > 0)
+            if (g.characters > 0 && !g.countUnbelieved)
                 note.withAmount(g.characters);
             repairNotes.add(note);
         }
@@ -1189,6 +1253,23 @@ void DocumentReader::RawRecovery()
         return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
     };
     QSet<quint32> namedLost;
+    // A text record nothing of which came back: its record, the story its
+    // chain went into where one did, and the characters it held where its
+    // words or its chain's list tell them and the file has room for them.
+    auto nameLost = [&](quint32 id, qint64 characters, const QString &story) {
+        namedLost.insert(id);
+        characters = believed(characters);
+        RepairNote note = RepairNote::lost("story").withRecord(id).withText(
+            QStringLiteral("The text of record %1 (%2)%3 could not be read: it lies on pages of the document that "
+                           "are missing or damaged, and raw recovery salvaged nothing of it.")
+                .arg(QString::number(id),
+                     characters >= 0 ? counted(characters, "character", "characters")
+                                     : QStringLiteral("how many characters is not known"),
+                     story.isEmpty() ? QString() : QStringLiteral(", a part of the story \"%1\",").arg(story)));
+        if (characters > 0)
+            note.withAmount(characters);
+        repairNotes.add(note);
+    };
     {
         QHash<quint32, int> pieceOf;
         for (int i = 0; i < storyPieces.size(); ++i) {
@@ -1207,6 +1288,18 @@ void DocumentReader::RawRecovery()
         QSet<quint32> unplaced;
         for (const quint32 id : qAsConst(lost)) {
             if (!placeInAList.contains(id) && !RawRecoveryText::salvaged(storyPieces.at(pieceOf.value(id)).text))
+                unplaced.insert(id);
+        }
+        // Text records nothing of which could be read: named unless a gap of
+        // a story salvaged names them already.
+        std::sort(unread.begin(), unread.end());
+        unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+        unread.erase(std::remove_if(unread.begin(), unread.end(), [&](quint32 id) {
+                         return gapNamed.contains(id) || partStories.contains(id) || !currentRecord(id);
+                     }),
+                     unread.end());
+        for (const quint32 id : qAsConst(unread)) {
+            if (!placeInAList.contains(id))
                 unplaced.insert(id);
         }
         QSet<quint32> listsReadShort; // the lists' own short reads are no loss of a story
@@ -1256,16 +1349,23 @@ void DocumentReader::RawRecovery()
                 partStories.insert(id, story); // named with its story
                 continue;
             }
-            namedLost.insert(id);
-            RepairNote note = RepairNote::lost("story").withRecord(id).withText(
-                QStringLiteral("The text of record %1 (%2) could not be read: it lies on pages of the document that "
-                               "are missing or damaged, and raw recovery salvaged nothing of it.")
-                    .arg(QString::number(id),
-                         characters >= 0 ? counted(characters, "character", "characters")
-                                         : QStringLiteral("how many characters is not known")));
-            if (characters > 0)
-                note.withAmount(characters);
-            repairNotes.add(note);
+            nameLost(id, characters, QString());
+        }
+        for (const quint32 id : qAsConst(unread)) {
+            qint64 characters = -1;
+            QString story;
+            if (placeInAList.contains(id)) {
+                const QPair<quint32, int> place = placeInAList.value(id);
+                const QVector<ChainRecords::Entry> &entries = chainLists.value(place.first);
+                characters = entries.at(place.second).characters;
+                for (const ChainRecords::Entry &e : entries) {
+                    if (e.id != id && partStories.contains(e.id)) {
+                        story = salvagedNames.value(partStories.value(e.id));
+                        break;
+                    }
+                }
+            }
+            nameLost(id, characters, story);
         }
     }
     noteRawReadsShort(readShortBefore, partStories, salvagedNames,

@@ -78,6 +78,7 @@ Gap lacking(int before, const QVector<Entry> &entries, int from, int to)
     g.characters = 0;
     for (int k = from; k < to; ++k) {
         g.records << entries.at(k).id;
+        g.listed << qint64(entries.at(k).characters);
         g.characters += entries.at(k).characters;
     }
     return g;
@@ -366,6 +367,31 @@ QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVecto
                 orderByLinks(members, pieces, s, alone);
             }
         }
+        // A record whose text the story holds is not lacking from it,
+        // whatever a neighbour's word says (a record that names itself, a
+        // chain that runs round in a cycle): a gap left naming none is none.
+        QSet<quint32> held;
+        for (const int i : qAsConst(s.pieces)) {
+            if (pieces.at(i).id != 0)
+                held.insert(pieces.at(i).id);
+        }
+        for (auto gap = s.gaps.begin(); gap != s.gaps.end();) {
+            const int named = gap->records.size();
+            const bool counted = gap->listed.size() == named;
+            for (int k = named - 1; k >= 0; --k) {
+                if (!held.contains(gap->records.at(k)))
+                    continue;
+                gap->records.remove(k);
+                if (counted) {
+                    gap->characters -= gap->listed.at(k);
+                    gap->listed.remove(k);
+                }
+            }
+            if (named > 0 && gap->records.isEmpty())
+                gap = s.gaps.erase(gap);
+            else
+                ++gap;
+        }
         out << s;
         for (const int i : qAsConst(alone)) {
             Story a;
@@ -392,8 +418,20 @@ QString gapWording(const Gap &gap)
     if (gap.records.size() > kNamedRecords)
         records += QStringLiteral(" and %1 more").arg(gap.records.size() - kNamedRecords);
     const QString noun = gap.records.size() == 1 ? QStringLiteral("record") : QStringLiteral("records");
-    if (gap.allKnown && gap.characters >= 0)
-        return QStringLiteral("%1 characters (%2 %3)").arg(gap.characters).arg(noun, records);
+    if (gap.allKnown && gap.countUnbelieved)
+        return QStringLiteral("the text of %1 %2 (how many characters is not known)").arg(noun, records);
+    if (gap.allKnown && gap.characters >= 0) {
+        QString rest;
+        if (!gap.partly.isEmpty()) {
+            QStringList parts;
+            for (const quint32 id : gap.partly)
+                parts << QString::number(id);
+            rest = QStringLiteral(", and the rest of %1 %2")
+                       .arg(gap.partly.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                            parts.join(QStringLiteral(", ")));
+        }
+        return QStringLiteral("%1 characters (%2 %3%4)").arg(gap.characters).arg(noun, records, rest);
+    }
     if (gap.allKnown)
         return QStringLiteral("the text of %1 %2").arg(noun, records);
     return QStringLiteral("the text of %1 %2 and perhaps more").arg(noun, records);

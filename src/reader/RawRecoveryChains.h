@@ -35,6 +35,11 @@ struct Gap {
     QVector<quint32> records;  // the records lacking there, as far as known
     bool allKnown = false;     // `records` are all of them (else: from the first of them on)
     qint64 characters = -1;    // the characters they held (-1: not known)
+    QVector<qint64> listed;    // per record of `records`, the characters its list says it held (where a list says)
+    // Records beside the gap read only in part: the characters their lists
+    // say they held beyond what came back are counted in `characters` too.
+    QVector<quint32> partly;
+    bool countUnbelieved = false; // the list's count is more than the file could hold: how many is not known
     bool placeUnknown = false; // the pieces that follow belong to the story at a place not known
 };
 
@@ -59,8 +64,10 @@ struct Story {
 QVector<Story> stories(const QVector<Piece> &pieces, const QHash<quint32, QVector<ChainRecords::Entry>> &lists,
                        const QVector<QVector<ChainRecords::Entry>> &unnamedLists);
 
-// What a gap lacks, for a note: "1,024 characters (record 5130)", "the text
-// of record 5130", "the text from record 5130 on", "a part of it".
+// What a gap lacks, for a note: "1,024 characters (record 5130)", "1,200
+// characters (record 5130, and the rest of record 5129)", "the text of record
+// 5130 (how many characters is not known)", "the text of record 5130", "the
+// text of record 5130 and perhaps more", "a part of it".
 QString gapWording(const Gap &gap);
 
 } // namespace RawRecoveryChains

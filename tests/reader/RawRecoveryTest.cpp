@@ -1536,3 +1536,192 @@ TEST_F(RawRecoveryTest, APieceFromTheMiddleOfAPartGivesItsText)
         }
     }
 }
+
+namespace {
+
+// Zeroes the pages, as a damaged copy holds them.
+void zeroPages(QByteArray &doc, const QList<int> &pages)
+{
+    for (const int page : pages)
+        doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+}
+
+QByteArray latinText(const char *word, int size)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < size; ++i)
+        text += word + QByteArray::number(i) + ' ';
+    return text.left(size);
+}
+
+} // namespace
+
+// A text record whose one block lies on a page that is lost gives nothing to
+// salvage, and no piece: it is named all the same, by its record, with the
+// characters its chain's list says it held where a list tells them.
+TEST_F(RawRecoveryTest, ARecordWhoseOnlyBlockIsOnALostPageIsNamed)
+{
+    const QByteArray caption = latinText("caption", 2300);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        // A page of 0x21's own, then one of 0x50's own (the fillers fill them).
+        b.record(0x21, ClassStory, storyContent(b, {"PORTFOLIO"}) + QByteArray(2300, '\0'));
+        b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
+        b.longStoryText(0x40, 0x41, {{0x50, caption}});
+        b.record(0x23, 0x0501, DocumentBuilder::filler(2400, 'G'));
+        b.record(0x20, ClassStory, storyContent(b, {"Another story"}));
+        QByteArray doc = b.build();
+        const int lostStory = b.layout().pieces[0x21].first().page;
+        const int lostCaption = b.layout().pieces[0x50].first().page;
+        for (const quint32 id : {0x20u, 0x40u})
+            for (const int lost : {lostStory, lostCaption})
+                ASSERT_NE(b.layout().pieces[id].first().page, lost);
+        ASSERT_NE(lostStory, lostCaption);
+        zeroPages(doc, {lostStory, lostCaption});
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{"Another story"});
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("The text of record 33 (how many characters is not known) could not "
+                                                  "be read: it lies on pages of the document that are missing or "
+                                                  "damaged")))
+            << notes.toStdString();
+        EXPECT_TRUE(notes.contains(QStringLiteral("The text of record 80 (2300 characters) could not be read")))
+            << notes.toStdString();
+    }
+}
+
+// What the lists of the chains say their lost records held is believed no
+// further than the file has bytes that the records it holds do not take:
+// a list whose count no file of its size can hold says that how many is not
+// known, and a count that fits is told.
+TEST_F(RawRecoveryTest, ALostRecordsCountIsBelievedOnlyWhereTheFileHasRoomForIt)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.longStoryText(0x40, 0x41, {{0x50, "Story 0 begins here."}, {0x51, "x", DocumentBuilder::Shape::Slotted, false}});
+        b.longStoryText(0x60, 0x61, {{0x62, "Story 1 begins here."}, {0x63, QByteArray(40, 'y'), DocumentBuilder::Shape::Slotted, false}});
+        QByteArray doc = b.build();
+        const int at = doc.indexOf(b.u32(1) + b.u32(0x51));
+        ASSERT_GT(at, 0);
+        doc.replace(at, 4, b.u32(0xFFFFFFFF));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), (QStringList{"Story 0 begins here.", "Story 1 begins here."}));
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("The story \"Story 0 begins here.\" lacks the text of record 81 (how "
+                                                  "many characters is not known) at its end")))
+            << notes.toStdString();
+        EXPECT_TRUE(notes.contains(QStringLiteral("The story \"Story 1 begins here.\" lacks 40 characters (record 99) at "
+                                                  "its end")))
+            << notes.toStdString();
+        EXPECT_FALSE(notes.contains(QStringLiteral("4294967295"))) << notes.toStdString();
+    }
+}
+
+// Two copies of one image whose blocks differ only in the slot's padding
+// after the record's stored length are one image: the copy only an older
+// record table names is no older image, and the file holds the record's own
+// bytes, not the padding.
+TEST_F(RawRecoveryTest, AnImageIsItsStoredLengthNotItsSlotsPadding)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+        b.record(0x30, ClassImage, png + QByteArray("\0\0", 2));
+        b.record(0x31, ClassImage, png + QByteArray("\1\0", 2));
+        QByteArray doc = b.build();
+        for (const quint32 id : {0x30u, 0x31u})
+            DocumentBuilder::putU16(doc, b.layout().pieces[id].first().infoEntry + 8, quint16(png.size()));
+        for (const int page : b.layout().recordIdTablePages)
+            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+        for (int i = 0; i < b.layout().recordIds; ++i)
+            if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x31)
+                DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+    }
+}
+
+// A record of a chain read only in part beside a gap lacks the rest of its
+// text at the gap's place: the note counts it with the records lost there.
+TEST_F(RawRecoveryTest, AGapCountsTheRestOfARecordReadInPartBesideIt)
+{
+    const QByteArray first = latinText("survey", 3000);
+    const QByteArray lost(40, 'm');
+    const QList<DocumentBuilder::TextRecord> chain{
+        {0x52, first, DocumentBuilder::Shape::Slotted, false},
+        {0x50, lost, DocumentBuilder::Shape::Slotted, false},
+        {0x51, "st and its waters."},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.longStoryText(0x40, 0x41, chain);
+        QList<DocumentBuilder::TextRecord> stored = chain;
+        stored[0].stored = true;
+        const QByteArray record = b.textRecordContent(0x40, stored, 0);
+        b.multiPieceRecord(0x52, ClassStory, {record.left(500), record.mid(500)});
+        QByteArray doc = b.build();
+        const int lostPage = b.layout().pieces[0x52].last().page;
+        for (const quint32 id : {0x40u, 0x51u})
+            ASSERT_NE(b.layout().pieces[id].first().page, lostPage);
+        ASSERT_NE(b.layout().pieces[0x52].first().page, lostPage);
+        zeroPages(doc, {lostPage});
+
+        const Salvage s = recover(doc);
+        ASSERT_EQ(contentsOf(s).size(), 1) << s.notes.join('\n').toStdString();
+        const QStringList parts = contentsOf(s).first().split(QStringLiteral("\\r"));
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts.last(), QStringLiteral("st and its waters."));
+        ASSERT_TRUE(first.startsWith(parts.first().toLatin1())) << parts.first().toStdString();
+        ASSERT_LT(parts.first().size(), first.size());
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("lacks %1 characters (record 80, and the rest of record 82) after")
+                                       .arg(lost.size() + first.size() - parts.first().size())))
+            << notes.toStdString();
+    }
+}
+
+// Records that name themselves as the one after, or that name one another
+// in a cycle, are all held by the story they make: it lacks none of them.
+TEST_F(RawRecoveryTest, AStoryDoesNotLackARecordItHolds)
+{
+    const QList<QByteArray> texts{latinText("Alpha", 170), latinText("Beta", 170), latinText("Gamma", 170)};
+    const quint32 ids[] = {0x501, 0x502, 0x503};
+    const struct {
+        const char *what;
+        quint32 previous[3];
+        quint32 next[3];
+    } cases[] = {
+        {"each names itself", {0x501, 0x502, 0x503}, {0x501, 0x502, 0x503}},
+        {"a cycle without a head", {0x503, 0x501, 0x502}, {0x502, 0x503, 0x501}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Another story"}));
+            for (int i = 0; i < 3; ++i) {
+                QByteArray content = b.textRecordContent(0x500, {{ids[i], texts.at(i)}}, 0);
+                content.replace(content.size() - 8, 8, b.u32(c.previous[i]) + b.u32(c.next[i]));
+                b.record(ids[i], ClassStory, content);
+            }
+            const Salvage s = recover(b.build());
+            const QString all = contentsOf(s).join(QLatin1Char('\n'));
+            for (const QByteArray &text : texts)
+                EXPECT_TRUE(all.contains(QString::fromLatin1(text))) << all.toStdString();
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_FALSE(notes.contains(QLatin1String(" lacks "))) << notes.toStdString();
+        }
+    }
+}
