@@ -1357,25 +1357,34 @@ TEST_F(RawRecoveryTest, OneRecordStoriesWithTheSameTextStayApart)
 TEST_F(RawRecoveryTest, AnOlderImageTheDocumentHoldsComesBackOnce)
 {
     for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
-        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
-        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
-        DocumentBuilder b(order);
-        b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
-        b.record(0x30, ClassImage, png);
-        b.record(0x31, ClassImage, png);
-        QByteArray doc = b.build();
-        for (const int page : b.layout().recordIdTablePages)
-            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
-        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-        const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
-        for (int i = 0; i < b.layout().recordIds; ++i)
-            if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x30)
-                DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+        // The two blocks may differ in the padding their slots hold after
+        // the record's stored length: that is no part of the image.
+        for (const bool padded : {false, true}) {
+            SCOPED_TRACE(std::string(padded ? "padded, " : "")
+                         + (order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian"));
+            const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+            b.record(0x30, ClassImage, padded ? png + QByteArray("\0\0", 2) : png);
+            b.record(0x31, ClassImage, padded ? png + QByteArray("\1\0", 2) : png);
+            QByteArray doc = b.build();
+            if (padded) {
+                for (const quint32 id : {0x30u, 0x31u})
+                    DocumentBuilder::putU16(doc, b.layout().pieces[id].first().infoEntry + 8, quint16(png.size()));
+            }
+            for (const int page : b.layout().recordIdTablePages)
+                doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+            for (int i = 0; i < b.layout().recordIds; ++i)
+                if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x30)
+                    DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
 
-        const Salvage s = recover(doc);
-        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
-        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
-        EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
+            const Salvage s = recover(doc);
+            EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
+        }
     }
 }
 
@@ -1619,36 +1628,6 @@ TEST_F(RawRecoveryTest, ALostRecordsCountIsBelievedOnlyWhereTheFileHasRoomForIt)
                                                   "its end")))
             << notes.toStdString();
         EXPECT_FALSE(notes.contains(QStringLiteral("4294967295"))) << notes.toStdString();
-    }
-}
-
-// Two copies of one image whose blocks differ only in the slot's padding
-// after the record's stored length are one image: the copy only an older
-// record table names is no older image, and the file holds the record's own
-// bytes, not the padding.
-TEST_F(RawRecoveryTest, AnImageIsItsStoredLengthNotItsSlotsPadding)
-{
-    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
-        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
-        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
-        DocumentBuilder b(order);
-        b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
-        b.record(0x30, ClassImage, png + QByteArray("\0\0", 2));
-        b.record(0x31, ClassImage, png + QByteArray("\1\0", 2));
-        QByteArray doc = b.build();
-        for (const quint32 id : {0x30u, 0x31u})
-            DocumentBuilder::putU16(doc, b.layout().pieces[id].first().infoEntry + 8, quint16(png.size()));
-        for (const int page : b.layout().recordIdTablePages)
-            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
-        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-        const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
-        for (int i = 0; i < b.layout().recordIds; ++i)
-            if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x31)
-                DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
-
-        const Salvage s = recover(doc);
-        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
-        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
     }
 }
 
