@@ -101,7 +101,7 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
         {"\xEF\xBB\xBF" "1.0.1.0", "", "QShowUpdate"}, // a byte-order mark is no part of the version
         {"2.0.0.0", "", "QMajorUpdate"},
         {"11.0.0.0", "", "QMajorUpdate"},
-        {nullptr, "No update found.", ""},
+        {nullptr, "The check for updates failed: the update server answered 404 (Not Found).", ""},
         // A reply that names no version is a failed check, never "up to date".
         {"not a version",
          "The check for updates failed: the first line of the update server's reply, \"not a version\", is not a "
@@ -178,9 +178,48 @@ TEST_F(UpdateFlow, EveryMessageShowsTheProgramsWholeTitle)
         EXPECT_EQ(box.title, "Velmora Kestrin InDesign Repair") << box.text.toStdString();
         EXPECT_TRUE(box.wholeTitle) << box.text.toStdString();
     }
-    EXPECT_EQ(texts, QStringList({"Application has all latest updates.", "No update found.", "Failed: File not found"}));
+    // The missing manifest is said once, in the download dialog itself.
+    EXPECT_EQ(texts, QStringList({"Application has all latest updates.",
+                                  "The check for updates failed: the update server answered 404 (Not Found)."}));
+    EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(),
+              "The update's manifest (VelmoraKestrinInDesignRepair.manifest) was not found on the server (404).");
     d->close();
     discardDeleted();
+}
+
+// A request the server refuses is a failed check that names the server's
+// answer, never "No update found." (the words for nothing newer).
+TEST_F(UpdateFlow, ARefusedRequestIsAFailedCheckThatSaysTheServersAnswer)
+{
+    const struct {
+        LocalUpdateServer::Answer answer;
+        const char *message;
+    } cases[] = {
+        {{500, "Internal Server Error", "<html>oops</html>"},
+         "The check for updates failed: the update server answered 500 (Internal Server Error)."},
+        {{404, "Not Found", {}}, "The check for updates failed: the update server answered 404 (Not Found)."},
+        {{403, "Forbidden", "denied"}, "The check for updates failed: the update server answered 403 (Forbidden)."},
+        {{503, "", {}}, "The check for updates failed: the update server answered 503."},
+        // A redirect is not followed: the file is not where it was asked for.
+        {{301, "Moved Permanently", {}}, "The check for updates failed: the update server answered 301 (Moved Permanently)."},
+        // The reason phrase is the server's text: shown plain, its control
+        // characters as blanks.
+        {{500, "Bad\x01 <b>thing</b>", {}}, "The check for updates failed: the update server answered 500 (Bad  <b>thing</b>)."},
+    };
+    for (const auto &c : cases) {
+        shown.clear();
+        UpdateSession::reset();
+        UpdateVersionAvailable = true; // left from an earlier offer
+        server.answer(UpdateServer::VersionFile, c.answer);
+        runCheck();
+        discardDeleted();
+        ASSERT_EQ(shown.size(), 1) << c.message;
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(shown[0].title, "Velmora Kestrin InDesign Repair") << c.message;
+        EXPECT_FALSE(UpdateVersionAvailable) << c.message;
+        EXPECT_FALSE(mainWindow->findChild<QShowUpdate *>()) << c.message;
+        EXPECT_FALSE(mainWindow->findChild<QMajorUpdate *>()) << c.message;
+    }
 }
 
 // A check that cannot be made says why, in one message, and offers nothing.
@@ -319,13 +358,26 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              publishUpdate(server, "1.0.1.0", good);
              server.answer(UpdateServer::PackageFile, {404, "Not Found", {}});
          },
-         "Failed: Not Found", ""},
+         "The update package (VelmoraKestrinInDesignRepair.zip) was not found on the server (404).", ""},
         {"manifest missing",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
              server.answer(UpdateServer::ManifestFile, {404, "Not Found", {}});
          },
-         "Failed: Not Found", ""},
+         "The update's manifest (VelmoraKestrinInDesignRepair.manifest) was not found on the server (404).", ""},
+        {"signature missing",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::SignatureFile, {404, "Not Found", {}});
+         },
+         "The update's signature (VelmoraKestrinInDesignRepair.manifest.sig) was not found on the server (404).", ""},
+        {"manifest refused",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::ManifestFile, {500, "Internal Server Error", "<html>oops</html>"});
+         },
+         "The update's manifest (VelmoraKestrinInDesignRepair.manifest) could not be downloaded: the update server "
+         "answered 500 (Internal Server Error).", ""},
         {"wrong hash",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
@@ -413,8 +465,13 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
         EXPECT_FALSE(QFileInfo::exists(root("/Applications/evil"))) << c.what;
         EXPECT_NE(VersionRecord::installedVersion(), "1.0.1.0") << c.what;
         EXPECT_FALSE(UpdateSession::downloading()) << c.what;
-        // A refused status is told in a box as well.
-        EXPECT_EQ(shown.size(), QString(c.headline).startsWith("Failed") ? 1 : 0) << c.what;
+        // Said once: in the dialog, never again in a box of its own.
+        EXPECT_TRUE(shown.isEmpty()) << c.what << ": " << (shown.isEmpty() ? "" : shown[0].text.toStdString());
+        // Whole in the room the dialog gives it.
+        auto *headline = child<QLabel>(d, "DownLoadProgressLabel");
+        EXPECT_LE(headline->heightForWidth(headline->width()), headline->height()) << c.what;
+        EXPECT_LE(headline->geometry().right(), d->width()) << c.what;
+        EXPECT_LE(headline->geometry().bottom(), d->height()) << c.what;
         // Every end offers a way out: OK, which closes the dialog and
         // neither records a version nor ends the program.
         auto *ok = child<QPushButton>(d, "OkButton");
@@ -478,7 +535,7 @@ TEST_F(UpdateFlow, CredentialsAnswerTheServersChallengeAndAreNeverShown)
     shown.clear();
     runCheck();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "No update found.");
+    EXPECT_EQ(shown[0].text, "The check for updates failed: the update server answered 401 (Unauthorized).");
     EXPECT_EQ(server.requests.size(), 2);
 }
 
