@@ -10,6 +10,7 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
+#include "WindowFit.h"
 #include "update/UpdateState.h"
 
 #include <QTimer>
@@ -74,6 +75,7 @@ QCheckUpdate::QCheckUpdate(QWidget *parent)
     setModal(true);
     setFixedSize(365, 136);
     FormScale::scale(this);
+    WindowFit::fitDialog(this);
     ConnectSignals();
 }
 

@@ -11,6 +11,7 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
+#include "WindowFit.h"
 #include "platform/Paths.h"
 #include "update/UpdateState.h"
 
@@ -63,6 +64,8 @@ QDownloadApp::QDownloadApp(QWidget *parent)
     ui.setupUi(this);
     FormScale::scale(this);
     init();
+    // Before anything is fetched: OK, when the end shows it, stays in view.
+    WindowFit::fitDialog(this);
     nCheck = 0;
     UpdateSession::setDownload(this);
     ConnectSignals();

@@ -3,6 +3,7 @@
 #include "UpdateTestSupport.h"
 #include "programs/Programs.h"
 #include "records/RunState.h"
+#include "update/AboutDialog.h"
 #include "update/BundleInstall.h"
 #include "update/PackageUnpack.h"
 #include "update/ProductHost.h"
@@ -13,6 +14,8 @@
 #include "update/UpdateServer.h"
 #include "update/UpdateSession.h"
 #include "update/VersionRecord.h"
+#include "update/WindowFit.h"
+#include "update/OrderDialog.h"
 #include "update/UpdateState.h"
 
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
@@ -558,6 +562,77 @@ TEST_F(UpdateFlow, OneCheckAndOneDownloadAtATime)
     ASSERT_TRUE(settle(d));
     EXPECT_EQ(installedMarker(), "new");
     EXPECT_EQ(mainWindow->findChildren<QDownloadApp *>().size(), 1);
+}
+
+// The part of w that its window shows, in w's own coordinates.
+QRect visiblePart(QWidget *w)
+{
+    QRect r = w->rect();
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        r &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return r;
+}
+
+// On a small screen (a 1600 x 1000 one with a panel, a 1024 x 600 one, and
+// each at a scale of 2, where half as many pixels are laid out) every dialog
+// of the update keeps its frame within the available area and its buttons
+// whole in view where it opens; the rest of its form scrolls above them.
+TEST_F(UpdateFlow, EveryDialogKeepsItsButtonsInViewOnASmallScreen)
+{
+    const QRect screens[] = {{0, 28, 1600, 972}, {0, 24, 1024, 576}, {0, 14, 800, 486}, {0, 12, 512, 288}};
+    UpdateSession::setPendingLine("1.0.1.0");
+    // Nothing listens there: the download ends at once, with its OK.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    int scrolled = 0;
+    for (const QRect &area : screens) {
+        const std::string screen = std::to_string(area.width()) + "x" + std::to_string(area.height());
+        WindowFit::setAreaHook([area] { return area; });
+        const struct {
+            std::function<QDialog *()> make;
+            QStringList buttons;
+        } dialogs[] = {
+            {[] { return new AboutDialog(nullptr); }, {"OKButton"}},
+            {[] { return new OrderDialog(nullptr); }, {"OkButton"}},
+            {[this] { return new QShowUpdate(mainWindow.get()); }, {"UpdateButton", "CancelButton"}},
+            {[this] { return new QMajorUpdate(mainWindow.get()); }, {"CancelButton"}},
+            {[this] { return new QDownloadApp(mainWindow.get()); }, {"OkButton"}},
+        };
+        for (const auto &entry : dialogs) {
+            UpdateSession::reset();
+            UpdateSession::setPendingLine("1.0.1.0");
+            std::unique_ptr<QDialog> d(entry.make());
+            d->setAttribute(Qt::WA_DeleteOnClose, false);
+            const std::string what = std::string(d->metaObject()->className()) + " on " + screen;
+            d->show();
+            if (auto *download = qobject_cast<QDownloadApp *>(d.get()))
+                ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(download, "OkButton")->isVisible(); }, 60000))
+                    << what;
+            QCoreApplication::processEvents();
+            // Its place is its frame's, here as large as the room a desktop's
+            // frame may take.
+            const QRect frame(d->pos(), d->size().grownBy(WindowFit::frameAllowance()));
+            EXPECT_LE(frame.width(), area.width()) << what;
+            EXPECT_LE(frame.height(), area.height()) << what;
+            if (d->findChild<QScrollArea *>("bodyScroll")) {
+                ++scrolled;
+                EXPECT_TRUE(area.contains(frame)) << what << " " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            }
+            for (const QString &name : entry.buttons) {
+                auto *b = d->findChild<QPushButton *>(name);
+                ASSERT_TRUE(b) << what << " " << name.toStdString();
+                EXPECT_TRUE(b->isVisible()) << what << " " << name.toStdString();
+                EXPECT_EQ(visiblePart(b), b->rect()) << what << ": " << name.toStdString() << " is not in view";
+            }
+            d->close();
+        }
+    }
+    // The smallest screens are smaller than every dialog here.
+    EXPECT_GE(scrolled, 5);
+    UpdateSession::reset();
 }
 
 TEST(DownloadTexts, ElapsedTimeSizesAndRate)
