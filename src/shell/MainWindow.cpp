@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -31,6 +32,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 static void initShellResources() { Q_INIT_RESOURCE(resources); }
 
@@ -50,6 +53,48 @@ protected:
         return QScrollArea::focusNextPrevChild(next);
     }
 };
+
+// The title bar's picture `width` wide (in the label's units, `scale` of
+// the picture's pixels to one): its background (one column of it, the bar
+// shading only from top to bottom) across the whole width, and the title it
+// carries at its own size, centred in the bar where that keeps clear of what
+// lies on the bar's left end up to `left` and right end from `right`, else
+// centred between them, and left out where it would not fit between them
+// (the desktop still names the window).
+QPixmap titleBarPicture(const QImage &picture, int width, qreal scale, int left, int right)
+{
+    const int high = picture.height();
+    const int wide = qRound(width * scale);
+    QImage out(wide, high, QImage::Format_ARGB32_Premultiplied);
+    QPainter paint(&out);
+    paint.drawImage(QRect(0, 0, wide, high), picture, QRect(1, 0, 1, high));
+    // The title's columns: those that hold its light type.
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < high; ++y)
+            if (qGray(picture.pixel(x, y)) > 170) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first >= 0) {
+        const int margin = qRound(8 * scale);
+        const QRect text(first - margin, 0, last - first + 1 + 2 * margin, high);
+        const int clearLeft = qRound(left * scale);
+        const int clearRight = qRound(right * scale);
+        int at = (wide - text.width()) / 2;
+        if (at < clearLeft || at + text.width() > clearRight)
+            at = clearLeft + (clearRight - clearLeft - text.width()) / 2;
+        if (at >= clearLeft && at + text.width() <= clearRight)
+            paint.drawImage(QPoint(at, 0), picture, text);
+    }
+    paint.end();
+    QPixmap result = QPixmap::fromImage(out);
+    result.setDevicePixelRatio(scale);
+    return result;
+}
 
 const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
 
@@ -284,7 +329,26 @@ void MainWindow::scrollForm(const QSize &form, const QSize &window)
         }
     }
     title->setParent(strip);
-    title->setGeometry(title->x(), 0, title->width() - narrower, titleHeight);
+    // Its picture as wide as the strip: the title kept whole, clear of the
+    // buttons, the menus and the icons.
+    const QPixmap picture = title->pixmap(Qt::ReturnByValue);
+    const int wasWide = title->width();
+    title->setGeometry(title->x(), 0, wasWide - narrower, titleHeight);
+    if (!picture.isNull() && wasWide > 0) {
+        int left = 0;
+        int right = title->width();
+        for (QWidget *w : strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != title) {
+                const QRect at = w->geometry().translated(-title->x(), 0);
+                if (at.center().x() < right / 2)
+                    left = std::max(left, at.right() + 1);
+                else
+                    right = std::min(right, at.left());
+            }
+        if (QWidget *menus = title->findChild<QWidget *>(QStringLiteral("menuHolder")))
+            left = std::max(left, menus->geometry().right() + 1);
+        title->setPixmap(titleBarPicture(picture.toImage(), title->width(), qreal(picture.width()) / wasWide, left, right));
+    }
     title->lower();
     title->show();
 
