@@ -224,8 +224,9 @@ void compoundPath(DocumentReader &r, BlockWalk &walk, quint32 subPaths)
             r.inlineShapeKinds.append(4);
     }
     bounds.append(path.bounds);
+    // The sub-paths not read are not rebuilt: a loss of the item's shape.
     if (path.whole < subPaths)
-        r.repairNotes.add(RepairNote::changed("page item")
+        r.repairNotes.add(RepairNote::lost("page item")
                             .withAmount(subPaths - path.whole)
                             .withText(QStringLiteral("The path of a page item on %1 could be read only in part (%2 of "
                                                      "its %3 sub-paths): the item takes the bounds of those.")

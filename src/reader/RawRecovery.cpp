@@ -480,8 +480,9 @@ void DocumentReader::RawRecovery()
         bRecovered = true;
         ++salvage.stories;
         const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
+        // The characters behind a U+FFFD are not brought back: a loss.
         if (unknownGlyphs > 0)
-            repairNotes.add(RepairNote::changed("story").withAmount(unknownGlyphs).withText(
+            repairNotes.add(RepairNote::lost("story").withAmount(unknownGlyphs).withText(
                 QStringLiteral("%1 of the story \"%2\" came back as \"\uFFFD\": the document holds their "
                                               "glyphs apart from the text, and raw recovery does not read them.")
                                    .arg(unknownGlyphs == 1 ? QStringLiteral("1 character")
@@ -1375,8 +1376,10 @@ void DocumentReader::RawRecovery()
         giveUp();
         return;
     }
-    // What raw recovery brings back, and what it cannot.
-    repairNotes.add(RepairNote::lost("layout").withAmount(salvage.stories + salvage.images).withText(
+    // What raw recovery brings back otherwise than stored: every salvaged
+    // story and image whole, on pages of its own (a change, not a loss: a
+    // salvage that lost something says so in a note of its own).
+    repairNotes.add(RepairNote::changed("layout").withAmount(salvage.stories + salvage.images).withText(
         QStringLiteral("Raw recovery salvaged %1 and %2, each on pages of its own: their layout and "
                                       "formatting are not rebuilt.")
                            .arg(counted(salvage.stories, "story", "stories"),

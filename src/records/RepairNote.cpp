@@ -69,6 +69,12 @@ bool RepairNotes::reportsLoss() const
     return false;
 }
 
+bool RepairNotes::namesLoss() const
+{
+    return std::any_of(m_notes.begin(), m_notes.end(),
+                       [](const RepairNote &note) { return note.kind == RepairNote::Kind::Lost; });
+}
+
 QStringList RepairNotes::texts() const
 {
     QStringList out;

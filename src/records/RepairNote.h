@@ -62,8 +62,13 @@ public:
     // Gives the notes with sentence `text` the sentence `now` (a place known
     // only once the document is rebuilt); whether one was found.
     bool retell(const QString &text, const QString &now);
-    // Whether any note names a loss or a change, not only informs.
+    // Whether any note names a loss or a change, not only informs: a run
+    // with such a note never ends on its success alone.
     bool reportsLoss() const;
+    // Whether any note names content the rebuilt document does not hold
+    // (Kind::Lost). A change alone (a name, a place, a stand-in) is no loss,
+    // and the run's summary does not call it one.
+    bool namesLoss() const;
     // The sentences the log writes, in the order the notes were made.
     QStringList texts() const;
     const QVector<RepairNote> &all() const { return m_notes; }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include "update/FormScale.h"
+#include "update/WindowFit.h"
 
 #include <QTextStream>
 
@@ -23,6 +24,8 @@ Licence::Licence(QWidget *parent)
     ui->label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->label->show();
     GetLicenseEntry();
+    // On a small screen Agree and Disagree stay in view; the text scrolls.
+    WindowFit::fitDialog(this);
 }
 
 Licence::~Licence() { delete ui; }

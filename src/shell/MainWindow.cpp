@@ -3,7 +3,7 @@
 #include "DialogSeam.h"
 #include "ProductDialogs.h"
 #include "ShellState.h"
-#include "WindowFit.h"
+#include "update/WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "update/FormScale.h"
@@ -12,6 +12,7 @@
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -19,19 +20,81 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 static void initShellResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
+
+// The scroll area of a form larger than the screen. Where the focus leaves a
+// widget that a page change hides, the view stays where the user scrolled it
+// (the next page's buttons lie where the last one's were); a focus moved by
+// the keyboard is brought into view as in any scroll area.
+class FormScrollArea : public QScrollArea {
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *leaving = QApplication::focusWidget();
+        if (leaving && !leaving->isVisible())
+            return QWidget::focusNextPrevChild(next);
+        return QScrollArea::focusNextPrevChild(next);
+    }
+};
+
+// The title bar's picture `width` wide (in the label's units, `scale` of
+// the picture's pixels to one): its background (one column of it, the bar
+// shading only from top to bottom) across the whole width, and the title it
+// carries at its own size, centred in the bar where that keeps clear of what
+// lies on the bar's left end up to `left` and right end from `right`, else
+// centred between them, and left out where it would not fit between them
+// (the desktop still names the window).
+QPixmap titleBarPicture(const QImage &picture, int width, qreal scale, int left, int right)
+{
+    const int high = picture.height();
+    const int wide = qRound(width * scale);
+    QImage out(wide, high, QImage::Format_ARGB32_Premultiplied);
+    QPainter paint(&out);
+    paint.drawImage(QRect(0, 0, wide, high), picture, QRect(1, 0, 1, high));
+    // The title's columns: those that hold its light type.
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < high; ++y)
+            if (qGray(picture.pixel(x, y)) > 170) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first >= 0) {
+        const int margin = qRound(8 * scale);
+        const QRect text(first - margin, 0, last - first + 1 + 2 * margin, high);
+        const int clearLeft = qRound(left * scale);
+        const int clearRight = qRound(right * scale);
+        int at = (wide - text.width()) / 2;
+        if (at < clearLeft || at + text.width() > clearRight)
+            at = clearLeft + (clearRight - clearLeft - text.width()) / 2;
+        if (at >= clearLeft && at + text.width() <= clearRight)
+            paint.drawImage(QPoint(at, 0), picture, text);
+    }
+    paint.end();
+    QPixmap result = QPixmap::fromImage(out);
+    result.setDevicePixelRatio(scale);
+    return result;
+}
 
 const char *const BusyText = "\nApplication running.\nPlease halt the current process.";
 
@@ -231,35 +294,93 @@ void MainWindow::placeOnDesktop()
     const WindowFit::Placement place = WindowFit::place(
         form, WindowFit::availableArea(), style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     if (place.scrolls)
-        scrollForm(form);
+        scrollForm(form, place.frame.size());
     setFixedSize(place.frame.size());
     move(place.frame.topLeft());
     show();
 }
 
-void MainWindow::scrollForm(const QSize &form)
+void MainWindow::scrollForm(const QSize &form, const QSize &window)
 {
-    if (findChild<QScrollArea *>(QStringLiteral("formScroll")))
+    // (Once: a dialog of the window may hold a scroll area of its own.)
+    if (centralWidget() && centralWidget()->objectName() == QLatin1String("formFrame"))
         return;
-    // The form's widgets move, in their places, onto one page of the form's
-    // size, which a scroll area shows: the title bar at its top, where the
-    // window opens, and every other control a scroll away.
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("formPage"));
-    page->setFixedSize(form);
+    // The drawn title bar stays where the window opens, whatever is
+    // scrolled: it is how the window is closed, moved and reaches its menus.
+    // It moves, with the buttons and icons that lie on it, onto a strip of
+    // the window's width above the scroll area; the icons at its right end
+    // keep their distance from the window's right edge.
+    QLabel *title = ui->lbl_Titel;
+    const int titleHeight = title->geometry().bottom() + 1;
+    const int narrower = form.width() - window.width();
+    auto *strip = new QWidget;
+    strip->setObjectName(QStringLiteral("titleStrip"));
+    strip->setFixedSize(window.width(), titleHeight);
     const QList<QWidget *> parts = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *w : parts) {
         if (w->isWindow() || qobject_cast<QMenuBar *>(w))
+            continue;
+        const QRect at = w->geometry();
+        if (w != title && at.top() >= 0 && at.bottom() < titleHeight) {
+            const bool hidden = w->isHidden();
+            w->setParent(strip);
+            w->move(at.center().x() > form.width() / 2 ? at.topLeft() - QPoint(narrower, 0) : at.topLeft());
+            w->setVisible(!hidden);
+        }
+    }
+    title->setParent(strip);
+    // Its picture as wide as the strip: the title kept whole, clear of the
+    // buttons, the menus and the icons.
+    const QPixmap picture = title->pixmap(Qt::ReturnByValue);
+    const int wasWide = title->width();
+    title->setGeometry(title->x(), 0, wasWide - narrower, titleHeight);
+    if (!picture.isNull() && wasWide > 0) {
+        int left = 0;
+        int right = title->width();
+        for (QWidget *w : strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != title) {
+                const QRect at = w->geometry().translated(-title->x(), 0);
+                if (at.center().x() < right / 2)
+                    left = std::max(left, at.right() + 1);
+                else
+                    right = std::min(right, at.left());
+            }
+        if (QWidget *menus = title->findChild<QWidget *>(QStringLiteral("menuHolder")))
+            left = std::max(left, menus->geometry().right() + 1);
+        title->setPixmap(titleBarPicture(picture.toImage(), title->width(), qreal(picture.width()) / wasWide, left, right));
+    }
+    title->lower();
+    title->show();
+
+    // The rest of the form's widgets keep their places on a page of the
+    // form's size, seen below the title bar's height: the page lies that
+    // much above the top of the body that the scroll area shows.
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("formBody"));
+    body->setFixedSize(form.width(), form.height() - titleHeight);
+    auto *page = new QWidget(body);
+    page->setObjectName(QStringLiteral("formPage"));
+    page->setGeometry(0, -titleHeight, form.width(), form.height());
+    for (QWidget *w : parts) {
+        if (w->isWindow() || qobject_cast<QMenuBar *>(w) || w->parentWidget() != this)
             continue;
         const bool hidden = w->isHidden();
         w->setParent(page);
         w->setVisible(!hidden);
     }
-    auto *scroll = new QScrollArea;
+    auto *scroll = new FormScrollArea;
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-    setCentralWidget(scroll);
+    scroll->setWidget(body);
+
+    auto *central = new QWidget;
+    central->setObjectName(QStringLiteral("formFrame"));
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(strip);
+    column->addWidget(scroll, 1);
+    setCentralWidget(central);
 }
 
 MainWindow::~MainWindow()

@@ -123,8 +123,10 @@ protected:
 
 private:
     QMenuBar *windowMenuBar();
-    // Shows the form's widgets in a scroll area, on a page of the form's size.
-    void scrollForm(const QSize &form);
+    // Shows the form's widgets in a scroll area, on a page of the form's
+    // size, below the drawn title bar, which stays in view across `window`'s
+    // width with what it holds.
+    void scrollForm(const QSize &form, const QSize &window);
     void showStartPage();
     void returnToSelectionPage();
     void showSelectionPageAgain();

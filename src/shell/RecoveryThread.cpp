@@ -198,11 +198,14 @@ ScriptBridge::Refusal RecoveryThread::firstRefusalSince(const ScriptBridge::Tall
     return now.failedStep(before.failed());
 }
 
-void RecoveryThread::logStatus(const QString &status, bool lost)
+void RecoveryThread::logStatus(const QString &status, Summary summary)
 {
     log(LogKindPlain, status);
-    if (lost)
+    if (summary == Summary::Lost)
         log(LogKindPlain, QStringLiteral("Some content could not be rebuilt: see the list above."));
+    else if (summary == Summary::Changed)
+        log(LogKindPlain, QStringLiteral("Some content was rebuilt otherwise than the document stored it: see the "
+                                         "list above."));
 }
 
 void RecoveryThread::connectResult(const char *signal, const char *slot)
@@ -430,7 +433,10 @@ void RecoveryThread::run()
             // to export: that is no preview, and the run says so.
             const bool nothingSalvaged = !saveRun && bRawDataNotFound;
             const bool succeeded = saveRun ? saved : (previewMade && !nothingSalvaged);
-            bool lost = reader.repairNotes.reportsLoss() || rebuilt.failed() > 0;
+            // A refused script is a loss (what it made is not there); a note
+            // that only says what was changed is not.
+            bool lost = reader.repairNotes.namesLoss() || rebuilt.failed() > 0;
+            const bool changed = reader.repairNotes.reportsLoss();
             // A step after the rebuild (the zoom, a save, the closes) that
             // InDesign refused or stopped, in a run that succeeded all the
             // same: named with InDesign's message (a stopped script's names
@@ -444,6 +450,7 @@ void RecoveryThread::run()
                                           + r.message);
                 lost = lost || closing.failed() > 0;
             }
+            const Summary summary = lost ? Summary::Lost : changed ? Summary::Changed : Summary::Whole;
             if (!claimOutcome()) {
                 // Stopped while InDesign finished the document: the window
                 // has already left the run, so nothing is told but the stop.
@@ -451,27 +458,27 @@ void RecoveryThread::run()
                 connectResult(SIGNAL(FilePreview()), SLOT(ShowPreview()));
                 emit FilePreview();
                 if (saveRun) {
-                    logStatus(QStringLiteral("Status: File repaired successfully."), lost);
+                    logStatus(QStringLiteral("Status: File repaired successfully."), summary);
                     // The file as it lies on this machine (on the Mac, the
                     // path itself).
                     log(LogKindPlain, QStringLiteral("File saved at: ")
                                           + RepairNote::oneLine(Platform::localPath(SaveUserFilePath)));
                 } else {
-                    logStatus(QStringLiteral("Status: Preview generated successfully."), lost);
+                    logStatus(QStringLiteral("Status: Preview generated successfully."), summary);
                 }
             } else if (saveRun) {
-                logStatus(QStringLiteral("Status: File could not be saved."), lost);
+                logStatus(QStringLiteral("Status: File could not be saved."), summary);
                 log(LogKindPlain, QStringLiteral("The file %1 was not written: %2")
                                       .arg(RepairNote::oneLine(Platform::localPath(SaveUserFilePath)), m_failureReason));
             } else if (bRawDataNotFound) {
-                logStatus(QStringLiteral("Status: No data found."), lost);
+                logStatus(QStringLiteral("Status: No data found."), summary);
                 connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));
                 emit NoDataFound();
             } else {
                 // InDesign made no page image of the rebuilt document (it
                 // could not save or reopen it, say): nothing is shown, and
                 // the window tells the user so when the run has ended.
-                logStatus(QStringLiteral("Status: No preview could be generated."), lost);
+                logStatus(QStringLiteral("Status: No preview could be generated."), summary);
             }
         }
     }

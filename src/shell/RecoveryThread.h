@@ -109,9 +109,14 @@ private:
     // The first script refused or not run since before (an empty message
     // when none was).
     static ScriptBridge::Refusal firstRefusalSince(const ScriptBridge::Tally &before);
+    // What the run's notes and InDesign's answers say of what it brought
+    // back: all of it as stored, some of it changed (a name, a place, a
+    // stand-in), or something lost or refused.
+    enum class Summary { Whole, Changed, Lost };
     // The status line, and after it the line that sends the reader to the
-    // list above when anything was lost or refused.
-    void logStatus(const QString &status, bool lost);
+    // list above: the loss line when anything was lost or refused, the
+    // change line when the notes only say what was changed.
+    void logStatus(const QString &status, Summary summary);
     void connectResult(const char *signal, const char *slot);
 
     // The run's side of the race: false when a stop was claimed first.

@@ -3,6 +3,7 @@
 #include "DialogSeam.h"
 #include "ShellState.h"
 #include "update/FormScale.h"
+#include "update/WindowFit.h"
 #include "ui_MessagDialog.h"
 #include "ui_SaveDialog.h"
 #include "ui_StopMsgDialog.h"
@@ -74,6 +75,7 @@ MessagDialog::MessagDialog(QWidget *parent, const QString &text, Kind kind)
         QPixmap(kind == Kind::Error ? QStringLiteral(":/error.png") : QStringLiteral(":/info.png")));
     connect(ui->OkBtn, SIGNAL(clicked()), this, SLOT(OnOk()));
     fitText();
+    WindowFit::fitDialog(this);
 }
 
 void MessagDialog::fitText()
@@ -118,6 +120,7 @@ StopMsgDialog::StopMsgDialog(QWidget *parent, const QString &text)
     ui->label->setText(text);
     connect(ui->btn_Yes, SIGNAL(clicked()), this, SLOT(onYes()));
     connect(ui->btn_No, SIGNAL(clicked()), this, SLOT(onNo()));
+    WindowFit::fitDialog(this);
 }
 
 StopMsgDialog::~StopMsgDialog() { delete ui; }
@@ -150,6 +153,7 @@ SaveDialog::SaveDialog(QWidget *parent)
     connect(ui->DefaultLocBtn, SIGNAL(clicked()), this, SLOT(clickOnDefaultCheckBoxBtn()));
     connect(ui->okBtn, SIGNAL(clicked()), this, SLOT(clickOkBtn()));
     connect(ui->cancelBtn, SIGNAL(clicked()), this, SLOT(clickCancelBtn()));
+    WindowFit::fitDialog(this);
 }
 
 SaveDialog::~SaveDialog() { delete ui; }
@@ -229,6 +233,7 @@ logDialog::logDialog(QWidget *parent)
     connect(ui->clearlog, &QPushButton::clicked, this, &logDialog::on_ClearButton_clicked);
     connect(ui->savelog, &QPushButton::clicked, this, &logDialog::on_SaveLogButton_clicked);
     connect(ui->close, &QPushButton::clicked, this, &logDialog::on_CloseButton_clicked);
+    WindowFit::fitDialog(this);
 }
 
 logDialog::~logDialog() { delete ui; }

@@ -4,6 +4,7 @@
 
 #include "ProductLinks.h"
 #include "UpdateResources.h"
+#include "WindowFit.h"
 #include "platform/LinkPlist.h"
 #include "platform/ProgramRunner.h"
 #include "update/UpdateState.h"
@@ -39,6 +40,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     Init();
     ConnectLink();
     arrange();
+    WindowFit::fitDialog(this);
 }
 
 void AboutDialog::arrange()

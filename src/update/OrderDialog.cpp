@@ -4,6 +4,7 @@
 
 #include "ProductLinks.h"
 #include "UpdateResources.h"
+#include "WindowFit.h"
 #include "platform/LinkPlist.h"
 #include "update/UpdateState.h"
 #include "ui_OrderDialog.h"
@@ -18,6 +19,7 @@ OrderDialog::OrderDialog(QWidget *parent)
     setFixedSize(412, 486);
     setWindowTitle(QStringLiteral("Velmora Kestrin InDesign Repair"));
     arrange();
+    WindowFit::fitDialog(this);
 }
 
 void OrderDialog::arrange()

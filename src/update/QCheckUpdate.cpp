@@ -10,6 +10,7 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
+#include "WindowFit.h"
 #include "update/UpdateState.h"
 
 #include <QTimer>
@@ -74,6 +75,7 @@ QCheckUpdate::QCheckUpdate(QWidget *parent)
     setModal(true);
     setFixedSize(365, 136);
     FormScale::scale(this);
+    WindowFit::fitDialog(this);
     ConnectSignals();
 }
 
@@ -131,8 +133,13 @@ void QCheckUpdate::httpRequestFinished()
 {
     release();
     if (http->outcome() == UpdateTransfer::Outcome::Status) {
+        // A request the server refused (a missing file, a server error, a
+        // login turned down) is a check that failed: "nothing newer" would
+        // have the user believe an out-of-date program current.
+        UpdateVersionAvailable = false;
         close();
-        ProductHost::tell(nullptr, QStringLiteral("No update found."));
+        ProductHost::tell(pMainWnd, QStringLiteral("The check for updates failed: the update server answered %1.")
+                                        .arg(http->statusText()));
         return;
     }
     if (!http->ok()) {

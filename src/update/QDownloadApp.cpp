@@ -11,6 +11,7 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
+#include "WindowFit.h"
 #include "platform/Paths.h"
 #include "update/UpdateState.h"
 
@@ -41,6 +42,19 @@ QString privateTempParent()
     return p;
 }
 
+// The file of the update, named for the user.
+QString fileWords(const char *file)
+{
+    const QString name = QString::fromLatin1(file ? file : "");
+    if (qstrcmp(file, UpdateServer::ManifestFile) == 0)
+        return QStringLiteral("The update's manifest (%1)").arg(name);
+    if (qstrcmp(file, UpdateServer::SignatureFile) == 0)
+        return QStringLiteral("The update's signature (%1)").arg(name);
+    if (qstrcmp(file, UpdateServer::PackageFile) == 0)
+        return QStringLiteral("The update package (%1)").arg(name);
+    return QStringLiteral("The update's file %1").arg(name);
+}
+
 } // namespace
 
 QDownloadApp::QDownloadApp(QWidget *parent)
@@ -50,6 +64,8 @@ QDownloadApp::QDownloadApp(QWidget *parent)
     ui.setupUi(this);
     FormScale::scale(this);
     init();
+    // Before anything is fetched: OK, when the end shows it, stays in view.
+    WindowFit::fitDialog(this);
     nCheck = 0;
     UpdateSession::setDownload(this);
     ConnectSignals();
@@ -83,6 +99,7 @@ void QDownloadApp::startTransfer(const char *name, qint64 maxBytes, const char *
     if (http)
         http->deleteLater();
     http = new UpdateTransfer(this);
+    m_fetching = name;
     connect(http, SIGNAL(finished()), this, finishedSlot);
     if (sink) {
         connect(http, SIGNAL(headerReceived(int, QString)), this, SLOT(readResponseHeader(int, QString)));
@@ -193,12 +210,21 @@ void QDownloadApp::updateDataReadProgress(qint64 done, qint64 total)
         ui.TransferRateLabel->setText(rate);
 }
 
+QString QDownloadApp::refusalText(const char *file, int status, const QString &statusText)
+{
+    // The server's refusal, said once (in the dialog, beside its OK), with
+    // the file it was asked for: "Not Found" alone tells nobody what is
+    // missing.
+    if (status == 404)
+        return QStringLiteral("%1 was not found on the server (404).").arg(fileWords(file));
+    return QStringLiteral("%1 could not be downloaded: the update server answered %2.")
+        .arg(fileWords(file), statusText);
+}
+
 void QDownloadApp::failTransfer(UpdateTransfer *transfer)
 {
     if (transfer->outcome() == UpdateTransfer::Outcome::Status) {
-        const QString text = tr("Failed: ") + transfer->errorText();
-        failDownload(text);
-        ProductHost::tell(nullptr, text);
+        failDownload(refusalText(m_fetching, transfer->status(), transfer->statusText()));
         return;
     }
     failDownload(tr("Download failed: ") + transfer->errorText());

@@ -41,6 +41,9 @@ public:
     // means the label keeps its earlier text.
     static QString timeElapsedText(qint64 seconds, qint64 done, qint64 total);
     static QString transferRateText(qint64 seconds, qint64 done);
+    // The box's words when the server refused one of the update's files
+    // ("The update's manifest (….manifest) was not found on the server (404).").
+    static QString refusalText(const char *file, int status, const QString &statusText);
 
     // Where the download is kept: a private folder (mode 0700) made for this
     // dialog, removed with it.
@@ -62,6 +65,8 @@ protected:
 
 private:
     void startTransfer(const char *file, qint64 maxBytes, const char *finishedSlot, QFile *sink = nullptr);
+    // Says, once and in the dialog, which of the update's files could not be
+    // fetched and why.
     void failTransfer(UpdateTransfer *transfer);
     void failDownload(const QString &text);
     void failInstall(const QString &why);
@@ -77,6 +82,7 @@ private:
     QString installFolder;
     std::unique_ptr<QTemporaryDir> m_work;
     UpdateServer::Location m_server;
+    const char *m_fetching = nullptr; // the file the current transfer asks for
     QByteArray m_manifestBytes;
     UpdateManifest::Manifest m_manifest;
     QTimer *m_quitTimer = nullptr;

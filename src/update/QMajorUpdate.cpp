@@ -5,6 +5,7 @@
 #include "QShowUpdate.h"
 #include "UpdateResources.h"
 #include "UpdateSession.h"
+#include "WindowFit.h"
 #include "platform/LinkPlist.h"
 #include "update/UpdateState.h"
 
@@ -23,6 +24,7 @@ QMajorUpdate::QMajorUpdate(QWidget *parent)
                                                     QStringLiteral("Visit upgrade page")));
     ProductLinks::wireLink(ui.Upgrade_Link, this, SLOT(OpenUpgradePage(QString)));
     showVersionDetails(ui.textEdit, UpdateSession::pendingLine());
+    WindowFit::fitDialog(this);
 }
 
 QMajorUpdate::~QMajorUpdate() = default;

@@ -4,6 +4,7 @@
 #include "QDownloadApp.h"
 #include "UpdateResources.h"
 #include "UpdateSession.h"
+#include "WindowFit.h"
 #include "update/UpdateState.h"
 
 #include <QTextCursor>
@@ -41,6 +42,7 @@ QShowUpdate::QShowUpdate(QWidget *parent)
     FormScale::scale(this);
     ShowNewVersionDetails();
     SetStyleSheet();
+    WindowFit::fitDialog(this);
 }
 
 QShowUpdate::~QShowUpdate() = default;

@@ -92,6 +92,11 @@ void UpdateTransfer::fetch(const UpdateServer::Location &server, const char *fil
     connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &) { m_certificateRefused = true; });
 }
 
+QString UpdateTransfer::statusText() const
+{
+    return m_reason.isEmpty() ? QString::number(m_status) : QStringLiteral("%1 (%2)").arg(m_status).arg(m_reason);
+}
+
 void UpdateTransfer::abort()
 {
     if (m_outcome != Outcome::Running)

@@ -37,6 +37,9 @@ public:
     bool ok() const { return m_outcome == Outcome::Ok; }
     int status() const { return m_status; }
     QString reason() const { return m_reason; }       // the server's reason phrase, plain text
+    // The status as the user may read it: "500 (Internal Server Error)", or
+    // the number alone when the server gave no reason phrase.
+    QString statusText() const;
     QString errorText() const { return m_error; }     // what went wrong, for the user
     QByteArray body() const { return m_body; }
     qint64 received() const { return m_received; }

@@ -52,6 +52,31 @@ TEST(RepairNotes, EveryNoteButAnInformingOneReportsALoss)
     }
 }
 
+// Only a note of content the rebuilt document does not hold names a loss: a
+// name, a place or a page layout changed is no loss, however many.
+TEST(RepairNotes, OnlyALostNoteNamesALoss)
+{
+    using K = RepairNote::Kind;
+    const struct {
+        QVector<RepairNote> notes;
+        bool loss;
+    } cases[] = {
+        {{}, false},
+        {{note(K::Informs, "Read from the previous save.")}, false},
+        {{note(K::Changed, "The bookmark \"Editing\" is rebuilt as \"Editing 2\"."),
+          note(K::Changed, "Raw recovery salvaged 2 stories and 0 images, each on pages of its own."),
+          note(K::Informs, "Kept as stored.")},
+         false},
+        {{note(K::Changed, "A group came back as its members side by side."), note(K::Lost, "A story was lost.")}, true},
+    };
+    for (const auto &c : cases) {
+        RepairNotes notes;
+        for (const RepairNote &n : c.notes)
+            notes.add(n);
+        EXPECT_EQ(notes.namesLoss(), c.loss) << qPrintable(notes.texts().join('|'));
+    }
+}
+
 // A note is one line of the log: what it quotes (a file name decoded from
 // "%0A", a page label, a story's words) never starts a line of its own.
 TEST(RepairNotes, ANoteIsOneLineWhateverItQuotes)

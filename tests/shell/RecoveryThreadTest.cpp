@@ -350,7 +350,16 @@ TEST_F(RecoveryThreadTest, RawRecoveryRunSalvagesAndPreviews)
     // The story of line breaks alone makes no page: one page script only.
     EXPECT_EQ(inDesign.scripts.filter(QStringLiteral("myTextFrame.contents")).size(), 1);
     EXPECT_GT(inDesign.indexOf(QStringLiteral("myDoc.textFrames[myCounter].remove()")), page);
-    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Preview generated successfully.")));
+    // Every salvaged story came back whole, on a page of its own: the run
+    // says what raw recovery changed, and claims no loss.
+    const QStringList log = o.logTexts();
+    const int status = log.indexOf(QStringLiteral("Status: Preview generated successfully."));
+    ASSERT_GE(status, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(log.value(status + 1),
+              QStringLiteral("Some content was rebuilt otherwise than the document stored it: see the list above."))
+        << log.join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Some content could not be rebuilt: see the list above.")))
+        << log.join('\n').toStdString();
     EXPECT_EQ(rawPage, 1);
 }
 

@@ -14,6 +14,8 @@
 namespace {
 
 const QString LossLine = QStringLiteral("Some content could not be rebuilt: see the list above.");
+const QString ChangeLine =
+    QStringLiteral("Some content was rebuilt otherwise than the document stored it: see the list above.");
 
 class RunReportCorpus : public ::testing::TestWithParam<std::string> {};
 
@@ -51,7 +53,25 @@ TEST_P(RunReportCorpus, ALossOrARefusedScriptIsSaidInTheLog)
     EXPECT_EQ(countedBefore, failed > 0) << all;
     // Anything between the opening lines and the status: notes, refusals.
     const bool listed = std::any_of(log.begin(), log.begin() + status, [](const QString &l) { return !ordinary(l); });
-    EXPECT_EQ(log.value(status + 1) == LossLine, listed) << all;
+    // The line after the status says what the list above holds: a loss
+    // where a note names one or a script was refused, else a change where a
+    // note names one; a list of notes that only inform has no such line.
+    bool lostNote = false;
+    bool changedNote = false;
+    for (const QJsonValue &v : r.json.value(QStringLiteral("repair_notes")).toArray()) {
+        const QString kind = v.toObject().value(QStringLiteral("kind")).toString();
+        lostNote = lostNote || kind == QLatin1String("lost");
+        changedNote = changedNote || kind == QLatin1String("changed");
+    }
+    const QString after = log.value(status + 1);
+    if (lostNote || failed > 0)
+        EXPECT_EQ(after, LossLine) << all;
+    else if (changedNote)
+        EXPECT_EQ(after, ChangeLine) << all;
+    else
+        EXPECT_TRUE(after != LossLine && after != ChangeLine) << all;
+    if (after == LossLine || after == ChangeLine)
+        EXPECT_TRUE(listed) << all;
 
     // The report's notes in values are the log's notes, one for one, in the
     // order the log wrote them after its totals.

@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "DialogSeam.h"
-#include "WindowFit.h"
+#include "update/WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSettings>
@@ -372,11 +373,23 @@ TEST_F(Screenshots, TheWindowKeepsWithinASmallScreen)
             EXPECT_EQ(seen.height(), bar->height()) << "the title bar is cut";
             EXPECT_EQ(bar->mapTo(&window, seen.topLeft()).y(), 0) << "the title bar is not at the window's top";
         }
-        for (const char *name : {"btn_close", "btn_Minimize", "menuHolder"}) {
-            QWidget *w = window.findChild<QWidget *>(name);
-            ASSERT_TRUE(w) << name;
-            EXPECT_EQ(visiblePart(w, &window), w->rect()) << name << " is not whole where the window opens";
-        }
+        // The title bar and what it holds (close, minimise, the menus, and
+        // the ?, i and log icons at its right end), whole at the window's top
+        // wherever the form is scrolled.
+        const auto titleBarInView = [&](const char *when) {
+            QWidget *bar = window.findChild<QWidget *>("lbl_Titel");
+            ASSERT_TRUE(bar);
+            const QRect seen = visiblePart(bar, &window);
+            EXPECT_EQ(seen.height(), bar->height()) << "the title bar is cut " << when;
+            EXPECT_EQ(bar->mapTo(&window, seen.topLeft()).y(), 0) << "the title bar is not at the window's top " << when;
+            for (const char *name : {"btn_close", "btn_Minimize", "menuHolder", "btn_Help", "btn_About", "btn_log"}) {
+                QWidget *w = window.findChild<QWidget *>(name);
+                ASSERT_TRUE(w) << name;
+                EXPECT_EQ(visiblePart(w, &window), w->rect()) << name << " is not whole " << when;
+                EXPECT_LT(w->mapTo(&window, QPoint(0, 0)).y(), bar->height()) << name << " is off the title bar " << when;
+            }
+        };
+        titleBarInView("where the window opens");
         // Every control a scroll away, on each page.
         const auto reachable = [&](const char *name) {
             QWidget *w = window.findChild<QWidget *>(name);
@@ -391,15 +404,114 @@ TEST_F(Screenshots, TheWindowKeepsWithinASmallScreen)
             EXPECT_GE(seen.width(), qMin(w->width(), room.width())) << name << " cannot be reached";
             EXPECT_GE(seen.height(), qMin(w->height(), room.height())) << name << " cannot be reached";
         };
-        for (const char *name : {"btn_Next", "btn_About", "btn_Help", "btn_log"})
-            reachable(name);
-        window.findChild<QPushButton *>("btn_Next")->click();
+        // Whole in view as the window shows it now, without a scroll.
+        const auto inView = [&](const char *name, const char *when) {
+            QWidget *w = window.findChild<QWidget *>(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_TRUE(w->isVisible()) << name << " " << when;
+            EXPECT_EQ(visiblePart(w, &window), w->rect()) << name << " is not in view " << when;
+        };
+        reachable("btn_Next");
+        titleBarInView("with Next scrolled into view");
+        const QPoint scrolledTo = scroll ? QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value())
+                                         : QPoint();
+        window.findChild<QPushButton *>("btn_Next")->setFocus();
+        QTest::mouseClick(window.findChild<QPushButton *>("btn_Next"), Qt::LeftButton);
+        QApplication::processEvents();
+        // The page changes under the view the user scrolled to: Repair lies
+        // where Next was, and the title bar has not moved.
+        if (scroll) {
+            EXPECT_EQ(QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()), scrolledTo);
+        }
+        inView("btn_StartScan", "after Next");
+        titleBarInView("after Next");
+        EXPECT_TRUE(window.grab().toImage().save(dir + "/15-small-screen-selection-" + screen.name + ".png"));
         for (const char *name : {"btn_Back", "btn_StartScan", "btn_SelectFile", "treeWidget", "treeWidget_2"})
             reachable(name);
-        if (scroll)
-            scroll->ensureWidgetVisible(window.findChild<QWidget *>("btn_StartScan"), 0, 0);
-        EXPECT_TRUE(window.grab().toImage().save(dir + "/15-small-screen-selection-" + screen.name + ".png"));
+        titleBarInView("with the lists scrolled into view");
+        // Back, and Next again, from wherever the form was scrolled.
+        reachable("btn_Back");
+        window.findChild<QPushButton *>("btn_Back")->click();
+        QApplication::processEvents();
+        reachable("btn_Next");
+        window.findChild<QPushButton *>("btn_Next")->click();
+        QApplication::processEvents();
+        reachable("btn_StartScan");
+        titleBarInView("on the selection page again");
     }
+    WindowFit::setAreaHook([] { return QRect(0, 0, 4000, 3000); });
+}
+
+// On the same small screens every dialog of the window keeps its frame within
+// the available area and its buttons whole in view where it opens (Agree and
+// Disagree of the first start's licence among them); what does not fit above
+// them scrolls.
+TEST_F(Screenshots, TheDialogsKeepTheirButtonsInViewOnASmallScreen)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const struct {
+        const char *name;
+        QRect device;
+    } screens[] = {
+        {"1600x1000", {0, 28, 1600, 972}},
+        {"1024x600", {0, 24, 1024, 576}},
+    };
+    MainWindow window(nullptr);
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const QRect area(QPoint(int(screen.device.x() / ratio), int(screen.device.y() / ratio)),
+                         QSize(int(screen.device.width() / ratio), int(screen.device.height() / ratio)));
+        WindowFit::setAreaHook([area] { return area; });
+        const struct {
+            const char *name;
+            std::function<QDialog *()> make;
+            QStringList buttons;
+        } dialogs[] = {
+            {"licence", [] { return new Licence(nullptr); }, {"Agree", "DisAgree"}},
+            {"about", [] { return new AboutDialog(nullptr); }, {"OKButton"}},
+            {"order", [] { return new OrderDialog(nullptr); }, {"OkButton"}},
+            {"log", [&] { return new logDialog(&window); }, {"savelog", "clearlog", "close"}},
+            {"message", [&] { return new MessagDialog(&window, "\nApplication running.\nPlease halt the current process."); },
+             {"OkBtn"}},
+            {"question", [&] { return new StopMsgDialog(&window, "\nDo you want to stop the process ?"); }, {"btn_Yes", "btn_No"}},
+            {"destination", [&] { return new SaveDialog(&window); }, {"okBtn", "cancelBtn"}},
+            {"update-offer", [&] { return new QShowUpdate(&window); }, {"UpdateButton", "CancelButton"}},
+            {"major-release", [&] { return new QMajorUpdate(&window); }, {"CancelButton"}},
+            {"download", [&] { return new QDownloadApp(&window); }, {"OkButton"}},
+        };
+        for (const auto &entry : dialogs) {
+            SCOPED_TRACE(entry.name);
+            UpdateSession::reset();
+            UpdateSession::setPendingLine("1.0.1.0");
+            std::unique_ptr<QDialog> d(entry.make());
+            d->setAttribute(Qt::WA_DeleteOnClose, false);
+            d->show();
+            if (qobject_cast<QDownloadApp *>(d.get()))
+                ASSERT_TRUE(QTest::qWaitFor([&] { return d->findChild<QPushButton *>("OkButton")->isVisible(); }, 60000));
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            // Its place is its frame's, here as large as the room a desktop's
+            // frame may take.
+            const QRect frame(d->pos(), d->size().grownBy(WindowFit::frameAllowance()));
+            EXPECT_LE(frame.width(), area.width()) << d->width() << "x" << d->height();
+            EXPECT_LE(frame.height(), area.height()) << d->width() << "x" << d->height();
+            if (d->findChild<QScrollArea *>("bodyScroll")) {
+                EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                  << frame.height();
+            }
+            for (const QString &name : entry.buttons) {
+                QWidget *b = d->findChild<QPushButton *>(name);
+                ASSERT_TRUE(b) << name.toStdString();
+                EXPECT_TRUE(b->isVisible()) << name.toStdString();
+                EXPECT_EQ(visiblePart(b, d.get()), b->rect()) << name.toStdString() << " is not in view";
+            }
+            EXPECT_TRUE(d->grab().toImage().save(dir + "/16-small-screen-" + entry.name + "-" + screen.name + ".png"));
+            d->close();
+        }
+    }
+    UpdateSession::reset();
     WindowFit::setAreaHook([] { return QRect(0, 0, 4000, 3000); });
 }
 

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "WindowFit.h"
+#include "update/WindowFit.h"
 
 #include "DialogSeam.h"
 #include "Licence.h"

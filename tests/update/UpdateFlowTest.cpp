@@ -3,6 +3,7 @@
 #include "UpdateTestSupport.h"
 #include "programs/Programs.h"
 #include "records/RunState.h"
+#include "update/AboutDialog.h"
 #include "update/BundleInstall.h"
 #include "update/PackageUnpack.h"
 #include "update/ProductHost.h"
@@ -13,6 +14,8 @@
 #include "update/UpdateServer.h"
 #include "update/UpdateSession.h"
 #include "update/VersionRecord.h"
+#include "update/WindowFit.h"
+#include "update/OrderDialog.h"
 #include "update/UpdateState.h"
 
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
@@ -101,7 +105,7 @@ TEST_F(UpdateFlow, TheCheckOffersOnlyANewerVersion)
         {"\xEF\xBB\xBF" "1.0.1.0", "", "QShowUpdate"}, // a byte-order mark is no part of the version
         {"2.0.0.0", "", "QMajorUpdate"},
         {"11.0.0.0", "", "QMajorUpdate"},
-        {nullptr, "No update found.", ""},
+        {nullptr, "The check for updates failed: the update server answered 404 (Not Found).", ""},
         // A reply that names no version is a failed check, never "up to date".
         {"not a version",
          "The check for updates failed: the first line of the update server's reply, \"not a version\", is not a "
@@ -178,9 +182,48 @@ TEST_F(UpdateFlow, EveryMessageShowsTheProgramsWholeTitle)
         EXPECT_EQ(box.title, "Velmora Kestrin InDesign Repair") << box.text.toStdString();
         EXPECT_TRUE(box.wholeTitle) << box.text.toStdString();
     }
-    EXPECT_EQ(texts, QStringList({"Application has all latest updates.", "No update found.", "Failed: File not found"}));
+    // The missing manifest is said once, in the download dialog itself.
+    EXPECT_EQ(texts, QStringList({"Application has all latest updates.",
+                                  "The check for updates failed: the update server answered 404 (Not Found)."}));
+    EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(),
+              "The update's manifest (VelmoraKestrinInDesignRepair.manifest) was not found on the server (404).");
     d->close();
     discardDeleted();
+}
+
+// A request the server refuses is a failed check that names the server's
+// answer, never "No update found." (the words for nothing newer).
+TEST_F(UpdateFlow, ARefusedRequestIsAFailedCheckThatSaysTheServersAnswer)
+{
+    const struct {
+        LocalUpdateServer::Answer answer;
+        const char *message;
+    } cases[] = {
+        {{500, "Internal Server Error", "<html>oops</html>"},
+         "The check for updates failed: the update server answered 500 (Internal Server Error)."},
+        {{404, "Not Found", {}}, "The check for updates failed: the update server answered 404 (Not Found)."},
+        {{403, "Forbidden", "denied"}, "The check for updates failed: the update server answered 403 (Forbidden)."},
+        {{503, "", {}}, "The check for updates failed: the update server answered 503."},
+        // A redirect is not followed: the file is not where it was asked for.
+        {{301, "Moved Permanently", {}}, "The check for updates failed: the update server answered 301 (Moved Permanently)."},
+        // The reason phrase is the server's text: shown plain, its control
+        // characters as blanks.
+        {{500, "Bad\x01 <b>thing</b>", {}}, "The check for updates failed: the update server answered 500 (Bad  <b>thing</b>)."},
+    };
+    for (const auto &c : cases) {
+        shown.clear();
+        UpdateSession::reset();
+        UpdateVersionAvailable = true; // left from an earlier offer
+        server.answer(UpdateServer::VersionFile, c.answer);
+        runCheck();
+        discardDeleted();
+        ASSERT_EQ(shown.size(), 1) << c.message;
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(shown[0].title, "Velmora Kestrin InDesign Repair") << c.message;
+        EXPECT_FALSE(UpdateVersionAvailable) << c.message;
+        EXPECT_FALSE(mainWindow->findChild<QShowUpdate *>()) << c.message;
+        EXPECT_FALSE(mainWindow->findChild<QMajorUpdate *>()) << c.message;
+    }
 }
 
 // A check that cannot be made says why, in one message, and offers nothing.
@@ -319,13 +362,26 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              publishUpdate(server, "1.0.1.0", good);
              server.answer(UpdateServer::PackageFile, {404, "Not Found", {}});
          },
-         "Failed: Not Found", ""},
+         "The update package (VelmoraKestrinInDesignRepair.zip) was not found on the server (404).", ""},
         {"manifest missing",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
              server.answer(UpdateServer::ManifestFile, {404, "Not Found", {}});
          },
-         "Failed: Not Found", ""},
+         "The update's manifest (VelmoraKestrinInDesignRepair.manifest) was not found on the server (404).", ""},
+        {"signature missing",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::SignatureFile, {404, "Not Found", {}});
+         },
+         "The update's signature (VelmoraKestrinInDesignRepair.manifest.sig) was not found on the server (404).", ""},
+        {"manifest refused",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::ManifestFile, {500, "Internal Server Error", "<html>oops</html>"});
+         },
+         "The update's manifest (VelmoraKestrinInDesignRepair.manifest) could not be downloaded: the update server "
+         "answered 500 (Internal Server Error).", ""},
         {"wrong hash",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
@@ -413,8 +469,13 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
         EXPECT_FALSE(QFileInfo::exists(root("/Applications/evil"))) << c.what;
         EXPECT_NE(VersionRecord::installedVersion(), "1.0.1.0") << c.what;
         EXPECT_FALSE(UpdateSession::downloading()) << c.what;
-        // A refused status is told in a box as well.
-        EXPECT_EQ(shown.size(), QString(c.headline).startsWith("Failed") ? 1 : 0) << c.what;
+        // Said once: in the dialog, never again in a box of its own.
+        EXPECT_TRUE(shown.isEmpty()) << c.what << ": " << (shown.isEmpty() ? "" : shown[0].text.toStdString());
+        // Whole in the room the dialog gives it.
+        auto *headline = child<QLabel>(d, "DownLoadProgressLabel");
+        EXPECT_LE(headline->heightForWidth(headline->width()), headline->height()) << c.what;
+        EXPECT_LE(headline->geometry().right(), d->width()) << c.what;
+        EXPECT_LE(headline->geometry().bottom(), d->height()) << c.what;
         // Every end offers a way out: OK, which closes the dialog and
         // neither records a version nor ends the program.
         auto *ok = child<QPushButton>(d, "OkButton");
@@ -478,7 +539,7 @@ TEST_F(UpdateFlow, CredentialsAnswerTheServersChallengeAndAreNeverShown)
     shown.clear();
     runCheck();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "No update found.");
+    EXPECT_EQ(shown[0].text, "The check for updates failed: the update server answered 401 (Unauthorized).");
     EXPECT_EQ(server.requests.size(), 2);
 }
 
@@ -501,6 +562,77 @@ TEST_F(UpdateFlow, OneCheckAndOneDownloadAtATime)
     ASSERT_TRUE(settle(d));
     EXPECT_EQ(installedMarker(), "new");
     EXPECT_EQ(mainWindow->findChildren<QDownloadApp *>().size(), 1);
+}
+
+// The part of w that its window shows, in w's own coordinates.
+QRect visiblePart(QWidget *w)
+{
+    QRect r = w->rect();
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        r &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return r;
+}
+
+// On a small screen (a 1600 x 1000 one with a panel, a 1024 x 600 one, and
+// each at a scale of 2, where half as many pixels are laid out) every dialog
+// of the update keeps its frame within the available area and its buttons
+// whole in view where it opens; the rest of its form scrolls above them.
+TEST_F(UpdateFlow, EveryDialogKeepsItsButtonsInViewOnASmallScreen)
+{
+    const QRect screens[] = {{0, 28, 1600, 972}, {0, 24, 1024, 576}, {0, 14, 800, 486}, {0, 12, 512, 288}};
+    UpdateSession::setPendingLine("1.0.1.0");
+    // Nothing listens there: the download ends at once, with its OK.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velmora", "KestrinInDesignRepair.update")
+        .setValue("address", "https://127.0.0.1:1/");
+    int scrolled = 0;
+    for (const QRect &area : screens) {
+        const std::string screen = std::to_string(area.width()) + "x" + std::to_string(area.height());
+        WindowFit::setAreaHook([area] { return area; });
+        const struct {
+            std::function<QDialog *()> make;
+            QStringList buttons;
+        } dialogs[] = {
+            {[] { return new AboutDialog(nullptr); }, {"OKButton"}},
+            {[] { return new OrderDialog(nullptr); }, {"OkButton"}},
+            {[this] { return new QShowUpdate(mainWindow.get()); }, {"UpdateButton", "CancelButton"}},
+            {[this] { return new QMajorUpdate(mainWindow.get()); }, {"CancelButton"}},
+            {[this] { return new QDownloadApp(mainWindow.get()); }, {"OkButton"}},
+        };
+        for (const auto &entry : dialogs) {
+            UpdateSession::reset();
+            UpdateSession::setPendingLine("1.0.1.0");
+            std::unique_ptr<QDialog> d(entry.make());
+            d->setAttribute(Qt::WA_DeleteOnClose, false);
+            const std::string what = std::string(d->metaObject()->className()) + " on " + screen;
+            d->show();
+            if (auto *download = qobject_cast<QDownloadApp *>(d.get()))
+                ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(download, "OkButton")->isVisible(); }, 60000))
+                    << what;
+            QCoreApplication::processEvents();
+            // Its place is its frame's, here as large as the room a desktop's
+            // frame may take.
+            const QRect frame(d->pos(), d->size().grownBy(WindowFit::frameAllowance()));
+            EXPECT_LE(frame.width(), area.width()) << what;
+            EXPECT_LE(frame.height(), area.height()) << what;
+            if (d->findChild<QScrollArea *>("bodyScroll")) {
+                ++scrolled;
+                EXPECT_TRUE(area.contains(frame)) << what << " " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            }
+            for (const QString &name : entry.buttons) {
+                auto *b = d->findChild<QPushButton *>(name);
+                ASSERT_TRUE(b) << what << " " << name.toStdString();
+                EXPECT_TRUE(b->isVisible()) << what << " " << name.toStdString();
+                EXPECT_EQ(visiblePart(b), b->rect()) << what << ": " << name.toStdString() << " is not in view";
+            }
+            d->close();
+        }
+    }
+    // The smallest screens are smaller than every dialog here.
+    EXPECT_GE(scrolled, 5);
+    UpdateSession::reset();
 }
 
 TEST(DownloadTexts, ElapsedTimeSizesAndRate)

@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 
+#include "update/WindowFit.h"
 #include "update/DialogTitle.h"
 
 #include "platform/Paths.h"
@@ -281,6 +282,9 @@ void UpdateTest::SetUp()
     std::memset(&softwareUpdate, 0, sizeof softwareUpdate);
     UpdateVersionAvailable = false;
     nCheck = 0;
+    // A desktop larger than any dialog, whatever screen the tests run on: a
+    // test of a small screen sets its own.
+    WindowFit::setAreaHook([] { return QRect(0, 0, 4000, 3000); });
     mainWindow.reset(new QWidget);
     pMainWnd = mainWindow.get();
     QDir().mkpath(Platform::applicationsFolder());
@@ -314,6 +318,7 @@ void UpdateTest::TearDown()
     mainWindow.reset(); // the offers and downloads go with it
     pMainWnd = nullptr;
     UpdateSession::reset();
+    WindowFit::setAreaHook(nullptr);
 }
 
 void UpdateTest::useServer(const LocalUpdateServer &server)
