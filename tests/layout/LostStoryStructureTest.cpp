@@ -176,9 +176,7 @@ TEST_P(LostStoryStructure, ATextRecordWhoseTagIsDamagedIsReadByItsClass)
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         EXPECT_EQ(report.storyTexts, QStringList{QString::fromLatin1(text)});
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = logOf(report);
         EXPECT_EQ(log.filter(QStringLiteral("could not be read")), QStringList()) << lines(log);
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
     }
