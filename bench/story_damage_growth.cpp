@@ -11,6 +11,9 @@
 // BM_CutRecordSearch: N stories of two records, the second's block-info entry
 // naming a page that is gone while its block is where it was: each is found
 // among the blocks no entry claims by the words that close it.
+// BM_LostStoryObjects: N stories whose story objects the document does not
+// hold: each story's lists are found by the story object they name, from the
+// lists of the document, learnt once a run.
 //
 // Counter items_per_second (the count N per second of run) stays flat where
 // the time grows linearly.
@@ -144,6 +147,41 @@ void BM_CutRecordSearch(benchmark::State &state)
     });
 }
 BENCHMARK(BM_CutRecordSearch)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LostStoryObjects(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    DocumentBuilder b(DocumentBuilder::Order::Little);
+    QList<quint32> objects;
+    for (int i = 0; i < n; ++i) {
+        const quint32 base = 0x1000 + 4 * quint32(i);
+        // The list names story object base + 1, which is never stored.
+        b.longStoryText(base, base + 1, {{base + 2, words(i, 200)}});
+        b.classOnly(base + 1, 0x201);
+        objects << base + 1;
+    }
+    QTemporaryDir root;
+    Platform::setRoot(root.path());
+    QDir().mkpath(Platform::workFolder());
+    const QByteArray doc = b.build();
+    qint64 handed = 0, notes = 0;
+    for (auto _ : state) {
+        ReaderOnBytes on(doc);
+        ReadRecords &r = on.loadIndexOf(b);
+        TextFrameName = QStringLiteral("Spread0TxtFrame1");
+        handed = 0;
+        for (const quint32 id : objects) {
+            handed += r.ReadStoryFromLostRecord(id) ? 1 : 0;
+            r.storyIdLists.clear();
+        }
+        notes = r.repairNotes.texts().size();
+    }
+    state.counters["handed"] = double(handed);
+    state.counters["notes"] = double(notes);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LostStoryObjects)->Arg(140)->Arg(280)->Arg(560)->Arg(1120)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

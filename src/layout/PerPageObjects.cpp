@@ -18,6 +18,7 @@
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
+#include "stories/LostStoryStructure.h"
 #include "stories/StoryChains.h"
 
 #include <algorithm>
@@ -350,7 +351,9 @@ void DocumentRebuild::readReferencedRecords(bool &framePending)
             bIdPresent = ReadNextBlockInfo(qint32(recId));
             if (!recordPieces.isEmpty() && !RecordListed(recId))
                 unlisted << recId;
-            if (!ReadGroupFrameNumber()) {
+            // A record of a story's structure whose block reads as zeros is
+            // lost as one that could not be read.
+            if (!ReadGroupFrameNumber() || LostStoryStructure::readsAsZeros(*this, recId)) {
                 // The first record of a story's text (or of its anchored
                 // objects or text lengths) that cannot be read: the rest of
                 // the chain may still be read from the records after it, and

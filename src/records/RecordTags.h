@@ -207,6 +207,20 @@ constexpr quint32 ClassTextLengths = 0x27E;
 constexpr quint32 ClassAnchoredObjectsList = 0x208;
 constexpr quint32 ClassAnchoredObjects = 0xCA13;
 constexpr quint32 TagChainList = 0x261;
+// The lists of a story's paragraph and character formatting runs, which a
+// story object names beside the list of its text.
+constexpr quint32 ClassParagraphRunsList = 0x236;
+constexpr quint32 ClassCharacterRunsList = 0x235;
+// What ties the frames of a story to it: each frame's record of the text it
+// holds (ClassThreadFrame) names, in its TagTextFrame, one record of the story
+// (ClassStoryThread), which names the story frames record and the story object
+// (TagRef02AB) and the thread of the story's frames in order (TagThread: the
+// story object, a count, the frames' records). The story object names that
+// record back in its TagIdList0223, in the word after the list's ids; the
+// story frames records name it in their TagFixed024E and the story object in
+// their TagFrameRef.
+constexpr quint32 ClassThreadFrame = 0x227;
+constexpr quint32 ClassStoryThread = 0x228;
 // What the object of an anchor character is: the class of the record it
 // names, or, for an anchored frame, its story record's tag.
 constexpr quint32 AnchorNote = ClassNote;

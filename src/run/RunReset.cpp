@@ -6,6 +6,7 @@
 #include "records/ReaderState.h"
 #include "records/RunState.h"
 #include "records/WorkObjects.h"
+#include "stories/LostStoryStructure.h"
 #include "stories/StoryReading.h"
 
 void resetReaderState()
@@ -17,6 +18,7 @@ void resetReaderState()
     bWrongFileFormat = false;
     FileVersionNotSupport = false;
     StoryReading::resetState();
+    LostStoryStructure::resetState();
     IdChains::resetNesting();
     Dispatcher::resetState();
     LayoutWalk::resetAnimationScripts();

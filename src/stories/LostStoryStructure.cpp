@@ -1,17 +1,23 @@
 // A story whose structure is lost while its text records are not: the
-// story's object record (ClassStoryObject) or the list of its text records
-// (ClassTextList) cannot be read, so the frame's walk no longer reaches the
-// text records, though every one of them can still be read.
+// story's object record (ClassStoryObject), the list of its text records
+// (ClassTextList) or the record that ties its frames to it (ClassStoryThread)
+// cannot be read, or reads as zeros, so the frame's walk no longer reaches
+// the text records, though every one of them can still be read.
 //
-// Both can be found again from what survives. Each list a story object names
+// Each can be found again from what survives. Each list a story object names
 // (its paragraph and character formatting, its text, its anchored objects,
 // its text lengths) names the story object back, in the tag by which it names
-// its chain's first record ({u32 first record, u32 story object}); and each
-// text record names its list in its own words, with the record before and
-// after it. The records found are handed to the frame's walk in the place of
-// the lost one and read there as the story object would have had them read:
-// the text goes into the frame it was meant for, with what survives of its
-// structure, and the note names what did not.
+// its chain's first record ({u32 first record, u32 story object}); each text
+// record names its list in its own words, with the record before and after
+// it; and the story object names the record that ties its frames to it, as do
+// the records of the frames the story flows through. Where the story object
+// and its text list are lost together, the list is the first text list after
+// the object in the record table (InDesign makes a story's lists right after
+// its object), and its text records still name it. The records found are
+// handed to the frame's walk in the place of the lost one and read there as
+// the lost record would have had them read: the text goes into the frame it
+// was meant for, with what survives of its structure, and the note names what
+// did not.
 #include "stories/LostStoryStructure.h"
 
 #include "reader/InputGuard.h"
@@ -21,18 +27,15 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
+#include "stories/StoryStructureIndex.h"
 
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 
 using namespace RecordTags;
 
 namespace {
-
-// The lists of a story's paragraph and character formatting runs, which a
-// story object names beside the list of its text.
-constexpr quint32 ClassParagraphRunsList = 0x236;
-constexpr quint32 ClassCharacterRunsList = 0x235;
 
 // The lists of a story object, in the order it names them, each with the tag
 // by which the list names its first record and the story, and what the story
@@ -49,53 +52,25 @@ const StoryList kStoryLists[] = {
     {ClassAnchoredObjectsList, TagRef020E, "its anchored objects"},
     {ClassTextLengthsList, TagRefCA24, "the lengths of its objects' texts"},
 };
+constexpr int kTextListKind = 2;
 
 // A list record is small (a few words per record of its chain); its content
 // is read up to this many bytes.
 constexpr qint64 kMaxListContent = 1 << 20;
 
-// Whether list record `list` names `story` as its story.
-bool namesStory(DocumentRebuild &r, quint32 list, quint32 tag, quint32 story)
-{
-    const RecordBytes c = RecordBytes::read(r, list, kMaxListContent);
-    if (!c.found())
-        return false;
-    bool names = false;
-    TaggedAttributes::walkAttributes(
-        c, {TaggedAttributes::UnknownTag::Skip, TaggedAttributes::Oversize::End, TaggedAttributes::StopCheck::EachAttribute},
-        [&](const TaggedAttributes::Attribute &a) {
-            if (a.tag != tag || a.size < 8)
-                return TaggedAttributes::Step::unknown();
-            names = c.u32(a.payload + 4) == story;
-            return TaggedAttributes::Step::stop();
-        });
-    return names;
-}
-
 // The first list of each kind that names `story`, in the order the story
-// object names its lists; `missing` receives what the story keeps in the
-// kinds no list was found for.
-QList<quint32> listsOfStory(DocumentRebuild &r, quint32 story, QStringList &missing)
+// object names its lists; `missing` receives the kinds no list was found for.
+QList<quint32> listsOfStory(DocumentRebuild &r, quint32 story, QList<int> &missing)
 {
     QList<quint32> out;
-    for (const StoryList &kind : kStoryLists) {
-        quint32 found = 0;
-        QSet<quint32> seen;
-        for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-            if (bProsStop)
-                return out;
-            if (entry.classId != kind.listClass || seen.contains(entry.recordId))
-                continue;
-            seen.insert(entry.recordId);
-            if (namesStory(r, entry.recordId, kind.tag, story)) {
-                found = entry.recordId;
-                break;
-            }
-        }
+    for (int kind = 0; kind < int(sizeof(kStoryLists) / sizeof(kStoryLists[0])); ++kind) {
+        if (bProsStop)
+            return out;
+        const quint32 found = StoryStructureIndex::listNaming(r, kStoryLists[kind].listClass, kStoryLists[kind].tag, story);
         if (found != 0)
             out << found;
         else
-            missing << QString::fromLatin1(kind.holds);
+            missing << kind;
     }
     return out;
 }
@@ -134,6 +109,132 @@ void putWord(QByteArray &bytes, int at, quint32 v, ByteOrder order)
         qToBigEndian(v, p);
     else
         qToLittleEndian(v, p);
+}
+
+// The classes of a story's structure records: what a frame's walk reads on
+// its way to the story's text records.
+bool structureClass(quint32 cls)
+{
+    if (cls == ClassStoryObject || cls == ClassStoryThread)
+        return true;
+    for (const StoryList &kind : kStoryLists)
+        if (kind.listClass == cls)
+            return true;
+    return false;
+}
+
+// Whether the content of record `id` holds nothing: it cannot be read, or
+// reads as zeros (its block or page was written over).
+bool recordLost(DocumentRebuild &r, quint32 id)
+{
+    const RecordBytes c = RecordBytes::read(r, id, kMaxListContent);
+    return !c.found() || c.bytes().count('\0') == c.size();
+}
+
+// The frame a lost structure record's story was rebuilt into: the story goes
+// into one frame (and the thread that frame heads) once a run.
+struct RebuiltInto {
+    QString frame;
+    QString where; // its spread, as the notes name it
+    bool onMaster = false;
+    qint32 spread = 0;
+};
+QHash<quint32, RebuiltInto> g_rebuiltInto;
+
+RebuiltInto currentFrame(DocumentRebuild &r)
+{
+    return {TextFrameName, r.spreadInNotes(), bool(bForMasterPage), bForMasterPage ? Mp : Sp};
+}
+
+// The records of the thread frames written under the frame's name.
+QSet<quint32> threadFrameIds(const DocumentRebuild &r, const RebuiltInto &f)
+{
+    QSet<quint32> out;
+    for (const textframeinfo &t : r.threadFrames)
+        if (t.frameName == f.frame && t.onMasterSpread == f.onMaster
+            && (f.onMaster ? t.masterIndex : t.spreadIndex) == f.spread)
+            out.insert(t.frameId);
+    return out;
+}
+
+// Whether frames `a` and `b` are frames of one thread.
+bool oneThread(const DocumentRebuild &r, const RebuiltInto &a, const RebuiltInto &b)
+{
+    const QSet<quint32> first = threadFrameIds(r, a), second = threadFrameIds(r, b);
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    for (const LinkedFrame &thread : r.textThreads) {
+        const QSet<quint32> ids(thread.frameIds.cbegin(), thread.frameIds.cend());
+        if (ids.intersects(first) && ids.intersects(second))
+            return true;
+    }
+    return false;
+}
+
+// What a lost structure record of class `cls` was, as the notes name it.
+QString structureName(quint32 cls)
+{
+    if (cls == ClassStoryObject)
+        return QStringLiteral("story object");
+    if (cls == ClassTextList)
+        return QStringLiteral("list of text records");
+    return QStringLiteral("record that ties its frames to it");
+}
+
+// The list of the text of lost story object `story` where no list names it:
+// the text list that follows it in the record table, itself lost, whose text
+// records still name it (0: none).
+quint32 lostTextListOf(DocumentRebuild &r, quint32 story)
+{
+    const quint32 list = StoryStructureIndex::textListAfter(r, story);
+    if (list == 0 || !recordLost(r, list))
+        return 0;
+    return StoryChains::recordsNamingList(r, list, StoryChains::Kind::Text).isEmpty() ? 0 : list;
+}
+
+// A lost story thread record: its story object, found by what names the
+// record, is handed to the walk, and the frames whose records name the lost
+// record are threaded again, the frame being read first.
+bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &note)
+{
+    StoryStructureIndex::FoundBy how = StoryStructureIndex::FoundBy::None;
+    const quint32 story = StoryStructureIndex::storyOfThread(r, id, how);
+    if (story == 0)
+        return false;
+    hand.ids << qint32(story);
+    QList<quint32> frames = StoryStructureIndex::framesNaming(r, id);
+    // The frame whose record named the lost one is read now: the story goes
+    // into it, and on through the others.
+    const bool fromFrame = frameInfo.refId == id && frameInfo.frameId != 0;
+    bool known = false;
+    for (const LinkedFrame &thread : qAsConst(r.textThreads))
+        for (const quint32 frame : qAsConst(frames))
+            known = known || thread.frameIds.contains(frame);
+    int others = 0;
+    if (fromFrame && !known) {
+        frames.removeAll(frameInfo.frameId);
+        others = frames.size();
+        frames.prepend(frameInfo.frameId);
+        if (others > 0) {
+            r.threadFrames.append(frameInfo);
+            r.textThreads.append(LinkedFrame{frames});
+        }
+    }
+    const QString found = how == StoryStructureIndex::FoundBy::StoryObject
+        ? QStringLiteral("names the lost record")
+        : QStringLiteral("the records of the frames it flows through name with the lost record");
+    note = QStringLiteral("The record that ties the frames of a story to it (record %1) of a frame on %2 could not be "
+                          "read: the story (record %3), which %4, is rebuilt into the frame%5.")
+               .arg(id)
+               .arg(r.spreadInNotes())
+               .arg(story)
+               .arg(found,
+                    others == 0 ? QString()
+                                : QStringLiteral(" and threaded on through the %1 whose records name the lost record, "
+                                                 "in the order of their records (the order the lost record kept is "
+                                                 "not known)")
+                                      .arg(counted(others, "other frame", "other frames")));
+    return true;
 }
 
 } // namespace
@@ -187,39 +288,87 @@ bool LostStoryStructure::readByItsClass(DocumentRebuild &r, quint32 id)
     return true;
 }
 
+bool LostStoryStructure::readsAsZeros(DocumentRebuild &r, quint32 id)
+{
+    if (bProsStop || !structureClass(r.RecordClass(id)))
+        return false;
+    const RecordBytes c = RecordBytes::read(r, id, kMaxListContent);
+    return c.found() && c.bytes().count('\0') == c.size();
+}
+
 bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
 {
     if (bProsStop)
         return false;
     const quint32 cls = r.RecordClass(id);
+    if (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread)
+        return false;
+    const RebuiltInto here = currentFrame(r);
+    const auto first = g_rebuiltInto.constFind(id);
+    if (first != g_rebuiltInto.cend()) {
+        // Another frame names the same story: it went into the first frame
+        // that named it, and flows on from there where the frames are a
+        // thread. A frame of no such thread stays empty.
+        if (!here.frame.isEmpty() && (first->frame != here.frame || first->where != here.where)
+            && !oneThread(r, *first, here))
+            r.repairNotes.add(RepairNote::changed("story").withRecord(id).withFrame(here.frame).withText(
+                QStringLiteral("Frame %1 on %2 names the story whose %3 (record %4) could not be read, and which "
+                               "frame %5 on %6 already holds: the story is rebuilt once, in that frame, and frame %1 "
+                               "is left empty.")
+                    .arg(here.frame, here.where, structureName(cls))
+                    .arg(id)
+                    .arg(first->frame, first->where)));
+        r.storiesNamedLost.insert(id);
+        return true;
+    }
     idStruct hand;
     QString note;
     // A story object held the story's own settings; a list only the order
     // of its records, which their words tell again.
     bool settingsLost = false;
     if (cls == ClassStoryObject) {
-        QStringList missing;
-        const QList<quint32> lists = listsOfStory(r, id, missing);
-        if (missing.contains(QLatin1String(kStoryLists[2].holds)))
+        QList<int> missing;
+        QList<quint32> lists = listsOfStory(r, id, missing);
+        const QList<quint32> naming = lists;
+        // No list names it for its text: the list of its text is lost too,
+        // and its text records still name that list.
+        const quint32 lostText = missing.contains(kTextListKind) ? lostTextListOf(r, id) : 0;
+        if (lostText != 0) {
+            missing.removeAll(kTextListKind);
+            int at = 0;
+            for (int kind = 0; kind < kTextListKind; ++kind)
+                at += missing.contains(kind) ? 0 : 1;
+            lists.insert(at, lostText);
+        }
+        if (missing.contains(kTextListKind))
             return false; // no list of its text: what the story held is named as before
-        for (const quint32 list : lists)
+        for (const quint32 list : qAsConst(lists))
             hand.ids << qint32(list);
         QString lostToo;
         if (!missing.isEmpty()) {
-            const bool formatting = missing.first().endsWith(QLatin1String("formatting"));
+            QStringList holds;
+            for (const int kind : qAsConst(missing))
+                holds << QString::fromLatin1(kStoryLists[kind].holds);
+            const bool formatting = holds.first().endsWith(QLatin1String("formatting"));
             lostToo = QStringLiteral("; no list of the document names it for %1, which %2 lost%3")
-                          .arg(missing.join(QLatin1String(", ")),
-                               missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                          .arg(holds.join(QLatin1String(", ")),
+                               holds.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                                formatting ? QStringLiteral(" (its text keeps the default formatting)") : QString());
         }
+        QStringList from;
+        if (!naming.isEmpty() || lostText == 0)
+            from << QStringLiteral("the lists that name it (%1)")
+                        .arg(counted(naming.size(), "record", "records") + QStringLiteral(" ") + recordIdList(naming));
+        if (lostText != 0)
+            from << QStringLiteral("the text records of its text list (record %1), the first list of text after it in "
+                                   "the record table, which could not be read either")
+                        .arg(lostText);
         note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story is rebuilt "
-                              "into the frame from the lists that name it (%3)%4; what the story object itself held "
-                              "(the story's own settings) is lost. Text those lists could not bring back is named with "
-                              "the stories no rebuilt frame holds.")
+                              "into the frame from %3%4; what the story object itself held (the story's own settings) "
+                              "is lost. Text those lists could not bring back is named with the stories no rebuilt "
+                              "frame holds.")
                    .arg(id)
-                   .arg(r.spreadInNotes(), counted(lists.size(), "record", "records") + QStringLiteral(" ")
-                                             + recordIdList(lists),
-                        lostToo);
+                   .arg(r.spreadInNotes(), from.join(QLatin1String(" and from ")), lostToo);
         settingsLost = true;
     } else if (cls == ClassTextList) {
         const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(r, id, StoryChains::Kind::Text);
@@ -239,7 +388,7 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                                                    "after a break that no record names are named with the stories "
                                                    "not rebuilt")
                                   : QString());
-    } else {
+    } else if (!threadInItsPlace(r, id, hand, note)) {
         return false;
     }
     // The walk of the frame's references reads them next, in this order.
@@ -247,9 +396,17 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     // The frame's note of the records it could not read does not name it:
     // this note does.
     r.storiesNamedLost.insert(id);
+    if (!here.frame.isEmpty())
+        g_rebuiltInto.insert(id, here);
     r.repairNotes.add((settingsLost ? RepairNote::lost("story structure") : RepairNote::changed("story structure"))
                         .withRecord(id)
                         .withFrame(TextFrameName)
                         .withText(note));
     return true;
+}
+
+void LostStoryStructure::resetState()
+{
+    g_rebuiltInto.clear();
+    StoryStructureIndex::resetState();
 }

@@ -7,10 +7,14 @@ class DocumentRebuild;
 
 namespace LostStoryStructure {
 
-// Record `id`, which the frame's walk could not read, is a story object or
-// the list of a story's text records: the lists that name the story object,
-// or the text records that name the list, are handed to the frame's walk in
-// its place, and a note names what was lost. True when they were; false
+// Record `id`, which the frame's walk could not read, is a story object, the
+// list of a story's text records or the record that ties a story's frames to
+// it: the lists that name the story object (or, where none names it for its
+// text, the lost text list after it), the text records that name the list, or
+// the story object that names the lost record are handed to the frame's walk
+// in its place, and a note names what was lost. A story goes into the first
+// frame that names it: another frame naming it later stays empty (unless the
+// two are a thread) and a note names it. True when handed or named; false
 // leaves the record to the walk's own note.
 bool readInItsPlace(DocumentRebuild &r, quint32 id);
 
@@ -28,5 +32,15 @@ bool nearTag(quint32 stored, quint32 tag);
 // Says that text record `id`, whose record tag (`ofRecord`) or text tag was
 // `stored`, was read as its class says.
 void noteReadByItsClass(DocumentRebuild &r, quint32 id, quint32 stored, bool ofRecord);
+
+// Whether record `id`, which the frame's walk read, is a record of a story's
+// structure (a story object, one of its lists, the record that ties its
+// frames to it) whose block reads as zeros: no record is all zeros, so it was
+// written over, and it is lost as one whose page is gone.
+bool readsAsZeros(DocumentRebuild &r, quint32 id);
+
+// What the run learnt of the story structure and where the stories of lost
+// structure records went, forgotten: part of the run's one reset.
+void resetState();
 
 } // namespace LostStoryStructure

@@ -2226,7 +2226,7 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
         kind = Kind::Objects;
     else if (cls == StoryChains::recordClass(Kind::Lengths))
         kind = Kind::Lengths;
-    else if (cls == ClassStoryObject || cls == ClassTextList)
+    else if (cls == ClassStoryObject || cls == ClassTextList || cls == ClassStoryThread)
         return LostStoryStructure::readInItsPlace(*this, id);
     else if (cls != ClassStory)
         return false;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace PageItemDocument;
@@ -21,6 +22,30 @@ constexpr quint32 ClassStoryObject = 0x201;
 
 std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
+// Writes zeros over the content of record `id`'s block, its page otherwise
+// left as it was.
+void zeroBlock(const DocumentBuilder &b, QByteArray &document, quint32 id)
+{
+    const DocumentBuilder::Piece piece = b.layout().pieces.value(id).first();
+    document.replace(int(DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4), piece.length - 4,
+                     QByteArray(piece.length - 4, '\0'));
+}
+
+// Makes a page record's frame record gone: its block-info entry names a page
+// the document does not hold.
+void losePage(const DocumentBuilder &b, QByteArray &document, quint32 id)
+{
+    DocumentBuilder::putU32(document, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+}
+
+QStringList logOf(const HeadlessRepair::Report &report)
+{
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    return log;
+}
+
 class LostStoryStructure : public ::testing::TestWithParam<DocumentBuilder::Order> {};
 
 TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsFrame)
@@ -31,7 +56,8 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         const char *what;
         quint32 lost; // the record whose page is gone (0: none)
         const char *note;
-        quint32 lostToo = 0; // and a text record whose page is gone too
+        quint32 lostToo = 0;  // and a record whose page is gone too
+        bool zeroed = false;  // the record's block reads as zeros, its page stays
     } cases[] = {
         {"nothing lost", 0, nullptr},
         {"the story object", StoryObject,
@@ -49,6 +75,25 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
          "rebuilt into the frame from the 2 text records that name that list, in the order their words name each "
          "other. Text those records could not bring back is named with the stories no rebuilt frame holds.",
          0x501},
+        // Lost together, as on one page: the list is the text list that
+        // follows the story object, and its text records name it.
+        {"the story object and its list", StoryObject,
+         "The story object (record 1279) of a frame on spread 0 could not be read: its story is rebuilt into the "
+         "frame from the text records of its text list (record 1280), the first list of text after it in the record "
+         "table, which could not be read either; no list of the document names it for its paragraph formatting, its "
+         "character formatting, its anchored objects, the lengths of its objects' texts, which are lost (its text "
+         "keeps the default formatting); what the story object itself held (the story's own settings) is lost. Text "
+         "those lists could not bring back is named with the stories no rebuilt frame holds.",
+         TextList},
+        // Zeroed in place, their pages otherwise whole: lost as well.
+        {"the story object, zeroed", StoryObject,
+         "The story object (record 1279) of a frame on spread 0 could not be read: its story is rebuilt into the "
+         "frame from the lists that name it (1 record 1280)",
+         0, true},
+        {"the list of its text records, zeroed", TextList,
+         "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story is "
+         "rebuilt into the frame from the 3 text records that name that list",
+         0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,7 +109,9 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
         QByteArray document = b.build();
         for (const quint32 lost : {c.lost, c.lostToo})
-            if (lost != 0)
+            if (lost != 0 && c.zeroed)
+                zeroBlock(b, document, lost);
+            else if (lost != 0)
                 DocumentBuilder::putU32(document, b.layout().pieces.value(lost).first().infoEntry + 12, 0xFFFF);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("structure.indd"));
@@ -74,13 +121,15 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         f.close();
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-        EXPECT_EQ(report.storyTexts, QStringList{QString::fromLatin1((c.lostToo ? QByteArray() : first) + middle + last)});
+        const bool firstLost = c.lostToo == 0x501;
+        EXPECT_EQ(report.storyTexts, QStringList{QString::fromLatin1((firstLost ? QByteArray() : first) + middle + last)});
         QStringList log;
         for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
             log << line.toString();
         EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), (c.note ? 1 : 0) + (c.lostToo ? 1 : 0))
             << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("refers to")), QStringList()) << lines(log);
         if (c.note) {
             EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
         }
@@ -127,9 +176,7 @@ TEST_P(LostStoryStructure, ATextRecordWhoseTagIsDamagedIsReadByItsClass)
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, path);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         EXPECT_EQ(report.storyTexts, QStringList{QString::fromLatin1(text)});
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = logOf(report);
         EXPECT_EQ(log.filter(QStringLiteral("could not be read")), QStringList()) << lines(log);
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
     }
@@ -209,6 +256,208 @@ TEST_P(LostStoryStructure, AnIndexThatCannotBeReadSendsToRawRecovery)
         << lines(log);
     const HeadlessRepair::Report raw = HeadlessRepair::repair(RepairRun::Mode::Raw, path);
     EXPECT_EQ(raw.storyTexts.join(QString()).trimmed(), QStringLiteral("Harbour lights at dusk."));
+}
+
+// Two frames of one thread, as InDesign keeps them: each frame's record
+// (0x227) names the record that ties the story's frames to it (0x228), which
+// names the story frames record (0x23C) and the story object, and the thread
+// of the two frames; the story frames record names it and the story object;
+// the story object names its text list and, after its id list's ids, the
+// record that ties its frames. Whatever of that is lost, the story comes
+// back once, in the first frame, threaded on to the second.
+TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
+{
+    constexpr quint32 Item2 = 0x401, Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610, StoryFrames = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    const QByteArray first = QByteArray("First words. ").repeated(60), middle = QByteArray("Middle words. ").repeated(90),
+                     last = QByteArray("Last words.");
+    const char *const threadNote =
+        "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be read: "
+        "the story (record 1279), which %1, is rebuilt into the frame and threaded on through the 1 other frame "
+        "whose records name the lost record, in the order of their records (the order the lost record kept is not "
+        "known).";
+    const QString byObject = QString::fromLatin1(threadNote).arg(QStringLiteral("names the lost record"));
+    const QString byFrames = QString::fromLatin1(threadNote).arg(
+        QStringLiteral("the records of the frames it flows through name with the lost record"));
+    const struct {
+        const char *what;
+        QList<quint32> lost; // records whose page is gone
+        QList<quint32> zeroed; // records whose block reads as zeros
+        QString note;        // the note of the lost thread record
+        int notes;           // notes that say what could not be read
+    } cases[] = {
+        {"nothing lost", {}, {}, QString(), 0},
+        {"the record's page", {Thread}, {}, byObject, 1},
+        {"the record, zeroed", {}, {Thread}, byObject, 1},
+        {"with the story object", {Thread, StoryObject}, {}, byFrames, 2},
+        {"with the story object and its list", {Thread, StoryObject, TextList}, {}, byFrames, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {Frame, Item2});
+        Item one, two;
+        one.id = Frame;
+        one.refersTo = Frame1;
+        two.id = Item2;
+        two.y1 = 60;
+        two.y2 = 110;
+        two.refersTo = Frame2;
+        addItem(b, one);
+        addItem(b, two);
+        for (const quint32 frame : {Frame1, Frame2})
+            b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
+        b.record(Thread, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(Frame1) + b.u32(Frame2)));
+        b.record(StoryFrames, ClassStoryFrames,
+                 b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                     + b.u32(StoryObject) + b.u32(Frame1) + QByteArray(8, '\0')));
+        // The id list: six bytes, its first id (the text list), no further
+        // ids, then the record that ties the story's frames.
+        b.record(StoryObject, ClassStoryObject,
+                 b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(0) + b.u32(Thread)));
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.lost)
+            losePage(b, document, id);
+        for (const quint32 id : c.zeroed)
+            zeroBlock(b, document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QString text = QString::fromLatin1(first + middle + last);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{text});
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
+        const QStringList log = logOf(report);
+        EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("refers to")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), c.notes) << lines(log);
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+        }
+    }
+}
+
+// Two frames that are no thread name one lost list or story object: the
+// story goes into the first, once; the second stays empty and is named.
+TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
+{
+    constexpr quint32 Item2 = 0x401;
+    const QByteArray text = QByteArray("Harbour lights at dusk. ").repeated(20);
+    for (const quint32 lost : {TextList, StoryObject}) {
+        SCOPED_TRACE(lost);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {Frame, Item2});
+        Item one, two;
+        one.id = Frame;
+        one.refersTo = lost;
+        two.id = Item2;
+        two.y1 = 60;
+        two.y2 = 110;
+        two.refersTo = lost;
+        addItem(b, one);
+        addItem(b, two);
+        b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{0x501, text}});
+        QByteArray document = b.build();
+        losePage(b, document, lost);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Harbour")), QStringList{QString::fromLatin1(text)});
+        const QStringList log = logOf(report);
+        EXPECT_EQ(log.filter(QStringLiteral("could not be read: ")).size(), 1) << lines(log);
+        const QString which = lost == TextList ? QStringLiteral("list of text records") : QStringLiteral("story object");
+        EXPECT_EQ(log.filter(QStringLiteral("Frame Spread0TxtFrame1 on spread 0 names the story whose %1 (record %2) "
+                                            "could not be read, and which frame Spread0TxtFrame0 on spread 0 already "
+                                            "holds: the story is rebuilt once, in that frame, and frame "
+                                            "Spread0TxtFrame1 is left empty.")
+                                 .arg(which)
+                                 .arg(lost))
+                      .size(),
+                  1)
+            << lines(log);
+    }
+}
+
+// What the reading of a lost structure decides, each shown by a document
+// where deciding otherwise loses or misplaces text.
+TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
+{
+    const QByteArray alpha = QByteArray("Alpha words. ").repeated(30), beta = QByteArray("Beta words. ").repeated(30),
+                     gamma = QByteArray("Gamma words.");
+    const QString lost1279 = QStringLiteral("refers to record 1279, which could not be read");
+    struct Case {
+        const char *what;
+        std::function<void(DocumentBuilder &)> build;
+        std::function<void(const DocumentBuilder &, QByteArray &)> damage;
+        QStringList texts;  // the rebuilt stories that hold words
+        QString note;       // a note the log holds
+    };
+    const Case cases[] = {
+        // The lists of a lost story object are those that name it: the
+        // first text list of the document names another story.
+        {"the list that names the story object",
+         [&](DocumentBuilder &b) {
+             b.record(0x4F0, ClassStoryObject, b.tagged(0x210, b.u32(0x4F1)));
+             b.longStoryText(0x4F1, 0x4F0, {{0x4F2, alpha}});
+             b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+             b.longStoryText(TextList, StoryObject, {{0x501, beta}});
+         },
+         [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
+         {QString::fromLatin1(beta)},
+         QStringLiteral("its story is rebuilt into the frame from the lists that name it (1 record 1280)")},
+        // A lost story object whose text no list names, lost or not (its
+        // paragraph list names it; the text list before it is another's):
+        // nothing is rebuilt from the paragraph list alone, and the frame
+        // names the record it could not read.
+        {"no text list",
+         [&](DocumentBuilder &b) {
+             b.longStoryText(0x4F1, 0x4F0, {{0x4F2, alpha}});
+             b.record(StoryObject, ClassStoryObject, b.tagged(0x211, b.u32(0x4FE)));
+             b.record(0x4FE, 0x236, b.tagged(0x211, b.u32(0) + b.u32(StoryObject)));
+         },
+         [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
+         {},
+         lost1279},
+        // A lost list whose text records' words make two heads (the third
+        // record's word of the one before it is damaged to 0): the chain
+        // starts at the first head of the record table, and goes on by the
+        // records' words.
+        {"the first head of a broken chain",
+         [&](DocumentBuilder &b) {
+             b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+             b.longStoryText(TextList, StoryObject, {{0x501, alpha}, {0x503, beta}, {0x502, gamma}});
+         },
+         [&](const DocumentBuilder &b, QByteArray &d) {
+             losePage(b, d, TextList);
+             // The last words of record 0x502: its characters, the record
+             // before it (0x503) and after it (none).
+             const QByteArray words = b.u32(quint32(gamma.size())) + b.u32(0x503) + b.u32(0);
+             const int at = d.indexOf(words);
+             ASSERT_GE(at, 0);
+             d.replace(at + 4, 4, b.u32(0));
+         },
+         {QString::fromLatin1(alpha + beta + gamma)},
+         QStringLiteral("their chain breaks where a record of it is lost")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {Frame});
+        Item frame;
+        frame.id = Frame;
+        frame.refersTo = StoryObject;
+        addItem(b, frame);
+        c.build(b);
+        QByteArray document = b.build();
+        c.damage(b, document);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), c.texts);
+        const QStringList log = logOf(report);
+        EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, LostStoryStructure,

@@ -16,25 +16,40 @@ loses text from pages that are intact.
 --multi zeroes only the pages of text records stored in several pieces (the
 records whose pieces lie on other pages too). --structure zeroes, in their
 place, the pages that hold a story's structure: its object record (class
-0x201) or the lists of its text records and runs (0x234, 0x235, 0x236); what
-such a page held is the characters of text records on it (often none).
+0x201), the lists of its text records and runs (0x234, 0x235, 0x236) or the
+record that ties its frames to it (0x228); what such a page held is the
+characters of text records on it (often none).
 """
-import argparse, concurrent.futures, json, os, subprocess, sys
+import argparse, concurrent.futures, json, os, re, subprocess, sys
 from chains import Document, u32, u16
 from losses import texts_of
 from supported import supported_documents
 
 PAGE = 4096
-STRUCTURE_CLASSES = (0x201, 0x234, 0x235, 0x236)
+STRUCTURE_CLASSES = (0x201, 0x234, 0x235, 0x236, 0x228)
+UNPLACED = "no rebuilt frame holds was not rebuilt"
+QUOTED = re.compile(r"\((\d+) characters?(?: in \d+ text records)?\)\.")
+
+
+def quoted(log):
+    """The characters the notes of stories no rebuilt frame holds quote."""
+    n = 0
+    for line in log:
+        if UNPLACED in line:
+            found = QUOTED.findall(line)
+            n += int(found[-1]) if found else 0
+    return n
 
 
 def characters(report, path):
+    """The characters of story text a repair holds, and those its notes of
+    stories no rebuilt frame holds quote; None when the run failed."""
     try:
         p = subprocess.run([report, "--repair", "save", path], capture_output=True, timeout=900)
         r = json.loads(p.stdout.decode("utf-8", "replace"))["repair"]
     except (subprocess.TimeoutExpired, ValueError, KeyError):
         return None
-    return sum(len(t) for t in texts_of(r.get("document", {})))
+    return sum(len(t) for t in texts_of(r.get("document", {}))), quoted(r.get("log", []))
 
 
 def held_by_page(d, rid):
@@ -86,9 +101,9 @@ def main():
     docs = a.documents or [os.path.join(a.corpus, d) for d in supported_documents(a.corpus)]
     os.makedirs(a.work, exist_ok=True)
     print("| document | pages zeroed | characters held | characters lost | lost beyond what the page held "
-          "| pages that cost more than they held |")
-    print("|---|---|---|---|---|---|")
-    totals = [0] * 5
+          "| pages that cost more than they held | characters quoted in \"no rebuilt frame holds\" notes |")
+    print("|---|---|---|---|---|---|---|")
+    totals = [0] * 6
     for doc in docs:
         b = open(doc, "rb").read()
         d = Document(b)
@@ -109,9 +124,10 @@ def main():
             pages = [pages[int(i * step)] for i in range(a.max_pages)]
         if not pages:
             continue
-        base = characters(a.report, doc)
-        if base is None:
+        undamaged = characters(a.report, doc)
+        if undamaged is None:
             continue
+        base, base_quoted = undamaged
 
         def one(page):
             path = os.path.join(a.work, f"{os.path.basename(doc)}.{page}.indd")
@@ -123,19 +139,21 @@ def main():
 
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             results = list(pool.map(one, pages))
-        h = lost = beyond = more = 0
+        h = lost = beyond = more = unplaced = 0
         for page, got in results:
-            cost = base - (got or 0)
+            got, got_quoted = got or (0, 0)
+            cost = base - got
+            unplaced += max(got_quoted - base_quoted, 0)
             h += held[page]
             lost += max(cost, 0)
             beyond += max(cost - held[page], 0)
             # A little slack: a character cut at a record's edge.
             more += int(cost > held[page] + 2)
         n = len(results)
-        totals = [t + v for t, v in zip(totals, [n, h, lost, beyond, more])]
+        totals = [t + v for t, v in zip(totals, [n, h, lost, beyond, more, unplaced])]
         name = os.path.relpath(doc, a.corpus) if doc.startswith(a.corpus) else doc
-        print(f"| {name} | {n} | {h} | {lost} | {beyond} | {more} |", flush=True)
-    print(f"| all | {totals[0]} | {totals[1]} | {totals[2]} | {totals[3]} | {totals[4]} |")
+        print(f"| {name} | {n} | {h} | {lost} | {beyond} | {more} | {unplaced} |", flush=True)
+    print("| all | " + " | ".join(str(t) for t in totals) + " |")
     return 0
 
 

@@ -1,0 +1,210 @@
+#include "stories/StoryStructureIndex.h"
+
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
+#include "records/RecordTags.h"
+#include "rebuild/DocumentRebuild.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVector>
+#include <algorithm>
+
+using namespace RecordTags;
+
+namespace {
+
+// A structure record is small (a few words per record or frame it names);
+// its content is read up to this many bytes.
+constexpr qint64 kMaxContent = 1 << 20;
+
+struct Learnt {
+    // Per list class and tag: story object -> the first list naming it.
+    QHash<quint64, QHash<quint32, quint32>> lists;
+    // Story thread record -> the story objects whose id list names it.
+    QHash<quint32, QList<quint32>> namedByObject;
+    bool objectsRead = false;
+    // Story thread record -> story object -> how many story frames records
+    // name both.
+    QHash<quint32, QHash<quint32, int>> namedByFrames;
+    bool storyFramesRead = false;
+    // Story thread record -> the frames' records naming it.
+    QHash<quint32, QList<quint32>> frames;
+    bool framesRead = false;
+    // The story objects and the text lists of the record table, ascending.
+    QVector<quint32> storyObjects, textLists;
+    bool orderRead = false;
+};
+Learnt g_learnt;
+
+// The records of the record-id table of class `cls`, each once, in the
+// table's order.
+QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls)
+{
+    QList<quint32> out;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if (entry.classId == cls && !seen.contains(entry.recordId)) {
+            seen.insert(entry.recordId);
+            out << entry.recordId;
+        }
+    }
+    return out;
+}
+
+const TaggedAttributes::Policy kWalk{TaggedAttributes::UnknownTag::Skip, TaggedAttributes::Oversize::End,
+                                     TaggedAttributes::StopCheck::EachAttribute};
+
+void learnObjects(DocumentRebuild &r)
+{
+    if (g_learnt.objectsRead)
+        return;
+    g_learnt.objectsRead = true;
+    for (const quint32 object : recordsOfClass(r, ClassStoryObject)) {
+        const RecordBytes c = RecordBytes::read(r, object, kMaxContent);
+        if (!c.found())
+            continue;
+        // The id list: six bytes, its first id, a count, that many ids, and
+        // in the word after them the story thread record.
+        TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+            if (a.tag != TagIdList0223 || a.size < 18)
+                return TaggedAttributes::Step::unknown();
+            const quint32 count = c.u32(a.payload + 10);
+            if (count <= (a.size - 18) / 4) {
+                const quint32 thread = c.u32(a.payload + 14 + 4 * qint64(count));
+                if (thread != 0 && !g_learnt.namedByObject.value(thread).contains(object))
+                    g_learnt.namedByObject[thread] << object;
+            }
+            return TaggedAttributes::Step::stop();
+        });
+    }
+}
+
+void learnStoryFrames(DocumentRebuild &r)
+{
+    if (g_learnt.storyFramesRead)
+        return;
+    g_learnt.storyFramesRead = true;
+    for (const quint32 record : recordsOfClass(r, ClassStoryFrames)) {
+        const RecordBytes c = RecordBytes::read(r, record, kMaxContent);
+        // A story record whose first sub-record names the story thread
+        // record, then frame references naming the story object first.
+        if (!c.found() || c.size() < 16 || c.u32(0) != TagStory || c.u32(8) != TagFixed024E || c.u32(12) == 0)
+            continue;
+        const quint32 thread = c.u32(12);
+        for (qint64 at = 16; at + 12 <= c.size() && !bProsStop; ++at) {
+            if (c.u32(at) != TagFrameRef)
+                continue;
+            const quint32 object = c.u32(at + 8);
+            if (r.RecordClass(object) == ClassStoryObject) {
+                ++g_learnt.namedByFrames[thread][object];
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace StoryStructureIndex {
+
+quint32 listNaming(DocumentRebuild &r, quint32 listClass, quint32 tag, quint32 story)
+{
+    const quint64 key = (quint64(listClass) << 32) | tag;
+    auto known = g_learnt.lists.constFind(key);
+    if (known == g_learnt.lists.cend()) {
+        QHash<quint32, quint32> byStory;
+        for (const quint32 list : recordsOfClass(r, listClass)) {
+            const RecordBytes c = RecordBytes::read(r, list, kMaxContent);
+            if (!c.found())
+                continue;
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag != tag || a.size < 8)
+                    return TaggedAttributes::Step::unknown();
+                const quint32 named = c.u32(a.payload + 4);
+                if (!byStory.contains(named))
+                    byStory.insert(named, list);
+                return TaggedAttributes::Step::stop();
+            });
+        }
+        // A stop leaves the lists unlearnt: the run ends anyway.
+        if (bProsStop)
+            return 0;
+        known = g_learnt.lists.insert(key, byStory);
+    }
+    return story == 0 ? 0 : known->value(story, 0);
+}
+
+quint32 storyOfThread(DocumentRebuild &r, quint32 thread, FoundBy &how)
+{
+    how = FoundBy::None;
+    if (thread == 0 || bProsStop)
+        return 0;
+    learnObjects(r);
+    const QList<quint32> objects = g_learnt.namedByObject.value(thread);
+    if (objects.size() == 1) {
+        how = FoundBy::StoryObject;
+        return objects.first();
+    }
+    // The story object itself is lost too (or more than one names the
+    // record): the story frames records name both.
+    learnStoryFrames(r);
+    const QHash<quint32, int> votes = g_learnt.namedByFrames.value(thread);
+    quint32 best = 0;
+    int most = 0;
+    for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
+        if (it.value() > most || (it.value() == most && it.key() < best)) {
+            best = it.key();
+            most = it.value();
+        }
+    }
+    if (best != 0)
+        how = FoundBy::StoryFrames;
+    return best;
+}
+
+QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread)
+{
+    if (!g_learnt.framesRead) {
+        g_learnt.framesRead = true;
+        for (const quint32 frame : recordsOfClass(r, ClassThreadFrame)) {
+            const RecordBytes c = RecordBytes::read(r, frame, kMaxContent);
+            if (!c.found())
+                continue;
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag != TagTextFrame || a.size < 4)
+                    return TaggedAttributes::Step::unknown();
+                if (const quint32 named = c.u32(a.payload))
+                    g_learnt.frames[named] << frame;
+                return TaggedAttributes::Step::stop();
+            });
+        }
+        for (QList<quint32> &frames : g_learnt.frames)
+            std::sort(frames.begin(), frames.end());
+    }
+    return g_learnt.frames.value(thread);
+}
+
+quint32 textListAfter(DocumentRebuild &r, quint32 story)
+{
+    if (!g_learnt.orderRead) {
+        g_learnt.orderRead = true;
+        for (const quint32 id : recordsOfClass(r, ClassStoryObject))
+            g_learnt.storyObjects << id;
+        for (const quint32 id : recordsOfClass(r, ClassTextList))
+            g_learnt.textLists << id;
+        std::sort(g_learnt.storyObjects.begin(), g_learnt.storyObjects.end());
+        std::sort(g_learnt.textLists.begin(), g_learnt.textLists.end());
+    }
+    const auto list = std::upper_bound(g_learnt.textLists.cbegin(), g_learnt.textLists.cend(), story);
+    if (list == g_learnt.textLists.cend())
+        return 0;
+    const auto next = std::upper_bound(g_learnt.storyObjects.cbegin(), g_learnt.storyObjects.cend(), story);
+    return next != g_learnt.storyObjects.cend() && *next < *list ? 0 : *list;
+}
+
+void resetState() { g_learnt = Learnt(); }
+
+} // namespace StoryStructureIndex

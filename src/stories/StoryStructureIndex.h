@@ -1,0 +1,45 @@
+#pragma once
+// What the records of the document's story structure say of one another, for
+// a story whose structure record is lost: which list of each kind names a
+// story object, which story object a lost record that ties frames to their
+// story stood for, which frames name that record, and which text list follows
+// a story object. Each is learnt from the document when first asked, once a
+// run: a document with many lost story objects reads its lists once, not once
+// for each of them.
+#include <QList>
+#include <QtGlobal>
+
+class DocumentRebuild;
+
+namespace StoryStructureIndex {
+
+// The first list record of class `listClass` (in the record table's order)
+// whose attribute `tag` ({u32 first record, u32 story object}) names story
+// object `story`; 0 when none does.
+quint32 listNaming(DocumentRebuild &r, quint32 listClass, quint32 tag, quint32 story);
+
+// How the story object of a lost story thread record was found.
+enum class FoundBy {
+    None,
+    StoryObject,  // the one story object whose id list names the record
+    StoryFrames,  // the story object most of the story frames records that name the record name
+};
+
+// The story object that the story thread record `thread` (ClassStoryThread)
+// ties its frames to, found by the records that name it (0 when none does);
+// `how` says by which.
+quint32 storyOfThread(DocumentRebuild &r, quint32 thread, FoundBy &how);
+
+// The frames' records (ClassThreadFrame) whose TagTextFrame names the story
+// thread record `thread`, in record-id order.
+QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread);
+
+// The text list (ClassTextList) that follows story object `story` in record-id
+// order before the next story object: InDesign makes a story's lists right
+// after its object, so that is where the list of its text is (0: none there).
+quint32 textListAfter(DocumentRebuild &r, quint32 story);
+
+// What the run learnt, forgotten: part of the run's one reset.
+void resetState();
+
+} // namespace StoryStructureIndex
