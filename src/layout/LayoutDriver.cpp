@@ -114,7 +114,10 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
             ReadListedSpread(quint32(spreadIds.at(i)));
     }
 
-    // 3. Text threads.
+    // 3. Text threads: a thread whose first frame is lost gets its story
+    // first, then the frames are linked.
+    if (!textThreads.isEmpty() && !bProsStop)
+        ReadThreadsWithoutHead();
     if (!textThreads.isEmpty() && !bProsStop)
         WriteTextThreads();
 

@@ -319,8 +319,13 @@ void DocumentRebuild::readReferencedRecords(bool &framePending)
     // named with the stories no rebuilt frame holds.
     if (pathBounds.isEmpty())
         TextFrameName.clear();
+    readReferenceLists(framePending, referencesOwner);
+}
+
+void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
+{
     std::optional<ItemReferences> own;
-    ItemReferences &references = referencesOf(*this, referencesOwner, own);
+    ItemReferences &references = referencesOf(*this, owner, own);
     // Entries appended while the records are read (frames a story refers
     // to) are read in the same pass. An entry repeats the ids of the entries
     // its block appended before it: each record is read once.
@@ -329,7 +334,7 @@ void DocumentRebuild::readReferencedRecords(bool &framePending)
     // list: the page of the table that said what they are could not be read.
     // A list among them is then read as a record of no known kind, and a
     // story behind it is not met.
-    QList<quint32> unlisted;
+    QList<quint32> unlisted, followed;
     const int storiesBefore = storiesWritten.size();
     for (int k = 0; k < storyIdLists.size() && !bProsStop && !walked.bounded(); ++k) {
         const QList<qint32> ids = storyIdLists.at(k).ids;
@@ -338,6 +343,7 @@ void DocumentRebuild::readReferencedRecords(bool &framePending)
                 continue;
             TotalAfterLen = 0;
             recId = FrameId = quint32(ids.at(j));
+            followed << recId;
             // One frame per member, made before its first record is read.
             if (!pathBounds.isEmpty() && framePending) {
                 CreateTextFrame();
@@ -351,6 +357,10 @@ void DocumentRebuild::readReferencedRecords(bool &framePending)
             bIdPresent = ReadNextBlockInfo(qint32(recId));
             if (!recordPieces.isEmpty() && !RecordListed(recId))
                 unlisted << recId;
+            // The record of its story a text frame names: the frame is
+            // known by it when the story turns out not to be written.
+            if (!TextFrameName.isEmpty() && recId == frameInfo.refId)
+                frameStoryRefs << qMakePair(recId, TextFrameName);
             // A record of a story's structure whose block reads as zeros is
             // lost as one that could not be read.
             if (!ReadGroupFrameNumber() || LostStoryStructure::readsAsZeros(*this, recId)) {
@@ -377,6 +387,11 @@ void DocumentRebuild::readReferencedRecords(bool &framePending)
             }
         }
     }
+    // The records that led to a story written into a frame: a frame that
+    // names one of them holds its story (or continues it).
+    if (storiesWritten.size() > storiesBefore)
+        for (const quint32 id : qAsConst(followed))
+            storyRefsPlaced.insert(id);
     if (walked.bounded() && !bProsStop)
         repairNotes.add(RepairNote::lost("record").withAmount(walked.count()).withText(
             QStringLiteral("The records a page item on %1 refers to name more records than the document "

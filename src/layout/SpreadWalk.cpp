@@ -4,6 +4,7 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "reader/InputGuard.h"
+#include "reader/RecordBytes.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
@@ -31,6 +32,17 @@ quint16 joinedLength(const QIODevice *device)
 {
     const qint64 size = device ? device->size() : 0;
     return quint16(qBound<qint64>(0, size, 0xFFFF));
+}
+
+// Whether the record's block was found but holds nothing but zeros: a
+// record zeroed in place, which reads as an empty one.
+bool readsAsZeros(DocumentRebuild &reader, quint32 id)
+{
+    if (bProsStop)
+        return false;
+    const RecordBytes c = RecordBytes::read(reader, id, 64 * 1024);
+    const QByteArray bytes = c.bytes();
+    return c.found() && bytes.size() >= 8 && bytes.count('\0') == bytes.size();
 }
 
 } // namespace
@@ -66,6 +78,7 @@ bool DocumentRebuild::ReadMasterPageData()
     bMasterPage = false;
     const QList<int> spreads = spreadIdsFromMasters;
     for (int i = 0; i < spreads.size() && !bProsStop; ++i) {
+        mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
         TextFrameCounter = 0;
         ReadListedSpread(quint32(spreads.at(i)));
     }
@@ -119,7 +132,7 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
         withDocument(*this, readSpreadBlock);
     }
     const int listedPages = spreadPageIds.size();
-    QStringList lostPages;
+    QStringList lostPages, zeroedPages;
 
     // The spread's pages; the first one read creates the spread.
     if (!spreadPageIds.isEmpty() && !bProsStop) {
@@ -130,6 +143,8 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
             bDoneCountPageOnSpread = (i == 0);
             if (bIdPresent) {
                 withDocument(*this, [this] { ReadObjectData(); });
+                if (readsAsZeros(*this, quint32(id)))
+                    zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
             } else if (bImageData) {
                 CreateImage();
             } else if (recordPieces.size() >= 2) {
@@ -192,6 +207,18 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
                                     .arg(QLatin1String(one ? "entry" : "entries"), lostPages.join(QStringLiteral(", ")),
                                          counted(listedPages, "entry", "entries"),
                                          QLatin1String(one ? "it holds is" : "they hold is"))));
+    }
+    // An entry found where its block reads as zeros: the page, or the page
+    // items of a layer, it listed are gone with it, and nothing else names
+    // them.
+    if (!zeroedPages.isEmpty()) {
+        const bool one = zeroedPages.size() == 1;
+        repairNotes.add(RepairNote::lost("page").withRecord(spreadId).withAmount(zeroedPages.size()).withText(
+            spread + QStringLiteral(": %1 %2 of its page list %3 as zeros (%4 damaged); the page or page items "
+                                    "%5 left out.")
+                         .arg(QLatin1String(one ? "entry" : "entries"), zeroedPages.join(QStringLiteral(", ")),
+                              QLatin1String(one ? "reads" : "read"), QLatin1String(one ? "its record is" : "their records are"),
+                              QLatin1String(one ? "it listed are" : "they listed are"))));
     }
 }
 

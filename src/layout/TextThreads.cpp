@@ -1,7 +1,11 @@
 // Text threads: once every spread exists, each frame of a stored thread is
 // made to continue the story of the frame before it, so that the story flows
 // from frame to frame as it did in the damaged document.
+#include "layout/LayoutWalk.h"
 #include "layout/ThreadScripts.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
+#include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
 #include <QSet>
@@ -27,7 +31,99 @@ QString placeOf(const textframeinfo &f)
         + QLatin1Char('/') + f.frameName;
 }
 
+// Where the lost first frame of a thread stood: its text-frame record names
+// its spread first among the ids of its place ("on spread 3"); empty when
+// that record cannot be read or its spread was not rebuilt.
+QString placeOfLostFrame(DocumentRebuild &r, quint32 frame)
+{
+    const RecordBytes c = RecordBytes::read(r, frame, 4096);
+    quint32 spread = 0;
+    using namespace TaggedAttributes;
+    walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::None}, [&](const Attribute &a) {
+        if (spread == 0 && a.tag == RecordTags::TagChildIds && a.size >= 4)
+            spread = c.u32(a.payload);
+        return Step::past();
+    });
+    for (const createdspread &s : qAsConst(r.createdSpreads)) {
+        if (spread != 0 && s.spreadId == spread && s.spreadIndex != LayoutWalk::NotCreated)
+            return QStringLiteral(" on spread %1").arg(s.spreadIndex);
+    }
+    return QString();
+}
+
 } // namespace
+
+void DocumentRebuild::ReadThreadsWithoutHead()
+{
+    // A story is read into the first frame of its thread when that frame is
+    // read. Where the first frame was not rebuilt (its frame, page item or
+    // spread record is lost), the story starts in the first frame of the
+    // thread that was rebuilt and flows on through the rest from there.
+    QSet<quint32> storiesTried;
+    for (int t = 0; t < textThreads.size() && !bProsStop; ++t) {
+        const QList<quint32> ids = textThreads.at(t).frameIds;
+        if (ids.size() < 2 || writtenFrame(threadFrames, ids.first(), QString()))
+            continue;
+        const textframeinfo *standing = nullptr;
+        for (int l = 1; l < ids.size() && !standing; ++l)
+            standing = writtenFrame(threadFrames, ids.at(l), QString());
+        // No frame of it stands: the story is named with those no rebuilt
+        // frame holds.
+        if (!standing || standing->refId == 0 || storiesTried.contains(standing->refId))
+            continue;
+        const textframeinfo frame = *standing;
+        storiesTried.insert(frame.refId);
+
+        // The frame's place, as if its own record were being read; the
+        // state of the page item read last comes back afterwards.
+        const PageItemLists items = pageItemLists();
+        const QList<int> objects = pageObjectIds;
+        const textframeinfo info = frameInfo;
+        const QString name = TextFrameName;
+        const bool master = bForMasterPage, masterPage = bMasterPage;
+        const qint32 sp = Sp, mp = Mp, counter = TextFrameCounter;
+        const quint32 record = recId, frameRecord = FrameId;
+        pageItemLists() = PageItemLists();
+        pageObjectIds.clear();
+        ResetStoryRunState();
+        frameInfo = frame;
+        TextFrameName = frame.frameName;
+        bForMasterPage = bMasterPage = frame.onMasterSpread;
+        Sp = frame.spreadIndex;
+        Mp = frame.masterIndex;
+        // Frames its story anchors are named past every name given so far.
+        TextFrameCounter = qMax(mostFramesNamed, counter);
+        idStruct story;
+        story.ids << qint32(frame.refId);
+        storyIdLists << story;
+        const int before = storiesWritten.size();
+        bool framePending = false;
+        readReferenceLists(framePending, frame.frameId);
+        const bool placed = storiesWritten.size() > before;
+        mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
+        pageItemLists() = items;
+        pageObjectIds = objects;
+        frameInfo = info;
+        TextFrameName = name;
+        bForMasterPage = master;
+        bMasterPage = masterPage;
+        Sp = sp;
+        Mp = mp;
+        TextFrameCounter = counter;
+        recId = record;
+        FrameId = frameRecord;
+        if (!placed || bProsStop)
+            continue;
+        repairNotes.add(RepairNote::lost("text frame").withRecord(ids.first()).withFrame(frame.frameName).withText(
+            QStringLiteral("The first frame of a threaded story (record %1%2) was not rebuilt: a record it stands on "
+                           "is missing or damaged. The story starts in the next frame of its thread that was "
+                           "rebuilt, %3 on %4, and flows on through the rest of the thread.")
+                .arg(ids.first())
+                .arg(placeOfLostFrame(*this, ids.first()), frame.frameName,
+                     frame.onMasterSpread ? QStringLiteral("master spread %1").arg(frame.masterIndex)
+                                          : QStringLiteral("spread %1").arg(frame.spreadIndex))));
+    }
+}
 
 void DocumentRebuild::WriteTextThreads()
 {

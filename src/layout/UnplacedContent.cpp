@@ -243,6 +243,88 @@ void noteStoriesNotLocated(DocumentRebuild &r, const QList<quint32> &records)
     }
 }
 
+// The frames rebuilt for a story that got none of its text: those whose
+// story's record names the story object the story's text records are
+// listed for, and those whose story's record is lost (which story they were
+// to hold cannot be told).
+struct EmptyFrames {
+    QStringList ofTheStory;
+    QStringList storyRecordLost;
+    QList<quint32> lostRecords;
+};
+
+// A record found whose content is more than zeros.
+bool readable(const ByteReader &c)
+{
+    return !c.bytes().isEmpty() && c.bytes().count('\0') != c.bytes().size();
+}
+
+// The story object a record names first with `tag` (word `word` of it).
+quint32 namedWith(const ByteReader &c, quint32 tag, int word)
+{
+    quint32 id = 0;
+    eachRecord(c, [&](quint32 t, qint64 payload, quint32 size) {
+        if (id == 0 && t == tag && size >= quint32(4 * (word + 1)))
+            id = c.u32(payload + 4 * word);
+    });
+    return id;
+}
+
+EmptyFrames emptyFramesOf(DocumentRebuild &r, const QList<quint32> &records)
+{
+    EmptyFrames out;
+    // The text frames read, each with the record of its story: as the walk
+    // met them, and those of threads.
+    QList<QPair<quint32, QString>> frames = r.frameStoryRefs;
+    for (const textframeinfo &f : qAsConst(r.threadFrames))
+        frames << qMakePair(f.refId, f.frameName);
+    if (records.isEmpty() || frames.isEmpty())
+        return out;
+    // The list of the story's text records names its story object after its
+    // first record; a frame's story record names it first in its thread.
+    const StoryChains::List list = StoryChains::listHolding(r, records.first(), 0, StoryChains::Kind::Text);
+    const quint32 story = list.record != 0 ? namedWith(contentOf(r, list.record, LongestLinkRecord), TagRef0210, 1) : 0;
+    QHash<quint32, qint64> storyOf; // per story record: its story object, -1 when the record is lost
+    QSet<QString> seen;
+    for (const auto &f : qAsConst(frames)) {
+        const quint32 ref = f.first;
+        const QString &name = f.second;
+        if (bProsStop)
+            break;
+        if (name.isEmpty() || ref == 0 || r.storyRefsPlaced.contains(ref) || seen.contains(name))
+            continue;
+        if (!storyOf.contains(ref)) {
+            const ByteReader c = contentOf(r, ref, LongestLinkRecord);
+            quint32 named = readable(c) ? namedWith(c, TagThread, 0) : 0;
+            if (readable(c) && named == 0)
+                named = namedWith(c, TagRef02AB, 1);
+            storyOf.insert(ref, readable(c) ? qint64(named) : -1);
+        }
+        const qint64 of = storyOf.value(ref);
+        seen.insert(name);
+        if (of < 0) {
+            out.storyRecordLost << name;
+            if (!out.lostRecords.contains(ref))
+                out.lostRecords << ref;
+        } else if (story != 0 && of == story) {
+            out.ofTheStory << name;
+        }
+    }
+    return out;
+}
+
+// "Spread0TxtFrame0, Spread0TxtFrame1 and 17 more"
+QString someNames(const QStringList &names)
+{
+    constexpr int Shown = 3;
+    if (names.size() <= Shown + 1)
+        return names.size() == 1 ? names.first()
+                                 : QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", "))
+                + QStringLiteral(" and ") + names.last();
+    return QStringList(names.mid(0, Shown)).join(QStringLiteral(", "))
+        + QStringLiteral(" and %1 more").arg(names.size() - Shown);
+}
+
 } // namespace
 
 void DocumentRebuild::NoteStoriesNotRebuilt()
@@ -346,12 +428,32 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
     if (!RawRecoveryText::worthAPage(text))
         return;
     const QString characters = counted(text.size(), "character", "characters");
-    repairNotes.add(RepairNote::lost("story").withRecord(records.value(0)).withAmount(text.size()).withText(
-        QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"%1\" "
-                                      "(%2).%3")
-                           .arg(RawRecoveryText::firstWords(text),
-                                read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters,
-                                RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.")
-                                                                : QString())));
+    const QString quoted = QStringLiteral("\"%1\" (%2)").arg(
+        RawRecoveryText::firstWords(text),
+        read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters);
+    const QString salvages = RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.") : QString();
+    // Frames rebuilt for it, or for a story whose record is lost, stand
+    // empty: the note says so rather than that no frame holds it.
+    const EmptyFrames frames = emptyFramesOf(*this, records);
+    QString note;
+    if (!frames.ofTheStory.isEmpty()) {
+        note = QStringLiteral("A story of the document whose %1 were rebuilt could not be read into them, which "
+                              "stand empty (%2): %3 is not rebuilt.%4")
+                   .arg(counted(frames.ofTheStory.size(), "frame", "frames"), someNames(frames.ofTheStory), quoted,
+                        salvages);
+    } else if (!frames.storyRecordLost.isEmpty()) {
+        note = QStringLiteral("A story of the document was not rebuilt: %1. %2 rebuilt without text, whose story's "
+                              "record (%3) is lost, may be its frames (%4).%5")
+                   .arg(quoted,
+                        frames.storyRecordLost.size() == 1 ? QStringLiteral("One frame")
+                                                           : QStringLiteral("%1 frames").arg(frames.storyRecordLost.size()),
+                        frames.lostRecords.size() == 1 ? QStringLiteral("record %1").arg(frames.lostRecords.first())
+                                                       : QStringLiteral("records %1").arg(recordIdList(frames.lostRecords)),
+                        someNames(frames.storyRecordLost), salvages);
+    } else {
+        note = QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: %1.%2")
+                   .arg(quoted, salvages);
+    }
+    repairNotes.add(RepairNote::lost("story").withRecord(records.value(0)).withAmount(text.size()).withText(note));
 }
 

@@ -38,6 +38,9 @@ public:
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
+    qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0
+    QSet<quint32> storyRefsPlaced;                   // records a frame's walk followed to a story it wrote
+    QList<QPair<quint32, QString>> frameStoryRefs;   // a text frame's story record and the frame, as the walk meets them
     // How many pages the spread scripts have made so far.
     int rebuiltPageCount = 0;
     // The page records of the document spreads made: the spread's record and
@@ -164,6 +167,7 @@ public:
     // (LayoutPasses.cpp), in the driver's order. Each is called only when its
     // list holds something and no stop is requested; the driver clears the
     // lists they consume.
+    void ReadThreadsWithoutHead();    // a thread whose first frame is lost: its story into its first rebuilt frame
     void WriteTextThreads();          // links the frames of every text thread
     void WriteTableOfContents();      // one table-of-contents script per style of tocStyles
     void settleMasterNames(int m);   // the names master spread m (Mpage) is made with
@@ -178,6 +182,11 @@ public:
     // referenced records of a member, its graphic, and a blank frame.
     void readPageItemMember(int index, bool &framePending);
     void readReferencedRecords(bool &framePending);
+    // The records storyIdLists names, and those their blocks append, read
+    // into the frame TextFrameName names (one is made first when pathBounds
+    // holds the item's bounds and framePending is set); the notes of damaged
+    // references name `owner`.
+    void readReferenceLists(bool &framePending, quint32 owner);
     void readPlacedGraphic();
     void makeBlankFrame();
     // The words the notes of the object loop name the spread being read with:

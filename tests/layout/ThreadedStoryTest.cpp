@@ -1,0 +1,177 @@
+// A story threaded through three frames. Its first frame lost (the frame
+// record zeroed in place, or the page item not found): the story is read
+// into the first frame of its thread that was rebuilt and flows on through
+// the rest, and the note names the lost frame. Its frames rebuilt but its
+// text not read into them: the note says that they stand empty rather than
+// that no rebuilt frame holds the story.
+#include "LayoutDocument.h"
+#include "PageItemDocument.h"
+#include "support/HeadlessRepair.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace PageItemDocument;
+
+namespace {
+
+constexpr quint32 ItemList = 0x300, StoryRef = 0x4F0, StoryObject = 0x4FF, TextList = 0x500;
+constexpr quint32 ClassFrame = 0x263, ClassTextFrame = 0x227, ClassStoryRef = 0x228, ClassStoryObject = 0x201;
+
+// Frame n of the thread: its page item, the frame record the item holds and
+// the text-frame record the frame holds, which names the story's record.
+quint32 pageItem(int n) { return 0x400 + 0x10 * quint32(n); }
+quint32 frameRecord(int n) { return pageItem(n) + 1; }
+quint32 textFrame(int n) { return pageItem(n) + 2; }
+
+std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+// Three frames on one page, one story threaded through them in page-item
+// order; the story is long enough to need all three.
+QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QByteArray &second,
+                           quint32 storyReached = StoryObject)
+{
+    onePageSpread(b, ItemList, {pageItem(0), pageItem(1), pageItem(2)});
+    QList<quint32> thread;
+    for (int n = 0; n < 3; ++n) {
+        Item item;
+        item.id = pageItem(n);
+        item.y1 = 60.0 * n;
+        item.y2 = item.y1 + 50;
+        item.members = {frameRecord(n)};
+        addItem(b, item);
+        b.record(frameRecord(n), ClassFrame, b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, {textFrame(n)})));
+        // The text-frame record names its story's record, and its spread
+        // and frame record (with no children of its own).
+        b.record(textFrame(n), ClassTextFrame,
+                 b.tagged(0x220, b.u32(StoryRef) + b.u32(0)) + b.tagged(0x15B, b.u32(0x200) + b.u32(frameRecord(n)) + b.u32(0)));
+        thread << textFrame(n);
+    }
+    // The story's record: the thread (the story object, then the text
+    // frames in order) and the story object it goes on to.
+    b.record(StoryRef, ClassStoryRef,
+             b.tagged(0x205, b.u32(StoryObject) + LayoutDocument::idList(b, thread)) + b.tagged(0x2AB, b.u32(storyReached) + b.u32(StoryObject)));
+    b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, second}});
+    return b.build();
+}
+
+class ThreadedStory : public ::testing::TestWithParam<DocumentBuilder::Order> {};
+
+TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread)
+{
+    const QByteArray first = QByteArray("Tides turn at the harbour wall. ").repeated(40),
+                     second = QByteArray("Boats come home by lamplight. ").repeated(40);
+    const QString story = QString::fromLatin1(first + second);
+    enum class Loss { None, FrameZeroed, PageItemNotFound };
+    const struct {
+        const char *what;
+        Loss loss;
+        QStringList frames; // the frames the story runs through
+    } cases[] = {
+        {"nothing lost", Loss::None, {"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2"}},
+        {"the first frame's record zeroed in place", Loss::FrameZeroed, {"Spread0TxtFrame1", "Spread0TxtFrame2"}},
+        {"the first frame's page item not found", Loss::PageItemNotFound, {"Spread0TxtFrame0", "Spread0TxtFrame1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        QByteArray document = threeFrameStory(b, first, second);
+        if (c.loss == Loss::FrameZeroed) {
+            const DocumentBuilder::Piece p = b.layout().pieces.value(frameRecord(0)).first();
+            document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4,
+                             QByteArray(p.length - 4, '\0'));
+        } else if (c.loss == Loss::PageItemNotFound) {
+            DocumentBuilder::putU32(document, b.layout().pieces.value(pageItem(0)).first().infoEntry + 12, 0xFFFF);
+        }
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        QStringList log;
+        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        // The story, whole, in the frames that stand, threaded in order.
+        const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+        QStringList texts, frames;
+        for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
+            if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
+                continue;
+            texts << s.toObject().value(QStringLiteral("text")).toString();
+            for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
+                frames << f.toString();
+        }
+        EXPECT_EQ(texts, QStringList{story}) << lines(log);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
+        const QStringList named = log.filter(QStringLiteral("The first frame of a threaded story"));
+        if (c.loss == Loss::None) {
+            EXPECT_EQ(named, QStringList()) << lines(log);
+        } else {
+            EXPECT_EQ(named, QStringList{QStringLiteral(
+                "The first frame of a threaded story (record %1 on spread 0) was not rebuilt: a record it stands on is missing "
+                "or damaged. The story starts in the next frame of its thread that was rebuilt, %2 on spread 0, "
+                "and flows on through the rest of the thread.")
+                                             .arg(textFrame(0))
+                                             .arg(c.frames.first())})
+                << lines(log);
+        }
+    }
+}
+
+TEST_P(ThreadedStory, FramesThatStandEmptyAreNamedInTheNoteOnTheirStory)
+{
+    const QByteArray first = QByteArray("Gulls over the pier. ").repeated(20), second = QByteArray("Rain on slate. ").repeated(20);
+    const QString words =
+        QStringLiteral("\"Gulls over the pier. Gulls over the pier. Gulls over the...\" (720 characters in 2 text records)");
+    const QString frames = QStringLiteral("Spread0TxtFrame0, Spread0TxtFrame1 and Spread0TxtFrame2");
+    const struct {
+        const char *what;
+        bool storyRecordLost; // else its reference to the story object is zero
+        QString note;
+    } cases[] = {
+        {"the story's record is lost", true,
+         QStringLiteral("A story of the document was not rebuilt: %1. 3 frames rebuilt without text, whose story's record "
+                        "(record %2) is lost, may be its frames (%3). Raw Recovery salvages it.")
+             .arg(words).arg(StoryRef).arg(frames)},
+        {"the story's record does not lead to the story", false,
+         QStringLiteral("A story of the document whose 3 frames were rebuilt could not be read into them, which stand "
+                        "empty (%1): %2 is not rebuilt. Raw Recovery salvages it.")
+             .arg(frames, words)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        QByteArray document = threeFrameStory(b, first, second, c.storyRecordLost ? StoryObject : 0);
+        if (c.storyRecordLost)
+            DocumentBuilder::putU32(document, b.layout().pieces.value(StoryRef).first().infoEntry + 12, 0xFFFF);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        QStringList log;
+        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(c.note), QStringList{c.note}) << lines(log);
+    }
+}
+
+// The entry of a spread's page list that lists the page items, zeroed in
+// place: its frames are gone, and the note names the entry.
+TEST_P(ThreadedStory, AnEntryOfASpreadsPageListThatReadsAsZerosIsNamed)
+{
+    DocumentBuilder b(GetParam());
+    QByteArray document = threeFrameStory(b, "Tides turn.", "Boats come home.");
+    const DocumentBuilder::Piece p = b.layout().pieces.value(ItemList).first();
+    document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4, QByteArray(p.length - 4, '\0'));
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    const QString note = QStringLiteral("Spread 1 (record 512): entry 2 (record %1) of its page list reads as zeros (its "
+                                        "record is damaged); the page or page items it listed are left out.")
+                             .arg(ItemList);
+    EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, ThreadedStory,
+                         ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
+
+} // namespace
