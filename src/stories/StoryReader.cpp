@@ -23,6 +23,7 @@
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
 #include "stories/LostStoryStructure.h"
+#include "stories/StoryDamage.h"
 #include "stories/ObjectText.h"
 #include "stories/StoryChains.h"
 #include "stories/StoryReading.h"
@@ -53,22 +54,7 @@ constexpr int kMaxNestedStories = 16;
 
 constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
 
-// A stretch of one of the story's chains (its text, the lengths of its
-// objects' texts, its anchored objects) that could not be read.
-struct Gap {
-    Kind kind = Kind::Text;
-    quint32 record = 0;     // the record it lies in
-    qint64 at = 0;          // where it begins, in the chain's own count: the story's stored characters
-                            // before it (text, lengths), or the anchors' count (anchored objects)
-    qint64 characters = -1; // what it held, in characters (-1: not known)
-    int index = -1;         // the record's place in its chain's list (-1: not known)
-    int count = 0;          // the records that list names
-    bool partly = false;    // some of the record could be read
-    bool last = false;      // the chain ended with it
-    bool restFound = true;  // the chain went on after it, or ended with it
-    qint64 writtenBytes = -1; // text written over: the bytes that do not read as text (-1: none)
-    int more = 0;             // the records its list names after it that were given up with it
-};
+using StoryDamage::Gap;
 
 // The state of the story being read that does not live in ReadRecords.
 struct StoryContext {
@@ -234,14 +220,28 @@ void addCharacters(DocumentRebuild &r, const QString &decoded)
 // What the records of the run's stories that could not be read claimed to
 // have held, per record: together they claim no more than the document
 // holds bytes, however many stories name lost records. A record read again
-// (a story read twice) claims again what it claimed before.
+// (a story read twice) claims again what it claimed before. Of those claims,
+// the ones of records no block-info entry names, which share the bytes no
+// record accounts for.
 QHash<quint32, qint64> g_lossClaims;
 qint64 g_lossClaimed = 0;
+qint64 g_unheldClaimed = 0;
+struct Unaccounted {
+    const DocumentRebuild *built = nullptr; // the run it was counted for
+    qint64 fileSize = -1;
+    qint64 bytes = 0;
+};
+Unaccounted g_unaccounted;
+
+bool heldRecord(DocumentRebuild &r, quint32 id);
 
 // The most characters a record of the story's chains can have covered that
 // could not be read: never more than the document holds bytes (less what the
-// story stores and what the run's other lost records claimed), and for a text
-// record no more than its stored pieces hold.
+// story stores and what the run's other lost records claimed), for a text
+// record no more than its stored pieces hold, and for a record no block-info
+// entry names no more than the bytes no record accounts for (less what the
+// run's other such records claimed). A record no entry names that says it
+// held more than the whole document is not believed: -1 (not known).
 qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind kind)
 {
     if (characters <= 0)
@@ -250,15 +250,24 @@ qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind k
     qint64 bound = qMax<qint64>(0, qMin<qint64>(FileSize - g_story.stored, FileSize - (g_lossClaimed - claimed)));
     const QVector<BlockInfo> pieces = kind == Kind::Text ? BlockAccess::piecesOfRecord(r.blockInfoTable, record)
                                                          : QVector<BlockInfo>();
+    const bool held = !pieces.isEmpty() || heldRecord(r, record);
     if (!pieces.isEmpty()) {
         qint64 bytes = 0;
         for (const BlockInfo &piece : pieces)
             bytes += piece.length;
         bound = qMin(bound, bytes);
     }
+    if (!held) {
+        if (characters > FileSize)
+            return -1;
+        if (g_unaccounted.built != &r || g_unaccounted.fileSize != FileSize)
+            g_unaccounted = {&r, FileSize, StoryDamage::unaccountedBytes(r)};
+        bound = qMin(bound, qMax<qint64>(0, g_unaccounted.bytes - (g_unheldClaimed - claimed)));
+    }
     const qint64 claim = qMin(characters, bound);
     if (claim > claimed) {
         g_lossClaimed += claim - claimed;
+        g_unheldClaimed += held ? 0 : claim - claimed;
         g_lossClaims.insert(record, claim);
     }
     return claim;
@@ -313,6 +322,7 @@ private:
     bool resync(const Payload &p, qint64 &pos, int maxParts);
     bool resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint64 payloadWords);
     void readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters);
+    void readPastEnd(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters);
     void readTextRuns(const Payload &p, qint64 runsAt, qint64 runsEnd);
     void padPart(qint64 n);
     void readWords(const Payload &p, qint64 pos, bool placeLost, Link &link);
@@ -786,6 +796,37 @@ void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd,
     addCharacters(r, d.after);
 }
 
+// A part whose length reaches past the payload, read whole (its length was
+// written over, and most likely what follows it): the runs from its start
+// that hold text come back, the rest of the payload is damage, named with
+// the characters the part says it lost where they fit in those bytes (not
+// known otherwise; the record's list may still tell: settle). Nothing of it
+// is read as text unchecked.
+void StoryScan::readPastEnd(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters)
+{
+    const StoryDamage::PastEnd d = StoryDamage::partPastEnd(p.bytes(), runsAt, runsEnd, bBigEndian);
+    const qint64 before = m_text.added;
+    readTextRuns(p, runsAt, d.textEnd);
+    m_text.cut = true;
+    if (d.damagedBytes == 0)
+        return;
+    const qint64 at = g_story.stored;
+    const qint64 said = StoryDamage::lostPastEnd(characters, m_text.added - before, d.damagedBytes);
+    const qint64 lost = said > 0 ? boundedLoss(r, m_record, said, Kind::Text) : said;
+    if (lost >= 0) {
+        padText(r, lost);
+        noteWritten(m_text, m_record, at, lost, d.damagedBytes);
+        return;
+    }
+    Gap gap;
+    gap.kind = Kind::Text;
+    gap.record = m_record;
+    gap.at = at;
+    gap.partly = true;
+    gap.writtenBytes = d.damagedBytes;
+    g_story.gaps.append(gap);
+}
+
 // A part whose runs hold text, run by run: a UTF-16 run whose letters break
 // with the document's writing from one of them on (a letter of a script the
 // document does not write, inside a word of another: bytes written over
@@ -799,8 +840,16 @@ void StoryScan::readTextRuns(const Payload &p, qint64 runsAt, qint64 runsEnd)
         const qint64 n = qMin<qint64>(qMax<qint64>(0, TextRuns::runBytes(p.bytes(), pos, bBigEndian)), runsEnd - pos - 2);
         QString chars;
         TextRuns::decode(p.bytes(), pos, quint32(2 + n), bBigEndian, TextRuns::Units::Story, chars);
-        const int cut = TextRuns::utf16Run(p.bytes(), pos, bBigEndian) ? RawRecoveryText::writingBreak(chars, g_writing)
-                                                                        : -1;
+        int cut = -1;
+        if (TextRuns::utf16Run(p.bytes(), pos, bBigEndian)) {
+            // Judged with the letter before the run, so that a letter that
+            // breaks with the writing where the run begins, inside a word the
+            // text before it began, is found too.
+            const QChar before = TotalTextString.isEmpty() ? QChar() : TotalTextString.back();
+            const bool joined = before.isLetter();
+            const int judged = RawRecoveryText::writingBreak(joined ? before + chars : chars, g_writing);
+            cut = judged < 0 ? -1 : joined ? judged - 1 : judged;
+        }
         if (cut < 0) {
             m_text.added += chars.size();
             addCharacters(r, chars);
@@ -951,6 +1000,9 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             const bool inPayload = runsAt + qint64(runBytes) <= p.bytes().size();
             if (text && inPayload) {
                 readTextRuns(p, runsAt, runsEnd);
+            } else if (!inPayload && p.bytes().size() >= qint64(p.length)) {
+                // The payload is whole: the part's length was written over.
+                readPastEnd(p, runsAt, runsEnd, characters);
             } else if (text || repaired || !inPayload) {
                 damage.unreadableRuns += inPayload ? 0 : partDamage.unreadableRuns;
                 damage.repairedRuns += partDamage.repairedRuns;
@@ -1693,6 +1745,17 @@ void settle(DocumentRebuild &r, quint32 record, const Link &link)
     gap.partly = true;
     if (link.kind == Kind::Text) {
         const qint64 rest = held >= 0 ? qMax<qint64>(0, held - link.added) : 0;
+        Gap *written = g_story.gaps.isEmpty() ? nullptr : &g_story.gaps.last();
+        if (written && written->record == record && written->kind == Kind::Text && written->writtenBytes >= 0
+            && written->at + qMax<qint64>(0, written->characters) == g_story.stored) {
+            // The record's text was written over up to its end: what it held
+            // beyond what was read is that stretch's, named once.
+            padText(r, rest);
+            if (rest > 0)
+                written->characters = qMax<qint64>(0, written->characters) + rest;
+            g_story.lost.insert(record);
+            return;
+        }
         gap.at = link.lostAt >= 0 ? link.lostAt : g_story.stored;
         padText(r, rest);
         gap.characters = held >= 0 ? link.lostCharacters + rest : -1;
@@ -1797,15 +1860,6 @@ void walkLengths(DocumentRebuild &r, quint32 record, Link link)
     }
 }
 
-// Where in the story a stored position lies, for a note.
-QString storyPlace(qint64 at)
-{
-    if (g_story.lengthsKnown && at >= TotalTextLen)
-        return QStringLiteral("character %1 of the texts of its notes, footnotes and table cells")
-            .arg(at - TotalTextLen);
-    return QStringLiteral("character %1").arg(at);
-}
-
 // The last words of the text before stored position `at`, for a note to
 // say where a gap begins: at most 60 characters, whole words; empty when
 // nothing comes before it.
@@ -1819,45 +1873,51 @@ QString wordsBefore(qint64 at)
     return QStringLiteral("...") + before.mid(cut > 0 && cut < before.size() - 20 ? cut + 1 : before.size() - 60);
 }
 
+// The records whose text was written over in a gap, as a note names them.
+QString writtenRecords(const Gap &gap)
+{
+    if (gap.alsoIn.isEmpty())
+        return QStringLiteral("record %1").arg(gap.record);
+    QStringList ids{QString::number(gap.record)};
+    for (const quint32 id : gap.alsoIn)
+        ids << QString::number(id);
+    const QString last = ids.takeLast();
+    return QStringLiteral("records %1 and %2").arg(ids.join(QStringLiteral(", ")), last);
+}
+
 // The record a gap lies in, as a note names it.
 QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
 {
     QString which = QStringLiteral("record %1").arg(gap.record);
     if (gap.index >= 0 && gap.count > 0)
         which += QStringLiteral(", %1 record %2 of %3,").arg(QLatin1String(records)).arg(gap.index + 1).arg(gap.count);
-    if (gap.more > 0)
-        which += QStringLiteral(" and the %1 its list names after it").arg(counted(gap.more, "record", "records"));
-    const bool held = !BlockAccess::piecesOfRecord(r.blockInfoTable, gap.record).isEmpty();
-    return (gap.partly ? QStringLiteral("part of ") : QString()) + which
-        + (held ? QStringLiteral(" lies on a page of the document that is missing or damaged")
-                : QStringLiteral(" could not be found in the document"));
-}
-
-// The gaps of a story as its notes name them: gaps of one record's text
-// that follow each other with nothing read between them (parts written over
-// one after the other) are one stretch, named once.
-QList<Gap> mergedGaps(const QList<Gap> &gaps)
-{
-    QList<Gap> merged;
-    for (const Gap &gap : gaps) {
-        if (!merged.isEmpty()) {
-            Gap &last = merged.last();
-            const bool adjoining = last.kind == Kind::Text && gap.kind == Kind::Text && last.record == gap.record
-                && last.characters >= 0 && gap.characters >= 0 && last.at + last.characters == gap.at
-                && (last.writtenBytes >= 0) == (gap.writtenBytes >= 0) && !last.last;
-            if (adjoining) {
-                last.characters += gap.characters;
-                if (gap.writtenBytes >= 0)
-                    last.writtenBytes += gap.writtenBytes;
-                last.partly = last.partly || gap.partly;
-                last.last = gap.last;
-                last.restFound = gap.restFound;
-                continue;
-            }
-        }
-        merged.append(gap);
+    // A stretch that runs on into the next records of the chain names them
+    // too, in chain order (a long run of them by their count).
+    const int after = gap.alsoIn.size() + gap.more;
+    if (!gap.alsoIn.isEmpty() && gap.more == 0 && after <= 3) {
+        QStringList ids;
+        for (const quint32 id : gap.alsoIn)
+            ids << QString::number(id);
+        const QString last = ids.takeLast();
+        which += (ids.isEmpty() ? QStringLiteral(" and record ") + last
+                                : QStringLiteral(" and records ") + ids.join(QStringLiteral(", "))
+                     + QStringLiteral(" and ") + last);
+    } else if (after > 0) {
+        which += QStringLiteral(" and the %1 its list names after it").arg(counted(after, "record", "records"));
     }
-    return merged;
+    int held = 0;
+    for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
+        held += BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty() ? 0 : 1;
+    const QString part = gap.partly ? QStringLiteral("part of ") : QString();
+    if (after == 0 || (gap.alsoIn.isEmpty() && held == 0))
+        return part + which
+            + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged")
+                        : QStringLiteral(" could not be found in the document"));
+    return part + which
+        + (held == gap.alsoIn.size() + 1 && gap.more == 0 ? QStringLiteral(" lie on pages of the document that are missing or damaged")
+               : held == 0 ? QStringLiteral(" could not be found in the document")
+                           : QStringLiteral(" lie on pages of the document that are missing or damaged, or could not "
+                                            "be found in it"));
 }
 
 // The rebuilt character where the object whose text holds the stored
@@ -1902,14 +1962,14 @@ void noteGaps(DocumentRebuild &r)
     const StoryText::Written written(TotalTextString);
     QStringList notes;
     QList<qint64> places; // per note, the rebuilt character before its gap (-1: none)
-    for (const Gap &gap : mergedGaps(g_story.gaps)) {
+    for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
         QString note;
         places << (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)
                        ? qMax<qint64>(0, written.at(gap.at) - 1)
                        : gap.kind != Kind::Objects ? objectPlace(r, written, gap.at) : -1);
         switch (gap.kind) {
         case Kind::Text: {
-            QString where = storyPlace(gap.at);
+            QString where = StoryDamage::storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen);
             const QString words = wordsBefore(gap.at);
             if (!words.isEmpty())
                 where += QStringLiteral(", right after the words \"%1\"").arg(words);
@@ -1917,9 +1977,9 @@ void noteGaps(DocumentRebuild &r)
                 ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
                 : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
             if (gap.writtenBytes >= 0)
-                note = lost + QStringLiteral(" could not be read: the text of record %1 is damaged there (%2 that do not "
+                note = lost + QStringLiteral(" could not be read: the text of %1 is damaged there (%2 that do not "
                                              "read as text were left out).")
-                                  .arg(gap.record)
+                                  .arg(writtenRecords(gap))
                                   .arg(counted(gap.writtenBytes, "byte", "bytes"));
             else
                 note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
@@ -1944,14 +2004,15 @@ void noteGaps(DocumentRebuild &r)
                               .arg(counted(gap.characters, "character", "characters"), story)
                         : QStringLiteral("The lengths of the texts of the notes, footnotes and table cells of %1 after "
                                          "%2")
-                              .arg(story, storyPlace(gap.at)))
+                              .arg(story, StoryDamage::storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
                 + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
                 + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
                                        : QStringLiteral(". Those texts and the ones after them are left out."));
             break;
         }
         notes << note;
-        r.WithdrawRecordReadShort(gap.record);
+        for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
+            r.WithdrawRecordReadShort(id);
     }
     if (g_story.lengthsKnown && TotalReadLen < TotalTextLen) {
         notes << QStringLiteral("The text of %1 is shorter than the story stores: %2 of its %3 could not be read.")
@@ -2109,6 +2170,8 @@ void resetState()
     g_cutRecordEnds = CutRecordEnds();
     g_lossClaims.clear();
     g_lossClaimed = 0;
+    g_unheldClaimed = 0;
+    g_unaccounted = Unaccounted();
     g_heldRecords = HeldRecords();
 }
 } // namespace StoryReading

@@ -190,7 +190,9 @@ TEST(TextRuns, OnlyTheCharactersOfTextHoldText)
 
 // The starts from which runs fill the rest with text, found in one pass,
 // are the starts fillsWithText takes, one by one, with the characters the
-// runs decode to: over runs of every kind and bytes written over them.
+// runs decode to: over runs of every kind and bytes written over them (an
+// 8-bit run holding a byte no text holds among them), up to the end of the
+// data and up to a place short of it that the last run reaches past.
 TEST(TextRuns, TheTextTailsOfOnePassAreThoseOfEveryStart)
 {
     for (const bool big : {false, true}) {
@@ -198,19 +200,24 @@ TEST(TextRuns, TheTextTailsOfOnePassAreThoseOfEveryStart)
         const Runs r{big};
         const QByteArray data = r.latin1("before") + QByteArray("\x01\x85\x40\x02", 4) + r.utf16({'x', 0x7F})
             + r.latin1("ab") + r.utf16({'c', 0xD83D, 0xDE00}) + QByteArray("\x05\x40", 2) + r.latin1("tail!")
-            + r.header(3, 0x41) + QByteArray(259, 'z') + r.latin1("end");
-        const TextRuns::TextTails tails(data, 0, data.size(), big);
-        int filling = 0;
-        for (qint64 s = 0; s < data.size(); ++s) {
-            SCOPED_TRACE(s);
-            const bool fills = TextRuns::fillsWithText(data, s, data.size(), big);
-            EXPECT_EQ(tails.fillsWithText(s), fills);
-            QString decoded;
-            TextRuns::decode(data, s, quint32(data.size() - s), big, TextRuns::Units::Story, decoded);
-            EXPECT_EQ(tails.characters(s), fills ? decoded.size() : -1);
-            filling += fills ? 1 : 0;
+            + r.latin1("te\x7Fxt") + r.header(3, 0x41) + QByteArray(259, 'z') + r.latin1("end") + r.utf16({'q', 'r'});
+        for (const qint64 end : {qint64(data.size()), qint64(data.size() - 2)}) {
+            SCOPED_TRACE(end);
+            const TextRuns::TextTails tails(data, 0, end, big);
+            int filling = 0;
+            for (qint64 s = 0; s < end; ++s) {
+                SCOPED_TRACE(s);
+                const bool fills = TextRuns::fillsWithText(data, s, end, big);
+                EXPECT_EQ(tails.fillsWithText(s), fills);
+                QString decoded;
+                TextRuns::decode(data, s, quint32(end - s), big, TextRuns::Units::Story, decoded);
+                EXPECT_EQ(tails.characters(s), fills ? decoded.size() : -1);
+                filling += fills ? 1 : 0;
+            }
+            if (end == data.size())
+                EXPECT_GE(filling, 3);
         }
-        EXPECT_GE(filling, 3);
+        const TextRuns::TextTails tails(data, 0, data.size(), big);
         EXPECT_EQ(tails.characters(-1), -1);
         EXPECT_EQ(tails.characters(data.size()), -1);
     }

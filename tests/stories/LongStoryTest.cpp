@@ -50,6 +50,7 @@ protected:
         int tail = 0;     // and characters of its end that come back after the gap
         // Records the document holds besides the story's.
         std::function<void(DocumentBuilder &)> add = nullptr;
+        int padding = 0; // bytes the middle record's block holds after its content
     };
 
     QByteArray first = words('a', 1200);
@@ -75,6 +76,7 @@ protected:
                                                       {c.ids.at(1), middle, c.middle},
                                                       {c.ids.at(2), last, Shape::Slotted}};
         records[1].stored = c.middleStored;
+        records[1].padding = c.padding;
         b.longStoryText(List, StoryObject, records);
         const quint32 total = quint32(first.size() + middle.size() + last.size());
         const quint32 lights = quint32(first.size() + middle.size() + 108);
@@ -237,6 +239,14 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
             "70, text record 2 of 3, lies", 0,
          [](DocumentBuilder &b) { b.record(99, 0x9999, DocumentBuilder::filler(40, 'q') + b.u32(600) + b.u32(90) + b.u32(50)); }},
+        // The words that close the block lie a few bytes of padding before
+        // its end: it is found all the same.
+        {"record ids that descend, the middle one's entry naming a page that is gone, its block padded",
+         {90, 70, 50}, Shape::Slotted, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             DocumentBuilder::putU32(doc, piece(b, 70, 0).infoEntry + 12, 0xFFFF);
+         },
+         600, nullptr, 0, nullptr, 4},
         {"record ids that descend, the middle one on a page that is gone",
          {90, 70, 50}, Shape::Slotted, true,
          [&](QByteArray &doc, const DocumentBuilder &b) {
@@ -422,20 +432,22 @@ TEST_P(LongStory, ASlottedPageThatHeldTheMiddleOfSeveralRecordsCostsOnlyWhatItHe
     };
     QString expected;
     QStringList notes;
-    qint64 before = 0;
     for (const auto &record : records) {
         if (record.shape == Shape::Slotted) {
             expected += QString::fromLatin1(record.text);
-            before += record.text.size();
             continue;
         }
-        int lost = 0, firstLost = -1;
+        // The note places the gap in the rebuilt text: after the characters
+        // kept before it.
+        int lost = 0, firstLost = -1, keptBefore = -1;
         for (int k = 0; k < record.text.size(); ++k) {
             const int at = offsetOf(k);
             if (at >= 3952 && at < 3952 + DocumentBuilder::MiddlePieceLength) {
                 ++lost;
-                if (firstLost < 0)
+                if (firstLost < 0) {
                     firstLost = k;
+                    keptBefore = expected.size();
+                }
                 continue;
             }
             expected += QLatin1Char(record.text.at(k));
@@ -444,8 +456,7 @@ TEST_P(LongStory, ASlottedPageThatHeldTheMiddleOfSeveralRecordsCostsOnlyWhatItHe
         ASSERT_LT(lost, DocumentBuilder::MiddlePieceLength);
         notes << QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5, after character %2,")
                      .arg(lost)
-                     .arg(before + firstLost);
-        before += record.text.size();
+                     .arg(keptBefore);
     }
     const QStringList written = reader().repairNotes.texts();
     EXPECT_EQ(written.size(), 3) << written.join(QLatin1Char('\n')).toStdString();
@@ -488,26 +499,32 @@ TEST_P(LongStory, AGapNoteNamesThePageOfTheRebuiltDocumentInItsOrder)
     TotalAfterLen = 0;
 }
 
-// Stories whose lists say a record the document does not hold held 2^32 - 1
-// characters: each such record may claim no more than the document has room
-// for once the others' claims are counted, so that together they claim no
-// more than the document holds bytes; a record whose list says more than is
-// left is named with its count not known. Each is named once.
+// Stories whose lists say a record the document does not hold held half the
+// document's bytes: such a record can have held no more than the bytes no
+// record accounts for, so that together they claim no more than those, less
+// what the others claimed; a record whose list says more than is left, or
+// more than the document holds at all (2^32 - 1), is named with its count not
+// known. Each is named once.
 TEST_P(LongStory, LostRecordsTogetherClaimNoMoreThanTheDocumentHolds)
 {
-    constexpr int Stories = 4;
+    constexpr int Stories = 5;
     const auto base = [](int i) { return quint32(200 + 10 * i); };
     for (int i = 0; i < Stories; ++i)
         b.longStoryText(base(i), base(i) + 1,
                         {{base(i) + 2, words('a', 300)}, {base(i) + 3, words('b', 50), Shape::Slotted, false}});
     damage = [&](QByteArray &doc) {
         for (int i = 0; i < Stories; ++i)
-            listedWord(doc, b, base(i) + 3, 50, 0xFFFFFFFFu);
+            listedWord(doc, b, base(i) + 3, 50, i == Stories - 1 ? 0xFFFFFFFFu : quint32(doc.size() / 2));
     };
     open();
     damage = nullptr;
     const qint64 size = FileSize;
     ASSERT_GT(size, 0);
+    // What the records the document holds take of it (their blocks): no
+    // missing record had room there.
+    qint64 blocks = 0;
+    for (const BlockInfo &info : qAsConst(reader().blockInfoTable))
+        blocks += info.length;
     for (int i = 0; i < Stories; ++i) {
         readRecord(base(i) + 2);
         reader().ResetStoryRunState();
@@ -527,16 +544,60 @@ TEST_P(LongStory, LostRecordsTogetherClaimNoMoreThanTheDocumentHolds)
             claimed += m.captured(1).toLongLong();
         else
             unknown += named.first().contains(QLatin1String("(how many is not known)")) ? 1 : 0;
+        if (i == Stories - 1)
+            EXPECT_FALSE(m.hasMatch()) << named.first().toStdString();
     }
     EXPECT_GT(claimed, 0);
-    EXPECT_LE(claimed, size);
-    EXPECT_GE(unknown, 1);
+    EXPECT_LE(claimed, size - blocks);
+    EXPECT_GE(unknown, 2);
+}
+
+// Text records lost one after the other hold one stretch of the text: one
+// note names it, with the records. Where text was read between two lost
+// records, each stretch has its note, placed in the rebuilt text (the
+// characters that could not be read are not in it).
+TEST_P(LongStory, OneNoteAStretchWhateverRecordsItRunsOver)
+{
+    struct Case {
+        const char *what;
+        QList<bool> stored; // per text record after the first
+        QStringList notes;
+    };
+    const QString after = QStringLiteral("of the story in frame Spread2TxtFrame5, after character %1, right after the "
+                                         "words \"%2\", could not be read: %3 could not be found in the document. "
+                                         "The rest of the story came back.");
+    const QString aWords = QStringLiteral("...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199");
+    const Case cases[] = {
+        {"two records lost one after the other", {false, false, true, true},
+         {QStringLiteral("150 characters ") + after.arg(1200).arg(aWords, "record 42, text record 2 of 5, and record 43")}},
+        {"text read between two lost records", {false, true, false, true},
+         {QStringLiteral("50 characters ") + after.arg(1200).arg(aWords, "record 42, text record 2 of 5,"),
+          QStringLiteral("50 characters ")
+              + after.arg(1300).arg(QStringLiteral("...c0007 c0008 c0009 c0010 c0011 c0012 c0013 c0014 c0015 c001"),
+                                    "record 44, text record 4 of 5,")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        QList<DocumentBuilder::TextRecord> records{{41, first}};
+        const QByteArray texts[] = {words('b', 50), words('c', 100), words('d', 50), words('e', 100)};
+        for (int i = 0; i < 4; ++i)
+            records.append({quint32(42 + i), texts[i], Shape::Slotted, c.stored.at(i)});
+        b.longStoryText(List, StoryObject, records);
+        readStory({41});
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes, c.notes);
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
 }
 
 // A story's list names 300 records the document does not hold between two
-// it holds: the walk names each as a gap as long as the document could hold
-// that many records, then the rest of those that follow in one, and goes on
-// to the record after them, whose text comes back.
+// it holds: the walk gives each up as a gap as long as the document could
+// hold that many records, then the rest of those that follow in one, and goes
+// on to the record after them, whose text comes back. The stretch they held
+// is one, named in one note.
 TEST_P(LongStory, ARecordListOfRecordsThatAreNotThereCostsOneGapPastWhatTheDocumentHolds)
 {
     constexpr int Missing = 300;
@@ -547,31 +608,83 @@ TEST_P(LongStory, ARecordListOfRecordsThatAreNotThereCostsOneGapPastWhatTheDocum
     b.longStoryText(List, StoryObject, records);
     open();
     readRecord(41);
+    // One stretch, one note: the records are named by their count, the
+    // stretch where it lies in the text.
     const QStringList notes = reader().repairNotes.texts();
-    ASSERT_GE(notes.size(), 2);
-    ASSERT_LT(notes.size(), Missing / 2) << "one note per record";
-    // Every record is named once, in the note of its own or in the last.
-    qint64 lost = 0;
-    const QRegularExpression counted(QStringLiteral("^(\\d+) characters of the story"));
-    for (const QString &note : notes) {
-        const QRegularExpressionMatch m = counted.match(note);
-        ASSERT_TRUE(m.hasMatch()) << note.toStdString();
-        lost += m.captured(1).toLongLong();
-        EXPECT_TRUE(note.endsWith(QLatin1String(" The rest of the story came back."))) << note.toStdString();
-    }
-    EXPECT_EQ(lost, 10 * Missing);
-    const int single = notes.size() - 1;
-    EXPECT_TRUE(notes.last().contains(QStringLiteral("could not be read: record %1, text record %2 of %3, and the %4 "
-                                                     "records its list names after it could not be found in the "
-                                                     "document.")
-                                          .arg(1000 + single)
-                                          .arg(single + 2)
-                                          .arg(Missing + 2)
-                                          .arg(Missing - single - 1)))
-        << notes.last().toStdString();
+    ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.first().startsWith(QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5, after "
+                                                        "character 1200, ")
+                                             .arg(10 * Missing)))
+        << notes.first().toStdString();
+    EXPECT_TRUE(notes.first().endsWith(QStringLiteral("could not be read: record 1000, text record 2 of %1, and the %2 "
+                                                      "records its list names after it could not be found in the "
+                                                      "document. The rest of the story came back.")
+                                           .arg(Missing + 2)
+                                           .arg(Missing - 1)))
+        << notes.first().toStdString();
     for (int i = 0; i < Missing; ++i)
         EXPECT_TRUE(reader().storiesNamedLost.contains(quint32(1000 + i))) << i;
     EXPECT_TRUE(reader().storiesWritten.contains(43));
     EXPECT_TRUE(contentsLine().contains(QString::fromLatin1(first + last))) << contentsLine().left(200).toStdString();
     reader().ResetStoryRunState();
+}
+
+// Random bytes written over a small text record from a place inside its
+// first part on (its count of parts, its part's length, its run headers, up
+// to the record's end): a part whose length now reaches past the record is
+// damage, not text. The runs before the damage that hold text come back,
+// nothing of the bytes written over is read as text, and one note names the
+// characters lost (as many as the part's count leaves for those bytes, or as
+// the story's list gives the record) with the record damaged.
+TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
+{
+    const QByteArray reach = "Have any question? Reach me out. " + words('b', 222); // one run of 255, one of 0
+    const QByteArray small = reach + words('d', 45);
+    struct Case {
+        const char *what;
+        int from;                // where the bytes written over begin, in the record's content
+        quint32 partLength;      // what its part's length then reads (0: as written over)
+        int kept;                // characters of the record that come back
+        const char *note;        // the start of the note that names the stretch
+    };
+    // The content: the record's tag and size, the text's tag and list, the
+    // count, the part's length and count, the first run's header.
+    const int firstRun = 8 + 8 + 2 + 8 + 2;
+    const Case cases[] = {
+        {"from its count of parts on", 16, 0, 0,
+         "300 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words "
+         "\"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: the text of record 42 "
+         "is damaged there ("},
+        {"from its second run on, its part's length past the record", firstRun + 255, 0x7FFFFFF0u, 255,
+         "45 characters of the story in frame Spread2TxtFrame5, after character 1455, right after the words "
+         "\"...b0027 b0028 b0029 b0030 b0031 b0032 b0033 b0034 b0035 b0036\", could not be read: the text of "
+         "record 42 is damaged there ("},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.longStoryText(List, StoryObject, {{41, first}, {42, small}});
+        damage = [&](QByteArray &doc) {
+            const DocumentBuilder::Piece piece = b.layout().pieces.value(42).first();
+            const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
+            quint32 seed = 0x2545F491u;
+            for (int i = c.from; i < piece.length - 4; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                doc[int(content + i)] = char(seed >> 24);
+            }
+            if (c.partLength)
+                doc.replace(int(content + 18), 4, b.u32(c.partLength));
+        };
+        readStory({41});
+        damage = nullptr;
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + QString::fromLatin1(first + small.left(c.kept))
+                                      + QStringLiteral("\"\n;"));
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
 }

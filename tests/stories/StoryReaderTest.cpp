@@ -645,6 +645,7 @@ TEST_P(StoryReader, LettersThatBreakWithTheDocumentsWritingAreNamedNotWritten)
         QString run;      // the UTF-16 run between the two 8-bit ones
         QString contents; // what the frame holds, as its script writes it
         const char *note; // the note's start (empty: none)
+        QString lead = QString(); // the end of the 8-bit run before it
     };
     const QString before = QStringLiteral("The yearbook committee meets in the ");
     const Case cases[] = {
@@ -656,13 +657,17 @@ TEST_P(StoryReader, LettersThatBreakWithTheDocumentsWritingAreNamedNotWritten)
          before + QString::fromUtf8("Tokyo \u6771\u4eac\u306e\u672c after"), ""},
         {QString::fromUtf8("caf\u00e9 \u03bb\u03cc\u03b3\u03bf\u03c2"),
          before + QString::fromUtf8("caf\u00e9 \u03bb\u03cc\u03b3\u03bf\u03c2 after"), ""},
+        // The letter that breaks begins the run, inside the word the run
+        // before it began.
+        {QChar(0x4419) + QStringLiteral("mbus"), before + QStringLiteral("center after"),
+         "5 characters of the story in frame Spread2TxtFrame5, after character 42", QStringLiteral("center")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contents.toStdString());
         b = DocumentBuilder(GetParam());
         scripts.clear();
-        const QByteArray runs = latin1(before.toLatin1()) + utf16(units(c.run)) + latin1(" after");
-        const quint32 characters = quint32(before.size() + c.run.size() + 6);
+        const QByteArray runs = latin1((before + c.lead).toLatin1()) + utf16(units(c.run)) + latin1(" after");
+        const quint32 characters = quint32(before.size() + c.lead.size() + c.run.size() + 6);
         b.record(41, ClassStoryRecord,
                  story(textLengths({{characters, 41}}) + storyText({part(characters, runs)})));
         readStory({41});

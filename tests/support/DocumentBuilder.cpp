@@ -175,7 +175,7 @@ DocumentBuilder &DocumentBuilder::longStoryText(quint32 listId, quint32 storyId,
         const QByteArray content = textRecordContent(listId, records, i);
         switch (records.at(i).shape) {
         case Shape::Slotted:
-            record(records.at(i).id, ClassTextRecord, content);
+            record(records.at(i).id, ClassTextRecord, content + QByteArray(records.at(i).padding, '\0'));
             break;
         case Shape::WholePage:
             wholePageRecord(records.at(i).id, ClassTextRecord, content);

@@ -117,6 +117,7 @@ public:
         QByteArray text; // Latin-1 characters, one byte each
         Shape shape = Shape::Slotted;
         bool stored = true; // false: the list and its neighbours name it, the document holds no such record
+        int padding = 0;    // zero bytes its block holds after its content (a slotted record)
     };
     // The story's text chain: the text records in chain order and their list
     // `listId` (naming the first record and the story object `storyId`).

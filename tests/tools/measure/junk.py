@@ -3,7 +3,10 @@
 text: in each supported corpus document, --per-doc text records (class 0xCA18)
 are picked at random (seeded) and 512 random bytes are written over the
 middle of one piece of each, in a copy under --work (the documents are only
-read); each copy is repaired (save mode).
+read); each copy is repaired (save mode). With --small, the records picked
+are small ones (content of 128-484 bytes, in one piece), and the bytes are
+written from 16 bytes into the content on: over the text's part count, its
+parts' lengths and their run headers, and on past the record's end.
 
 Per copy, against the undamaged repair: the characters of story text lost,
 the garbage words (words of the damaged repair that the undamaged one does
@@ -13,7 +16,7 @@ build's indd-report is measured on the same copies.
 
     tests/tools/measure/junk.py [--report build/tests/indd-report]
         [--baseline OTHER/indd-report] [--per-doc 4] [--jobs 2] [--seed 7]
-        [--work /tmp/vk-junk] [document ...]
+        [--work /tmp/vk-junk] [--small] [document ...]
 """
 import argparse, collections, concurrent.futures, json, os, random, subprocess, sys
 from chains import Document, u32, u16, PAGE, SLOT_TOP, TRAILER
@@ -71,6 +74,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--work", default="/tmp/vk-junk")
+    ap.add_argument("--small", action="store_true",
+                    help="junk from 16 bytes into a small text record (128-484 bytes of content)")
     ap.add_argument("documents", nargs="*")
     a = ap.parse_args()
     docs = a.documents or [os.path.join(a.corpus, d) for d in supported_documents(a.corpus)]
@@ -87,13 +92,21 @@ def main():
             d = Document(b)
         except Exception:
             continue
-        spots = [(start, length) for rid in d.text_records() for start, length in pieces(d, rid) if length >= JUNK + 64]
+        if a.small:
+            spots = []
+            for rid in d.text_records():
+                own = list(pieces(d, rid))
+                if len(own) == 1 and 128 <= own[0][1] <= 484 and own[0][0] + 16 + JUNK <= len(b):
+                    spots.append(own[0])
+        else:
+            spots = [(start, length) for rid in d.text_records() for start, length in pieces(d, rid)
+                     if length >= JUNK + 64]
         if not spots:
             continue
         chosen = rnd.sample(spots, min(a.per_doc, len(spots)))
         copies = []
         for k, (start, length) in enumerate(chosen):
-            at = start + rnd.randrange(32, length - JUNK - 32)
+            at = start + 16 if a.small else start + rnd.randrange(32, length - JUNK - 32)
             copies.append((k, at, bytes(rnd.randrange(256) for _ in range(JUNK))))
         bases = {n: repair(r, doc) for n, r in builds}
         if any(v is None for v in bases.values()):
