@@ -36,6 +36,7 @@ public:
     QList<hyperlink> textHyperlinks;                 // text hyperlinks and cross-references
     StoryText::Written writtenStory;                 // the text of the story written last, for its positions
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
+    QHash<quint32, QString> writtenTableAddresses;   // per table object rebuilt in the run, its script expression
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0

@@ -161,10 +161,15 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
     } else {
         what = QStringLiteral("A shape");
     }
+    // Without the lengths of the objects' texts, which of them holds the
+    // anchor is not known: a frame in a table cell is rebuilt in its cell
+    // when the cell is known, so that is the reason, not the kind of text.
+    const QString reason = inCell ? QStringLiteral("a movie or sound in a table cell is not rebuilt")
+        : !holder ? QStringLiteral("which of the story's notes, footnotes and table cells holds it is not known, as the "
+                                   "lengths of their texts could not be read")
+                  : QStringLiteral("frames anchored in notes and footnotes are not rebuilt");
     QString note = QStringLiteral("%1 anchored in the text of %2 in frame %3 was not rebuilt: %4.")
-                       .arg(what, placeOf(holder), TextFrameName,
-                            inCell ? QStringLiteral("a movie or sound in a table cell is not rebuilt")
-                                   : QStringLiteral("frames anchored in notes and footnotes are not rebuilt"));
+                       .arg(what, placeOf(holder), TextFrameName, reason);
     if (!held.isEmpty())
         note += QLatin1Char(' ') + held;
     if (salvaged)

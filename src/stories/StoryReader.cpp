@@ -22,6 +22,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "script/ScriptWriting.h"
+#include "stories/GapPlaces.h"
 #include "stories/LostStoryStructure.h"
 #include "stories/StoryDamage.h"
 #include "stories/ObjectText.h"
@@ -86,6 +87,15 @@ struct PendingPlace {
     QString named;         // its words that name the story's frame
     QString frame;         // the story's frame
     qint64 character = -1; // the rebuilt character before the gap (-1: the frame itself)
+    // A gap in the texts of table cells: the tables (their objects' records)
+    // and cells whose rows are asked for instead, when both tables were
+    // rebuilt; `tables` names them where the note names no cell.
+    quint32 table = 0;
+    qint64 firstCell = 0;
+    quint32 lastTable = 0;
+    qint64 lastCell = -1;
+    QString tables;
+    bool inCell = false; // `named` names the cell, not the story's frame
 };
 QList<PendingPlace> g_pendingPlaces;
 int g_reading = 0;       // ReadTextBlock calls under way
@@ -1862,11 +1872,18 @@ void walkLengths(DocumentRebuild &r, quint32 record, Link link)
 
 // The last words of the text before stored position `at`, for a note to
 // say where a gap begins: at most 60 characters, whole words; empty when
-// nothing comes before it.
-QString wordsBefore(qint64 at)
+// nothing comes before it. Past the main text, the words are those of the
+// note's, footnote's or cell's text that holds it, none where which one
+// is not known.
+QString wordsBefore(DocumentRebuild &r, qint64 at)
 {
-    const QString before =
-        StoryText::Written(TotalTextString.left(int(qBound<qint64>(0, at, TotalTextString.size())))).text().simplified();
+    QString stored;
+    if (g_story.lengthsKnown && at >= TotalTextLen)
+        stored = GapPlaces::textBefore(r.anchoredObjects,
+                                       GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at));
+    else
+        stored = TotalTextString.left(int(qBound<qint64>(0, at, TotalTextString.size())));
+    const QString before = StoryText::Written(stored).text().simplified();
     if (before.size() <= 60)
         return before;
     const int cut = before.indexOf(QLatin1Char(' '), before.size() - 60);
@@ -1930,6 +1947,9 @@ qint64 objectPlace(DocumentRebuild &r, const StoryText::Written &written, qint64
 {
     if (!g_story.lengthsKnown || at < TotalTextLen)
         return -1;
+    const GapPlaces::Holder holder = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+    if (holder.object >= 0)
+        return qMax<qint64>(0, written.at(r.anchoredObjects.at(holder.object).textPosition));
     qint64 start = TotalTextLen;
     for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
         qint64 length = o.textLength;
@@ -1944,6 +1964,89 @@ qint64 objectPlace(DocumentRebuild &r, const StoryText::Written &written, qint64
         start += length;
     }
     return -1;
+}
+
+// The words of a note on a gap at stored position `at` past the main text
+// that name the cell whose text holds it ("a cell of its table at character
+// 12"), or an empty text when no cell's text is known to hold it.
+QString cellNamed(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
+{
+    if (!g_story.lengthsKnown || at < TotalTextLen)
+        return QString();
+    const GapPlaces::Holder h = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+    if (h.object < 0 || h.cell < 0)
+        return QString();
+    return QStringLiteral("a cell of its table at character %1")
+        .arg(qMax<qint64>(0, written.at(r.anchoredObjects.at(h.object).textPosition)));
+}
+
+// Where a note on a gap at stored position `at` past the main text says it
+// begins, counted in the text that holds it: "character 3 of the text of a
+// cell of its table at character 12"; empty when no such text is known.
+QString objectWhere(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
+{
+    const QString cell = cellNamed(r, written, at);
+    if (cell.isEmpty())
+        return QString();
+    const GapPlaces::Holder h = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+    const QString before = GapPlaces::textBefore(r.anchoredObjects, h);
+    return QStringLiteral("character %1 of the text of %2").arg(StoryText::Written(before).text().size()).arg(cell);
+}
+
+// Where the note on `gap` asks the rebuilt document to place it: the
+// character before it in the main text or the anchor of the object whose
+// text holds it; for a cell's text, the row of the cell (from the cell
+// where the gap begins to the one where it ends); for lost lengths, the
+// cells of the tables the lost texts can belong to.
+PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap, const QString &story)
+{
+    PendingPlace place;
+    place.named = story;
+    if (gap.kind == Kind::Objects)
+        return place;
+    if (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)) {
+        place.character = qMax<qint64>(0, written.at(gap.at) - 1);
+        return place;
+    }
+    place.character = objectPlace(r, written, gap.at);
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    if (gap.kind == Kind::Text) {
+        const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
+        if (first.cell < 0)
+            return place;
+        place.named = cellNamed(r, written, gap.at);
+        place.inCell = true;
+        place.table = objects.at(first.object).objectId;
+        place.firstCell = objects.at(first.object).cells.at(first.cell).cellIndex;
+        place.lastTable = place.table;
+        place.lastCell = place.firstCell;
+        if (gap.characters > 1) {
+            const GapPlaces::Holder last =
+                GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1);
+            if (last.cell >= 0) {
+                place.lastTable = objects.at(last.object).objectId;
+                place.lastCell = objects.at(last.object).cells.at(last.cell).cellIndex;
+            }
+        }
+        return place;
+    }
+    // Lengths: which cells the lost texts were is not known.
+    const GapPlaces::TableSpan span =
+        GapPlaces::tablesOf(objects, g_story.lengthsKnown ? qint64(TotalTextLen) : 0, g_story.orphans, gap.at,
+                            g_story.lengthsKnown ? gap.characters : -1);
+    if (span.firstObject < 0)
+        return place;
+    place.table = objects.at(span.firstObject).objectId;
+    place.firstCell = span.firstCell;
+    place.lastTable = objects.at(span.lastObject).objectId;
+    place.lastCell = span.lastCell;
+    const qint64 from = qMax<qint64>(0, written.at(objects.at(span.firstObject).textPosition));
+    const qint64 to = qMax<qint64>(0, written.at(objects.at(span.lastObject).textPosition));
+    place.tables = from == to ? QStringLiteral("its table at character %1").arg(from)
+                              : QStringLiteral("its tables at characters %1 to %2").arg(from).arg(to);
+    if (place.character < 0)
+        place.character = from;
+    return place;
 }
 
 // What could not be read of the story just read, in the notes: every stretch
@@ -1961,16 +2064,16 @@ void noteGaps(DocumentRebuild &r)
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     const StoryText::Written written(TotalTextString);
     QStringList notes;
-    QList<qint64> places; // per note, the rebuilt character before its gap (-1: none)
+    QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document
     for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
         QString note;
-        places << (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)
-                       ? qMax<qint64>(0, written.at(gap.at) - 1)
-                       : gap.kind != Kind::Objects ? objectPlace(r, written, gap.at) : -1);
+        places << placeOfGap(r, written, gap, story);
         switch (gap.kind) {
         case Kind::Text: {
-            QString where = StoryDamage::storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen);
-            const QString words = wordsBefore(gap.at);
+            QString where = objectWhere(r, written, gap.at);
+            if (where.isEmpty())
+                where = StoryDamage::storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen);
+            const QString words = wordsBefore(r, gap.at);
             if (!words.isEmpty())
                 where += QStringLiteral(", right after the words \"%1\"").arg(words);
             const QString lost = gap.characters >= 0
@@ -2019,12 +2122,18 @@ void noteGaps(DocumentRebuild &r)
                      .arg(story)
                      .arg(qint64(TotalTextLen) - TotalReadLen)
                      .arg(counted(TotalTextLen, "character", "characters"));
-        places << -1;
+        PendingPlace whole;
+        whole.named = story;
+        places << whole;
     }
     for (int k = 0; k < notes.size(); ++k) {
         const RepairNote note = RepairNote::lost("story").withRecord(g_story.record).withText(notes.at(k));
-        if (r.repairNotes.addOnce(note) && !TextFrameName.isEmpty() && !bForMasterPage)
-            g_pendingPlaces.append({note.text, story, TextFrameName, places.at(k)});
+        if (r.repairNotes.addOnce(note) && !TextFrameName.isEmpty() && !bForMasterPage) {
+            PendingPlace place = places.at(k);
+            place.note = note.text;
+            place.frame = TextFrameName;
+            g_pendingPlaces.append(place);
+        }
     }
 }
 
@@ -2347,8 +2456,19 @@ void DocumentRebuild::PlaceStoryNotes()
     if (pending.isEmpty() || bProsStop)
         return;
     QList<StoryScripts::StoryPlace> places;
-    for (const PendingPlace &p : pending)
-        places.append({p.frame, p.character});
+    for (const PendingPlace &p : pending) {
+        StoryScripts::StoryPlace place;
+        place.frame = p.frame;
+        place.character = p.character;
+        // A table that was not rebuilt has no rows: its anchor is asked.
+        if (p.table != 0 && writtenTableAddresses.contains(p.table) && writtenTableAddresses.contains(p.lastTable)) {
+            place.table = writtenTableAddresses.value(p.table);
+            place.firstCell = p.firstCell;
+            place.lastTable = writtenTableAddresses.value(p.lastTable);
+            place.lastCell = p.lastCell;
+        }
+        places.append(place);
+    }
     // InDesign writes the answers into the work folder.
     const QString answers = Platform::workFile(QStringLiteral("StoryPlaces.txt"));
     QFile::remove(answers);
@@ -2372,9 +2492,26 @@ void DocumentRebuild::PlaceStoryNotes()
             // saying so tells the user to look past the thread's last frame.
             const PendingPlace &p = pending.at(k);
             QString now = p.note;
-            now.replace(p.named, QStringLiteral("the story in frame %1, in its overset text (beyond the last frame of "
-                                                "its thread in the rebuilt document)")
-                                     .arg(p.frame));
+            now.replace(p.named, p.inCell || !p.tables.isEmpty()
+                                     ? QStringLiteral("%1 (in the overset text of its story, beyond the last frame of "
+                                                      "its thread in the rebuilt document)")
+                                           .arg(p.tables.isEmpty() ? p.named : p.named + QStringLiteral(", ") + p.tables)
+                                     : QStringLiteral("the story in frame %1, in its overset text (beyond the last "
+                                                      "frame of its thread in the rebuilt document)")
+                                           .arg(p.frame));
+            repairNotes.retell(p.note, now);
+            continue;
+        }
+        if (fields.size() == 6) {
+            bool numbered = false;
+            const int k = fields.at(0).toInt(&numbered);
+            const int pages[2] = {fields.at(2).toInt(), fields.at(3).toInt()};
+            const int rows[2] = {fields.at(4).toInt(), fields.at(5).toInt()};
+            if (!numbered || k < 0 || k >= pending.size() || pages[0] < 1 || pages[1] < 1 || rows[0] < 1 || rows[1] < 1)
+                continue;
+            const PendingPlace &p = pending.at(k);
+            QString now = p.note;
+            now.replace(p.named, GapPlaces::rowsPlaced(p.named, p.tables, QString::fromUtf8(fields.at(1)), pages, rows));
             repairNotes.retell(p.note, now);
             continue;
         }
@@ -2386,7 +2523,10 @@ void DocumentRebuild::PlaceStoryNotes()
             continue;
         const PendingPlace &p = pending.at(k);
         QString now = p.note;
-        now.replace(p.named, QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page));
+        now.replace(p.named, !p.inCell
+                                 ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page)
+                                 : QStringLiteral("%1 (in frame %2 on page %3 of the rebuilt document)")
+                                       .arg(p.named, frame).arg(page));
         repairNotes.retell(p.note, now);
     }
 }

@@ -276,6 +276,27 @@ QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &pl
     s.endGroup();
     for (int k = 0; k < places.size(); ++k) {
         const StoryPlace &place = places.at(k);
+        if (!place.table.isEmpty()) {
+            // A cell's text stands where its row does.
+            s << "try{\n"
+              << "var myTable=" << raw(place.table) << ";\n"
+              << "var myLastTable=" << raw(place.lastTable.isEmpty() ? place.table : place.lastTable) << ";\n"
+              << "var myFirst=myTable.cells.item(Math.min(" << dec(place.firstCell) << ",myTable.cells.length-1));\n"
+              << "var myLast=myLastTable.cells.item("
+              << raw(place.lastCell < 0 ? QStringLiteral("myLastTable.cells.length-1")
+                                        : QStringLiteral("Math.min(%1,myLastTable.cells.length-1)").arg(place.lastCell))
+              << ");\n"
+              << "var myHolder=myFirst.insertionPoints[0].parentTextFrames[0];\n"
+              << "var myEnd=myLast.insertionPoints[0].parentTextFrames[0];\n"
+              << "if(myHolder==undefined||myEnd==undefined){myAnswers.writeln(\"" << dec(k) << "\\toverset\");}\n"
+              << "else{myAnswers.writeln(\"" << dec(k)
+              << "\\t\"+myHolder.name+\"\\t\"+(myHolder.parentPage.documentOffset+1)+\"\\t\"+"
+                 "(myEnd.parentPage.documentOffset+1)+\"\\t\"+(myFirst.parentRow.index+1)+\"\\t\"+"
+                 "(myLast.parentRow.index+1));}\n"
+              << "}catch(myError){}\n";
+            s.endGroup();
+            continue;
+        }
         s << "try{\n"
           << "var myTextFrame=" << raw(frameByName(place.frame)) << ";\n";
         if (place.character >= 0)

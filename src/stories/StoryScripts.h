@@ -43,9 +43,20 @@ using ColourTail = std::function<QString(const Paragraphformating::color &)>;
 // holds (overset text), the place's number, a tab and "overset". A place
 // InDesign cannot answer (the frame gone, a frame on no page) writes no
 // line.
+// A place in the cells of tables (`table` the script expression of the
+// table, not empty) is asked of them instead: from cell `firstCell` of
+// `table` to cell `lastCell` of `lastTable` (the same table when empty;
+// -1: its last cell), the line holds the place's number, the frame of the
+// first cell's row, the pages of the first and the last cell's rows and
+// the rows themselves (counted from 1), tab between; "overset" when no
+// frame holds one of them.
 struct StoryPlace {
     QString frame;
     qint64 character = -1;
+    QString table;
+    qint64 firstCell = 0;
+    QString lastTable;
+    qint64 lastCell = -1;
 };
 QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &places);
 

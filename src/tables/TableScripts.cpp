@@ -320,7 +320,7 @@ bool isImageCell(const QString &text)
     return text == QLatin1String("FFFC") || (!text.isEmpty() && text.trimmed() == QString(QChar(0xFFFC)));
 }
 
-QString tableScript(const Frame &frame, const Target &target, qint64 position, const T &t)
+QString tableScript(const Frame &frame, const Target &target, qint64 position, const T &t, const QString &answerFile)
 {
     Script s = begin(frame);
     // Row heights and column widths are points.
@@ -338,6 +338,18 @@ QString tableScript(const Frame &frame, const Target &target, qint64 position, c
     guardedLine(s, QStringLiteral("table.bodyRowCount"), udec(t.bodyRowCount).text, Form::Plain);
     guardedLine(s, QStringLiteral("table.headerRowCount"), udec(t.headerRowCount).text, Form::Plain);
     guardedLine(s, QStringLiteral("table.footerRowCount"), udec(t.footerRowCount).text, Form::Plain);
+    if (!answerFile.isEmpty()) {
+        // A count InDesign refused leaves the table smaller than stored: the
+        // writer is told what was made.
+        Script answer;
+        answer << "var myAnswer=File(\"" << str(answerFile) << "\");\n"
+               << "myAnswer.open(\"w\");\n"
+               << "myAnswer.writeln(table.headerRowCount+\"\\t\"+table.bodyRowCount+\"\\t\"+table.footerRowCount+\"\\t\"+"
+                  "table.columnCount);\n"
+               << "myAnswer.close();\n";
+        s << guarded(raw(answer.text()), Catch::E);
+        s.endGroup();
+    }
 
     for (const Line<T> &l : kTableLines)
         if (!(t.*l.text).isEmpty())

@@ -43,8 +43,13 @@ QString cellHolder(const QString &tableAddress, qint64 index);
 QString tableName(const QString &frameName, qint16 counter);
 
 // The table script; position is the anchor's character in the text that
-// holds it, where that text holds one placeholder character for it.
-QString tableScript(const Frame &frame, const Target &target, qint64 position, const tableRowColumn &table);
+// holds it, where that text holds one placeholder character for it. With an
+// `answerFile` (a path as InDesign names it), the script writes into it, once
+// the counts are set, the table InDesign made: one line of its header, body
+// and footer rows and its columns, tab between; no line when InDesign could
+// not answer.
+QString tableScript(const Frame &frame, const Target &target, qint64 position, const tableRowColumn &table,
+                    const QString &answerFile = QString());
 
 // The script of cell `index` (its number in the table once its merges are
 // made, as InDesign numbers the cells: row by row, a merged area at its

@@ -4,6 +4,7 @@
 // rebuilt before it), then its merges, then its cells, each a script of its
 // own.
 #include "rebuild/DocumentRebuild.h"
+#include "platform/Paths.h"
 #include "reader/ImageExtraction.h"
 #include "reader/RawRecoveryText.h"
 #include "script/ScriptWriting.h"
@@ -142,6 +143,76 @@ void fitToCellTexts(tableRowColumn &t, qint64 texts)
     keepRuns(t.columns, columns);
 }
 
+// The table InDesign made, as the table script answered (`known` false when
+// it did not).
+struct MadeGrid {
+    bool known = false;
+    qint64 header = 0, body = 0, footer = 0, columns = 0;
+};
+
+MadeGrid madeGrid(const QString &answers)
+{
+    MadeGrid m;
+    QFile file(answers);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return m;
+    const QList<QByteArray> fields = file.readLine(256).trimmed().split('\t');
+    file.close();
+    QFile::remove(answers);
+    if (fields.size() != 4)
+        return m;
+    bool ok[4] = {};
+    m.header = fields.at(0).toLongLong(&ok[0]);
+    m.body = fields.at(1).toLongLong(&ok[1]);
+    m.footer = fields.at(2).toLongLong(&ok[2]);
+    m.columns = fields.at(3).toLongLong(&ok[3]);
+    m.known = ok[0] && ok[1] && ok[2] && ok[3] && m.header >= 0 && m.body >= 0 && m.footer >= 0 && m.columns >= 0;
+    return m;
+}
+
+bool smallerThanStored(const tableRowColumn &t, const MadeGrid &m)
+{
+    return m.known
+        && (m.header < t.headerRowCount || m.body < t.bodyRowCount || m.footer < t.footerRowCount
+            || m.columns < t.columnCount);
+}
+
+// A table made smaller than its grid: the stored cells that keep their
+// places in it are those of its leading rows that were all made (header rows,
+// then body rows, then footer rows, as far as each part came whole, with all
+// their columns); the merges within those rows are kept, and a merge that
+// reaches past them ends them at its first row. Returns how many rows keep
+// their places; `t` keeps the merges within them.
+qint64 keepMadeRows(tableRowColumn &t, const MadeGrid &m)
+{
+    qint64 rows = 0;
+    if (m.columns == t.columnCount) {
+        rows = qMin<qint64>(t.headerRowCount, m.header);
+        if (m.header == t.headerRowCount) {
+            rows += qMin<qint64>(t.bodyRowCount, m.body);
+            if (m.body == t.bodyRowCount)
+                rows += qMin<qint64>(t.footerRowCount, m.footer);
+        }
+    }
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (const QList<tableRowColumn::mergecell> *list : {&t.rowMergeCells, &t.columnMergeCells})
+            for (const tableRowColumn::mergecell &merge : *list)
+                if (merge.firstRow < rows && qint64(merge.firstRow) + merge.rowSpan > rows) {
+                    rows = merge.firstRow;
+                    cut = true;
+                }
+    }
+    for (QList<tableRowColumn::mergecell> *list : {&t.rowMergeCells, &t.columnMergeCells}) {
+        QList<tableRowColumn::mergecell> kept;
+        for (const tableRowColumn::mergecell &merge : qAsConst(*list))
+            if (qint64(merge.firstRow) + merge.rowSpan <= rows)
+                kept.append(merge);
+        *list = kept;
+    }
+    return rows;
+}
+
 } // namespace
 
 DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk)
@@ -255,24 +326,43 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
 
     // The table takes the place of the placeholder its anchor has in the
     // text that holds it: that text is as long as before.
-    CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo));
+    const QString answers = Platform::workFile(QStringLiteral("TableGrid.txt"));
+    QFile::remove(answers);
+    CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo, Platform::inDesignPath(answers)));
+    const tableRowColumn stored = tableinfo;
+    const MadeGrid grid = madeGrid(answers);
+    const bool smaller = smallerThanStored(tableinfo, grid);
+    // Of a table made smaller, the cells of the rows it made whole keep
+    // their texts; the others' texts are named.
+    qint64 cellCount = cellsAfterMerges(tableinfo);
+    if (smaller) {
+        const qint64 rows = keepMadeRows(tableinfo, grid);
+        tableRowColumn kept = tableinfo;
+        kept.totalRowCount = quint32(rows);
+        cellCount = cellsAfterMerges(kept);
+    }
     // The merges come before the texts: the texts are kept per cell of the
     // merged table, and InDesign numbers the cells of the merged table so.
     const QString merges = TableScripts::mergeScript(frame, target, tableinfo);
     if (!merges.isEmpty() && !bProsStop)
         CreateJSXFile(merges);
-    const qint64 cellCount = cellsAfterMerges(tableinfo);
     AnchoredWalkState::WrittenTable made;
     made.address = TableScripts::address(target);
     made.absolute = TableScripts::address(reached);
     made.cells = cellCount;
     walk.writtenTables.insert(object.objectId, made);
+    // The notes on gaps in its cells' texts ask where its rows stand once
+    // the document is rebuilt.
+    writtenTableAddresses.insert(object.objectId, made.absolute);
     // The entries of the cell formatting are the cells' own when there is
     // one for every cell; otherwise (documents keep one per row, or a few)
     // which cell an entry belongs to is not known, and only what they all
     // share, written to every cell, is used.
-    const QList<tableRowColumn::cellformat> formats =
-        tableinfo.cellFormats.size() == cellCount ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
+    QList<tableRowColumn::cellformat> formats =
+        tableinfo.cellFormats.size() == cellsAfterMerges(stored) ? tableinfo.cellFormats : QList<tableRowColumn::cellformat>();
+    if (formats.size() > cellCount)
+        formats = formats.mid(0, int(cellCount));
+    QStringList cutTexts; // the texts of cells the smaller table does not have
     QSet<qint64> written;
     int beyond = 0; // cell texts the table has no cell for
     const QSet<int> anchoredImages = cellsAnchoring(walk, object.objectId, walk.imageAnchors);
@@ -285,6 +375,10 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
             break;
         const objectapplypos::table &cell = object.cells.at(c);
         const qint64 index = cell.cellIndex;
+        if (smaller && index >= cellCount && index < cellsAfterMerges(stored)) {
+            cutTexts << StoryText::cellText(cell.text);
+            continue;
+        }
         if (index < 0 || index >= cellCount) {
             ++beyond;
             continue;
@@ -330,6 +424,31 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
                 ++walk.cellInserted[qMakePair(objectIndex, c)];
         }
         written.insert(index);
+    }
+    if (smaller) {
+        const QString words = cutTexts.join(QLatin1Char(' ')).simplified();
+        QString note = QStringLiteral("Table %1 in frame %2 stores %3 (%4 header and %5 footer rows) and %6; InDesign "
+                                      "made it %7 (%8 header and %9 footer rows) and %10: the rows and columns it did "
+                                      "not make are left out")
+                           .arg(name, TextFrameName, counted(stored.totalRowCount, "row", "rows"))
+                           .arg(stored.headerRowCount)
+                           .arg(stored.footerRowCount)
+                           .arg(counted(stored.columnCount, "column", "columns"),
+                                counted(grid.header + grid.body + grid.footer, "row", "rows"))
+                           .arg(grid.header)
+                           .arg(grid.footer)
+                           .arg(counted(grid.columns, "column", "columns"));
+        if (!cutTexts.isEmpty())
+            note += QStringLiteral(", with the texts of %1").arg(counted(cutTexts.size(), "cell", "cells"));
+        note += QLatin1Char('.');
+        if (!words.isEmpty())
+            note += QStringLiteral(" They held: \"%1\" (%2).")
+                        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        repairNotes.add(RepairNote::lost("table rows")
+                            .withRecord(stored.tableId)
+                            .withFrame(TextFrameName)
+                            .withAmount(cutTexts.size())
+                            .withText(note));
     }
     if (beyond > 0)
         repairNotes.add(RepairNote::lost("cell text").withFrame(TextFrameName).withAmount(beyond).withText(

@@ -320,7 +320,8 @@ TEST_F(AnchoredObjects, WhatIsNotPlacedIsNamedInTheNotes)
               "holds could not be read.");
     EXPECT_EQ(r.repairNotes.texts().at(2).toStdString(),
               "An image anchored in the text of a note, a footnote or a table cell in frame Spread2TxtFrame5 was not "
-              "rebuilt: frames anchored in notes and footnotes are not rebuilt. Its image could not be read.");
+              "rebuilt: which of the story's notes, footnotes and table cells holds it is not known, as the lengths "
+              "of their texts could not be read. Its image could not be read.");
 }
 
 // A movie and a sound take the media entries in order and are anchored at

@@ -418,6 +418,35 @@ TEST_P(DocumentStories, AMovieAnchoredInATableCellIsNamedWithItsTable)
         << log(r);
 }
 
+// A text frame anchored in a table cell's text whose cells' text lengths
+// were lost with the record that continues them: which text holds it is not
+// known, and the note says so, with the frame's words, rather than calling
+// it a frame anchored in a note or a footnote.
+TEST_P(DocumentStories, AFrameInACellWhoseLengthsAreLostIsNamedWithItsOwnReason)
+{
+    const quint16 anchor = 0xFFFC;
+    textFrame(0x400, 0x600, 0);
+    const QVector<quint16> cells = {'a', '\r', 'b', '\r', 'c', anchor, '\r', 'd', '\r'};
+    b.record(0x600, ClassStoryRecord,
+             story(anchoredObjects({objectEntry(ClassTable, 0x610), lengthEntry(2), lengthEntry(5),
+                                    objectEntry(0x262, 0x710), lengthEntry(3)})
+                   + textLengths({{3, 0x600}, {2, 0x620}}, 0x6F0)
+                   + storyText({part(3, latin1("\x16\x17\r")), part(9, utf16(cells))})));
+    b.record(0x610, 0x610, rec(0x11613, u32(0x620)));
+    b.record(0x620, ClassTable, rec(46600, u32(2) + u32(2) + u32(0) + u32(0) + u32(0)));
+    anchoredTextFrame(0x710);
+    storyRecord(0x611, "Framed words\r", {}, {}, {}, 0x712);
+
+    const HeadlessRepair::Report r = repaired({0x400});
+    const QString logText = QString::fromStdString(log(r));
+    EXPECT_TRUE(logText.contains(QStringLiteral(
+        "A text frame anchored in the text of a note, a footnote or a table cell in frame Spread0TxtFrame0 was not "
+        "rebuilt: which of the story's notes, footnotes and table cells holds it is not known, as the lengths of "
+        "their texts could not be read. Its text: \"Framed words\" (13 characters).")))
+        << log(r);
+    EXPECT_FALSE(logText.contains(QStringLiteral("frames anchored in notes and footnotes are not rebuilt"))) << log(r);
+}
+
 // Text a hidden condition hides: the story anchors it (kind 0x20704) and
 // stores its characters with the objects' texts. It has no place in the
 // rebuilt story, and the log names it in one line per story, however many

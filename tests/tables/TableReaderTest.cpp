@@ -147,6 +147,40 @@ TEST_P(TableReader, RunsReachNoFurtherThanATableHasRowsAndColumns)
     EXPECT_EQ(t.columns[0].repeatCount, 200u);
 }
 
+// The largest grids a table has are within the limits, header, footer and
+// merges kept; one row or column more is beyond them.
+TEST_P(TableReader, TheLargestGridATableHasIsWithinTheLimits)
+{
+    const struct {
+        quint32 total, columns, header, footer;
+        bool rowsBeyond, columnsBeyond;
+    } cases[] = {
+        {10050, 200, 25, 25, false, false},
+        {10000, 200, 0, 0, false, false},
+        {10001, 200, 0, 0, true, false},
+        {10051, 200, 25, 25, true, false},
+        {10000, 201, 0, 0, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3 + %4").arg(c.total).arg(c.columns).arg(c.header).arg(c.footer).toStdString());
+        b = DocumentBuilder(GetParam());
+        b.record(100, ClassTable, grid(c.total, c.columns, c.header, c.footer, {{0, 0, 2, 1}}));
+        ReadRecords &r = open();
+        r.ReadTableInfo(100);
+        ASSERT_EQ(tables().size(), 1);
+        const tableRowColumn &t = tables().first();
+        EXPECT_EQ(t.rowsBeyondLimits, c.rowsBeyond);
+        EXPECT_EQ(t.columnsBeyondLimits, c.columnsBeyond);
+        if (!c.rowsBeyond && !c.columnsBeyond) {
+            EXPECT_EQ(t.totalRowCount, c.total);
+            EXPECT_EQ(t.headerRowCount, c.header);
+            EXPECT_EQ(t.footerRowCount, c.footer);
+            EXPECT_EQ(t.columnMergeCells.size(), 1);
+        }
+        resetWorkingState();
+    }
+}
+
 TEST_P(TableReader, CellFormattingIsKeptPerCellAndSharedValuesForEveryCell)
 {
     b.record(10, ClassColour, rgb(0, 0, 1));

@@ -148,6 +148,9 @@ TEST_P(TableStory, AGridBeyondWhatATableHasTakesTheShapeItsCellTextsFill)
         {2, 0xFFFFFFFFu, 0, 2, 2},
         {0xFFFFFFFFu, 2, 0, 2, 2},
         {30, 2, 26, 2, 2},
+        // Texts that do not fill the last row or column take one more.
+        {0xFFFFFFFFu, 3, 0, 2, 3},
+        {3, 0xFFFFFFFFu, 0, 3, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2, %3 header rows").arg(c.rows).arg(c.columns).arg(c.header).toStdString());
@@ -167,8 +170,10 @@ TEST_P(TableStory, AGridBeyondWhatATableHasTakesTheShapeItsCellTextsFill)
         const QJsonObject t = tables.at(0).toObject();
         EXPECT_EQ(t.value(QStringLiteral("rows")).toInt(), c.builtRows);
         EXPECT_EQ(t.value(QStringLiteral("columns")).toInt(), c.builtColumns);
-        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(),
-                  QJsonArray({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}));
+        QJsonArray cells({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
+        while (cells.size() < c.builtRows * c.builtColumns)
+            cells.append(QString());
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), cells);
         const QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.first().contains(QStringLiteral("listed %1 and %2, more than an InDesign table has "
@@ -177,6 +182,67 @@ TEST_P(TableStory, AGridBeyondWhatATableHasTakesTheShapeItsCellTextsFill)
             << notes.first().toStdString();
         EXPECT_TRUE(notes.first().endsWith(QStringLiteral("the cells its 4 cell texts fill, without header, footer or "
                                                           "merged cells.")))
+            << notes.first().toStdString();
+        StandIn::resetAll();
+        resetWorkingState();
+    }
+}
+
+// A grid within what an InDesign table has that InDesign (here the stand-in,
+// which makes at most 100,000 cells) makes smaller: the rows it made whole
+// keep their cells' texts, and the note names the table, both shapes and the
+// texts of the cells that were not made.
+TEST_P(TableStory, ATableMadeSmallerThanItsGridSaysSo)
+{
+    const struct {
+        quint32 rows, columns, header, footer;
+        int builtRows, cut;
+    } cases[] = {
+        {10050, 200, 25, 25, 51, 0},
+        {10000, 200, 0, 0, 1, 0},
+        {501, 200, 0, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rows).arg(c.columns).toStdString());
+        b = DocumentBuilder(GetParam());
+        const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+        // Row 0: "one", "two" and 198 empty cells; in the case that cuts,
+        // row 1's first cell says "lost words".
+        QByteArray cells = QByteArray("one\rtwo\r") + QByteArray(198, '\r');
+        QList<std::pair<quint32, quint32>> lengths = {{6, 40}, {4, 100}, {4, 100}};
+        for (int i = 0; i < 198; ++i)
+            lengths.append({1, 100});
+        if (c.cut) {
+            cells += "lost words\r";
+            lengths.append({11, 100});
+        }
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88)}) + textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)),
+                                    part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        QByteArray grid = u32(c.rows) + u32(c.columns) + u32(c.header) + u32(c.footer) + u32(0);
+        b.record(100, ClassTable, rec(46600, grid));
+
+        const QJsonArray tables = tableList(rebuilt(40, true));
+        ASSERT_EQ(tables.size(), 1);
+        const QJsonObject t = tables.at(0).toObject();
+        EXPECT_EQ(t.value(QStringLiteral("rows")).toInt(), c.builtRows);
+        EXPECT_EQ(t.value(QStringLiteral("columns")).toInt(), 200);
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray().at(0).toString(), QStringLiteral("one"));
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray().at(1).toString(), QStringLiteral("two"));
+        const QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().contains(
+            QStringLiteral("stores %1 (%2 header and %3 footer rows) and 200 columns; InDesign made it %4 (%2 header "
+                           "and %3 footer rows) and 200 columns: the rows and columns it did not make are left out")
+                .arg(counted(c.rows, "row", "rows"))
+                .arg(c.header)
+                .arg(c.footer)
+                .arg(counted(c.builtRows, "row", "rows"))))
+            << notes.first().toStdString();
+        EXPECT_EQ(notes.first().contains(QStringLiteral(", with the texts of 1 cell. They held: \"lost words\"")),
+                  c.cut == 1)
             << notes.first().toStdString();
         StandIn::resetAll();
         resetWorkingState();
@@ -684,8 +750,6 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                                  "of the story in frame Spread2TxtFrame5 could not be read: record 220, text-length "
                                  "record 21 of 40, lies on a page of the document that is missing or damaged. Those "
                                  "texts are left out; the others came back.")});
-            // The page the note names is asked where the table stands (its
-            // anchor, the story's first character), not of the story's frame.
             QStringList asked;
             ScriptBridge::setRecorder([&](const QString &script) {
                 asked << script;
@@ -693,11 +757,80 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
             });
             reader().PlaceStoryNotes();
             ScriptBridge::setRecorder(nullptr);
+            // The page the note names is asked of the rows of the cells the
+            // lost lengths were (cells 60 to 62), not of the story's frame.
             ASSERT_EQ(asked.size(), 1);
             EXPECT_TRUE(asked.first().contains(
-                QStringLiteral("var myHolder=myTextFrame.parentStory.characters.item(0).parentTextFrames[0];")))
+                QStringLiteral("var myFirst=myTable.cells.item(Math.min(60,myTable.cells.length-1));")))
+                << asked.first().toStdString();
+            EXPECT_TRUE(asked.first().contains(
+                QStringLiteral("var myLast=myLastTable.cells.item(Math.min(62,myLastTable.cells.length-1));")))
                 << asked.first().toStdString();
         }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// A story of three text records whose middle one is lost, the gap in the
+// texts of the cells of its 3 x 1 table: the note counts the characters in
+// the cell's text, quotes the cell's own words (not the main text's last
+// ones), and once the document is rebuilt names the row the cell stands in
+// and its page. A gap that begins where one cell's text ends is the next
+// cell's.
+TEST_P(TableStory, AGapInACellsTextIsNamedInItsCellAndRow)
+{
+    const QByteArray main = QByteArray("Alpha beta.") + char(0x16) + char(0x17) + char(0x17) + "\r";
+    const QByteArray cells[3] = {"first cell words\r", "second cell text\r", "third one\r"};
+    const struct {
+        int split;      // characters of the second cell's text in the first record
+        int row;        // the row named
+        const char *at; // and where in its text the gap begins
+        const char *words;
+    } cases[] = {
+        {7, 2, "after character 7 of the text of a cell of its table at character 11, right after the words \"second\",",
+         "second"},
+        {0, 2, "after character 0 of the text of a cell of its table at character 11, could not", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.split);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray second = cells[1];
+        b.longStoryText(30, 31,
+                        {{41, main + cells[0] + second.left(c.split)},
+                         {42, second.mid(c.split), DocumentBuilder::Shape::Slotted, false},
+                         {43, cells[2]}});
+        b.record(32, 0x27E,
+                 story(textLengths({{quint32(main.size()), 31},
+                                    {quint32(cells[0].size()), 100},
+                                    {quint32(cells[1].size()), 100},
+                                    {quint32(cells[2].size()), 100}})));
+        b.record(33, 0xCA13, story(anchoredObjects({lengthEntry(11), objectEntry(ClassTable, 88), lengthEntry(3)})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(3, 1));
+
+        TempRoot root;
+        startStandIn();
+        readStory({32, 33, 41});
+        ScriptBridge::setRecorder(nullptr);
+        QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        const QString lost = QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5, %2")
+                                 .arg(cells[1].size() - c.split)
+                                 .arg(QLatin1String(c.at));
+        EXPECT_TRUE(notes.first().startsWith(lost)) << notes.first().toStdString();
+        if (!c.words)
+            EXPECT_FALSE(notes.first().contains(QStringLiteral("right after the words"))) << notes.first().toStdString();
+        reader().PlaceStoryNotes();
+        notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.first().contains(
+            QStringLiteral("of the text of a cell of its table at character 11 (row %1, in frame Spread2TxtFrame5 on page ")
+                .arg(c.row)))
+            << notes.first().toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;

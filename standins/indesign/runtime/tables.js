@@ -257,6 +257,10 @@ beh('Cell', 'get', 'index', function (n) {
         throw fail('Object is invalid.', ERR.invalid);
     return i;
 });
+// The row and the column a cell stands in (a merged cell: those of its
+// first cell).
+beh('Cell', 'get', 'parentRow', function (n) { return px(lineAt(n.owner, 'rowMap', n.row)); });
+beh('Cell', 'get', 'parentColumn', function (n) { return px(lineAt(n.owner, 'columnMap', n.column)); });
 beh('Cell', 'get', 'rowSpan', function (n) { return spanOf(n).rs; });
 beh('Cell', 'get', 'columnSpan', function (n) { return spanOf(n).cs; });
 beh('Cell', 'get', 'name', function (n) { return n.column + ':' + n.row; });
