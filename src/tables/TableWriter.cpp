@@ -352,8 +352,16 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
     made.cells = cellCount;
     walk.writtenTables.insert(object.objectId, made);
     // The notes on gaps in its cells' texts ask where its rows stand once
-    // the document is rebuilt.
-    writtenTableAddresses.insert(object.objectId, made.absolute);
+    // the document is rebuilt, when the passes at the end may have moved
+    // its frame to another spread: the frame is found by its name.
+    QString byName = QStringLiteral("%1.parentStory").arg(ScriptWriting::frameByName(frame.name));
+    if (place.inCell) {
+        const objectapplypos &outer = anchoredObjects.at(place.cell.first);
+        byName = TableScripts::cellHolder(writtenTableAddresses.value(outer.objectId),
+                                          outer.cells.at(place.cell.second).cellIndex);
+    }
+    if (!place.inCell || writtenTableAddresses.contains(anchoredObjects.at(place.cell.first).objectId))
+        writtenTableAddresses.insert(object.objectId, TableScripts::address(TableScripts::Target(name, byName)));
     // The entries of the cell formatting are the cells' own when there is
     // one for every cell; otherwise (documents keep one per row, or a few)
     // which cell an entry belongs to is not known, and only what they all

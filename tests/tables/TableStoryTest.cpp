@@ -7,12 +7,14 @@
 #include "stories/StoryTestFixture.h"
 
 #include "InDesignStandIn.h"
+#include "platform/Paths.h"
 #include "script/NoteWording.h"
 #include "script/ScriptBridge.h"
 #include "support/HyperlinkSummary.h"
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +42,8 @@ protected:
     QJsonObject rebuilt(quint32 id, bool callerChecksNotes = false)
     {
         TempRoot root;
+        // InDesign answers into the work folder.
+        QDir().mkpath(Platform::workFolder());
         startStandIn();
         const int failedBefore = StandIn::scriptsFailed();
         readStory({id});
@@ -170,10 +174,10 @@ TEST_P(TableStory, AGridBeyondWhatATableHasTakesTheShapeItsCellTextsFill)
         const QJsonObject t = tables.at(0).toObject();
         EXPECT_EQ(t.value(QStringLiteral("rows")).toInt(), c.builtRows);
         EXPECT_EQ(t.value(QStringLiteral("columns")).toInt(), c.builtColumns);
-        QJsonArray cells({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
-        while (cells.size() < c.builtRows * c.builtColumns)
-            cells.append(QString());
-        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), cells);
+        QJsonArray texts({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
+        while (texts.size() < c.builtRows * c.builtColumns)
+            texts.append(QString());
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), texts);
         const QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.first().contains(QStringLiteral("listed %1 and %2, more than an InDesign table has "
@@ -189,7 +193,8 @@ TEST_P(TableStory, AGridBeyondWhatATableHasTakesTheShapeItsCellTextsFill)
 }
 
 // A grid within what an InDesign table has that InDesign (here the stand-in,
-// which makes at most 100,000 cells) makes smaller: the rows it made whole
+// which makes at most 100,000 cells: 10,000 body rows of 11 columns are too
+// many) makes smaller: the rows it made whole
 // keep their cells' texts, and the note names the table, both shapes and the
 // texts of the cells that were not made.
 TEST_P(TableStory, ATableMadeSmallerThanItsGridSaysSo)
@@ -198,19 +203,19 @@ TEST_P(TableStory, ATableMadeSmallerThanItsGridSaysSo)
         quint32 rows, columns, header, footer;
         int builtRows, cut;
     } cases[] = {
-        {10050, 200, 25, 25, 51, 0},
-        {10000, 200, 0, 0, 1, 0},
-        {501, 200, 0, 0, 1, 1},
+        {10050, 11, 25, 25, 51, 0},
+        {10000, 11, 0, 0, 1, 0},
+        {10000, 11, 0, 0, 1, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rows).arg(c.columns).toStdString());
         b = DocumentBuilder(GetParam());
         const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
-        // Row 0: "one", "two" and 198 empty cells; in the case that cuts,
-        // row 1's first cell says "lost words".
-        QByteArray cells = QByteArray("one\rtwo\r") + QByteArray(198, '\r');
+        // Row 0: "one", "two" and 9 empty cells; in the case that cuts, row
+        // 1's first cell says "lost words".
+        QByteArray cells = QByteArray("one\rtwo\r") + QByteArray(9, '\r');
         QList<std::pair<quint32, quint32>> lengths = {{6, 40}, {4, 100}, {4, 100}};
-        for (int i = 0; i < 198; ++i)
+        for (int i = 0; i < 9; ++i)
             lengths.append({1, 100});
         if (c.cut) {
             cells += "lost words\r";
@@ -228,14 +233,14 @@ TEST_P(TableStory, ATableMadeSmallerThanItsGridSaysSo)
         ASSERT_EQ(tables.size(), 1);
         const QJsonObject t = tables.at(0).toObject();
         EXPECT_EQ(t.value(QStringLiteral("rows")).toInt(), c.builtRows);
-        EXPECT_EQ(t.value(QStringLiteral("columns")).toInt(), 200);
+        EXPECT_EQ(t.value(QStringLiteral("columns")).toInt(), 11);
         EXPECT_EQ(t.value(QStringLiteral("cells")).toArray().at(0).toString(), QStringLiteral("one"));
         EXPECT_EQ(t.value(QStringLiteral("cells")).toArray().at(1).toString(), QStringLiteral("two"));
         const QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.first().contains(
-            QStringLiteral("stores %1 (%2 header and %3 footer rows) and 200 columns; InDesign made it %4 (%2 header "
-                           "and %3 footer rows) and 200 columns: the rows and columns it did not make are left out")
+            QStringLiteral("stores %1 (%2 header and %3 footer rows) and 11 columns; InDesign made it %4 (%2 header "
+                           "and %3 footer rows) and 11 columns: the rows and columns it did not make are left out")
                 .arg(counted(c.rows, "row", "rows"))
                 .arg(c.header)
                 .arg(c.footer)
@@ -567,9 +572,9 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
          "its count of text parts reads 0; 2 parts were read from what follows it"},
         {"a cell run's type and count, which no run type explains", false, 40, cellRun,
          bigEndian() ? QByteArray("\x00\x03", 2) : QByteArray("\x03\x00", 2), whole, 1, {},
-         "4 characters of the story in frame Spread2TxtFrame5, after character 0 of the texts of its notes, footnotes "
-         "and table cells, right after the words \"ab c\", could not be read: the text of record 40 is damaged there "
-         "(6 bytes that do not read as text were left out)."},
+         "4 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
+         "at character 2, could not be read: the text of record 40 is damaged there (6 bytes that do not read as text "
+         "were left out)."},
         // A record the walk cannot step over before the story: the story is
         // lost, and the note says so.
         {"the size of a record before the story", true, 40, 4, u32(0xFFFFFFF0u), QString(), 0, {},
@@ -813,8 +818,9 @@ TEST_P(TableStory, AGapInACellsTextIsNamedInItsCellAndRow)
         b.record(100, ClassTable, table(3, 1));
 
         TempRoot root;
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
         startStandIn();
-        readStory({32, 33, 41});
+        readStory({33, 32, 41});
         ScriptBridge::setRecorder(nullptr);
         QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
@@ -822,13 +828,21 @@ TEST_P(TableStory, AGapInACellsTextIsNamedInItsCellAndRow)
                                  .arg(cells[1].size() - c.split)
                                  .arg(QLatin1String(c.at));
         EXPECT_TRUE(notes.first().startsWith(lost)) << notes.first().toStdString();
-        if (!c.words)
+        if (!c.words) {
             EXPECT_FALSE(notes.first().contains(QStringLiteral("right after the words"))) << notes.first().toStdString();
+        }
+        // The frame is large enough to hold the table: its rows stand on
+        // the frame's page, the fourth.
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').geometricBounds=[20,20,700,500];")));
+        ScriptBridge::setRecorder([](const QString &script) { return StandIn::runExtendScript(script); });
         reader().PlaceStoryNotes();
+        ScriptBridge::setRecorder(nullptr);
         notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1);
         EXPECT_TRUE(notes.first().contains(
-            QStringLiteral("of the text of a cell of its table at character 11 (row %1, in frame Spread2TxtFrame5 on page ")
+            QStringLiteral("of the text of a cell of its table at character 11 (row %1, in frame Spread2TxtFrame5 on page "
+                           "4 of the rebuilt document)")
                 .arg(c.row)))
             << notes.first().toStdString();
         reader().anchoredObjects.clear();
