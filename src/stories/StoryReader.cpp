@@ -2336,7 +2336,12 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
     const bool nothingToWrite = !g_story.lost.isEmpty() && StoryText::Written(TotalTextString).text().isEmpty();
     if (bTextBlock && (TextFrameName.isEmpty() || nothingToWrite)) {
         // No frame was made to hold it: it is not written, and the stories
-        // no rebuilt frame holds name it with its text.
+        // no rebuilt frame holds name it with its text. Where its frame
+        // stands, empty, what could not be read of it is named there: its
+        // records may hold nothing the stories left unwritten can show
+        // (text written over).
+        if (nothingToWrite && !TextFrameName.isEmpty())
+            noteGaps(*this);
         characterRuns.clear();
         paragraphRuns.clear();
         tableList.clear();

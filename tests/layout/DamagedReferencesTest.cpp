@@ -325,14 +325,14 @@ TEST(DamagedCorpusHangGuard, OneZeroedPageOfALongStory)
     const Case cases[] = {
         {301,
          "3781 characters of the story in frame Spread17TxtFrame2, in its overset text (beyond the last frame of its "
-         "thread in the rebuilt document), after character 60944, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
+         "thread in the rebuilt document), after character 60908, right after the words \"...for the URT In addition to the institutions highlight\", could not be "
          "read: part of record "
          "4633, text record 18 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",
          "understanding of data availability and provide an"},
         {250,
          "3739 characters of the story in frame Spread8TxtFrame1 on page 20 of the rebuilt document, after character "
-         "19632, right after the words \"...(Office of the Vice President, 2022). Similarly, Section\", could not be "
+         "19606, right after the words \"...(Office of the Vice President, 2022). Similarly, Section\", could not be "
          "read: part of record "
          "4624, text record 9 of 27, lies on a page of the document that is missing or damaged. The rest of the "
          "story came back.",

@@ -646,6 +646,7 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
         quint32 partLength;      // what its part's length then reads (0: as written over)
         int kept;                // characters of the record that come back
         const char *note;        // the start of the note that names the stretch
+        bool alone = false;      // the story is the record alone: its frame stays empty
     };
     // The content: the record's tag and size, the text's tag and list, the
     // count, the part's length and count, the first run's header.
@@ -659,12 +660,19 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
          "45 characters of the story in frame Spread2TxtFrame5, after character 1455, right after the words "
          "\"...b0027 b0028 b0029 b0030 b0031 b0032 b0033 b0034 b0035 b0036\", could not be read: the text of "
          "record 42 is damaged there ("},
+        {"a story of that record alone, from its count of parts on", 16, 0, 0,
+         "300 characters of the story in frame Spread2TxtFrame5, after character 0, could not be read: the text of "
+         "record 42 is damaged there (",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         scripts.clear();
-        b.longStoryText(List, StoryObject, {{41, first}, {42, small}});
+        if (c.alone)
+            b.longStoryText(List, StoryObject, {{42, small}});
+        else
+            b.longStoryText(List, StoryObject, {{41, first}, {42, small}});
         damage = [&](QByteArray &doc) {
             const DocumentBuilder::Piece piece = b.layout().pieces.value(42).first();
             const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
@@ -676,11 +684,15 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
             if (c.partLength)
                 doc.replace(int(content + 18), 4, b.u32(c.partLength));
         };
-        readStory({41});
+        readStory({c.alone ? 42u : 41u});
         damage = nullptr;
-        ASSERT_EQ(scripts.size(), 1);
-        EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + QString::fromLatin1(first + small.left(c.kept))
-                                      + QStringLiteral("\"\n;"));
+        if (c.alone) {
+            EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QString()).toStdString();
+        } else {
+            ASSERT_EQ(scripts.size(), 1);
+            EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"")
+                                          + QString::fromLatin1(first + small.left(c.kept)) + QStringLiteral("\"\n;"));
+        }
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
