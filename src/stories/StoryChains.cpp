@@ -116,22 +116,6 @@ bool wordsOf(const QByteArray &content, const KindInfo &k, quint32 &previous, qu
     return true;
 }
 
-// The records of the record-id table of class `cls`, each once.
-QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls)
-{
-    QList<quint32> out;
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (bProsStop)
-            break;
-        if (entry.classId == cls && !seen.contains(entry.recordId)) {
-            seen.insert(entry.recordId);
-            out << entry.recordId;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 namespace StoryChains {
@@ -236,6 +220,21 @@ QVector<Placed> recordsNamingList(DocumentRebuild &r, quint32 list, Kind kind)
         }
     }
     return byList.value(list);
+}
+
+QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls)
+{
+    QList<quint32> out;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            break;
+        if (entry.classId == cls && !seen.contains(entry.recordId)) {
+            seen.insert(entry.recordId);
+            out << entry.recordId;
+        }
+    }
+    return out;
 }
 
 void resetState() { g_learnt = Learnt(); }

@@ -79,6 +79,10 @@ struct Placed {
 // record that cannot be read. Each record's words are read once per run.
 QVector<Placed> recordsNamingList(DocumentRebuild &r, quint32 list, Kind kind);
 
+// The records of the record-id table of class `cls`, each once, in the
+// table's order.
+QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls);
+
 // What the run learnt of the document's lists and records, forgotten: part
 // of the run's one reset.
 void resetState();

@@ -4,9 +4,9 @@
 #include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
+#include "stories/StoryChains.h"
 
 #include <QHash>
-#include <QSet>
 #include <QVector>
 #include <algorithm>
 
@@ -37,22 +37,7 @@ struct Learnt {
 };
 Learnt g_learnt;
 
-// The records of the record-id table of class `cls`, each once, in the
-// table's order.
-QList<quint32> recordsOfClass(DocumentRebuild &r, quint32 cls)
-{
-    QList<quint32> out;
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
-        if (bProsStop)
-            break;
-        if (entry.classId == cls && !seen.contains(entry.recordId)) {
-            seen.insert(entry.recordId);
-            out << entry.recordId;
-        }
-    }
-    return out;
-}
+using StoryChains::recordsOfClass;
 
 const TaggedAttributes::Policy kWalk{TaggedAttributes::UnknownTag::Skip, TaggedAttributes::Oversize::End,
                                      TaggedAttributes::StopCheck::EachAttribute};

@@ -38,6 +38,23 @@ void losePage(const DocumentBuilder &b, QByteArray &document, quint32 id)
     DocumentBuilder::putU32(document, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
 }
 
+// Two frames on one spread, the second below the first, referring to
+// `first` and `second`.
+void twoFrames(DocumentBuilder &b, quint32 first, quint32 second)
+{
+    constexpr quint32 Item2 = 0x401;
+    onePageSpread(b, ItemList, {Frame, Item2});
+    Item one, two;
+    one.id = Frame;
+    one.refersTo = first;
+    two.id = Item2;
+    two.y1 = 60;
+    two.y2 = 110;
+    two.refersTo = second;
+    addItem(b, one);
+    addItem(b, two);
+}
+
 QStringList logOf(const HeadlessRepair::Report &report)
 {
     QStringList log;
@@ -267,7 +284,7 @@ TEST_P(LostStoryStructure, AnIndexThatCannotBeReadSendsToRawRecovery)
 // back once, in the first frame, threaded on to the second.
 TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
 {
-    constexpr quint32 Item2 = 0x401, Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610, StoryFrames = 0x611;
+    constexpr quint32 Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610, StoryFrames = 0x611;
     constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
     const QByteArray first = QByteArray("First words. ").repeated(60), middle = QByteArray("Middle words. ").repeated(90),
                      last = QByteArray("Last words.");
@@ -295,16 +312,7 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        onePageSpread(b, ItemList, {Frame, Item2});
-        Item one, two;
-        one.id = Frame;
-        one.refersTo = Frame1;
-        two.id = Item2;
-        two.y1 = 60;
-        two.y2 = 110;
-        two.refersTo = Frame2;
-        addItem(b, one);
-        addItem(b, two);
+        twoFrames(b, Frame1, Frame2);
         for (const quint32 frame : {Frame1, Frame2})
             b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
         b.record(Thread, ClassStoryThread,
@@ -343,21 +351,11 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
 // story goes into the first, once; the second stays empty and is named.
 TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
 {
-    constexpr quint32 Item2 = 0x401;
     const QByteArray text = QByteArray("Harbour lights at dusk. ").repeated(20);
     for (const quint32 lost : {TextList, StoryObject}) {
         SCOPED_TRACE(lost);
         DocumentBuilder b(GetParam());
-        onePageSpread(b, ItemList, {Frame, Item2});
-        Item one, two;
-        one.id = Frame;
-        one.refersTo = lost;
-        two.id = Item2;
-        two.y1 = 60;
-        two.y2 = 110;
-        two.refersTo = lost;
-        addItem(b, one);
-        addItem(b, two);
+        twoFrames(b, lost, lost);
         b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
         b.longStoryText(TextList, StoryObject, {{0x501, text}});
         QByteArray document = b.build();
