@@ -68,8 +68,10 @@ void DocumentRebuild::ReadThreadsWithoutHead()
         for (int l = 1; l < ids.size() && !standing; ++l)
             standing = writtenFrame(threadFrames, ids.at(l), QString());
         // No frame of it stands: the story is named with those no rebuilt
-        // frame holds.
-        if (!standing || standing->refId == 0 || storiesTried.contains(standing->refId))
+        // frame holds. A story already written from its record (into a frame
+        // read before the thread was known) is not read again.
+        if (!standing || standing->refId == 0 || storiesTried.contains(standing->refId)
+            || storyRefsPlaced.contains(standing->refId))
             continue;
         const textframeinfo frame = *standing;
         storiesTried.insert(frame.refId);
