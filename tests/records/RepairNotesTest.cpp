@@ -32,48 +32,34 @@ TEST(RepairNotes, AddOnceTellsASentenceOnceInTheOrderMade)
     EXPECT_EQ(notes.texts(), (QStringList{"A story was lost.", "An image was lost."}));
 }
 
-TEST(RepairNotes, EveryNoteButAnInformingOneReportsALoss)
+// Every note but an informing one keeps the run from ending on its success
+// alone; only a note of content the rebuilt document does not hold names a
+// loss: a name, a place or a page layout changed is none, however many.
+TEST(RepairNotes, EveryNoteButAnInformingOneReportsALossAndOnlyALostOneNamesOne)
 {
     using K = RepairNote::Kind;
     const struct {
         QVector<RepairNote> notes;
-        bool loss;
+        bool reported;
+        bool named;
     } cases[] = {
-        {{}, false},
-        {{note(K::Informs, "Read from the previous save."), note(K::Informs, "Kept as stored.")}, false},
-        {{note(K::Informs, "Read from the previous save."), note(K::Changed, "Layer \"\" is rebuilt as \"Layer\".")}, true},
-        {{note(K::Lost, "A story was lost."), note(K::Informs, "Kept as stored.")}, true},
-    };
-    for (const auto &c : cases) {
-        RepairNotes notes;
-        for (const RepairNote &n : c.notes)
-            notes.add(n);
-        EXPECT_EQ(notes.reportsLoss(), c.loss) << qPrintable(notes.texts().join('|'));
-    }
-}
-
-// Only a note of content the rebuilt document does not hold names a loss: a
-// name, a place or a page layout changed is no loss, however many.
-TEST(RepairNotes, OnlyALostNoteNamesALoss)
-{
-    using K = RepairNote::Kind;
-    const struct {
-        QVector<RepairNote> notes;
-        bool loss;
-    } cases[] = {
-        {{}, false},
-        {{note(K::Informs, "Read from the previous save.")}, false},
-        {{note(K::Changed, "The bookmark \"Editing\" is rebuilt as \"Editing 2\"."),
-          note(K::Changed, "Raw recovery salvaged 2 stories and 0 images, each on pages of its own."),
-          note(K::Informs, "Kept as stored.")},
+        {{}, false, false},
+        {{note(K::Informs, "Read from the previous save."), note(K::Informs, "Kept as stored.")}, false, false},
+        {{note(K::Informs, "Read from the previous save."), note(K::Changed, "Layer \"\" is rebuilt as \"Layer\".")}, true,
          false},
-        {{note(K::Changed, "A group came back as its members side by side."), note(K::Lost, "A story was lost.")}, true},
+        {{note(K::Changed, "The bookmark \"Editing\" is rebuilt as \"Editing 2\"."),
+          note(K::Changed, "Raw recovery salvaged 2 stories and 0 images, each on pages of its own.")},
+         true, false},
+        {{note(K::Lost, "A story was lost."), note(K::Informs, "Kept as stored.")}, true, true},
+        {{note(K::Changed, "A group came back as its members side by side."), note(K::Lost, "A story was lost.")}, true,
+         true},
     };
     for (const auto &c : cases) {
         RepairNotes notes;
         for (const RepairNote &n : c.notes)
             notes.add(n);
-        EXPECT_EQ(notes.namesLoss(), c.loss) << qPrintable(notes.texts().join('|'));
+        EXPECT_EQ(notes.reportsLoss(), c.reported) << qPrintable(notes.texts().join('|'));
+        EXPECT_EQ(notes.namesLoss(), c.named) << qPrintable(notes.texts().join('|'));
     }
 }
 
