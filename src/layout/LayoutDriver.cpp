@@ -147,6 +147,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // Hyperlinks to a page: every page now exists, in the document's order.
     if (!bProsStop)
         WritePageHyperlinks();
+    // URL destinations no hyperlink made: every hyperlink is made now.
+    if (!bProsStop)
+        WriteUrlDestinations();
     // Bookmarks: every text anchor they go to now exists.
     if (!bProsStop)
         WriteBookmarks();
