@@ -184,6 +184,8 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // page is made and in the document's order.
     if (!bProsStop)
         PlaceStoryNotes();
+    if (!bProsStop)
+        PlaceImageNotes();
 
     // 12.
     masterSpreads.clear();

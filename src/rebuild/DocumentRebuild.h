@@ -113,6 +113,17 @@ public:
     bool ReadGroupFrameNumber();
     void CreateImage();                      // places the graphic just looked up
     void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
+    // An image placed with bytes its record could not give (zeros in their
+    // place) is named as damaged, in its frame; once every page stands in
+    // the document's order, each such note names its frame's page
+    // (PlaceImageNotes, asking InDesign).
+    struct DamagedImage {
+        QString frame; // the frame it is placed in
+        QString note;  // the note as made
+        QString named; // the words of the note that name where the frame is
+    };
+    QList<DamagedImage> damagedImages;
+    void PlaceImageNotes();
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
     // Names one story no rebuilt frame holds: its text records, in order.
     void NoteStoryNotRebuilt(const QList<quint32> &records);
