@@ -102,6 +102,20 @@ protected:
         ASSERT_TRUE(bImageData);
         r.CreateImage();
     }
+    // The stand-in takes the scripts, on a document of three spreads whose
+    // third holds the frame the images go to.
+    bool startStandIn()
+    {
+        StandIn::resetAll();
+        forward = true;
+        return StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+            "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+            "d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
+            "f.geometricBounds = [100, 100, 400, 400];\n"));
+    }
     // The files left in the run's folder.
     QStringList leftOver() const
     {
@@ -338,15 +352,7 @@ TEST_F(ImagePlacement, ATableCellImageKeepsItsFile)
 // preview shows it inside the frame.
 TEST_F(ImagePlacement, TheStandInTakesTheScriptsAndKeepsTheEmbeddedImage)
 {
-    StandIn::resetAll();
-    forward = true;
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add();\n"
-        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
-        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
-        "d.spreads.add(); d.spreads.add();\n"
-        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
-        "f.geometricBounds = [100, 100, 400, 400];\n")));
+    ASSERT_TRUE(startStandIn());
     b.record(0x40, ClassImage, encoded("PNG", 60, 40, Qt::red));
     ReadRecords &r = open();
     block2B16coordinate frame;
@@ -505,15 +511,7 @@ class DamagedImagePlacement : public ImagePlacement, public ::testing::WithParam
 // note says that part of its record was left out.
 TEST_P(DamagedImagePlacement, AnImageWithBytesOnALostPageIsPlacedAndNamedAsDamaged)
 {
-    StandIn::resetAll();
-    forward = true;
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add();\n"
-        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
-        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
-        "d.spreads.add(); d.spreads.add();\n"
-        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
-        "f.geometricBounds = [100, 100, 400, 400];\n")));
+    ASSERT_TRUE(startStandIn());
     ASSERT_TRUE(QDir().mkpath(Platform::workFolder())); // where InDesign answers the frame's page
     QByteArray jpeg = encoded("JPG", 30, 20, Qt::blue);
     for (int i = 0; jpeg.size() < 7000; ++i)
