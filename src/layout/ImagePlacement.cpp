@@ -7,6 +7,7 @@
 #include "layout/ImageScripts.h"
 #include "reader/ImageExtraction.h"
 #include "records/ColourAssignment.h"
+#include "platform/Paths.h"
 #include "rebuild/DocumentRebuild.h"
 
 #include <QFile>
@@ -25,7 +26,66 @@ void clearShapeFlags()
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = false;
 }
 
+// An image placed with bytes its record could not give: named as damaged,
+// with its frame, where it stands and the bytes; its page is asked for at the
+// end (PlaceImageNotes).
+void noteDamagedImage(DocumentRebuild &r, quint32 record, const ImageExtraction::Extracted &image, const QString &frame)
+{
+    // The part of the record that could not be read is this image's: the
+    // note on it names the image, which is not left out.
+    if (record != 0)
+        r.WithdrawRecordReadShort(record);
+    const QString where = bForMasterPage ? QStringLiteral("master spread %1").arg(Mp) : QStringLiteral("spread %1").arg(Sp);
+    const QString named = frame.isEmpty() ? QStringLiteral("on %1").arg(where)
+                                          : QStringLiteral("in frame %1 on %2").arg(frame, where);
+    const QString note = QStringLiteral("The %1 image %2 (record %3) is damaged: %4 could not be read, on a page of "
+                                        "the document that is missing or damaged. It is placed with zeros in their "
+                                        "place, so that part of its picture is wrong: replace it with the original "
+                                        "image.")
+                             .arg(ImageExtraction::formatName(image.format), named)
+                             .arg(record)
+                             .arg(ImageExtraction::unreadBytes(image));
+    r.repairNotes.add(RepairNote::lost("image").withRecord(record).withFrame(frame).withText(note));
+    // A master's frame stands on no one page.
+    if (!frame.isEmpty() && !bForMasterPage)
+        r.damagedImages.append({frame, note, named});
+}
+
 } // namespace
+
+void DocumentRebuild::PlaceImageNotes()
+{
+    const QList<DamagedImage> pending = damagedImages;
+    damagedImages.clear();
+    if (pending.isEmpty() || bProsStop)
+        return;
+    QStringList frames;
+    for (const DamagedImage &d : pending)
+        frames << d.frame;
+    // InDesign writes the answers into the work folder: a place's number,
+    // its frame and the page's place in the document, one to a line.
+    const QString answers = Platform::workFile(QStringLiteral("ImagePlaces.txt"));
+    QFile::remove(answers);
+    CreateJSXFile(ImageScripts::framePagesScript(Platform::inDesignPath(answers), frames));
+    QFile file(answers);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QList<QByteArray> lines = file.read(qint64(pending.size()) * 512).split('\n');
+    file.close();
+    QFile::remove(answers);
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        bool numbered = false, paged = false;
+        const int k = fields.size() == 3 ? fields.at(0).toInt(&numbered) : -1;
+        const int page = fields.size() == 3 ? fields.at(2).toInt(&paged) : 0;
+        if (!numbered || !paged || k < 0 || k >= pending.size() || page < 1)
+            continue;
+        const DamagedImage &d = pending.at(k);
+        QString now = d.note;
+        now.replace(d.named, QStringLiteral("in frame %1 on page %2 of the rebuilt document").arg(d.frame).arg(page));
+        repairNotes.retell(d.note, now);
+    }
+}
 
 void DocumentRebuild::CreateImage()
 {
@@ -63,9 +123,12 @@ void DocumentRebuild::CreateImage()
         return;
     }
 
-    // 3. The image.
+    // 3. The image. Bytes its record could not give are named here, with
+    // the image, not as a part of a record left out.
     AbortPlaceGun();
-    const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
+    const quint32 imageRecord = recordPieces.isEmpty() ? 0 : recordPieces.first().recordId;
+    const ImageExtraction::Extracted image =
+        ImageExtraction::extractPieces(*this, ImageExtraction::runFolder(), ImageExtraction::Holes::HandedBack);
     ImageFilePath = image.inDesignPath;
     if (bProsStop) {
         // Stopped during the copy: the file goes, nothing is placed.
@@ -123,13 +186,24 @@ void DocumentRebuild::CreateImage()
         if (bImageInBox && anchored >= 0 && anchored < inlineShapeKinds.size())
             p.inlineShape = ImageScripts::inlineShapeLine(inlineShapeKinds.at(anchored));
         const QString script = ImageScripts::placementScript(p);
-        if (!bImageInTableCell)
-            CreateJSXFile(script);
+        // One in a table cell is placed by the table's script.
+        const bool placed = bImageInTableCell || CreateJSXFile(script);
+        if (!image.holes.isEmpty()) {
+            if (placed)
+                noteDamagedImage(*this, imageRecord, image, frame.name);
+            else if (imageRecord != 0)
+                NoteRecordReadShort(imageRecord);
+        }
     } else if (image.bytes > 0 || !recordPieces.isEmpty()) {
-        repairNotes.add(RepairNote::lost("image").withText(
-            QStringLiteral("An image on %1 %2 was left out: its data is not an image.")
+        repairNotes.add(RepairNote::lost("image").withRecord(imageRecord).withText(
+            QStringLiteral("An image on %1 %2 was left out: its data is not an image%3.")
                                .arg(bForMasterPage ? QStringLiteral("master spread") : QStringLiteral("spread"))
-                               .arg(bForMasterPage ? Mp : Sp)));
+                               .arg(bForMasterPage ? Mp : Sp)
+                               .arg(image.holes.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("; %1 could not be read, on a page of the document that "
+                                                         "is missing or damaged")
+                                              .arg(ImageExtraction::unreadBytes(image)))));
     } else {
         repairNotes.add(RepairNote::lost("image").withText(
             QStringLiteral("An image on %1 %2 was left out: its data could not be found.")

@@ -281,4 +281,21 @@ QString placementScript(const Placement &p)
     return s.text();
 }
 
+QString framePagesScript(const QString &answerFile, const QStringList &frames)
+{
+    Script s(header(Binding::Tight));
+    s << "var myAnswers=File(\"" << str(answerFile) << "\");\n"
+      << "myAnswers.open(\"w\");\n";
+    s.endGroup();
+    for (int k = 0; k < frames.size(); ++k) {
+        s << "try{\n"
+          << "var myFrame=myDocument.pageItems.itemByName(\"" << str(frames.at(k)) << "\");\n"
+          << "myAnswers.writeln(\"" << dec(k) << "\\t\"+myFrame.name+\"\\t\"+(myFrame.parentPage.documentOffset+1));\n"
+          << "}catch(myError){}\n";
+        s.endGroup();
+    }
+    s << "myAnswers.close();\n";
+    return s.text();
+}
+
 } // namespace ImageScripts

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ImageScripts {
 
@@ -35,6 +36,14 @@ QString shapeConversionScript(const FrameRef &frame, unsigned shapes);
 // 23062 inverse rounded, 23064 bevel, 3 triangle, 6 polygon, 4 oval); empty
 // for any other kind.
 QString inlineShapeLine(quint32 kind);
+
+// The script that asks the page of each frame of `frames` (found by its name
+// among the document's page items, whatever kind placing made of it) and
+// writes one line per frame answered to `answerFile` (a path as InDesign
+// names it): the frame's place in the list, a tab, its name, a tab and its
+// page's place in the document counted from 1. A frame InDesign cannot
+// answer (gone, on no page) writes no line.
+QString framePagesScript(const QString &answerFile, const QStringList &frames);
 
 // --- where the placed graphic sits ---------------------------------------------
 

@@ -150,6 +150,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // Hyperlinks to a page: every page now exists, in the document's order.
     if (!bProsStop)
         WritePageHyperlinks();
+    // URL destinations no hyperlink made: every hyperlink is made now.
+    if (!bProsStop)
+        WriteUrlDestinations();
     // Bookmarks: every text anchor they go to now exists.
     if (!bProsStop)
         WriteBookmarks();
@@ -184,6 +187,8 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // page is made and in the document's order.
     if (!bProsStop)
         PlaceStoryNotes();
+    if (!bProsStop)
+        PlaceImageNotes();
 
     // 12.
     masterSpreads.clear();

@@ -143,6 +143,8 @@ void DocumentRebuild::WriteBookmarks()
             continue;
         }
         made.insert(b.recordId, QStringList(parents) << name);
+        if (destination.kind == BookmarkScripts::Destination::ExternalPage)
+            LinkedDocumentUsed(destination.documentPath);
         if (destination.kind == BookmarkScripts::Destination::ExternalPage && destination.pageIndex == 0)
             repairNotes.add(RepairNote::changed("bookmark destination").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" goes to the first page of \"%2\": %3.")

@@ -384,6 +384,30 @@ QString documentOf(DocumentRebuild &r, quint32 destination)
     return h.destinationDocumentPath;
 }
 
+UrlDestination urlDestination(DocumentRebuild &r, quint32 record)
+{
+    UrlDestination out;
+    if (record == 0 || r.RecordClass(record) != ClassUrlDestination || bProsStop)
+        return out;
+    const Content c = contentOf(r, record);
+    out.found = c.found;
+    walk(c, UnknownTag::Skip, [&](quint32 tag, qint64 p, qint64 end) {
+        if (tag == TagDestinationHidden) {
+            hyperlink h;
+            readHidden(c, p, h);
+            out.hidden = h.urlHidden;
+            out.name = c.countedName(p + 5, end);
+            return true;
+        }
+        if (tag == TagDestinationName) {
+            out.url = c.countedString(p + 3, end);
+            return true;
+        }
+        return false;
+    });
+    return out;
+}
+
 quint32 destinationPage(DocumentRebuild &r, quint32 destination)
 {
     const quint32 cls = destination != 0 ? r.RecordClass(destination) : 0;

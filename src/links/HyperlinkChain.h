@@ -91,6 +91,18 @@ QString documentPathOf(const QString &storedPath);
 // DocumentRebuild::LinkedDocumentPath gives it; "" when it names none.
 QString documentOf(DocumentRebuild &r, quint32 destination);
 
+// A URL destination's own record (class ClassUrlDestination), as a
+// document keeps one that no hyperlink need use: its TagDestinationHidden
+// holds the hidden flag (u16), 3 bytes, the destination's counted name and
+// its key; its TagDestinationName holds 3 bytes and the counted address.
+struct UrlDestination {
+    bool found = false; // the record was read
+    QString name;
+    QString url;
+    QString hidden;     // "true", "false", or "" when the flag is neither
+};
+UrlDestination urlDestination(DocumentRebuild &reader, quint32 record);
+
 // The four code tables: the enumeration value of a stored code, or 0 when
 // the code is not in the table (the field is then left as it was).
 quint32 widthOf(quint32 code);

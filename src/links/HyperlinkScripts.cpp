@@ -189,6 +189,44 @@ QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &tex
     return s.text();
 }
 
+QString otherDocumentOf(const hyperlink &h)
+{
+    // As the builders choose the destination they make: a cross-reference's
+    // anchor by its name; a hyperlink's text destination first, then none,
+    // a page of this document, a page of another.
+    if (h.sourceRecordSeen)
+        return h.textDestination && !h.destinationName.isEmpty() ? h.destinationDocumentPath : QString();
+    if (h.textDestination)
+        return h.destinationDocumentPath;
+    if (h.noDestination || h.pageDestination)
+        return QString();
+    return h.externalPageDestination ? h.destinationDocumentPath : QString();
+}
+
+bool makesUrlDestination(const hyperlink &h)
+{
+    // hyperlinkLines' last kind: no other destination kind, and an address.
+    return !h.sourceRecordSeen && !h.textDestination && !h.noDestination && !h.pageDestination
+        && !h.externalPageDestination && !h.destination.isEmpty();
+}
+
+QString urlDestinationScript(const QString &url, const QString &name, const QString &hidden)
+{
+    Script s(header(Binding::Tight));
+    s << "myDocument.hyperlinkURLDestinations.add(\"" << str(url) << "\"";
+    const bool hiddenKnown = hidden == QLatin1String("true") || hidden == QLatin1String("false");
+    if (!name.isEmpty() || hiddenKnown) {
+        s << ",{";
+        if (!name.isEmpty())
+            s << "name:\"" << str(name) << "\"" << (hiddenKnown ? "," : "");
+        if (hiddenKnown)
+            s << "hidden:" << raw(hidden);
+        s << "}";
+    }
+    s << ");\n";
+    return s.text();
+}
+
 bool goesToPage(const hyperlink &h)
 {
     return !h.sourceRecordSeen && !h.textDestination && !h.noDestination && h.pageDestination;

@@ -37,6 +37,20 @@ QString frameHyperlink(const hyperlink &h, const Frame &frame);
 // table cell's).
 QString textHyperlink(const hyperlink &h, const Frame &frame, const QString &text = QString());
 
+// The path of the other document the script of `h` goes to (its text
+// destination's document, or the document of its page), as the script
+// writes it; "" when it goes to none (a web address, a page or text of this
+// document), whatever path its records named on the way.
+QString otherDocumentOf(const hyperlink &h);
+
+// Whether the script of `h` makes a URL destination (of h.destination).
+bool makesUrlDestination(const hyperlink &h);
+
+// The script that makes a URL destination no hyperlink made: its address,
+// its name (none: InDesign names it) and whether it is hidden ("true",
+// "false"; anything else: InDesign's own).
+QString urlDestinationScript(const QString &url, const QString &name, const QString &hidden);
+
 // Whether the hyperlink's destination is a page of this document (the
 // destination its script makes): the page h.destinationPage addresses, which
 // must exist when the script runs.

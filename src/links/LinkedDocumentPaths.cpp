@@ -1,7 +1,8 @@
 // The paths of the other documents that links and bookmarks go to: each
 // stored path read by its own form, pointed to the file of its name beside
 // the document when it names no file here (a book's chapters travel
-// together), and told in the log once the document is made.
+// together), and told in the log once the document is made when a made
+// link or bookmark goes to it.
 #include "links/LinkedDocuments.h"
 #include "rebuild/DocumentRebuild.h"
 
@@ -26,6 +27,15 @@ QString DocumentRebuild::LinkedDocumentPath(const QString &stored)
     return it->path;
 }
 
+void DocumentRebuild::LinkedDocumentUsed(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    for (LinkedDocument &d : linkedDocuments)
+        if (d.path == path)
+            d.used = true;
+}
+
 void DocumentRebuild::NoteLinkedDocuments()
 {
     QList<QString> stored = linkedDocuments.keys();
@@ -34,6 +44,8 @@ void DocumentRebuild::NoteLinkedDocuments()
     });
     for (const QString &path : qAsConst(stored)) {
         const LinkedDocument &d = linkedDocuments.value(path);
+        if (!d.used)
+            continue;
         if (d.beside)
             repairNotes.addOnce(RepairNote::changed("linked document").withText(
                 QStringLiteral("The links and bookmarks to \"%1\" go to \"%2\": the stored path names no file here, "

@@ -81,9 +81,16 @@ void DocumentRebuild::SendHyperlink(const hyperlink &h, const QString &script, c
     if (script.isEmpty())
         return;
     if (HyperlinkScripts::runsAtTheEnd(h))
-        pageHyperlinkScripts << EndHyperlink{script, anchor, ifNoAnchor, hyperlink(), nullptr, QString()};
-    else
-        CreateJSXFile(script);
+        pageHyperlinkScripts << EndHyperlink{script, anchor, ifNoAnchor, h, nullptr, QString()};
+    else if (CreateJSXFile(script))
+        HyperlinkMade(h);
+}
+
+void DocumentRebuild::HyperlinkMade(const hyperlink &h)
+{
+    LinkedDocumentUsed(HyperlinkScripts::otherDocumentOf(h));
+    if (HyperlinkScripts::makesUrlDestination(h) && h.destinationRecord != 0)
+        urlDestinationsMade.insert(h.destinationRecord);
 }
 
 void DocumentRebuild::KeepPageHyperlink(const hyperlink &h, const QString &where,
@@ -108,8 +115,8 @@ void DocumentRebuild::WritePageHyperlinks()
         // and the script makes the cross-reference without it.
         if (!link.anchor.isEmpty() && !anchorsMade.contains(link.anchor))
             repairNotes.add(link.ifNoAnchor);
-        if (!script.isEmpty())
-            CreateJSXFile(script);
+        if (!script.isEmpty() && CreateJSXFile(script))
+            HyperlinkMade(link.link);
     }
     pageHyperlinkScripts.clear();
 }

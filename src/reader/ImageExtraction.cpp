@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImageReader>
+#include <QStringList>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <cstring>
@@ -142,6 +143,25 @@ PixelSize pixelSize(const QString &localPath, Format format)
     return out;
 }
 
+QString unreadBytes(const Extracted &image)
+{
+    constexpr int kSpansShown = 6;
+    qint64 count = 0;
+    QStringList spans;
+    for (const BlockAccess::ContentSpan &hole : image.holes) {
+        // A hole that runs to the end (-1) ends with the data.
+        const qint64 to = hole.length < 0 ? image.bytes : qMin(image.bytes, hole.position + hole.length);
+        if (hole.position < 0 || to <= hole.position)
+            continue;
+        count += to - hole.position;
+        if (spans.size() < kSpansShown)
+            spans << QStringLiteral("%1 to %2").arg(hole.position).arg(to - 1);
+        else if (spans.size() == kSpansShown)
+            spans << QStringLiteral("\u2026");
+    }
+    return QStringLiteral("%1 of its %2 bytes (bytes %3)").arg(count).arg(image.bytes).arg(spans.join(QStringLiteral(", ")));
+}
+
 QString runFolder()
 {
     RunFolder &f = state();
@@ -235,12 +255,19 @@ Extracted extractWith(DocumentReader &reader, const QString &folder, const std::
 
 } // namespace
 
-Extracted extractPieces(DocumentReader &reader, const QString &folder)
+Extracted extractPieces(DocumentReader &reader, const QString &folder, Holes holes)
 {
-    if (!reader.recordPieces.isEmpty() && !folder.isEmpty() && !bProsStop)
-        reader.imagesRead.insert(reader.recordPieces.first().recordId);
-    const Extracted out =
-        extractWith(reader, folder, [&reader](QFile &file) { BlockAccess::joinRecordPieces(reader, file); });
+    const quint32 record = reader.recordPieces.isEmpty() ? 0 : reader.recordPieces.first().recordId;
+    if (record != 0 && !folder.isEmpty() && !bProsStop)
+        reader.imagesRead.insert(record);
+    QList<BlockAccess::ContentSpan> unread;
+    Extracted out = extractWith(reader, folder, [&reader, &unread](QFile &file) {
+        BlockAccess::joinRecordPieces(reader, file, &unread);
+    });
+    if (holes == Holes::HandedBack)
+        out.holes = unread;
+    else if (!unread.isEmpty() && record != 0)
+        reader.NoteRecordReadShort(record);
     reader.recordPieces.clear();
     return out;
 }

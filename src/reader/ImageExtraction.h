@@ -54,8 +54,22 @@ struct Extracted {
     int width = 0;         // pixels, when the format says
     int height = 0;
     qint64 bytes = 0;      // what the record's pieces held
+    // The spans of the file that hold none of the record's bytes (zeros in
+    // their place: a piece on a page that is missing or damaged), when the
+    // caller asked for them (Holes::HandedBack); a length of -1 runs to the
+    // end.
+    QList<BlockAccess::ContentSpan> holes;
     bool placeable() const { return format != Format::None && !path.isEmpty(); }
 };
+
+// What becomes of the spans of a record that could not be read: the log
+// names the part of the record as left out, or the caller, which knows
+// what the record is (an image it places), names them itself.
+enum class Holes { NotedAsRecordPart, HandedBack };
+
+// The bytes of `image` its holes stand for, as a note says them: "4096 of
+// its 61440 bytes (bytes 12288 to 16383)", counted from 0 in the data.
+QString unreadBytes(const Extracted &image);
 
 // This run's folder for extracted images (a path of this machine), made on
 // first use inside the work folder named by strTempPath; "" when it cannot
@@ -68,7 +82,8 @@ void endRun();
 // whatever input was current; that input is given back afterwards) into the
 // next numbered file of `folder`. Data of no known format, or a stop request
 // during the copy, leaves no file. recordPieces is emptied.
-Extracted extractPieces(DocumentReader &reader, const QString &folder);
+// `holes` says who names the spans that could not be read.
+Extracted extractPieces(DocumentReader &reader, const QString &folder, Holes holes = Holes::NotedAsRecordPart);
 // The same for pieces of the document found without the block-info table
 // (raw recovery's look at the pages): each span's bytes in turn, a span
 // being at most a page long.

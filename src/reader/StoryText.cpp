@@ -9,8 +9,6 @@ namespace StoryText {
 namespace {
 constexpr ushort TableCharacter = 0x16;
 constexpr ushort TableContinued = 0x17;
-constexpr ushort Return = 0x0D;
-constexpr ushort LineFeed = 0x0A;
 
 // Whether a character of the text keeps words apart on its own.
 bool separates(QChar c)
@@ -48,9 +46,6 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
             m_doubled.append(i);
             continue;
         }
-        // InDesign keeps a return and the line feed after it as the one
-        // return: the line feed is not in the text as written.
-        const bool lineFeedAfterReturn = c == LineFeed && i > 0 && stored.at(i - 1).unicode() == Return;
         if (c == Unread && !inUnread) {
             inUnread = true;
             if (apartAt(stored, i, m_text)) {
@@ -58,7 +53,7 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
                 continue;
             }
         }
-        if (c == TextRuns::NoText || c == TableContinued || c == Unread || lineFeedAfterReturn) {
+        if (c == TextRuns::NoText || c == TableContinued || c == Unread) {
             // Kept as stretches: the characters of a stretch that could not
             // be read are one entry, however many they are.
             if (!m_dropped.isEmpty() && m_dropped.last().to == i) {

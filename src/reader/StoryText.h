@@ -9,9 +9,10 @@
 // its place) and nothing for the continuation characters, which are no
 // text; characters that carry no text (TextRuns::NoText: the markers of XML
 // elements in a tagged document, the rest of an 8-bit run after a zero byte)
-// are left out too, and so is a line feed that follows a return (a paragraph
-// stored with "\r\n"), which InDesign would fold into the return: the text
-// as written is the text InDesign holds.
+// are left out too: the text as written is the text InDesign holds. A line
+// feed (a forced line break) stays, also right after a return: the document
+// holds both characters, and the scripts write it on its own where InDesign
+// would fold "\r\n" into one return (StoryScripts::contentsLines).
 // Stored characters that could not be read (Unread) keep their places too:
 // a stretch of them is one space in the text where the characters kept on
 // either side of it are no space, so that the two sides never join into a

@@ -117,6 +117,17 @@ public:
     bool ReadGroupFrameNumber();
     void CreateImage();                      // places the graphic just looked up
     void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
+    // An image placed with bytes its record could not give (zeros in their
+    // place) is named as damaged, in its frame; once every page stands in
+    // the document's order, each such note names its frame's page
+    // (PlaceImageNotes, asking InDesign).
+    struct DamagedImage {
+        QString frame; // the frame it is placed in
+        QString note;  // the note as made
+        QString named; // the words of the note that name where the frame is
+    };
+    QList<DamagedImage> damagedImages;
+    void PlaceImageNotes();
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
     // Names one story no rebuilt frame holds: its text records, in order.
     void NoteStoryNotRebuilt(const QList<quint32> &records);
@@ -431,6 +442,16 @@ public:
     void SendHyperlink(const hyperlink &h, const QString &script, const QString &anchor = QString(),
                        const RepairNote &ifNoAnchor = RepairNote());
     void WritePageHyperlinks();
+    // A hyperlink's script ran: the document it goes to and the URL
+    // destination it made are told (LinkedDocumentUsed, urlDestinationsMade).
+    void HyperlinkMade(const hyperlink &h);
+    // The URL destinations of the document's table of links that no made
+    // hyperlink made (one no link uses, one whose link was not made), each
+    // made with its stored name and address as the Hyperlinks panel lists
+    // them; one whose record cannot be read, or that holds no address, is
+    // named (links/UrlDestinations.cpp). Once, at the end.
+    void WriteUrlDestinations();
+    QSet<quint32> urlDestinationsMade; // the destination records made hyperlinks made
     // The document's table of where its links lead, read from its root
     // record the first time a hyperlink asks for it.
     const LinkDestinationKeys::Table &LinkDestinations();
@@ -443,6 +464,8 @@ public:
         // A hyperlink to a page of this document is built only then, once
         // its page's place is known: `link` placed and handed to `build`;
         // `where` names its frame in the note should the page have none.
+        // A script built already keeps its hyperlink in `link` too (the
+        // document it goes to).
         hyperlink link;
         std::function<QString(const hyperlink &)> build;
         QString where;
@@ -470,13 +493,19 @@ public:
     // document when the stored one names no file here
     // (links/LinkedDocumentPaths.cpp). Each stored path is looked up once.
     QString LinkedDocumentPath(const QString &stored);
-    // The log's notes on those paths: the ones pointed to a file beside the
-    // document, and the ones that name no file here. Once, at the end.
+    // A made link or bookmark goes to the document of `path` (as
+    // LinkedDocumentPath gave it; "" for none): the log tells of that path.
+    void LinkedDocumentUsed(const QString &path);
+    // The log's notes on the paths a made link or bookmark goes to: the ones
+    // pointed to a file beside the document, and the ones that name no file
+    // here. A path read on the way to another destination (a web address,
+    // a page of this document) is no link's, and is not told. Once, at the end.
     void NoteLinkedDocuments();
     struct LinkedDocument {
         QString path;        // the path written
         bool found = false;  // it names a file here
         bool beside = false; // the file of its name beside the document
+        bool used = false;   // a made link or bookmark goes to it
         int order = 0;       // the order in which the stored paths were met
     };
     QHash<QString, LinkedDocument> linkedDocuments; // by the path stored

@@ -3,7 +3,8 @@
 namespace {
 
 const char *const KindWords[RebuiltNames::KindCount] = {"Layer",     "Paragraph style", "Character style", "Swatch",
-                                                        "Hyperlink", "Master spread",   "Bookmark"};
+                                                        "Hyperlink", "Master spread",   "Bookmark",
+                                                        "URL destination"};
 
 bool madeUnique(RebuiltNames::Kind kind)
 {

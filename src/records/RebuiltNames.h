@@ -31,7 +31,7 @@ QString shownName(const QString &name);
 
 class RebuiltNames {
 public:
-    enum Kind { Layer, ParagraphStyle, CharacterStyle, Swatch, Hyperlink, MasterSpread, Bookmark, KindCount };
+    enum Kind { Layer, ParagraphStyle, CharacterStyle, Swatch, Hyperlink, MasterSpread, Bookmark, UrlDestination, KindCount };
 
     // The name record `recordId` of `kind` is rebuilt under, for the name
     // `read` from the document; `standIn` is the name an empty one gets (an

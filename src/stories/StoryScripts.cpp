@@ -315,12 +315,35 @@ QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &pl
     return s.text();
 }
 
+QString contentsLines(const QString &assign, const QString &assignAtEnd, const QString &text, const char *close)
+{
+    Script s;
+    // The text up to each line feed that follows a return, then the line
+    // break, then the next stretch; a stretch left empty writes nothing.
+    int from = 0;
+    for (int i = 1; i <= text.size(); ++i) {
+        const bool lineFeedAfterReturn =
+            i < text.size() && text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r');
+        if (!lineFeedAfterReturn && i < text.size())
+            continue;
+        if (from == 0 || i > from)
+            s << raw(from == 0 ? assign : assignAtEnd) << "\"" << str(text.mid(from, i - from)) << "\"" << close;
+        if (lineFeedAfterReturn)
+            s << raw(assignAtEnd) << "SpecialCharacters.FORCED_LINE_BREAK;\n";
+        from = i + 1;
+    }
+    if (text.isEmpty())
+        s << raw(assign) << "\"\"" << close;
+    return s.text();
+}
+
 QString contentsScript(const Frame &frame, const QString &text)
 {
     Script s(header(Binding::Tight));
     s << "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
       << frameLookup(frame.onMaster, frame.mp, frame.sp, frame.name, MasterBinding::Spaced)
-      << "myTextFrame.contents =\"" << str(text) << "\"\n;";
+      << raw(contentsLines(QStringLiteral("myTextFrame.contents ="),
+                           QStringLiteral("myTextFrame.parentStory.insertionPoints.item(-1).contents ="), text, "\n;"));
     return s.text();
 }
 

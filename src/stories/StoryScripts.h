@@ -61,8 +61,16 @@ struct StoryPlace {
 QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &places);
 
 // The contents script: header, place-gun reset, frame lookup, and
-// "myTextFrame.contents =\"<text>\"\n;".
+// "myTextFrame.contents =\"<text>\"\n;" (contentsLines).
 QString contentsScript(const Frame &frame, const QString &text);
+
+// The lines that give a text its contents `text`: `assign` (a script's own
+// "<holder>.contents =" of a frame, a cell), the text quoted, and `close`.
+// InDesign folds a return and the line feed after it ("\r\n") into one
+// return, so each such line feed goes in on its own, through `assignAtEnd`
+// (the contents of the insertion point after the text written so far) as
+// SpecialCharacters.FORCED_LINE_BREAK, and the text after it follows there.
+QString contentsLines(const QString &assign, const QString &assignAtEnd, const QString &text, const char *close);
 
 // The script of paragraph `paragraph` of the frame's story, formatted as the
 // paragraph run says.

@@ -1,4 +1,5 @@
 #include "tables/TableScripts.h"
+#include "stories/StoryScripts.h"
 
 #include "formatting/ColourScripts.h"
 #include "records/ColourAssignment.h"
@@ -406,7 +407,9 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
         // InDesign makes a paragraph break of, as in a story's contents.
         const QString contents = isImageCell(*text) ? QString() : *text;
         Script line;
-        line << "cell.contents=\"" << str(contents) << "\";\n";
+        line << raw(StoryScripts::contentsLines(QStringLiteral("cell.contents="),
+                                                QStringLiteral("cell.insertionPoints.item(-1).contents="), contents,
+                                                ";\n"));
         if (contents.isEmpty()) {
             s << guarded(raw(line.text()), Catch::E);
         } else {

@@ -102,6 +102,20 @@ protected:
         ASSERT_TRUE(bImageData);
         r.CreateImage();
     }
+    // The stand-in takes the scripts, on a document of three spreads whose
+    // third holds the frame the images go to.
+    bool startStandIn()
+    {
+        StandIn::resetAll();
+        forward = true;
+        return StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
+            "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
+            "d.spreads.add(); d.spreads.add();\n"
+            "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
+            "f.geometricBounds = [100, 100, 400, 400];\n"));
+    }
     // The files left in the run's folder.
     QStringList leftOver() const
     {
@@ -338,15 +352,7 @@ TEST_F(ImagePlacement, ATableCellImageKeepsItsFile)
 // preview shows it inside the frame.
 TEST_F(ImagePlacement, TheStandInTakesTheScriptsAndKeepsTheEmbeddedImage)
 {
-    StandIn::resetAll();
-    forward = true;
-    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
-        "var d = app.documents.add();\n"
-        "d.viewPreferences.horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
-        "d.viewPreferences.verticalMeasurementUnits = MeasurementUnits.POINTS;\n"
-        "d.spreads.add(); d.spreads.add();\n"
-        "var f = d.spreads.item(2).textFrames.add(); f.name = 'Spread2TxtFrame7';\n"
-        "f.geometricBounds = [100, 100, 400, 400];\n")));
+    ASSERT_TRUE(startStandIn());
     b.record(0x40, ClassImage, encoded("PNG", 60, 40, Qt::red));
     ReadRecords &r = open();
     block2B16coordinate frame;
@@ -491,3 +497,60 @@ TEST_F(ImagePlacement, StoredOriginalsOfPlacedPicturesAreNamedAsSuch)
                                           "holds that copy. Raw Recovery salvages the original.")}));
     EXPECT_TRUE(leftOver().isEmpty());
 }
+
+namespace {
+
+// The image tests again, on documents of either byte order.
+class DamagedImagePlacement : public ImagePlacement, public ::testing::WithParamInterface<DocumentBuilder::Order> {};
+
+} // namespace
+
+// An image whose record lies in part on a page that is zeroed: it is placed
+// as read, with zeros where the lost bytes were, and the log names it as
+// damaged with its frame, its page and the bytes that could not be read; no
+// note says that part of its record was left out.
+TEST_P(DamagedImagePlacement, AnImageWithBytesOnALostPageIsPlacedAndNamedAsDamaged)
+{
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder())); // where InDesign answers the frame's page
+    QByteArray jpeg = encoded("JPG", 30, 20, Qt::blue);
+    for (int i = 0; jpeg.size() < 7000; ++i)
+        jpeg += char(i * 7);
+    b = DocumentBuilder(GetParam());
+    b.multiPieceRecord(0x40, ClassImage, {jpeg.left(1000), jpeg.mid(1000, 3000), jpeg.mid(4000)});
+    QByteArray doc = b.build();
+    const int lost = b.layout().pieces.value(0x40).at(1).page;
+    doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
+    on = std::make_unique<ReaderOnBytes>(doc);
+    Sp = 2;
+    sAfterLen = QStringLiteral("0");
+    TextFrameName = QStringLiteral("Spread2TxtFrame7");
+    ReadRecords &r = on->loadIndexOf(b);
+    bImage = true;
+    place(0x40);
+
+    ASSERT_EQ(placed.size(), 1);
+    QByteArray asRead = jpeg;
+    asRead.replace(1000, 3000, QByteArray(3000, '\0'));
+    EXPECT_EQ(placed[0].bytes.size(), asRead.size());
+    EXPECT_TRUE(placed[0].bytes == asRead);
+    const QString note = QStringLiteral("The JPEG image %1 (record 64) is damaged: 3000 of its 7000 bytes (bytes 1000 to "
+                                        "3999) could not be read, on a page of the document that is missing or damaged. "
+                                        "It is placed with zeros in their place, so that part of its picture is wrong: "
+                                        "replace it with the original image.");
+    EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+              note.arg(QStringLiteral("in frame Spread2TxtFrame7 on spread 2")).toStdString());
+    // Once the pages stand in the document's order, the note names the page
+    // (the third spread of a document of facing pages begins with page 4).
+    r.PlaceImageNotes();
+    EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+              note.arg(QStringLiteral("in frame Spread2TxtFrame7 on page 4 of the rebuilt document")).toStdString());
+    for (const StandIn::JournalEntry &e : StandIn::journal())
+        EXPECT_TRUE(e.error.isEmpty()) << e.error.toStdString() << " at line " << e.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, DamagedImagePlacement,
+                         ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big),
+                         [](const ::testing::TestParamInfo<DocumentBuilder::Order> &info) {
+                             return info.param == DocumentBuilder::Order::Big ? "BigEndian" : "LittleEndian";
+                         });

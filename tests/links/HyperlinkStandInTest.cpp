@@ -8,6 +8,7 @@
 #include "support/TempRoot.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using namespace StandInTest;
@@ -152,6 +153,37 @@ TEST_F(HyperlinkStandIn, WhatInDesignRefusesFails)
     EXPECT_FALSE(runs(QStringLiteral("#target indesign\nvar d = app.activeDocument.hyperlinkPageDestinations.add("
                                      "app.activeDocument.pages.item(0));\nd.viewSetting = 0;\n")));
     EXPECT_TRUE(activeDocument().value(QStringLiteral("kids")).toObject().value(QStringLiteral("hyperlinks")).toArray().isEmpty());
+}
+
+// A URL destination no hyperlink made goes in with its stored name and
+// address, hidden or not, as InDesign takes hyperlinkURLDestinations.add(url,
+// {name: ...}); a name another URL destination has, and a property the
+// destination does not have, are refused.
+TEST_F(HyperlinkStandIn, AUrlDestinationIsMadeWithItsNameAndANameInUseIsRefused)
+{
+    EXPECT_TRUE(runs(HyperlinkScripts::urlDestinationScript(QStringLiteral("navto://0100 MainTOC"),
+                                                            QStringLiteral("navto://0100 MainTOC"), QStringLiteral("false"))))
+        << error.toStdString();
+    EXPECT_TRUE(runs(HyperlinkScripts::urlDestinationScript(QStringLiteral("mailto:ann%40example.org?subject="),
+                                                            QStringLiteral("mailto:ann%40example.org?subject= 11"),
+                                                            QStringLiteral("true"))))
+        << error.toStdString();
+    EXPECT_TRUE(runs(HyperlinkScripts::urlDestinationScript(QStringLiteral("http://example.org/\"q\""), QString(), QString())))
+        << error.toStdString();
+    EXPECT_FALSE(runs(HyperlinkScripts::urlDestinationScript(QStringLiteral("http://other.org"),
+                                                             QStringLiteral("navto://0100 MainTOC"), QString())));
+    EXPECT_TRUE(error.contains(QLatin1String("already in use"))) << error.toStdString();
+    EXPECT_FALSE(runs(QStringLiteral("#target indesign\n"
+                                     "app.activeDocument.hyperlinkURLDestinations.add('http://x.org', {nome: 'x'});\n")));
+
+    const QJsonArray made = urlDestinationList(activeDocument());
+    ASSERT_EQ(made.size(), 3) << QJsonDocument(made).toJson().toStdString();
+    EXPECT_EQ(made.at(0).toObject(), (QJsonObject{{"name", "navto://0100 MainTOC"}, {"url", "navto://0100 MainTOC"},
+                                                   {"hidden", false}}));
+    EXPECT_EQ(made.at(1).toObject(), (QJsonObject{{"name", "mailto:ann%40example.org?subject= 11"},
+                                                   {"url", "mailto:ann%40example.org?subject="},
+                                                   {"hidden", true}}));
+    EXPECT_EQ(made.at(2).toObject().value(QStringLiteral("url")).toString(), QStringLiteral("http://example.org/\"q\""));
 }
 
 // A cross-reference whose records name its anchor but no destination record

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -812,6 +813,102 @@ TEST_P(HyperlinkChainTest, APageHyperlinkGoesToThePageItsDestinationNames)
     }
 }
 
+// A web link whose records name a document's path on the way (a portfolio's
+// own, as saved on another machine) goes to its address: the log tells of
+// no path for it. A link to a page of another document does go to its
+// path, and the log tells where that path led.
+TEST_P(HyperlinkChainTest, OnlyThePathsOfMadeLinksToOtherDocumentsAreTold)
+{
+    const auto pathRecords = [&](quint32 id, const QByteArray &path) {
+        b.record(id, ClassOther, rec(0x8C9B, zeros(8) + u32(id + 1)));
+        b.record(id + 1, ClassOther, rec(0x8C92, zeros(1) + u32(quint32(path.size()) + 5) + zeros(5) + path));
+    };
+    // The web link: source 10, object 20, its destination 21; both name the
+    // portfolio's own path.
+    b.record(10, ClassOther, ref13504(20));
+    b.record(20, ClassOther,
+             destinationText("https://example.org/work") + hidden(0) + destination(2002, "Work") + linkedDocument(60));
+    b.record(21, ClassUrlDestination, viewSetting(1) + linkedDocument(60));
+    pathRecords(60, "C:/Users/ann/Portfolio/portfolio.indd");
+    // The link to page 6 of another document: source 0x100, object 0x101,
+    // its destination 0x102.
+    b.record(0x100, ClassOther, ref13504(0x101));
+    b.record(0x101, ClassOther, destinationText("chapter9.indd - Page: 6") + destination(2004, "To chapter9"));
+    b.record(0x102, 0x13552, viewSetting(1) + linkedDocument(0x110));
+    pathRecords(0x110, "F:/Books/chapter9.indd");
+    ReadRecords &r = open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = fileName;
+    fileName = dir.filePath(QStringLiteral("portfolio.indd"));
+
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    EXPECT_EQ(readFrame(10).destination, QStringLiteral("https://example.org/work"));
+    EXPECT_EQ(readFrame(0x100).destinationDocumentPath, QStringLiteral("F:/Books/chapter9.indd"));
+    r.CreateFrameHyperlink();
+    r.NoteLinkedDocuments();
+    fileName = saved;
+    ASSERT_EQ(scripts.size(), 2);
+    EXPECT_FALSE(scripts.join(QString()).contains(QLatin1String("portfolio.indd")));
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The links and bookmarks to \"F:/Books/chapter9.indd\" keep that path as stored: "
+                                         "it names no file here, nor does a file of its name stand beside the "
+                                         "document.")});
+}
+
+// The URL destinations of the document's table of links that no hyperlink
+// made (a link deleted, a destination kept for later) come back with the
+// name and the address their records hold, after every hyperlink; the one a
+// hyperlink made is not made twice; one whose record holds no address, or
+// cannot be read, is named.
+TEST_P(HyperlinkChainTest, UrlDestinationsNoHyperlinkMadeAreMadeWithTheirNames)
+{
+    // Text in runs as documents store it: a u16 count, then a run header
+    // (type 0x40, 8-bit) and the characters.
+    const auto runs = [&](const QByteArray &text) { return u16(quint16(text.size())) + u16(quint16(0x4000 | text.size())) + text; };
+    const auto urlDestination = [&](quint32 id, quint16 hiddenFlag, const QByteArray &name, quint32 key,
+                                    const QByteArray &url) {
+        b.record(id, ClassUrlDestination,
+                 rec(0x13509, u16(hiddenFlag) + QByteArray("\x02\x02\x00", 3) + runs(name) + u32(key))
+                     + rec(0x100B, QByteArray("\x02\x02\x00", 3) + runs(url)));
+    };
+    // Key 1: the destination of the hyperlink of source 10.
+    b.record(10, ClassOther, ref13504(20));
+    b.record(20, ClassOther, destinationText("http://pravega.org") + hidden(0) + destination(2002, "Fest", 1));
+    urlDestination(904, 0, "http://pravega.org", 1, "http://pravega.org");
+    // Keys 2 to 4: no hyperlink goes to them.
+    urlDestination(905, 0, "navto://0100 MainTOC", 2, "navto://0100 MainTOC");
+    urlDestination(906, 1, "mailto:ann%40example.org?subject= 11", 3, "mailto:ann%40example.org?subject=");
+    b.record(907, ClassUrlDestination, rec(0x13509, u16(0) + QByteArray("\x02\x02\x00", 3) + runs("Lost") + u32(4)));
+    b.record(908, ClassOther, rec(0x13509, u16(0)));
+    b.record(1, 0xE01, linkTable({{1, 904}, {2, 905}, {3, 906}, {4, 907}, {5, 908}, {6, 950}}));
+    ReadRecords &r = open();
+
+    const HyperlinkChain::UrlDestination read = HyperlinkChain::urlDestination(r, 906);
+    EXPECT_TRUE(read.found);
+    EXPECT_EQ(read.name, QStringLiteral("mailto:ann%40example.org?subject= 11"));
+    EXPECT_EQ(read.url, QStringLiteral("mailto:ann%40example.org?subject="));
+    EXPECT_EQ(read.hidden, QStringLiteral("true"));
+
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    readFrame(10);
+    r.CreateFrameHyperlink();
+    r.WriteUrlDestinations();
+    ASSERT_EQ(scripts.size(), 3) << scripts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scripts.at(0).count(QLatin1String("hyperlinkURLDestinations.add(")), 1);
+    EXPECT_TRUE(scripts.at(1).endsWith(
+        "myDocument.hyperlinkURLDestinations.add(\"navto://0100 MainTOC\",{name:\"navto://0100 MainTOC\",hidden:false});\n"))
+        << scripts.at(1).toStdString();
+    EXPECT_TRUE(scripts.at(2).endsWith("myDocument.hyperlinkURLDestinations.add(\"mailto:ann%40example.org?subject=\","
+                                       "{name:\"mailto:ann%40example.org?subject= 11\",hidden:true});\n"))
+        << scripts.at(2).toStdString();
+    // Record 908 is no URL destination, and key 6 names no record: neither
+    // is taken for one.
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The URL destination of key 4 of the document's table of links (record 907) "
+                                         "\"Lost\" was not made: its record holds no address.")});
+}
+
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
 
 // A page label becomes the page's place in the rebuilt document, counted
@@ -1063,6 +1160,55 @@ TEST(HyperlinkScripts, PagesAreAddressedByTheirPlace)
     EXPECT_TRUE(HyperlinkScripts::textHyperlink(unknown, kSpread).isEmpty());
 }
 
+// The document a hyperlink's script goes to is the one its script writes:
+// a path its records named on the way to a web address, a page or a text of
+// this document, or an anchor without a name, is no document it goes to.
+TEST(HyperlinkScripts, TheOtherDocumentIsTheOneTheScriptWrites)
+{
+    const QString path = QStringLiteral("C:/Users/ann/Portfolio/portfolio.indd");
+    struct Case {
+        const char *what;
+        std::function<void(hyperlink &)> kind;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"a web address", [](hyperlink &h) { h.urlDestination = true; h.destination = QStringLiteral("http://a.org"); }, false},
+        {"a page of this document", [](hyperlink &h) { h.pageDestination = true; h.destinationPage = 0; }, false},
+        {"no destination", [](hyperlink &h) { h.noDestination = true; }, false},
+        {"a page of another document",
+         [](hyperlink &h) { h.externalPageDestination = true; h.destination = QStringLiteral("Page: 6"); }, true},
+        {"a text anchor", [](hyperlink &h) { h.textDestination = true; h.destinationName = QStringLiteral("A"); }, true},
+        {"a cross-reference to an anchor",
+         [](hyperlink &h) {
+             h.sourceRecordSeen = true;
+             h.textDestination = true;
+             h.destinationName = QStringLiteral("A");
+             h.crossReferenceFormat = QStringLiteral("Page Number");
+         },
+         true},
+        {"a cross-reference to no named anchor",
+         [](hyperlink &h) {
+             h.sourceRecordSeen = true;
+             h.textDestination = true;
+             h.crossReferenceFormat = QStringLiteral("Page Number");
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        hyperlink h;
+        h.textSourceStart = 0;
+        h.textSourceLength = 2;
+        h.destinationDocumentPath = path;
+        c.kind(h);
+        const QString script = HyperlinkScripts::textHyperlink(h, kSpread);
+        ASSERT_FALSE(script.isEmpty());
+        EXPECT_EQ(script.contains(path), c.goes);
+        EXPECT_EQ(HyperlinkScripts::otherDocumentOf(h), c.goes ? path : QString());
+        EXPECT_EQ(HyperlinkScripts::makesUrlDestination(h), script.contains(QLatin1String("hyperlinkURLDestinations.add(")));
+    }
+}
+
 TEST(HyperlinkScripts, TextHyperlinksAndCrossReferences)
 {
     hyperlink h;
@@ -1213,13 +1359,17 @@ TEST(HyperlinkScripts, APathThatNamesNoFileHereGoesToTheFileBesideTheDocument)
     EXPECT_TRUE(itself.found);
     EXPECT_FALSE(itself.beside);
 
-    // The run's notes: one per stored path, in the order met.
+    // The run's notes: one per stored path a made link goes to, in the order
+    // met; a path read but gone to by no made link is not told.
     ReadRecords r;
     const QString saved = fileName;
     fileName = document;
     EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("file:F:/2023/msp/typsetMSP/chapter2.indd")), beside);
     EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("F:/x/chapter9.indd")), QStringLiteral("F:/x/chapter9.indd"));
+    EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("C:/Users/ann/own.indd")), QStringLiteral("C:/Users/ann/own.indd"));
     EXPECT_EQ(r.LinkedDocumentPath(QStringLiteral("file:F:/2023/msp/typsetMSP/chapter2.indd")), beside);
+    r.LinkedDocumentUsed(QStringLiteral("F:/x/chapter9.indd"));
+    r.LinkedDocumentUsed(beside);
     r.NoteLinkedDocuments();
     fileName = saved;
     EXPECT_EQ(r.repairNotes.texts(),

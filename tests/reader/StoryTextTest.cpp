@@ -1,6 +1,7 @@
 // The rebuilt text of a story or a cell and where stored positions land in
-// it: a table keeps one placeholder, its continuation characters, the
-// characters that carry no text and a line feed after a return are left out.
+// it: a table keeps one placeholder, its continuation characters and the
+// characters that carry no text are left out; a line feed stays, after a
+// return too.
 #include "reader/StoryText.h"
 
 #include "reader/TextRuns.h"
@@ -34,10 +35,11 @@ TEST(StoryText, TablesKeepOnePlaceholderAndPositionsFollow)
         {"abT++cd\r", "ab cd\r", {{2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 4}, {8, 6}, {9, 7}}},
         {"T+\rT\r", " \r \r", {{0, 0}, {2, 1}, {3, 2}, {5, 4}}},
         {"a~~b", "ab", {{1, 1}, {3, 1}, {4, 2}}},
-        // a paragraph stored with "\r\n": the line feed is not written; a
-        // line feed of its own is
-        {"Head\r\nBody\r", "Head\rBody\r", {{4, 4}, {5, 5}, {6, 5}, {10, 9}, {11, 10}}},
-        {"a\nb\r\n\r\n", "a\nb\r\r", {{2, 2}, {4, 4}, {5, 4}, {6, 5}, {7, 5}, {8, 6}}},
+        // a line break after a return ("\r\n") is a character of the text,
+        // as one of its own is: the positions after it stay on their characters
+        {"Head\r\nBody\r", "Head\r\nBody\r", {{4, 4}, {5, 5}, {6, 6}, {10, 10}, {11, 11}}},
+        {"a\nb\r\n\r\n", "a\nb\r\n\r\n", {{2, 2}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}},
+        {"T+\r\nx", " \r\nx", {{2, 1}, {3, 2}, {4, 3}}},
         {"", "", {{0, 0}, {3, 3}}},
     };
     for (const Case &c : cases) {

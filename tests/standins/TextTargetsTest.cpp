@@ -65,6 +65,13 @@ TEST(StoryStandIn, AForcedLineBreakStaysInItsParagraph)
          true},
         {"s.insertionPoints.item(-1).contents = SpecialCharacters.FORCED_LINE_BREAK;"
          "if (s.paragraphs.length != 2 || s.contents.charAt(s.contents.length - 1) != '\\n') throw new Error('break');", true},
+        // A return and the line feed after it in one text are one return,
+        // as InDesign reads "\r\n"; the line feed set on its own stays.
+        {"s.contents = 'a\\r\\nb'; if (s.contents != 'a\\rb') throw new Error('folded ' + encodeURIComponent(s.contents));", true},
+        {"s.contents = 'a\\r'; s.insertionPoints.item(-1).contents = SpecialCharacters.FORCED_LINE_BREAK;"
+         "s.insertionPoints.item(-1).contents = 'b';"
+         "if (s.contents != 'a\\r\\nb' || s.paragraphs.length != 2) throw new Error('kept ' + encodeURIComponent(s.contents));",
+         true},
         {"s.contents = 'a\\u0007b\\u0003c\\u0008d\\u0018e\\u0019f\\tg';"
          "if (s.contents != 'a\\u0007b\\u0003c\\u0008d\\u0018e\\u0019f\\tg' || s.paragraphs.length != 1)"
          " throw new Error('special');", true},

@@ -248,7 +248,8 @@ TEST_P(DocumentStories, AnImageAnchoredInAnAnchoredTextFramesStoryIsPlaced)
 // An image anchored in a story takes the place its anchor holds in the
 // text: the story reads as stored, with the image's anchor character where
 // the document has it (an image at the start of an empty paragraph stays in
-// that paragraph), and the images after it land on their own characters.
+// that paragraph, a line break after a return stays a character of the
+// text), and the images after it land on their own characters.
 TEST_P(DocumentStories, AnInlineImageTakesItsAnchorsPlace)
 {
     const quint16 anchor = 0xFFFC;
@@ -260,6 +261,9 @@ TEST_P(DocumentStories, AnInlineImageTakesItsAnchorsPlace)
     const Case cases[] = {
         {"in an empty paragraph", {'i', 'n', '.', ' ', '\r', '\r', anchor, '\r'}, {6}},
         {"two in a line", {'A', anchor, 'B', ' ', anchor, 'C', '\r'}, {1, 4}},
+        // a title block's line break after a return stays, and the image
+        // after it keeps its character
+        {"after a line break that follows a return", {'c', 'h', '\r', '\n', 't', 'h', anchor, '\r', '\n'}, {6}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -102,6 +102,36 @@ TEST(StoryScripts, ContentsScriptOnASpreadAndOnAMaster)
                              "myTextFrame.contents =\"abc\"\n;"));
 }
 
+// A line feed right after a return goes in on its own, as a forced line
+// break at the story's end, and the text after it follows there; any other
+// line feed, and a text without one, stays in the one contents line.
+TEST(StoryScripts, ALineFeedAfterAReturnIsWrittenOnItsOwn)
+{
+    const QString head = QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n"
+                                        "var myPlaceGun =myDocument.placeGuns.abortPlaceGun();\n"
+                                        "var myTextFrame=myDocument.spreads.item(2).textFrames.item(\"Spread2TxtFrame5\");\n");
+    const QString end = QStringLiteral("myTextFrame.parentStory.insertionPoints.item(-1).contents =");
+    const QString lineBreak = end + QStringLiteral("SpecialCharacters.FORCED_LINE_BREAK;\n");
+    struct Case {
+        QString text;
+        QString lines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\nb\r"), QStringLiteral("myTextFrame.contents =\"a\\nb\\r\"\n;")},
+        {QStringLiteral(""), QStringLiteral("myTextFrame.contents =\"\"\n;")},
+        {QStringLiteral("chapter one\r\nthe introduction\r"),
+         QStringLiteral("myTextFrame.contents =\"chapter one\\r\"\n;") + lineBreak + end
+             + QStringLiteral("\"the introduction\\r\"\n;")},
+        {QStringLiteral("a\r\n\r\n"),
+         QStringLiteral("myTextFrame.contents =\"a\\r\"\n;") + lineBreak + end + QStringLiteral("\"\\r\"\n;")
+             + lineBreak},
+        {QStringLiteral("a\r\n\nb"),
+         QStringLiteral("myTextFrame.contents =\"a\\r\"\n;") + lineBreak + end + QStringLiteral("\"\\nb\"\n;")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StoryScripts::contentsScript(kSpreadFrame, c.text), head + c.lines) << c.text.toStdString();
+}
+
 TEST(StoryScripts, AttributeLinesTakeTheirForms)
 {
     Paragraphformating run;
@@ -280,11 +310,12 @@ TEST_F(StoryWriter, TheStandInTakesTheScriptsAndKeepsTheFormatting)
     StandIn::resetAll();
 }
 
-// A heading stored with "\r\n": InDesign keeps the return alone, so the
-// runs after it move back by the line feed, and the last one still ends at
-// the story's last character (once it reached one past it, and InDesign
-// refused it: the body's formatting was lost).
-TEST_F(StoryWriter, ARunAfterAParagraphStoredWithReturnAndLineFeedStaysWithinTheStory)
+// A heading stored with "\r\n": the line break after the return is a
+// character of the story, written on its own (InDesign would fold "\r\n"
+// into one return), so the heading keeps its line break, the runs keep
+// their characters, and the last one still ends at the story's last
+// character.
+TEST_F(StoryWriter, ALineBreakAfterAReturnStaysAndTheRunsKeepTheirCharacters)
 {
     TempRoot root;
     const int before = startStandIn(
@@ -307,13 +338,13 @@ TEST_F(StoryWriter, ARunAfterAParagraphStoredWithReturnAndLineFeedStaysWithinThe
                                   .toArray()
                                   .at(0)
                                   .toObject();
-    EXPECT_EQ(story.value(QStringLiteral("text")).toString(), QStringLiteral("Heading\rBody text\r"));
+    EXPECT_EQ(story.value(QStringLiteral("text")).toString(), QStringLiteral("Heading\r\nBody text\r"));
     const QJsonArray runs = story.value(QStringLiteral("runs")).toArray();
     ASSERT_EQ(runs.size(), 2);
-    EXPECT_EQ(runs.at(0).toObject().value(QStringLiteral("end")).toInt(), 8);
+    EXPECT_EQ(runs.at(0).toObject().value(QStringLiteral("end")).toInt(), 9);
     EXPECT_TRUE(QJsonDocument(runs.at(0).toObject()).toJson().contains("Title"));
-    EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("start")).toInt(), 8);
-    EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("end")).toInt(), 18);
+    EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("start")).toInt(), 9);
+    EXPECT_EQ(runs.at(1).toObject().value(QStringLiteral("end")).toInt(), 19);
     EXPECT_TRUE(QJsonDocument(runs.at(1).toObject()).toJson().contains("Strong"));
     StandIn::resetAll();
 }

@@ -546,6 +546,7 @@ QJsonObject summarizeDocument(const QJsonObject &model)
     out.insert(QStringLiteral("layer_list"), layerList);
     out.insert(QStringLiteral("hyperlinks"), hyperlinkList(model));
     out.insert(QStringLiteral("cross_references"), crossReferenceList(model));
+    out.insert(QStringLiteral("url_destinations"), urlDestinationList(model));
     out.insert(QStringLiteral("anchored"), AnchoredSummary::anchoredList(model));
     out.insert(QStringLiteral("bookmarks"), AnchoredSummary::bookmarkList(model));
     return out;

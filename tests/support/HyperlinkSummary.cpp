@@ -212,3 +212,16 @@ QJsonArray crossReferenceList(const QJsonObject &model)
     }
     return out;
 }
+
+QJsonArray urlDestinationList(const QJsonObject &model)
+{
+    QJsonArray out;
+    const QJsonObject kids = model.value(QStringLiteral("kids")).toObject();
+    for (const QJsonValue &v : kids.value(QStringLiteral("hyperlinkURLDestinations")).toArray()) {
+        const QJsonObject props = v.toObject().value(QStringLiteral("props")).toObject();
+        out.append(QJsonObject{{QStringLiteral("name"), props.value(QStringLiteral("name")).toString()},
+                               {QStringLiteral("url"), props.value(QStringLiteral("destinationURL")).toString()},
+                               {QStringLiteral("hidden"), props.value(QStringLiteral("hidden")).toBool()}});
+    }
+    return out;
+}

@@ -228,6 +228,13 @@ TEST_F(TableWriter, CellTextsAreEscapedWithTheirParagraphsAndImageCellsLeftEmpty
     EXPECT_TRUE(s.contains("var cell=table.cells.item(3);\n"));
     // Its paragraphs stay paragraphs: the return goes in escaped.
     EXPECT_TRUE(s.contains("cell.contents=\"say \\\"hi\\\"\\rnext\";"));
+    // A line break after a return goes in on its own: InDesign would fold
+    // "\r\n" into one return.
+    const QString title = QStringLiteral("Title\r\nsub");
+    EXPECT_TRUE(TableScripts::cellScript(frame, QStringLiteral("F0"), 3, &title, own)
+                    .contains("cell.contents=\"Title\\r\";\n"
+                              "cell.insertionPoints.item(-1).contents=SpecialCharacters.FORCED_LINE_BREAK;\n"
+                              "cell.insertionPoints.item(-1).contents=\"sub\";\n"));
     EXPECT_TRUE(s.contains("try{\ncell.fillTint = 40;\n}"));
     EXPECT_FALSE(s.contains("Minion Pro"));
     for (const QString &image : {QStringLiteral("FFFC"), QString(QChar(0xFFFC))})
@@ -326,7 +333,7 @@ TEST_F(TableWriter, ACellTextTheTableRefusesFailsItsScriptNamingTheText)
 
     tableRowColumn::cellformat own;
     own.fillTint = QStringLiteral("40");
-    const QString kept = QStringLiteral("Kept words");
+    const QString kept = QStringLiteral("Kept\r\nwords"); // its line break after the return too
     EXPECT_TRUE(StandIn::runExtendScript(TableScripts::cellScript(frame, target, 0, &kept, own)));
     const QString text = QStringLiteral("Quarterly figures\rfor the north");
     const QString refused = TableScripts::cellScript(frame, target, 3, &text, own);

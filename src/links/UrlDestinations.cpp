@@ -1,0 +1,53 @@
+// The document's URL destinations that no made hyperlink made: a document
+// keeps the URL destinations of its Hyperlinks panel in its table of links
+// whether a hyperlink uses them or not (one whose link was deleted, one made
+// for later). Each comes back with its stored name and address once every
+// hyperlink is made, so that none is made twice.
+#include "links/HyperlinkChain.h"
+#include "links/HyperlinkScripts.h"
+#include "links/LinkDestinationKeys.h"
+#include "reader/InputGuard.h"
+#include "records/RecordTags.h"
+#include "rebuild/DocumentRebuild.h"
+
+#include <algorithm>
+
+void DocumentRebuild::WriteUrlDestinations()
+{
+    if (bProsStop)
+        return;
+    // Only the table names them: without it no record is taken for one.
+    const LinkDestinationKeys::Table &keys = LinkDestinations();
+    if (!keys.read)
+        return;
+    QList<quint32> ordered = keys.destinations.keys();
+    std::sort(ordered.begin(), ordered.end());
+    QSet<quint32> seen;
+    for (const quint32 key : qAsConst(ordered)) {
+        if (bProsStop)
+            return;
+        const quint32 record = keys.destinations.value(key);
+        if (RecordClass(record) != RecordTags::ClassUrlDestination || urlDestinationsMade.contains(record)
+            || seen.contains(record))
+            continue;
+        seen.insert(record);
+        HyperlinkChain::UrlDestination d;
+        InputGuard::readFromDocument(*this, [&] { d = HyperlinkChain::urlDestination(*this, record); });
+        if (!d.found || d.url.isEmpty()) {
+            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
+                QStringLiteral("The URL destination of key %1 of the document's table of links (record %2)%3 was not "
+                               "made: %4.")
+                    .arg(key)
+                    .arg(record)
+                    .arg(d.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(shownName(d.name)),
+                         d.found ? QStringLiteral("its record holds no address")
+                                 : QStringLiteral("its record could not be read"))));
+            continue;
+        }
+        const QString name = rebuiltNames.settle(RebuiltNames::UrlDestination, record, d.name, QString(), &repairNotes);
+        if (!CreateJSXFile(HyperlinkScripts::urlDestinationScript(d.url, name, d.hidden)))
+            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
+                QStringLiteral("The URL destination \"%1\" (%2) was not made: InDesign refused it.")
+                    .arg(shownName(name.isEmpty() ? d.url : name), shownName(d.url))));
+    }
+}
