@@ -12,6 +12,7 @@
 // nested in it stay, and is named; one InDesign refuses is named, and the
 // bookmarks nested in it go into the nearest bookmark above it that was made.
 #include "links/BookmarkScripts.h"
+#include "links/Bookmarks.h"
 #include "links/HyperlinkChain.h"
 #include "links/LinkDestinationKeys.h"
 #include "reader/InputGuard.h"
@@ -19,6 +20,7 @@
 #include "rebuild/DocumentRebuild.h"
 
 #include <QHash>
+#include <QSet>
 
 using namespace RecordTags;
 
@@ -91,13 +93,40 @@ void DocumentRebuild::WriteBookmarks()
                 otherDocuments.insert(b.destinationRecord, HyperlinkChain::documentOf(*this, b.destinationRecord));
     });
     QHash<quint32, quint32> storedParent; // bookmark record -> the one it is stored in
-    for (const bookmarkname &b : qAsConst(bookmarkNames))
+    QSet<quint32> holding;                // the bookmarks others are stored in
+    for (const bookmarkname &b : qAsConst(bookmarkNames)) {
         storedParent.insert(b.recordId, b.parentId);
+        holding.insert(b.parentId);
+    }
     QHash<quint32, QStringList> made; // bookmark record -> the names down to it, its own last
 
+    // The notes of the bookmarks, in their order, added once all are made:
+    // bookmarks renamed only because another beside them has their name are
+    // named together, by the name read, in one note where the first stands
+    // (a document may hold thousands named alike).
+    QVector<RepairNote> notes;
+    struct Alike {
+        int note;           // its place among the notes
+        QStringList names;  // the names they were given
+    };
+    QHash<QString, Alike> alike;
+    const auto addNotes = [&] {
+        for (auto it = alike.cbegin(); it != alike.cend(); ++it)
+            if (it->names.size() > 1)
+                notes[it->note] = RepairNote::changed("name").withAmount(it->names.size()).withText(
+                    QStringLiteral("%1 bookmarks named \"%2\" are rebuilt under names with a number (%3): another "
+                                   "bookmark beside each has its name.")
+                        .arg(it->names.size())
+                        .arg(shownName(it.key()), someNames(it->names)));
+        for (const RepairNote &note : qAsConst(notes))
+            repairNotes.add(note);
+    };
+
     for (const bookmarkname &b : qAsConst(bookmarkNames)) {
-        if (bProsStop)
+        if (bProsStop) {
+            addNotes();
             return;
+        }
         // In the bookmark it is stored in or, when that one was not made, the
         // nearest one above it that was (the chain is bounded by the list).
         quint32 parent = b.parentId;
@@ -105,9 +134,19 @@ void DocumentRebuild::WriteBookmarks()
             parent = storedParent.value(parent, 0);
         if (parent != 0 && !made.contains(parent))
             parent = 0;
-        const QString name =
-            rebuiltNames.settle(RebuiltNames::Bookmark, b.recordId, b.name, QStringLiteral("Bookmark"), &repairNotes,
-                                parent);
+        const RebuiltNames::Settled settled =
+            rebuiltNames.settleName(RebuiltNames::Bookmark, b.recordId, b.name, QStringLiteral("Bookmark"), parent);
+        const QString &name = settled.name;
+        if (settled.why == QStringList{RebuiltNames::takenReason()}) {
+            auto group = alike.find(b.name);
+            if (group == alike.end())
+                group = alike.insert(b.name, Alike{notes.size(), {}});
+            if (group->names.isEmpty())
+                notes << RebuiltNames::changeNote(RebuiltNames::Bookmark, b.recordId, b.name, settled);
+            group->names << name;
+        } else if (!settled.why.isEmpty()) {
+            notes << RebuiltNames::changeNote(RebuiltNames::Bookmark, b.recordId, b.name, settled);
+        }
 
         // A text anchor made from a story, or a page where the spreads now
         // stand; otherwise the first page.
@@ -134,10 +173,10 @@ void DocumentRebuild::WriteBookmarks()
         }
         const QStringList parents = parent != 0 ? made.value(parent) : QStringList();
         if (!CreateJSXFile(BookmarkScripts::bookmarkScript(parents, destination, name))) {
-            repairNotes.add(RepairNote::lost("bookmark").withRecord(b.recordId).withText(
+            notes << (RepairNote::lost("bookmark").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" was not made: InDesign refused it.%2")
                     .arg(shownName(name),
-                         storedParent.key(b.recordId, 0) != 0
+                         holding.contains(b.recordId)
                              ? QStringLiteral(" The bookmarks nested in it are made in the one above it.")
                              : QString())));
             continue;
@@ -146,7 +185,7 @@ void DocumentRebuild::WriteBookmarks()
         if (destination.kind == BookmarkScripts::Destination::ExternalPage)
             LinkedDocumentUsed(destination.documentPath);
         if (destination.kind == BookmarkScripts::Destination::ExternalPage && destination.pageIndex == 0)
-            repairNotes.add(RepairNote::changed("bookmark destination").withRecord(b.recordId).withText(
+            notes << (RepairNote::changed("bookmark destination").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" goes to the first page of \"%2\": %3.")
                     .arg(shownName(name), shownName(destination.documentPath),
                          externalPages.contains(b.destinationRecord)
@@ -156,17 +195,18 @@ void DocumentRebuild::WriteBookmarks()
                                               "the page is stored with the links")
                                    .arg(b.destinationRecord))));
         if (!reached)
-            repairNotes.add(RepairNote::lost("bookmark destination").withRecord(b.recordId).withText(
+            notes << (RepairNote::lost("bookmark destination").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" goes to the document's first page: its destination could not be "
                                "made (%2).")
                     .arg(shownName(name), whyNoDestination(*this, b))));
         if (parent != b.parentId)
-            repairNotes.add(RepairNote::changed("bookmark").withRecord(b.recordId).withText(
+            notes << (RepairNote::changed("bookmark").withRecord(b.recordId).withText(
                 QStringLiteral("The bookmark \"%1\" is made %2: the bookmark it was nested in was not made.")
                     .arg(shownName(name), parent != 0
                                               ? QStringLiteral("in \"%1\"").arg(shownName(made.value(parent).last()))
                                               : QStringLiteral("among the document's own bookmarks"))));
     }
+    addNotes();
     // Every link and bookmark to another document is made: the log tells
     // where their paths led.
     NoteLinkedDocuments();

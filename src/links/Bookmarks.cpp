@@ -113,7 +113,20 @@ void settleDestination(DocumentRebuild &r, const LinkDestinationKeys::Table &key
     b.destinationPage = HyperlinkChain::destinationPage(r, b.destinationRecord);
 }
 
-// Names for a note: the first few, each in quotes.
+// Records for a note: the first few.
+QString someRecords(const QList<quint32> &records)
+{
+    constexpr int kShown = 5;
+    QStringList shown;
+    for (int i = 0; i < records.size() && i < kShown; ++i)
+        shown << QString::number(records.at(i));
+    if (records.size() > kShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString someNames(const QStringList &names)
 {
     constexpr int kShown = 5;
@@ -124,8 +137,6 @@ QString someNames(const QStringList &names)
         shown << QStringLiteral("...");
     return shown.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 BookmarkAnchor readBookmarkAnchor(DocumentRebuild &r, quint32 anchorId)
 {
@@ -212,19 +223,34 @@ void DocumentRebuild::ReadBookMarkName()
     QSet<quint32> placed;
     QStringList unread;
     int raised = 0; // bookmarks nested deeper than kMaxBookmarkDepth
+    // Bookmarks that name one they are nested in (or themselves) as nested
+    // in them: the ring ends there.
+    QList<quint32> ringed;
+    QSet<quint32> inside; // the bookmarks the walk is inside of, as stored
     // Each bookmark before the ones nested in it, each record once, however
     // the records name one another.
     struct Pending {
         quint32 id;
         quint32 parent;
-        int depth;   // 0: the document's own
-        bool raised; // it is stored deeper than that
+        int depth;     // 0: the document's own
+        bool raised;   // it is stored deeper than that
+        quint32 namer; // the bookmark whose list names it (0: none)
+        bool leave;    // the walk leaves bookmark `id`: all nested in it are placed
     };
     const auto place = [&](quint32 top, quint32 parent) {
-        QVector<Pending> stack{{top, parent, 0, false}};
+        QVector<Pending> stack{{top, parent, 0, false, 0, false}};
         while (!stack.isEmpty() && !bProsStop) {
             const Pending next = stack.takeLast();
-            if (placed.contains(next.id) || !mayBeBookmark(next.id))
+            if (next.leave) {
+                inside.remove(next.id);
+                continue;
+            }
+            if (placed.contains(next.id)) {
+                if (inside.contains(next.id))
+                    ringed << next.namer;
+                continue;
+            }
+            if (!mayBeBookmark(next.id))
                 continue;
             placed.insert(next.id);
             const StoredBookmark &b = storedOf(next.id);
@@ -237,11 +263,14 @@ void DocumentRebuild::ReadBookMarkName()
             bookmarkNames.append(entry);
             if (next.raised)
                 ++raised;
+            stack.append(Pending{next.id, 0, 0, false, 0, true});
+            inside.insert(next.id);
             const bool deeper = next.depth + 1 < kMaxBookmarkDepth;
             for (int i = b.children.size() - 1; i >= 0; --i)
-                stack.append(deeper ? Pending{b.children.at(i), next.id, next.depth + 1, false}
-                                    : Pending{b.children.at(i), next.parent, next.depth, true});
+                stack.append(deeper ? Pending{b.children.at(i), next.id, next.depth + 1, false, next.id, false}
+                                    : Pending{b.children.at(i), next.parent, next.depth, true, next.id, false});
         }
+        inside.clear();
     };
 
     // The document's own, in the panel's order, as its table of links lists
@@ -283,6 +312,21 @@ void DocumentRebuild::ReadBookMarkName()
                 .arg(kMaxBookmarkDepth)
                 .arg(raised == 1 ? QStringLiteral("comes back") : QStringLiteral("come back"),
                      raised == 1 ? QStringLiteral("it") : QStringLiteral("them"))));
+    if (!ringed.isEmpty() && !bProsStop) {
+        QStringList names;
+        for (const quint32 id : qAsConst(ringed))
+            names << storedOf(id).name;
+        repairNotes.add(RepairNote::changed("bookmark").withAmount(ringed.size()).withRecord(ringed.first()).withText(
+            ringed.size() == 1
+                ? QStringLiteral("The bookmark %1 (record %2) names a bookmark it is nested in as nested in it: the ring "
+                                 "ends there, and each bookmark of it is made once.")
+                      .arg(someNames(names))
+                      .arg(ringed.first())
+                : QStringLiteral("%1 bookmarks (%2; records %3) name a bookmark they are nested in as nested in them: "
+                                 "each ring ends there, and each bookmark of it is made once.")
+                      .arg(ringed.size())
+                      .arg(someNames(names), someRecords(ringed))));
+    }
     if (!unread.isEmpty() && !bProsStop)
         repairNotes.add(RepairNote::lost("bookmark").withAmount(unread.size()).withText(
             unread.size() == 1

@@ -38,3 +38,7 @@ bool marksAParagraph(const BookmarkAnchor &anchor);
 // or to its destination record `destinationId` (either may be the record a
 // bookmark goes to, stored or by its key); null when none does.
 const bookmarkname *bookmarkTo(const QList<bookmarkname> &bookmarks, quint32 anchorId, quint32 destinationId);
+
+// Names for a note: the first few, each in quotes, then "..." where there
+// are more.
+QString someNames(const QStringList &names);

@@ -4,6 +4,7 @@
 // temp file before their content is parsed.
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
+#include "reader/RecordTableIndex.h"
 #include "records/RecordTags.h"
 #include "reader/DocumentReader.h"
 
@@ -115,12 +116,10 @@ const PageTypeInfo *BlockAccess::dataPageOfKey(const QList<PageTypeInfo> &dataPa
 QVector<BlockInfo> BlockAccess::piecesOfRecord(const QVector<BlockInfo> &blockInfoTable, quint32 id)
 {
     QVector<BlockInfo> pieces;
-    for (const BlockInfo &info : blockInfoTable) {
-        if (bProsStop)
-            break;
-        if (info.recordId == id)
-            pieces.append(info);
-    }
+    if (bProsStop)
+        return pieces;
+    for (const int at : RecordTableIndex::blockInfoEntries(blockInfoTable, id))
+        pieces.append(blockInfoTable.at(at));
     putInRecordOrder(pieces);
     return pieces;
 }
@@ -214,11 +213,12 @@ bool DocumentReader::ReadNextBlockInfo(qint32 id)
     if (bProsStop)
         return false;
 
-    for (const RecordIdInfo &entry : recordIdTable) {
+    // The record's entries in the table's order: the first of a class named
+    // here says what the record is.
+    for (const int at : RecordTableIndex::recordIdEntries(recordIdTable, wanted)) {
         if (bProsStop)
             return false;
-        if (entry.recordId != wanted)
-            continue;
+        const RecordIdInfo &entry = recordIdTable.at(at);
         bool classFound = true;
         switch (entry.classId) {
         case ClassImage:

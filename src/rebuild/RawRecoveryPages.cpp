@@ -17,7 +17,11 @@ const QString CcVersionName = QStringLiteral("Adobe InDesign CC");
 
 void DocumentRebuild::WriteSalvagedStoryPage(const QString &text)
 {
-    CreateJSXFile(DocumentScripts::storyPageScript(text));
+    // The text first, then (where it may not fit one page) the pages its
+    // overset flows onto: a stop or a refusal of either says what it left
+    // undone. A text that was not written has no overset to flow.
+    if (CreateJSXFile(DocumentScripts::storyPageScript(text)) && DocumentScripts::storyPagesNeeded(text.size()) > 1)
+        CreateJSXFile(DocumentScripts::storyOversetScript(text.size()));
 }
 
 void DocumentRebuild::WriteSalvagedImagePage(const QString &inDesignPath)

@@ -35,14 +35,28 @@ QString withoutControlCharacters(const QString &name, bool keepTabs)
     return out;
 }
 
+QString RebuiltNames::takenReason()
+{
+    return QStringLiteral("another has its name");
+}
+
 QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn,
                              RepairNotes *notes, quint32 scope)
+{
+    const Settled settled = settleName(kind, recordId, read, standIn, scope);
+    if (notes && !settled.why.isEmpty())
+        notes->add(changeNote(kind, recordId, read, settled));
+    return settled.name;
+}
+
+RebuiltNames::Settled RebuiltNames::settleName(Kind kind, quint32 recordId, const QString &read,
+                                               const QString &standIn, quint32 scope)
 {
     const quint64 key = (quint64(kind) << 32) | recordId;
     const auto known = m_byRecord.constFind(key);
     if (known != m_byRecord.constEnd()) {
         if (known->read == read)
-            return known->name;
+            return Settled{known->name, {}};
         release((quint64(kind) << 32) | known->scope, known->name); // its earlier name is free again
     }
 
@@ -66,19 +80,21 @@ QString RebuiltNames::settle(Kind kind, quint32 recordId, const QString &read, c
             ++n;
         next = n + 1;
         name += QLatin1Char(' ') + QString::number(n);
-        why << QStringLiteral("another has its name");
+        why << takenReason();
     }
     if (!name.isEmpty())
         taken.insert(name);
     m_byRecord.insert(key, Given{read, name, scope});
+    return Settled{name, why};
+}
 
-    if (notes && !why.isEmpty())
-        notes->add(RepairNote::changed("name").withRecord(recordId).withText(
-            QStringLiteral("%1 (record %2) \"%3\" is rebuilt as \"%4\": %5.")
-                .arg(QLatin1String(KindWords[kind]))
-                .arg(recordId)
-                .arg(shownName(read), name, why.join(QStringLiteral(", ")))));
-    return name;
+RepairNote RebuiltNames::changeNote(Kind kind, quint32 recordId, const QString &read, const Settled &settled)
+{
+    return RepairNote::changed("name").withRecord(recordId).withText(
+        QStringLiteral("%1 (record %2) \"%3\" is rebuilt as \"%4\": %5.")
+            .arg(QLatin1String(KindWords[kind]))
+            .arg(recordId)
+            .arg(shownName(read), settled.name, settled.why.join(QStringLiteral(", "))));
 }
 
 void RebuiltNames::release(quint64 set, const QString &name)

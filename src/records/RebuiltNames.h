@@ -43,6 +43,19 @@ public:
     QString settle(Kind kind, quint32 recordId, const QString &read, const QString &standIn, RepairNotes *notes,
                    quint32 scope = 0);
 
+    // The same without a note: the name and why it is not the name read
+    // (empty: it is, or the record was settled before under this name), so
+    // that a caller meeting many alike changes can name them together.
+    struct Settled {
+        QString name;
+        QStringList why;
+    };
+    Settled settleName(Kind kind, quint32 recordId, const QString &read, const QString &standIn, quint32 scope = 0);
+    // The note settle adds for one record's change.
+    static RepairNote changeNote(Kind kind, quint32 recordId, const QString &read, const Settled &settled);
+    // The reason settle gives a name that another of its kind has.
+    static QString takenReason();
+
     // The name record `recordId` of `kind` was given; a null string when it
     // has not been settled.
     QString given(Kind kind, quint32 recordId) const;

@@ -20,21 +20,25 @@ QString embedLines(const QString &item)
 
 namespace {
 
+// salvageBounds gives a salvage frame 12.7 mm in from a page's edges, read
+// from the page's own bounds.
+const char *const SalvageBounds =
+    "function salvageBounds(page)\n{\n"
+    "var b = page.bounds;\n"
+    "return [b[0] + 12.7, b[1] + 12.7, b[2] - 12.7, b[3] - 12.7];\n}\n";
+
 // The start of every salvage page script. Pages neither face nor stay in
 // spreads of their own making, so each page InDesign adds at the end is a
 // spread of its own; the salvage frame's margin is given in millimetres,
 // which bare numbers are read in once the document measures in them. The
 // item goes on the last page while it holds nothing (the new document's
-// first page), else on a page added after it. salvageBounds gives the frame
-// 12.7 mm in from a page's edges, read from the page's own bounds.
+// first page), else on a page added after it.
 const char *const SalvagePage =
     "myDocument.documentPreferences.facingPages = false;\n"
     "myDocument.documentPreferences.allowPageShuffle = true;\n"
     "with(myDocument.viewPreferences)\n{\n horizontalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n"
-    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n"
-    "function salvageBounds(page)\n{\n"
-    "var b = page.bounds;\n"
-    "return [b[0] + 12.7, b[1] + 12.7, b[2] - 12.7, b[3] - 12.7];\n}\n"
+    " verticalMeasurementUnits = MeasurementUnits.MILLIMETERS; \n}\n";
+const char *const SalvagePageItem =
     "var myPage = myDocument.pages.lastItem();\n"
     "if (myPage.pageItems.length > 0)\n{\n"
     "myPage = myDocument.pages.add(LocationOptions.AT_END);\n}\n";
@@ -51,7 +55,7 @@ int storyPagesNeeded(qint64 characters)
 QString storyPageScript(const QString &text)
 {
     Script s(header(Binding::Tight));
-    s << SalvagePage
+    s << SalvagePage << SalvageBounds << SalvagePageItem
       << "var myTextFrame = myPage.textFrames.add();\n"
       << "myTextFrame.geometricBounds = salvageBounds(myPage);\n"
       << "myTextFrame.contents = \"" << str(text) << "\";\n"
@@ -64,10 +68,16 @@ QString storyPageScript(const QString &text)
       << "myTextObject.fontStyle = \"Regular\";\n"
       << "}\ncatch(myError)\n{\n}\n"
       << "myTextObject.justification = Justification.leftAlign;\n"
-      << "myTextObject.pointSize = 30;\n"
-      // What does not fit flows on into frames threaded on further pages.
-      << "var myFrame = myTextFrame;\n"
-      << "for (var myPages = 1; myFrame.overflows && myPages < " << dec(storyPagesNeeded(text.size())) << "; myPages++)\n{\n"
+      << "myTextObject.pointSize = 30;\n";
+    return s.text();
+}
+
+QString storyOversetScript(qint64 characters)
+{
+    Script s(header(Binding::Tight));
+    // The story page script's frame: the one frame of the last page.
+    s << SalvageBounds << "var myFrame = myDocument.pages.lastItem().textFrames.item(0);\n"
+      << "for (var myPages = 1; myFrame.overflows && myPages < " << dec(storyPagesNeeded(characters)) << "; myPages++)\n{\n"
       << "var myNextPage = myDocument.pages.add(LocationOptions.AT_END);\n"
       << "var myNextFrame = myNextPage.textFrames.add();\n"
       << "myNextFrame.geometricBounds = salvageBounds(myNextPage);\n"
@@ -79,7 +89,7 @@ QString storyPageScript(const QString &text)
 QString imagePageScript(const QString &scriptPath)
 {
     Script s(header(Binding::Tight));
-    s << SalvagePage
+    s << SalvagePage << SalvageBounds << SalvagePageItem
       << "var myFrame = myPage.rectangles.add();\n"
       << "myFrame.geometricBounds = salvageBounds(myPage);\n"
       << "myFrame.place(File(\"/" << str(scriptPath) << "\"));\n"

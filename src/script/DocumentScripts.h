@@ -24,10 +24,14 @@ QString embedLines(const QString &item);
 // page's own bounds (whatever its size, units and ruler origin).
 
 // The script that puts a salvaged story's text into a frame on a page of
-// its own, 12.7 mm in from the page's edges, and flows what does not fit
-// on into frames threaded on further pages, as many as the text can need
-// (storyPagesNeeded). The text is escaped here.
+// its own, 12.7 mm in from the page's edges. The text is escaped here.
 QString storyPageScript(const QString &text);
+// The script after it, on its own so that a refusal or a stop names what it
+// did not finish: what does not fit the story page's frame flows on into
+// frames threaded on further pages, as many as a text of that many
+// characters can need (storyPagesNeeded). Needed only where that is more
+// than one page.
+QString storyOversetScript(qint64 characters);
 // The most pages a salvaged text of that many characters can fill: every
 // line of the salvage frame holds one character at least, and a page of
 // InDesign's default sizes holds more than 16 lines of the salvage type.

@@ -42,6 +42,10 @@ struct EffectRow {
 const EffectRow kEffectRows[] = {
     {R"(\.save\s*\(\s*File\s*\()", "The repaired document could not be saved"},
     {R"(exportFile\s*\(\s*ExportFormat\.JPG)", "The preview pages could not be exported"},
+    // A salvaged story's overset flowed on: its own script, after the one
+    // that wrote the text.
+    {R"(myFrame\.overflows\s*&&)", "The text of a salvaged story was written, but not every page its overset text "
+                                    "flows onto was added: what did not fit stays overset"},
     {R"(myTextFrame\.contents\s*=)", "The text of %1 could not be written"},
     {R"(cell\.contents\s*=)", "The cell texts of a table in %1 could not be written"},
     {R"(\.tables\.add\s*\()", "A table in %1 could not be made"},

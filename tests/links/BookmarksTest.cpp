@@ -99,7 +99,8 @@ TEST_P(Bookmarks, NamesAreReadAsTheirTextRuns)
 }
 
 // Lists and records as a damaged document may hold them: a bookmark nested
-// in itself or in a ring is read once; an id the record table lists as
+// in itself or in a ring is read once, and the ring is named (a bookmark
+// listed twice among the document's own is no ring); an id the record table lists as
 // something else is no bookmark; a record that cannot be read is named; one
 // without a name keeps its place; a name holding a zero keeps every byte
 // (the name rule cleans it when it is made); a name whose count reaches past
@@ -118,9 +119,12 @@ TEST_P(Bookmarks, DamagedListsAndRecordsReadOnlyWhatTheyHold)
     EXPECT_EQ(read(), QStringList({QStringLiteral("10 in 0 to 501: ") + QString::fromLatin1("Top\0secret", 10),
                                    QStringLiteral("11 in 10 to 502: Ring"), QStringLiteral("12 in 11 to 0: "),
                                    QStringLiteral("30 in 0 to 0: Cut")}));
-    EXPECT_EQ(notes(), QStringList({QStringLiteral(
-                           "A bookmark named in the document's bookmarks (record 20) could not be read: it is not "
-                           "rebuilt.")}));
+    EXPECT_EQ(notes(), QStringList({QStringLiteral("2 bookmarks (\"Top\\u0000secret\", \"Ring\"; records 10, 11) name a "
+                                                   "bookmark they are nested in as nested in them: each ring ends there, "
+                                                   "and each bookmark of it is made once."),
+                                    QStringLiteral(
+                                        "A bookmark named in the document's bookmarks (record 20) could not be read: it "
+                                        "is not rebuilt.")}));
 }
 
 // Bookmark records the root's list does not reach (its count reaches past

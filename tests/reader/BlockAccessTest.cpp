@@ -114,6 +114,68 @@ TEST(BlockAccess, LookupByClassAndPieces)
     }
 }
 
+// A record's pieces and its class are looked up in the tables as they stand
+// at that moment, however they changed since the last look-up: entries of an
+// older table added, a table read afresh and the first put back (as raw
+// recovery does), an entry changed in place, entries put before the others;
+// and a later reader's tables, of the same size, hold other records.
+TEST(BlockAccess, LookUpsFollowTheTablesAsTheyChange)
+{
+    ReaderOnBytes on(QByteArray(4096, '\0'));
+    ReadRecords &r = on.reader;
+    const auto slotOf = [](const QVector<BlockInfo> &table, quint32 id) {
+        QList<int> places;
+        for (const BlockInfo &piece : BlockAccess::piecesOfRecord(table, id))
+            places << piece.slot;
+        return places;
+    };
+    r.blockInfoTable = {BlockInfo{1, 7, 20, 1, 200}, BlockInfo{1, 8, 21, 2, 200}};
+    EXPECT_EQ(slotOf(r.blockInfoTable, 7), QList<int>{1});
+    EXPECT_TRUE(slotOf(r.blockInfoTable, 9).isEmpty());
+
+    r.blockInfoTable += QVector<BlockInfo>{BlockInfo{2, 7, 22, 3, 200}, BlockInfo{1, 9, 23, 4, 200}};
+    EXPECT_EQ(slotOf(r.blockInfoTable, 7), (QList<int>{1, 3}));
+    EXPECT_EQ(slotOf(r.blockInfoTable, 9), QList<int>{4});
+
+    const QVector<BlockInfo> kept = r.blockInfoTable;
+    r.blockInfoTable.clear();
+    r.blockInfoTable << BlockInfo{1, 5, 24, 5, 200};
+    EXPECT_TRUE(slotOf(r.blockInfoTable, 7).isEmpty());
+    EXPECT_EQ(slotOf(r.blockInfoTable, 5), QList<int>{5});
+    EXPECT_EQ(slotOf(kept, 7), (QList<int>{1, 3})); // two tables in turn
+    r.blockInfoTable = kept;
+    EXPECT_EQ(slotOf(r.blockInfoTable, 7), (QList<int>{1, 3}));
+    EXPECT_TRUE(slotOf(r.blockInfoTable, 5).isEmpty());
+
+    r.blockInfoTable[0].recordId = 5;
+    EXPECT_EQ(slotOf(r.blockInfoTable, 5), QList<int>{1});
+    EXPECT_EQ(slotOf(r.blockInfoTable, 7), QList<int>{3});
+
+    // The first entry of a class the look-up knows says what the record is.
+    r.recordIdTable << RecordIdInfo{5, 0x0777};
+    bImage = bVedioFile = false;
+    r.ReadNextBlockInfo(5);
+    EXPECT_FALSE(bImageData);
+    r.recordIdTable << RecordIdInfo{5, 0x129};
+    r.ReadNextBlockInfo(5);
+    EXPECT_TRUE(bImageData);
+    r.recordIdTable.prepend(RecordIdInfo{5, 0x14801});
+    r.ReadNextBlockInfo(5);
+    EXPECT_FALSE(bImageData);
+    EXPECT_TRUE(bVedioFile);
+
+    for (quint32 run = 0; run < 4; ++run) {
+        ReaderOnBytes next(QByteArray(4096, '\0'));
+        for (quint32 i = 0; i < 3; ++i)
+            next.reader.blockInfoTable << BlockInfo{1, 100 * run + i, 30, quint16(i + 1), 200};
+        next.reader.recordIdTable << RecordIdInfo{100 * run, run % 2 ? 0x129u : 0x0777u};
+        EXPECT_EQ(slotOf(next.reader.blockInfoTable, 100 * run + 2), QList<int>{3});
+        EXPECT_TRUE(slotOf(next.reader.blockInfoTable, 100 * (run - 1) + 2).isEmpty());
+        next.reader.ReadNextBlockInfo(qint32(100 * run));
+        EXPECT_EQ(bImageData, run % 2 == 1);
+    }
+}
+
 TEST(BlockAccess, DataPageByKeyAndWholePageLengths)
 {
     QByteArray doc(20 * 4096, '\0');

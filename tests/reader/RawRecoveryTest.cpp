@@ -45,8 +45,8 @@ QByteArray storyContent(const DocumentBuilder &b, const QList<QByteArray> &texts
 
 // What InDesign must run for the salvaged story "One story": a page of its
 // own, its frame 12.7 mm in from the page's edges, the text, escaped, in
-// Minion Pro at 30 points, flowing on over at most one page (a story of 9
-// characters needs no more).
+// Minion Pro at 30 points; no script flows it on (a story of 9 characters
+// needs no more than its page).
 const QString OneStoryPage = QStringLiteral(
     "#target indesign\n"
     "var myDocument=app.activeDocument;\n"
@@ -70,14 +70,7 @@ const QString OneStoryPage = QStringLiteral(
     "myTextObject.fontStyle = \"Regular\";\n"
     "}\ncatch(myError)\n{\n}\n"
     "myTextObject.justification = Justification.leftAlign;\n"
-    "myTextObject.pointSize = 30;\n"
-    "var myFrame = myTextFrame;\n"
-    "for (var myPages = 1; myFrame.overflows && myPages < 1; myPages++)\n{\n"
-    "var myNextPage = myDocument.pages.add(LocationOptions.AT_END);\n"
-    "var myNextFrame = myNextPage.textFrames.add();\n"
-    "myNextFrame.geometricBounds = salvageBounds(myNextPage);\n"
-    "myFrame.nextTextFrame = myNextFrame;\n"
-    "myFrame = myNextFrame;\n}\n");
+    "myTextObject.pointSize = 30;\n");
 
 // The run's last script: the rebuilt document's spreads as JPEG images into
 // the run's temporary folder, the first named "1.jpg".

@@ -1,5 +1,6 @@
 // Refused scripts: InDesign's message as osascript reports it, what the
 // refused script was to make, the run's tally and the log's lines for it.
+#include "script/DocumentScripts.h"
 #include "script/ScriptBridge.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,14 @@ TEST(RefusalTally, TheEffectOfARefusedScriptIsNamedWhereTheScriptSaysIt)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScriptBridge::refusalEffect(QString::fromUtf8(c.script)), QString::fromUtf8(c.effect)) << c.script;
+    // Raw recovery's salvaged story: the script that writes its text, and
+    // the one after it that flows its overset onto further pages, which
+    // finds the text written.
+    EXPECT_EQ(ScriptBridge::refusalEffect(DocumentScripts::storyPageScript(QStringLiteral("Salvaged words"))),
+              QStringLiteral("The text of a frame could not be written"));
+    EXPECT_EQ(ScriptBridge::refusalEffect(DocumentScripts::storyOversetScript(4000)),
+              QStringLiteral("The text of a salvaged story was written, but not every page its overset text flows "
+                             "onto was added: what did not fit stays overset"));
 }
 
 TEST(RefusalTally, TheLogCountsTheRefusalsNamesTheirEffectsOnceAndQuotesTheFirstOtherMessages)

@@ -361,6 +361,54 @@ TEST(RunReportReasons, AFileThatMayNotBeReadSaysPermissionDenied)
     QFile::setPermissions(doc, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A salvaged story's text is written by one script and flowed on over the
+// pages its overset needs by the next. A stop while the pages are added
+// (the limit lowered, and the flow made endless after a few pages) names
+// the pages not all added and the text written, never a text not written:
+// the text's script ran whole.
+TEST_F(RunReport, AStopWhileASalvagedStoryFlowsOnNamesThePagesNotTheText)
+{
+    StandIn::setScriptCpuLimitMs(300);
+    const QString limit = QStringLiteral("The script ran past 0.3 seconds of CPU time and was stopped.");
+    const QString named = QStringLiteral("The text of a salvaged story was written, but not every page its overset text "
+                                         "flows onto was added: what did not fit stays overset: ")
+        + limit;
+    for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("word.indd"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(oneWordStory(order, 2000));
+        f.close();
+        StandIn::resetAll();
+        int flows = 0;
+        const RepairRun::Outcome o = run(RepairRun::Mode::Raw, path, QString(), [&](const QString &script) {
+            if (!script.contains(QLatin1String("myFrame.overflows")))
+                return script;
+            ++flows;
+            QString endless = script;
+            return endless.replace(QStringLiteral("myFrame = myNextFrame;\n}"),
+                                   QStringLiteral("myFrame = myNextFrame;\nif (myPages == 3)\nwhile (true) {}\n}"));
+        });
+        const QStringList log = o.logTexts();
+        const std::string all = log.join('\n').toStdString();
+        EXPECT_EQ(flows, 1) << all;
+        EXPECT_TRUE(log.contains(named)) << all;
+        EXPECT_TRUE(log.filter(QStringLiteral("could not be written")).isEmpty()) << all;
+        // The text's own script ran whole; the flow stopped after its pages.
+        bool textWritten = false, flowStopped = false;
+        for (const StandIn::JournalEntry &e : StandIn::journal()) {
+            if (e.script.contains(QLatin1String("myTextFrame.contents = \"xxx")))
+                textWritten = e.ok;
+            if (e.script.contains(QLatin1String("myFrame.overflows")))
+                flowStopped = !e.ok && e.error == limit;
+        }
+        EXPECT_TRUE(textWritten) << all;
+        EXPECT_TRUE(flowStopped) << all;
+    }
+}
+
 // A script the stand-in stops at its CPU-time limit (lowered here, and the
 // script made endless, so that no machine finishes it however fast) is a
 // failed step named with the limit, wherever the run meets it: the page of

@@ -47,6 +47,56 @@ function ser(v, depth) {
         return null;
     return v;
 }
+// The JSON text of v, as JSON.stringify(v) writes it, made in one pass into
+// one list of pieces. The engine's own joins the text of each object into
+// its parent's, so a tree nested deep (bookmarks nested in bookmarks, each
+// level three objects deeper) cost the text's size times its depth, and
+// thousands of bookmarks beside one another 64 deep took minutes.
+function jsonText(v) {
+    var out = [];
+    function put(x, key) {
+        if (x && typeof x.toJSON === 'function')
+            x = x.toJSON(key);
+        if (x === null || typeof x === 'boolean') {
+            out.push(String(x));
+            return true;
+        }
+        if (typeof x === 'number') {
+            out.push(isFinite(x) ? JSON.stringify(x) : 'null');
+            return true;
+        }
+        if (typeof x === 'string') {
+            out.push(JSON.stringify(x));
+            return true;
+        }
+        if (x === undefined || typeof x === 'function' || typeof x === 'symbol')
+            return false;
+        if (Array.isArray(x)) {
+            out.push('[');
+            for (var i = 0; i < x.length; ++i) {
+                if (i > 0)
+                    out.push(',');
+                if (!put(x[i], String(i)))
+                    out.push('null');
+            }
+            out.push(']');
+            return true;
+        }
+        out.push('{');
+        var first = true;
+        Object.keys(x).forEach(function (k) {
+            var at = out.length;
+            out.push(first ? '' : ',', JSON.stringify(k), ':');
+            if (put(x[k], k))
+                first = false;
+            else
+                out.length = at; // a member JSON leaves out
+        });
+        out.push('}');
+        return true;
+    }
+    return put(v, '') ? out.join('') : undefined;
+}
 function propsOf(n) {
     var out = {};
     Object.keys(n.props).sort().forEach(function (k) {
@@ -538,7 +588,7 @@ beh('Document', 'call', 'save', function (n, a) {
     var before = [n.path, n.props.__name];
     n.path = path;
     n.props.__name = path.slice(path.lastIndexOf('/') + 1);
-    if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1))) {
+    if (!__host.writeText(path, jsonText(serialize(n)))) {
         n.path = before[0];
         n.props.__name = before[1];
         throw fail('Cannot save "' + path + '". The folder may not exist or may be write-protected.', ERR.general);
@@ -559,6 +609,6 @@ beh('Document', 'call', 'exportFile', function (n, a) {
         return;
     }
     // Other formats: the model itself stands for the exported file.
-    if (!__host.writeText(path, JSON.stringify(serialize(n), null, 1)))
+    if (!__host.writeText(path, jsonText(serialize(n))))
         throw fail('Cannot export "' + path + '".', ERR.general);
 });

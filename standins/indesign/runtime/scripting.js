@@ -212,7 +212,7 @@ return {
     documentNames: documentNames,
     documentJson: function () {
         var d = activeDoc();
-        return d ? JSON.stringify(serialize(d), null, 1) : '[]';
+        return d ? jsonText(serialize(d)) : '[]';
     },
     frameStarts: function () {
         var d = activeDoc();
