@@ -363,7 +363,7 @@ TEST(RunReportReasons, AFileThatMayNotBeReadSaysPermissionDenied)
 
 // A salvaged story's text is written by one script and flowed on over the
 // pages its overset needs by the next. A stop while the pages are added
-// (the limit lowered, and the flow made endless after a few pages) names
+// (the limit lowered, and the flow made endless after its first page) names
 // the pages not all added and the text written, never a text not written:
 // the text's script ran whole.
 TEST_F(RunReport, AStopWhileASalvagedStoryFlowsOnNamesThePagesNotTheText)
@@ -389,7 +389,7 @@ TEST_F(RunReport, AStopWhileASalvagedStoryFlowsOnNamesThePagesNotTheText)
             ++flows;
             QString endless = script;
             return endless.replace(QStringLiteral("myFrame = myNextFrame;\n}"),
-                                   QStringLiteral("myFrame = myNextFrame;\nif (myPages == 3)\nwhile (true) {}\n}"));
+                                   QStringLiteral("myFrame = myNextFrame;\nwhile (true) {}\n}"));
         });
         const QStringList log = o.logTexts();
         const std::string all = log.join('\n').toStdString();
