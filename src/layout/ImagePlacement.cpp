@@ -64,15 +64,9 @@ void DocumentRebuild::PlaceImageNotes()
         frames << d.frame;
     // InDesign writes the answers into the work folder: a place's number,
     // its frame and the page's place in the document, one to a line.
-    const QString answers = Platform::workFile(QStringLiteral("ImagePlaces.txt"));
-    QFile::remove(answers);
-    CreateJSXFile(ImageScripts::framePagesScript(Platform::inDesignPath(answers), frames));
-    QFile file(answers);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    const QList<QByteArray> lines = file.read(qint64(pending.size()) * 512).split('\n');
-    file.close();
-    QFile::remove(answers);
+    const QList<QByteArray> lines = AnswersOf(
+        QStringLiteral("ImagePlaces.txt"),
+        [&frames](const QString &path) { return ImageScripts::framePagesScript(path, frames); }, pending.size());
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
         bool numbered = false, paged = false;

@@ -2,13 +2,31 @@
 // bring in the run state (start-up volume, InDesign's name, work folder, stop).
 #include "rebuild/DocumentRebuild.h"
 
+#include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
+#include <QFile>
+
 bool DocumentRebuild::CreateJSXFile(const QString &script)
 {
     return ScriptBridge::send(script, VolumeName, InDesignVersionName);
+}
+
+QList<QByteArray> DocumentRebuild::AnswersOf(const QString &fileName,
+                                             const std::function<QString(const QString &)> &scriptFor, int count)
+{
+    const QString answers = Platform::workFile(fileName);
+    QFile::remove(answers);
+    CreateJSXFile(scriptFor(Platform::inDesignPath(answers)));
+    QFile file(answers);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QList<QByteArray> lines = file.read(qint64(qMax(0, count)) * 512).split('\n');
+    file.close();
+    QFile::remove(answers);
+    return lines;
 }
 
 bool DocumentRebuild::RunScriptCommand(const QString &appleScript)

@@ -72,6 +72,12 @@ public:
     // Writes the script to the script file, has InDesign run it ("do script"
     // through AppleScript, waiting up to 30 s) and deletes the file.
     bool CreateJSXFile(const QString &script);
+    // Runs the script `scriptFor` makes for an answer file of the work folder
+    // named `fileName` (it is given the file's path as InDesign names it) and
+    // gives back the lines InDesign wrote there, at most `count` of 512
+    // bytes' worth; none where it wrote nothing. The file is removed.
+    QList<QByteArray> AnswersOf(const QString &fileName, const std::function<QString(const QString &)> &scriptFor,
+                                int count);
     // Has InDesign make the target document, without facing pages.
     bool CreateFile();
     // Runs one AppleScript text (osascript -l AppleScript), waiting up to 30 s.

@@ -2474,18 +2474,12 @@ void DocumentRebuild::PlaceStoryNotes()
         }
         places.append(place);
     }
-    // InDesign writes the answers into the work folder.
-    const QString answers = Platform::workFile(QStringLiteral("StoryPlaces.txt"));
-    QFile::remove(answers);
-    CreateJSXFile(StoryScripts::storyPlacesScript(Platform::inDesignPath(answers), places));
-    QFile file(answers);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    // One line per place answered: its number, the frame, the page; or its
-    // number and "overset" when no frame holds the character.
-    const QList<QByteArray> lines = file.read(qint64(pending.size()) * 512).split('\n');
-    file.close();
-    QFile::remove(answers);
+    // InDesign writes the answers into the work folder, one line per place
+    // answered: its number, the frame, the page; or its number and
+    // "overset" when no frame holds the character.
+    const QList<QByteArray> lines = AnswersOf(
+        QStringLiteral("StoryPlaces.txt"),
+        [&places](const QString &path) { return StoryScripts::storyPlacesScript(path, places); }, pending.size());
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
         if (fields.size() == 2 && fields.at(1) == "overset") {
