@@ -49,8 +49,9 @@ TableSpan tablesOf(const QList<objectapplypos> &objects, qint64 mainLength, cons
 // The words that take the place of `named` in a note once the rebuilt
 // document says where the rows stand: `named` and, between brackets, the
 // tables (`tables`, when the note names no cell), the rows (first and last,
-// counted from 1), the frame of the first and the pages (first and last).
+// counted from 1, each of its own table where the rows stand in two,
+// `oneTable` false), the frame of the first and the pages (first and last).
 QString rowsPlaced(const QString &named, const QString &tables, const QString &frame, const int pages[2],
-                   const int rows[2]);
+                   const int rows[2], bool oneTable = true);
 
 } // namespace GapPlaces

@@ -2510,7 +2510,8 @@ void DocumentRebuild::PlaceStoryNotes()
                 continue;
             const PendingPlace &p = pending.at(k);
             QString now = p.note;
-            now.replace(p.named, GapPlaces::rowsPlaced(p.named, p.tables, QString::fromUtf8(fields.at(1)), pages, rows));
+            now.replace(p.named, GapPlaces::rowsPlaced(p.named, p.tables, QString::fromUtf8(fields.at(1)), pages, rows,
+                                                            p.lastTable == 0 || p.lastTable == p.table));
             repairNotes.retell(p.note, now);
             continue;
         }
