@@ -373,8 +373,8 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
                     references.lost(recId);
                 else if (!bProsStop && !isStoryRecord(*this, recId))
                     references.lost(recId);
-            } else if (!bProsStop && !storiesWritten.contains(recId) && isStoryRecord(*this, recId)
-                       && !TextFrameName.isEmpty() && !ReadStoryFromLostRecord(recId)) {
+            } else if (!bProsStop && !storiesWritten.contains(recId) && !storiesNamedLost.contains(recId)
+                       && isStoryRecord(*this, recId) && !TextFrameName.isEmpty() && !ReadStoryFromLostRecord(recId)) {
                 // Its block was read, but no story text record was met in it
                 // (a damaged tag, or a whole page that reads as zeros), and
                 // nothing of the story after it could be read: the frame

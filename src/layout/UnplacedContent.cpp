@@ -15,6 +15,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
+#include "stories/StoryDamage.h"
 
 #include <QFile>
 #include <QHash>
@@ -420,6 +421,17 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
                 QStringLiteral("A story of the document (record %1) could not be read: where the document's "
                                "block table says it lies there is no story record, and its text is lost.")
                     .arg(id)));
+            continue;
+        }
+        // Its text written over (a count or a length the record cannot hold,
+        // runs that do not read as text): what it held from there on is lost,
+        // and none of those bytes is quoted as text.
+        const qint64 writtenFrom = StoryDamage::textWrittenFrom(content, bBigEndian);
+        if (writtenFrom >= 0) {
+            const QStringList standing = emptyFramesOf(*this, records).ofTheStory;
+            repairNotes.add(StoryDamage::writtenOverNote(id, content.size(), writtenFrom, standing,
+                                                         standing.isEmpty() ? QString() : someNames(standing)));
+            text += RawRecoveryText::storyText(content.left(int(writtenFrom)), bBigEndian);
             continue;
         }
         text += RawRecoveryText::storyText(content, bBigEndian);

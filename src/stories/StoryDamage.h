@@ -7,11 +7,13 @@
 // A gap counts in stored characters (the positions the formatting runs, the
 // anchors and the links count in); a note speaks of the rebuilt text, where
 // the characters that could not be read are left out.
+#include "records/RepairNote.h"
 #include "stories/StoryChains.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class DocumentRebuild;
@@ -63,6 +65,21 @@ PastEnd partPastEnd(const QByteArray &bytes, qint64 runsAt, qint64 runsEnd, bool
 // The characters lost in those bytes, given what the part says it holds and
 // the characters read before them; -1 where the count cannot be believed.
 qint64 lostPastEnd(qint64 characters, qint64 kept, qint64 damagedBytes);
+
+// Where the text of a story record stops reading as one, judged on the
+// record's content as its block holds it (the record's tag and size, then
+// its text: the list it belongs to, a count of parts, the parts, the words
+// after them): the first byte of the content that the count and the parts'
+// lengths do not place inside the record, or from which a part's runs do not
+// read as text. -1 where it reads whole, or where no text stands at its
+// place (nothing to judge).
+qint64 textWrittenFrom(const QByteArray &content, bool bigEndian);
+
+// The note of a story record no frame's story was written from whose text
+// was written over (textWrittenFrom gives `from`, of the `bytes` its content
+// holds): its text from there on is lost. `frames` are the frames rebuilt for
+// it, which stand empty (`named`: how the note names them).
+RepairNote writtenOverNote(quint32 record, qint64 bytes, qint64 from, const QStringList &frames, const QString &named);
 
 // The bytes of the document no record accounts for: its data pages less
 // what the block-info entries say their blocks hold. A record no entry names

@@ -772,14 +772,11 @@ bool StoryScan::resync(const Payload &p, qint64 &pos, int maxParts)
     return true;
 }
 
-// Text runs written over (their bytes do not read as text): the characters
-// they held keep their places unread, and the note names them with the
-// bytes left out.
-void noteWritten(Link &link, quint32 record, qint64 at, qint64 characters, qint64 bytes)
+// Bytes of a part written over, as a gap of the story: the characters they
+// held (-1 where nothing tells: the count the record gives could not be
+// believed, or says none) and the bytes left out.
+void noteWrittenGap(quint32 record, qint64 at, qint64 characters, qint64 bytes)
 {
-    link.added += qMax<qint64>(0, characters);
-    if (characters <= 0)
-        return; // what was written over held no character the part lacks
     Gap gap;
     gap.kind = Kind::Text;
     gap.record = record;
@@ -788,6 +785,17 @@ void noteWritten(Link &link, quint32 record, qint64 at, qint64 characters, qint6
     gap.partly = true;
     gap.writtenBytes = bytes;
     g_story.gaps.append(gap);
+}
+
+// Text runs written over (their bytes do not read as text): the characters
+// they held keep their places unread, and the note names them with the
+// bytes left out.
+void noteWritten(Link &link, quint32 record, qint64 at, qint64 characters, qint64 bytes)
+{
+    link.added += qMax<qint64>(0, characters);
+    if (characters <= 0)
+        return; // what was written over held no character the part lacks
+    noteWrittenGap(record, at, characters, bytes);
 }
 
 // A part whose runs do not read as text whole: what holds text before and
@@ -828,13 +836,7 @@ void StoryScan::readPastEnd(const Payload &p, qint64 runsAt, qint64 runsEnd, qin
         noteWritten(m_text, m_record, at, lost, d.damagedBytes);
         return;
     }
-    Gap gap;
-    gap.kind = Kind::Text;
-    gap.record = m_record;
-    gap.at = at;
-    gap.partly = true;
-    gap.writtenBytes = d.damagedBytes;
-    g_story.gaps.append(gap);
+    noteWrittenGap(m_record, at, -1, d.damagedBytes);
 }
 
 // A part whose runs hold text, run by run: a UTF-16 run whose letters break
@@ -919,7 +921,11 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
                                : 0;
     const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, lacking), Kind::Text);
     padText(r, lost);
-    noteWritten(m_text, m_record, at, lost, qMax<qint64>(0, found.keptFrom - damagedFrom));
+    const qint64 writtenBytes = qMax<qint64>(0, found.keptFrom - damagedFrom);
+    if (lost <= 0 && writtenBytes > 0 && held <= 0 && !g_story.lengthsKnown)
+        noteWrittenGap(m_record, at, -1, writtenBytes);
+    else
+        noteWritten(m_text, m_record, at, lost, writtenBytes);
     m_text.added += found.text.size();
     addCharacters(r, found.text);
     pos = found.wordsAt;
@@ -2340,8 +2346,12 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         // stands, empty, what could not be read of it is named there: its
         // records may hold nothing the stories left unwritten can show
         // (text written over).
-        if (nothingToWrite && !TextFrameName.isEmpty())
+        if (nothingToWrite && !TextFrameName.isEmpty()) {
             noteGaps(*this);
+            // Its records are named with what they lost: not again as a
+            // story no frame holds.
+            storiesNamedLost.unite(g_story.followed);
+        }
         characterRuns.clear();
         paragraphRuns.clear();
         tableList.clear();

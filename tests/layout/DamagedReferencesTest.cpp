@@ -1035,3 +1035,84 @@ TEST_P(LostPageRecords, AStoryNoFrameHoldsWhoseRecordCannotBeReadIsNamed)
         }
     }
 }
+
+// A story's text record written over from its count of parts on, as junk
+// over a small record leaves it (the record's tag, size, text tag and list
+// still read): a count or a part's length the record cannot hold, runs that
+// do not read as text. Its text is lost and named once, whether a frame
+// holds the story (read, and its frame left empty) or none does (the records
+// that tied it to its frame were written over with it); none of the junk is
+// read as text. A part whose length alone was written over keeps its text.
+TEST_P(LostPageRecords, AStoryTextWrittenOverIsNamedOnceAndNeverReadAsText)
+{
+    enum Junk { FromTheCount, PartPastTheRecord, RunsNotText, LengthAlone };
+    const char *const stands = "A story of the document that no rebuilt frame holds was not rebuilt: \"Night boats in "
+                               "the harbour.\" (27 characters). Raw Recovery salvages it.";
+    const struct {
+        const char *what;
+        Junk junk;
+        bool framed;      // a frame names the story record
+        const char *note; // the one note naming the record; null: one that says its text could not be read
+        bool wordsSayNone = false;
+    } cases[] = {
+        {"junk from the count on, no frame", FromTheCount, false,
+         "A story of the document (record 1280) could not be read: its text record is damaged from byte 26 on (41 of "
+         "its 67 bytes do not read as text), and the text they held is lost."},
+        {"a part past the record over junk, no frame", PartPastTheRecord, false,
+         "A story of the document (record 1280) could not be read: its text record is damaged from byte 26 on (41 of "
+         "its 67 bytes do not read as text), and the text they held is lost."},
+        {"runs that are not text, no frame", RunsNotText, false,
+         "A story of the document (record 1280) could not be read: its text record is damaged from byte 26 on (41 of "
+         "its 67 bytes do not read as text), and the text they held is lost."},
+        {"a part's length alone, no frame", LengthAlone, false, stands},
+        {"junk from the count on, in a frame", FromTheCount, true, nullptr},
+        {"a part past the record over junk, in a frame", PartPastTheRecord, true, nullptr},
+        {"runs that are not text, in a frame", RunsNotText, true, nullptr},
+        {"a part past the record over junk, in a frame, its words say no characters", PartPastTheRecord, true, nullptr,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run([&c](DocumentBuilder &b) {
+            frameReferringTo(b, c.framed ? 0x500 : 0x5FE);
+            if (!c.framed)
+                b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+            const bool big = b.order() == DocumentBuilder::Order::Big;
+            const QByteArray chars("Night boats in the harbour.");
+            const char n = char(chars.size()), type = char(0x40);
+            const QByteArray run =
+                (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type)) + chars;
+            const QByteArray part = b.u32(quint32(run.size() + 4)) + b.u32(quint32(chars.size())) + run;
+            // The words after the parts: the characters the record holds (a
+            // story of one record says none where its words were zeroed), the
+            // records before and after it.
+            const QByteArray words = b.u32(c.wordsSayNone ? 0 : quint32(chars.size())) + b.u32(0) + b.u32(0);
+            QByteArray story = b.tagged(0x262, b.u32(0x202) + b.u32(0) + b.u16(1) + part + words);
+            // Bytes that read as no text: control bytes and bytes of no
+            // character a text holds, as random bytes give them.
+            QByteArray junk;
+            while (junk.size() < story.size())
+                junk += QByteArray::fromHex("8d18c13cf7e90203be1f");
+            // The story's bytes: its count of parts at 16, the part's length
+            // at 18, its runs from 26.
+            if (c.junk == FromTheCount)
+                story.replace(16, story.size() - 16, junk.left(story.size() - 16));
+            if (c.junk == PartPastTheRecord || c.junk == LengthAlone)
+                story.replace(18, 4, b.u32(0xEA4D8AE5));
+            if (c.junk == PartPastTheRecord || c.junk == RunsNotText)
+                story.replace(26, run.size(), junk.left(run.size()));
+            b.record(0x500, ClassStory, story);
+        });
+        const QStringList named = r.notes.filter(QStringLiteral("1280")) + r.notes.filter(QStringLiteral("Night"));
+        EXPECT_TRUE(r.lossNoted);
+        if (c.note) {
+            EXPECT_EQ(named, QStringList{QLatin1String(c.note)}) << lines(r.notes);
+        } else {
+            EXPECT_EQ(named.size(), 1) << lines(r.notes);
+            EXPECT_EQ(named.filter(QStringLiteral("could not be read")).size(), 1) << lines(r.notes);
+        }
+        for (const QString &script : r.scripts) {
+            EXPECT_FALSE(script.contains(QChar(0x8D)) || script.contains(QChar(0x18))) << script.toStdString();
+        }
+    }
+}
