@@ -4,6 +4,12 @@
 // its kind (image, movie or sound, text frame, shape, group), with where it
 // was and what it held; what the note names is not named again by the
 // passes at the end of the run.
+//
+// Where the lengths of those texts could not be read, which of them holds a
+// frame is not known, though the frame and what it holds are read from
+// records of their own: an image, a text frame, a shape or a group comes
+// back at the end of the story's text, and is named as standing elsewhere
+// than it stood.
 #include "platform/Paths.h"
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
@@ -176,4 +182,34 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
         note += QStringLiteral(" Raw Recovery salvages it.");
     repairNotes.add(RepairNote::lost("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
         note));
+}
+
+qint64 DocumentRebuild::UnknownHolderStoryEnd(const objectapplypos &object, const AnchoredWalkState &walk)
+{
+    if (walk.textsStart < 0 || qint64(object.textPosition) < walk.textsStart
+        || textHolder(anchoredObjects, walk.textsStart, object.textPosition))
+        return -1;
+    // The characters the story holds as written, and those the walk has
+    // added since (anchors, references, frames put at its end before).
+    if (walk.storyLength >= 0)
+        return walk.storyLength + walk.insertedChars;
+    if (walk.story)
+        return walk.story->at(walk.story->storedLength()) + walk.insertedChars;
+    return -1;
+}
+
+void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how)
+{
+    if (bProsStop)
+        return;
+    const QString what = object.isInlineGraphic ? QStringLiteral("An image")
+        : !object.groupMembers.isEmpty()
+        ? QStringLiteral("A group of %1").arg(counted(object.groupMembers.size(), "item", "items"))
+        : object.textFrameId != 0 ? QStringLiteral("A text frame")
+                                  : QStringLiteral("A shape");
+    repairNotes.add(RepairNote::changed("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
+        QStringLiteral("%1 anchored in the text of a note, a footnote or a table cell in frame %2 came back %3 at the "
+                       "end of the story's text in frame %2, not where it stood: which of the story's notes, footnotes "
+                       "and table cells holds it is not known, as the lengths of their texts could not be read.")
+            .arg(what, TextFrameName, how)));
 }
