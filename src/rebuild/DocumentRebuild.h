@@ -282,6 +282,10 @@ public:
     // numbers its pages. A note InDesign gives no answer for names the
     // story's frame alone.
     void PlaceStoryNotes();
+    // Note `note`, whose words `named` name the story of the frame being
+    // written ("the story in frame ..."), is told the page (or the overset
+    // text) of the story's rebuilt character `character` by PlaceStoryNotes.
+    void PlaceNoteAtCharacter(const QString &note, const QString &named, qint64 character);
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text, no runs and no anchored
     // objects of an earlier story. The writer calls it when a story is written;
@@ -389,9 +393,10 @@ public:
     // lengths could not be read): the end of the story's text as written so
     // far; -1 when its holder is known, or the end is not.
     qint64 UnknownHolderStoryEnd(const objectapplypos &object, const AnchoredWalkState &walk);
-    // Names such an object rebuilt at the end of the story's text: `how` says
-    // what came back ("as frame ...").
-    void NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how);
+    // Names such an object rebuilt at the end of the story's text, at its
+    // rebuilt character `character`: `how` says what came back ("as frame
+    // ..."); the note names the page once the document is rebuilt.
+    void NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how, qint64 character);
     // The text of an anchored frame's story, when it is worth naming ("":
     // none, or too little).
     QString AnchoredStoryWords(quint32 story);

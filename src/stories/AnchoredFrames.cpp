@@ -23,11 +23,12 @@ void DocumentRebuild::WriteAnchoredFrame(const objectapplypos &object, AnchoredW
     if (bProsStop)
         return;
     const int placedBefore = walk.images + walk.media;
+    const qint64 endBefore = UnknownHolderStoryEnd(object, walk);
     const bool atStoryEnd = placeAnchoredFrame(object, walk);
     const bool placed = walk.images + walk.media != placedBefore;
     if (atStoryEnd && !bProsStop) {
         if (placed)
-            NoteObjectTextFrameMoved(object, QStringLiteral("in a frame of its own"));
+            NoteObjectTextFrameMoved(object, QStringLiteral("in a frame of its own"), endBefore);
         else
             NoteObjectTextFrame(object, walk);
         return;

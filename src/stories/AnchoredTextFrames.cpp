@@ -175,7 +175,7 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
     if (object.groupMembers.isEmpty()) {
         const QString name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter);
         if (writeAnchoredFrameItem(object, walk, cell, 0) && cell.atStoryEnd)
-            NoteObjectTextFrameMoved(object, QStringLiteral("as frame %1").arg(name));
+            NoteObjectTextFrameMoved(object, QStringLiteral("as frame %1").arg(name), cell.position);
         return;
     }
     // A group: its members side by side at its anchor, each a character of
@@ -201,7 +201,7 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
         walk.cellInserted[cell.cell] += made - 1;
     // Their contents are back, but not where they sat within the group.
     if (made > 0 && cell.atStoryEnd)
-        NoteObjectTextFrameMoved(object, QStringLiteral("as %1 of its members side by side").arg(made));
+        NoteObjectTextFrameMoved(object, QStringLiteral("as %1 of its members side by side").arg(made), cell.position);
     else if (made > 0 && !bProsStop)
         repairNotes.add(RepairNote::changed("group").withRecord(object.objectId).withFrame(TextFrameName).withAmount(object.groupMembers.size()).withText(
             QStringLiteral("A group of %1 anchored in the text of frame %2 at character %3 came back as "

@@ -198,7 +198,7 @@ qint64 DocumentRebuild::UnknownHolderStoryEnd(const objectapplypos &object, cons
     return -1;
 }
 
-void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how)
+void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how, qint64 character)
 {
     if (bProsStop)
         return;
@@ -207,9 +207,15 @@ void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, con
         ? QStringLiteral("A group of %1").arg(counted(object.groupMembers.size(), "item", "items"))
         : object.textFrameId != 0 ? QStringLiteral("A text frame")
                                   : QStringLiteral("A shape");
-    repairNotes.add(RepairNote::changed("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
-        QStringLiteral("%1 anchored in the text of a note, a footnote or a table cell in frame %2 came back %3 at the "
-                       "end of the story's text in frame %2, not where it stood: which of the story's notes, footnotes "
-                       "and table cells holds it is not known, as the lengths of their texts could not be read.")
-            .arg(what, TextFrameName, how)));
+    // The words that name the story's frame take its page once the
+    // document is rebuilt (or say that the end is in its overset text).
+    const QString named = QStringLiteral("the story in frame %1").arg(TextFrameName);
+    const RepairNote note =
+        RepairNote::changed("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
+            QStringLiteral("%1 anchored in the text of a note, a footnote or a table cell in frame %2 came back %3 at "
+                           "the end of the text of %4, not where it stood: which of the story's notes, footnotes and "
+                           "table cells holds it is not known, as the lengths of their texts could not be read.")
+                .arg(what, TextFrameName, how, named));
+    repairNotes.add(note);
+    PlaceNoteAtCharacter(note.text, named, character);
 }

@@ -432,8 +432,9 @@ TEST_P(DocumentStories, FramesInCellsWhoseLengthsAreLostComeBackAtTheStorysEnd)
 {
     const quint16 anchor = 0xFFFC;
     const QString why = QStringLiteral(
-        " at the end of the story's text in frame Spread0TxtFrame0, not where it stood: which of the story's notes, "
-        "footnotes and table cells holds it is not known, as the lengths of their texts could not be read.");
+        " at the end of the text of the story in frame Spread0TxtFrame0 on page 1 of the rebuilt document, not where it "
+        "stood: which of the story's notes, footnotes and table cells holds it is not known, as the lengths of their "
+        "texts could not be read.");
     struct Case {
         const char *what;
         QList<QString> kinds;    // what the rebuilt story anchors, in order
@@ -473,7 +474,13 @@ TEST_P(DocumentStories, FramesInCellsWhoseLengthsAreLostComeBackAtTheStorysEnd)
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         const bool two = c.kinds.size() == 2 && c.kinds.at(1) == QLatin1String("image");
-        textFrame(0x400, 0x600, 0);
+        // A frame the table and the frames fit in: the note names its page.
+        PageItemDocument::Item frame;
+        frame.id = 0x400;
+        frame.refersTo = 0x600;
+        frame.x2 = 400;
+        frame.y2 = 600;
+        PageItemDocument::addItem(b, frame);
         // The cells' texts: "a\r", "b\r", "c" + anchor + "\r", "d" (+
         // anchor) + "\r"; the lengths after the first cell's are lost.
         QVector<quint16> cells = {'a', '\r', 'b', '\r', 'c', anchor, '\r', 'd', '\r'};
