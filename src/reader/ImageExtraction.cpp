@@ -167,7 +167,7 @@ QString damagedUnplaced(const Extracted &image, quint32 record)
     if (image.holes.isEmpty())
         return QString();
     return QStringLiteral(" The image (record %1) is damaged: %2 could not be read, on a page of the document that is "
-                          "missing or damaged; Raw Recovery salvages it with zeros in their place, so that part of its "
+                          "missing or damaged; what is salvaged of it holds zeros in their place, so that part of its "
                           "picture is wrong: replace it with the original image.")
         .arg(record)
         .arg(unreadBytes(image));

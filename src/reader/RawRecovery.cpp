@@ -1159,7 +1159,13 @@ void DocumentReader::RawRecovery()
                                               "holds it.")
                                    .arg(id)
                                    .arg(ImageExtraction::formatName(image.format))));
-        if (!image.holes.isEmpty())
+        // An image the document as last saved no longer holds is no loss,
+        // whatever of it could not be read: its record is told to the pass
+        // over records read short, which names only the current ones.
+        const bool current = !deleted && !(named && olderImage(id));
+        if (!image.holes.isEmpty() && !current)
+            NoteRecordReadShort(quint32(id));
+        else if (!image.holes.isEmpty())
             repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
                 QStringLiteral("Image record %1 (%2%3) is damaged: %4 could not be read, on a page of the document "
                                "that is missing or damaged. It is salvaged onto a page of its own with zeros in their "

@@ -115,6 +115,7 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
     QString what;
     QString held;
     bool salvaged = false; // Raw Recovery salvages what it held
+    QString damaged;       // what of its image could not be read, and that the salvage holds zeros there
     if (object.isInlineMedia) {
         what = QLatin1String(object.isMovie ? "A movie" : object.isSound ? "A sound" : "A movie or sound");
         const int k = ordinalOf(anchoredObjects, object, [](const objectapplypos &o) { return o.isInlineMedia; });
@@ -126,19 +127,25 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
                                 [](const objectapplypos &o) { return o.isInlineGraphic && !o.isInlineMedia; });
         // Extracting it counts it as read: the image is named here, not
         // again among the images no frame holds.
+        // Bytes its record could not give are named with the image.
         ImageExtraction::Extracted image;
-        if (k >= 0 && k < imageIds.size())
-            image = ImageExtraction::extract(*this, imageIds.at(k), ImageExtraction::runFolder());
+        const quint32 record = k >= 0 && k < imageIds.size() ? imageIds.at(k) : 0;
+        if (record != 0)
+            image = ImageExtraction::extract(*this, record, ImageExtraction::runFolder(),
+                                             ImageExtraction::Holes::HandedBack);
         if (!image.path.isEmpty())
             QFile::remove(image.path);
         if (image.format == ImageExtraction::Format::None) {
             held = QStringLiteral("Its image could not be read.");
+            if (!image.holes.isEmpty())
+                NoteRecordReadShort(record);
         } else {
             held = QStringLiteral("It held an image (%1%2).")
                        .arg(ImageExtraction::formatName(image.format),
                             image.width > 0 && image.height > 0
                                 ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
                                 : QString());
+            damaged = ImageExtraction::damagedUnplaced(image, record);
             salvaged = true;
         }
     } else if (!object.groupMembers.isEmpty()) {
@@ -180,6 +187,7 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
         note += QLatin1Char(' ') + held;
     if (salvaged)
         note += QStringLiteral(" Raw Recovery salvages it.");
+    note += damaged;
     repairNotes.add(RepairNote::lost("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
         note));
 }

@@ -557,7 +557,7 @@ TEST_P(DamagedImagePlacement, AnImageNotPlacedWithBytesOnALostPageIsNamedAsDamag
 {
     const QString damaged = QStringLiteral(
         " The image (record 64) is damaged: 3000 of its 7000 bytes (bytes 1000 to 3999) could not be read, on a page "
-        "of the document that is missing or damaged; Raw Recovery salvages it with zeros in their place, so that part "
+        "of the document that is missing or damaged; what is salvaged of it holds zeros in their place, so that part "
         "of its picture is wrong: replace it with the original image.");
     struct Case {
         const char *what;

@@ -354,31 +354,49 @@ TEST_F(RawRecoveryTest, ImagePiecesListedOutOfOrderAreJoinedInTheirOwnOrder)
 // An image whose record lies in part on a page that is lost: it is salvaged
 // with zeros where the lost piece was, and the notes name it as damaged,
 // with its record and the bytes that could not be read, not as a record
-// raw recovery could not read whole.
+// raw recovery could not read whole. One the document as last saved no
+// longer holds (only an older copy of the record table names it) is no
+// loss, damaged or not: nothing names it.
 TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZerosAndIsNamed)
 {
     for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
-        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
-        DocumentBuilder b(order);
-        const QByteArray first = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2396, 'a');
-        b.multiPieceRecord(0x30, ClassImage, {first, QByteArray(2400, 'b')});
-        QByteArray doc = b.build();
-        // The second piece's data page loses its trailer: its key leads nowhere.
-        const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
-        ASSERT_NE(second.page, b.layout().pieces.value(0x30).at(0).page);
-        DocumentBuilder::setTrailer(doc, second.page, 0, 0);
-        const Salvage s = recover(doc);
-        ASSERT_EQ(s.placedFiles.size(), 1);
-        // The missing piece keeps its place: its length in zeros.
-        EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, '\0'));
-        EXPECT_EQ(s.notes.filter(QStringLiteral("is damaged")),
-                  QStringList{"Image record 48 (JPEG) is damaged: 2400 of its 4800 bytes (bytes 2400 to 4799) could "
-                              "not be read, on a page of the document that is missing or damaged. It is salvaged onto "
-                              "a page of its own with zeros in their place, so that part of its picture is wrong: "
-                              "replace it with the original image."})
-            << s.notes.join('\n').toStdString();
-        EXPECT_TRUE(s.notes.filter(QStringLiteral("could not be read whole")).isEmpty()) << s.notes.join('\n').toStdString();
-        EXPECT_TRUE(s.notes.filter(QStringLiteral("Part of record")).isEmpty()) << s.notes.join('\n').toStdString();
+        for (const bool current : {true, false}) {
+            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+            SCOPED_TRACE(current ? "held by the document" : "held by an older copy of the record table only");
+            DocumentBuilder b(order);
+            const QByteArray first = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2396, 'a');
+            b.multiPieceRecord(0x30, ClassImage, {first, QByteArray(2400, 'b')});
+            QByteArray doc = b.build();
+            // The second piece's data page loses its trailer: its key leads nowhere.
+            const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
+            ASSERT_NE(second.page, b.layout().pieces.value(0x30).at(0).page);
+            DocumentBuilder::setTrailer(doc, second.page, 0, 0);
+            if (!current) {
+                // The older copies of the tables still name 0x30 an image;
+                // the current record table lists it as free.
+                for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                    doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+                DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+                const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+                for (int i = 0; i < b.layout().recordIds; ++i)
+                    if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x30)
+                        DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+            }
+            const Salvage s = recover(doc);
+            ASSERT_EQ(s.placedFiles.size(), 1);
+            // The missing piece keeps its place: its length in zeros.
+            EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, '\0'));
+            EXPECT_EQ(s.notes.filter(QStringLiteral("is damaged")),
+                      current ? QStringList{"Image record 48 (JPEG) is damaged: 2400 of its 4800 bytes (bytes 2400 to "
+                                            "4799) could not be read, on a page of the document that is missing or "
+                                            "damaged. It is salvaged onto a page of its own with zeros in their place, "
+                                            "so that part of its picture is wrong: replace it with the original image."}
+                              : QStringList())
+                << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("could not be read whole")).isEmpty())
+                << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("Part of record")).isEmpty()) << s.notes.join('\n').toStdString();
+        }
     }
 }
 
