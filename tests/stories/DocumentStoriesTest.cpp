@@ -422,6 +422,50 @@ TEST_P(DocumentStories, AMovieAnchoredInATableCellIsNamedWithItsTable)
         << log(r);
 }
 
+// An image anchored in a footnote's text, whose record lies in part on a
+// page that is zeroed: the note that names it says it is damaged, which of
+// its bytes could not be read, and no note says part of its record was
+// left out.
+TEST_P(DocumentStories, ADamagedImageInAFootnoteIsNamedWithTheBytesThatCouldNotBeRead)
+{
+    const quint16 anchor = 0xFFFC;
+    textFrame(0x400, 0x600, 0);
+    const QVector<quint16> footnoteText = {'F', anchor, '.'};
+    b.record(0x600, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(4), objectEntry(0x24F, 0x650), lengthEntry(7), objectEntry(0x262, 0x700),
+                                    lengthEntry(1)})
+                   + textLengths({{11, 0x600}, {3, 0x650}})
+                   + storyText({part(11, latin1("Note here.\r")), part(3, utf16(footnoteText))})));
+    anchoredHolder(0x700);
+    b.record(0x702, 0x1702, rec(0x170D, u32(0x703)));
+    b.record(0x703, 0x1708, rec(0x119, u32(0x704)));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    for (int i = 0; jpeg.size() < 7000; ++i)
+        jpeg += char(i * 7);
+    b.multiPieceRecord(0x704, 0x129, {jpeg.left(1000), jpeg.mid(1000, 3000), jpeg.mid(4000)});
+    PageItemDocument::onePageSpread(b, ItemList, {0x400});
+    QByteArray doc = b.build();
+    const int lost = b.layout().pieces.value(0x704).at(1).page;
+    doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
+
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, doc);
+    expectNoRefusal(r);
+    const QStringList logLines = QString::fromStdString(log(r)).split(QLatin1Char('\n'));
+    EXPECT_TRUE(logLines.contains(QStringLiteral(
+        "An image anchored in the text of the footnote at character 4 in frame Spread0TxtFrame0 was not rebuilt: "
+        "frames anchored in notes and footnotes are not rebuilt. It held an image (JPEG, 8 x 6 pixels). Raw Recovery "
+        "salvages it. The image (record 1796) is damaged: 3000 of its %1 bytes (bytes 1000 to 3999) could not be read, "
+        "on a page of the document that is missing or damaged; what is salvaged of it holds zeros in their place, so "
+        "that part of its picture is wrong: replace it with the original image.").arg(jpeg.size())))
+        << log(r);
+    EXPECT_FALSE(QString::fromStdString(log(r)).contains(QStringLiteral("Part of record"))) << log(r);
+}
+
 // Frames anchored in a table cell's text whose cells' text lengths were lost
 // with the record that continues them: which text holds each is not known,
 // but the frame and what it holds are read from their own records. Each
