@@ -86,6 +86,20 @@ struct Salvage {
     QStringList notes;             // the repair notes the run left for the log
 };
 
+// Record `id` deleted since the tables were last copied: older copies of the
+// record-id and block-info tables (appended to the file) still name it, and
+// the current record-id table lists it as free.
+void forgetInCurrentTable(const DocumentBuilder &b, QByteArray &doc, quint32 id)
+{
+    for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+    for (int i = 0; i < b.layout().recordIds; ++i)
+        if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == id)
+            DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+}
+
 // What a reader run alone, without the rebuild, told of its salvage, and
 // whether each salvaged image's file was there while it was told.
 class ToldSalvage : public RecordedFindings
@@ -371,17 +385,8 @@ TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZerosAndIsNamed)
             const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
             ASSERT_NE(second.page, b.layout().pieces.value(0x30).at(0).page);
             DocumentBuilder::setTrailer(doc, second.page, 0, 0);
-            if (!current) {
-                // The older copies of the tables still name 0x30 an image;
-                // the current record table lists it as free.
-                for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
-                    doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
-                DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-                const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
-                for (int i = 0; i < b.layout().recordIds; ++i)
-                    if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x30)
-                        DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
-            }
+            if (!current)
+                forgetInCurrentTable(b, doc, 0x30);
             const Salvage s = recover(doc);
             ASSERT_EQ(s.placedFiles.size(), 1);
             // The missing piece keeps its place: its length in zeros.
@@ -780,14 +785,7 @@ TEST_F(RawRecoveryTest, ReadsCutShortAreNamedByStoryAndOnlyForTheCurrentTable)
     }
     // The older copies of the tables still name 0x22 a story; the current
     // record table lists it as free.
-    const QList<int> tables = b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
-    for (const int page : tables)
-        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
-    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-    const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
-    for (int i = 0; i < b.layout().recordIds; ++i)
-        if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x22)
-            DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+    forgetInCurrentTable(b, doc, 0x22);
 
     const Salvage s = recover(doc);
     EXPECT_EQ(contentsOf(s), (QStringList{"Words before the lost page", "Whole", "Deleted since"}));

@@ -62,7 +62,9 @@ protected:
     // the anchor record lists a rectangle (`anchor` + 1, its path 40 x 30
     // units), whose child is the graphic (+ 2), which names the record (+ 3)
     // that names the image record (+ 4, a JPEG).
-    void anchoredImage(quint32 anchor)
+    // With `pieces`, the image record is stored in those pieces of the JPEG
+    // (padded to their lengths), each on a page of its own.
+    void anchoredImage(quint32 anchor, const QList<int> &pieces = {})
     {
         anchoredHolder(anchor);
         b.record(anchor + 2, 0x1702, rec(0x170D, u32(anchor + 3)));
@@ -73,7 +75,19 @@ protected:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "JPG");
-        b.record(anchor + 4, 0x129, jpeg);
+        if (pieces.isEmpty()) {
+            b.record(anchor + 4, 0x129, jpeg);
+            return;
+        }
+        QList<QByteArray> parts;
+        int at = 0;
+        for (const int length : pieces) {
+            for (int i = 0; jpeg.size() < at + length; ++i)
+                jpeg += char(i * 7);
+            parts << jpeg.mid(at, length);
+            at += length;
+        }
+        b.multiPieceRecord(anchor + 4, 0x129, parts);
     }
     // Record `anchor`: a text frame anchored in a story: the anchor record
     // lists the frame's spline (`anchor` + 1), whose child is the text frame
@@ -436,18 +450,7 @@ TEST_P(DocumentStories, ADamagedImageInAFootnoteIsNamedWithTheBytesThatCouldNotB
                                     lengthEntry(1)})
                    + textLengths({{11, 0x600}, {3, 0x650}})
                    + storyText({part(11, latin1("Note here.\r")), part(3, utf16(footnoteText))})));
-    anchoredHolder(0x700);
-    b.record(0x702, 0x1702, rec(0x170D, u32(0x703)));
-    b.record(0x703, 0x1708, rec(0x119, u32(0x704)));
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    for (int i = 0; jpeg.size() < 7000; ++i)
-        jpeg += char(i * 7);
-    b.multiPieceRecord(0x704, 0x129, {jpeg.left(1000), jpeg.mid(1000, 3000), jpeg.mid(4000)});
+    anchoredImage(0x700, {1000, 3000, 3000});
     PageItemDocument::onePageSpread(b, ItemList, {0x400});
     QByteArray doc = b.build();
     const int lost = b.layout().pieces.value(0x704).at(1).page;
@@ -459,9 +462,9 @@ TEST_P(DocumentStories, ADamagedImageInAFootnoteIsNamedWithTheBytesThatCouldNotB
     EXPECT_TRUE(logLines.contains(QStringLiteral(
         "An image anchored in the text of the footnote at character 4 in frame Spread0TxtFrame0 was not rebuilt: "
         "frames anchored in notes and footnotes are not rebuilt. It held an image (JPEG, 8 x 6 pixels). Raw Recovery "
-        "salvages it. The image (record 1796) is damaged: 3000 of its %1 bytes (bytes 1000 to 3999) could not be read, "
-        "on a page of the document that is missing or damaged; what is salvaged of it holds zeros in their place, so "
-        "that part of its picture is wrong: replace it with the original image.").arg(jpeg.size())))
+        "salvages it. The image (record 1796) is damaged: 3000 of its 7000 bytes (bytes 1000 to 3999) could not be "
+        "read, on a page of the document that is missing or damaged; what is salvaged of it holds zeros in their "
+        "place, so that part of its picture is wrong: replace it with the original image.")))
         << log(r);
     EXPECT_FALSE(QString::fromStdString(log(r)).contains(QStringLiteral("Part of record"))) << log(r);
 }
