@@ -23,11 +23,12 @@ void DocumentRebuild::WriteAnchoredFrame(const objectapplypos &object, AnchoredW
     if (bProsStop)
         return;
     const int placedBefore = walk.images + walk.media;
+    const int imagesBefore = nTotalImage; // images whose placing script was written
     const qint64 endBefore = UnknownHolderStoryEnd(object, walk);
     const bool atStoryEnd = placeAnchoredFrame(object, walk);
     const bool placed = walk.images + walk.media != placedBefore;
     if (atStoryEnd && !bProsStop) {
-        if (placed)
+        if (nTotalImage != imagesBefore)
             NoteObjectTextFrameMoved(object, QStringLiteral("in a frame of its own"), endBefore);
         else
             NoteObjectTextFrame(object, walk);
