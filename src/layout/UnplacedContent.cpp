@@ -142,12 +142,19 @@ void DocumentRebuild::NoteImagesNotPlaced()
         seen.insert(entry.recordId);
         // What it holds, so that the note says which image it is; data that
         // is no image (raw recovery passes it over too) is no loss.
-        const ImageExtraction::Extracted image = ImageExtraction::extract(*this, entry.recordId, folder);
+        // Bytes it could not give are named with the image, not as a part
+        // of a record left out.
+        const ImageExtraction::Extracted image =
+            ImageExtraction::extract(*this, entry.recordId, folder, ImageExtraction::Holes::HandedBack);
         imagesRead.remove(entry.recordId);
         if (!image.path.isEmpty())
             QFile::remove(image.path);
-        if (image.format == ImageExtraction::Format::None)
+        if (image.format == ImageExtraction::Format::None) {
+            if (!image.holes.isEmpty())
+                NoteRecordReadShort(entry.recordId);
             continue;
+        }
+        const QString damaged = ImageExtraction::damagedUnplaced(image, entry.recordId);
         const QString size = image.width > 0 && image.height > 0
             ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
             : QString();
@@ -172,9 +179,10 @@ void DocumentRebuild::NoteImagesNotPlaced()
             repairNotes.add(RepairNote::lost("pdf").withRecord(entry.recordId).withText(
                 QStringLiteral("A PDF page placed in a frame was placed as its stored preview%1; the "
                                               "PDF it shows is stored in the document (record %2) and was not placed. "
-                                              "Raw Recovery salvages it.")
+                                              "Raw Recovery salvages it.%3")
                                    .arg(what)
-                                   .arg(entry.recordId)));
+                                   .arg(entry.recordId)
+                                   .arg(damaged)));
             continue;
         }
         if (originals.contains(entry.recordId)) {
@@ -182,15 +190,15 @@ void DocumentRebuild::NoteImagesNotPlaced()
             repairNotes.add(RepairNote::lost("image").withRecord(entry.recordId).withText(
                 QStringLiteral("The original file%1 of a placed picture (%2%3), which the document "
                                               "stores beside the copy its frame shows, was not placed: the frame "
-                                              "holds that copy. Raw Recovery salvages the original.")
+                                              "holds that copy. Raw Recovery salvages the original.%4")
                                    .arg(name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name),
-                                        ImageExtraction::formatName(image.format), size)));
+                                        ImageExtraction::formatName(image.format), size, damaged)));
             continue;
         }
         repairNotes.add(RepairNote::lost("image").withRecord(entry.recordId).withText(
             QStringLiteral("An image of the document (%1%2) was not placed: no rebuilt frame holds it. "
-                                          "Raw Recovery salvages it.")
-                               .arg(ImageExtraction::formatName(image.format), size)));
+                                          "Raw Recovery salvages it.%3")
+                               .arg(ImageExtraction::formatName(image.format), size, damaged)));
     }
 }
 

@@ -162,6 +162,17 @@ QString unreadBytes(const Extracted &image)
     return QStringLiteral("%1 of its %2 bytes (bytes %3)").arg(count).arg(image.bytes).arg(spans.join(QStringLiteral(", ")));
 }
 
+QString damagedUnplaced(const Extracted &image, quint32 record)
+{
+    if (image.holes.isEmpty())
+        return QString();
+    return QStringLiteral(" The image (record %1) is damaged: %2 could not be read, on a page of the document that is "
+                          "missing or damaged; what is salvaged of it holds zeros in their place, so that part of its "
+                          "picture is wrong: replace it with the original image.")
+        .arg(record)
+        .arg(unreadBytes(image));
+}
+
 QString runFolder()
 {
     RunFolder &f = state();
@@ -287,10 +298,10 @@ Extracted extractSpans(DocumentReader &reader, const QList<BlockAccess::ContentS
     });
 }
 
-Extracted extract(DocumentReader &reader, quint32 recordId, const QString &folder)
+Extracted extract(DocumentReader &reader, quint32 recordId, const QString &folder, Holes holes)
 {
     reader.recordPieces = BlockAccess::piecesOfRecord(reader.blockInfoTable, recordId);
-    return extractPieces(reader, folder);
+    return extractPieces(reader, folder, holes);
 }
 
 } // namespace ImageExtraction

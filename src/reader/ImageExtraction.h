@@ -71,6 +71,11 @@ enum class Holes { NotedAsRecordPart, HandedBack };
 // its 61440 bytes (bytes 12288 to 16383)", counted from 0 in the data.
 QString unreadBytes(const Extracted &image);
 
+// The sentence a note on an image that was not placed adds when its data
+// holds spans that could not be read ("" when it holds none): the image is
+// damaged, which bytes, and that a salvaged copy holds zeros there.
+QString damagedUnplaced(const Extracted &image, quint32 record);
+
 // This run's folder for extracted images (a path of this machine), made on
 // first use inside the work folder named by strTempPath; "" when it cannot
 // be made. The folder is removed at exit, or by endRun().
@@ -90,6 +95,7 @@ Extracted extractPieces(DocumentReader &reader, const QString &folder, Holes hol
 Extracted extractSpans(DocumentReader &reader, const QList<BlockAccess::ContentSpan> &spans, const QString &folder);
 // The same for the record of that id: its pieces are taken from the
 // block-info table, in table order.
-Extracted extract(DocumentReader &reader, quint32 recordId, const QString &folder);
+Extracted extract(DocumentReader &reader, quint32 recordId, const QString &folder,
+                  Holes holes = Holes::NotedAsRecordPart);
 
 } // namespace ImageExtraction

@@ -1125,7 +1125,10 @@ void DocumentReader::RawRecovery()
     auto salvageImageRecord = [&](int id, bool named, bool deleted) {
         if (!takeRecord(id))
             return;
-        const ImageExtraction::Extracted image = ImageExtraction::extractPieces(*this, ImageExtraction::runFolder());
+        // Bytes the record could not give are named with the image it
+        // salvages, not as a part of a record left out.
+        const ImageExtraction::Extracted image =
+            ImageExtraction::extractPieces(*this, ImageExtraction::runFolder(), ImageExtraction::Holes::HandedBack);
         bool copy = false;
         if ((deleted || (named && olderImage(id))) && image.placeable()) {
             QFile f(image.path);
@@ -1134,6 +1137,8 @@ void DocumentReader::RawRecovery()
         if (!image.placeable() || copy) {
             if (!image.path.isEmpty())
                 QFile::remove(image.path);
+            if (!image.holes.isEmpty())
+                NoteRecordReadShort(quint32(id));
             if (named && !copy)
                 repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
                     QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
@@ -1154,6 +1159,23 @@ void DocumentReader::RawRecovery()
                                               "holds it.")
                                    .arg(id)
                                    .arg(ImageExtraction::formatName(image.format))));
+        // An image the document as last saved no longer holds is no loss,
+        // whatever of it could not be read: its record is told to the pass
+        // over records read short, which names only the current ones.
+        const bool current = !deleted && !(named && olderImage(id));
+        if (!image.holes.isEmpty() && !current)
+            NoteRecordReadShort(quint32(id));
+        else if (!image.holes.isEmpty())
+            repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2%3) is damaged: %4 could not be read, on a page of the document "
+                               "that is missing or damaged. It is salvaged onto a page of its own with zeros in their "
+                               "place, so that part of its picture is wrong: replace it with the original image.")
+                    .arg(id)
+                    .arg(ImageExtraction::formatName(image.format),
+                         image.width > 0 && image.height > 0
+                             ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
+                             : QString(),
+                         ImageExtraction::unreadBytes(image))));
         remember(image);
         salvageImage(image);
     };

@@ -282,6 +282,10 @@ public:
     // numbers its pages. A note InDesign gives no answer for names the
     // story's frame alone.
     void PlaceStoryNotes();
+    // Note `note`, whose words `named` name the story of the frame being
+    // written ("the story in frame ..."), is told the page (or the overset
+    // text) of the story's rebuilt character `character` by PlaceStoryNotes.
+    void PlaceNoteAtCharacter(const QString &note, const QString &named, qint64 character);
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text, no runs and no anchored
     // objects of an earlier story. The writer calls it when a story is written;
@@ -349,7 +353,9 @@ public:
     // The walk's branches, each in a file of its own: an image, movie or sound
     // anchored in the text; a bookmark; a table.
     void WriteAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk);
-    void placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk); // WriteAnchoredFrame's placing
+    // WriteAnchoredFrame's placing; true when the image went to the end of the
+    // story's text, as the text that holds its anchor is not known.
+    bool placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk);
     void WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk);
     void WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk);
     // Where an object anchored in the text of a table cell goes: the cell of a
@@ -364,6 +370,10 @@ public:
         qint64 position = 0;
         QString lost;
         QPair<int, int> cell; // the key of walk.cellInserted
+        // Anchored in the text of a note, a footnote or a cell that is not
+        // known: the frame goes at `position`, the end of the story's text,
+        // where no placeholder stands for it.
+        bool atStoryEnd = false;
     };
     CellPlace PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk);
     // A text frame or a shape anchored in the text (AnchoredTextFrames.cpp):
@@ -378,6 +388,15 @@ public:
     // sound in a table cell's text (stories/ObjectTextFrames.cpp): not
     // rebuilt, and named once with where it was and what it held.
     void NoteObjectTextFrame(const objectapplypos &object, const AnchoredWalkState &walk);
+    // Where an object anchored in the text of a note, a footnote or a table
+    // cell goes when which of them holds it is not known (their texts'
+    // lengths could not be read): the end of the story's text as written so
+    // far; -1 when its holder is known, or the end is not.
+    qint64 UnknownHolderStoryEnd(const objectapplypos &object, const AnchoredWalkState &walk);
+    // Names such an object rebuilt at the end of the story's text, at its
+    // rebuilt character `character`: `how` says what came back ("as frame
+    // ..."); the note names the page once the document is rebuilt.
+    void NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how, qint64 character);
     // The text of an anchored frame's story, when it is worth naming ("":
     // none, or too little).
     QString AnchoredStoryWords(quint32 story);

@@ -23,11 +23,21 @@ void DocumentRebuild::WriteAnchoredFrame(const objectapplypos &object, AnchoredW
     if (bProsStop)
         return;
     const int placedBefore = walk.images + walk.media;
-    placeAnchoredFrame(object, walk);
+    const int imagesBefore = nTotalImage; // images whose placing script was written
+    const qint64 endBefore = UnknownHolderStoryEnd(object, walk);
+    const bool atStoryEnd = placeAnchoredFrame(object, walk);
+    const bool placed = walk.images + walk.media != placedBefore;
+    if (atStoryEnd && !bProsStop) {
+        if (nTotalImage != imagesBefore)
+            NoteObjectTextFrameMoved(object, QStringLiteral("in a frame of its own"), endBefore);
+        else
+            NoteObjectTextFrame(object, walk);
+        return;
+    }
     // An image in a cell's text goes into its cell with the table; anything
     // else that was not placed is named, so that the log shows the loss.
     const bool inObjectText = walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart;
-    if (!bProsStop && !inObjectText && walk.images + walk.media == placedBefore)
+    if (!bProsStop && !inObjectText && !placed)
         repairNotes.add(RepairNote::lost(object.isInlineMedia ? "movie or sound" : "image").withRecord(object.objectId).withFrame(TextFrameName).withText(
             QStringLiteral("%1 anchored in the text of frame %2 at character %3 was not placed: its "
                                           "frame or its data could not be read.")
@@ -35,9 +45,9 @@ void DocumentRebuild::WriteAnchoredFrame(const objectapplypos &object, AnchoredW
                                .arg(object.textPosition)));
 }
 
-void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
+bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredWalkState &walk)
 {
-    const int position = walk.storyPosition(object);
+    qint64 position = walk.storyPosition(object);
     sAfterLen = QString::number(position);
     frameBounds.clear();
     frameRects.clear();
@@ -47,20 +57,29 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
     // Anchored in the text of a note, a footnote or a table cell, not in the
     // story: an image in a table cell goes into its cell with the table;
     // anything else there has no place in the rebuilt story, and is named.
+    // Where which of those texts holds an image is not known, it goes at the
+    // end of the story's text, beside no placeholder.
+    bool atStoryEnd = false;
     if (walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart) {
-        if (object.isInlineMedia || !PlaceInCell(object, walk).inCell)
+        if (!object.isInlineMedia && PlaceInCell(object, walk).inCell)
+            return false;
+        position = object.isInlineMedia || !object.isInlineGraphic ? -1 : UnknownHolderStoryEnd(object, walk);
+        if (position < 0) {
             NoteObjectTextFrame(object, walk);
-        return;
+            return false;
+        }
+        sAfterLen = QString::number(position);
+        atStoryEnd = true;
     }
     // The frame that holds the story lends its place (its first geometry
     // entries) where it has one; a story of a frame anchored in another
     // story has none of its own, and an inline frame sits at its anchor
     // whatever its place: the image's own geometry is what counts.
     if (!bImageInBox)
-        return;
+        return atStoryEnd;
     const block2B16coordinate *inner = entry(innerPathBounds, n);
     if (!inner || innerTransforms.isEmpty())
-        return;
+        return atStoryEnd;
 
     AnchoredScripts::FrameGeometry g;
     g.inner = *inner;
@@ -73,11 +92,11 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
     frameRects.append(place.rect);
     lastFrameBounds.clear();
     if (!place.bounds)
-        return;
+        return atStoryEnd;
     frameBounds.append(*place.bounds);
     lastFrameBounds.append(FrameScripts::boundTexts(*place.bounds, false));
     if (bProsStop)
-        return;
+        return atStoryEnd;
 
     const bool image = object.isInlineGraphic && !object.isInlineMedia;
     const bool media = object.isInlineMedia && !object.isInlineGraphic;
@@ -88,7 +107,7 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
                                                   lastFrameBounds.first());
     recordPieces.clear();
     if (qcount > CuntImgMed)
-        return;
+        return atStoryEnd;
     if (image && !imageIds.isEmpty()) {
         ++qcount;
         const int k = walk.images;
@@ -99,8 +118,13 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             if (!recordPieces.isEmpty())
                 blockinfo = recordPieces.last();
             bMediaInTxt = false;
+            const int imagesBefore = nTotalImage;
             CreateImage();
             ++walk.images;
+            // At the story's end it took no placeholder's place: the story
+            // is a character longer.
+            if (atStoryEnd && nTotalImage != imagesBefore)
+                ++walk.insertedChars;
         }
     } else if (media && !mediaLinks.isEmpty()) {
         if (object.isMovie) {
@@ -118,6 +142,7 @@ void DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             ++walk.media;
         }
     }
+    return atStoryEnd;
 }
 
 void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWalkState &walk)

@@ -161,13 +161,21 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
     // In the text of a table cell, the frame goes into that cell; in the
     // text of a note or a footnote it has no place, and the frame (a group
     // as one) is named.
-    const CellPlace cell = inObjectText ? PlaceInCell(object, walk) : CellPlace();
+    CellPlace cell = inObjectText ? PlaceInCell(object, walk) : CellPlace();
     if (inObjectText && !cell.inCell) {
-        NoteObjectTextFrame(object, walk);
-        return;
+        // Which of the texts holds it is not known: it comes back at the end
+        // of the story's text rather than not at all.
+        cell.position = UnknownHolderStoryEnd(object, walk);
+        if (cell.position < 0) {
+            NoteObjectTextFrame(object, walk);
+            return;
+        }
+        cell.atStoryEnd = true;
     }
     if (object.groupMembers.isEmpty()) {
-        writeAnchoredFrameItem(object, walk, cell, 0);
+        const QString name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter);
+        if (writeAnchoredFrameItem(object, walk, cell, 0) && cell.atStoryEnd)
+            NoteObjectTextFrameMoved(object, QStringLiteral("as frame %1").arg(name), cell.position);
         return;
     }
     // A group: its members side by side at its anchor, each a character of
@@ -192,7 +200,9 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
     if (cell.inCell && made > 1)
         walk.cellInserted[cell.cell] += made - 1;
     // Their contents are back, but not where they sat within the group.
-    if (made > 0 && !bProsStop)
+    if (made > 0 && cell.atStoryEnd)
+        NoteObjectTextFrameMoved(object, QStringLiteral("as %1 of its members side by side").arg(made), cell.position);
+    else if (made > 0 && !bProsStop)
         repairNotes.add(RepairNote::changed("group").withRecord(object.objectId).withFrame(TextFrameName).withAmount(object.groupMembers.size()).withText(
             QStringLiteral("A group of %1 anchored in the text of frame %2 at character %3 came back as "
                                       "its members side by side at its anchor; their places within the group were "
@@ -206,7 +216,8 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
 {
     // The first member takes the anchor's placeholder; the others follow it,
     // each a character more.
-    const qint64 at = cell.inCell ? cell.position + after : walk.storyPosition(object) + (after > 0 ? 1 : 0);
+    const qint64 at = cell.inCell || cell.atStoryEnd ? cell.position + after
+                                                     : walk.storyPosition(object) + (after > 0 ? 1 : 0);
 
     const quint32 story = AnchoredFrameStory(object.textFrameId, object.frameStoryId);
     // A story written already (threaded on from a frame rebuilt before) is
@@ -240,7 +251,7 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
     item.width = object.frameWidth;
     item.height = object.frameHeight;
     item.holder = cell.holder;
-    item.besidePlaceholder = after > 0;
+    item.besidePlaceholder = after > 0 || cell.atStoryEnd;
     const QString &name = item.name;
     const StoryScripts::Frame host = StoryScripts::currentFrame();
     const QString script = AnchoredScripts::anchoredFrameScript(host, at, item);
@@ -252,9 +263,9 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         // The frame took its placeholder's place: the cell's text is as long.
         ScriptWriting::anchorFrameInText(name, cell.absolute, host.onMaster ? QString() : host.name, cell.holder);
     } else {
-        // The frame took its placeholder's place; a member beside it
-        // lengthens the story by one character.
-        if (after > 0)
+        // The frame took its placeholder's place; a member beside it, or a
+        // frame put at the story's end, lengthens the story by one character.
+        if (after > 0 || cell.atStoryEnd)
             ++walk.insertedChars;
         ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name),
                                    host.onMaster ? QString() : host.name);

@@ -4,6 +4,12 @@
 // its kind (image, movie or sound, text frame, shape, group), with where it
 // was and what it held; what the note names is not named again by the
 // passes at the end of the run.
+//
+// Where the lengths of those texts could not be read, which of them holds a
+// frame is not known, though the frame and what it holds are read from
+// records of their own: an image, a text frame, a shape or a group comes
+// back at the end of the story's text, and is named as standing elsewhere
+// than it stood.
 #include "platform/Paths.h"
 #include "reader/ImageExtraction.h"
 #include "reader/InputGuard.h"
@@ -109,6 +115,7 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
     QString what;
     QString held;
     bool salvaged = false; // Raw Recovery salvages what it held
+    QString damaged;       // what of its image could not be read, and that the salvage holds zeros there
     if (object.isInlineMedia) {
         what = QLatin1String(object.isMovie ? "A movie" : object.isSound ? "A sound" : "A movie or sound");
         const int k = ordinalOf(anchoredObjects, object, [](const objectapplypos &o) { return o.isInlineMedia; });
@@ -120,19 +127,25 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
                                 [](const objectapplypos &o) { return o.isInlineGraphic && !o.isInlineMedia; });
         // Extracting it counts it as read: the image is named here, not
         // again among the images no frame holds.
+        // Bytes its record could not give are named with the image.
         ImageExtraction::Extracted image;
-        if (k >= 0 && k < imageIds.size())
-            image = ImageExtraction::extract(*this, imageIds.at(k), ImageExtraction::runFolder());
+        const quint32 record = k >= 0 && k < imageIds.size() ? imageIds.at(k) : 0;
+        if (record != 0)
+            image = ImageExtraction::extract(*this, record, ImageExtraction::runFolder(),
+                                             ImageExtraction::Holes::HandedBack);
         if (!image.path.isEmpty())
             QFile::remove(image.path);
         if (image.format == ImageExtraction::Format::None) {
             held = QStringLiteral("Its image could not be read.");
+            if (!image.holes.isEmpty())
+                NoteRecordReadShort(record);
         } else {
             held = QStringLiteral("It held an image (%1%2).")
                        .arg(ImageExtraction::formatName(image.format),
                             image.width > 0 && image.height > 0
                                 ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
                                 : QString());
+            damaged = ImageExtraction::damagedUnplaced(image, record);
             salvaged = true;
         }
     } else if (!object.groupMembers.isEmpty()) {
@@ -174,6 +187,43 @@ void DocumentRebuild::NoteObjectTextFrame(const objectapplypos &object, const An
         note += QLatin1Char(' ') + held;
     if (salvaged)
         note += QStringLiteral(" Raw Recovery salvages it.");
+    note += damaged;
     repairNotes.add(RepairNote::lost("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
         note));
+}
+
+qint64 DocumentRebuild::UnknownHolderStoryEnd(const objectapplypos &object, const AnchoredWalkState &walk)
+{
+    if (walk.textsStart < 0 || qint64(object.textPosition) < walk.textsStart
+        || textHolder(anchoredObjects, walk.textsStart, object.textPosition))
+        return -1;
+    // The characters the story holds as written, and those the walk has
+    // added since (anchors, references, frames put at its end before).
+    if (walk.storyLength >= 0)
+        return walk.storyLength + walk.insertedChars;
+    if (walk.story)
+        return walk.story->at(walk.story->storedLength()) + walk.insertedChars;
+    return -1;
+}
+
+void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, const QString &how, qint64 character)
+{
+    if (bProsStop)
+        return;
+    const QString what = object.isInlineGraphic ? QStringLiteral("An image")
+        : !object.groupMembers.isEmpty()
+        ? QStringLiteral("A group of %1").arg(counted(object.groupMembers.size(), "item", "items"))
+        : object.textFrameId != 0 ? QStringLiteral("A text frame")
+                                  : QStringLiteral("A shape");
+    // The words that name the story's frame take its page once the
+    // document is rebuilt (or say that the end is in its overset text).
+    const QString named = QStringLiteral("the story in frame %1").arg(TextFrameName);
+    const RepairNote note =
+        RepairNote::changed("anchored object").withRecord(object.objectId).withFrame(TextFrameName).withText(
+            QStringLiteral("%1 anchored in the text of a note, a footnote or a table cell in frame %2 came back %3 at "
+                           "the end of the text of %4, not where it stood: which of the story's notes, footnotes and "
+                           "table cells holds it is not known, as the lengths of their texts could not be read.")
+                .arg(what, TextFrameName, how, named));
+    repairNotes.add(note);
+    PlaceNoteAtCharacter(note.text, named, character);
 }

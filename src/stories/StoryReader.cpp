@@ -2464,6 +2464,18 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
     return WriteStoryRead(id, id);
 }
 
+void DocumentRebuild::PlaceNoteAtCharacter(const QString &note, const QString &named, qint64 character)
+{
+    if (note.isEmpty() || named.isEmpty() || TextFrameName.isEmpty() || bForMasterPage)
+        return;
+    PendingPlace place;
+    place.note = note;
+    place.named = named;
+    place.frame = TextFrameName;
+    place.character = character;
+    g_pendingPlaces.append(place);
+}
+
 void DocumentRebuild::PlaceStoryNotes()
 {
     const QList<PendingPlace> pending = g_pendingPlaces;

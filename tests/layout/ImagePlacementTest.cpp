@@ -549,6 +549,58 @@ TEST_P(DamagedImagePlacement, AnImageWithBytesOnALostPageIsPlacedAndNamedAsDamag
         EXPECT_TRUE(e.error.isEmpty()) << e.error.toStdString() << " at line " << e.line;
 }
 
+// An image no frame placed whose record lies in part on a zeroed page: the
+// note that names it (an image no frame holds, or the original of a placed
+// picture) says it is damaged and which bytes could not be read, and no note
+// says that part of its record was left out.
+TEST_P(DamagedImagePlacement, AnImageNotPlacedWithBytesOnALostPageIsNamedAsDamaged)
+{
+    const QString damaged = QStringLiteral(
+        " The image (record 64) is damaged: 3000 of its 7000 bytes (bytes 1000 to 3999) could not be read, on a page "
+        "of the document that is missing or damaged; what is salvaged of it holds zeros in their place, so that part "
+        "of its picture is wrong: replace it with the original image.");
+    struct Case {
+        const char *what;
+        bool original; // a placed picture's resource names it as its original
+        QString note;
+    };
+    const Case cases[] = {
+        {"an image no frame holds", false,
+         QStringLiteral("An image of the document (JPEG, 30 x 20 pixels) was not placed: no rebuilt frame holds it. "
+                        "Raw Recovery salvages it.")
+             + damaged},
+        {"the original of a placed picture", true,
+         QStringLiteral("The original file \"sea.jpg\" of a placed picture (JPEG, 30 x 20 pixels), which the document "
+                        "stores beside the copy its frame shows, was not placed: the frame holds that copy. Raw "
+                        "Recovery salvages the original.")
+             + damaged},
+    };
+    QByteArray jpeg = encoded("JPG", 30, 20, Qt::blue);
+    for (int i = 0; jpeg.size() < 7000; ++i)
+        jpeg += char(i * 7);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        b.multiPieceRecord(0x40, ClassImage, {jpeg.left(1000), jpeg.mid(1000, 3000), jpeg.mid(4000)});
+        if (c.original) {
+            const QByteArray address("file:E:/tmp/sea.jpg");
+            const QByteArray resource = QByteArray(1, '\x01') + b.u32(quint32(address.size())) + address
+                + QByteArray("\x01\x01\0\0\0\0\0\0", 8) + b.u32(2) + b.u32(0x40);
+            b.record(0x44, 0x8C41, b.tagged(0x8C92, resource) + b.tagged(0x15A09, QByteArray(10, '\0')));
+        }
+        QByteArray doc = b.build();
+        const int lost = b.layout().pieces.value(0x40).at(1).page;
+        doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
+        on = std::make_unique<ReaderOnBytes>(doc);
+        ReadRecords &r = on->loadIndexOf(b);
+        // The order the header would give: the link's record is read in it.
+        bBigEndian = GetParam() == DocumentBuilder::Order::Big;
+        r.NoteImagesNotPlaced();
+        EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(), c.note.toStdString());
+        EXPECT_TRUE(leftOver().isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, DamagedImagePlacement,
                          ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big),
                          [](const ::testing::TestParamInfo<DocumentBuilder::Order> &info) {

@@ -86,6 +86,20 @@ struct Salvage {
     QStringList notes;             // the repair notes the run left for the log
 };
 
+// Record `id` deleted since the tables were last copied: older copies of the
+// record-id and block-info tables (appended to the file) still name it, and
+// the current record-id table lists it as free.
+void forgetInCurrentTable(const DocumentBuilder &b, QByteArray &doc, quint32 id)
+{
+    for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
+    for (int i = 0; i < b.layout().recordIds; ++i)
+        if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == id)
+            DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+}
+
 // What a reader run alone, without the rebuild, told of its salvage, and
 // whether each salvaged image's file was there while it was told.
 class ToldSalvage : public RecordedFindings
@@ -351,20 +365,44 @@ TEST_F(RawRecoveryTest, ImagePiecesListedOutOfOrderAreJoinedInTheirOwnOrder)
     }
 }
 
-TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZeros)
+// An image whose record lies in part on a page that is lost: it is salvaged
+// with zeros where the lost piece was, and the notes name it as damaged,
+// with its record and the bytes that could not be read, not as a record
+// raw recovery could not read whole. One the document as last saved no
+// longer holds (only an older copy of the record table names it) is no
+// loss, damaged or not: nothing names it.
+TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZerosAndIsNamed)
 {
-    DocumentBuilder b;
-    const QByteArray first = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2396, 'a');
-    b.multiPieceRecord(0x30, ClassImage, {first, QByteArray(2400, 'b')});
-    QByteArray doc = b.build();
-    // The second piece's data page loses its trailer: its key leads nowhere.
-    const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
-    ASSERT_NE(second.page, b.layout().pieces.value(0x30).at(0).page);
-    DocumentBuilder::setTrailer(doc, second.page, 0, 0);
-    const Salvage s = recover(doc);
-    ASSERT_EQ(s.placedFiles.size(), 1);
-    // The missing piece keeps its place: its length in zeros.
-    EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, '\0'));
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool current : {true, false}) {
+            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+            SCOPED_TRACE(current ? "held by the document" : "held by an older copy of the record table only");
+            DocumentBuilder b(order);
+            const QByteArray first = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2396, 'a');
+            b.multiPieceRecord(0x30, ClassImage, {first, QByteArray(2400, 'b')});
+            QByteArray doc = b.build();
+            // The second piece's data page loses its trailer: its key leads nowhere.
+            const DocumentBuilder::Piece second = b.layout().pieces.value(0x30).at(1);
+            ASSERT_NE(second.page, b.layout().pieces.value(0x30).at(0).page);
+            DocumentBuilder::setTrailer(doc, second.page, 0, 0);
+            if (!current)
+                forgetInCurrentTable(b, doc, 0x30);
+            const Salvage s = recover(doc);
+            ASSERT_EQ(s.placedFiles.size(), 1);
+            // The missing piece keeps its place: its length in zeros.
+            EXPECT_EQ(s.placedFiles.at(0), first + QByteArray(2400, '\0'));
+            EXPECT_EQ(s.notes.filter(QStringLiteral("is damaged")),
+                      current ? QStringList{"Image record 48 (JPEG) is damaged: 2400 of its 4800 bytes (bytes 2400 to "
+                                            "4799) could not be read, on a page of the document that is missing or "
+                                            "damaged. It is salvaged onto a page of its own with zeros in their place, "
+                                            "so that part of its picture is wrong: replace it with the original image."}
+                              : QStringList())
+                << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("could not be read whole")).isEmpty())
+                << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("Part of record")).isEmpty()) << s.notes.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(RawRecoveryTest, FirstDataPageWithAKeyWins)
@@ -747,14 +785,7 @@ TEST_F(RawRecoveryTest, ReadsCutShortAreNamedByStoryAndOnlyForTheCurrentTable)
     }
     // The older copies of the tables still name 0x22 a story; the current
     // record table lists it as free.
-    const QList<int> tables = b.layout().recordIdTablePages + b.layout().blockInfoTablePages;
-    for (const int page : tables)
-        doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
-    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-    const qint64 live = DocumentBuilder::pageStart(b.layout().recordIdTablePages.first());
-    for (int i = 0; i < b.layout().recordIds; ++i)
-        if (DocumentBuilder::getU32(doc, live + 8 + 16 * i) == 0x22)
-            DocumentBuilder::putU32(doc, live + 8 + 16 * i + 4, 0);
+    forgetInCurrentTable(b, doc, 0x22);
 
     const Salvage s = recover(doc);
     EXPECT_EQ(contentsOf(s), (QStringList{"Words before the lost page", "Whole", "Deleted since"}));

@@ -62,7 +62,9 @@ protected:
     // the anchor record lists a rectangle (`anchor` + 1, its path 40 x 30
     // units), whose child is the graphic (+ 2), which names the record (+ 3)
     // that names the image record (+ 4, a JPEG).
-    void anchoredImage(quint32 anchor)
+    // With `pieces`, the image record is stored in those pieces of the JPEG
+    // (padded to their lengths), each on a page of its own.
+    void anchoredImage(quint32 anchor, const QList<int> &pieces = {})
     {
         anchoredHolder(anchor);
         b.record(anchor + 2, 0x1702, rec(0x170D, u32(anchor + 3)));
@@ -73,7 +75,19 @@ protected:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "JPG");
-        b.record(anchor + 4, 0x129, jpeg);
+        if (pieces.isEmpty()) {
+            b.record(anchor + 4, 0x129, jpeg);
+            return;
+        }
+        QList<QByteArray> parts;
+        int at = 0;
+        for (const int length : pieces) {
+            for (int i = 0; jpeg.size() < at + length; ++i)
+                jpeg += char(i * 7);
+            parts << jpeg.mid(at, length);
+            at += length;
+        }
+        b.multiPieceRecord(anchor + 4, 0x129, parts);
     }
     // Record `anchor`: a text frame anchored in a story: the anchor record
     // lists the frame's spline (`anchor` + 1), whose child is the text frame
@@ -422,33 +436,154 @@ TEST_P(DocumentStories, AMovieAnchoredInATableCellIsNamedWithItsTable)
         << log(r);
 }
 
-// A text frame anchored in a table cell's text whose cells' text lengths
-// were lost with the record that continues them: which text holds it is not
-// known, and the note says so, with the frame's words, rather than calling
-// it a frame anchored in a note or a footnote.
-TEST_P(DocumentStories, AFrameInACellWhoseLengthsAreLostIsNamedWithItsOwnReason)
+// An image anchored in a footnote's text, whose record lies in part on a
+// page that is zeroed: the note that names it says it is damaged, which of
+// its bytes could not be read, and no note says part of its record was
+// left out.
+TEST_P(DocumentStories, ADamagedImageInAFootnoteIsNamedWithTheBytesThatCouldNotBeRead)
 {
     const quint16 anchor = 0xFFFC;
     textFrame(0x400, 0x600, 0);
-    const QVector<quint16> cells = {'a', '\r', 'b', '\r', 'c', anchor, '\r', 'd', '\r'};
+    const QVector<quint16> footnoteText = {'F', anchor, '.'};
     b.record(0x600, ClassStoryRecord,
-             story(anchoredObjects({objectEntry(ClassTable, 0x610), lengthEntry(2), lengthEntry(5),
-                                    objectEntry(0x262, 0x710), lengthEntry(3)})
-                   + textLengths({{3, 0x600}, {2, 0x620}}, 0x6F0)
-                   + storyText({part(3, latin1("\x16\x17\r")), part(9, utf16(cells))})));
-    b.record(0x610, 0x610, rec(0x11613, u32(0x620)));
-    b.record(0x620, ClassTable, rec(46600, u32(2) + u32(2) + u32(0) + u32(0) + u32(0)));
-    anchoredTextFrame(0x710);
-    storyRecord(0x611, "Framed words\r", {}, {}, {}, 0x712);
+             story(anchoredObjects({lengthEntry(4), objectEntry(0x24F, 0x650), lengthEntry(7), objectEntry(0x262, 0x700),
+                                    lengthEntry(1)})
+                   + textLengths({{11, 0x600}, {3, 0x650}})
+                   + storyText({part(11, latin1("Note here.\r")), part(3, utf16(footnoteText))})));
+    anchoredImage(0x700, {1000, 3000, 3000});
+    PageItemDocument::onePageSpread(b, ItemList, {0x400});
+    QByteArray doc = b.build();
+    const int lost = b.layout().pieces.value(0x704).at(1).page;
+    doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
 
-    const HeadlessRepair::Report r = repaired({0x400});
-    const QString logText = QString::fromStdString(log(r));
-    EXPECT_TRUE(logText.contains(QStringLiteral(
-        "A text frame anchored in the text of a note, a footnote or a table cell in frame Spread0TxtFrame0 was not "
-        "rebuilt: which of the story's notes, footnotes and table cells holds it is not known, as the lengths of "
-        "their texts could not be read. Its text: \"Framed words\" (13 characters).")))
+    const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, doc);
+    expectNoRefusal(r);
+    const QStringList logLines = QString::fromStdString(log(r)).split(QLatin1Char('\n'));
+    EXPECT_TRUE(logLines.contains(QStringLiteral(
+        "An image anchored in the text of the footnote at character 4 in frame Spread0TxtFrame0 was not rebuilt: "
+        "frames anchored in notes and footnotes are not rebuilt. It held an image (JPEG, 8 x 6 pixels). Raw Recovery "
+        "salvages it. The image (record 1796) is damaged: 3000 of its 7000 bytes (bytes 1000 to 3999) could not be "
+        "read, on a page of the document that is missing or damaged; what is salvaged of it holds zeros in their "
+        "place, so that part of its picture is wrong: replace it with the original image.")))
         << log(r);
-    EXPECT_FALSE(logText.contains(QStringLiteral("frames anchored in notes and footnotes are not rebuilt"))) << log(r);
+    EXPECT_FALSE(QString::fromStdString(log(r)).contains(QStringLiteral("Part of record"))) << log(r);
+}
+
+// Frames anchored in a table cell's text whose cells' text lengths were lost
+// with the record that continues them: which text holds each is not known,
+// but the frame and what it holds are read from their own records. Each
+// comes back at the end of the story's text (one after the other, each a
+// character), and the log says so, where it went and why, not that it was
+// lost, nor that it was a frame anchored in a note or a footnote.
+TEST_P(DocumentStories, FramesInCellsWhoseLengthsAreLostComeBackAtTheStorysEnd)
+{
+    const quint16 anchor = 0xFFFC;
+    const QString why = QStringLiteral(
+        " at the end of the text of the story in frame Spread0TxtFrame0 on page 1 of the rebuilt document, not where it "
+        "stood: which of the story's notes, footnotes and table cells holds it is not known, as the lengths of their "
+        "texts could not be read.");
+    struct Case {
+        const char *what;
+        QList<QString> kinds;    // what the rebuilt story anchors, in order
+        QStringList notes;       // the log's lines on them
+        QString framedText;      // a story written into a frame anchored there
+    };
+    const Case cases[] = {
+        {"a text frame",
+         {QStringLiteral("text")},
+         {QStringLiteral("A text frame anchored in the text of a note, a footnote or a table cell in frame "
+                         "Spread0TxtFrame0 came back as frame Spread0TxtFrame1")
+          + why},
+         QStringLiteral("Framed words\r")},
+        {"an image",
+         {QStringLiteral("image")},
+         {QStringLiteral("An image anchored in the text of a note, a footnote or a table cell in frame "
+                         "Spread0TxtFrame0 came back in a frame of its own")
+          + why},
+         QString()},
+        {"a group",
+         {QStringLiteral("text"), QStringLiteral("rectangle")},
+         {QStringLiteral("A group of 2 items anchored in the text of a note, a footnote or a table cell in frame "
+                         "Spread0TxtFrame0 came back as 2 of its members side by side")
+          + why},
+         QStringLiteral("Grouped words\r")},
+        {"a text frame and an image",
+         {QStringLiteral("text"), QStringLiteral("image")},
+         {QStringLiteral("A text frame anchored in the text of a note, a footnote or a table cell in frame "
+                         "Spread0TxtFrame0 came back as frame Spread0TxtFrame1")
+              + why,
+          QStringLiteral("An image anchored in the text of a note, a footnote or a table cell in frame "
+                         "Spread0TxtFrame0 came back in a frame of its own")
+              + why},
+         QStringLiteral("Framed words\r")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        const bool two = c.kinds.size() == 2 && c.kinds.at(1) == QLatin1String("image");
+        // A frame the table and the frames fit in: the note names its page.
+        PageItemDocument::Item frame;
+        frame.id = 0x400;
+        frame.refersTo = 0x600;
+        frame.x2 = 400;
+        frame.y2 = 600;
+        PageItemDocument::addItem(b, frame);
+        // The cells' texts: "a\r", "b\r", "c" + anchor + "\r", "d" (+
+        // anchor) + "\r"; the lengths after the first cell's are lost.
+        QVector<quint16> cells = {'a', '\r', 'b', '\r', 'c', anchor, '\r', 'd', '\r'};
+        QList<QByteArray> anchors = {objectEntry(ClassTable, 0x610), lengthEntry(2), lengthEntry(5),
+                                     objectEntry(0x262, 0x710)};
+        if (two) {
+            cells.insert(8, anchor);
+            anchors << lengthEntry(2) << objectEntry(0x262, 0x720) << lengthEntry(1);
+        } else {
+            anchors << lengthEntry(3);
+        }
+        const quint32 n = quint32(cells.size());
+        b.record(0x600, ClassStoryRecord,
+                 story(anchoredObjects(anchors) + textLengths({{3, 0x600}, {2, 0x620}}, 0x6F0)
+                       + storyText({part(3, latin1("\x16\x17\r")), part(n, utf16(cells))})));
+        b.record(0x610, 0x610, rec(0x11613, u32(0x620)));
+        b.record(0x620, ClassTable, rec(46600, u32(2) + u32(2) + u32(0) + u32(0) + u32(0)));
+        if (c.kinds.first() == QLatin1String("image")) {
+            anchoredImage(0x710);
+        } else if (c.kinds.size() == 2 && !two) {
+            anchoredGroup(0x710);
+            storyRecord(0x611, c.framedText.toLatin1(), {}, {}, {}, 0x713);
+        } else {
+            anchoredTextFrame(0x710);
+            storyRecord(0x611, c.framedText.toLatin1(), {}, {}, {}, 0x712);
+        }
+        if (two)
+            anchoredImage(0x720);
+
+        const HeadlessRepair::Report r = repaired({0x400});
+        expectNoRefusal(r);
+        const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+        ASSERT_EQ(anchored.size(), c.kinds.size()) << QJsonDocument(anchored).toJson().toStdString() << log(r);
+        const QJsonArray stories = document(r).value(QStringLiteral("stories")).toArray();
+        const QString outer = stories.at(0).toObject().value(QStringLiteral("text")).toString();
+        for (int i = 0; i < anchored.size(); ++i) {
+            const QJsonObject a = anchored.at(i).toObject();
+            EXPECT_EQ(a.value(QStringLiteral("kind")).toString(), c.kinds.at(i));
+            EXPECT_EQ(a.value(QStringLiteral("story")).toInt(), 0);
+            // At the end of the story's text, one after the other.
+            EXPECT_EQ(a.value(QStringLiteral("position")).toInt(), outer.size() - anchored.size() + i) << outer.toStdString();
+        }
+        if (!c.framedText.isEmpty()) {
+            QStringList texts;
+            for (const QJsonValue &story : stories)
+                texts << story.toObject().value(QStringLiteral("text")).toString();
+            EXPECT_TRUE(texts.contains(c.framedText)) << texts.join(QLatin1Char('|')).toStdString();
+        }
+        const QStringList logLines = QString::fromStdString(log(r)).split(QLatin1Char('\n'));
+        for (const QString &note : c.notes)
+            EXPECT_TRUE(logLines.contains(note)) << log(r);
+        const QString logText = QString::fromStdString(log(r));
+        EXPECT_FALSE(logText.contains(QStringLiteral("was not rebuilt: which of the story's"))) << log(r);
+        EXPECT_FALSE(logText.contains(QStringLiteral("frames anchored in notes and footnotes are not rebuilt"))) << log(r);
+        EXPECT_FALSE(logText.contains(QStringLiteral("no rebuilt frame holds"))) << log(r);
+    }
 }
 
 // Text a hidden condition hides: the story anchors it (kind 0x20704) and
