@@ -1229,9 +1229,10 @@ void DocumentReader::RawRecovery()
     for (const QString &story : qAsConst(headlessNames))
         repairNotes.add(RepairNote::lost("story").withText(
             QStringLiteral("The story \"%1\" is the later part of a story record whose beginning was not found "
-                           "(it lay on a page that is missing or damaged): it comes back on its own, without the "
+                           "(it lay on a page that is missing or damaged%2): it comes back on its own, without the "
                            "text before it.")
-                .arg(story)));
+                .arg(story, cutShort ? QStringLiteral(", or past the end of the file, which is cut short")
+                                     : QString())));
     if (salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
             QStringLiteral("An image found by what the pages hold is taken from the pages that follow "

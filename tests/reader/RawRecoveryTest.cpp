@@ -1697,3 +1697,98 @@ TEST_F(RawRecoveryTest, AStoryDoesNotLackARecordItHolds)
         }
     }
 }
+
+namespace {
+
+// A text record as InDesign writes one: a part per paragraph, each one run
+// of 8-bit text however long (the type byte counts its hundreds), then the
+// record's words (its characters, the records before and after it).
+QByteArray longRunsRecord(const DocumentBuilder &b, const QList<QByteArray> &paragraphs)
+{
+    QByteArray parts;
+    quint32 characters = 0;
+    for (const QByteArray &p : paragraphs) {
+        const char count = char(p.size() % 256), type = char(0x40 + p.size() / 256);
+        const QByteArray run = (b.order() == DocumentBuilder::Order::Big ? QByteArray(1, type) + QByteArray(1, count)
+                                                                         : QByteArray(1, count) + QByteArray(1, type))
+            + p;
+        parts += b.u32(quint32(run.size() + 4)) + b.u32(quint32(p.size())) + run;
+        characters += quint32(p.size());
+    }
+    const QByteArray payload = b.u32(RecordTags::TagStoryText) + b.u32(0x40) + b.u16(quint16(paragraphs.size()))
+        + parts + b.u32(characters) + b.u32(0) + b.u32(0);
+    return b.tagged(RecordTags::TagStory, payload);
+}
+
+} // namespace
+
+// A file cut at a page boundary whose kept pages hold only the later pieces
+// of text records: a save put the records' first pieces and the tables at
+// the end of the file, past the cut. What those pieces hold of the story's
+// text comes back as a story of its own, as the runs InDesign writes them:
+// a run of any length the piece begins in, the markers of a table in the
+// text, bytes the block holds past the record's end (its length is rounded
+// up). Bytes that are no runs give no story.
+TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
+{
+    const QByteArray advocacy = "There is widespread international advocacy of increasing the involvement and "
+                                "participation of doctors in the leadership and management of health services. "
+                                "Such involvement is seen as essential to improving the quality of care that "
+                                "patients receive, and as a way of bringing clinical knowledge to bear on "
+                                "the decisions that shape the health system as a whole.";
+    const QByteArray list = "3. About Us (all copy, nothing fancy or interactive here)\ta. History\tb. Membership "
+                            "Benefits\tc. Board of Directors\td. Staff and contact details";
+    const struct {
+        const char *what;
+        QList<QByteArray> paragraphs;
+        int head;              // the bytes of the record its first piece holds
+        QByteArray slack;      // what the later piece's block holds past the record
+        const char *firstWords; // where the text that comes back begins (nullptr: nothing comes back)
+    } cases[] = {
+        {"the piece begins in a run of 300 characters", {advocacy, list}, 8 + 10 + 8 + 2 + 20, {},
+         "international advocacy of increasing"},
+        {"the block holds bytes past the record", {advocacy.left(120), list}, 8 + 10 + 8 + 2 + 20, "\x01pa",
+         "international advocacy of increasing"},
+        {"a table stands in the text", {advocacy.left(120), "Table\x16\x17\x17", list}, 8 + 10 + 8 + 2 + 20, {},
+         "international advocacy of increasing"},
+        {"the piece holds no runs", {}, 0, {}, nullptr},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.tablesLast(true);
+            const QByteArray record = c.paragraphs.isEmpty() ? DocumentBuilder::filler(900, '\x81')
+                                                             : longRunsRecord(b, c.paragraphs);
+            const int head = c.paragraphs.isEmpty() ? 100 : c.head;
+            b.multiPieceRecordHeadLast(0x50, ClassStory, {record.left(head), record.mid(head) + c.slack});
+            QByteArray doc = b.build();
+            const int cut = b.layout().pieces[0x50].first().page;
+            ASSERT_LT(b.layout().pieces[0x50].last().page, cut);
+            for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                ASSERT_GT(page, cut);
+            doc.truncate(int(DocumentBuilder::pageStart(cut)));
+
+            bRawDataNotFound = false;
+            const Salvage s = recover(doc);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            if (!c.firstWords) {
+                EXPECT_TRUE(contentsOf(s).isEmpty()) << notes.toStdString();
+                EXPECT_TRUE(bRawDataNotFound);
+                continue;
+            }
+            EXPECT_FALSE(bRawDataNotFound);
+            if (contentsOf(s).size() != 1) {
+                ADD_FAILURE() << contentsOf(s).size() << " stories; " << notes.toStdString();
+                continue;
+            }
+            const QString story = contentsOf(s).first();
+            EXPECT_TRUE(story.startsWith(QLatin1String(c.firstWords))) << story.toStdString();
+            EXPECT_TRUE(story.endsWith(QStringLiteral("Staff and contact details"))) << story.toStdString();
+            EXPECT_TRUE(notes.contains(QLatin1String("is the later part of a story record whose beginning was not found "
+                                                     "(it lay on a page that is missing or damaged, or past the end of "
+                                                     "the file, which is cut short)")))
+                << notes.toStdString();
+        }
+    }
+}
