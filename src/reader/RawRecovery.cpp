@@ -259,6 +259,17 @@ void DocumentReader::RawRecovery()
         bRawDataNotFound = true;
         found->nothingSalvaged();
     };
+    bRawTextUnread = false;
+    // Blocks of the pages that begin no record and give no text, whose bytes
+    // read as 8-bit text all the same: the middle of a long run, which has
+    // no run's header to read it by. Named where nothing else is salvaged.
+    qint64 unreadTextBlocks = 0, unreadTextBytes = 0;
+    auto unreadText = [&](const QByteArray &bytes) {
+        if (!RawRecoveryText::readsAsText(bytes))
+            return;
+        ++unreadTextBlocks;
+        unreadTextBytes += bytes.size();
+    };
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
@@ -831,8 +842,10 @@ void DocumentReader::RawRecovery()
             const QByteArray bytes =
                 RawPageScan::content(device, RawPageScan::wholePageBlock(page), BlockAccess::kMaxWholePageLength);
             const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
-            if (!enoughWords(text))
+            if (!enoughWords(text)) {
+                unreadText(bytes);
                 continue;
+            }
             if (page == lastPage + 1 && !storyPieces.isEmpty())
                 storyPieces.last().text += text;
             else
@@ -846,8 +859,10 @@ void DocumentReader::RawRecovery()
                 break;
             const QByteArray bytes = RawPageScan::content(device, rests.at(r).block, budget);
             const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
-            if (!enoughWords(text))
+            if (!enoughWords(text)) {
+                unreadText(bytes);
                 continue;
+            }
             takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(rests.at(r).block.page)), false);
             headlessStories << storyPieces.size() - 1;
         }
@@ -1374,6 +1389,17 @@ void DocumentReader::RawRecovery()
                       [&](quint32 id) { return currentRecord(id) && !namedLost.contains(id); });
 
     if (salvage.stories == 0 && salvage.images == 0) {
+        // Nothing to salvage is no proof that the pages hold no text: where
+        // they hold bytes that read as text, the log says so.
+        if (unreadTextBlocks > 0) {
+            bRawTextUnread = true;
+            repairNotes.add(RepairNote::lost("story").withAmount(unreadTextBytes).withText(
+                QStringLiteral("The document's pages hold %1 in %2 that no table leads to and that read as text, but "
+                               "not as a story's text runs: without the runs' headers raw recovery cannot tell them "
+                               "from the names, paths and metadata other records hold as text, and salvaged nothing "
+                               "of them.")
+                    .arg(counted(unreadTextBytes, "byte", "bytes"), counted(unreadTextBlocks, "block", "blocks"))));
+        }
         giveUp();
         return;
     }

@@ -391,6 +391,23 @@ QString continuedText(const QByteArray &content, bool bigEndian)
     return stretches.join(QLatin1Char('\r'));
 }
 
+bool readsAsText(const QByteArray &bytes)
+{
+    qint64 size = bytes.size();
+    while (size > 0 && bytes.at(int(size - 1)) == '\0')
+        --size;
+    qint64 text = 0;
+    int words = 0, wordLength = 0;
+    for (qint64 i = 0; i < size; ++i) {
+        const uchar b = uchar(bytes.at(int(i)));
+        text += textByte(b) ? 1 : 0;
+        const bool wordByte = QChar(QLatin1Char(char(b))).isLetterOrNumber();
+        wordLength = wordByte ? wordLength + 1 : 0;
+        words += wordLength == 2 ? 1 : 0; // a word of two letters or more
+    }
+    return size > 0 && 10 * text >= 9 * size && words >= 4;
+}
+
 bool worthAPage(const QString &text)
 {
     for (const QChar c : text) {

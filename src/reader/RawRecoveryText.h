@@ -53,6 +53,13 @@ StoryRuns storyRuns(const QByteArray &content, bool bigEndian);
 // Empty when no stretch reads as text.
 QString continuedText(const QByteArray &content, bool bigEndian);
 
+// Whether bytes that give no text (continuedText) read as 8-bit text all the
+// same: nine in ten of them (the zeros they end in left aside) are characters
+// a story's 8-bit runs hold, and they hold four words at least. Without the
+// runs' headers such bytes cannot be told from the names, paths and metadata
+// other records hold as text: they are named, not salvaged.
+bool readsAsText(const QByteArray &bytes);
+
 // False when the text is empty or holds nothing but carriage returns, line
 // feeds and double quotes: such a story gets no page.
 bool worthAPage(const QString &text);

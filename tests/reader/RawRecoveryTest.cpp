@@ -1728,7 +1728,9 @@ QByteArray longRunsRecord(const DocumentBuilder &b, const QList<QByteArray> &par
 // text comes back as a story of its own, as the runs InDesign writes them:
 // a run of any length the piece begins in, the markers of a table in the
 // text, bytes the block holds past the record's end (its length is rounded
-// up). Bytes that are no runs give no story.
+// up). Bytes that are no runs give no story; where they read as text all the
+// same (the middle of a long run, with no run's header to read it by), the
+// run does not end on "No data found": the log names them.
 TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
 {
     const QByteArray advocacy = "There is widespread international advocacy of increasing the involvement and "
@@ -1744,6 +1746,7 @@ TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
         int head;              // the bytes of the record its first piece holds
         QByteArray slack;      // what the later piece's block holds past the record
         const char *firstWords; // where the text that comes back begins (nullptr: nothing comes back)
+        bool textUnread = false; // nothing comes back, and the log names bytes that read as text
     } cases[] = {
         {"the piece begins in a run of 300 characters", {advocacy, list}, 8 + 10 + 8 + 2 + 20, {},
          "international advocacy of increasing"},
@@ -1751,6 +1754,7 @@ TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
          "international advocacy of increasing"},
         {"a table stands in the text", {advocacy.left(120), "Table\x16\x17\x17", list}, 8 + 10 + 8 + 2 + 20, {},
          "international advocacy of increasing"},
+        {"the piece lies inside one run", {advocacy}, 8 + 10 + 8 + 2 + 20, {}, nullptr, true},
         {"the piece holds no runs", {}, 0, {}, nullptr},
     };
     for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
@@ -1775,6 +1779,12 @@ TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
             if (!c.firstWords) {
                 EXPECT_TRUE(contentsOf(s).isEmpty()) << notes.toStdString();
                 EXPECT_TRUE(bRawDataNotFound);
+                EXPECT_EQ(bool(bRawTextUnread), c.textUnread);
+                EXPECT_EQ(notes.contains(QStringLiteral("The document's pages hold %1 bytes in 1 block that no table "
+                                                        "leads to and that read as text, but not as a story's text runs")
+                                             .arg(record.size() - head)),
+                          c.textUnread)
+                    << notes.toStdString();
                 continue;
             }
             EXPECT_FALSE(bRawDataNotFound);
