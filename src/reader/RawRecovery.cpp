@@ -585,11 +585,19 @@ void DocumentReader::RawRecovery()
     // lies on pages that are missing or damaged: nothing of them is read,
     // and each is named at the end, unless a story's gap names it.
     QList<quint32> unread;
+    // Text records the last save's record table names that no block-table
+    // entry leads to (a page of the block table is lost): the look at the
+    // pages may bring them back; each that it does not is named at the end.
+    QList<quint32> unlisted;
     // Stories the tables name; those only an older table lists come after
     // what the pages themselves show (below), unless they are the same.
     auto takeNamedStory = [&](int id, bool current) {
-        if (!takeRecord(id))
+        const bool first = !done.contains(id);
+        if (!takeRecord(id)) {
+            if (first && current && !currentClass.isEmpty() && currentClass.value(quint32(id)) == StoryRecordClass)
+                unlisted << quint32(id);
             return;
+        }
         // A record whose every entry leads to no page is not there: it
         // takes no place in its chain, which names it as a gap.
         bool there = false;
@@ -968,6 +976,8 @@ void DocumentReader::RawRecovery()
     };
     std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories, headlessNames;
+    QSet<int> piecesBack;          // the pieces whose text came back
+    QHash<int, int> storyOfPiece;  // a piece salvaged: the story it went into (as partStories)
     QSet<quint32> gapNamed; // the records the gap notes of the stories salvaged name
     // The scripts the document writes in: those of the letters of every
     // piece whose letters do not scatter over scripts as bytes do.
@@ -1046,8 +1056,12 @@ void DocumentReader::RawRecovery()
         // checked as older copies are.
         const bool leftoversOnly = std::all_of(story.pieces.cbegin(), story.pieces.cend(),
                                                [&](int i) { return headlessStories.contains(i); });
-        if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
-            || !salvageStory(text, current && !story.copy && !leftoversOnly))
+        if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text)))
+            continue;
+        // Its text comes back: in this story, or in the one it is a copy of.
+        for (const int i : story.pieces)
+            piecesBack.insert(i);
+        if (!salvageStory(text, current && !story.copy && !leftoversOnly))
             continue;
         salvage.unknownKinds += anyUnnamed ? 1 : 0;
         salvage.storiesFound += anyFound ? 1 : 0;
@@ -1060,6 +1074,7 @@ void DocumentReader::RawRecovery()
             headlessNames << RawRecoveryText::firstWords(text);
         const QString first = RawRecoveryText::firstWords(text);
         for (const int i : story.pieces) {
+            storyOfPiece.insert(i, salvagedNames.size());
             const StoryPiece &piece = storyPieces.at(i);
             if (piece.id != 0)
                 partStories.insert(piece.id, salvagedNames.size());
@@ -1273,16 +1288,20 @@ void DocumentReader::RawRecovery()
     // A text record nothing of which came back: its record, the story its
     // chain went into where one did, and the characters it held where its
     // words or its chain's list tell them and the file has room for them.
-    auto nameLost = [&](quint32 id, qint64 characters, const QString &story) {
+    auto nameLost = [&](quint32 id, qint64 characters, const QString &story, bool unlistedRecord = false) {
         namedLost.insert(id);
         characters = believed(characters);
         RepairNote note = RepairNote::lost("story").withRecord(id).withText(
-            QStringLiteral("The text of record %1 (%2)%3 could not be read: it lies on pages of the document that "
-                           "are missing or damaged, and raw recovery salvaged nothing of it.")
+            QStringLiteral("The text of record %1 (%2)%3 could not be read: %4.")
                 .arg(QString::number(id),
                      characters >= 0 ? counted(characters, "character", "characters")
                                      : QStringLiteral("how many characters is not known"),
-                     story.isEmpty() ? QString() : QStringLiteral(", a part of the story \"%1\",").arg(story)));
+                     story.isEmpty() ? QString() : QStringLiteral(", a part of the story \"%1\",").arg(story),
+                     unlistedRecord ? QStringLiteral("the page of the document's block table that says where it lies "
+                                                     "is missing or damaged, and raw recovery found nothing of it on "
+                                                     "the pages")
+                                    : QStringLiteral("it lies on pages of the document that are missing or damaged, "
+                                                     "and raw recovery salvaged nothing of it")));
         if (characters > 0)
             note.withAmount(characters);
         repairNotes.add(note);
@@ -1316,6 +1335,14 @@ void DocumentReader::RawRecovery()
                      }),
                      unread.end());
         for (const quint32 id : qAsConst(unread)) {
+            if (!placeInAList.contains(id))
+                unplaced.insert(id);
+        }
+        unlisted.erase(std::remove_if(unlisted.begin(), unlisted.end(), [&](quint32 id) {
+                           return gapNamed.contains(id) || partStories.contains(id) || !currentRecord(id);
+                       }),
+                       unlisted.end());
+        for (const quint32 id : qAsConst(unlisted)) {
             if (!placeInAList.contains(id))
                 unplaced.insert(id);
         }
@@ -1383,6 +1410,66 @@ void DocumentReader::RawRecovery()
                 }
             }
             nameLost(id, characters, story);
+        }
+        // A record no block-table entry leads to came back where a piece the
+        // pages hold went into a story and its words name the record's list
+        // and its neighbours there (a list found on the pages, whose id is
+        // not known: its neighbours and its characters); it may have where a
+        // piece cut short names its list, or where no list is known to name
+        // it and a piece no known list places came back. Otherwise it is
+        // named.
+        auto listOfPiece = [&](int i) {
+            return chainPieces.at(i).chained ? chainPieces.at(i).words.list : chainPieces.at(i).listOfCut;
+        };
+        auto onAPageList = [&](quint32 id, qint64 &characters, quint32 &previous, quint32 &next) {
+            for (const QVector<ChainRecords::Entry> &entries : qAsConst(pageLists)) {
+                for (int k = 0; k < entries.size(); ++k) {
+                    if (entries.at(k).id != id)
+                        continue;
+                    characters = entries.at(k).characters;
+                    previous = k > 0 ? entries.at(k - 1).id : 0;
+                    next = k + 1 < entries.size() ? entries.at(k + 1).id : 0;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const quint32 id : qAsConst(unlisted)) {
+            bool back = false;
+            qint64 characters = -1;
+            QString story;
+            quint32 previous = 0, next = 0;
+            if (!placeInAList.contains(id) && onAPageList(id, characters, previous, next)) {
+                for (const int i : qAsConst(piecesBack)) {
+                    const RawRecoveryChains::Piece &piece = chainPieces.at(i);
+                    back = back
+                        || (storyPieces.at(i).id == 0 && piece.chained && piece.words.previous == previous
+                            && piece.words.next == next && qint64(piece.words.characters) == characters);
+                }
+            } else if (placeInAList.contains(id)) {
+                const QPair<quint32, int> place = placeInAList.value(id);
+                const QVector<ChainRecords::Entry> &entries = chainLists.value(place.first);
+                const quint32 previous = place.second > 0 ? entries.at(place.second - 1).id : 0;
+                const quint32 next = place.second + 1 < entries.size() ? entries.at(place.second + 1).id : 0;
+                characters = entries.at(place.second).characters;
+                for (const int i : qAsConst(piecesBack)) {
+                    if (storyPieces.at(i).id != 0 || listOfPiece(i) != place.first)
+                        continue;
+                    const RawRecoveryChains::Piece &piece = chainPieces.at(i);
+                    back = back || !piece.chained || (piece.words.previous == previous && piece.words.next == next);
+                    if (story.isEmpty() && storyOfPiece.contains(i))
+                        story = salvagedNames.value(storyOfPiece.value(i));
+                }
+                for (const ChainRecords::Entry &e : entries) {
+                    if (story.isEmpty() && e.id != id && partStories.contains(e.id))
+                        story = salvagedNames.value(partStories.value(e.id));
+                }
+            } else {
+                for (const int i : qAsConst(piecesBack))
+                    back = back || (storyPieces.at(i).id == 0 && !chainLists.contains(listOfPiece(i)));
+            }
+            if (!back)
+                nameLost(id, characters, story, true);
         }
     }
     noteRawReadsShort(readShortBefore, partStories, salvagedNames,

@@ -1802,3 +1802,34 @@ TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
         }
     }
 }
+
+// Where the block table's pages are lost, a text record the record table
+// names is looked for on the pages: one whose text comes back from there is
+// no loss; one the pages do not show is named, with the characters its
+// chain's list (found on the pages) says it held.
+TEST_F(RawRecoveryTest, ARecordNoBlockTableEntryLeadsToIsNamedWhenThePagesDoNotShowIt)
+{
+    const QByteArray lost = latinText("caption", 2300);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.longStoryText(0x40, 0x41, {{0x50, "The story whose page is kept."}});
+        b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
+        b.longStoryText(0x60, 0x61, {{0x62, lost}});
+        b.record(0x23, 0x0501, DocumentBuilder::filler(2400, 'G'));
+        QByteArray doc = b.build();
+        const int lostPage = b.layout().pieces[0x62].first().page;
+        for (const quint32 id : {0x40u, 0x50u, 0x60u})
+            ASSERT_NE(b.layout().pieces[id].first().page, lostPage);
+        zeroPages(doc, b.layout().blockInfoTablePages + QList<int>{lostPage});
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{"The story whose page is kept."});
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("The text of record 98 (2300 characters) could not be read: the page of "
+                                                  "the document's block table that says where it lies is missing or "
+                                                  "damaged, and raw recovery found nothing of it on the pages.")))
+            << notes.toStdString();
+        EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+    }
+}
