@@ -1518,7 +1518,8 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             ids << id;
     std::sort(ids.begin(), ids.end());
     QStringList storiesCut;
-    QSet<int> storiesNamed; // a story once, however many of its records were short
+    QHash<int, QStringList> recordsOf; // a story named: its records read short, each named
+    QVector<int> storyOrder;
     int others = 0;
     for (const quint32 id : qAsConst(ids)) {
         WithdrawRecordReadShort(id);
@@ -1531,10 +1532,20 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             continue;
         }
         const int story = storyOf.value(id);
-        if (!storiesNamed.contains(story)) {
-            storiesNamed.insert(story);
-            storiesCut << QStringLiteral("\"%1\"").arg(storyNames.value(story));
-        }
+        if (!recordsOf.contains(story))
+            storyOrder << story;
+        recordsOf[story] << QString::number(id);
+    }
+    // A story once, however many of its records were short, with the records.
+    constexpr int kRecordsNamed = 5;
+    for (const int story : qAsConst(storyOrder)) {
+        QStringList records = recordsOf.value(story).mid(0, kRecordsNamed);
+        if (recordsOf.value(story).size() > kRecordsNamed)
+            records << QStringLiteral("%1 more").arg(recordsOf.value(story).size() - kRecordsNamed);
+        const QString last = records.takeLast();
+        storiesCut << QStringLiteral("\"%1\": record%2 %3")
+                          .arg(storyNames.value(story), records.isEmpty() ? QString() : QStringLiteral("s"),
+                               records.isEmpty() ? last : records.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
     }
     constexpr int kNamed = 10;
     if (!storiesCut.isEmpty()) {

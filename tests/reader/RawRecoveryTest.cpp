@@ -761,7 +761,7 @@ TEST_F(RawRecoveryTest, ReadsCutShortAreNamedByStoryAndOnlyForTheCurrentTable)
     EXPECT_TRUE(s.notes.filter(QStringLiteral("Part of record")).isEmpty()) << s.notes.join('\n').toStdString();
     EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
               QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that are "
-                          "missing or damaged (\"Words before the lost page\")."})
+                          "missing or damaged (\"Words before the lost page\": record 33)."})
         << s.notes.join('\n').toStdString();
 }
 
@@ -1095,7 +1095,8 @@ TEST_F(RawRecoveryTest, AStoryWithTwoRecordsReadShortIsCountedOnce)
         EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("The survey began \\ralong the coast \\rand went inland.")});
         EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
                   QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that "
-                              "are missing or damaged (\"The survey began along the coast and went inland.\")."})
+                              "are missing or damaged (\"The survey began along the coast and went inland.\": "
+                              "records 82 and 85)."})
             << s.notes.join('\n').toStdString();
     }
 }
