@@ -586,15 +586,17 @@ void DocumentReader::RawRecovery()
     // and each is named at the end, unless a story's gap names it.
     QList<quint32> unread;
     // Text records the last save's record table names that no block-table
-    // entry leads to (a page of the block table is lost): the look at the
-    // pages may bring them back; each that it does not is named at the end.
+    // entry leads to, where the tables cannot be whole (a page of the block
+    // table may be lost): the look at the pages may bring them back; each
+    // that it does not is named at the end.
     QList<quint32> unlisted;
     // Stories the tables name; those only an older table lists come after
     // what the pages themselves show (below), unless they are the same.
     auto takeNamedStory = [&](int id, bool current) {
         const bool first = !done.contains(id);
         if (!takeRecord(id)) {
-            if (first && current && !currentClass.isEmpty() && currentClass.value(quint32(id)) == StoryRecordClass)
+            if (first && current && lookAtPages && !currentClass.isEmpty()
+                && currentClass.value(quint32(id)) == StoryRecordClass)
                 unlisted << quint32(id);
             return;
         }
