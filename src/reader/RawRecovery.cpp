@@ -1330,23 +1330,19 @@ void DocumentReader::RawRecovery()
         }
         // Text records nothing of which could be read: named unless a gap of
         // a story salvaged names them already.
+        // (So are those no block-table entry leads to, below.) The lists of
+        // those no known list places are looked for.
         std::sort(unread.begin(), unread.end());
         unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
-        unread.erase(std::remove_if(unread.begin(), unread.end(), [&](quint32 id) {
-                         return gapNamed.contains(id) || partStories.contains(id) || !currentRecord(id);
-                     }),
-                     unread.end());
-        for (const quint32 id : qAsConst(unread)) {
-            if (!placeInAList.contains(id))
-                unplaced.insert(id);
-        }
-        unlisted.erase(std::remove_if(unlisted.begin(), unlisted.end(), [&](quint32 id) {
+        for (QList<quint32> *ids : {&unread, &unlisted}) {
+            ids->erase(std::remove_if(ids->begin(), ids->end(), [&](quint32 id) {
                            return gapNamed.contains(id) || partStories.contains(id) || !currentRecord(id);
                        }),
-                       unlisted.end());
-        for (const quint32 id : qAsConst(unlisted)) {
-            if (!placeInAList.contains(id))
-                unplaced.insert(id);
+                       ids->end());
+            for (const quint32 id : qAsConst(*ids)) {
+                if (!placeInAList.contains(id))
+                    unplaced.insert(id);
+            }
         }
         QSet<quint32> listsReadShort; // the lists' own short reads are no loss of a story
         for (auto it = currentClass.cbegin(); it != currentClass.cend() && !unplaced.isEmpty() && !bProsStop; ++it) {
