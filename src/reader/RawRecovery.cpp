@@ -259,6 +259,17 @@ void DocumentReader::RawRecovery()
         bRawDataNotFound = true;
         found->nothingSalvaged();
     };
+    bRawTextUnread = false;
+    // Blocks of the pages that begin no record and give no text, whose bytes
+    // read as 8-bit text all the same: the middle of a long run, which has
+    // no run's header to read it by. Named where nothing else is salvaged.
+    qint64 unreadTextBlocks = 0, unreadTextBytes = 0;
+    auto unreadText = [&](const QByteArray &bytes) {
+        if (!RawRecoveryText::readsAsText(bytes))
+            return;
+        ++unreadTextBlocks;
+        unreadTextBytes += bytes.size();
+    };
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
@@ -574,11 +585,21 @@ void DocumentReader::RawRecovery()
     // lies on pages that are missing or damaged: nothing of them is read,
     // and each is named at the end, unless a story's gap names it.
     QList<quint32> unread;
+    // Text records the last save's record table names that no block-table
+    // entry leads to, where the tables cannot be whole (a page of the block
+    // table may be lost): the look at the pages may bring them back; each
+    // that it does not is named at the end.
+    QList<quint32> unlisted;
     // Stories the tables name; those only an older table lists come after
     // what the pages themselves show (below), unless they are the same.
     auto takeNamedStory = [&](int id, bool current) {
-        if (!takeRecord(id))
+        const bool first = !done.contains(id);
+        if (!takeRecord(id)) {
+            if (first && current && lookAtPages && !currentClass.isEmpty()
+                && currentClass.value(quint32(id)) == StoryRecordClass)
+                unlisted << quint32(id);
             return;
+        }
         // A record whose every entry leads to no page is not there: it
         // takes no place in its chain, which names it as a gap.
         bool there = false;
@@ -831,8 +852,10 @@ void DocumentReader::RawRecovery()
             const QByteArray bytes =
                 RawPageScan::content(device, RawPageScan::wholePageBlock(page), BlockAccess::kMaxWholePageLength);
             const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
-            if (!enoughWords(text))
+            if (!enoughWords(text)) {
+                unreadText(bytes);
                 continue;
+            }
             if (page == lastPage + 1 && !storyPieces.isEmpty())
                 storyPieces.last().text += text;
             else
@@ -846,8 +869,10 @@ void DocumentReader::RawRecovery()
                 break;
             const QByteArray bytes = RawPageScan::content(device, rests.at(r).block, budget);
             const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
-            if (!enoughWords(text))
+            if (!enoughWords(text)) {
+                unreadText(bytes);
                 continue;
+            }
             takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(rests.at(r).block.page)), false);
             headlessStories << storyPieces.size() - 1;
         }
@@ -953,6 +978,8 @@ void DocumentReader::RawRecovery()
     };
     std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
     QStringList cutStories, endStories, headlessNames;
+    QSet<int> piecesBack;          // the pieces whose text came back
+    QHash<int, int> storyOfPiece;  // a piece salvaged: the story it went into (as partStories)
     QSet<quint32> gapNamed; // the records the gap notes of the stories salvaged name
     // The scripts the document writes in: those of the letters of every
     // piece whose letters do not scatter over scripts as bytes do.
@@ -1031,8 +1058,12 @@ void DocumentReader::RawRecovery()
         // checked as older copies are.
         const bool leftoversOnly = std::all_of(story.pieces.cbegin(), story.pieces.cend(),
                                                [&](int i) { return headlessStories.contains(i); });
-        if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text))
-            || !salvageStory(text, current && !story.copy && !leftoversOnly))
+        if (!RawRecoveryText::worthAPage(text) || (!anyNamed && !RawRecoveryText::holdsWords(text)))
+            continue;
+        // Its text comes back: in this story, or in the one it is a copy of.
+        for (const int i : story.pieces)
+            piecesBack.insert(i);
+        if (!salvageStory(text, current && !story.copy && !leftoversOnly))
             continue;
         salvage.unknownKinds += anyUnnamed ? 1 : 0;
         salvage.storiesFound += anyFound ? 1 : 0;
@@ -1045,6 +1076,7 @@ void DocumentReader::RawRecovery()
             headlessNames << RawRecoveryText::firstWords(text);
         const QString first = RawRecoveryText::firstWords(text);
         for (const int i : story.pieces) {
+            storyOfPiece.insert(i, salvagedNames.size());
             const StoryPiece &piece = storyPieces.at(i);
             if (piece.id != 0)
                 partStories.insert(piece.id, salvagedNames.size());
@@ -1251,9 +1283,10 @@ void DocumentReader::RawRecovery()
     for (const QString &story : qAsConst(headlessNames))
         repairNotes.add(RepairNote::lost("story").withText(
             QStringLiteral("The story \"%1\" is the later part of a story record whose beginning was not found "
-                           "(it lay on a page that is missing or damaged): it comes back on its own, without the "
+                           "(it lay on a page that is missing or damaged%2): it comes back on its own, without the "
                            "text before it.")
-                .arg(story)));
+                .arg(story, cutShort ? QStringLiteral(", or past the end of the file, which is cut short")
+                                     : QString())));
     if (salvage.imagesFound > 0)
         repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
             QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
@@ -1279,16 +1312,20 @@ void DocumentReader::RawRecovery()
     // A text record nothing of which came back: its record, the story its
     // chain went into where one did, and the characters it held where its
     // words or its chain's list tell them and the file has room for them.
-    auto nameLost = [&](quint32 id, qint64 characters, const QString &story) {
+    auto nameLost = [&](quint32 id, qint64 characters, const QString &story, bool unlistedRecord = false) {
         namedLost.insert(id);
         characters = believed(characters);
         RepairNote note = RepairNote::lost("story").withRecord(id).withText(
-            QStringLiteral("The text of record %1 (%2)%3 could not be read: it lies on pages of the document that "
-                           "are missing or damaged, and raw recovery salvaged nothing of it.")
+            QStringLiteral("The text of record %1 (%2)%3 could not be read: %4.")
                 .arg(QString::number(id),
                      characters >= 0 ? counted(characters, "character", "characters")
                                      : QStringLiteral("how many characters is not known"),
-                     story.isEmpty() ? QString() : QStringLiteral(", a part of the story \"%1\",").arg(story)));
+                     story.isEmpty() ? QString() : QStringLiteral(", a part of the story \"%1\",").arg(story),
+                     unlistedRecord ? QStringLiteral("the page of the document's block table that says where it lies "
+                                                     "is missing or damaged, and raw recovery found nothing of it on "
+                                                     "the pages")
+                                    : QStringLiteral("it lies on pages of the document that are missing or damaged, "
+                                                     "and raw recovery salvaged nothing of it")));
         if (characters > 0)
             note.withAmount(characters);
         repairNotes.add(note);
@@ -1315,15 +1352,19 @@ void DocumentReader::RawRecovery()
         }
         // Text records nothing of which could be read: named unless a gap of
         // a story salvaged names them already.
+        // (So are those no block-table entry leads to, below.) The lists of
+        // those no known list places are looked for.
         std::sort(unread.begin(), unread.end());
         unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
-        unread.erase(std::remove_if(unread.begin(), unread.end(), [&](quint32 id) {
-                         return gapNamed.contains(id) || partStories.contains(id) || !currentRecord(id);
-                     }),
-                     unread.end());
-        for (const quint32 id : qAsConst(unread)) {
-            if (!placeInAList.contains(id))
-                unplaced.insert(id);
+        for (QList<quint32> *ids : {&unread, &unlisted}) {
+            ids->erase(std::remove_if(ids->begin(), ids->end(), [&](quint32 id) {
+                           return gapNamed.contains(id) || partStories.contains(id) || !currentRecord(id);
+                       }),
+                       ids->end());
+            for (const quint32 id : qAsConst(*ids)) {
+                if (!placeInAList.contains(id))
+                    unplaced.insert(id);
+            }
         }
         QSet<quint32> listsReadShort; // the lists' own short reads are no loss of a story
         for (auto it = currentClass.cbegin(); it != currentClass.cend() && !unplaced.isEmpty() && !bProsStop; ++it) {
@@ -1390,11 +1431,82 @@ void DocumentReader::RawRecovery()
             }
             nameLost(id, characters, story);
         }
+        // A record no block-table entry leads to came back where a piece the
+        // pages hold went into a story and its words name the record's list
+        // and its neighbours there (a list found on the pages, whose id is
+        // not known: its neighbours and its characters); it may have where a
+        // piece cut short names its list, or where no list is known to name
+        // it and a piece no known list places came back. Otherwise it is
+        // named.
+        auto listOfPiece = [&](int i) {
+            return chainPieces.at(i).chained ? chainPieces.at(i).words.list : chainPieces.at(i).listOfCut;
+        };
+        auto onAPageList = [&](quint32 id, qint64 &characters, quint32 &previous, quint32 &next) {
+            for (const QVector<ChainRecords::Entry> &entries : qAsConst(pageLists)) {
+                for (int k = 0; k < entries.size(); ++k) {
+                    if (entries.at(k).id != id)
+                        continue;
+                    characters = entries.at(k).characters;
+                    previous = k > 0 ? entries.at(k - 1).id : 0;
+                    next = k + 1 < entries.size() ? entries.at(k + 1).id : 0;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const quint32 id : qAsConst(unlisted)) {
+            bool back = false;
+            qint64 characters = -1;
+            QString story;
+            quint32 previous = 0, next = 0;
+            if (!placeInAList.contains(id) && onAPageList(id, characters, previous, next)) {
+                for (const int i : qAsConst(piecesBack)) {
+                    const RawRecoveryChains::Piece &piece = chainPieces.at(i);
+                    back = back
+                        || (storyPieces.at(i).id == 0 && piece.chained && piece.words.previous == previous
+                            && piece.words.next == next && qint64(piece.words.characters) == characters);
+                }
+            } else if (placeInAList.contains(id)) {
+                const QPair<quint32, int> place = placeInAList.value(id);
+                const QVector<ChainRecords::Entry> &entries = chainLists.value(place.first);
+                const quint32 previous = place.second > 0 ? entries.at(place.second - 1).id : 0;
+                const quint32 next = place.second + 1 < entries.size() ? entries.at(place.second + 1).id : 0;
+                characters = entries.at(place.second).characters;
+                for (const int i : qAsConst(piecesBack)) {
+                    if (storyPieces.at(i).id != 0 || listOfPiece(i) != place.first)
+                        continue;
+                    const RawRecoveryChains::Piece &piece = chainPieces.at(i);
+                    back = back || !piece.chained || (piece.words.previous == previous && piece.words.next == next);
+                    if (story.isEmpty() && storyOfPiece.contains(i))
+                        story = salvagedNames.value(storyOfPiece.value(i));
+                }
+                for (const ChainRecords::Entry &e : entries) {
+                    if (story.isEmpty() && e.id != id && partStories.contains(e.id))
+                        story = salvagedNames.value(partStories.value(e.id));
+                }
+            } else {
+                for (const int i : qAsConst(piecesBack))
+                    back = back || (storyPieces.at(i).id == 0 && !chainLists.contains(listOfPiece(i)));
+            }
+            if (!back)
+                nameLost(id, characters, story, true);
+        }
     }
     noteRawReadsShort(readShortBefore, partStories, salvagedNames,
                       [&](quint32 id) { return currentRecord(id) && !namedLost.contains(id); });
 
     if (salvage.stories == 0 && salvage.images == 0) {
+        // Nothing to salvage is no proof that the pages hold no text: where
+        // they hold bytes that read as text, the log says so.
+        if (unreadTextBlocks > 0) {
+            bRawTextUnread = true;
+            repairNotes.add(RepairNote::lost("story").withAmount(unreadTextBytes).withText(
+                QStringLiteral("The document's pages hold %1 in %2 that no table leads to and that read as text, but "
+                               "not as a story's text runs: without the runs' headers raw recovery cannot tell them "
+                               "from the names, paths and metadata other records hold as text, and salvaged nothing "
+                               "of them.")
+                    .arg(counted(unreadTextBytes, "byte", "bytes"), counted(unreadTextBlocks, "block", "blocks"))));
+        }
         giveUp();
         return;
     }
@@ -1426,7 +1538,8 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             ids << id;
     std::sort(ids.begin(), ids.end());
     QStringList storiesCut;
-    QSet<int> storiesNamed; // a story once, however many of its records were short
+    QHash<int, QStringList> recordsOf; // a story named: its records read short, each named
+    QVector<int> storyOrder;
     int others = 0;
     for (const quint32 id : qAsConst(ids)) {
         WithdrawRecordReadShort(id);
@@ -1439,10 +1552,20 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
             continue;
         }
         const int story = storyOf.value(id);
-        if (!storiesNamed.contains(story)) {
-            storiesNamed.insert(story);
-            storiesCut << QStringLiteral("\"%1\"").arg(storyNames.value(story));
-        }
+        if (!recordsOf.contains(story))
+            storyOrder << story;
+        recordsOf[story] << QString::number(id);
+    }
+    // A story once, however many of its records were short, with the records.
+    constexpr int kRecordsNamed = 5;
+    for (const int story : qAsConst(storyOrder)) {
+        QStringList records = recordsOf.value(story).mid(0, kRecordsNamed);
+        if (recordsOf.value(story).size() > kRecordsNamed)
+            records << QStringLiteral("%1 more").arg(recordsOf.value(story).size() - kRecordsNamed);
+        const QString last = records.takeLast();
+        storiesCut << QStringLiteral("\"%1\": record%2 %3")
+                          .arg(storyNames.value(story), records.isEmpty() ? QString() : QStringLiteral("s"),
+                               records.isEmpty() ? last : records.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
     }
     constexpr int kNamed = 10;
     if (!storiesCut.isEmpty()) {

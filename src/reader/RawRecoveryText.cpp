@@ -117,25 +117,33 @@ namespace {
 constexpr int kPieceGap = 16;
 // What may follow a record's last run in its content: the chain words.
 constexpr qint64 kRecordTail = 12;
+// The bytes a block may hold past the end of its record (its length is
+// rounded up, and the bytes it rounds over are left as they were): the
+// record's words may end up to that many bytes before the block's end.
+constexpr qint64 kBlockSlack = 7;
 // The most bytes of the run a piece begins in: 255 characters of a UTF-16
-// run (an 8-bit run's are half as many).
-constexpr qint64 kLongestTail = 2 * 255;
+// run, 63 * 256 + 255 of an 8-bit run (its type byte counts the hundreds).
+constexpr qint64 kLongestUnitsTail = 2 * 255;
+constexpr qint64 kLongestBytesTail = 63 * 256 + 255;
 // The most bytes read as one stretch (what is held per byte is a few words).
 constexpr qint64 kLongestStretch = 1 << 20;
 // The longest part of a text record.
 constexpr quint32 kLongestPart = 0xFFFF;
 
+// A byte of an 8-bit run a story's text holds: a Latin-1 character, or one
+// of the control codes InDesign keeps in text (a table's, a footnote's
+// markers), as the story reader judges a run's text.
 bool textByte(uchar b)
 {
-    return b >= 0xA0 || (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    return b >= 0xA0 || (b >= 0x20 && b < 0x7F) || TextRuns::textControl(b);
 }
 
 // A UTF-16 unit a story's text holds: a character that is assigned and no
 // control, private-use or surrogate one, or one of the markers of what stands
-// in the text.
+// in the text (those control codes, the anchor and XML markers).
 bool textUnit(ushort u)
 {
-    if (u == '\t' || u == '\n' || u == '\r' || u == 0x16 || u == 0x17 || u == 0x08 || u == 0xFEFF || u == 0xFFFC)
+    if (TextRuns::textControl(u) || u == 0xFEFF || u == 0xFFFC)
         return true;
     switch (QChar(u).category()) {
     case QChar::Other_Control:
@@ -213,11 +221,13 @@ QString partMiddle(const QByteArray &data, qint64 from, qint64 end, bool big)
         whole = reached.second;
         return reached.first;
     };
-    for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestTail; ++s) {
+    for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestBytesTail; ++s) {
         int whole = 0;
-        if (runsFrom(s, whole) < end - kRecordTail || whole < 2)
+        if (runsFrom(s, whole) < end - kRecordTail - kBlockSlack || whole < 2)
             continue;
         const bool units = TextRuns::utf16Run(data, s, big);
+        if (units && s - from > kLongestUnitsTail)
+            continue;
         QString text;
         if (units && unitsAreText(from + (s - from) % 2, s)) {
             for (qint64 u = from + (s - from) % 2; u + 2 <= s; u += 2)
@@ -276,6 +286,12 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
             nextAt[k] = int(n);
             continue;
         }
+        // Where no run or part's header begins, the record's words may, in
+        // the block's last bytes: its length is rounded up past them.
+        if (end - pos <= kRecordTail + kBlockSlack) {
+            reads[k] = 1;
+            nextAt[k] = int(n);
+        }
         const qint64 runBytes = TextRuns::runBytes(data, pos, big);
         if (runBytes > 0) {
             const qint64 d = pos + 2, e = qMin(end, d + runBytes);
@@ -306,14 +322,15 @@ QString continuedStretch(const QByteArray &data, qint64 from, qint64 end, bool b
     // zeros, they never pass.
     qint64 start = -1;
     bool unitsTail = false;
-    for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestTail && start < 0; ++s) {
+    for (qint64 s = from; s < end - kRecordTail && s - from <= kLongestBytesTail && start < 0; ++s) {
         const int k = int(s - from);
         // A run's header, or a part's (the end of a run before it).
         if (!reads.at(k) || parts.at(k) == 0 || (!isRun.at(k) && parts.at(k) == parts.at(nextAt.at(k))))
             continue;
         const bool headerTail = s - from < 8 && !bytesAreText(from, s);
-        const bool bytesTail = s - from <= kLongestTail / 2 && bytesAreText(from, s);
-        const bool units = !headerTail && !bytesTail && unitsAreText(from + (s - from) % 2, s);
+        const bool bytesTail = bytesAreText(from, s);
+        const bool units =
+            !headerTail && !bytesTail && s - from <= kLongestUnitsTail && unitsAreText(from + (s - from) % 2, s);
         if (!headerTail && !bytesTail && !units)
             continue;
         start = s;
@@ -372,6 +389,23 @@ QString continuedText(const QByteArray &content, bool bigEndian)
             ++from;
     }
     return stretches.join(QLatin1Char('\r'));
+}
+
+bool readsAsText(const QByteArray &bytes)
+{
+    qint64 size = bytes.size();
+    while (size > 0 && bytes.at(int(size - 1)) == '\0')
+        --size;
+    qint64 text = 0;
+    int words = 0, wordLength = 0;
+    for (qint64 i = 0; i < size; ++i) {
+        const uchar b = uchar(bytes.at(int(i)));
+        text += textByte(b) ? 1 : 0;
+        const bool wordByte = QChar(QLatin1Char(char(b))).isLetterOrNumber();
+        wordLength = wordByte ? wordLength + 1 : 0;
+        words += wordLength == 2 ? 1 : 0; // a word of two letters or more
+    }
+    return size > 0 && 10 * text >= 9 * size && words >= 4;
 }
 
 bool worthAPage(const QString &text)

@@ -44,11 +44,21 @@ StoryRuns storyRuns(const QByteArray &content, bool bigEndian);
 // its own). Such a piece begins inside a run; from where the runs that follow
 // read in order to its end (run after run, the parts' own headers between
 // them, one of those at least), they are its text, and the bytes before that
-// place, when they read as text, are the end of the run it began in. Stretches of 16 zero bytes or
+// place, when they read as text, are the end of the run it began in (an
+// 8-bit run holds up to 16,383 characters). The record's words may be followed
+// by a few bytes of the block that are no part of the record: its length is
+// rounded up. Stretches of 16 zero bytes or
 // more (a piece that could not be read) part the text; each stretch is read
 // on its own, and one whose runs do not cover most of its bytes is no text.
 // Empty when no stretch reads as text.
 QString continuedText(const QByteArray &content, bool bigEndian);
+
+// Whether bytes that give no text (continuedText) read as 8-bit text all the
+// same: nine in ten of them (the zeros they end in left aside) are characters
+// a story's 8-bit runs hold, and they hold four words at least. Without the
+// runs' headers such bytes cannot be told from the names, paths and metadata
+// other records hold as text: they are named, not salvaged.
+bool readsAsText(const QByteArray &bytes);
 
 // False when the text is empty or holds nothing but carriage returns, line
 // feeds and double quotes: such a story gets no page.

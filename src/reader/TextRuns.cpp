@@ -71,20 +71,6 @@ uchar repairedType(const uchar *bytes, qint64 pos, qint64 end, bool bigEndian)
     return fits == 1 ? found : 0;
 }
 
-// The control codes InDesign keeps in a story's 8-bit text: end nested
-// style, footnote reference, indent to here, right indent tab, tab, forced
-// line break, return, the table characters, page number, section marker.
-bool textControl(uint c)
-{
-    switch (c) {
-    case 0x03: case 0x04: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0D:
-    case 0x16: case 0x17: case 0x18: case 0x19:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool textByte(uchar c)
 {
     return textControl(c) || (c >= 0x20 && c < 0x7F) || c >= 0xA0;
@@ -123,6 +109,17 @@ bool holdsText(const uchar *at, qint64 n, bool utf16, bool bigEndian)
 }
 
 } // namespace
+
+bool textControl(uint c)
+{
+    switch (c) {
+    case 0x03: case 0x04: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0D:
+    case 0x16: case 0x17: case 0x18: case 0x19:
+        return true;
+    default:
+        return false;
+    }
+}
 
 qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian)
 {

@@ -79,6 +79,12 @@ qint64 runBytes(const QByteArray &data, qint64 pos, bool bigEndian);
 // Whether that header is a UTF-16 run's.
 bool utf16Run(const QByteArray &data, qint64 pos, bool bigEndian);
 
+// Whether a character below U+0020 is one of the control codes InDesign
+// keeps in a story's text (end nested style, footnote reference, indent to
+// here, right indent tab, tab, forced line break, return, the table
+// characters, page number, section marker).
+bool textControl(uint c);
+
 // Whether every character of the run whose header is at `pos` (its data
 // inside `end`) is one a story's text is made of: none of the control codes
 // InDesign keeps nowhere in text, no C1 code, no unit Unicode does not

@@ -23,6 +23,7 @@ std::atomic<bool> FileVersionNotSupport{false};
 std::atomic<bool> bTryRawRecovery{false};
 std::atomic<bool> bRecovered{false};
 std::atomic<bool> bRawDataNotFound{false};
+std::atomic<bool> bRawTextUnread{false};
 std::atomic<bool> bRepairSucessfully{false};
 int nTotalMasterPage{0};
 int nTotalSpread{0};

@@ -38,6 +38,7 @@ extern std::atomic<bool> FileVersionNotSupport; // version not accepted: "Select
 extern std::atomic<bool> bTryRawRecovery;       // nothing usable: raw recovery is proposed
 extern std::atomic<bool> bRecovered;            // preview images exist; carries over until a raw-recovery run starts
 extern std::atomic<bool> bRawDataNotFound;      // raw recovery found nothing to salvage
+extern std::atomic<bool> bRawTextUnread;        // with it: the pages hold bytes that read as text it could not read
 extern std::atomic<bool> bRepairSucessfully;    // a save run finished
 
 // --- Totals reported in the log ---

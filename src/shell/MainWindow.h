@@ -156,6 +156,9 @@ private:
     void releaseLists();
     void lockLists();
     void endWithoutPreview(const QString &message);
+    // What a raw recovery that salvaged nothing tells: "No data found.", or,
+    // where the pages hold text it could not read, that it salvaged nothing.
+    static QString noDataMessage();
     // The document list: Remove All is offered while it has rows; a
     // document's path is shown with Start beside it; the first row (if any)
     // is selected and its path shown.

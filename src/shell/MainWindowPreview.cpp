@@ -167,7 +167,9 @@ void MainWindow::ShowPreview()
         bRawRecovery = false;
         if (bRawDataNotFound) {
             bRawDataNotFound = false;
-            if (showError(this, QStringLiteral("No data found.")) == QDialog::Accepted) {
+            const QString message = noDataMessage();
+            bRawTextUnread = false;
+            if (showError(this, message) == QDialog::Accepted) {
                 ui->progressBar->hide();
                 restoreIdleControls();
             }

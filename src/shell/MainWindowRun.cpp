@@ -479,10 +479,17 @@ void MainWindow::TryRawRecoveryMsg()
     endWithoutPreview(QStringLiteral("File severely corrupted.\nTry Raw Recovery option from Tools menu."));
 }
 
+QString MainWindow::noDataMessage()
+{
+    return bRawTextUnread ? QStringLiteral("Nothing could be salvaged.\nThe document's pages hold text that Raw "
+                                           "Recovery could not read: see the log.")
+                          : QStringLiteral("No data found.");
+}
+
 void MainWindow::NoDataFoundMsg()
 {
     ResultScope scope(this);
-    endWithoutPreview(QStringLiteral("No data found."));
+    endWithoutPreview(noDataMessage());
 }
 
 void MainWindow::onRecoveryThreadFinished()

@@ -252,6 +252,7 @@ void RecoveryThread::run()
     // Result flags describe this run only: one left over from an earlier run
     // must not report this one as a success or as empty.
     bRawDataNotFound = false;
+    bRawTextUnread = false;
     if (saveRun)
         bRepairSucessfully = false;
     else
@@ -471,7 +472,12 @@ void RecoveryThread::run()
                 log(LogKindPlain, QStringLiteral("The file %1 was not written: %2")
                                       .arg(RepairNote::oneLine(Platform::localPath(SaveUserFilePath)), m_failureReason));
             } else if (bRawDataNotFound) {
-                logStatus(QStringLiteral("Status: No data found."), summary);
+                // Pages that hold text raw recovery could not read are no
+                // document without data: the notes above name them.
+                logStatus(bRawTextUnread ? QStringLiteral("Status: Nothing could be salvaged: the document's pages "
+                                                          "hold text that raw recovery could not read.")
+                                         : QStringLiteral("Status: No data found."),
+                          summary);
                 connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));
                 emit NoDataFound();
             } else {

@@ -792,7 +792,7 @@ TEST_F(RawRecoveryTest, ReadsCutShortAreNamedByStoryAndOnlyForTheCurrentTable)
     EXPECT_TRUE(s.notes.filter(QStringLiteral("Part of record")).isEmpty()) << s.notes.join('\n').toStdString();
     EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
               QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that are "
-                          "missing or damaged (\"Words before the lost page\")."})
+                          "missing or damaged (\"Words before the lost page\": record 33)."})
         << s.notes.join('\n').toStdString();
 }
 
@@ -1126,7 +1126,8 @@ TEST_F(RawRecoveryTest, AStoryWithTwoRecordsReadShortIsCountedOnce)
         EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("The survey began \\ralong the coast \\rand went inland.")});
         EXPECT_EQ(s.notes.filter(QStringLiteral("without part of")),
                   QStringList{"1 story was salvaged without part of its text: it lies on pages of the document that "
-                              "are missing or damaged (\"The survey began along the coast and went inland.\")."})
+                              "are missing or damaged (\"The survey began along the coast and went inland.\": "
+                              "records 82 and 85)."})
             << s.notes.join('\n').toStdString();
     }
 }
@@ -1726,5 +1727,141 @@ TEST_F(RawRecoveryTest, AStoryDoesNotLackARecordItHolds)
             const QString notes = s.notes.join(QLatin1Char('\n'));
             EXPECT_FALSE(notes.contains(QLatin1String(" lacks "))) << notes.toStdString();
         }
+    }
+}
+
+namespace {
+
+// A text record as InDesign writes one: a part per paragraph, each one run
+// of 8-bit text however long (the type byte counts its hundreds), then the
+// record's words (its characters, the records before and after it).
+QByteArray longRunsRecord(const DocumentBuilder &b, const QList<QByteArray> &paragraphs)
+{
+    QByteArray parts;
+    quint32 characters = 0;
+    for (const QByteArray &p : paragraphs) {
+        const char count = char(p.size() % 256), type = char(0x40 + p.size() / 256);
+        const QByteArray run = (b.order() == DocumentBuilder::Order::Big ? QByteArray(1, type) + QByteArray(1, count)
+                                                                         : QByteArray(1, count) + QByteArray(1, type))
+            + p;
+        parts += b.u32(quint32(run.size() + 4)) + b.u32(quint32(p.size())) + run;
+        characters += quint32(p.size());
+    }
+    const QByteArray payload = b.u32(RecordTags::TagStoryText) + b.u32(0x40) + b.u16(quint16(paragraphs.size()))
+        + parts + b.u32(characters) + b.u32(0) + b.u32(0);
+    return b.tagged(RecordTags::TagStory, payload);
+}
+
+} // namespace
+
+// A file cut at a page boundary whose kept pages hold only the later pieces
+// of text records: a save put the records' first pieces and the tables at
+// the end of the file, past the cut. What those pieces hold of the story's
+// text comes back as a story of its own, as the runs InDesign writes them:
+// a run of any length the piece begins in, the markers of a table in the
+// text, bytes the block holds past the record's end (its length is rounded
+// up). Bytes that are no runs give no story; where they read as text all the
+// same (the middle of a long run, with no run's header to read it by), the
+// run does not end on "No data found": the log names them.
+TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
+{
+    const QByteArray advocacy = "There is widespread international advocacy of increasing the involvement and "
+                                "participation of doctors in the leadership and management of health services. "
+                                "Such involvement is seen as essential to improving the quality of care that "
+                                "patients receive, and as a way of bringing clinical knowledge to bear on "
+                                "the decisions that shape the health system as a whole.";
+    const QByteArray list = "3. About Us (all copy, nothing fancy or interactive here)\ta. History\tb. Membership "
+                            "Benefits\tc. Board of Directors\td. Staff and contact details";
+    const struct {
+        const char *what;
+        QList<QByteArray> paragraphs;
+        int head;              // the bytes of the record its first piece holds
+        QByteArray slack;      // what the later piece's block holds past the record
+        const char *firstWords; // where the text that comes back begins (nullptr: nothing comes back)
+        bool textUnread = false; // nothing comes back, and the log names bytes that read as text
+    } cases[] = {
+        {"the piece begins in a run of 300 characters", {advocacy, list}, 8 + 10 + 8 + 2 + 20, {},
+         "international advocacy of increasing"},
+        {"the block holds bytes past the record", {advocacy.left(120), list}, 8 + 10 + 8 + 2 + 20, "\x01pa",
+         "international advocacy of increasing"},
+        {"a table stands in the text", {advocacy.left(120), "Table\x16\x17\x17", list}, 8 + 10 + 8 + 2 + 20, {},
+         "international advocacy of increasing"},
+        {"the piece lies inside one run", {advocacy}, 8 + 10 + 8 + 2 + 20, {}, nullptr, true},
+        {"the piece holds no runs", {}, 0, {}, nullptr},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.tablesLast(true);
+            const QByteArray record = c.paragraphs.isEmpty() ? DocumentBuilder::filler(900, '\x81')
+                                                             : longRunsRecord(b, c.paragraphs);
+            const int head = c.paragraphs.isEmpty() ? 100 : c.head;
+            b.multiPieceRecordHeadLast(0x50, ClassStory, {record.left(head), record.mid(head) + c.slack});
+            QByteArray doc = b.build();
+            const int cut = b.layout().pieces[0x50].first().page;
+            ASSERT_LT(b.layout().pieces[0x50].last().page, cut);
+            for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                ASSERT_GT(page, cut);
+            doc.truncate(int(DocumentBuilder::pageStart(cut)));
+
+            bRawDataNotFound = false;
+            const Salvage s = recover(doc);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            if (!c.firstWords) {
+                EXPECT_TRUE(contentsOf(s).isEmpty()) << notes.toStdString();
+                EXPECT_TRUE(bRawDataNotFound);
+                EXPECT_EQ(bool(bRawTextUnread), c.textUnread);
+                EXPECT_EQ(notes.contains(QStringLiteral("The document's pages hold %1 bytes in 1 block that no table "
+                                                        "leads to and that read as text, but not as a story's text runs")
+                                             .arg(record.size() - head)),
+                          c.textUnread)
+                    << notes.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(bRawDataNotFound);
+            if (contentsOf(s).size() != 1) {
+                ADD_FAILURE() << contentsOf(s).size() << " stories; " << notes.toStdString();
+                continue;
+            }
+            const QString story = contentsOf(s).first();
+            EXPECT_TRUE(story.startsWith(QLatin1String(c.firstWords))) << story.toStdString();
+            EXPECT_TRUE(story.endsWith(QStringLiteral("Staff and contact details"))) << story.toStdString();
+            EXPECT_TRUE(notes.contains(QLatin1String("is the later part of a story record whose beginning was not found "
+                                                     "(it lay on a page that is missing or damaged, or past the end of "
+                                                     "the file, which is cut short)")))
+                << notes.toStdString();
+        }
+    }
+}
+
+// Where the block table's pages are lost, a text record the record table
+// names is looked for on the pages: one whose text comes back from there is
+// no loss; one the pages do not show is named, with the characters its
+// chain's list (found on the pages) says it held.
+TEST_F(RawRecoveryTest, ARecordNoBlockTableEntryLeadsToIsNamedWhenThePagesDoNotShowIt)
+{
+    const QByteArray lost = latinText("caption", 2300);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.longStoryText(0x40, 0x41, {{0x50, "The story whose page is kept."}});
+        b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
+        b.longStoryText(0x60, 0x61, {{0x62, lost}});
+        b.record(0x23, 0x0501, DocumentBuilder::filler(2400, 'G'));
+        QByteArray doc = b.build();
+        const int lostPage = b.layout().pieces[0x62].first().page;
+        for (const quint32 id : {0x40u, 0x50u, 0x60u})
+            ASSERT_NE(b.layout().pieces[id].first().page, lostPage);
+        zeroPages(doc, b.layout().blockInfoTablePages + QList<int>{lostPage});
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{"The story whose page is kept."});
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        EXPECT_TRUE(notes.contains(QStringLiteral("The text of record 98 (2300 characters) could not be read: the page of "
+                                                  "the document's block table that says where it lies is missing or "
+                                                  "damaged, and raw recovery found nothing of it on the pages.")))
+            << notes.toStdString();
+        EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
     }
 }

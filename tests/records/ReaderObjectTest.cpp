@@ -50,7 +50,7 @@ std::vector<FlagRef> flagsOfTheReader()
 std::vector<FlagRef> flagsOfTheRun()
 {
     return {
-        FLAG_REF(bRawDataNotFound), FLAG_REF(bRecovered), FLAG_REF(bTryRawRecovery),
+        FLAG_REF(bRawDataNotFound), FLAG_REF(bRawTextUnread), FLAG_REF(bRecovered), FLAG_REF(bTryRawRecovery),
         FLAG_REF(bFilePreview), FLAG_REF(bRepair), FLAG_REF(bRawRecovery),
         FLAG_REF(bthreadStart), FLAG_REF(bProsStop),
         FLAG_REF(bRepairSucessfully),

@@ -381,17 +381,43 @@ TEST_F(RecoveryThreadTest, SaveAfterRawRecoverySalvagesAgainAndSaves)
     EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: File repaired successfully.")));
 }
 
+// A raw run that salvages nothing says "No data found." only where the pages
+// hold no text it could not read: a file cut short whose kept pages hold the
+// middle of a story's long run (no run's header to read it by) says that.
 TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
 {
-    FakeInDesign inDesign;
-    DocumentBuilder b;
-    b.record(0x10, ClassMasterSpread, b.tagged(0x501, b.u32(7)));
-    const QString doc = root.path() + QStringLiteral("/empty.indd");
-    ASSERT_TRUE(b.writeTo(doc));
-    const RepairRun::Outcome o = runMode(RepairRun::Mode::Raw, doc);
-    EXPECT_EQ(o.results, QStringList{QStringLiteral("NoDataFound")});
-    EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: No data found.")));
-    EXPECT_TRUE(bRawDataNotFound);
+    const QByteArray text = "There is widespread international advocacy of increasing the involvement and "
+                            "participation of doctors in the leadership and management of health services.";
+    for (const bool textOnThePages : {false, true}) {
+        SCOPED_TRACE(textOnThePages ? "text on the pages" : "nothing");
+        FakeInDesign inDesign;
+        DocumentBuilder b;
+        b.record(0x10, ClassMasterSpread, b.tagged(0x501, b.u32(7)));
+        QByteArray document;
+        if (textOnThePages) {
+            // The record's first piece and the tables lie past the cut.
+            b.tablesLast(true);
+            b.multiPieceRecordHeadLast(0x50, 0xCA18, {DocumentBuilder::filler(40, '\x02'), text});
+            document = b.build();
+            document.truncate(int(DocumentBuilder::pageStart(b.layout().pieces[0x50].first().page)));
+        } else {
+            document = b.build();
+        }
+        const QString doc = root.path() + QStringLiteral("/empty.indd");
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(document);
+        f.close();
+        const RepairRun::Outcome o = runMode(RepairRun::Mode::Raw, doc);
+        EXPECT_EQ(o.results, QStringList{QStringLiteral("NoDataFound")});
+        EXPECT_EQ(o.logTexts().contains(QStringLiteral("Status: No data found.")), !textOnThePages);
+        EXPECT_EQ(o.logTexts().contains(QStringLiteral("Status: Nothing could be salvaged: the document's pages hold "
+                                                       "text that raw recovery could not read.")),
+                  textOnThePages)
+            << o.logTexts().join('\n').toStdString();
+        EXPECT_TRUE(bRawDataNotFound);
+        EXPECT_EQ(bool(bRawTextUnread), textOnThePages);
+    }
 }
 
 TEST_F(RecoveryThreadTest, ProposalOfRawRecoveryComesBeforeTheSizeLine)

@@ -159,13 +159,18 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
     const struct {
         const char *slot;
         QStringList messages;
+        bool textUnread = false; // raw recovery salvaged nothing, but the pages hold text it could not read
     } cases[] = {
         {"VersionNotSupportMsg", {}}, // the reader has said why already
         {"FileNotOpenMsg", {"File not found at selected path."}},
         {"TryRawRecoveryMsg", {"File severely corrupted.\nTry Raw Recovery option from Tools menu."}},
         {"NoDataFoundMsg", {"No data found."}},
+        {"NoDataFoundMsg",
+         {"Nothing could be salvaged.\nThe document's pages hold text that Raw Recovery could not read: see the log."},
+         true},
     };
     for (const auto &c : cases) {
+        bRawTextUnread = c.textUnread;
         // The window as a preview run leaves it while it runs.
         bthreadStart = true;
         w<QPushButton>("btn_StartScan")->hide();
@@ -180,6 +185,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         dialogs.shown.clear();
 
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), c.slot));
+        bRawTextUnread = false;
         EXPECT_EQ(messages(), c.messages) << c.slot;
         EXPECT_FALSE(bthreadStart) << c.slot;
         EXPECT_FALSE(shown("btn_Stop")) << c.slot;

@@ -34,6 +34,7 @@ DocumentBuilder &DocumentBuilder::leadingZeroEntry(bool on) { m_leadingZero = on
 DocumentBuilder &DocumentBuilder::indexCopies(bool both) { m_indexCopies = both; return *this; }
 DocumentBuilder &DocumentBuilder::recordIdsPerPage(int n) { m_ridPerPage = qBound(1, n, RecordIdsPerPage); return *this; }
 DocumentBuilder &DocumentBuilder::blockInfosPerPage(int n) { m_biPerPage = qBound(1, n, BlockInfosPerPage); return *this; }
+DocumentBuilder &DocumentBuilder::tablesLast(bool on) { m_tablesLast = on; return *this; }
 DocumentBuilder &DocumentBuilder::extraTypedPage(quint32 kind, quint32 key)
 {
     m_extraTyped.append({kind, key});
@@ -69,6 +70,12 @@ DocumentBuilder &DocumentBuilder::splitRecord(quint32 id, quint32 classId, const
 DocumentBuilder &DocumentBuilder::multiPieceRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces)
 {
     m_records.append({id, classId, Kind::Multi, pieces});
+    return *this;
+}
+DocumentBuilder &DocumentBuilder::multiPieceRecordHeadLast(quint32 id, quint32 classId, const QList<QByteArray> &pieces)
+{
+    Q_ASSERT(pieces.size() >= 2);
+    m_records.append({id, classId, Kind::Multi, pieces, true});
     return *this;
 }
 DocumentBuilder &DocumentBuilder::wholePageRecord(quint32 id, quint32 classId, const QByteArray &content)
@@ -330,17 +337,38 @@ QByteArray DocumentBuilder::build()
     const int biPages = (blockInfos + m_biPerPage - 1) / m_biPerPage;
 
     // Pages 0..9 are fixed: headers, two reserved pairs, root pair, page-offset pair.
-    int nextPage = 10;
     QList<int> ridPageNos, biPageNos;
     QMap<int, quint32> tableKey;
-    for (int i = 0; i < ridPages; ++i) { ridPageNos << nextPage; tableKey[nextPage] = m_nextKey++; ++nextPage; }
-    for (int i = 0; i < biPages; ++i) { biPageNos << nextPage; tableKey[nextPage] = m_nextKey++; ++nextPage; }
-    m_nextPage = nextPage;
+    m_nextPage = 10;
+    auto placeTables = [&] {
+        for (int i = 0; i < ridPages; ++i) { ridPageNos << m_nextPage; tableKey[m_nextPage] = m_nextKey++; ++m_nextPage; }
+        for (int i = 0; i < biPages; ++i) { biPageNos << m_nextPage; tableKey[m_nextPage] = m_nextKey++; ++m_nextPage; }
+    };
+    if (!m_tablesLast)
+        placeTables();
 
     // Blocks.
     struct Info { quint32 id; quint16 length; quint16 slot; quint32 key; };
     QList<Info> infos;
     QList<QPair<int, QByteArray>> wholePages;
+    // A piece of a multi-piece record, as a block-info entry lists it.
+    auto placePiece = [&](quint32 id, const QByteArray &part, bool fresh) {
+        Piece p;
+        if (part.size() > MaxSlottedContent) {
+            p.page = m_nextPage++;
+            p.key = quint32(p.page);
+            p.length = quint16(qMin(part.size(), 3952));
+            wholePages << qMakePair(p.page, part.left(3952));
+            return qMakePair(p, Info{id, p.length, 0, p.key});
+        }
+        QByteArray block = QByteArray(4, '\0') + part;
+        p = placeBlock(pageFor(block.size(), fresh), block);
+        // As real documents list a piece of a record stored in
+        // several: by the length of its content.
+        return qMakePair(p, Info{id, quint16(part.size()), p.slot, p.key});
+    };
+    struct Head { const Rec *record; int info; };
+    QList<Head> heads; // first pieces that go after every other block
     for (const Rec &r : m_records) {
         QList<Piece> &placed = m_layout.pieces[r.id];
         switch (r.kind) {
@@ -395,23 +423,17 @@ QByteArray DocumentBuilder::build()
             break;
         }
         case Kind::Multi:
-            for (const QByteArray &part : r.parts) {
-                if (part.size() > MaxSlottedContent) {
-                    Piece p;
-                    p.page = m_nextPage++;
-                    p.key = quint32(p.page);
-                    p.length = quint16(qMin(part.size(), 3952));
-                    wholePages << qMakePair(p.page, part.left(3952));
-                    placed << p;
-                    infos << Info{r.id, p.length, 0, p.key};
-                } else {
-                    QByteArray block = QByteArray(4, '\0') + part;
-                    Piece p = placeBlock(pageFor(block.size(), false), block);
-                    placed << p;
-                    // As real documents list a piece of a record stored in
-                    // several: by the length of its content.
-                    infos << Info{r.id, quint16(part.size()), p.slot, p.key};
+            for (int i = 0; i < r.parts.size(); ++i) {
+                if (i == 0 && r.headLast) {
+                    // Its place in the tables is kept; its block comes later.
+                    heads << Head{&r, infos.size()};
+                    placed << Piece();
+                    infos << Info{r.id, 0, 0, 0};
+                    continue;
                 }
+                const auto piece = placePiece(r.id, r.parts.at(i), false);
+                placed << piece.first;
+                infos << piece.second;
             }
             break;
         case Kind::WholePage: {
@@ -426,6 +448,14 @@ QByteArray DocumentBuilder::build()
         }
         }
     }
+
+    for (int h = 0; h < heads.size(); ++h) {
+        const auto piece = placePiece(heads.at(h).record->id, heads.at(h).record->parts.first(), h == 0);
+        m_layout.pieces[heads.at(h).record->id][0] = piece.first;
+        infos[heads.at(h).info] = piece.second;
+    }
+    if (m_tablesLast)
+        placeTables();
 
     // Extra typed pages (other kinds, id-list pages, ...).
     QList<int> extraPageNos;

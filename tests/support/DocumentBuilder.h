@@ -63,6 +63,9 @@ public:
     // Typed pages listed by the page-offset page beyond the built ones:
     // a page of the given trailer kind and key (empty otherwise).
     DocumentBuilder &extraTypedPage(quint32 kind, quint32 key);
+    // The record-id and block-info table pages after every data page, at the
+    // end of the file, where a save that rewrote them put them.
+    DocumentBuilder &tablesLast(bool on);
 
     // --- records ----------------------------------------------------------
     // A record-id table entry with no block.
@@ -82,6 +85,11 @@ public:
     // Several block-info entries for one id, each its own slotted block
     // (a piece longer than 2496 bytes becomes a whole-page block).
     DocumentBuilder &multiPieceRecord(quint32 id, quint32 classId, const QList<QByteArray> &pieces);
+    // As multiPieceRecord, but the first piece goes on a page after every
+    // other record's blocks (before the tables where they go last): a record
+    // whose start a later save rewrote at the end of the file, its later
+    // pieces left where they were.
+    DocumentBuilder &multiPieceRecordHeadLast(quint32 id, quint32 classId, const QList<QByteArray> &pieces);
     // One whole-page block: content of 2501..3952 bytes from byte 0 of a
     // page whose number is the block-info page key.
     DocumentBuilder &wholePageRecord(quint32 id, quint32 classId, const QByteArray &content);
@@ -202,6 +210,7 @@ private:
         quint32 classId;
         Kind kind;
         QList<QByteArray> parts;
+        bool headLast = false;
     };
     struct DataPage {
         int page;
@@ -226,6 +235,7 @@ private:
     int m_ridPerPage = RecordIdsPerPage;
     int m_biPerPage = 254;
     QList<QPair<quint32, quint32>> m_extraTyped;
+    bool m_tablesLast = false;
     QList<Rec> m_records;
 
     // build state
