@@ -359,8 +359,11 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
                 unlisted << recId;
             // The record of its story a text frame names: the frame is
             // known by it when the story turns out not to be written.
-            if (!TextFrameName.isEmpty() && recId == frameInfo.refId)
-                frameStoryRefs << qMakePair(recId, TextFrameName);
+            if (!TextFrameName.isEmpty() && recId == frameInfo.refId) {
+                textframeinfo frame = frameInfo;
+                frame.frameName = TextFrameName;
+                frameStoryRefs << frame;
+            }
             // A record of a story's structure whose block reads as zeros is
             // lost as one that could not be read.
             if (!ReadGroupFrameNumber() || LostStoryStructure::readsAsZeros(*this, recId)) {

@@ -2,8 +2,10 @@
 // record zeroed in place, or the page item not found): the story is read
 // into the first frame of its thread that was rebuilt and flows on through
 // the rest, and the note names the lost frame. Its frames rebuilt but its
-// text not read into them: the note says that they stand empty rather than
-// that no rebuilt frame holds the story.
+// story's record not leading to the story: the text is read into the frames
+// that stand, through the story object that the story's record and the list
+// of its text both name. Its story's record lost: the note names the frames
+// that stand empty rather than saying that no rebuilt frame holds it.
 #include "LayoutDocument.h"
 #include "PageItemDocument.h"
 #include "support/HeadlessRepair.h"
@@ -117,39 +119,80 @@ TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread
     }
 }
 
-TEST_P(ThreadedStory, FramesThatStandEmptyAreNamedInTheNoteOnTheirStory)
+TEST_P(ThreadedStory, FramesWhoseStoryRecordIsLostAreNamedInTheNoteOnTheirStory)
 {
     const QByteArray first = QByteArray("Gulls over the pier. ").repeated(20), second = QByteArray("Rain on slate. ").repeated(20);
-    const QString words =
-        QStringLiteral("\"Gulls over the pier. Gulls over the pier. Gulls over the...\" (720 characters in 2 text records)");
-    const QString frames = QStringLiteral("Spread0TxtFrame0, Spread0TxtFrame1 and Spread0TxtFrame2");
+    const QString note =
+        QStringLiteral("A story of the document was not rebuilt: \"Gulls over the pier. Gulls over the pier. Gulls over "
+                       "the...\" (720 characters in 2 text records). 3 frames rebuilt without text, whose story's record "
+                       "(record %1) is lost, may be its frames (Spread0TxtFrame0, Spread0TxtFrame1 and Spread0TxtFrame2). "
+                       "Raw Recovery salvages it.")
+            .arg(StoryRef);
+    DocumentBuilder b(GetParam());
+    QByteArray document = threeFrameStory(b, first, second);
+    DocumentBuilder::putU32(document, b.layout().pieces.value(StoryRef).first().infoEntry + 12, 0xFFFF);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
+    EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
+}
+
+TEST_P(ThreadedStory, AStoryTheWalkOfItsFramesDoesNotReachIsReadIntoTheFramesThatStand)
+{
+    // The story's record names no story object to go on to: no frame's walk
+    // reaches the story, though its record and its text list name its object.
+    const QByteArray first = QByteArray("Gulls over the pier. ").repeated(40), second = QByteArray("Rain on slate. ").repeated(40);
+    const QString story = QString::fromLatin1(first + second);
     const struct {
         const char *what;
-        bool storyRecordLost; // else its reference to the story object is zero
-        QString note;
+        bool firstFrameLost;
+        QStringList frames; // the frames the story runs through
     } cases[] = {
-        {"the story's record is lost", true,
-         QStringLiteral("A story of the document was not rebuilt: %1. 3 frames rebuilt without text, whose story's record "
-                        "(record %2) is lost, may be its frames (%3). Raw Recovery salvages it.")
-             .arg(words).arg(StoryRef).arg(frames)},
-        {"the story's record does not lead to the story", false,
-         QStringLiteral("A story of the document whose 3 frames were rebuilt could not be read into them, which stand "
-                        "empty (%1): %2 is not rebuilt. Raw Recovery salvages it.")
-             .arg(frames, words)},
+        {"its frames all stand", false, {"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2"}},
+        {"its thread's first frame lost too", true, {"Spread0TxtFrame1", "Spread0TxtFrame2"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        QByteArray document = threeFrameStory(b, first, second, c.storyRecordLost ? StoryObject : 0);
-        if (c.storyRecordLost)
-            DocumentBuilder::putU32(document, b.layout().pieces.value(StoryRef).first().infoEntry + 12, 0xFFFF);
+        QByteArray document = threeFrameStory(b, first, second, 0);
+        if (c.firstFrameLost) {
+            const DocumentBuilder::Piece p = b.layout().pieces.value(frameRecord(0)).first();
+            document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4,
+                             QByteArray(p.length - 4, '\0'));
+        }
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         QStringList log;
         for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
             log << line.toString();
+        // The story, whole, in the frames that stand, threaded in order.
+        const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+        QStringList texts, frames;
+        for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
+            if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
+                continue;
+            texts << s.toObject().value(QStringLiteral("text")).toString();
+            for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
+                frames << f.toString();
+        }
+        EXPECT_EQ(texts, QStringList{story}) << lines(log);
+        EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
-        EXPECT_EQ(log.filter(c.note), QStringList{c.note}) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("stand empty")), QStringList()) << lines(log);
+        const QString note =
+            QStringLiteral("The story of frame %1 on spread 0 could not be reached from the frame: a record between the "
+                           "frame and its story is missing or damaged. The frame's story record (record %2) and the list "
+                           "of the story's text records (record %3) both name its story object (record %4): the story is "
+                           "read into the frame from there, and flows on through the %5 of its thread that stand.")
+                .arg(c.frames.first())
+                .arg(StoryRef)
+                .arg(TextList)
+                .arg(StoryObject)
+                .arg(c.frames.size() == 3 ? QStringLiteral("2 other frames") : QStringLiteral("1 other frame"));
+        EXPECT_EQ(log.filter(QStringLiteral("could not be reached from the frame")), QStringList{note}) << lines(log);
     }
 }
 
