@@ -31,7 +31,7 @@ std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStd
 // Three frames on one page, one story threaded through them in page-item
 // order; the story is long enough to need all three.
 QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QByteArray &second,
-                           quint32 storyReached = StoryObject)
+                           quint32 storyReached = StoryObject, bool firstFrameShaped = true)
 {
     onePageSpread(b, ItemList, {pageItem(0), pageItem(1), pageItem(2)});
     QList<quint32> thread;
@@ -41,6 +41,8 @@ QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QB
         item.y1 = 60.0 * n;
         item.y2 = item.y1 + 50;
         item.members = {frameRecord(n)};
+        if (n == 0 && !firstFrameShaped)
+            item.path = Path::None;
         addItem(b, item);
         b.record(frameRecord(n), ClassFrame, b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, {textFrame(n)})));
         // The text-frame record names its story's record, and its spread
@@ -194,6 +196,43 @@ TEST_P(ThreadedStory, AStoryTheWalkOfItsFramesDoesNotReachIsReadIntoTheFramesTha
                 .arg(c.frames.size() == 3 ? QStringLiteral("2 other frames") : QStringLiteral("1 other frame"));
         EXPECT_EQ(log.filter(QStringLiteral("could not be reached from the frame")), QStringList{note}) << lines(log);
     }
+}
+
+TEST_P(ThreadedStory, AListOfTextLostWithTheShapeOfTheThreadsFirstFrameIsNamedOnceWhereTheStoryGoes)
+{
+    // The first frame's item has no shape, so no frame is made for it, and
+    // the list of the story's text cannot be found: the story goes into the
+    // next frame of the thread, from the text records that name the list,
+    // and the lost list is named once, with that frame.
+    const QByteArray first = QByteArray("Tides turn at the harbour wall. ").repeated(40),
+                     second = QByteArray("Boats come home by lamplight. ").repeated(40);
+    DocumentBuilder b(GetParam());
+    QByteArray document = threeFrameStory(b, first, second, StoryObject, false);
+    DocumentBuilder::putU32(document, b.layout().pieces.value(TextList).first().infoEntry + 12, 0xFFFF);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+    QStringList texts, frames;
+    for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
+        if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
+            continue;
+        texts << s.toObject().value(QStringLiteral("text")).toString();
+        for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
+            frames << f.toString();
+    }
+    EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
+    EXPECT_EQ(frames, (QStringList{"Spread0TxtFrame0", "Spread0TxtFrame1"}));
+    const QString note =
+        QStringLiteral("The list of a story's text records (record %1) of a frame on spread 0 could not be read: the story "
+                       "is rebuilt into the frame from the 2 text records that name that list, in the order their words "
+                       "name each other. Text those records could not bring back is named with the stories no rebuilt "
+                       "frame holds.")
+            .arg(TextList);
+    EXPECT_EQ(log.filter(QStringLiteral("The list of a story's text records")), QStringList{note}) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds was not rebuilt")), QStringList()) << lines(log);
 }
 
 // The entry of a spread's page list that lists the page items, zeroed in
