@@ -28,6 +28,27 @@ quint32 textFrame(int n) { return pageItem(n) + 2; }
 
 std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
+QStringList logOf(const HeadlessRepair::Report &report)
+{
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    return log;
+}
+
+// The rebuilt stories that hold text, and the frames they run through.
+void storiesOf(const HeadlessRepair::Report &report, QStringList &texts, QStringList &frames)
+{
+    const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+    for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
+        if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
+            continue;
+        texts << s.toObject().value(QStringLiteral("text")).toString();
+        for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
+            frames << f.toString();
+    }
+}
+
 // Three frames on one page, one story threaded through them in page-item
 // order; the story is long enough to need all three.
 QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QByteArray &second,
@@ -90,19 +111,10 @@ TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread
         }
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = logOf(report);
         // The story, whole, in the frames that stand, threaded in order.
-        const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
         QStringList texts, frames;
-        for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
-            if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
-                continue;
-            texts << s.toObject().value(QStringLiteral("text")).toString();
-            for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
-                frames << f.toString();
-        }
+        storiesOf(report, texts, frames);
         EXPECT_EQ(texts, QStringList{story}) << lines(log);
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
@@ -135,9 +147,7 @@ TEST_P(ThreadedStory, FramesWhoseStoryRecordIsLostAreNamedInTheNoteOnTheirStory)
     DocumentBuilder::putU32(document, b.layout().pieces.value(StoryRef).first().infoEntry + 12, 0xFFFF);
     const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
     EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-    QStringList log;
-    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-        log << line.toString();
+    const QStringList log = logOf(report);
     EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
     EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
 }
@@ -167,19 +177,10 @@ TEST_P(ThreadedStory, AStoryTheWalkOfItsFramesDoesNotReachIsReadIntoTheFramesTha
         }
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = logOf(report);
         // The story, whole, in the frames that stand, threaded in order.
-        const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
         QStringList texts, frames;
-        for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
-            if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
-                continue;
-            texts << s.toObject().value(QStringLiteral("text")).toString();
-            for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
-                frames << f.toString();
-        }
+        storiesOf(report, texts, frames);
         EXPECT_EQ(texts, QStringList{story}) << lines(log);
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
@@ -211,18 +212,9 @@ TEST_P(ThreadedStory, AListOfTextLostWithTheShapeOfTheThreadsFirstFrameIsNamedOn
     DocumentBuilder::putU32(document, b.layout().pieces.value(TextList).first().infoEntry + 12, 0xFFFF);
     const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
     EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-    QStringList log;
-    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-        log << line.toString();
-    const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+    const QStringList log = logOf(report);
     QStringList texts, frames;
-    for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
-        if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
-            continue;
-        texts << s.toObject().value(QStringLiteral("text")).toString();
-        for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
-            frames << f.toString();
-    }
+    storiesOf(report, texts, frames);
     EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
     EXPECT_EQ(frames, (QStringList{"Spread0TxtFrame0", "Spread0TxtFrame1"}));
     const QString note =
@@ -244,9 +236,7 @@ TEST_P(ThreadedStory, AnEntryOfASpreadsPageListThatReadsAsZerosIsNamed)
     const DocumentBuilder::Piece p = b.layout().pieces.value(ItemList).first();
     document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4, QByteArray(p.length - 4, '\0'));
     const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
-    QStringList log;
-    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-        log << line.toString();
+    const QStringList log = logOf(report);
     const QString note = QStringLiteral("Spread 1 (record 512): entry 2 (record %1) of its page list reads as zeros (its "
                                         "record is damaged); the page or page items it listed are left out.")
                              .arg(ItemList);
