@@ -128,11 +128,19 @@ private:
         if (bProsStop)
             return;
         // A record a story's notes name in full (the first record of its
-        // anchored objects or text lengths) is not named again.
+        // anchored objects or text lengths) is not named again; nor, when a
+        // story is read again into a frame already rebuilt, one the frame's
+        // own walk named.
         for (QList<quint32> *list : {&m_unfound, &m_unread})
             list->erase(std::remove_if(list->begin(), list->end(),
-                                       [this](quint32 id) { return m_r.storiesNamedLost.contains(id); }),
+                                       [this](quint32 id) {
+                                           return m_r.storiesNamedLost.contains(id)
+                                               || (m_r.readingIntoStandingFrame && m_r.referencesNamedLost.contains(id));
+                                       }),
                         list->end());
+        for (const QList<quint32> *list : {&m_unfound, &m_unread})
+            for (const quint32 id : *list)
+                m_r.referencesNamedLost.insert(id);
         QStringList clauses;
         if (!m_unfound.isEmpty())
             clauses << clause(m_unfound, QStringLiteral("could not be found"), QStringLiteral("could not be found"));

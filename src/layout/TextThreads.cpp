@@ -79,7 +79,11 @@ bool DocumentRebuild::readIntoStandingFrame(const textframeinfo &frame, const QL
     storyIdLists << story;
     const int before = storiesWritten.size();
     bool framePending = false;
+    // What the frame's own walk named lost is not named again.
+    const bool again = readingIntoStandingFrame;
+    readingIntoStandingFrame = true;
     readReferenceLists(framePending, frame.frameId);
+    readingIntoStandingFrame = again;
     const bool placed = storiesWritten.size() > before;
     mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
     pageItemLists() = items;

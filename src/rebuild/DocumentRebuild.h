@@ -42,6 +42,8 @@ public:
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0
     QSet<quint32> storyRefsPlaced;                   // records a frame's walk followed to a story it wrote
     QList<textframeinfo> frameStoryRefs;             // a text frame, with its story record, as the walk meets that record
+    QSet<quint32> referencesNamedLost;               // ids a page item's note named as not found or not read
+    bool readingIntoStandingFrame = false;           // a story is read again into a frame already rebuilt
     // How many pages the spread scripts have made so far.
     int rebuiltPageCount = 0;
     // The page records of the document spreads made: the spread's record and
