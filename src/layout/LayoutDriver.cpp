@@ -118,6 +118,10 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // first, then the frames are linked.
     if (!textThreads.isEmpty() && !bProsStop)
         ReadThreadsWithoutHead();
+    // A story no frame's walk reached, whose frames stand, goes into the
+    // first of them before the threads link them.
+    if (!bProsStop)
+        ReadStoriesIntoEmptyFrames();
     if (!textThreads.isEmpty() && !bProsStop)
         WriteTextThreads();
 

@@ -128,11 +128,19 @@ private:
         if (bProsStop)
             return;
         // A record a story's notes name in full (the first record of its
-        // anchored objects or text lengths) is not named again.
+        // anchored objects or text lengths) is not named again; nor, when a
+        // story is read again into a frame already rebuilt, one the frame's
+        // own walk named.
         for (QList<quint32> *list : {&m_unfound, &m_unread})
             list->erase(std::remove_if(list->begin(), list->end(),
-                                       [this](quint32 id) { return m_r.storiesNamedLost.contains(id); }),
+                                       [this](quint32 id) {
+                                           return m_r.storiesNamedLost.contains(id)
+                                               || (m_r.readingIntoStandingFrame && m_r.referencesNamedLost.contains(id));
+                                       }),
                         list->end());
+        for (const QList<quint32> *list : {&m_unfound, &m_unread})
+            for (const quint32 id : *list)
+                m_r.referencesNamedLost.insert(id);
         QStringList clauses;
         if (!m_unfound.isEmpty())
             clauses << clause(m_unfound, QStringLiteral("could not be found"), QStringLiteral("could not be found"));
@@ -359,8 +367,11 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
                 unlisted << recId;
             // The record of its story a text frame names: the frame is
             // known by it when the story turns out not to be written.
-            if (!TextFrameName.isEmpty() && recId == frameInfo.refId)
-                frameStoryRefs << qMakePair(recId, TextFrameName);
+            if (!TextFrameName.isEmpty() && recId == frameInfo.refId) {
+                textframeinfo frame = frameInfo;
+                frame.frameName = TextFrameName;
+                frameStoryRefs << frame;
+            }
             // A record of a story's structure whose block reads as zeros is
             // lost as one that could not be read.
             if (!ReadGroupFrameNumber() || LostStoryStructure::readsAsZeros(*this, recId)) {

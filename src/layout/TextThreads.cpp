@@ -53,6 +53,53 @@ QString placeOfLostFrame(DocumentRebuild &r, quint32 frame)
 
 } // namespace
 
+bool DocumentRebuild::readIntoStandingFrame(const textframeinfo &frame, const QList<qint32> &ids)
+{
+    // The frame's place, as if its own record were being read; the state of
+    // the page item read last comes back afterwards.
+    const PageItemLists items = pageItemLists();
+    const QList<int> objects = pageObjectIds;
+    const textframeinfo info = frameInfo;
+    const QString name = TextFrameName;
+    const bool master = bForMasterPage, masterPage = bMasterPage;
+    const qint32 sp = Sp, mp = Mp, counter = TextFrameCounter;
+    const quint32 record = recId, frameRecord = FrameId;
+    pageItemLists() = PageItemLists();
+    pageObjectIds.clear();
+    ResetStoryRunState();
+    frameInfo = frame;
+    TextFrameName = frame.frameName;
+    bForMasterPage = bMasterPage = frame.onMasterSpread;
+    Sp = frame.spreadIndex;
+    Mp = frame.masterIndex;
+    // Frames its story anchors are named past every name given so far.
+    TextFrameCounter = qMax(mostFramesNamed, counter);
+    idStruct story;
+    story.ids = ids;
+    storyIdLists << story;
+    const int before = storiesWritten.size();
+    bool framePending = false;
+    // What the frame's own walk named lost is not named again.
+    const bool again = readingIntoStandingFrame;
+    readingIntoStandingFrame = true;
+    readReferenceLists(framePending, frame.frameId);
+    readingIntoStandingFrame = again;
+    const bool placed = storiesWritten.size() > before;
+    mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
+    pageItemLists() = items;
+    pageObjectIds = objects;
+    frameInfo = info;
+    TextFrameName = name;
+    bForMasterPage = master;
+    bMasterPage = masterPage;
+    Sp = sp;
+    Mp = mp;
+    TextFrameCounter = counter;
+    recId = record;
+    FrameId = frameRecord;
+    return placed;
+}
+
 void DocumentRebuild::ReadThreadsWithoutHead()
 {
     // A story is read into the first frame of its thread when that frame is
@@ -75,45 +122,7 @@ void DocumentRebuild::ReadThreadsWithoutHead()
             continue;
         const textframeinfo frame = *standing;
         storiesTried.insert(frame.refId);
-
-        // The frame's place, as if its own record were being read; the
-        // state of the page item read last comes back afterwards.
-        const PageItemLists items = pageItemLists();
-        const QList<int> objects = pageObjectIds;
-        const textframeinfo info = frameInfo;
-        const QString name = TextFrameName;
-        const bool master = bForMasterPage, masterPage = bMasterPage;
-        const qint32 sp = Sp, mp = Mp, counter = TextFrameCounter;
-        const quint32 record = recId, frameRecord = FrameId;
-        pageItemLists() = PageItemLists();
-        pageObjectIds.clear();
-        ResetStoryRunState();
-        frameInfo = frame;
-        TextFrameName = frame.frameName;
-        bForMasterPage = bMasterPage = frame.onMasterSpread;
-        Sp = frame.spreadIndex;
-        Mp = frame.masterIndex;
-        // Frames its story anchors are named past every name given so far.
-        TextFrameCounter = qMax(mostFramesNamed, counter);
-        idStruct story;
-        story.ids << qint32(frame.refId);
-        storyIdLists << story;
-        const int before = storiesWritten.size();
-        bool framePending = false;
-        readReferenceLists(framePending, frame.frameId);
-        const bool placed = storiesWritten.size() > before;
-        mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
-        pageItemLists() = items;
-        pageObjectIds = objects;
-        frameInfo = info;
-        TextFrameName = name;
-        bForMasterPage = master;
-        bMasterPage = masterPage;
-        Sp = sp;
-        Mp = mp;
-        TextFrameCounter = counter;
-        recId = record;
-        FrameId = frameRecord;
+        const bool placed = readIntoStandingFrame(frame, {qint32(frame.refId)});
         if (!placed || bProsStop)
             continue;
         repairNotes.add(RepairNote::lost("text frame").withRecord(ids.first()).withFrame(frame.frameName).withText(

@@ -13,6 +13,7 @@
 #include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
+#include "layout/UnwrittenStories.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
 #include "stories/StoryDamage.h"
@@ -252,76 +253,6 @@ void noteStoriesNotLocated(DocumentRebuild &r, const QList<quint32> &records)
     }
 }
 
-// The frames rebuilt for a story that got none of its text: those whose
-// story's record names the story object the story's text records are
-// listed for, and those whose story's record is lost (which story they were
-// to hold cannot be told).
-struct EmptyFrames {
-    QStringList ofTheStory;
-    QStringList storyRecordLost;
-    QList<quint32> lostRecords;
-};
-
-// A record found whose content is more than zeros.
-bool readable(const ByteReader &c)
-{
-    return !c.bytes().isEmpty() && c.bytes().count('\0') != c.bytes().size();
-}
-
-// The story object a record names first with `tag` (word `word` of it).
-quint32 namedWith(const ByteReader &c, quint32 tag, int word)
-{
-    quint32 id = 0;
-    eachRecord(c, [&](quint32 t, qint64 payload, quint32 size) {
-        if (id == 0 && t == tag && size >= quint32(4 * (word + 1)))
-            id = c.u32(payload + 4 * word);
-    });
-    return id;
-}
-
-EmptyFrames emptyFramesOf(DocumentRebuild &r, const QList<quint32> &records)
-{
-    EmptyFrames out;
-    // The text frames read, each with the record of its story: as the walk
-    // met them, and those of threads.
-    QList<QPair<quint32, QString>> frames = r.frameStoryRefs;
-    for (const textframeinfo &f : qAsConst(r.threadFrames))
-        frames << qMakePair(f.refId, f.frameName);
-    if (records.isEmpty() || frames.isEmpty())
-        return out;
-    // The list of the story's text records names its story object after its
-    // first record; a frame's story record names it first in its thread.
-    const StoryChains::List list = StoryChains::listHolding(r, records.first(), 0, StoryChains::Kind::Text);
-    const quint32 story = list.record != 0 ? namedWith(contentOf(r, list.record, LongestLinkRecord), TagRef0210, 1) : 0;
-    QHash<quint32, qint64> storyOf; // per story record: its story object, -1 when the record is lost
-    QSet<QString> seen;
-    for (const auto &f : qAsConst(frames)) {
-        const quint32 ref = f.first;
-        const QString &name = f.second;
-        if (bProsStop)
-            break;
-        if (name.isEmpty() || ref == 0 || r.storyRefsPlaced.contains(ref) || seen.contains(name))
-            continue;
-        if (!storyOf.contains(ref)) {
-            const ByteReader c = contentOf(r, ref, LongestLinkRecord);
-            quint32 named = readable(c) ? namedWith(c, TagThread, 0) : 0;
-            if (readable(c) && named == 0)
-                named = namedWith(c, TagRef02AB, 1);
-            storyOf.insert(ref, readable(c) ? qint64(named) : -1);
-        }
-        const qint64 of = storyOf.value(ref);
-        seen.insert(name);
-        if (of < 0) {
-            out.storyRecordLost << name;
-            if (!out.lostRecords.contains(ref))
-                out.lostRecords << ref;
-        } else if (story != 0 && of == story) {
-            out.ofTheStory << name;
-        }
-    }
-    return out;
-}
-
 // "Spread0TxtFrame0, Spread0TxtFrame1 and 17 more"
 QString someNames(const QStringList &names)
 {
@@ -338,55 +269,14 @@ QString someNames(const QStringList &names)
 
 void DocumentRebuild::NoteStoriesNotRebuilt()
 {
-    // The story records no frame's story was written from, each once; those
-    // the block table does not locate apart.
-    QList<quint32> unwritten, unlocated;
-    QSet<quint32> pending;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
-        if (bProsStop)
-            return;
-        if (entry.classId != StoryRecordClass || storiesWritten.contains(entry.recordId) || pending.contains(entry.recordId))
-            continue;
-        pending.insert(entry.recordId);
-        if (BlockAccess::piecesOfRecord(blockInfoTable, entry.recordId).isEmpty())
-            unlocated << entry.recordId;
-        else
-            unwritten << entry.recordId;
-    }
+    QList<quint32> unlocated;
+    const QList<QList<quint32>> stories = UnwrittenStories::ofDocument(*this, unlocated);
+    if (bProsStop)
+        return;
     noteStoriesNotLocated(*this, unlocated);
-    // A long story's text records name the one before and the one after
-    // them: the records of one story are named together, as the one story
-    // they are.
-    QHash<quint32, quint32> before, after;
-    for (const quint32 id : qAsConst(unwritten)) {
-        quint32 previous = 0, next = 0;
+    for (const QList<quint32> &story : stories) {
         if (bProsStop)
             return;
-        if (StoryChains::neighbours(*this, id, StoryChains::Kind::Text, previous, next)) {
-            before.insert(id, previous);
-            after.insert(id, next);
-        }
-    }
-    QSet<quint32> named;
-    for (const quint32 id : qAsConst(unwritten)) {
-        if (bProsStop)
-            return;
-        if (named.contains(id))
-            continue;
-        // The first of its story's records among them, then the story's
-        // records in order from there.
-        quint32 head = id;
-        QSet<quint32> walked{id};
-        for (quint32 p = before.value(head); p != 0 && pending.contains(p) && !named.contains(p) && !walked.contains(p);
-             p = before.value(head)) {
-            walked.insert(p);
-            head = p;
-        }
-        QList<quint32> story;
-        for (quint32 x = head; x != 0 && pending.contains(x) && !named.contains(x); x = after.value(x)) {
-            named.insert(x);
-            story << x;
-        }
         NoteStoryNotRebuilt(story);
     }
 }
@@ -454,13 +344,19 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
     const QString salvages = RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.") : QString();
     // Frames rebuilt for it, or for a story whose record is lost, stand
     // empty: the note says so rather than that no frame holds it.
-    const EmptyFrames frames = emptyFramesOf(*this, records);
+    const UnwrittenStories::EmptyFrames frames = UnwrittenStories::emptyFramesOf(*this, records);
     QString note;
     if (!frames.ofTheStory.isEmpty()) {
-        note = QStringLiteral("A story of the document whose %1 were rebuilt could not be read into them, which "
-                              "stand empty (%2): %3 is not rebuilt.%4")
-                   .arg(counted(frames.ofTheStory.size(), "frame", "frames"), someNames(frames.ofTheStory), quoted,
-                        salvages);
+        QStringList names;
+        for (const textframeinfo &f : frames.ofTheStory)
+            names << f.frameName;
+        note = names.size() == 1
+            ? QStringLiteral("A story of the document whose frame was rebuilt could not be read into it, which "
+                             "stands empty (%1): %2 is not rebuilt.%3")
+                  .arg(names.first(), quoted, salvages)
+            : QStringLiteral("A story of the document whose %1 were rebuilt could not be read into them, which "
+                             "stand empty (%2): %3 is not rebuilt.%4")
+                  .arg(counted(names.size(), "frame", "frames"), someNames(names), quoted, salvages);
     } else if (!frames.storyRecordLost.isEmpty()) {
         note = QStringLiteral("A story of the document was not rebuilt: %1. %2 rebuilt without text, whose story's "
                               "record (%3) is lost, may be its frames (%4).%5")

@@ -41,7 +41,9 @@ public:
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0
     QSet<quint32> storyRefsPlaced;                   // records a frame's walk followed to a story it wrote
-    QList<QPair<quint32, QString>> frameStoryRefs;   // a text frame's story record and the frame, as the walk meets them
+    QList<textframeinfo> frameStoryRefs;             // a text frame, with its story record, as the walk meets that record
+    QSet<quint32> referencesNamedLost;               // ids a page item's note named as not found or not read
+    bool readingIntoStandingFrame = false;           // a story is read again into a frame already rebuilt
     // How many pages the spread scripts have made so far.
     int rebuiltPageCount = 0;
     // The page records of the document spreads made: the spread's record and
@@ -186,6 +188,11 @@ public:
     // list holds something and no stop is requested; the driver clears the
     // lists they consume.
     void ReadThreadsWithoutHead();    // a thread whose first frame is lost: its story into its first rebuilt frame
+    void ReadStoriesIntoEmptyFrames(); // a story read but not written whose frames stand: into the first of them
+    // Reads the records `ids` into the rebuilt frame `frame`, as if its own
+    // record were being read (the state of the page item read last comes
+    // back afterwards); true when a story was written into it.
+    bool readIntoStandingFrame(const textframeinfo &frame, const QList<qint32> &ids);
     void WriteTextThreads();          // links the frames of every text thread
     void WriteTableOfContents();      // one table-of-contents script per style of tocStyles
     void settleMasterNames(int m);   // the names master spread m (Mpage) is made with

@@ -321,6 +321,12 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         r.storiesNamedLost.insert(id);
         return true;
     }
+    // The item's frame was not made (its geometry could not be read): there
+    // is no frame to read the story into here. The walk names the record it
+    // could not read; the story goes into a frame of it that stands (the next
+    // frame of its thread), or is named with the stories not rebuilt.
+    if (here.frame.isEmpty())
+        return false;
     idStruct hand;
     QString note;
     // A story object held the story's own settings; a list only the order

@@ -2,8 +2,10 @@
 // record zeroed in place, or the page item not found): the story is read
 // into the first frame of its thread that was rebuilt and flows on through
 // the rest, and the note names the lost frame. Its frames rebuilt but its
-// text not read into them: the note says that they stand empty rather than
-// that no rebuilt frame holds the story.
+// story's record not leading to the story: the text is read into the frames
+// that stand, through the story object that the story's record and the list
+// of its text both name. Its story's record lost: the note names the frames
+// that stand empty rather than saying that no rebuilt frame holds it.
 #include "LayoutDocument.h"
 #include "PageItemDocument.h"
 #include "support/HeadlessRepair.h"
@@ -26,10 +28,31 @@ quint32 textFrame(int n) { return pageItem(n) + 2; }
 
 std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
+QStringList logOf(const HeadlessRepair::Report &report)
+{
+    QStringList log;
+    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
+        log << line.toString();
+    return log;
+}
+
+// The rebuilt stories that hold text, and the frames they run through.
+void storiesOf(const HeadlessRepair::Report &report, QStringList &texts, QStringList &frames)
+{
+    const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+    for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
+        if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
+            continue;
+        texts << s.toObject().value(QStringLiteral("text")).toString();
+        for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
+            frames << f.toString();
+    }
+}
+
 // Three frames on one page, one story threaded through them in page-item
 // order; the story is long enough to need all three.
 QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QByteArray &second,
-                           quint32 storyReached = StoryObject)
+                           quint32 storyReached = StoryObject, bool firstFrameShaped = true)
 {
     onePageSpread(b, ItemList, {pageItem(0), pageItem(1), pageItem(2)});
     QList<quint32> thread;
@@ -39,6 +62,8 @@ QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QB
         item.y1 = 60.0 * n;
         item.y2 = item.y1 + 50;
         item.members = {frameRecord(n)};
+        if (n == 0 && !firstFrameShaped)
+            item.path = Path::None;
         addItem(b, item);
         b.record(frameRecord(n), ClassFrame, b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, {textFrame(n)})));
         // The text-frame record names its story's record, and its spread
@@ -86,19 +111,10 @@ TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread
         }
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = logOf(report);
         // The story, whole, in the frames that stand, threaded in order.
-        const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
         QStringList texts, frames;
-        for (const QJsonValue &s : summary.value(QStringLiteral("stories")).toArray()) {
-            if (s.toObject().value(QStringLiteral("text")).toString().isEmpty())
-                continue;
-            texts << s.toObject().value(QStringLiteral("text")).toString();
-            for (const QJsonValue &f : s.toObject().value(QStringLiteral("frames")).toArray())
-                frames << f.toString();
-        }
+        storiesOf(report, texts, frames);
         EXPECT_EQ(texts, QStringList{story}) << lines(log);
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
@@ -117,40 +133,98 @@ TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread
     }
 }
 
-TEST_P(ThreadedStory, FramesThatStandEmptyAreNamedInTheNoteOnTheirStory)
+TEST_P(ThreadedStory, FramesWhoseStoryRecordIsLostAreNamedInTheNoteOnTheirStory)
 {
     const QByteArray first = QByteArray("Gulls over the pier. ").repeated(20), second = QByteArray("Rain on slate. ").repeated(20);
-    const QString words =
-        QStringLiteral("\"Gulls over the pier. Gulls over the pier. Gulls over the...\" (720 characters in 2 text records)");
-    const QString frames = QStringLiteral("Spread0TxtFrame0, Spread0TxtFrame1 and Spread0TxtFrame2");
+    const QString note =
+        QStringLiteral("A story of the document was not rebuilt: \"Gulls over the pier. Gulls over the pier. Gulls over "
+                       "the...\" (720 characters in 2 text records). 3 frames rebuilt without text, whose story's record "
+                       "(record %1) is lost, may be its frames (Spread0TxtFrame0, Spread0TxtFrame1 and Spread0TxtFrame2). "
+                       "Raw Recovery salvages it.")
+            .arg(StoryRef);
+    DocumentBuilder b(GetParam());
+    QByteArray document = threeFrameStory(b, first, second);
+    DocumentBuilder::putU32(document, b.layout().pieces.value(StoryRef).first().infoEntry + 12, 0xFFFF);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
+    EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
+}
+
+TEST_P(ThreadedStory, AStoryTheWalkOfItsFramesDoesNotReachIsReadIntoTheFramesThatStand)
+{
+    // The story's record names no story object to go on to: no frame's walk
+    // reaches the story, though its record and its text list name its object.
+    const QByteArray first = QByteArray("Gulls over the pier. ").repeated(40), second = QByteArray("Rain on slate. ").repeated(40);
+    const QString story = QString::fromLatin1(first + second);
     const struct {
         const char *what;
-        bool storyRecordLost; // else its reference to the story object is zero
-        QString note;
+        bool firstFrameLost;
+        QStringList frames; // the frames the story runs through
     } cases[] = {
-        {"the story's record is lost", true,
-         QStringLiteral("A story of the document was not rebuilt: %1. 3 frames rebuilt without text, whose story's record "
-                        "(record %2) is lost, may be its frames (%3). Raw Recovery salvages it.")
-             .arg(words).arg(StoryRef).arg(frames)},
-        {"the story's record does not lead to the story", false,
-         QStringLiteral("A story of the document whose 3 frames were rebuilt could not be read into them, which stand "
-                        "empty (%1): %2 is not rebuilt. Raw Recovery salvages it.")
-             .arg(frames, words)},
+        {"its frames all stand", false, {"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2"}},
+        {"its thread's first frame lost too", true, {"Spread0TxtFrame1", "Spread0TxtFrame2"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        QByteArray document = threeFrameStory(b, first, second, c.storyRecordLost ? StoryObject : 0);
-        if (c.storyRecordLost)
-            DocumentBuilder::putU32(document, b.layout().pieces.value(StoryRef).first().infoEntry + 12, 0xFFFF);
+        QByteArray document = threeFrameStory(b, first, second, 0);
+        if (c.firstFrameLost) {
+            const DocumentBuilder::Piece p = b.layout().pieces.value(frameRecord(0)).first();
+            document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4,
+                             QByteArray(p.length - 4, '\0'));
+        }
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
-        QStringList log;
-        for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-            log << line.toString();
+        const QStringList log = logOf(report);
+        // The story, whole, in the frames that stand, threaded in order.
+        QStringList texts, frames;
+        storiesOf(report, texts, frames);
+        EXPECT_EQ(texts, QStringList{story}) << lines(log);
+        EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
-        EXPECT_EQ(log.filter(c.note), QStringList{c.note}) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("stand empty")), QStringList()) << lines(log);
+        const QString note =
+            QStringLiteral("The story of frame %1 on spread 0 could not be reached from the frame: a record between the "
+                           "frame and its story is missing or damaged. The frame's story record (record %2) and the list "
+                           "of the story's text records (record %3) both name its story object (record %4): the story is "
+                           "read into the frame from there, and flows on through the %5 of its thread that stand.")
+                .arg(c.frames.first())
+                .arg(StoryRef)
+                .arg(TextList)
+                .arg(StoryObject)
+                .arg(c.frames.size() == 3 ? QStringLiteral("2 other frames") : QStringLiteral("1 other frame"));
+        EXPECT_EQ(log.filter(QStringLiteral("could not be reached from the frame")), QStringList{note}) << lines(log);
     }
+}
+
+TEST_P(ThreadedStory, AListOfTextLostWithTheShapeOfTheThreadsFirstFrameIsNamedOnceWhereTheStoryGoes)
+{
+    // The first frame's item has no shape, so no frame is made for it, and
+    // the list of the story's text cannot be found: the story goes into the
+    // next frame of the thread, from the text records that name the list,
+    // and the lost list is named once, with that frame.
+    const QByteArray first = QByteArray("Tides turn at the harbour wall. ").repeated(40),
+                     second = QByteArray("Boats come home by lamplight. ").repeated(40);
+    DocumentBuilder b(GetParam());
+    QByteArray document = threeFrameStory(b, first, second, StoryObject, false);
+    DocumentBuilder::putU32(document, b.layout().pieces.value(TextList).first().infoEntry + 12, 0xFFFF);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    QStringList texts, frames;
+    storiesOf(report, texts, frames);
+    EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
+    EXPECT_EQ(frames, (QStringList{"Spread0TxtFrame0", "Spread0TxtFrame1"}));
+    const QString note =
+        QStringLiteral("The list of a story's text records (record %1) of a frame on spread 0 could not be read: the story "
+                       "is rebuilt into the frame from the 2 text records that name that list, in the order their words "
+                       "name each other. Text those records could not bring back is named with the stories no rebuilt "
+                       "frame holds.")
+            .arg(TextList);
+    EXPECT_EQ(log.filter(QStringLiteral("The list of a story's text records")), QStringList{note}) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds was not rebuilt")), QStringList()) << lines(log);
 }
 
 // The entry of a spread's page list that lists the page items, zeroed in
@@ -162,9 +236,7 @@ TEST_P(ThreadedStory, AnEntryOfASpreadsPageListThatReadsAsZerosIsNamed)
     const DocumentBuilder::Piece p = b.layout().pieces.value(ItemList).first();
     document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4, QByteArray(p.length - 4, '\0'));
     const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
-    QStringList log;
-    for (const QJsonValue &line : report.json.value(QStringLiteral("log")).toArray())
-        log << line.toString();
+    const QStringList log = logOf(report);
     const QString note = QStringLiteral("Spread 1 (record 512): entry 2 (record %1) of its page list reads as zeros (its "
                                         "record is damaged); the page or page items it listed are left out.")
                              .arg(ItemList);
