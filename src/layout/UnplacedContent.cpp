@@ -326,7 +326,9 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
         // and none of those bytes is quoted as text.
         const qint64 writtenFrom = StoryDamage::textWrittenFrom(content, bBigEndian);
         if (writtenFrom >= 0) {
-            const QStringList standing = emptyFramesOf(*this, records).ofTheStory;
+            QStringList standing;
+            for (const textframeinfo &f : UnwrittenStories::emptyFramesOf(*this, records).ofTheStory)
+                standing << f.frameName;
             repairNotes.add(StoryDamage::writtenOverNote(id, content.size(), writtenFrom, standing,
                                                          standing.isEmpty() ? QString() : someNames(standing)));
             text += RawRecoveryText::storyText(content.left(int(writtenFrom)), bBigEndian);
