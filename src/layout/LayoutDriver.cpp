@@ -187,6 +187,8 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         NoteImagesNotPlaced();
     if (!bProsStop)
         NoteStoriesNotRebuilt();
+    if (!bProsStop)
+        NoteLinksOfUnframedStories();
     // The notes on stories name where their text stood, now that every
     // page is made and in the document's order.
     if (!bProsStop)

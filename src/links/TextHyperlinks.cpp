@@ -47,6 +47,14 @@ QString quoted(const QString &text)
     return words.size() > 60 ? QStringLiteral("\"%1\u2026\"").arg(words.left(59)) : QStringLiteral("\"%1\"").arg(words);
 }
 
+// One text hyperlink as its story stores it, however often the story is
+// read: its name and the stored range it covers.
+QString storedLinkKey(const hyperlink &h)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4")
+        .arg(h.name).arg(h.textSourceStart).arg(h.textSourceLength).arg(h.destinationName);
+}
+
 } // namespace
 
 quint32 DocumentRebuild::ReadHyperLinkCrossRefInfo(quint32 size)
@@ -137,21 +145,35 @@ void DocumentRebuild::SendCrossReference(const hyperlink &h, const QString &scri
     }
 }
 
+void DocumentRebuild::NoteLinksOfUnframedStories()
+{
+    // One note a story, as each was read.
+    for (const QList<hyperlink> &story : qAsConst(linksOfUnframedStories)) {
+        QStringList links;
+        for (const hyperlink &h : story) {
+            if (!linksReadIntoAFrame.contains(storedLinkKey(h)))
+                links << HyperlinkNotes::described(h);
+        }
+        if (!links.isEmpty())
+            repairNotes.add(RepairNote::lost("hyperlink").withAmount(links.size()).withText(
+                QStringLiteral("A story that no rebuilt frame holds had %1, which %2 not made: %3.")
+                    .arg(counted(links.size(), "text hyperlink", "text hyperlinks"),
+                         QLatin1String(links.size() == 1 ? "was" : "were"), firstOf(links))));
+    }
+    linksOfUnframedStories.clear();
+}
+
 void DocumentRebuild::CreateHyperlink()
 {
     if (bProsStop)
         return;
     // A story no frame was made for is not written (the stories no rebuilt
-    // frame holds name it): its links have no text to go on, and are named.
+    // frame holds name it): its links have no text to go on. They are named
+    // once the layout is done, unless the story is read again into a frame
+    // that stands and makes them there.
     if (TextFrameName.isEmpty()) {
-        QStringList links;
-        for (const hyperlink &h : qAsConst(textHyperlinks))
-            links << HyperlinkNotes::described(h);
-        if (!links.isEmpty())
-            repairNotes.add(RepairNote::lost("hyperlink").withAmount(links.size()).withText(
-                QStringLiteral("A story that no rebuilt frame holds had %1, which %2 not made: %3.")
-                               .arg(counted(links.size(), "text hyperlink", "text hyperlinks"),
-                                    QLatin1String(links.size() == 1 ? "was" : "were"), firstOf(links))));
+        if (!textHyperlinks.isEmpty())
+            linksOfUnframedStories.append(textHyperlinks);
         textHyperlinks.clear();
         return;
     }
@@ -160,6 +182,7 @@ void DocumentRebuild::CreateHyperlink()
     for (hyperlink h : qAsConst(textHyperlinks)) {
         if (bProsStop)
             break;
+        linksReadIntoAFrame.insert(storedLinkKey(h));
         const qint64 storedStart = h.textSourceStart;
         const qint64 storedLength = h.textSourceLength;
         // The range counts the story's stored characters: the main text,

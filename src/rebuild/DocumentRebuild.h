@@ -34,6 +34,11 @@ public:
     QList<Coordinate> graphicFrameBounds;            // bounds of the graphic frame being written
     QList<hyperlink> frameHyperlinks;                // hyperlinks whose source is a page item
     QList<hyperlink> textHyperlinks;                 // text hyperlinks and cross-references
+    // The text hyperlinks of stories read with no frame to hold them, named
+    // once the layout is done: a story read again into a frame that stands
+    // (its thread's other frames, the frames left empty) makes them then.
+    QList<QList<hyperlink>> linksOfUnframedStories;  // a list a story read
+    QSet<QString> linksReadIntoAFrame;               // keys of the text hyperlinks a framed story took
     StoryText::Written writtenStory;                 // the text of the story written last, for its positions
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
     QHash<quint32, QString> writtenTableAddresses;   // per table object rebuilt in the run, its script expression
@@ -137,6 +142,7 @@ public:
     QList<DamagedImage> damagedImages;
     void PlaceImageNotes();
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
+    void NoteLinksOfUnframedStories();       // names the text hyperlinks no framed story took
     // Names one story no rebuilt frame holds: its text records, in order.
     void NoteStoryNotRebuilt(const QList<quint32> &records);
     void PageFraminginfo();                  // writes the pages of framingPageCoords from PageCunt on

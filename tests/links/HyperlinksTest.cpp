@@ -486,10 +486,13 @@ TEST_P(HyperlinkChainTest, HyperlinksThatAreNotMadeAreNamed)
     ReadRecords &r = open();
     r.GetMasterPageId();
 
-    // No frame: the story is not written.
+    // No frame: the story is not written. Its links are named once the
+    // layout is done, as the story may yet be read into a frame that stands.
     TextFrameName.clear();
     readSources(sourceTable({sourceEntry(0, 1, 10, 3, 10), sourceEntry(0, 2, 20, 3, 13)}));
     EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_TRUE(r.repairNotes.texts().isEmpty());
+    r.NoteLinksOfUnframedStories();
     EXPECT_EQ(r.repairNotes.texts(),
               QStringList{QStringLiteral("A story that no rebuilt frame holds had 2 text hyperlinks, which were not made: "
                                          "the hyperlink \"Shop\" to http://example.org/a?b=\"c\"; the hyperlink \"Lost\".")});
@@ -586,8 +589,21 @@ TEST_P(HyperlinkChainTest, ATableOfSourcesOverSeveralRecordsIsReadWhole)
     b.record(0x72, ClassOther, rec(0x16127, sourceTablePart(0, {sourceEntry(0, 61, 610, 2, 10)})));
     ReadRecords &r = open();
     r.GetMasterPageId();
-    TextFrameName = QStringLiteral("Spread0TxtFrame1");
     Sp = 0;
+
+    // No frame: 33 links, the first five named once the layout is done.
+    TextFrameName.clear();
+    readSources(sourceTablePart(0x70, first));
+    EXPECT_TRUE(scripts.isEmpty());
+    r.NoteLinksOfUnframedStories();
+    const QString shop = QStringLiteral("the hyperlink \"Shop\" to http://example.org/a?b=\"c\"");
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("A story that no rebuilt frame holds had 33 text hyperlinks, which were not "
+                                         "made: %1; %1; %1; %1; %1 and 28 more.")
+                              .arg(shop)});
+    r.repairNotes.clear();
+
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
     readSources(sourceTablePart(0x70, first));
     EXPECT_EQ(scripts.size(), 33);
     EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
@@ -604,17 +620,15 @@ TEST_P(HyperlinkChainTest, ATableOfSourcesOverSeveralRecordsIsReadWhole)
               QStringList{QStringLiteral("A story's table of text hyperlinks goes on in record 114, which could not be "
                                          "read: the hyperlinks listed there were not made.")});
 
-    // No frame: 33 links, the first five named.
+    // The same story read again with no frame (a frame of its thread that
+    // was not rebuilt): its links were made, and are not named as lost.
     r.repairNotes.clear();
     scripts.clear();
     TextFrameName.clear();
     readSources(sourceTablePart(0x70, first));
+    r.NoteLinksOfUnframedStories();
     EXPECT_TRUE(scripts.isEmpty());
-    const QString shop = QStringLiteral("the hyperlink \"Shop\" to http://example.org/a?b=\"c\"");
-    EXPECT_EQ(r.repairNotes.texts(),
-              QStringList{QStringLiteral("A story that no rebuilt frame holds had 33 text hyperlinks, which were not "
-                                         "made: %1; %1; %1; %1; %1 and 28 more.")
-                              .arg(shop)});
+    EXPECT_TRUE(r.repairNotes.isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
 }
 
 // A book's contents as the document keeps its links to the chapters: each
