@@ -22,15 +22,6 @@ constexpr quint32 ClassStoryObject = 0x201;
 
 std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-// Writes zeros over the content of record `id`'s block, its page otherwise
-// left as it was.
-void zeroBlock(const DocumentBuilder &b, QByteArray &document, quint32 id)
-{
-    const DocumentBuilder::Piece piece = b.layout().pieces.value(id).first();
-    document.replace(int(DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4), piece.length - 4,
-                     QByteArray(piece.length - 4, '\0'));
-}
-
 // Makes a page record's frame record gone: its block-info entry names a page
 // the document does not hold.
 void losePage(const DocumentBuilder &b, QByteArray &document, quint32 id)
@@ -127,7 +118,7 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         QByteArray document = b.build();
         for (const quint32 lost : {c.lost, c.lostToo})
             if (lost != 0 && c.zeroed)
-                zeroBlock(b, document, lost);
+                b.zeroBlock(document, lost);
             else if (lost != 0)
                 DocumentBuilder::putU32(document, b.layout().pieces.value(lost).first().infoEntry + 12, 0xFFFF);
         QTemporaryDir dir;
@@ -330,7 +321,7 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         for (const quint32 id : c.lost)
             losePage(b, document, id);
         for (const quint32 id : c.zeroed)
-            zeroBlock(b, document, id);
+            b.zeroBlock(document, id);
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         const QString text = QString::fromLatin1(first + middle + last);

@@ -103,9 +103,7 @@ TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread
         DocumentBuilder b(GetParam());
         QByteArray document = threeFrameStory(b, first, second);
         if (c.loss == Loss::FrameZeroed) {
-            const DocumentBuilder::Piece p = b.layout().pieces.value(frameRecord(0)).first();
-            document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4,
-                             QByteArray(p.length - 4, '\0'));
+            b.zeroBlock(document, frameRecord(0));
         } else if (c.loss == Loss::PageItemNotFound) {
             DocumentBuilder::putU32(document, b.layout().pieces.value(pageItem(0)).first().infoEntry + 12, 0xFFFF);
         }
@@ -171,9 +169,7 @@ TEST_P(ThreadedStory, AStoryTheWalkOfItsFramesDoesNotReachIsReadIntoTheFramesTha
         DocumentBuilder b(GetParam());
         QByteArray document = threeFrameStory(b, first, second, 0);
         if (c.firstFrameLost) {
-            const DocumentBuilder::Piece p = b.layout().pieces.value(frameRecord(0)).first();
-            document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4,
-                             QByteArray(p.length - 4, '\0'));
+            b.zeroBlock(document, frameRecord(0));
         }
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);

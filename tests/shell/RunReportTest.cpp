@@ -82,6 +82,12 @@ QByteArray oneWordStory(DocumentBuilder::Order order, int length)
     return b.build();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 int indexOf(const QStringList &log, const QString &prefix)
 {
     for (int i = 0; i < log.size(); ++i)
@@ -377,10 +383,7 @@ TEST_F(RunReport, AStopWhileASalvagedStoryFlowsOnNamesThePagesNotTheText)
         SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("word.indd"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(oneWordStory(order, 2000));
-        f.close();
+        ASSERT_TRUE(writeFile(path, oneWordStory(order, 2000)));
         StandIn::resetAll();
         int flows = 0;
         const RepairRun::Outcome o = run(RepairRun::Mode::Raw, path, QString(), [&](const QString &script) {
@@ -432,10 +435,7 @@ TEST_F(RunReport, AStoppedScriptIsAFailedStepNamedWithItsLimit)
     for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("word.indd"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(oneWordStory(order, 2000));
-        f.close();
+        ASSERT_TRUE(writeFile(path, oneWordStory(order, 2000)));
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
             StandIn::resetAll();

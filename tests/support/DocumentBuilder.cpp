@@ -250,6 +250,12 @@ void DocumentBuilder::putU16(QByteArray &doc, qint64 offset, quint16 v)
     ensureSize(doc, offset + 2);
     qToLittleEndian(v, doc.data() + offset);
 }
+void DocumentBuilder::zeroBlock(QByteArray &doc, quint32 id) const
+{
+    const Piece piece = m_layout.pieces.value(id).first();
+    doc.replace(int(pageStart(piece.page) + piece.blockOffset + 4), piece.length - 4, QByteArray(piece.length - 4, '\0'));
+}
+
 void DocumentBuilder::putU32(QByteArray &doc, qint64 offset, quint32 v)
 {
     ensureSize(doc, offset + 4);

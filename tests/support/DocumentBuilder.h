@@ -200,6 +200,9 @@ public:
     static quint32 getU32(const QByteArray &doc, qint64 offset);
     static quint16 getU16(const QByteArray &doc, qint64 offset);
     static qint64 pageStart(int page) { return qint64(page) * PageSize; }
+    // Writes zeros over the content of record `id`'s first block (after the
+    // block's length), its page otherwise left as it was (valid after build()).
+    void zeroBlock(QByteArray &doc, quint32 id) const;
     // Sets a page's trailer (kind and key), growing the document if needed.
     static void setTrailer(QByteArray &doc, int page, quint32 kind, quint32 key);
 
