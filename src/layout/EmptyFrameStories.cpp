@@ -96,10 +96,15 @@ void DocumentRebuild::ReadStoriesIntoEmptyFrames()
         // The story object brings its formatting with its text; where it
         // does not lead to the text, the text records are read from the first.
         bool placed = readIntoStandingFrame(first, {qint32(frames.story)});
+        const bool fromObject = placed;
         if (!placed && !bProsStop)
             placed = readIntoStandingFrame(first, {qint32(records.first())});
         if (!placed || bProsStop)
             continue;
+        const QString from = fromObject
+            ? QStringLiteral("from there")
+            : QStringLiteral("from its first text record (record %1), as its story object did not lead to its text")
+                  .arg(records.first());
         const QString flows = threaded.isEmpty()
             ? QString()
             : QStringLiteral(", and flows on through the %1 of its thread that stand")
@@ -115,11 +120,11 @@ void DocumentRebuild::ReadStoriesIntoEmptyFrames()
             QStringLiteral("The story of frame %1 on %2 could not be reached from the frame: a record between the "
                            "frame and its story is missing or damaged. The frame's story record (record %3) and the "
                            "list of the story's text records (record %4) both name its story object (record %5): the "
-                           "story is read into the frame from there%6.%7")
+                           "story is read into the frame %6%7.%8")
                 .arg(first.frameName, spreadOf(first))
                 .arg(first.refId)
                 .arg(frames.list)
                 .arg(frames.story)
-                .arg(flows, leftEmpty)));
+                .arg(from, flows, leftEmpty)));
     }
 }
