@@ -16,7 +16,8 @@
 #include "layout/UnwrittenStories.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
-#include "stories/StoryDamage.h"
+#include "stories/StoryGapNotes.h"
+#include "stories/StoryResync.h"
 
 #include <QFile>
 #include <QHash>

@@ -6,7 +6,6 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "stories/GapPlaces.h"
-#include "stories/StoryDamage.h"
 #include "stories/StoryReaderState.h"
 #include "stories/StoryScripts.h"
 
@@ -32,6 +31,18 @@ struct PendingPlace {
     bool inCell = false; // `named` names the cell, not the story's frame
 };
 QList<PendingPlace> g_pendingPlaces;
+
+// Where in the story a stored position lies, for a note, counted in the
+// characters of the rebuilt text (`written`: the story's main text as
+// rebuilt). Past the main text (`textLength` stored characters, where the
+// lengths are known), a place in the texts of its notes, footnotes and
+// table cells.
+QString storyPlace(const StoryText::Written &written, qint64 at, bool lengthsKnown, qint64 textLength)
+{
+    if (lengthsKnown && at >= textLength)
+        return QStringLiteral("character %1 of the texts of its notes, footnotes and table cells").arg(at - textLength);
+    return QStringLiteral("character %1").arg(written.at(at));
+}
 
 // The last words of the text before stored position `at`, for a note to
 // say where a gap begins: at most 60 characters, whole words; empty when
@@ -233,7 +244,7 @@ void noteGaps(DocumentRebuild &r)
         case Kind::Text: {
             QString where = objectWhere(r, written, gap.at);
             if (where.isEmpty())
-                where = StoryDamage::storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen);
+                where = storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen);
             const QString words = wordsBefore(r, gap.at);
             if (!words.isEmpty())
                 where += QStringLiteral(", right after the words \"%1\"").arg(words);
@@ -268,7 +279,7 @@ void noteGaps(DocumentRebuild &r)
                               .arg(counted(gap.characters, "character", "characters"), story)
                         : QStringLiteral("The lengths of the texts of the notes, footnotes and table cells of %1 after "
                                          "%2")
-                              .arg(story, StoryDamage::storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
+                              .arg(story, storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
                 + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
                 + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
                                        : QStringLiteral(". Those texts and the ones after them are left out."));
@@ -304,6 +315,31 @@ void resetPendingPlaces()
 }
 
 } // namespace StoryReading
+
+namespace StoryDamage {
+
+RepairNote writtenOverNote(quint32 record, qint64 bytes, qint64 from, const QStringList &frames, const QString &named)
+{
+    const qint64 over = qMax<qint64>(0, bytes - from);
+    QString where;
+    if (frames.size() == 1)
+        where = QStringLiteral(" Its frame %1 stands empty.").arg(named);
+    else if (!frames.isEmpty())
+        where = QStringLiteral(" Its %1 frames stand empty (%2).").arg(frames.size()).arg(named);
+    RepairNote note = RepairNote::lost("story").withRecord(record).withAmount(over);
+    if (!frames.isEmpty())
+        note.withFrame(frames.first());
+    return note.withText(QStringLiteral("A story of the document (record %1) could not be read: its text record is "
+                                        "damaged from byte %2 on (%3 of its %4 bytes do not read as text), and the "
+                                        "text they held is lost.%5")
+                             .arg(record)
+                             .arg(from)
+                             .arg(over)
+                             .arg(bytes)
+                             .arg(where));
+}
+
+} // namespace StoryDamage
 
 using namespace StoryReading;
 

@@ -5,8 +5,12 @@
 // character before it, the anchor of the object whose text holds it, a table
 // cell's row: GapPlaces), and, once the document is rebuilt, each note told
 // the frame and the page it names (DocumentRebuild::PlaceStoryNotes,
-// PlaceNoteAtCharacter).
+// PlaceNoteAtCharacter); and the note of a story whose text record was
+// written over.
+#include "records/RepairNote.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class DocumentRebuild;
@@ -24,3 +28,13 @@ void noteGaps(DocumentRebuild &r);
 void resetPendingPlaces();
 
 } // namespace StoryReading
+
+namespace StoryDamage {
+
+// The note of a story record no frame's story was written from whose text
+// was written over (textWrittenFrom gives `from`, of the `bytes` its content
+// holds): its text from there on is lost. `frames` are the frames rebuilt for
+// it, which stand empty (`named`: how the note names them).
+RepairNote writtenOverNote(quint32 record, qint64 bytes, qint64 from, const QStringList &frames, const QString &named);
+
+} // namespace StoryDamage

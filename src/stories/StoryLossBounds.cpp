@@ -4,7 +4,6 @@
 
 #include "reader/BlockAccess.h"
 #include "rebuild/DocumentRebuild.h"
-#include "stories/StoryDamage.h"
 #include "stories/StoryReaderState.h"
 
 #include <QHash>
@@ -39,6 +38,23 @@ struct HeldRecords {
 };
 HeldRecords g_heldRecords;
 
+// The bytes of the document no record accounts for: its data pages less
+// what the block-info entries say their blocks hold. A record no entry names
+// can have held no more than these (less what other such records claimed).
+qint64 unaccountedBytes(const DocumentRebuild &r)
+{
+    // Every data page, and every page a whole-page block fills, holds
+    // records; what their blocks do not fill is free.
+    qint64 capacity = qint64(r.dataPages.size()) * BlockAccess::kPageSize;
+    qint64 held = 0;
+    for (const BlockInfo &info : r.blockInfoTable) {
+        held += info.length;
+        if (info.length > BlockAccess::kMaxSlottedLength)
+            capacity += BlockAccess::kPageSize;
+    }
+    return qBound<qint64>(0, capacity - held, qMax<qint64>(0, FileSize));
+}
+
 } // namespace
 
 qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind kind)
@@ -60,7 +76,7 @@ qint64 boundedLoss(DocumentRebuild &r, quint32 record, qint64 characters, Kind k
         if (characters > FileSize)
             return -1;
         if (g_unaccounted.built != &r || g_unaccounted.fileSize != FileSize)
-            g_unaccounted = {&r, FileSize, StoryDamage::unaccountedBytes(r)};
+            g_unaccounted = {&r, FileSize, unaccountedBytes(r)};
         bound = qMin(bound, qMax<qint64>(0, g_unaccounted.bytes - (g_unheldClaimed - claimed)));
     }
     const qint64 claim = qMin(characters, bound);

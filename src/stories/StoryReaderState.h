@@ -10,7 +10,7 @@
 // resetState calls.
 #include "stories/ObjectText.h"
 #include "stories/StoryChains.h"
-#include "stories/StoryDamage.h"
+#include "stories/StoryGaps.h"
 
 #include <QHash>
 #include <QList>

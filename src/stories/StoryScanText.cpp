@@ -11,7 +11,6 @@
 #include "records/RecordTags.h"
 #include "script/NoteWording.h"
 #include "stories/StoryCharacters.h"
-#include "stories/StoryDamage.h"
 #include "stories/StoryLossBounds.h"
 #include "stories/StoryReaderState.h"
 #include "stories/StoryResync.h"
