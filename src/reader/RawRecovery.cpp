@@ -1521,14 +1521,6 @@ void DocumentReader::RawRecovery()
     found->salvageDone();
 }
 
-QString DocumentReader::JoinedStoryText()
-{
-    // Every piece of the story, joined in table order (a story longer than
-    // one block is stored as several pieces, a whole-page block or a split
-    // block): its text is what raw recovery is for.
-    return RawRecoveryText::storyText(JoinedRecordBytes(), bBigEndian);
-}
-
 void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<quint32, int> &storyOf,
                                        const QStringList &storyNames, const std::function<bool(quint32)> &current)
 {
@@ -1585,41 +1577,4 @@ void DocumentReader::noteRawReadsShort(const QSet<quint32> &before, const QHash<
                            "of the document that are missing or damaged, and what is missing of %3 is not salvaged.")
                 .arg(counted(others, "record", "records"), others == 1 ? QStringLiteral("it lies in part") : QStringLiteral("they lie in part"),
                      others == 1 ? QStringLiteral("it") : QStringLiteral("them"))));
-}
-
-QByteArray DocumentReader::JoinedRecordBytes()
-{
-    const qint64 fileLength = FileSize;
-    const QString joinedPath = ReadMultiplePageData();
-    QByteArray content;
-    {
-        QFile joined(joinedPath);
-        // The pieces it joined lie in the document: it is never larger.
-        if (!joinedPath.isEmpty() && joined.open(QIODevice::ReadOnly))
-            content = joined.read(qMax<qint64>(fileLength, 0));
-    }
-    if (!joinedPath.isEmpty())
-        QFile::remove(joinedPath);
-    recordPieces.clear();
-    return content;
-}
-
-void DocumentReader::TakeRecordPiecesOnce(quint32 id)
-{
-    // The trailer scan also finds stale copies of the tables, which list the
-    // same block again: a piece at a place already taken for the record is
-    // that block once more, and joining it twice would double a story's text
-    // or corrupt an image.
-    recordPieces.clear();
-    QSet<quint64> places;
-    for (const BlockInfo &info : qAsConst(blockInfoTable)) {
-        if (info.recordId != id)
-            continue;
-        const quint64 place = (quint64(info.slot) << 32) | info.pageKey;
-        if (places.contains(place))
-            continue;
-        places.insert(place);
-        recordPieces.append(info);
-    }
-    BlockAccess::putInRecordOrder(recordPieces);
 }
