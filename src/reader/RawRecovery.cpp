@@ -6,6 +6,7 @@
 #include "reader/ImageExtraction.h"
 #include "reader/ChainRecords.h"
 #include "reader/RawPageScan.h"
+#include "reader/RawRecoveryBlocks.h"
 #include "reader/RawRecoveryChains.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
@@ -26,12 +27,6 @@ using namespace RecordTags;
 namespace {
 
 constexpr qint64 PageSize = 4096;
-constexpr qint64 TrailerOffset = 4084;
-constexpr int CopyBufferSize = 3952;   // the largest whole-page block
-constexpr quint32 KindPageOffsetPage = 5;
-constexpr quint32 KindTablePage = 6;
-constexpr quint32 KindDataPage = 8;
-constexpr quint32 KindDataPage2 = 9;
 // The most bytes of one story record read from the pages without a table.
 constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
 // How many rests of records longer than a page may be tried, per block that
@@ -49,34 +44,6 @@ constexpr qint64 kRestProbe = 64 * 1024;
 constexpr qint64 kRestBytesKept = 64 * 1024 * 1024;
 
 } // namespace
-
-QByteArray DocumentReader::RawReadAt(qint64 position, qint64 length)
-{
-    QByteArray out(int(qBound<qint64>(0, length, CopyBufferSize * 16)), '\0');
-    if (!device || position < 0 || out.isEmpty())
-        return out;
-    const qint64 size = device->size();
-    if (position >= size)
-        return out;
-    const qint64 available = qMin<qint64>(out.size(), size - position);
-    if (!device->seek(position))
-        return out;
-    const qint64 got = device->read(out.data(), available);
-    Q_UNUSED(got);
-    return out;
-}
-
-void DocumentReader::ReadImageAndTextBlockId()
-{
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
-        if (bProsStop)
-            return;
-        if (entry.classId == ClassImage)
-            imageRecordIds.append(int(entry.recordId));
-        else if (entry.classId == StoryRecordClass)
-            storyRecordIds.append(int(entry.recordId));
-    }
-}
 
 namespace {
 
@@ -204,50 +171,6 @@ QHash<QString, int> wordsOf(const QString &text)
     return out;
 }
 
-// The place of a block-info entry's block in the document, or 0 when the
-// entry leads to no page.
-quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
-{
-    if (info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength)
-        return qint64(info.pageKey) < pagesInFile ? RawPageScan::place(info.pageKey, RawPageScan::kWholePage) : 0;
-    const PageTypeInfo *page = BlockAccess::dataPageOfKey(dataPages, info.pageKey);
-    return page ? RawPageScan::place(page->pageNumber, info.slot) : 0;
-}
-
-// Whether a record has pieces and every one of them leads to a page.
-bool allPlaced(const QVector<BlockInfo> &pieces, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
-{
-    if (pieces.isEmpty())
-        return false;
-    for (const BlockInfo &info : pieces)
-        if (placeOf(info, dataPages, pagesInFile) == 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
-namespace {
-
-// The page-offset pages of the index to trust. A file cut short keeps the
-// last save's index, whose lists name pages the file no longer holds: its
-// named root is read as it stands, rather than the index check's choice,
-// which takes a list that names missing pages for a damaged one.
-QList<quint32> lastSaveOffsetPages(QIODevice *device, bool cutShort)
-{
-    const int named = DocumentContainer::readHeader(device).rootPage;
-    QList<quint32> pages;
-    if (cutShort && (named == 6 || named == 7)) {
-        const qint64 pagesInFile = device->size() / BlockAccess::kPageSize;
-        const ByteReader words = BlockAccess::pageBytesAt(device, BlockAccess::pageStart(quint32(named)) + 128,
-                                                          4 * BlockAccess::kPageOffsetEntries);
-        for (int i = 0; i < BlockAccess::kPageOffsetEntries && words.u32(4 * i) != 0; ++i)
-            if (qint64(words.u32(4 * i)) < pagesInFile)
-                pages.append(words.u32(4 * i));
-    }
-    return pages.isEmpty() ? DocumentContainer::indexToRead(device, named).pageOffsetPages : pages;
-}
-
 } // namespace
 
 void DocumentReader::RawRecovery()
@@ -278,192 +201,28 @@ void DocumentReader::RawRecovery()
     QHash<quint32, int> partStories;
     QStringList salvagedNames;
 
-    // Pages to scan: the header's count, but never beyond the end of the file.
-    const qint64 fileSize = device->size();
-    const qint64 pagesInFile = (fileSize + PageSize - 1) / PageSize;
-    quint64 pages = TotalPage != 0 ? quint64(TotalPage) : quint64(FileSize / PageSize);
-    pages = qMin(pages, quint64(pagesInFile));
-    // A file shorter than the header says has lost its end: what its tables
-    // listed there, and what tables stood there, are gone.
-    // So has one that ends inside a page: every page is whole.
-    const bool cutShort = (TotalPage != 0 && quint64(TotalPage) > quint64(pagesInFile)) || fileSize % PageSize != 0;
-
-    tablePages.clear();
-    dataPages.clear();
-    // Stale copies of data pages (an earlier save's) carry the same key as
-    // the live page: of several pages with a key, the one the current root's
-    // page-offset table lists is kept, else the first.
-    const QSet<qint32> livePages = BlockAccess::pagesListedBy(device, lastSaveOffsetPages(device, cutShort));
-    QHash<quint32, int> dataPageIndex;
-    bool indexedPageLost = false;
-    // The pages that are one block each (a data page without a key), in
-    // file order: the pieces of large records, images above all.
-    QVector<qint64> wholePages;
-    QSet<qint64> dataKindPages; // every page whose trailer says it is a data page
-    for (quint64 i = 10; i < pages; ++i) {
-        if (bProsStop)
-            break;
-        const QByteArray trailer = RawReadAt(qint64(i) * PageSize + TrailerOffset, 8);
-        const ByteReader words(trailer, ByteOrder::Little);
-        const quint32 kind = words.u32(0);
-        const quint32 key = words.u32(4);
-        PageTypeInfo info;
-        info.pageNumber = qint32(i);
-        info.key = key;
-        // A page the index lists that is no page of the index or of records
-        // any more: what it held is gone.
-        if (livePages.contains(qint32(i)) && (kind < KindPageOffsetPage || kind > KindDataPage2))
-            indexedPageLost = true;
-        if (kind == KindDataPage || kind == KindDataPage2)
-            dataKindPages.insert(qint64(i));
-        if (kind == KindTablePage) {
-            tablePages.append(info);
-        } else if (kind == KindDataPage || kind == KindDataPage2) {
-            if (key == 0)
-                wholePages.append(qint64(i));
-            const auto known = dataPageIndex.constFind(key);
-            if (known == dataPageIndex.constEnd()) {
-                dataPageIndex.insert(key, dataPages.size());
-                dataPages.append(info);
-            } else if (livePages.contains(info.pageNumber) && !livePages.contains(dataPages.at(*known).pageNumber)) {
-                dataPages[*known] = info;
-            }
-        }
-    }
-
-    // The tables, as far as they are there. What the record-id table of the
-    // last save says of each record: the scan also finds older copies of the
-    // table, which name records the document has since deleted. Those are
-    // still salvaged (in a damaged document they may be all that is left),
-    // but the note says which.
-    QHash<quint32, quint32> currentClass;
-    // Records whose pieces only an older copy of the block-info table lists:
-    // what they held then, at places that may hold something else now.
-    QSet<quint32> olderOnly;
-    if (!tablePages.isEmpty()) {
-        SeprateAandBtypePage();
-        if (!recordIdTablePages.isEmpty() && !livePages.isEmpty()) {
-            const QList<int> allTablePages = recordIdTablePages;
-            recordIdTablePages.clear();
-            for (const int page : allTablePages)
-                if (livePages.contains(page))
-                    recordIdTablePages.append(page);
-            ReadRecordId();
-            for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-                currentClass.insert(entry.recordId, entry.classId);
-            recordIdTable.clear();
-            recordIdTablePages = allTablePages;
-        }
-        if (!recordIdTablePages.isEmpty())
-            ReadRecordId();
-        if (!blockInfoTablePages.isEmpty()) {
-            // The block-info table pages the current index lists come
-            // first: an older copy's entries of a record they list would
-            // join an earlier version of its pieces to the current ones.
-            // Records only an older copy lists keep its entries, and are
-            // known as such.
-            const QList<int> allTablePages = blockInfoTablePages;
-            QList<int> older;
-            blockInfoTablePages.clear();
-            for (const int page : allTablePages)
-                (livePages.isEmpty() || livePages.contains(page) ? blockInfoTablePages : older).append(page);
-            blockInfoTable.clear();
-            ReadDataBlockInfo();
-            if (!older.isEmpty()) {
-                QSet<quint32> current;
-                for (const BlockInfo &info : qAsConst(blockInfoTable))
-                    current.insert(info.recordId);
-                QVector<BlockInfo> kept = blockInfoTable;
-                blockInfoTable.clear();
-                blockInfoTablePages = older;
-                ReadDataBlockInfo();
-                for (const BlockInfo &info : qAsConst(blockInfoTable)) {
-                    if (!current.contains(info.recordId)) {
-                        kept.append(info);
-                        olderOnly.insert(info.recordId);
-                    }
-                }
-                blockInfoTable = kept;
-            }
-            blockInfoTablePages = allTablePages;
-        }
-    }
+    // The pages and the tables, as far as they are there, and what the
+    // tables leave unsaid.
+    using namespace RawRecoveryBlocks;
+    const Pages census = countPages(*this);
+    const Tables tables = siftTables(*this, census);
     ReadImageAndTextBlockId();
-
-    // Records the block-info table lists that no record-id table names: a
-    // page of the record table is gone. What they hold tells what they are.
-    QSet<quint32> named;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-        named.insert(entry.recordId);
-    QList<quint32> unnamed;
-    QSet<quint32> seen;
-    // Every block a table leads to: the look at the pages passes them over.
-    QSet<quint64> listed;
-    for (const BlockInfo &info : qAsConst(blockInfoTable)) {
-        if (!named.contains(info.recordId) && !seen.contains(info.recordId)) {
-            seen.insert(info.recordId);
-            unnamed.append(info.recordId);
-        }
-        if (olderOnly.contains(info.recordId))
-            continue; // the current block at its place is the pages' to show
-        if (const quint64 place = placeOf(info, dataPages, pagesInFile))
-            listed.insert(place);
-    }
-    // What the records that are there hold of the file: the characters the
-    // lists say records that could not be read held lay in the rest of it,
-    // one character a byte at the least, so together they claim no more. A
-    // whole page that is no data page any more (zeroed, overwritten) holds
-    // none of its record's bytes.
-    qint64 lossLeft = fileSize;
-    {
-        QSet<quint64> counted;
-        for (const BlockInfo &info : qAsConst(blockInfoTable)) {
-            if (olderOnly.contains(info.recordId))
-                continue;
-            const quint64 place = placeOf(info, dataPages, pagesInFile);
-            const bool wholePage =
-                info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength;
-            if (place == 0 || counted.contains(place) || (wholePage && !dataKindPages.contains(qint64(info.pageKey))))
-                continue;
-            counted.insert(place);
-            lossLeft -= info.length;
-        }
-        lossLeft = qMax<qint64>(0, lossLeft);
-    }
-    // A count of characters lost the file still has room for, taken from
-    // that room; -1 for one it has no room for, which cannot be believed.
-    auto believed = [&lossLeft](qint64 characters) -> qint64 {
-        if (characters < 0 || characters > lossLeft)
-            return -1;
-        lossLeft -= characters;
-        return characters;
-    };
-    // Where the last save's record table is whole and the file is not cut
-    // short, a record that only an older copy of the block table lists and
-    // no record table names is one the document has deleted since: no page
-    // of the record table is missing for it. Such records are salvaged as
-    // older copies, after what the document holds. A page of the record
-    // table is lost where a record the current block table lists is named
-    // by none; a lost page that held records' data leaves the table whole.
-    const bool recordTablePageLost = std::any_of(unnamed.cbegin(), unnamed.cend(), [&](quint32 id) {
-        return !olderOnly.contains(id);
-    });
-    QList<quint32> deleted;
-    if (!livePages.isEmpty() && !cutShort && !recordTablePageLost) {
-        for (auto it = unnamed.begin(); it != unnamed.end();) {
-            if (olderOnly.contains(*it)) {
-                deleted.append(*it);
-                it = unnamed.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    // The pages are looked at themselves when the tables cannot be whole:
-    // none were found, a record they list is named by none, a page the index
-    // lists is lost, or the file has lost its end.
-    const bool lookAtPages = recordIdTable.isEmpty() || blockInfoTable.isEmpty() || !unnamed.isEmpty()
-        || indexedPageLost || cutShort;
+    const Records records = sortRecords(*this, census, tables);
+    LossRoom room = roomForLosses(*this, census, tables);
+    const qint64 fileSize = census.fileSize;
+    const qint64 pagesInFile = census.pagesInFile;
+    const quint64 pages = census.pages;
+    const bool cutShort = census.cutShort;
+    const QSet<qint32> &livePages = census.livePages;
+    const QVector<qint64> &wholePages = census.wholePages;
+    const QSet<qint64> &dataKindPages = census.dataKindPages;
+    const QHash<quint32, quint32> &currentClass = tables.currentClass;
+    const QSet<quint32> &olderOnly = tables.olderOnly;
+    const QList<quint32> &unnamed = records.unnamed;
+    const QList<quint32> &deleted = records.deleted;
+    const QSet<quint64> &listed = records.listed;
+    const bool lookAtPages = records.lookAtPages;
+    auto believed = [&room](qint64 characters) { return room.believed(characters); };
 
     Salvage salvage;
 
