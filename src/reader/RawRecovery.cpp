@@ -2,48 +2,26 @@
 
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
-#include "reader/DocumentHeader.h"
 #include "reader/ImageExtraction.h"
 #include "reader/ChainRecords.h"
 #include "reader/RawPageScan.h"
 #include "reader/RawRecoveryBlocks.h"
 #include "reader/RawRecoveryChains.h"
+#include "reader/RawRecoveryPageLook.h"
+#include "reader/RawRecoveryPieces.h"
+#include "reader/RawRecoveryTableRecords.h"
 #include "reader/RawRecoveryText.h"
 #include "records/RecordTags.h"
 #include "script/NoteWording.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
-#include <QMultiMap>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <functional>
 
 using namespace RecordTags;
-
-namespace {
-
-constexpr qint64 PageSize = 4096;
-// The most bytes of one story record read from the pages without a table.
-constexpr qint64 MaxScannedStory = 16 * 1024 * 1024;
-// How many rests of records longer than a page may be tried, per block that
-// may be one and per whole page's story that may need one, where the rest's
-// own bytes decide whether it fits: a record meets its rest among the first
-// few of its length.
-constexpr qint64 kRestTriesPerBlock = 32;
-// The fewest words that text found on the pages in a piece that begins no
-// record must hold to be taken for a story's.
-constexpr int kFewestFoundWords = 4;
-// The most bytes a record longer than a page may lack for its head to be
-// probed for whether the rest's own bytes decide that a rest fits.
-constexpr qint64 kRestProbe = 64 * 1024;
-// The most bytes of such rests kept in memory between tries.
-constexpr qint64 kRestBytesKept = 64 * 1024 * 1024;
-
-} // namespace
 
 namespace {
 
@@ -131,45 +109,11 @@ struct Salvage {
     QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
 };
 
-// How a text record taken for salvage was found.
-enum class Origin {
-    Named,            // a table of the last save names it
-    NamedOlderTable,  // only an older copy of the record table names it a story
-    NamedOlderBlocks, // only an older copy of the block table leads to it
-    Unnamed,          // the block table leads to it, no record table names it
-    OlderUnnamed,     // only an older copy of the block table leads to it, and no record table names
-                      // it: a record the document as last saved no longer holds
-    Page,             // found by what the pages hold
-};
-
-// One text record taken for salvage: its text and what its content says of
-// the chain it belongs to.
-struct StoryPiece {
-    QString text;
-    Origin origin = Origin::Named;
-    quint32 id = 0;
-    bool current = true; // not on a page only older copies lie on
-    bool cut = false;    // its record is cut short
-    bool atFileEnd = false; // cut short by the end of the file
-    bool headless = false;  // the later pieces of a record whose first is lost: its text lacks its start
-};
-
-bool namedByATable(Origin o) { return o == Origin::Named || o == Origin::NamedOlderTable || o == Origin::NamedOlderBlocks; }
-
-QByteArray digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-}
-
-// Words of any script: a letter or digit of any alphabet is part of a word.
-QHash<QString, int> wordsOf(const QString &text)
-{
-    static const QRegularExpression notWord(QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
-    QHash<QString, int> out;
-    for (const QString &w : text.toLower().split(notWord, Qt::SkipEmptyParts))
-        ++out[w];
-    return out;
-}
+using RawRecoveryPieces::digest;
+using RawRecoveryPieces::namedByATable;
+using RawRecoveryPieces::Origin;
+using RawRecoveryPieces::StoryPiece;
+using RawRecoveryPieces::wordsOf;
 
 } // namespace
 
@@ -183,16 +127,6 @@ void DocumentReader::RawRecovery()
         found->nothingSalvaged();
     };
     bRawTextUnread = false;
-    // Blocks of the pages that begin no record and give no text, whose bytes
-    // read as 8-bit text all the same: the middle of a long run, which has
-    // no run's header to read it by. Named where nothing else is salvaged.
-    qint64 unreadTextBlocks = 0, unreadTextBytes = 0;
-    auto unreadText = [&](const QByteArray &bytes) {
-        if (!RawRecoveryText::readsAsText(bytes))
-            return;
-        ++unreadTextBlocks;
-        unreadTextBytes += bytes.size();
-    };
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
@@ -209,35 +143,40 @@ void DocumentReader::RawRecovery()
     ReadImageAndTextBlockId();
     const Records records = sortRecords(*this, census, tables);
     LossRoom room = roomForLosses(*this, census, tables);
-    const qint64 fileSize = census.fileSize;
     const qint64 pagesInFile = census.pagesInFile;
-    const quint64 pages = census.pages;
     const bool cutShort = census.cutShort;
-    const QSet<qint32> &livePages = census.livePages;
-    const QVector<qint64> &wholePages = census.wholePages;
-    const QSet<qint64> &dataKindPages = census.dataKindPages;
     const QHash<quint32, quint32> &currentClass = tables.currentClass;
     const QSet<quint32> &olderOnly = tables.olderOnly;
     const QList<quint32> &unnamed = records.unnamed;
-    const QList<quint32> &deleted = records.deleted;
     const QSet<quint64> &listed = records.listed;
     const bool lookAtPages = records.lookAtPages;
     auto believed = [&room](qint64 characters) { return room.believed(characters); };
 
-    Salvage salvage;
+    // The text records, each taken once: the stories the last save's tables
+    // name, the records no table names, what the pages hold where the tables
+    // cannot be whole, then the stories only an older copy of a table lists.
+    RawRecoveryTableRecords::Taken taken;
+    const RawRecoveryTableRecords::NotTaken notTaken = RawRecoveryTableRecords::takeNamedStories(
+        *this, census, tables, lookAtPages, RawRecoveryTableRecords::Listed::ByTheLastSave, taken);
+    const RawRecoveryTableRecords::UnnamedImages unnamedRecordImages =
+        RawRecoveryTableRecords::takeUnnamedRecords(*this, records, taken);
+    const RawRecoveryPageLook::Found onPages = lookAtPages
+        ? RawRecoveryPageLook::lookAtPages(*this, census, listed, taken)
+        : RawRecoveryPageLook::Found();
+    RawRecoveryTableRecords::takeNamedStories(*this, census, tables, lookAtPages,
+                                              RawRecoveryTableRecords::Listed::OnlyByOlder, taken);
+    QVector<StoryPiece> &storyPieces = taken.pieces.storyPieces;
+    QVector<RawRecoveryChains::Piece> &chainPieces = taken.pieces.chainPieces;
+    const QSet<int> &headlessStories = taken.pieces.headlessStories;
+    const QVector<QVector<ChainRecords::Entry>> &pageLists = taken.pieces.pageLists;
+    QList<quint32> unread = notTaken.unread;
+    QList<quint32> unlisted = notTaken.unlisted;
+    const QList<int> &unnamedImages = unnamedRecordImages.unnamed;
+    const QList<int> &deletedImages = unnamedRecordImages.deleted;
+    const QList<QList<BlockAccess::ContentSpan>> &imagesFound = onPages.images;
+    auto takeRecord = [&](int id) { return taken.records.take(*this, id); };
 
-    // Stale table copies list record ids again too: each record once. Takes
-    // a record's pieces into recordPieces; false when the record was taken
-    // already or has no piece.
-    QSet<int> done;
-    auto takeRecord = [&](int id) {
-        if (done.contains(id))
-            return false;
-        done.insert(id);
-        recId = quint32(id);
-        TakeRecordPiecesOnce(quint32(id));
-        return !recordPieces.isEmpty();
-    };
+    Salvage salvage;
 
     // One story onto pages of its own. A story found where an older copy
     // may lie (a page no index lists) is passed over when it is (nearly) the
@@ -280,398 +219,6 @@ void DocumentReader::RawRecovery()
         if (f.open(QIODevice::ReadOnly))
             salvage.imageHeads.insert(digest(f.read(BlockAccess::kMaxWholePageLength)));
     };
-
-    // The text records taken for salvage, in the order they were found; they
-    // are joined into stories, a long story's chain in its order, once all
-    // are found.
-    QVector<StoryPiece> storyPieces;
-    QVector<RawRecoveryChains::Piece> chainPieces;
-    // The pieces that are the later part of a record whose start was not
-    // found: for the note.
-    QSet<int> headlessStories;
-    // The lists of chains found on pages, whose record ids are not known.
-    QVector<QVector<ChainRecords::Entry>> pageLists;
-    auto takeStoryPiece = [&](const QByteArray &content, const QString &text, Origin origin, quint32 id, bool current,
-                              bool cut) {
-        StoryPiece piece;
-        piece.text = text;
-        piece.origin = origin;
-        piece.id = id;
-        piece.current = current;
-        piece.cut = cut;
-        RawRecoveryChains::Piece links;
-        links.id = id;
-        links.chained = ChainRecords::words(ByteReader(content), TagStoryText, links.words);
-        // Words that are all zero lie where a piece of a record cut short
-        // was: they say nothing of its place.
-        if (links.chained && links.words.characters == 0 && links.words.previous == 0 && links.words.next == 0)
-            links.chained = false;
-        // A record cut short still names its chain's list where it begins.
-        const ByteReader head(content.left(16));
-        if (!links.chained && head.has(0, 16) && head.u32(0) == TagStory && head.u32(8) == TagStoryText)
-            links.listOfCut = head.u32(12);
-        storyPieces << piece;
-        chainPieces << links;
-    };
-
-    // Text records whose runs hold no text, left out of the stories: each
-    // once, however many blocks (a table's, the pages', an older copy's)
-    // show it, and the bytes they span.
-    QSet<QByteArray> noTextRecords;
-    qint64 noTextBytes = 0;
-    auto textOf = [&](const QByteArray &content) {
-        const RawRecoveryText::StoryRuns runs = RawRecoveryText::storyRuns(content, bBigEndian);
-        for (const RawRecoveryText::LeftOut &record : runs.leftOut) {
-            const QByteArray bytes = content.mid(int(record.at), int(record.bytes));
-            if (!noTextRecords.contains(digest(bytes))) {
-                noTextRecords.insert(digest(bytes));
-                noTextBytes += bytes.size();
-            }
-        }
-        return runs.text;
-    };
-
-    // A record's text. One whose first piece is lost begins with no story
-    // record; what its later pieces hold is text all the same.
-    auto storyOrContinuedText = [&](const QByteArray &content) {
-        const QString text = textOf(content);
-        if (!text.isEmpty() || RawPageScan::beginsAStory(content, bBigEndian))
-            return text;
-        return RawRecoveryText::continuedText(content, bBigEndian);
-    };
-
-    // Text records the last save's record table names whose every block
-    // lies on pages that are missing or damaged: nothing of them is read,
-    // and each is named at the end, unless a story's gap names it.
-    QList<quint32> unread;
-    // Text records the last save's record table names that no block-table
-    // entry leads to, where the tables cannot be whole (a page of the block
-    // table may be lost): the look at the pages may bring them back; each
-    // that it does not is named at the end.
-    QList<quint32> unlisted;
-    // Stories the tables name; those only an older table lists come after
-    // what the pages themselves show (below), unless they are the same.
-    auto takeNamedStory = [&](int id, bool current) {
-        const bool first = !done.contains(id);
-        if (!takeRecord(id)) {
-            if (first && current && lookAtPages && !currentClass.isEmpty()
-                && currentClass.value(quint32(id)) == StoryRecordClass)
-                unlisted << quint32(id);
-            return;
-        }
-        // A record whose every entry leads to no page is not there: it
-        // takes no place in its chain, which names it as a gap.
-        bool there = false;
-        for (const BlockInfo &info : qAsConst(recordPieces))
-            there = there || placeOf(info, dataPages, pagesInFile) != 0;
-        if (!there) {
-            recordPieces.clear();
-            if (current && (currentClass.isEmpty() || currentClass.value(quint32(id)) == StoryRecordClass))
-                unread << quint32(id);
-            return;
-        }
-        const QByteArray content = JoinedRecordBytes();
-        const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
-            ? Origin::NamedOlderTable
-            : (current ? Origin::Named : Origin::NamedOlderBlocks);
-        // A record the last save's record table does not name is no story
-        // of the document as it is now: salvaged only where its text is not
-        // one the document holds.
-        takeStoryPiece(content, storyOrContinuedText(content), origin, quint32(id),
-                       current && origin != Origin::NamedOlderTable, false);
-        storyPieces.last().headless = !RawPageScan::beginsAStory(content, bBigEndian);
-    };
-    for (const int id : qAsConst(storyRecordIds)) {
-        if (bProsStop)
-            break;
-        if (!olderOnly.contains(quint32(id)))
-            takeNamedStory(id, true);
-    }
-
-    // A few words at least, in text that begins no record and that no table
-    // names a story's: the names of styles and of other objects are stored
-    // as runs too, a word or two each.
-    const auto enoughWords = [](const QString &text) {
-        int n = 0;
-        for (const int count : wordsOf(text))
-            n += count;
-        return n >= kFewestFoundWords;
-    };
-
-    // Records no table names: a story record's text, or an image's data.
-    QList<int> unnamedImages, deletedImages;
-    const QSet<quint32> deletedSet(deleted.cbegin(), deleted.cend());
-    for (const quint32 id : unnamed + deleted) {
-        if (bProsStop)
-            break;
-        const bool isDeleted = deletedSet.contains(id);
-        if (!takeRecord(int(id)))
-            continue;
-        const QVector<BlockInfo> pieces = recordPieces;
-        recordPieces = {pieces.first()};
-        const QByteArray first = JoinedRecordBytes();
-        if (ImageExtraction::formatOf(first.left(16)) != ImageExtraction::Format::None) {
-            done.remove(int(id));
-            (isDeleted ? deletedImages : unnamedImages).append(int(id));
-            continue;
-        }
-        recordPieces = pieces;
-        const QByteArray content = JoinedRecordBytes();
-        const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
-        if (RawPageScan::beginsAStory(first, bBigEndian)) {
-            takeStoryPiece(content, textOf(content), origin, id, !isDeleted, false);
-            continue;
-        }
-        // The later pieces of a story record whose first is lost.
-        const QString text = RawRecoveryText::continuedText(content, bBigEndian);
-        if (enoughWords(text))
-            takeStoryPiece(content, text, origin, id, !isDeleted, false);
-    }
-
-    // What the pages hold that no table leads to: story records on the data
-    // pages, and on pages that are a block each the stories and the starts
-    // of images, whose data goes on over the pages that follow.
-    QList<QList<BlockAccess::ContentSpan>> imagesFound;
-    if (lookAtPages) {
-        const qint64 budget = qMin<qint64>(fileSize, MaxScannedStory);
-        // What a table leads to is taken already; each block the pages show
-        // is read once.
-        QSet<quint64> taken = listed;
-        const bool big = bBigEndian;
-        const auto beginsARecord = [big](const QByteArray &head) {
-            return ImageExtraction::formatOf(head) != ImageExtraction::Format::None
-                || RawPageScan::beginsAStory(head, big) || RawPageScan::beginsAChainList(head, big);
-        };
-        for (const PageTypeInfo &page : qAsConst(dataPages)) {
-            if (bProsStop)
-                break;
-            if (page.key == 0)
-                continue;
-            for (const RawPageScan::Block &block :
-                 RawPageScan::slottedBlocks(device, dataPages, page.pageNumber, budget, taken, beginsARecord)) {
-                if (bProsStop)
-                    break;
-                const QByteArray head = RawPageScan::content(device, block, 16);
-                if (ImageExtraction::formatOf(head) != ImageExtraction::Format::None) {
-                    imagesFound.append(block.content);
-                    continue;
-                }
-                if (RawPageScan::beginsAChainList(head, bBigEndian)) {
-                    bool isList = false;
-                    const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(
-                        ByteReader(RawPageScan::content(device, block, budget)), &isList);
-                    if (isList && !entries.isEmpty())
-                        pageLists << entries;
-                    continue;
-                }
-                if (!RawPageScan::beginsAStory(head, bBigEndian))
-                    continue;
-                const QByteArray content = RawPageScan::content(device, block, budget);
-                // A block of a page the current index lists is no older
-                // copy, whatever text it shares with another.
-                takeStoryPiece(content, textOf(content), Origin::Page, 0,
-                               livePages.contains(page.pageNumber),
-                               block.cut || !RawPageScan::storyWhole(content, bBigEndian));
-            }
-        }
-        // The blocks of the data pages that begin no record, by the length
-        // of their content: the rests of records longer than a page, among
-        // them. Looked for once, when a whole page's story needs its rest;
-        // each is read from the document once, when it is first tried.
-        struct Rest {
-            RawPageScan::Block block;
-            QByteArray bytes; // its content, once read
-            bool read = false;
-        };
-        QVector<Rest> rests;
-        QMultiMap<qint64, int> restsByLength;
-        bool restsFound = false;
-        // Rests tried against whole pages' stories whose answer hangs on the
-        // rest's bytes: a few per block each side. A story left without its
-        // rest is salvaged as cut short, and named so.
-        qint64 triesLeft = 0;
-        qint64 restBytesKept = 0;
-        auto findRests = [&] {
-            if (restsFound)
-                return;
-            restsFound = true;
-            QSet<quint64> seen = taken;
-            for (const PageTypeInfo &page : qAsConst(dataPages)) {
-                if (bProsStop)
-                    break;
-                if (page.key == 0)
-                    continue;
-                for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
-                         device, dataPages, page.pageNumber, budget, seen,
-                         [&](const QByteArray &h) { return !beginsARecord(h); })) {
-                    qint64 n = 0;
-                    for (const BlockAccess::ContentSpan &span : block.content)
-                        n += span.length;
-                    restsByLength.insert(n, rests.size());
-                    rests.append({block, QByteArray(), false});
-                }
-            }
-            triesLeft = kRestTriesPerBlock * (qint64(rests.size()) + qint64(wholePages.size()));
-        };
-        auto restOfWholePage = [&](const QByteArray &head) -> QByteArray {
-            if (RawPageScan::storyWhole(head, bBigEndian) || head.size() < 8)
-                return QByteArray();
-            findRests();
-            // Its content is at least what the record lacks, and a few bytes
-            // more at most: a block's length is rounded up.
-            const qint64 lacking = 8 + qint64(ByteReader(head, documentOrder()).u32(4)) - head.size();
-            auto first = restsByLength.lowerBound(lacking);
-            if (first == restsByLength.end() || first.key() >= lacking + 8)
-                return QByteArray();
-            // Whether the record's words can be read with a rest at all, and
-            // whether the rest's own bytes decide it: when they do not, the
-            // first rest of the length is as good as any.
-            // (A record that lacks more than a probe's worth is tried with
-            // each rest as it is.)
-            ChainRecords::Words words;
-            qint64 decidedBy = head.size() + 1;
-            const bool anyRest = lacking > kRestProbe
-                || ChainRecords::words(ByteReader(head + QByteArray(int(lacking), '\0')), TagStoryText, words,
-                                       &decidedBy);
-            const bool restDecides = decidedBy > head.size();
-            if (!restDecides && !anyRest)
-                return QByteArray();
-            for (auto it = first; it != restsByLength.end() && it.key() < lacking + 8; ++it) {
-                Rest &r = rests[it.value()];
-                if (restDecides && triesLeft-- <= 0)
-                    break;
-                QByteArray rest = r.bytes;
-                if (!r.read) {
-                    rest = RawPageScan::content(device, r.block, lacking);
-                    // Kept for the next story that tries it, within bounds.
-                    r.read = restBytesKept + rest.size() <= kRestBytesKept;
-                    if (r.read) {
-                        r.bytes = rest;
-                        restBytesKept += rest.size();
-                    }
-                }
-                if (!restDecides || ChainRecords::words(ByteReader(head + rest.left(int(lacking))), TagStoryText, words)) {
-                    taken.insert(RawPageScan::place(r.block.page, r.block.slot));
-                    restBytesKept -= r.bytes.size();
-                    r.bytes.clear();
-                    restsByLength.erase(it);
-                    return rest.left(int(lacking));
-                }
-            }
-            return QByteArray();
-        };
-        QSet<qint64> wholeSet(wholePages.cbegin(), wholePages.cend());
-        QSet<qint64> imagePages;  // whole pages an image found takes
-        QVector<qint64> headless; // whole pages that begin no record
-        auto freeWholePage = [&](qint64 page) {
-            return wholeSet.contains(page) && !listed.contains(RawPageScan::place(page, RawPageScan::kWholePage));
-        };
-        for (int i = 0; i < wholePages.size() && !bProsStop; ++i) {
-            const qint64 page = wholePages.at(i);
-            if (!freeWholePage(page))
-                continue;
-            const RawPageScan::Block block = RawPageScan::wholePageBlock(page);
-            const QByteArray head = RawPageScan::content(device, block, BlockAccess::kMaxWholePageLength);
-            if (ImageExtraction::formatOf(head.left(16)) != ImageExtraction::Format::None) {
-                // The image goes on over the free whole pages that follow,
-                // up to one that begins a record of its own.
-                QList<BlockAccess::ContentSpan> spans = block.content;
-                for (qint64 next = page + 1; freeWholePage(next) && !bProsStop; ++next) {
-                    const QByteArray nextHead = RawReadAt(next * PageSize, 16);
-                    if (ImageExtraction::formatOf(nextHead) != ImageExtraction::Format::None
-                        || RawPageScan::beginsAStory(nextHead, bBigEndian))
-                        break;
-                    spans << RawPageScan::wholePageBlock(next).content;
-                }
-                imagesFound.append(spans);
-                for (qint64 p = page; p < page + spans.size(); ++p)
-                    imagePages.insert(p);
-                continue;
-            }
-            if (!RawPageScan::beginsAStory(head, bBigEndian)) {
-                if (!imagePages.contains(page))
-                    headless << page;
-                continue;
-            }
-            // A story record longer than a page keeps its rest in a slotted
-            // block of its own, which begins with no record.
-            const QByteArray content = head + restOfWholePage(head);
-            takeStoryPiece(content, textOf(content), Origin::Page, 0, false,
-                           !RawPageScan::storyWhole(content, bBigEndian));
-        }
-        // What is left: the whole pages and the blocks that begin no record
-        // and are no rest of a record found, among them the later pieces of
-        // records whose first piece is lost (past the end of a file cut
-        // short, on a page that is damaged). What text they hold comes back,
-        // each a story of its own, a run of such pages one story.
-        qint64 lastPage = -2;
-        for (const qint64 page : qAsConst(headless)) {
-            if (bProsStop)
-                break;
-            const QByteArray bytes =
-                RawPageScan::content(device, RawPageScan::wholePageBlock(page), BlockAccess::kMaxWholePageLength);
-            const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
-            if (!enoughWords(text)) {
-                unreadText(bytes);
-                continue;
-            }
-            if (page == lastPage + 1 && !storyPieces.isEmpty())
-                storyPieces.last().text += text;
-            else
-                takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(page)), false);
-            lastPage = page;
-            headlessStories << storyPieces.size() - 1;
-        }
-        findRests();
-        for (const int r : restsByLength) {
-            if (bProsStop)
-                break;
-            const QByteArray bytes = RawPageScan::content(device, rests.at(r).block, budget);
-            const QString text = RawRecoveryText::continuedText(bytes, bBigEndian);
-            if (!enoughWords(text)) {
-                unreadText(bytes);
-                continue;
-            }
-            takeStoryPiece(bytes, text, Origin::Page, 0, livePages.contains(qint32(rests.at(r).block.page)), false);
-            headlessStories << storyPieces.size() - 1;
-        }
-        rests.clear();
-
-        // The pages whose trailer says no data or table page: the page a cut
-        // runs through (its trailer and slot table were at its end), a page
-        // whose trailer is lost. Their story records are found by their
-        // bytes. (A copy of a data page whose key another page holds is an
-        // older copy, and is not read.)
-        QSet<qint64> read(dataKindPages);
-        for (const PageTypeInfo &page : qAsConst(tablePages))
-            read.insert(page.pageNumber);
-        for (qint64 page = 10; page < qint64(pages) && !bProsStop; ++page) {
-            if (read.contains(page))
-                continue;
-            const qint64 kept = qMin<qint64>(PageSize, fileSize - page * PageSize);
-            const QByteArray bytes = RawReadAt(page * PageSize, kept);
-            for (const qint64 at : RawPageScan::storyRecordsIn(bytes, bBigEndian)) {
-                if (bProsStop)
-                    break;
-                // The record alone: the blocks after it are records of their own.
-                const QByteArray content = bytes.mid(
-                    int(at), int(qMin<qint64>(bytes.size() - at,
-                                              8 + qint64(ByteReader(bytes.mid(int(at), 8), documentOrder()).u32(4)))));
-                const bool whole = RawPageScan::storyWhole(content, bBigEndian);
-                takeStoryPiece(content, textOf(content), Origin::Page, 0,
-                               livePages.contains(qint32(page)) || kept < PageSize, !whole);
-                if (!whole && kept < PageSize)
-                    storyPieces.last().atFileEnd = true;
-            }
-        }
-    }
-
-    for (const int id : qAsConst(storyRecordIds)) {
-        if (bProsStop)
-            break;
-        if (olderOnly.contains(quint32(id)))
-            takeNamedStory(id, false);
-    }
 
     // The lists of the chains the pieces name, where a table leads to them.
     QHash<quint32, QVector<ChainRecords::Entry>> chainLists;
@@ -1052,14 +599,14 @@ void DocumentReader::RawRecovery()
                                           "its start: its last piece may be missing or another's, so it may come "
                                           "back cut off or marred at its end.")));
 
-    if (noTextBytes > 0)
-        repairNotes.add(RepairNote::lost("story").withAmount(noTextBytes).withText(
+    if (taken.noText.bytes() > 0)
+        repairNotes.add(RepairNote::lost("story").withAmount(taken.noText.bytes()).withText(
             QStringLiteral("%1 in %2 of the document's story records read as text runs but hold no text, and were "
                            "left out: runs of characters no story holds (control codes, code points Unicode does not "
                            "assign, halves of characters) with fewer characters of text beside them, or none that is "
                            "a letter or digit.")
-                .arg(counted(noTextBytes, "byte", "bytes"),
-                     counted(noTextRecords.size(), "text record", "text records"))));
+                .arg(counted(taken.noText.bytes(), "byte", "bytes"),
+                     counted(taken.noText.records(), "text record", "text records"))));
     // Text records read short that gave no story salvaged: a record of a
     // long story's chain is named by the story its chain went into; one
     // whose text is lost whole is named by its record and the characters it
@@ -1257,14 +804,14 @@ void DocumentReader::RawRecovery()
     if (salvage.stories == 0 && salvage.images == 0) {
         // Nothing to salvage is no proof that the pages hold no text: where
         // they hold bytes that read as text, the log says so.
-        if (unreadTextBlocks > 0) {
+        if (onPages.unreadTextBlocks > 0) {
             bRawTextUnread = true;
-            repairNotes.add(RepairNote::lost("story").withAmount(unreadTextBytes).withText(
+            repairNotes.add(RepairNote::lost("story").withAmount(onPages.unreadTextBytes).withText(
                 QStringLiteral("The document's pages hold %1 in %2 that no table leads to and that read as text, but "
                                "not as a story's text runs: without the runs' headers raw recovery cannot tell them "
                                "from the names, paths and metadata other records hold as text, and salvaged nothing "
                                "of them.")
-                    .arg(counted(unreadTextBytes, "byte", "bytes"), counted(unreadTextBlocks, "block", "blocks"))));
+                    .arg(counted(onPages.unreadTextBytes, "byte", "bytes"), counted(onPages.unreadTextBlocks, "block", "blocks"))));
         }
         giveUp();
         return;
