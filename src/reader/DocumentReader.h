@@ -376,3 +376,34 @@ public:
     // ---- Formatting: the colour reader ---------------------------------------------------------
     void ReadColorValue(qint32 colorId);             // refills colorList with the colour or swatch of that record (reader/ColourRecords.cpp)
 };
+
+// Where the walk stands: the lists of the page item being read and the page
+// items of its page (held by the reader), the identity of the text frame
+// being read (frameInfo), the frame's script name, the master flags, the
+// spread and master spread being written (Sp, Mp), the running number of
+// frame names and the records being followed and read (recId, FrameId).
+// A walk made inside another (a story read again into a frame that stands
+// elsewhere) holds one of these for its whole length: the state of the walk
+// it interrupted comes back whole when the guard ends, whatever the inner
+// walk changed. State a walk gains is saved here, once, for every such walk.
+// (Defined in reader/SavedWalk.cpp.)
+class SavedWalk {
+public:
+    explicit SavedWalk(DocumentReader &reader);
+    ~SavedWalk();
+    SavedWalk(const SavedWalk &) = delete;
+    SavedWalk &operator=(const SavedWalk &) = delete;
+
+    // The running number of frame names when the walk was saved.
+    qint32 savedFrameCounter() const { return frameCounter; }
+
+private:
+    DocumentReader &r;
+    const PageItemLists items;
+    const QList<int> pageObjects;
+    const textframeinfo info;
+    const QString frameName;
+    const bool forMasterPage, masterPage;
+    const qint32 spread, masterSpread, frameCounter;
+    const quint32 followed, readRecord;
+};
