@@ -1,6 +1,5 @@
 #include "QDownloadApp.h"
 
-#include "FormScale.h"
 #include "BundleInstall.h"
 #include "PackageUnpack.h"
 #include "ProductHost.h"
@@ -11,9 +10,10 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
-#include "WindowFit.h"
 #include "platform/Paths.h"
 #include "update/UpdateState.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "DialogSeam.h"
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"

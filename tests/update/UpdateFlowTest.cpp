@@ -14,7 +14,7 @@
 #include "update/UpdateServer.h"
 #include "update/UpdateSession.h"
 #include "update/VersionRecord.h"
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "update/OrderDialog.h"
 #include "update/UpdateState.h"
 

@@ -1,6 +1,6 @@
 #include "UpdateTestSupport.h"
 
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "update/DialogTitle.h"
 
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "FormScale.h"
+#include "widgets/FormScale.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
