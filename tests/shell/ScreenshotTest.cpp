@@ -542,7 +542,10 @@ TEST_F(Screenshots, ProductDialogs)
     // Its end when the download fails: what failed, and OK to close it.
     auto *ok = download.findChild<QPushButton *>("OkButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isVisibleTo(&download); }, 60000));
-    shoot(&download, "13b-download-failed", {"Download failed: the update server refused the connection", "OK"});
+    shoot(&download, "13b-download-failed",
+          {"The update's manifest (VelmoraKestrinInDesignRepair.manifest) could not be downloaded: the update server "
+           "refused the connection.",
+           "OK"});
     UpdateSession::reset();
 }
 

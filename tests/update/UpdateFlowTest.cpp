@@ -393,7 +393,8 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              publishUpdate(server, "1.0.1.0", good);
              server.serve(UpdateServer::PackageFile, good + QByteArray(4096, 'x'));
          },
-         "Download failed: the server sent more than expected", ""},
+         "The update package (VelmoraKestrinInDesignRepair.zip) could not be downloaded: the server sent more than "
+         "expected.", ""},
         {"bad signature",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
@@ -438,7 +439,18 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              cut.cutAfter = good.size() / 2;
              server.answer(UpdateServer::PackageFile, cut);
          },
-         "Download failed: the download was interrupted", ""},
+         "The update package (VelmoraKestrinInDesignRepair.zip) could not be downloaded: the download was "
+         "interrupted.", ""},
+        {"connection cut during the signature",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             LocalUpdateServer::Answer cut;
+             cut.body = signWithTestKey("x");
+             cut.cutAfter = 10;
+             server.answer(UpdateServer::SignatureFile, cut);
+         },
+         "The update's signature (VelmoraKestrinInDesignRepair.manifest.sig) could not be downloaded: the download was "
+         "interrupted.", ""},
         {"disk full while unpacking",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
@@ -457,7 +469,8 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
         QDownloadApp *d = startDownload();
         ASSERT_TRUE(d) << c.what;
         ASSERT_TRUE(settle(d)) << c.what;
-        EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(), QString::fromLatin1(c.headline)) << c.what;
+        EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(), QString::fromLatin1(c.headline))
+            << c.what << ": " << child<QLabel>(d, "DownLoadProgressLabel")->text().toStdString();
         const QString info = child<QLabel>(d, "InfoLabel")->text();
         if (*c.detail) {
             EXPECT_TRUE(info.contains(QString::fromLatin1(c.detail))) << c.what << ": " << info.toStdString();
