@@ -203,7 +203,12 @@ TEST_F(UpdateFlow, ARefusedRequestIsAFailedCheckThatSaysTheServersAnswer)
          "The check for updates failed: the update server answered 500 (Internal Server Error)."},
         {{404, "Not Found", {}}, "The check for updates failed: the update server answered 404 (Not Found)."},
         {{403, "Forbidden", "denied"}, "The check for updates failed: the update server answered 403 (Forbidden)."},
-        {{503, "", {}}, "The check for updates failed: the update server answered 503."},
+        // No reason phrase: the status's standard one, whether the line
+        // ends in a space or at its code; a code with none stands alone.
+        {{503, "", {}}, "The check for updates failed: the update server answered 503 (Service Unavailable)."},
+        {{503, "", {}, -1, true}, "The check for updates failed: the update server answered 503 (Service Unavailable)."},
+        {{404, "", {}, -1, true}, "The check for updates failed: the update server answered 404 (Not Found)."},
+        {{599, "", {}, -1, true}, "The check for updates failed: the update server answered 599."},
         // A redirect is not followed: the file is not where it was asked for.
         {{301, "Moved Permanently", {}}, "The check for updates failed: the update server answered 301 (Moved Permanently)."},
         // The reason phrase is the server's text: shown plain, its control
@@ -218,7 +223,7 @@ TEST_F(UpdateFlow, ARefusedRequestIsAFailedCheckThatSaysTheServersAnswer)
         runCheck();
         discardDeleted();
         ASSERT_EQ(shown.size(), 1) << c.message;
-        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message)) << "said: " << shown[0].text.toStdString();
         EXPECT_EQ(shown[0].title, "Velmora Kestrin InDesign Repair") << c.message;
         EXPECT_FALSE(UpdateVersionAvailable) << c.message;
         EXPECT_FALSE(mainWindow->findChild<QShowUpdate *>()) << c.message;
@@ -451,6 +456,13 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
          },
          "The update's signature (VelmoraKestrinInDesignRepair.manifest.sig) could not be downloaded: the download was "
          "interrupted.", ""},
+        {"manifest refused with a bare status line",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::ManifestFile, {503, "", {}, -1, true});
+         },
+         "The update's manifest (VelmoraKestrinInDesignRepair.manifest) could not be downloaded: the update server "
+         "answered 503 (Service Unavailable).", ""},
         {"disk full while unpacking",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
