@@ -6,7 +6,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
-#include "update/FormScale.h"
+#include "widgets/FormScale.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

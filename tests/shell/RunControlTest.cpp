@@ -86,18 +86,26 @@ TEST_F(RunControl, StopAnsweredNoChangesNothing)
     EXPECT_TRUE(shown("btn_Stop"));
 }
 
+// A refusal for want of InDesign is written to the log as well, as a run
+// that rebuilds nothing writes its reason there: the log is what a user
+// saves and sends.
 TEST_F(RunControl, RawRecoveryRefusesUntilItCanRun)
 {
+    const QString noInDesign = "Status: Raw Recovery did not start: Install Adobe InDesign CS5.5 or later version.";
     const struct {
         const char *what;
         bool thread, search, inDesign;
         QString path;
         QString message;
+        QStringList logged;
     } cases[] = {
-        {"a run", true, false, true, "/x/a.indd", Busy},
-        {"a search", false, true, true, "/x/a.indd", Busy},
-        {"no InDesign", false, false, false, "/x/a.indd", "Install Adobe InDesign CS5.5\n or later version"},
-        {"no document", false, false, true, "", "Select Indesign document file."},
+        {"a run", true, false, true, "/x/a.indd", Busy, {}},
+        {"a search", false, true, true, "/x/a.indd", Busy, {}},
+        {"no InDesign", false, false, false, "/x/a.indd", "Install Adobe InDesign CS5.5\n or later version",
+         {"File selected for repair: /x/a.indd", noInDesign}},
+        {"no InDesign, no document", false, false, false, "", "Install Adobe InDesign CS5.5\n or later version",
+         {noInDesign}},
+        {"no document", false, false, true, "", "Select Indesign document file.", {}},
     };
     for (const auto &c : cases) {
         bthreadStart = c.thread;
@@ -106,8 +114,13 @@ TEST_F(RunControl, RawRecoveryRefusesUntilItCanRun)
         w<QLineEdit>("lineEdit")->setText(c.path);
         window->rawRecoveryAction->setEnabled(true);
         dialogs.shown.clear();
+        const QString before = log();
         window->rawRecoveryAction->trigger();
         EXPECT_EQ(messages(), QStringList({c.message})) << c.what;
+        ASSERT_TRUE(log().startsWith(before)) << c.what;
+        EXPECT_EQ(log().mid(before.size()).split('\n', Qt::SkipEmptyParts).join(" | ").toStdString(),
+                  c.logged.join(" | ").toStdString())
+            << c.what;
         EXPECT_EQ(m_RecoveryThread, nullptr) << c.what;
         EXPECT_FALSE(bRawRecovery) << c.what;
         if (!c.inDesign) {
