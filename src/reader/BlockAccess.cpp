@@ -271,37 +271,37 @@ bool DocumentReader::ReadDataBlocks()
     return false;
 }
 
-void DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
+bool DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
 {
     Q_UNUSED(length); // the block header's own length counts
     if (bProsStop || !device)
-        return;
+        return false;
     const qint64 base = device->pos();
     const qint64 offset = blockOffset(device, base, slot);
     if (offset < 0)
-        return;
+        return false;
     const quint16 blockLength = readU16At(device, base + offset);
     const quint16 slotId = pageReader(device).readU16();
     seekTo(device, base + offset + 4);
     if (slotId == slot) {
         const qint64 content = blockLength >= 4 ? blockLength - 4 : 0;
         parseContent(*this, quint32(qMin(content, roomInPage(offset, 4))));
-    } else {
-        ReadInnerBlockTempFileData(blockLength);
+        return true;
     }
+    return ReadInnerBlockTempFileData(blockLength);
 }
 
-void DocumentReader::ReadInnerBlockTempFileData(quint16 length)
+bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
 {
     if (bProsStop || !device)
-        return;
+        return false;
     b80Case = true;
     const qint64 p = device->pos(); // offset 4 of the block
     OneByteValue = readU8At(device, p - 1);
     seekTo(device, p);
     if (OneByteValue != 0x80) {
         b80Case = false;
-        return;
+        return false;
     }
     const quint16 nextSlot = readU16At(device, p + 2);
     const quint32 nextKey = readU32At(device, p + 4);
@@ -328,6 +328,7 @@ void DocumentReader::ReadInnerBlockTempFileData(quint16 length)
     }
     seekTo(device, p);
     b80Case = false;
+    return true;
 }
 
 namespace {

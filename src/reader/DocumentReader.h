@@ -215,11 +215,16 @@ public:
     // whole-page length: false, device at page pageKey (unless bImageData).
     bool ReadDataBlocks();
     // device at a data page: finds the block of the slot and parses its content
-    // (length is not used: the block header's length counts).
-    void ReadInnerBlock(quint16 slot, quint16 length);
+    // (length is not used: the block header's length counts). False when the
+    // record is not there: the slot cannot be reached, or its block holds
+    // another slot id and is no split block (its header was written over, or
+    // the slot went to another record); such a record is lost as one whose
+    // page is gone.
+    bool ReadInnerBlock(quint16 slot, quint16 length);
     // device at offset 4 of a block whose slot id did not match: joins a split
     // block in a block temp file, parses it, and comes back to the document.
-    void ReadInnerBlockTempFileData(quint16 length);
+    // False when the block carries no split mark (nothing was read).
+    bool ReadInnerBlockTempFileData(quint16 length);
     // Joins the pieces of recordPieces into a block temp file; returns its path.
     // What could not be read of them is named in the repair notes, and kept in
     // joinedHoles for a reader that names it in full.

@@ -133,10 +133,8 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                         block.readElsewhere([&] {
                             if (ReadNextBlockInfo(qint32(pageId))) {
                                 bSucess = ReadDataBlocks();
-                                if (bSucess) {
-                                    pageRead = true;
-                                    ReadInnerBlock(blockinfo.slot, blockinfo.length);
-                                }
+                                if (bSucess)
+                                    pageRead = ReadInnerBlock(blockinfo.slot, blockinfo.length);
                             }
                         });
                     }

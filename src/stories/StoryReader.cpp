@@ -75,7 +75,7 @@ bool StoryReading::readRecord(DocumentRebuild &r, quint32 id, bool joined)
             const quint16 length = blockinfo.length;
             bSucess = r.ReadDataBlocks();
             if (bSucess)
-                r.ReadInnerBlock(blockinfo.slot, blockinfo.length);
+                pageMissing = !r.ReadInnerBlock(blockinfo.slot, blockinfo.length) && !bProsStop;
             else if (length > BlockAccess::kMaxSlottedLength && length <= BlockAccess::kMaxWholePageLength && !bImageData)
                 r.ReadBlocks(length);
             else

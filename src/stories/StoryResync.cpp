@@ -32,6 +32,17 @@ bool textByte(uchar c)
     return (c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0)) || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Whether `b`, the first byte after a stretch that could not be read, is
+// what is left of the header of an 8-bit run whose `length` bytes follow it:
+// in a little-endian document the type byte, which says the length's high
+// part (0x40 + length / 256); in a big-endian one the count byte, its low part.
+bool headerRestBefore(uchar b, qint64 length, bool bigEndian)
+{
+    if (length <= 0 || length >= 0x40 * 256)
+        return false;
+    return bigEndian ? b == uchar(length & 0xFF) : b == uchar(0x40 + (length >> 8));
+}
+
 } // namespace
 
 bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian)
@@ -92,14 +103,23 @@ bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, Q
     if (from < 0 || end <= from)
         return false;
     const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    // The stretch that could not be read may end inside the header of the
+    // run it cut: its second byte is then the first one here, and no
+    // character (an 'A' read before the run's text, or a count that is no
+    // text byte at all).
+    const bool firstText = textByte(raw[from]);
+    const bool firstMayBeHeader = bigEndian || (raw[from] >= 0x40 && raw[from] < 0x80);
     for (qint64 s = from; s <= end; ++s) {
         if (TextRuns::fills(bytes, s, end, bigEndian)) {
-            for (qint64 i = from; i < s; ++i)
+            const bool headerRest = s > from && headerRestBefore(raw[from], s - from - 1, bigEndian);
+            if (!headerRest && !firstText && s > from)
+                return false;
+            for (qint64 i = headerRest ? from + 1 : from; i < s; ++i)
                 out += QChar(ushort(raw[i]));
             TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, out);
             return true;
         }
-        if (s < end && !textByte(raw[s]))
+        if (s < end && !textByte(raw[s]) && !(s == from && firstMayBeHeader))
             return false;
     }
     return false;

@@ -41,7 +41,10 @@ QString runsBefore(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndi
 // The end of a part whose start could not be read, from `from` (the first
 // byte after what could not be read) up to `end`, where the part ends: 8-bit
 // text whose run header was lost, then whole runs up to `end`; the shortest
-// such stretch that the runs after it fill exactly. False, with nothing
+// such stretch that the runs after it fill exactly. Where the first byte
+// is what is left of that text's run header (the stretch that could not be
+// read ended inside it: the length of the text that follows it agrees with
+// it), it is no character. False, with nothing
 // added, where no stretch fits (what follows may be the middle of a UTF-16
 // run, or damage): nothing is taken for text then.
 bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out);
