@@ -1266,6 +1266,56 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
     }
 }
 
+// A record that begins with the story tag but opens with no text record (a
+// cell's or a frame's attributes) is no story, on a page no table leads to
+// as anywhere: its bytes, even where some read as text runs, are neither
+// salvaged nor counted as a story's text left out.
+TEST_F(RawRecoveryTest, AnAttributeRecordOnAFreePageIsNoStory)
+{
+    const auto attributes = [](const DocumentBuilder &b, const QByteArray &runs) {
+        // A text record's header and runs inside a 0x24E sub-record.
+        const QByteArray text = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+            + b.u32(quint32(runs.size() + 4)) + b.u32(quint32(runs.size() - 2)) + runs;
+        const QByteArray payload = b.f64(14.4) + text + b.f64(8.5);
+        const QByteArray sub = b.u32(0x24E) + b.u32(quint32(payload.size())) + payload;
+        return b.u32(RecordTags::TagStory) + b.u32(quint32(sub.size())) + sub;
+    };
+    const auto run = [](const DocumentBuilder &b, const QByteArray &bytes) {
+        QByteArray out;
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? 0x40 : bytes.size()));
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? bytes.size() : 0x40));
+        return out + bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes; // what the runs inside the attributes hold
+    } cases[] = {
+        {"control codes", QByteArray("\x01\x02\x03", 3)},
+        {"letters", QByteArray("Minion Pro")},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.tablesLast(true);
+            b.record(0x20, ClassStory, storyContent(b, {"Real words of the story"}));
+            b.record(0x21, 0x1401, attributes(b, run(b, c.bytes)));
+            QByteArray doc = b.build();
+            // The tables are lost with the file's end: every block is free.
+            int firstTable = b.layout().pages;
+            for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                firstTable = qMin(firstTable, page);
+            doc.truncate(int(DocumentBuilder::pageStart(firstTable)));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Real words of the story")});
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_FALSE(notes.contains(QLatin1String("hold no text"))) << notes.toStdString();
+            EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 1 story and 0 images"))) << notes.toStdString();
+        }
+    }
+}
+
 // Bytes read as one UTF-16 run whose units all are characters Unicode
 // assigns: their letters change script from one to the next (Han, Hangul,
 // Yi, Ethiopic, Cyrillic, Hebrew), as no language is written. Where most of
