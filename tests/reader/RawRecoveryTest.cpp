@@ -1426,6 +1426,60 @@ TEST_F(RawRecoveryTest, OneRecordStoriesWithTheSameTextStayApart)
     }
 }
 
+// Records deleted since an older copy of the block table was written, whose
+// entries there lead to places where the last save wrote a story and an
+// image of its own, with a shorter stored length than those blocks hold now:
+// the places are the current records', and the deleted records' older copies
+// are gone. The story and the image come back once, whole, and nothing is
+// said to be older.
+TEST_F(RawRecoveryTest, AnOlderEntryLeadingToACurrentRecordsBlockIsNoOlderCopy)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + DocumentBuilder::filler(1084, 'p');
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Subject ID: and the words after it"}));
+        b.record(0x30, ClassImage, png);
+        b.record(0x50, ClassStory, storyContent(b, {"Deleted since"}));
+        b.record(0x51, ClassImage, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'd'));
+        QByteArray doc = b.build();
+        // The older copy of the block table, at the file's end where no
+        // index lists it: 0x50 at 0x20's place, 0x51 at 0x30's, each with
+        // the shorter length it had then.
+        const int infoPage = b.layout().blockInfoTablePages.last();
+        const qint64 infoStart = DocumentBuilder::pageStart(infoPage);
+        QByteArray older = doc.mid(int(infoStart), DocumentBuilder::PageSize);
+        const struct {
+            quint32 deleted, now;
+            quint16 length;
+        } moved[] = {{0x50, 0x20, 34}, {0x51, 0x30, 399}};
+        for (const auto &m : moved) {
+            const qint64 entry = b.layout().pieces[m.deleted].first().infoEntry - infoStart;
+            ASSERT_EQ(DocumentBuilder::getU32(older, entry + 4), m.deleted);
+            const qint64 own = b.layout().pieces[m.now].first().infoEntry;
+            older.replace(int(entry + 8), 8, doc.mid(int(own + 8), 8));
+            DocumentBuilder::putU16(older, entry + 8, m.length);
+        }
+        doc += older;
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        // The current tables no longer hold 0x50 and 0x51 (their last two
+        // entries).
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x51u);
+        DocumentBuilder::putU64(doc, ids, idCount - 2);
+        const quint32 count = DocumentBuilder::getU32(doc, infoStart);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infoStart + 4 + 16 * int(count - 1) + 4), 0x51u);
+        DocumentBuilder::putU32(doc, infoStart, count - 2);
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Subject ID: and the words after it")})
+            << s.notes.join('\n').toStdString();
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+    }
+}
+
 // An image that only an older copy of the record table names an image, whose
 // data is byte for byte an image the document holds, is no older copy to
 // give back: one image comes back, and no note calls it older.
