@@ -144,8 +144,11 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
             if (livePages.contains(page))
                 reader.recordIdTablePages.append(page);
         reader.ReadRecordId();
+        // A record the table lists twice is what its first entry says, as
+        // the block lookup and the rebuild take it.
         for (const RecordIdInfo &entry : qAsConst(reader.recordIdTable))
-            out.currentClass.insert(entry.recordId, entry.classId);
+            if (!out.currentClass.contains(entry.recordId))
+                out.currentClass.insert(entry.recordId, entry.classId);
         reader.recordIdTable.clear();
         reader.recordIdTablePages = allTablePages;
     }

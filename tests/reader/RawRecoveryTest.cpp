@@ -1480,6 +1480,27 @@ TEST_F(RawRecoveryTest, AnOlderEntryLeadingToACurrentRecordsBlockIsNoOlderCopy)
     }
 }
 
+// A record the last save's record table lists twice, the second entry with
+// another class, is what its first entry says, as the block lookup takes it:
+// a story or an image of the document as it is, not one salvaged from an
+// older copy of the table.
+TEST_F(RawRecoveryTest, ARecordListedTwiceIsWhatItsFirstEntrySays)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Listed twice"}));
+        b.record(0x30, ClassImage, png);
+        b.classOnly(0x20, 0x1401);
+        b.classOnly(0x30, 0x1401);
+        const Salvage s = recover(b.build());
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Listed twice")});
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+    }
+}
+
 // An image that only an older copy of the record table names an image, whose
 // data is byte for byte an image the document holds, is no older copy to
 // give back: one image comes back, and no note calls it older.
