@@ -639,6 +639,15 @@ TEST_F(RawRecoveryTest, ACutFileGivesBackWhatItsKeptPagesHold)
                     << notes.toStdString();
             }
             EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 3 stories and 2 images"))) << notes.toStdString();
+            // The file is said to be cut, with what it holds against what
+            // its header counts.
+            const qint64 pages = doc.size() / DocumentBuilder::PageSize;
+            EXPECT_TRUE(notes.contains(QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), "
+                                                      "but its header counts %3 pages;")
+                                           .arg(doc.size())
+                                           .arg(pages)
+                                           .arg(pages + 40)))
+                << notes.toStdString();
         }
     }
 }
