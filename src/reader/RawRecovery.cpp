@@ -23,6 +23,7 @@ void DocumentReader::RawRecovery()
     if (bProsStop || !device)
         return;
     bRawTextUnread = false;
+    bRawFileCut = false;
     // The records whose joins this run finds short: named at the end by the
     // story or image they held, not one line per record.
     const QSet<quint32> readShortBefore = recordsReadShort;
@@ -30,6 +31,7 @@ void DocumentReader::RawRecovery()
     // The pages and the tables, as far as they are there, and what the
     // tables leave unsaid.
     const Pages pages = countPages(*this);
+    RawRecoveryNotes::noteCutShort(*this, pages);
     const Tables tables = siftTables(*this, pages);
     ReadImageAndTextBlockId();
     const Records records = sortRecords(*this, pages, tables);

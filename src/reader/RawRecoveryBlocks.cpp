@@ -144,8 +144,11 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
             if (livePages.contains(page))
                 reader.recordIdTablePages.append(page);
         reader.ReadRecordId();
+        // A record the table lists twice is what its first entry says, as
+        // the block lookup and the rebuild take it.
         for (const RecordIdInfo &entry : qAsConst(reader.recordIdTable))
-            out.currentClass.insert(entry.recordId, entry.classId);
+            if (!out.currentClass.contains(entry.recordId))
+                out.currentClass.insert(entry.recordId, entry.classId);
         reader.recordIdTable.clear();
         reader.recordIdTablePages = allTablePages;
     }
@@ -166,15 +169,30 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
         reader.ReadDataBlockInfo();
         if (!older.isEmpty()) {
             QSet<quint32> current;
-            for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
+            QSet<quint64> currentPlaces;
+            for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
                 current.insert(info.recordId);
+                if (const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile))
+                    currentPlaces.insert(place);
+            }
             QVector<BlockInfo> kept = reader.blockInfoTable;
             reader.blockInfoTable.clear();
             reader.blockInfoTablePages = older;
             reader.ReadDataBlockInfo();
+            // A place whose block the last save's table names is that
+            // record's: an older entry that leads there leads to no older
+            // copy of its own record, which a later save wrote over. Such a
+            // record is known as one only an older copy lists, with no
+            // pieces: the document deleted it, and nothing of it is left.
+            QSet<quint32> overwritten;
+            for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
+                if (!current.contains(info.recordId)
+                    && currentPlaces.contains(placeOf(info, reader.dataPages, pages.pagesInFile)))
+                    overwritten.insert(info.recordId);
             for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
                 if (!current.contains(info.recordId)) {
-                    kept.append(info);
+                    if (!overwritten.contains(info.recordId))
+                        kept.append(info);
                     out.olderOnly.insert(info.recordId);
                 }
             }

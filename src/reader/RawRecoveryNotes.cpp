@@ -5,7 +5,30 @@
 #include "reader/DocumentReader.h"
 #include "script/NoteWording.h"
 
+std::atomic<bool> bRawFileCut{false};
+
 namespace RawRecoveryNotes {
+
+void noteCutShort(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages)
+{
+    bRawFileCut = pages.cutShort;
+    if (!pages.cutShort)
+        return;
+    constexpr qint64 PageSize = 4096;
+    const qint64 whole = pages.fileSize / PageSize;
+    const QString holds = QStringLiteral("it holds %1 (%2)").arg(counted(pages.fileSize, "byte", "bytes"),
+                                                                  counted(whole, "whole page", "whole pages"));
+    // The header's page count is believed only where it says more pages
+    // than the file holds; a file that ends inside a page has lost that
+    // page's rest whatever the count says.
+    const QString why = quint64(TotalPage) > quint64(pages.pagesInFile)
+        ? QStringLiteral("but its header counts %1").arg(counted(qint64(TotalPage), "page", "pages"))
+        : QStringLiteral("and it ends inside page %1").arg(whole);
+    reader.repairNotes.add(RepairNote::lost("page").withText(
+        QStringLiteral("The document is truncated: %1, %2; what the missing pages held is lost, and raw recovery "
+                       "salvages only what the pages it keeps hold.")
+            .arg(holds, why)));
+}
 
 void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salvage,
                  const RawRecoveryStories::Stories &stories, int unnamedRecords, bool cutShort,

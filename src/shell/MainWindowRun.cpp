@@ -9,6 +9,7 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "reader/RawRecoveryNotes.h"
 #include "records/RepairNote.h"
 #include "script/ScriptBridge.h"
 #include "ui_MainWindow.h"
@@ -489,6 +490,11 @@ void MainWindow::TryRawRecoveryMsg()
 
 QString MainWindow::noDataMessage()
 {
+    if (bRawFileCut)
+        return bRawTextUnread ? QStringLiteral("Nothing could be salvaged.\nThe file is cut short, and the pages it "
+                                               "keeps hold text that Raw Recovery could not read: see the log.")
+                              : QStringLiteral("Nothing could be salvaged.\nThe file is cut short, and the pages it "
+                                               "keeps hold nothing Raw Recovery can salvage: see the log.");
     return bRawTextUnread ? QStringLiteral("Nothing could be salvaged.\nThe document's pages hold text that Raw "
                                            "Recovery could not read: see the log.")
                           : QStringLiteral("No data found.");

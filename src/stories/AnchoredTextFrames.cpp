@@ -42,6 +42,15 @@ namespace {
 // what it is. Documents nest a handful of levels.
 constexpr int kMaxAnchoredDepth = 16;
 
+// Each record's class: a record the table lists twice is what its first
+// entry says, as the block lookup (ReadNextBlockInfo) and raw recovery take it.
+void fillRecordClasses(const QList<RecordIdInfo> &table, QHash<quint32, quint32> &classes)
+{
+    for (const RecordIdInfo &entry : table)
+        if (!classes.contains(entry.recordId))
+            classes.insert(entry.recordId, entry.classId);
+}
+
 } // namespace
 
 void DocumentRebuild::MakeAnchoredLookups()
@@ -49,8 +58,7 @@ void DocumentRebuild::MakeAnchoredLookups()
     if (anchoredLookupsMade)
         return;
     anchoredLookupsMade = true;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-        recordClasses.insert(entry.recordId, entry.classId);
+    fillRecordClasses(recordIdTable, recordClasses);
     QSet<quint32> seen;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
@@ -139,8 +147,7 @@ void DocumentRebuild::ReadListedStory(quint32 storyObject)
 quint32 DocumentRebuild::RecordClass(quint32 id)
 {
     if (!anchoredLookupsMade && recordClasses.isEmpty())
-        for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-            recordClasses.insert(entry.recordId, entry.classId);
+        fillRecordClasses(recordIdTable, recordClasses);
     return recordClasses.value(id, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "RecoveryThread.h"
 #include "WorkflowFixture.h"
 
+#include "reader/RawRecoveryNotes.h"
 #include "support/DocumentBuilder.h"
 #include "shell/ShellState.h"
 
@@ -173,6 +174,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         const char *slot;
         QStringList messages;
         bool textUnread = false; // raw recovery salvaged nothing, but the pages hold text it could not read
+        bool fileCut = false;    // raw recovery read a file that has lost its end
     } cases[] = {
         {"VersionNotSupportMsg", {}}, // the reader has said why already
         {"FileNotOpenMsg", {"File not found at selected path."}},
@@ -181,9 +183,18 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         {"NoDataFoundMsg",
          {"Nothing could be salvaged.\nThe document's pages hold text that Raw Recovery could not read: see the log."},
          true},
+        {"NoDataFoundMsg",
+         {"Nothing could be salvaged.\nThe file is cut short, and the pages it keeps hold text that Raw Recovery could "
+          "not read: see the log."},
+         true, true},
+        {"NoDataFoundMsg",
+         {"Nothing could be salvaged.\nThe file is cut short, and the pages it keeps hold nothing Raw Recovery can "
+          "salvage: see the log."},
+         false, true},
     };
     for (const auto &c : cases) {
         bRawTextUnread = c.textUnread;
+        bRawFileCut = c.fileCut;
         // The window as a preview run leaves it while it runs.
         bthreadStart = true;
         w<QPushButton>("btn_StartScan")->hide();
@@ -199,6 +210,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
 
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), c.slot));
         bRawTextUnread = false;
+        bRawFileCut = false;
         EXPECT_EQ(messages(), c.messages) << c.slot;
         EXPECT_FALSE(bthreadStart) << c.slot;
         EXPECT_FALSE(shown("btn_Stop")) << c.slot;
