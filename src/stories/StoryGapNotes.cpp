@@ -179,7 +179,9 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
     if (gap.kind == Kind::Objects)
         return place;
     if (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)) {
-        place.character = qMax<qint64>(0, written.at(gap.at) - 1);
+        // A story rebuilt without a character (all its text lost) has none
+        // to ask for: its frame, which stands, is where the text stood.
+        place.character = written.text().isEmpty() ? -1 : qMax<qint64>(0, written.at(gap.at) - 1);
         return place;
     }
     place.character = objectPlace(r, written, gap.at);

@@ -680,9 +680,12 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
          "record 42 is damaged there (",
          true},
     };
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
+        startStandIn();
         scripts.clear();
         if (c.alone)
             b.longStoryText(List, StoryObject, {{42, small}});
@@ -711,6 +714,15 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        if (c.alone) {
+            // Its frame stands, empty: the note names the page it stands on.
+            reader().PlaceStoryNotes();
+            EXPECT_EQ(reader().repairNotes.texts().filter(QStringLiteral("in frame Spread2TxtFrame5 on page 4 of the "
+                                                                          "rebuilt document, after character 0,"))
+                          .size(),
+                      1)
+                << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        }
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();
     }
