@@ -711,7 +711,9 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         ids << quint32(200 + i);
 
     // Per case, the records on a page that is gone (indexes into `ids`),
-    // the notes and, per note, the cells whose rows it asks for.
+    // the notes and, per note, the cells whose rows it asks for. Two lost
+    // one after the other are one stretch of unknown cells: the second's
+    // texts are asked among the same cells, not over the whole table.
     const QString lost = QStringLiteral(
         "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
         "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
@@ -724,6 +726,8 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     } cases[] = {
         {"every record read", {}, {}, {}},
         {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21)}, {{60, 62}}},
+        {"records 220 and 221 on pages that are gone", {20, 21}, {lost.arg(220).arg(21), lost.arg(221).arg(22)},
+         {{60, 65}, {60, 65}}},
         // The first record's count holds the main text's length too.
         {"record 200, the first, on a page that is gone", {0},
          {QStringLiteral("The lengths of 70 characters of the main text and of the texts of the notes, footnotes and "
