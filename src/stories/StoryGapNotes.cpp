@@ -179,7 +179,9 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
     if (gap.kind == Kind::Objects)
         return place;
     if (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)) {
-        place.character = qMax<qint64>(0, written.at(gap.at) - 1);
+        // A story rebuilt without a character (all its text lost) has none
+        // to ask for: its frame, which stands, is where the text stood.
+        place.character = written.text().isEmpty() ? -1 : qMax<qint64>(0, written.at(gap.at) - 1);
         return place;
     }
     place.character = objectPlace(r, written, gap.at);
@@ -223,6 +225,28 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
     return place;
 }
 
+// Whether a gap in the lengths is the first record of the story's lengths,
+// whose count holds the main text: no length was read before it (the main
+// text's comes first), and it is the list's first or was read in part.
+bool firstLengths(const Gap &gap)
+{
+    return gap.kind == Kind::Lengths && !g_story.lengthsKnown && gap.at == 0 && (gap.index == 0 || gap.partly);
+}
+
+// Whether the story holds an object with a text of its own (a note, a
+// footnote, a table's cells, hidden text), or may hold one: its anchored
+// objects could not all be read.
+bool carriesObjectText(const DocumentRebuild &r)
+{
+    if (g_story.objectsLost)
+        return true;
+    for (const objectapplypos &o : r.anchoredObjects) {
+        if (o.isTable || o.isNote || o.isFootnote || o.isHiddenText)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void noteGaps(DocumentRebuild &r)
@@ -236,6 +260,7 @@ void noteGaps(DocumentRebuild &r)
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     const StoryText::Written written(TotalTextString);
     QStringList notes;
+    QStringList informs;        // records lost that cost nothing of the story
     QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document
     for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
         QString note;
@@ -274,6 +299,30 @@ void noteGaps(DocumentRebuild &r)
                 + gapRecord(r, gap, "anchored-object") + QStringLiteral(". The story's text came back without them.");
             break;
         case Kind::Lengths:
+            // The first record of a story's lengths gives the main text's
+            // length before the others: its list's count holds the main
+            // text, which the text's own records give. With no note,
+            // footnote or table cell to size, nothing of the story is lost.
+            if (firstLengths(gap)) {
+                if (!carriesObjectText(r)) {
+                    informs << QStringLiteral("The lengths of the texts of %1 could not be read: %2. It gave the "
+                                              "length of the story's main text alone, which the text itself gives: "
+                                              "nothing of the story is lost.")
+                                   .arg(story, gapRecord(r, gap, "text-length"));
+                    places.removeLast();
+                    for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
+                        r.WithdrawRecordReadShort(id);
+                    continue;
+                }
+                if (gap.characters >= 0) {
+                    note = QStringLiteral("The lengths of %1 of the main text and of the texts of the notes, footnotes "
+                                          "and table cells of %2 could not be read: %3. The texts of those notes, "
+                                          "footnotes and cells are left out.")
+                               .arg(counted(gap.characters, "character", "characters"), story,
+                                    gapRecord(r, gap, "text-length"));
+                    break;
+                }
+            }
             note = (gap.characters >= 0
                         ? QStringLiteral("The lengths of %1 of the texts of the notes, footnotes and table cells of %2")
                               .arg(counted(gap.characters, "character", "characters"), story)
@@ -298,6 +347,8 @@ void noteGaps(DocumentRebuild &r)
         whole.named = story;
         places << whole;
     }
+    for (const QString &text : qAsConst(informs))
+        r.repairNotes.addOnce(RepairNote::informs("story").withRecord(g_story.record).withText(text));
     for (int k = 0; k < notes.size(); ++k) {
         const RepairNote note = RepairNote::lost("story").withRecord(g_story.record).withText(notes.at(k));
         if (r.repairNotes.addOnce(note) && !TextFrameName.isEmpty() && !bForMasterPage) {

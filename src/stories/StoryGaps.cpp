@@ -9,12 +9,16 @@ QList<Gap> mergedGaps(const QList<Gap> &gaps)
         if (!merged.isEmpty()) {
             Gap &last = merged.last();
             // The next gap begins where the last one ends: no character was
-            // read between them, whichever records they lie in.
-            const bool adjoining = last.kind == Kind::Text && gap.kind == Kind::Text && last.characters >= 0
-                && gap.characters >= 0 && last.at + last.characters == gap.at
+            // read between them, whichever records they lie in. A gap whose
+            // count is not known ends where it begins (the walk's position
+            // did not move past it), so the next one at that place follows it
+            // with nothing read between; the stretch's count is then not known
+            // either.
+            const qint64 lastEnd = last.at + qMax<qint64>(0, last.characters);
+            const bool adjoining = last.kind == Kind::Text && gap.kind == Kind::Text && lastEnd == gap.at
                 && (last.writtenBytes >= 0) == (gap.writtenBytes >= 0) && !last.last;
             if (adjoining) {
-                last.characters += gap.characters;
+                last.characters = last.characters >= 0 && gap.characters >= 0 ? last.characters + gap.characters : -1;
                 if (gap.writtenBytes >= 0)
                     last.writtenBytes += gap.writtenBytes;
                 last.partly = last.partly || gap.partly;

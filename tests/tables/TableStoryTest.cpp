@@ -710,8 +710,34 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     for (int i = 0; i < Records; ++i)
         ids << quint32(200 + i);
 
-    for (const int gone : {-1, 20}) {
-        SCOPED_TRACE(gone < 0 ? "every record read" : "record 220 on a page that is gone");
+    // Per case, the records on a page that is gone (indexes into `ids`),
+    // the notes and, per note, the cells whose rows it asks for. Two lost
+    // one after the other are one stretch of unknown cells: the second's
+    // texts are asked among the same cells, not over the whole table.
+    const QString lost = QStringLiteral(
+        "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
+        "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
+        "that is missing or damaged. Those texts are left out; the others came back.");
+    const struct {
+        const char *what;
+        QList<int> gone;
+        QStringList notes;
+        QList<QPair<int, int>> asked;
+    } cases[] = {
+        {"every record read", {}, {}, {}},
+        {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21)}, {{60, 62}}},
+        {"records 220 and 221 on pages that are gone", {20, 21}, {lost.arg(220).arg(21), lost.arg(221).arg(22)},
+         {{60, 65}, {60, 65}}},
+        // The first record's count holds the main text's length too.
+        {"record 200, the first, on a page that is gone", {0},
+         {QStringLiteral("The lengths of 70 characters of the main text and of the texts of the notes, footnotes and "
+                         "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
+                         "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
+                         "texts of those notes, footnotes and cells are left out.")},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         scripts.clear();
         b.lengthChain(199, 31, ids, entries);
@@ -724,37 +750,45 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         b.record(88, 0x610, tableAnchor(100));
         b.record(100, ClassTable, table(Rows, Columns));
         damage = [&](QByteArray &doc) {
-            if (gone >= 0)
+            for (const int gone : c.gone)
                 DocumentBuilder::putU32(doc, b.layout().pieces.value(ids.at(gone)).first().infoEntry + 12, 0xFFFF);
         };
 
         TempRoot root;
         startStandIn();
         const int failedBefore = StandIn::scriptsFailed();
-        readStory({45, ids.first(), 40});
+        if (c.gone.contains(0)) {
+            // The first record of the lengths is met as a page item's lost
+            // record is.
+            open();
+            readRecord(45);
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(ids.first()));
+            readRecord(40);
+        } else {
+            readStory({45, ids.first(), 40});
+        }
         ScriptBridge::setRecorder(nullptr);
         damage = nullptr;
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0);
 
-        QJsonArray expected;
-        for (int c = 0; c < Rows * Columns; ++c)
-            expected.append(gone >= 0 && (c - 3) / 3 + 1 == gone && c >= 3 ? QString() : QStringLiteral("c%1").arg(c));
-        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
-        ASSERT_EQ(tables.size(), 1);
-        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
-        EXPECT_EQ(QString::fromUtf8(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray())
-                                        .toJson(QJsonDocument::Compact))
-                      .toStdString(),
-                  QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+        // Without the first record the lengths of the later cells are read
+        // with no main text's length to start from: the cells' texts are
+        // not checked here, only the note.
+        if (!c.gone.contains(0)) {
+            QJsonArray expected;
+            for (int cell = 0; cell < Rows * Columns; ++cell)
+                expected.append(cell >= 3 && c.gone.contains((cell - 3) / 3 + 1) ? QString() : QStringLiteral("c%1").arg(cell));
+            const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+            ASSERT_EQ(tables.size(), 1);
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
+            EXPECT_EQ(QString::fromUtf8(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray())
+                                            .toJson(QJsonDocument::Compact))
+                          .toStdString(),
+                      QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+        }
         const QStringList notes = reader().repairNotes.texts();
-        if (gone < 0) {
-            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
-        } else {
-            EXPECT_EQ(notes, QStringList{QStringLiteral(
-                                 "The lengths of 12 characters of the texts of the notes, footnotes and table cells "
-                                 "of the story in frame Spread2TxtFrame5 could not be read: record 220, text-length "
-                                 "record 21 of 40, lies on a page of the document that is missing or damaged. Those "
-                                 "texts are left out; the others came back.")});
+        EXPECT_EQ(notes, c.notes) << notes.join(QLatin1Char('\n')).toStdString();
+        if (!c.notes.isEmpty()) {
             QStringList asked;
             ScriptBridge::setRecorder([&](const QString &script) {
                 asked << script;
@@ -762,15 +796,17 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
             });
             reader().PlaceStoryNotes();
             ScriptBridge::setRecorder(nullptr);
-            // The page the note names is asked of the rows of the cells the
-            // lost lengths were (cells 60 to 62), not of the story's frame.
+            // The page each note names is asked of the rows of the cells the
+            // lost lengths were, not of the story's frame.
             ASSERT_EQ(asked.size(), 1);
-            EXPECT_TRUE(asked.first().contains(
-                QStringLiteral("var myFirst=myTable.cells.item(Math.min(60,myTable.cells.length-1));")))
-                << asked.first().toStdString();
-            EXPECT_TRUE(asked.first().contains(
-                QStringLiteral("var myLast=myLastTable.cells.item(Math.min(62,myLastTable.cells.length-1));")))
-                << asked.first().toStdString();
+            for (const auto &cells : c.asked) {
+                EXPECT_TRUE(asked.first().contains(
+                    QStringLiteral("var myFirst=myTable.cells.item(Math.min(%1,myTable.cells.length-1));\n"
+                                   "var myLast=myLastTable.cells.item(Math.min(%2,myLastTable.cells.length-1));")
+                        .arg(cells.first)
+                        .arg(cells.second)))
+                    << asked.first().toStdString();
+            }
         }
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
