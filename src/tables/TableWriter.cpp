@@ -293,6 +293,14 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
     QString lost;
     const bool inStory = walk.storyLength < 0 || position <= walk.storyLength + walk.insertedChars;
     const CellPlace place = PlaceInCell(object, walk);
+    // The story's text holds a placeholder for the table where its table
+    // character was read. An anchor whose character could not be read (or is
+    // no table character) has none: the table goes in before the character
+    // that stands there, and the text after it moves on by one. Tables
+    // anchored in one stretch that could not be read all land where that
+    // stretch stands, one after the other in their stored order.
+    bool placeholder = true;
+    bool inUnread = false;
     if (place.inCell) {
         lost = place.lost;
         target.holder = place.holder;
@@ -300,6 +308,9 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
         position = place.position;
     } else if (!inStory) {
         lost = QStringLiteral("its place lies outside the story's text");
+    } else if (walk.story && qint64(object.textPosition) < walk.story->storedLength()) {
+        placeholder = walk.story->tableOf(object.textPosition) == qint64(object.textPosition);
+        inUnread = walk.story->unread(object.textPosition);
     }
     if (!lost.isEmpty()) {
         repairNotes.add(RepairNote::lost("table").withFrame(TextFrameName).withText(
@@ -328,7 +339,24 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
     // text that holds it: that text is as long as before.
     const QString answers = Platform::workFile(QStringLiteral("TableGrid.txt"));
     QFile::remove(answers);
-    CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo, Platform::inDesignPath(answers)));
+    CreateJSXFile(
+        TableScripts::tableScript(frame, target, position, tableinfo, Platform::inDesignPath(answers), placeholder));
+    if (!placeholder)
+        ++walk.insertedChars;
+    if (inUnread) {
+        const QString named = QStringLiteral("the story in frame %1").arg(TextFrameName);
+        const RepairNote note =
+            RepairNote::changed("table").withRecord(tableinfo.tableId).withFrame(TextFrameName).withText(
+                QStringLiteral("Table %1 (%2 and %3) moved: its anchor lay in text of %4 that could not be read "
+                               "(stored character %5), so it is rebuilt where that text stands, at character %6 of "
+                               "the rebuilt story, in its stored order among the tables anchored there.")
+                    .arg(name, counted(tableinfo.totalRowCount, "row", "rows"),
+                         counted(tableinfo.columnCount, "column", "columns"), named)
+                    .arg(object.textPosition)
+                    .arg(position));
+        repairNotes.add(note);
+        PlaceNoteAtCharacter(note.text, named, position);
+    }
     const tableRowColumn stored = tableinfo;
     const MadeGrid grid = madeGrid(answers);
     const bool smaller = smallerThanStored(tableinfo, grid);

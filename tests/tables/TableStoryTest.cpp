@@ -461,6 +461,99 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
     StandIn::resetAll();
 }
 
+// Tables anchored in a stretch of the story's text that could not be read
+// (its text record lies on a page that is gone) have no placeholder there:
+// they come back where the stretch stands, one after the other in their
+// stored order, each said to have moved and where it now stands; the text
+// around them keeps every character, and a table after the stretch stays in
+// its own place ("TOOLS" and its table, not "TOOL", the table, "S").
+TEST_P(TableStory, TablesAnchoredInTextThatCouldNotBeReadKeepTheirOrderAndSayTheyMoved)
+{
+    const struct {
+        const char *what;
+        QByteArray before, lost, after; // the three text records' main text
+        QString text;                   // the rebuilt story, # standing for a table
+        QList<int> positions;           // the tables' places in it
+    } cases[] = {
+        {"after a space", "Intro words. ", QByteArray("A\x16" "B\x16" "C\x16" "D "), "End.\r",
+         QStringLiteral("Intro words. ###End.\r"), {13, 14, 15}},
+        {"between words, a table after", "Intro words", QByteArray("A\x16" "B\x16" "C\x16" "D"),
+         QByteArray(" TOOLS\x16\r"), QStringLiteral("Intro words### TOOLS#\r"), {11, 12, 13, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray main = c.before + c.lost + c.after;
+        // Table k has k + 1 rows of one column; its cells say where they are.
+        QList<QByteArray> objects;
+        QList<std::pair<quint32, quint32>> lengths{{quint32(main.size()), 31}};
+        QByteArray cells;
+        int at = 0;
+        int k = 0;
+        for (int i = 0; i < main.size(); ++i) {
+            if (main.at(i) != 0x16)
+                continue;
+            objects << lengthEntry(quint32(i - at)) << objectEntry(ClassTable, quint32(88 + k));
+            at = i + 1;
+            b.record(quint32(88 + k), 0x610, tableAnchor(quint32(100 + k)));
+            b.record(quint32(100 + k), ClassTable, table(quint32(k + 1), 1));
+            for (int r = 0; r <= k; ++r) {
+                const QByteArray text = "t" + QByteArray::number(k) + "r" + QByteArray::number(r) + "\r";
+                cells += text;
+                lengths.append({quint32(text.size()), quint32(100 + k)});
+            }
+            ++k;
+        }
+        objects << lengthEntry(quint32(main.size() - at));
+        b.longStoryText(30, 31,
+                        {{41, c.before},
+                         {42, c.lost, DocumentBuilder::Shape::Slotted, false},
+                         {43, c.after + cells}});
+        b.record(32, 0x27E, story(textLengths(lengths)));
+        b.record(33, 0xCA13, story(anchoredObjects(objects)));
+
+        TempRoot root;
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readStory({33, 32, 41});
+        ScriptBridge::setRecorder(nullptr);
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QString(c.text).replace(QLatin1Char('#'), QChar(0x16)));
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), c.positions.size());
+        for (int t = 0; t < tables.size(); ++t) {
+            const QJsonObject table = tables.at(t).toObject();
+            EXPECT_EQ(table.value(QStringLiteral("position")).toInt(), c.positions.at(t)) << t;
+            EXPECT_EQ(table.value(QStringLiteral("rows")).toInt(), t + 1) << t;
+            EXPECT_EQ(table.value(QStringLiteral("cells")).toArray().at(0).toString(), QStringLiteral("t%1r0").arg(t));
+        }
+        // The three in the stretch moved, and the notes say where to.
+        const QStringList moved = reader().repairNotes.texts().filter(QStringLiteral(") moved: "));
+        ASSERT_EQ(moved.size(), 3) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(moved.at(t),
+                      QStringLiteral("Table Spread2TxtFrame5%1 (%2 and 1 column) moved: its anchor lay in text of the "
+                                     "story in frame Spread2TxtFrame5 that could not be read (stored character %3), "
+                                     "so it is rebuilt where that text stands, at character %4 of the rebuilt story, "
+                                     "in its stored order among the tables anchored there.")
+                          .arg(t)
+                          .arg(counted(t + 1, "row", "rows"))
+                          .arg(c.before.size() + 1 + 2 * t)
+                          .arg(c.positions.at(t)));
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // A text frame anchored in a table cell, as documents store it: the cell's
 // text holds the anchor character, the anchored-object list names the frame's
 // object past the main text (where the cells' texts lie), and the frame's
