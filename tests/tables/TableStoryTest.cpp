@@ -461,6 +461,116 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
     StandIn::resetAll();
 }
 
+// The same table with records lost: the anchor at its table character, the
+// one at its continuation, both, or the table's own. Its anchors are one
+// table: it comes back once, at its table character, whichever anchor still
+// names it; a lost table is named once, with its cells' texts.
+TEST_P(TableStory, ATableRunningIntoALaterFrameIsOneTableWhicheverAnchorIsLost)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + QByteArray("cd\r");
+    const QByteArray cells = QByteArray("r1a\rr1b\rr2a\rr2b\rr3a\rr3b\r");
+    const QJsonArray whole{"r1a", "r1b", "r2a", "r2b", "r3a", "r3b"};
+    const QString lost = QStringLiteral("A table anchored in the text of frame Spread2TxtFrame5 at character 2 could "
+                                        "not be read (record 100 is missing or damaged); it is not rebuilt. Its cells "
+                                        "held: \"r1a r1b r2a r2b r3a r3b\"");
+    const struct {
+        const char *what;
+        QList<quint32> gone; // records whose page is gone
+        bool rebuilt;
+    } cases[] = {
+        {"nothing", {}, true},
+        {"the first anchor's record", {88}, true},
+        {"the later anchor's record", {90}, true},
+        {"both anchors' records", {88, 90}, true},
+        {"the table's record", {100}, false},
+        {"the table's and the first anchor's records", {100, 88}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), objectEntry(ClassTable, 90),
+                                        lengthEntry(4)})
+                       + textLengths({{8, 40}, {4, 100}, {4, 100}, {4, 100}, {4, 100}, {4, 100}, {4, 100}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(90, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(3, 2));
+        damage = [&](QByteArray &doc) {
+            for (quint32 id : c.gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        const QJsonObject model = rebuilt(40, true);
+        damage = nullptr;
+        const QStringList notes = reader().repairNotes.texts();
+        const QJsonArray tables = tableList(model);
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        if (c.rebuilt) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                      QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"));
+            ASSERT_EQ(tables.size(), 1);
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 2);
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), whole);
+        } else {
+            EXPECT_TRUE(tables.isEmpty());
+            ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(notes.first().startsWith(lost)) << notes.first().toStdString();
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// Two tables, the first running into a later frame, with the records of its
+// further anchor and of the second table's anchor lost: the lengths of the
+// cells' texts name the second table, and the first anchor whose record was
+// lost took it, the further anchor of the first table. Each table comes back
+// at its own table character, and neither is named lost.
+TEST_P(TableStory, ATableNamedForAFurtherAnchorOfAnotherTableGoesToItsOwnAnchor)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells = QByteArray("a1\ra2\rb1\rb2\r");
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the further anchor's and the second anchor's records lost" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), objectEntry(ClassTable, 90),
+                                        lengthEntry(2), objectEntry(ClassTable, 89), lengthEntry(3)})
+                       + textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(90, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 1));
+        b.record(101, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            for (const quint32 id : {90, 89})
+                if (gone)
+                    DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        const QJsonObject model = rebuilt(40);
+        damage = nullptr;
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd") + QChar(0x16) + QStringLiteral("ef\r"));
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 2);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 2);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2"}));
+        EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("position")).toInt(), 5);
+        EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // Tables anchored in a stretch of the story's text that could not be read
 // (its text record lies on a page that is gone) have no placeholder there:
 // they come back where the stretch stands, one after the other in their
