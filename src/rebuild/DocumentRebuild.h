@@ -357,6 +357,14 @@ public:
         // Characters a cell's text gained before its anchors (an image placed at
         // its start), by (index in anchoredObjects, index in the object's cells).
         QHash<QPair<int, int>, int> cellInserted;
+        // The tables rebuilt or named lost, by the stored position of their
+        // table character: a further anchor of the same table (where it goes
+        // on in a later frame) adds nothing.
+        QSet<qint64> tableCharacters;
+        // Tables named (by the lengths of their cells' texts) for a further
+        // anchor of another table, by the stored position of the anchor they
+        // go to: the first anchor after it whose table was lost.
+        QHash<quint32, objectapplypos> relocatedTables;
         int storyPosition(const objectapplypos &object) const
         {
             const qint64 stored = object.textPosition;
