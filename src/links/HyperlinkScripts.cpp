@@ -124,8 +124,13 @@ void appearanceLines(Script &s, const hyperlink &h, const char *object, bool wit
 bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
 {
     const auto format = [&] {
-        s << "var xRefForm =myDocument.crossReferenceFormats.item(\"" << str(h.crossReferenceFormat) << "\");\n"
-          << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
+        // A format whose record could not be read left no name: the
+        // document's first format stands in for it (the writer says so).
+        if (h.crossReferenceFormat.isEmpty())
+            s << "var xRefForm =myDocument.crossReferenceFormats.firstItem();\n";
+        else
+            s << "var xRefForm =myDocument.crossReferenceFormats.item(\"" << str(h.crossReferenceFormat) << "\");\n";
+        s << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
     };
     // The name it was stored with ("Cross-Reference 3"), whatever its
     // destination: without it InDesign would name it as a new hyperlink.

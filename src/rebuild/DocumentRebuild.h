@@ -41,6 +41,15 @@ public:
     QSet<QString> linksReadIntoAFrame;               // keys of the text hyperlinks a framed story took
     StoryText::Written writtenStory;                 // the text of the story written last, for its positions
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
+    // The frame being written, as writtenStory names the frame its text was
+    // written into: a text hyperlink is made on the text written into its
+    // own frame, never on the story written before it.
+    QString FrameBeingWritten() const
+    {
+        return QStringLiteral("%1 %2 %3").arg(bForMasterPage ? QStringLiteral("master") : QStringLiteral("spread"))
+            .arg(bForMasterPage ? Mp : Sp)
+            .arg(TextFrameName);
+    }
     QHash<quint32, QString> writtenTableAddresses;   // per table object rebuilt in the run, its script expression
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost

@@ -161,6 +161,9 @@ protected:
         QIODevice *document = r.device;
         r.device = &buffer;
         btempFileOpen = true;
+        // The story of the frame being read was written: its links go on
+        // its text.
+        r.writtenStory.setFrame(r.FrameBeingWritten());
         r.ReadHyperLinkCrossRefInfo(quint32(payload.size()));
         EXPECT_EQ(r.device, &buffer);
         r.device = document;
@@ -568,6 +571,32 @@ TEST_P(HyperlinkChainTest, ARangePastAnyStoryIsNotCalledEmpty)
     }
 }
 
+// A frame whose story brought no text back makes none of its text links: the
+// text written last is another frame's, and a range of it would name
+// characters this story does not have. Each link is named instead.
+TEST_P(HyperlinkChainTest, TheLinksOfAStoryWhoseTextWasNotRebuiltAreNamed)
+{
+    urlHyperlink();
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
+    r.writtenStory = StoryText::Written(QStringLiteral("Harbour view"));
+    r.writtenStory.setFrame(r.FrameBeingWritten());
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    hyperlink h = readFrame(10);
+    r.frameHyperlinks.clear();
+    h.textSourceStart = 2;
+    h.textSourceLength = 4;
+    r.textHyperlinks = {h};
+    scripts.clear();
+    r.CreateHyperlink();
+    EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame "
+                                         "Spread0TxtFrame2 was not made: the text of its story was not rebuilt in "
+                                         "that frame.")});
+}
+
 // A story's table of text sources runs on over a chain of records, 30
 // sources to a record: every part is read, whichever part holds a node's
 // parent; a chain that comes back to a part ends there, and a part that
@@ -921,6 +950,44 @@ TEST_P(HyperlinkChainTest, UrlDestinationsNoHyperlinkMadeAreMadeWithTheirNames)
     EXPECT_EQ(r.repairNotes.texts(),
               QStringList{QStringLiteral("The URL destination of key 4 of the document's table of links (record 907) "
                                          "\"Lost\" was not made: its record holds no address.")});
+}
+
+// A cross-reference whose format record is lost names no format: it is made
+// in the document's first format, which InDesign takes where a format by no
+// name would be an invalid object, and the log says so once it is made.
+TEST_P(HyperlinkChainTest, ACrossReferenceWhoseFormatIsLostTakesTheFirstFormat)
+{
+    b.record(10, ClassOther, crossRefSource(11) + ref13504(20)); // record 11 is not there
+    b.record(20, ClassOther, destinationText("seen") + destination(2000, "See also", 0));
+    ReadRecords &r = open();
+    const hyperlink x = readFrame(10);
+    ASSERT_TRUE(x.sourceRecordSeen);
+    EXPECT_TRUE(x.crossReferenceFormat.isEmpty());
+    hyperlink made = x;
+    made.textSourceStart = 0;
+    made.textSourceLength = 4;
+    const QString script = HyperlinkScripts::textHyperlink(made, HyperlinkScripts::Frame{false, 0, 0, "Spread0TxtFrame1"});
+    EXPECT_TRUE(script.contains("var xRefForm =myDocument.crossReferenceFormats.firstItem();\n")) << script.toStdString();
+
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    StandIn::resetAll();
+    ASSERT_TRUE(StandInTest::runScript(QStringLiteral(
+                    "#target indesign\nvar myDocument = app.documents.add();\n"
+                    "var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"Spread0TxtFrame1\";\n"
+                    "f.contents = \"Harbour lights\";\n"))
+                    .ok);
+    EXPECT_TRUE(StandInTest::runScript(script).ok) << StandInTest::lastEntry().error.toStdString();
+    const QJsonArray xrefs = crossReferenceList(StandInTest::activeDocument());
+    ASSERT_EQ(xrefs.size(), 1);
+    EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("format")).toString(),
+              QStringLiteral("Full Paragraph & Page Number"));
+    StandIn::resetAll();
+
+    r.HyperlinkMade(made);
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The cross-reference \"See also\" was made in the rebuilt document's first "
+                                         "cross-reference format: the record of its own format could not be read.")});
 }
 
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
