@@ -89,9 +89,21 @@ bool hyperlinkLines(Script &s, const hyperlink &h, const Source &source)
           << ", hyperlinkExternalPageDestination);\n";
     } else if (!h.destination.isEmpty()) {
         const char *hidden = h.urlHidden == QLatin1String("false") ? "false" : "true";
-        s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"" << str(h.destination)
-          << "\",{hidden:" << hidden << "});\n"
-          << source.line << add << source.variable << ", hyperlinkURLDestination);\n";
+        // The source first: a source InDesign refuses leaves no destination
+        // behind, which the destinations no made hyperlink made would meet
+        // again under its name.
+        s << source.line;
+        if (h.urlDestinationMade && !h.urlDestinationName.isEmpty()) {
+            s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.itemByName(\""
+              << str(h.urlDestinationName) << "\");\n";
+        } else {
+            s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"" << str(h.destination)
+              << "\",{";
+            if (!h.urlDestinationName.isEmpty())
+                s << "name:\"" << str(h.urlDestinationName) << "\",";
+            s << "hidden:" << hidden << "});\n";
+        }
+        s << add << source.variable << ", hyperlinkURLDestination);\n";
     } else {
         // Neither a kind nor a URL: nothing identifies a hyperlink here
         // (its records are lost), and a source without one would be an

@@ -251,6 +251,7 @@ void DocumentRebuild::CreateHyperlink()
             });
             continue;
         }
+        NameUrlDestination(h);
         const QString script = HyperlinkScripts::textHyperlink(h, frame, text);
         if (script.isEmpty()) {
             // The records that would say where it goes were not read.

@@ -527,6 +527,11 @@ public:
     // named (links/UrlDestinations.cpp). Once, at the end.
     void WriteUrlDestinations();
     QSet<quint32> urlDestinationsMade; // the destination records made hyperlinks made
+    // The name the URL destination of `h` is made under (urlDestinationName),
+    // as WriteUrlDestinations names the same record, and whether a hyperlink
+    // made it already (urlDestinationMade). A destination no record was
+    // found for keeps the name InDesign gives it.
+    void NameUrlDestination(hyperlink &h);
     // The document's table of where its links lead, read from its root
     // record the first time a hyperlink asks for it.
     const LinkDestinationKeys::Table &LinkDestinations();

@@ -952,6 +952,58 @@ TEST_P(HyperlinkChainTest, UrlDestinationsNoHyperlinkMadeAreMadeWithTheirNames)
                                          "\"Lost\" was not made: its record holds no address.")});
 }
 
+// A web link's URL destination is made under the name the link's records
+// store for it, as the Hyperlinks panel listed it, not under the one InDesign
+// gives a new destination; a second link to the same destination finds it by
+// that name. InDesign takes every script, the document holds the one
+// destination, and none is made again at the end.
+TEST_P(HyperlinkChainTest, AUrlDestinationIsMadeOnceUnderItsStoredName)
+{
+    const auto runs = [&](const QByteArray &text) { return u16(quint16(text.size())) + u16(quint16(0x4000 | text.size())) + text; };
+    for (quint32 i = 0; i < 2; ++i) {
+        b.record(10 + i, ClassOther, ref13504(20 + i));
+        b.record(20 + i, ClassOther,
+                 destinationText("http://pravega.org") + destinationName("http://pravega.org 4") + hidden(0)
+                     + destination(2002, i == 0 ? "Fest" : "Fest again", 1));
+    }
+    b.record(904, ClassUrlDestination,
+             rec(0x13509, u16(0) + QByteArray("\x02\x02\x00", 3) + runs("http://pravega.org 4") + u32(1))
+                 + rec(0x100B, QByteArray("\x02\x02\x00", 3) + runs("http://pravega.org")));
+    b.record(1, 0xE01, linkTable({{1, 904}}));
+    ReadRecords &r = open();
+
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    StandIn::resetAll();
+    ASSERT_TRUE(StandInTest::runScript(QStringLiteral(
+                    "#target indesign\nvar myDocument = app.documents.add();\n"
+                    "var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"Spread0TxtFrame2\";\n"
+                    "var g = myDocument.spreads.item(0).textFrames.add();\ng.name = \"Spread0TxtFrame3\";\n"))
+                    .ok);
+    // Each script goes to the stand-in as the bridge hands it over.
+    scripts.clear();
+    for (quint32 i = 0; i < 2; ++i) {
+        TextFrameName = QStringLiteral("Spread0TxtFrame%1").arg(2 + i);
+        readFrame(10 + i);
+        r.CreateFrameHyperlink();
+        ASSERT_EQ(scripts.size(), int(i) + 1);
+        EXPECT_TRUE(StandInTest::runScript(scripts.last()).ok) << StandInTest::lastEntry().error.toStdString();
+    }
+    EXPECT_TRUE(scripts.at(0).contains(
+        "myDocument.hyperlinkURLDestinations.add(\"http://pravega.org\",{name:\"http://pravega.org 4\",hidden:false});\n"))
+        << scripts.at(0).toStdString();
+    EXPECT_TRUE(scripts.at(1).contains("myDocument.hyperlinkURLDestinations.itemByName(\"http://pravega.org 4\");\n"))
+        << scripts.at(1).toStdString();
+    r.WriteUrlDestinations();
+    EXPECT_EQ(scripts.size(), 2);
+    const QJsonObject model = StandInTest::activeDocument();
+    EXPECT_EQ(urlDestinationList(model),
+              (QJsonArray{QJsonObject{{"name", "http://pravega.org 4"}, {"url", "http://pravega.org"}, {"hidden", false}}}));
+    EXPECT_EQ(hyperlinkList(model).size(), 2);
+    EXPECT_TRUE(r.repairNotes.texts().isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
+    StandIn::resetAll();
+}
+
 // A cross-reference whose format record is lost names no format: it is made
 // in the document's first format, which InDesign takes where a format by no
 // name would be an invalid object, and the log says so once it is made.
@@ -1163,8 +1215,8 @@ TEST(HyperlinkScripts, FrameHyperlinkOfEachDestination)
     url.borderStyle = kDashed;
     EXPECT_EQ(HyperlinkScripts::frameHyperlink(url, kSpread).toStdString(),
               std::string(kHead)
-                  + "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"file:\\\\\\\\server\\\\a.pdf\",{hidden:true});\n"
-                    "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+                  + "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+                    "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"file:\\\\\\\\server\\\\a.pdf\",{hidden:true});\n"
                     "var HyperLink=myDocument.hyperlinks.add(hyperlinkpageSource, hyperlinkURLDestination);\n"
                     "HyperLink.name = \"Report\";\n"
                     "HyperLink.borderColor=[127.5,0,255];\n"
