@@ -457,13 +457,22 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         const quint16 nextSlot = readU16At(device, base + offset + 6);
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 firstPiece = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
+        const qint64 pieceStart = size;
         size += copyJoined(device, base + offset + 12, firstPiece, joined);
         bool cut = false;
         for (const ContentSpan &span :
              continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))
             size += copyJoined(device, span.position, span.length, joined);
-        if (cut)
-            lost(size, -1);
+        if (cut) {
+            // The table lists a split block by the content of all its
+            // pieces: what the lost ones held is kept as zeros, so that the
+            // pieces after it stay at their places. A length no longer than
+            // what was read says nothing of how much is missing.
+            const qint64 held = size - pieceStart;
+            const qint64 written = length > held ? writeZeros(length - held, joined) : 0;
+            lost(size, written > 0 ? written : -1);
+            size += written;
+        }
     }
     settleZeros(joined, size);
     if (holes)

@@ -104,6 +104,9 @@ public:
     QList<RecordIdInfo> recordIdTable;               // the record-id table
     QList<LayerInformation> currentLayers;           // the layer record just read
     QList<LayerInformation> allLayers;               // every layer read, each once
+    // The layer record the last layer reference named when it could not be
+    // read (a page that is missing or damaged); 0 when that layer was read.
+    quint32 unreadLayerRecord = 0;
     QVector<BlockInfo> blockInfoTable;                 // every block-info entry
     QList<Coordinate> lastFrameBounds;               // bounds of the text frame just written
     QList<Coordinate> tocFrameBounds;                // bounds of the frame receiving the table of contents

@@ -191,6 +191,7 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                 }
             }
             currentLayers.clear();
+            unreadLayerRecord = 0;
             if (known) {
                 // Read and created once; a later reference only selects it.
                 ActiveLayerName = layerName(*known);
@@ -207,9 +208,12 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                         ReadBlockOffset(blockinfo.slot, blockinfo.length);
                 }
                 // The layer's script reads the layer's colour record, so it
-                // runs while the document is the input.
+                // runs while the document is the input. A layer whose record
+                // gave no layer is remembered: the items on it go elsewhere.
                 if (!currentLayers.isEmpty())
                     found->layerFound();
+                else
+                    unreadLayerRecord = layerId;
             });
             layersBeingRead().remove(layerId);
             break;

@@ -55,8 +55,15 @@ public:
     // follow it; -1 for any other character.
     qint64 tableOf(qint64 stored) const;
 
+    // The frame the text was written into, as the writer names it (empty
+    // while it is written into none): what is made on the text goes to that
+    // frame's story, and only there.
+    const QString &frame() const { return m_frame; }
+    void setFrame(const QString &frame) { m_frame = frame; }
+
 private:
     QString m_text;
+    QString m_frame;
     // Stretches of stored positions left out, ascending: [from, to), and
     // the positions left out before the stretch.
     struct Dropped {

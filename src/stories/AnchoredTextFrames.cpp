@@ -253,8 +253,9 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         : object.isLine ? AnchoredScripts::AnchoredItem::GraphicLine
                         : AnchoredScripts::AnchoredItem::Shape;
     item.shapes = object.shapeFlags;
-    item.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
     item.name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    const LayerChoice layer = NewFrameLayer();
+    item.layer = layer.layer;
     item.width = object.frameWidth;
     item.height = object.frameHeight;
     item.holder = cell.holder;
@@ -266,6 +267,7 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
         return false;
     }
+    FrameMadeOn(layer, name);
     if (cell.inCell) {
         // The frame took its placeholder's place: the cell's text is as long.
         ScriptWriting::anchorFrameInText(name, cell.absolute, host.onMaster ? QString() : host.name, cell.holder);
