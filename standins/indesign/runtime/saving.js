@@ -223,11 +223,7 @@ function spreadJson(s) {
 }
 // The formatting of a text read back without runs: one shared record.
 function plainAttrs(text) {
-    var plain = {};
-    var out = [];
-    for (var k = 0; k < text.length; ++k)
-        out.push(plain);
-    return out;
+    return sameAttrs({}, text.length);
 }
 function storyJson(s) {
     var runs = [];
@@ -431,15 +427,13 @@ function openDocument(path) {
         // Characters without formatting of their own share one record, as
         // text typed in one go does: each a record of its own would make
         // every character a run of its own.
-        st.attrs = [];
-        var plain = {};
-        for (var k = 0; k < st.text.length; ++k)
-            st.attrs.push(plain);
+        st.attrs = sameAttrs({}, st.text.length);
         (s.runs || []).forEach(function (r) {
             var a = {};
             todo.push([{ props: a }, r.attrs || {}]);
-            for (var k = Math.max(0, r.start | 0); k < Math.min(st.text.length, r.end | 0); ++k)
-                st.attrs[k] = a;
+            var from = Math.max(0, r.start | 0), to = Math.min(st.text.length, r.end | 0);
+            if (from < to)
+                st.attrs.fill(a, from, to);
         });
         st.frames = [];
         st.frameIds = s.frames || [];
