@@ -113,12 +113,12 @@ const PageTypeInfo *BlockAccess::dataPageOfKey(const QList<PageTypeInfo> &dataPa
     return nullptr;
 }
 
-QVector<BlockInfo> BlockAccess::piecesOfRecord(const QVector<BlockInfo> &blockInfoTable, quint32 id)
+QVector<BlockInfo> BlockAccess::piecesOfRecord(const BlockInfoTable &blockInfoTable, quint32 id)
 {
     QVector<BlockInfo> pieces;
     if (bProsStop)
         return pieces;
-    for (const int at : RecordTableIndex::blockInfoEntries(blockInfoTable, id))
+    for (const int at : blockInfoTable.entriesOf(id))
         pieces.append(blockInfoTable.at(at));
     putInRecordOrder(pieces);
     return pieces;
@@ -215,7 +215,7 @@ bool DocumentReader::ReadNextBlockInfo(qint32 id)
 
     // The record's entries in the table's order: the first of a class named
     // here says what the record is.
-    for (const int at : RecordTableIndex::recordIdEntries(recordIdTable, wanted)) {
+    for (const int at : recordIdTable.entriesOf(wanted)) {
         if (bProsStop)
             return false;
         const RecordIdInfo &entry = recordIdTable.at(at);

@@ -5,6 +5,7 @@
 // block temp files, and the test seam through which block content can be
 // observed instead of dispatched.
 #include "reader/ByteReader.h"
+#include "reader/RecordTableIndex.h"
 #include "records/IndexRecords.h"
 
 #include <QFile>
@@ -82,7 +83,7 @@ const PageTypeInfo *dataPageOfKey(const QList<PageTypeInfo> &dataPages, quint32 
 // has its first pieces on a later table page), and joined in table order its
 // data would start in the middle. Where the numbers are not exactly 1..n (a
 // damaged or stale entry) the table order is kept.
-QVector<BlockInfo> piecesOfRecord(const QVector<BlockInfo> &blockInfoTable, quint32 id);
+QVector<BlockInfo> piecesOfRecord(const BlockInfoTable &blockInfoTable, quint32 id);
 // The same ordering for pieces already gathered.
 void putInRecordOrder(QVector<BlockInfo> &pieces);
 

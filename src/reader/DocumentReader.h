@@ -11,6 +11,7 @@
 // walks find that the rebuild acts on goes up through found (reader/Findings.h).
 #include "reader/DocumentHeader.h"
 #include "reader/Findings.h"
+#include "reader/RecordTableIndex.h"
 #include "reader/StoryText.h"
 #include "records/ReaderState.h"
 #include "records/RebuiltNames.h"
@@ -101,13 +102,13 @@ public:
     QList<RgbColor> colorList;                       // the colours just read
     QList<PageTypeInfo> tablePages;                  // table pages with their trailer keys
     QList<PageTypeInfo> dataPages;                   // data pages with their trailer keys (searched by key)
-    QList<RecordIdInfo> recordIdTable;               // the record-id table
+    RecordIdTable recordIdTable;                     // the record-id table, with its index
     QList<LayerInformation> currentLayers;           // the layer record just read
     QList<LayerInformation> allLayers;               // every layer read, each once
     // The layer record the last layer reference named when it could not be
     // read (a page that is missing or damaged); 0 when that layer was read.
     quint32 unreadLayerRecord = 0;
-    QVector<BlockInfo> blockInfoTable;                 // every block-info entry
+    BlockInfoTable blockInfoTable;                   // every block-info entry, with its index
     QList<Coordinate> lastFrameBounds;               // bounds of the text frame just written
     QList<Coordinate> tocFrameBounds;                // bounds of the frame receiving the table of contents
     QVector<BlockInfo> recordPieces;                   // every block info of the record id just looked up

@@ -79,6 +79,9 @@ void DocumentReader::ReadTextFrameRecord(BlockWalk &walk)
         // Find this frame in the known threads: heading a thread it takes the
         // story; further down a thread it only gets its bounds.
         bool searchDone = false;
+        // Its bounds are due once it stands after a frame of the first
+        // thread: written once, not once for every frame before it.
+        bool boundsDue = false;
         for (int k = 0; k < textThreads.size() && !searchDone && !bProsStop; ++k) {
             const QList<quint32> ids = textThreads.at(k).frameIds;
             for (int j = 0; j < ids.size() && !bProsStop; ++j) {
@@ -95,9 +98,11 @@ void DocumentReader::ReadTextFrameRecord(BlockWalk &walk)
                     break;
                 }
                 if (!frameBounds.isEmpty() && !hasShapeOrCorner())
-                    found->frameBoundsFound();
+                    boundsDue = true;
             }
         }
+        if (boundsDue)
+            found->frameBoundsFound();
     }
 
     if (id != 0)

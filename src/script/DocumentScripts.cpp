@@ -224,4 +224,42 @@ QString previewFinalSaveScript(const QString &documentName)
     return previewSaveAndCloseScript(documentName);
 }
 
+namespace {
+
+// Whether text can stand between the quotes of a string literal the escaper
+// wrote: no quote it did not escape, no line break.
+bool insideLiteral(QStringView text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (++i == text.size())
+                return false; // it would escape the closing quote
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool closesDocument(const QString &script, const QString &documentName)
+{
+    for (const QString &close : {closeTargetWithoutSavingScript(documentName), stopSaveAndCloseScript(documentName),
+                                 rawProposalSaveScript(documentName, QString()), previewSaveAndCloseScript(documentName),
+                                 previewFinalSaveScript(documentName)})
+        if (script == close)
+            return true;
+    // The destination save: its text before and after the path, which
+    // stands in a literal of its own.
+    const QString bare = destinationSaveScript(documentName, QString());
+    const QString marked = destinationSaveScript(documentName, QStringLiteral("x"));
+    int at = 0;
+    while (at < bare.size() && bare.at(at) == marked.at(at))
+        ++at;
+    const int pathLength = script.size() - bare.size();
+    return pathLength >= 0 && script.startsWith(QStringView(bare).left(at)) && script.endsWith(QStringView(bare).mid(at))
+           && insideLiteral(QStringView(script).mid(at, pathLength));
+}
+
 } // namespace DocumentScripts

@@ -82,4 +82,12 @@ QString destinationSaveScript(const QString &documentName, const QString &destin
 QString previewSaveAndCloseScript(const QString &documentName);
 QString previewFinalSaveScript(const QString &documentName);
 
+// Whether `script` is one of the closing scripts above as they are written
+// for the document of that name (the destination save with any destination
+// path): the close of the target document, told apart from every other
+// script that closes something, such as an answer file. Whoever watches the
+// scripts of a run (a test harness that keeps the rebuilt document as it
+// stood before its close) asks this rather than searching the text.
+bool closesDocument(const QString &script, const QString &documentName);
+
 } // namespace DocumentScripts

@@ -49,14 +49,18 @@ void storiesOf(const HeadlessRepair::Report &report, QStringList &texts, QString
     }
 }
 
-// Three frames on one page, one story threaded through them in page-item
-// order; the story is long enough to need all three.
+// Three frames (or as many as asked, up to 12) on one page, one story
+// threaded through them in page-item order; the story is long enough to need
+// all three.
 QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QByteArray &second,
-                           quint32 storyReached = StoryObject, bool firstFrameShaped = true)
+                           quint32 storyReached = StoryObject, bool firstFrameShaped = true, int frames = 3)
 {
-    onePageSpread(b, ItemList, {pageItem(0), pageItem(1), pageItem(2)});
+    QList<quint32> items;
+    for (int n = 0; n < frames; ++n)
+        items << pageItem(n);
+    onePageSpread(b, ItemList, items);
     QList<quint32> thread;
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < frames; ++n) {
         Item item;
         item.id = pageItem(n);
         item.y1 = 60.0 * n;
@@ -237,6 +241,30 @@ TEST_P(ThreadedStory, AnEntryOfASpreadsPageListThatReadsAsZerosIsNamed)
                                         "record is damaged); the page or page items it listed are left out.")
                              .arg(ItemList);
     EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
+}
+
+// A frame further down the thread has its bounds written as often as the
+// frame before it, however many frames stand before it: each frame added to
+// the thread adds as many scripts as the one before it did.
+TEST_P(ThreadedStory, EachFrameAddedToTheThreadAddsAsManyScriptsAsTheOneBefore)
+{
+    const QByteArray first = QByteArray("Tides turn at the harbour wall. ").repeated(60),
+                     second = QByteArray("Boats come home by lamplight. ").repeated(60);
+    QList<int> scripts;
+    for (const int count : {4, 6, 8}) {
+        SCOPED_TRACE(count);
+        DocumentBuilder b(GetParam());
+        const QByteArray document = threeFrameStory(b, first, second, StoryObject, true, count);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        QStringList texts, frames;
+        storiesOf(report, texts, frames);
+        EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)});
+        EXPECT_EQ(frames.size(), count);
+        scripts << report.json.value(QStringLiteral("scripts")).toInt();
+    }
+    EXPECT_EQ(scripts.at(2) - scripts.at(1), scripts.at(1) - scripts.at(0)) << scripts.at(0) << " " << scripts.at(1)
+                                                                              << " " << scripts.at(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ThreadedStory,

@@ -123,7 +123,7 @@ TEST(BlockAccess, LookUpsFollowTheTablesAsTheyChange)
 {
     ReaderOnBytes on(QByteArray(4096, '\0'));
     ReadRecords &r = on.reader;
-    const auto slotOf = [](const QVector<BlockInfo> &table, quint32 id) {
+    const auto slotOf = [](const BlockInfoTable &table, quint32 id) {
         QList<int> places;
         for (const BlockInfo &piece : BlockAccess::piecesOfRecord(table, id))
             places << piece.slot;
@@ -137,7 +137,7 @@ TEST(BlockAccess, LookUpsFollowTheTablesAsTheyChange)
     EXPECT_EQ(slotOf(r.blockInfoTable, 7), (QList<int>{1, 3}));
     EXPECT_EQ(slotOf(r.blockInfoTable, 9), QList<int>{4});
 
-    const QVector<BlockInfo> kept = r.blockInfoTable;
+    const BlockInfoTable kept = r.blockInfoTable;
     r.blockInfoTable.clear();
     r.blockInfoTable << BlockInfo{1, 5, 24, 5, 200};
     EXPECT_TRUE(slotOf(r.blockInfoTable, 7).isEmpty());
@@ -174,6 +174,38 @@ TEST(BlockAccess, LookUpsFollowTheTablesAsTheyChange)
         next.reader.ReadNextBlockInfo(qint32(100 * run));
         EXPECT_EQ(bImageData, run % 2 == 1);
     }
+}
+
+// Each table holds its own index: a caller that asks of two tables in turn
+// (two readers' tables, or a table and a copy kept aside) has each indexed
+// once, and a change to one has that one alone indexed again.
+TEST(BlockAccess, TablesAskedInTurnAreEachIndexedOnce)
+{
+    BlockInfoTable blocksA{BlockInfo{1, 7, 20, 1, 200}, BlockInfo{1, 8, 21, 2, 200}};
+    BlockInfoTable blocksB{BlockInfo{1, 7, 22, 3, 200}};
+    RecordIdTable classesA{RecordIdInfo{7, 0x129}, RecordIdInfo{8, 0x0777}};
+    RecordIdTable classesB{RecordIdInfo{8, 0x0777}, RecordIdInfo{7, 0x129}, RecordIdInfo{7, 0x0777}};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(BlockAccess::piecesOfRecord(blocksA, 7).value(0).slot, 1);
+        EXPECT_EQ(BlockAccess::piecesOfRecord(blocksB, 7).value(0).slot, 3);
+        EXPECT_EQ(classesA.entriesOf(7), QVector<int>{0});
+        EXPECT_EQ(classesB.entriesOf(7), (QVector<int>{1, 2}));
+    }
+    EXPECT_EQ(blocksA.indexesMade(), 1);
+    EXPECT_EQ(blocksB.indexesMade(), 1);
+    EXPECT_EQ(classesA.indexesMade(), 1);
+    EXPECT_EQ(classesB.indexesMade(), 1);
+
+    blocksA << BlockInfo{2, 7, 23, 4, 200};
+    EXPECT_EQ(BlockAccess::piecesOfRecord(blocksA, 7).size(), 2);
+    EXPECT_EQ(BlockAccess::piecesOfRecord(blocksB, 7).size(), 1);
+    EXPECT_EQ(blocksA.indexesMade(), 2);
+    EXPECT_EQ(blocksB.indexesMade(), 1);
+    // A copy is a table of its own, indexed when it is first asked.
+    const BlockInfoTable copy = blocksA;
+    EXPECT_EQ(copy.indexesMade(), 0);
+    EXPECT_EQ(BlockAccess::piecesOfRecord(copy, 7).size(), 2);
+    EXPECT_EQ(copy.indexesMade(), 1);
 }
 
 TEST(BlockAccess, DataPageByKeyAndWholePageLengths)

@@ -119,6 +119,62 @@ TEST_F(SpreadModel, SpreadsKeepOrShuffleTheirPagesAsInDesignDoes)
     StandInJudge::Judge{QString::fromLatin1(kLayout)}(lines);
 }
 
+// Pages added one by one at the end of a document without facing pages, as
+// a script does that adds a page while a story overflows: each takes a spread
+// of its own, the items on the pages before keep their pages, and the
+// spreads stand as a layout of the whole document gives them, whatever was
+// done to the spreads before.
+TEST_F(SpreadModel, PagesAddedOneByOneAtTheEndTakeASpreadEach)
+{
+    const QString prelude = QString::fromLatin1(kLayout) + QStringLiteral(
+        "d.documentPreferences.facingPages = false;\n"
+        "d.pages.item(0).textFrames.add({geometricBounds: [10, 10, 50, 50]});\n"
+        "function addFramed(n) {\n"
+        " for (var i = 0; i < n; i++) {\n"
+        "  var p = d.pages.add(LocationOptions.AT_END);\n"
+        "  p.textFrames.add({geometricBounds: [10, 10, 50, 50]});\n"
+        " }\n"
+        "}\n"
+        "function framesOnTheirPages() {\n"
+        " for (var i = 0; i < d.pages.length; i++) {\n"
+        "  var p = d.pages.item(i);\n"
+        "  if (p.textFrames.length !== 1 || p.textFrames.item(0).parentPage.name !== p.name || p.documentOffset !== i)\n"
+        "   throw Error('page ' + p.name + ' at ' + p.documentOffset + ' holds ' + p.textFrames.length);\n"
+        " }\n"
+        "}\n");
+    const StandInJudge::Line cases[] = {
+        {"a spread each, the frames on their pages",
+         "addFramed(5); framesOnTheirPages(); if (layout(d) !== '1|2|3|4|5|6') throw Error(layout(d));"
+         "if (d.pages.lastItem().name !== '6' || d.spreads.lastItem().pages.item(0) !== d.pages.lastItem()) throw Error('last');",
+         true},
+        {"after a spread that keeps its pages",
+         "addFramed(2); d.spreads.item(1).allowPageShuffle = false;\n"
+         "d.pages.add(LocationOptions.AFTER, d.pages.item(1)); d.pages.item(2).textFrames.add();\n"
+         "addFramed(2); framesOnTheirPages(); if (layout(d) !== '1|2 3|4|5|6') throw Error(layout(d));",
+         true},
+        {"after spreads moved, a page removed and one added at the start",
+         "addFramed(3); d.spreads.item(3).move(LocationOptions.AT_BEGINNING); d.pages.item(2).remove();\n"
+         "d.pages.add(LocationOptions.AT_BEGINNING).textFrames.add();\n"
+         "addFramed(3); framesOnTheirPages(); if (layout(d) !== '1|2|3|4|5|6|7') throw Error(layout(d));",
+         true},
+        {"after a frame put on a spread, not on a page of it",
+         "addFramed(2); d.spreads.item(2).textFrames.add({geometricBounds: [60, 10, 90, 50]});\n"
+         "addFramed(2); if (layout(d) !== '1|2|3|4|5') throw Error(layout(d));\n"
+         "if (d.pages.item(2).textFrames.length !== 2) throw Error(d.pages.item(2).textFrames.length);",
+         true},
+        {"after facing pages on and off again",
+         "addFramed(2); d.documentPreferences.facingPages = true; d.documentPreferences.facingPages = false;\n"
+         "addFramed(2); framesOnTheirPages(); if (layout(d) !== '1|2|3|4|5') throw Error(layout(d));",
+         true},
+        {"in a document saved and opened again",
+         "addFramed(2); d.save(File('/Applications/Inddtmp/pages.indd')); d.close();\n"
+         "d = app.open(File('/Applications/Inddtmp/pages.indd')); addFramed(2); framesOnTheirPages();\n"
+         "if (layout(d) !== '1|2|3|4|5') throw Error(layout(d));",
+         true},
+    };
+    StandInJudge::Judge{prelude}(cases);
+}
+
 TEST_F(SpreadModel, SpreadsThatKeepTheirPagesStayTheSameObjects)
 {
     // A spread found before facing pages change is still valid afterwards,

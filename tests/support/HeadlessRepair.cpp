@@ -10,6 +10,7 @@
 #include "InDesignStandIn.h"
 #include "RecoveryThread.h"
 #include "platform/Paths.h"
+#include "script/DocumentScripts.h"
 #include "script/ScriptBridge.h"
 #include "records/RunState.h"
 
@@ -604,7 +605,10 @@ Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecove
         }
     };
     ScriptBridge::setRecorder([&](const QString &script) {
-        if (script.contains(QStringLiteral(".close(")))
+        // The scripts the run writes to close the target, not every script
+        // that closes something: a table's script closes its answer file,
+        // and a snapshot costs the whole model written out.
+        if (DocumentScripts::closesDocument(script, target))
             snapshot();
         return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
     });

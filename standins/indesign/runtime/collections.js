@@ -32,6 +32,8 @@ function insertInto(list, n, atFront) {
     // A list that keeps an index of its members (links.js) is told.
     if (list.onInsert)
         list.onInsert(n);
+    if (unsettlesPages(list, n))
+        pagesUnsettled(n);
 }
 
 function removeNode(n) {
@@ -42,6 +44,26 @@ function removeNode(n) {
             n.list.splice(i, 1);
     }
     n.removed = true;
+    if (n.cls === 'Page' || n.cls === 'Spread')
+        pagesUnsettled(n);
+}
+
+// Whether the spreads of a document stand as shufflePages (pages.js) laid
+// them out (its pagesLaidOut): shufflePages says so, and a change of the
+// lists it lays out says otherwise: a page or spread added, removed or
+// moved, or a page item put on a spread without a page of that spread.
+// The properties that change how pages are laid out (facing pages,
+// shuffling) lay them out again when they are set.
+function unsettlesPages(list, n) {
+    if (n.cls === 'Page' || n.cls === 'Spread')
+        return true;
+    var s = n.owner;
+    return !!s && s.cls === 'Spread' && list === s.items && !(n.page && !n.page.removed && n.page.owner === s);
+}
+function pagesUnsettled(n) {
+    var d = docOf(n);
+    if (d)
+        d.pagesLaidOut = false;
 }
 
 function isPlainObject(v) {
@@ -326,4 +348,7 @@ function moveInList(list, n, where, ref) {
         at = w === 'BEFORE' ? r : r + 1;
     }
     list.splice(at, 0, n);
+    ++MODEL_EDITS;
+    if (n.cls === 'Page' || n.cls === 'Spread')
+        pagesUnsettled(n);
 }

@@ -18,8 +18,10 @@ function newSpread(doc, master, pageCount, where) {
     if (where === undefined || where >= list.length)
         insertInto(list, s);
     else {
+        ++MODEL_EDITS;
         list.splice(where, 0, s);
         s.list = list;
+        doc.pagesLaidOut = false;
     }
     return s;
 }
@@ -29,8 +31,10 @@ function newPage(spread, at) {
     if (at === undefined || at >= spread.pageList.length)
         insertInto(spread.pageList, p);
     else {
+        ++MODEL_EDITS;
         spread.pageList.splice(at, 0, p);
         p.list = spread.pageList;
+        spread.owner.pagesLaidOut = false;
     }
     return p;
 }
@@ -88,10 +92,31 @@ function prefs(d) {
 function facing(d) {
     return getProp(prefs(d), 'facingPages') === true;
 }
+// The document's pages in order, gathered from its spreads once, and again
+// only after the model changed: an export asks every page it draws for its
+// name, which is its place among them. The list is shared: read it only.
+// Each page keeps its place in the list it was last gathered into (the
+// engine's Map looks its keys up one by one).
 function docPages(d) {
+    return pagesOf(d).list;
+}
+function pagesOf(d) {
+    var c = d.pagesGathered;
+    if (c && c.edits === MODEL_EDITS)
+        return c;
     var out = [];
     d.spreadList.forEach(function (s) { Array.prototype.push.apply(out, s.pageList); });
-    return out;
+    c = d.pagesGathered = { edits: MODEL_EDITS, list: out };
+    out.forEach(function (q, i) {
+        q.gathered = c;
+        q.gatheredAt = i;
+    });
+    return c;
+}
+// The place of page p among its document's pages (-1: none, as a master's).
+function pageIndex(p) {
+    var c = pagesOf(docOf(p));
+    return p.gathered === c ? p.gatheredAt : -1;
 }
 
 // The most pages a spread holds.
@@ -121,6 +146,7 @@ function shufflePages(d) {
     var out = [];
     var run = [];
     var offset = 0; // position in the document of the next page
+    var pageless = false; // an item of a spread that shuffles was left without a page
     function layOut() {
         if (!run.length)
             return;
@@ -158,6 +184,8 @@ function shufflePages(d) {
             var s = it.page ? it.page.owner : first || run[0];
             it.owner = s;
             insertInto(s.items, it);
+            if (!it.page)
+                pageless = true;
         });
         for (; nextSpare < spare.length; ++nextSpare)
             out.push(spare[nextSpare]);
@@ -180,6 +208,7 @@ function shufflePages(d) {
         else
             s.removed = true;
     });
+    d.pagesLaidOut = !pageless;
 }
 
 // A page added at the end of the document.
@@ -346,8 +375,28 @@ function addPage(d, scope, at, reference) {
         var beside = spreads.indexOf(spread) + (index === 0 ? 0 : 1);
         return newSpread(d, false, 1, beside).pageList[0];
     }
+    if (spread === spreads[spreads.length - 1] && index === spread.pageList.length && !keepsPages(spread)
+        && !facing(d) && d.pagesLaidOut)
+        return pageAtEnd(d, spread);
     var p = newPage(spread, index);
     shufflePages(d);
+    return p;
+}
+// A page added after the last page of a document without facing pages,
+// whose spreads stand as shufflePages laid them out and whose last spread
+// shuffles: every spread that shuffles holds one page, so laying them out
+// again would leave them all as they are and give the new page a spread of
+// its own at the end. That spread is made here without a walk of the
+// others (a script that adds pages one by one while a story overflows
+// would walk them all at every page). The page is made before its spread,
+// as newPage and shufflePages make them.
+function pageAtEnd(d, last) {
+    var p = mk('Page', last);
+    var s = freshSpread(d);
+    p.owner = s;
+    insertInto(s.pageList, p);
+    insertInto(d.spreadList, s);
+    d.pagesLaidOut = true;
     return p;
 }
 function pageSize(p) {
@@ -369,13 +418,13 @@ beh('Page', 'get', 'bounds', function (n) {
 beh('Page', 'get', 'name', function (n) {
     if (n.owner.cls === 'MasterSpread')
         return n.owner.props.namePrefix;
-    return String(docPages(docOf(n)).indexOf(n) + 1);
+    return String(pageIndex(n) + 1);
 });
-beh('Page', 'get', 'documentOffset', function (n) { return Math.max(0, docPages(docOf(n)).indexOf(n)); });
+beh('Page', 'get', 'documentOffset', function (n) { return Math.max(0, pageIndex(n)); });
 beh('Page', 'get', 'side', function (n) {
     if (!facing(docOf(n)))
         return enumValue('PageSideOptions', 'SINGLE_SIDED');
-    var i = n.owner.cls === 'MasterSpread' ? n.owner.pageList.indexOf(n) + 1 : docPages(docOf(n)).indexOf(n);
+    var i = n.owner.cls === 'MasterSpread' ? n.owner.pageList.indexOf(n) + 1 : pageIndex(n);
     return enumValue('PageSideOptions', i % 2 === 0 ? 'RIGHT_HAND' : 'LEFT_HAND');
 });
 dflt('Page', 'appliedMaster', function (n) {

@@ -51,10 +51,23 @@ function ser(v, depth) {
 // one list of pieces. The engine's own joins the text of each object into
 // its parent's, so a tree nested deep (bookmarks nested in bookmarks, each
 // level three objects deeper) cost the text's size times its depth, and
-// thousands of bookmarks beside one another 64 deep took minutes.
+// thousands of bookmarks beside one another 64 deep took minutes. The parts
+// of the model whose depth is bounded (a node's properties, a story's runs,
+// a table's cells) come already written by the engine (Written), which does
+// them faster than a walk here: only the nodes that nest without a bound
+// (preferences, bookmarks, groups, tables in cells) are walked.
+function Written(v) {
+    this.text = JSON.stringify(v);
+}
 function jsonText(v) {
     var out = [];
     function put(x, key) {
+        if (x instanceof Written) {
+            if (x.text === undefined)
+                return false;
+            out.push(x.text);
+            return true;
+        }
         if (x && typeof x.toJSON === 'function')
             x = x.toJSON(key);
         if (x === null || typeof x === 'boolean') {
@@ -97,13 +110,18 @@ function jsonText(v) {
     }
     return put(v, '') ? out.join('') : undefined;
 }
+// A node's properties, written (ser bounds their depth).
 function propsOf(n) {
     var out = {};
     Object.keys(n.props).sort().forEach(function (k) {
         if (k !== '__name')
             out[k] = ser(n.props[k]);
     });
-    return out;
+    return new Written(out);
+}
+function hasProps(n) {
+    var keys = Object.keys(n.props);
+    return keys.length > 1 || keys.length === 1 && keys[0] !== '__name';
 }
 // Preferences and the members of plain collections (hyperlinks, tables of contents, ...).
 function kidsOf(n, depth) {
@@ -115,7 +133,7 @@ function kidsOf(n, depth) {
                 out[k] = kid.items.map(function (m) { return genericNode(m, depth + 1); });
         } else if (depth < 8) {
             var g = genericNode(kid, depth + 1);
-            if (Object.keys(g.props).length || g.kids)
+            if (hasProps(kid) || g.kids)
                 out[k] = g;
         }
     });
@@ -128,7 +146,7 @@ function genericNode(n, depth, level) {
     if (k)
         o.kids = k;
     if (n.args)
-        o.args = ser(n.args);
+        o.args = new Written(ser(n.args));
     if (n.anchorStory) {
         o.at = n.at;
         o.anchorStory = n.anchorStory.id;
@@ -137,14 +155,14 @@ function genericNode(n, depth, level) {
         o.text = n.ownStory.text;
     if (n.cls === 'Table') {
         // the cells' text, row by row
-        o.cells = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; });
+        o.cells = new Written(tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.text : ''; }));
         // and their stories' ids: a text range in a cell (a hyperlink's
         // source) names its cell's story
-        o.cellStories = tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.id : null; });
+        o.cellStories = new Written(tableCells(n).map(function (c) { return c.ownStory ? c.ownStory.id : null; }));
         var g = tableGrid(n);
-        o.merges = g.merges;
-        o.rowHeights = g.rowHeights;
-        o.columnWidths = g.columnWidths;
+        o.merges = new Written(g.merges);
+        o.rowHeights = new Written(g.rowHeights);
+        o.columnWidths = new Written(g.columnWidths);
         // Tables inside its cells, each at its anchor in the cell's text.
         var nested = [];
         if ((level || 0) < MAX_TABLE_NESTING)
@@ -205,23 +223,22 @@ function spreadJson(s) {
 }
 // The formatting of a text read back without runs: one shared record.
 function plainAttrs(text) {
-    var plain = {};
-    var out = [];
-    for (var k = 0; k < text.length; ++k)
-        out.push(plain);
-    return out;
+    return sameAttrs({}, text.length);
 }
 function storyJson(s) {
     var runs = [];
     var start = 0;
-    for (var i = 1; i <= s.text.length; ++i)
-        if (i === s.text.length || s.attrs[i] !== s.attrs[start]) {
+    // Asked once: a string's length asked at every step of the loop makes a
+    // string object at every step.
+    var length = s.text.length;
+    for (var i = 1; i <= length; ++i)
+        if (i === length || s.attrs[i] !== s.attrs[start]) {
             var a = s.attrs[start] || {};
             if (Object.keys(a).length)
                 runs.push({ start: start, end: i, attrs: ser(a) });
             start = i;
         }
-    var o = { id: s.id, text: s.text, runs: runs, frames: s.frames.map(function (f) { return f.id; }) };
+    var o = { id: s.id, text: s.text, runs: new Written(runs), frames: new Written(s.frames.map(function (f) { return f.id; })) };
     var k = s.textKids ? kidsOf({ kids: s.textKids }, 0) : undefined;
     if (k)
         o.kids = k;
@@ -410,15 +427,13 @@ function openDocument(path) {
         // Characters without formatting of their own share one record, as
         // text typed in one go does: each a record of its own would make
         // every character a run of its own.
-        st.attrs = [];
-        var plain = {};
-        for (var k = 0; k < st.text.length; ++k)
-            st.attrs.push(plain);
+        st.attrs = sameAttrs({}, st.text.length);
         (s.runs || []).forEach(function (r) {
             var a = {};
             todo.push([{ props: a }, r.attrs || {}]);
-            for (var k = Math.max(0, r.start | 0); k < Math.min(st.text.length, r.end | 0); ++k)
-                st.attrs[k] = a;
+            var from = Math.max(0, r.start | 0), to = Math.min(st.text.length, r.end | 0);
+            if (from < to)
+                st.attrs.fill(a, from, to);
         });
         st.frames = [];
         st.frameIds = s.frames || [];

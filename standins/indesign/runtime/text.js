@@ -14,6 +14,13 @@ function newStory(frame) {
         insertInto(d.storyList, s);
     return s;
 }
+// A story's formatting records for n characters that share record a. Made
+// in one native call: a loop of pushes over a long text (one that asks the
+// text for its length at each step makes a string object at each) leaves
+// the garbage collector to walk every story's records again and again.
+function sameAttrs(a, n) {
+    return new Array(n).fill(a);
+}
 COLLECTIONS.stories = function (owner) {
     return owner.cls === 'Document' ? { list: function () { return owner.storyList; } } : null;
 };
@@ -164,9 +171,7 @@ function replaceText(s, from, to, str) {
         base = Object.assign({}, base, s.pending.attrs);
         s.pending = null;
     }
-    var fill = [];
-    for (var i = 0; i < str.length; ++i)
-        fill.push(base);
+    var fill = sameAttrs(base, str.length);
     s.text = s.text.slice(0, from) + str + s.text.slice(to);
     s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
     shiftAnchors(s, from, to, str.length - (to - from));
