@@ -33,13 +33,18 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace RecordTags;
 
 namespace {
 
-// The lists of a story object, in the order it names them, each with the tag
-// by which the list names its first record and the story, and what the story
-// keeps in it.
+// The lists of a story object, in the order its walk reads them, each with
+// the tag by which the list names its first record and the story, and what
+// the story keeps in it. The text comes last, as the story object's own list
+// has it read: the story is written as soon as its text is read, and its
+// anchored objects (its tables) and their texts' lengths must be known by
+// then, or the cells' texts stay in the running text and the tables are lost.
 struct StoryList {
     quint32 listClass;
     quint32 tag;
@@ -48,11 +53,11 @@ struct StoryList {
 const StoryList kStoryLists[] = {
     {ClassParagraphRunsList, TagRef0211, "its paragraph formatting"},
     {ClassCharacterRunsList, TagRef020F, "its character formatting"},
-    {ClassTextList, TagRef0210, "its text"},
     {ClassAnchoredObjectsList, TagRef020E, "its anchored objects"},
     {ClassTextLengthsList, TagRefCA24, "the lengths of its objects' texts"},
+    {ClassTextList, TagRef0210, "its text"},
 };
-constexpr int kTextListKind = 2;
+constexpr int kTextListKind = 4;
 
 // A list record is small (a few words per record of its chain); its content
 // is read up to this many bytes.
@@ -335,7 +340,8 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     if (cls == ClassStoryObject) {
         QList<int> missing;
         QList<quint32> lists = listsOfStory(r, id, missing);
-        const QList<quint32> naming = lists;
+        QList<quint32> naming = lists;
+        std::sort(naming.begin(), naming.end());
         // No list names it for its text: the list of its text is lost too,
         // and its text records still name that list.
         const quint32 lostText = missing.contains(kTextListKind) ? lostTextListOf(r, id) : 0;
