@@ -483,9 +483,14 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
     const struct {
         const char *what;
         QList<quint32> zeroed; // records whose blocks read as zeros
+        QList<quint32> gone;   // records whose pages are gone
+        int notes;             // notes of what could not be read
     } cases[] = {
-        {"nothing lost", {}},
-        {"the story object, zeroed", {StoryObject}},
+        {"nothing lost", {}, {}, 0},
+        {"the story object, zeroed", {StoryObject}, {}, 1},
+        // As on one page: the lists are those that follow the story object
+        // in the record table, and the records of their chains name them.
+        {"the story object and its lists", {}, {StoryObject, ObjectsList, LengthsList, TextList}, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,6 +529,8 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
         QByteArray document = b.build();
         for (const quint32 id : c.zeroed)
             b.zeroBlock(document, id);
+        for (const quint32 id : c.gone)
+            losePage(b, document, id);
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         const QStringList log = logOf(report);
@@ -539,7 +546,8 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
         for (const QByteArray &cell : cells)
             EXPECT_FALSE(report.storyTexts.first().contains(QString::fromLatin1(cell.chopped(1))))
                 << report.storyTexts.first().toStdString();
-        EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), c.zeroed.isEmpty() ? 0 : 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), c.notes) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
     }
 }
 
