@@ -33,13 +33,18 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace RecordTags;
 
 namespace {
 
-// The lists of a story object, in the order it names them, each with the tag
-// by which the list names its first record and the story, and what the story
-// keeps in it.
+// The lists of a story object, in the order its walk reads them, each with
+// the tag by which the list names its first record and the story, and what
+// the story keeps in it. The text comes last, as the story object's own list
+// has it read: the story is written as soon as its text is read, and its
+// anchored objects (its tables) and their texts' lengths must be known by
+// then, or the cells' texts stay in the running text and the tables are lost.
 struct StoryList {
     quint32 listClass;
     quint32 tag;
@@ -48,11 +53,11 @@ struct StoryList {
 const StoryList kStoryLists[] = {
     {ClassParagraphRunsList, TagRef0211, "its paragraph formatting"},
     {ClassCharacterRunsList, TagRef020F, "its character formatting"},
-    {ClassTextList, TagRef0210, "its text"},
     {ClassAnchoredObjectsList, TagRef020E, "its anchored objects"},
     {ClassTextLengthsList, TagRefCA24, "the lengths of its objects' texts"},
+    {ClassTextList, TagRef0210, "its text"},
 };
-constexpr int kTextListKind = 2;
+constexpr int kObjectsListKind = 2, kLengthsListKind = 3, kTextListKind = 4;
 
 // A list record is small (a few words per record of its chain); its content
 // is read up to this many bytes.
@@ -190,6 +195,21 @@ quint32 lostTextListOf(DocumentRebuild &r, quint32 story)
     if (list == 0 || !recordLost(r, list))
         return 0;
     return StoryChains::recordsNamingList(r, list, StoryChains::Kind::Text).isEmpty() ? 0 : list;
+}
+
+// The first record of the chain of kind `kind` (kObjectsListKind or
+// kLengthsListKind) of lost story object `story` where no list names it for
+// that chain: the list of that class that follows it in the record table is
+// lost too, and the records of its chain still name it (0: none). `list`
+// receives that list.
+quint32 lostChainStartOf(DocumentRebuild &r, quint32 story, int kind, quint32 &list)
+{
+    const StoryChains::Kind chain = kind == kObjectsListKind ? StoryChains::Kind::Objects : StoryChains::Kind::Lengths;
+    list = StoryStructureIndex::listAfter(r, kStoryLists[kind].listClass, story);
+    if (list == 0 || !recordLost(r, list))
+        return 0;
+    int heads = 0;
+    return chainStart(r, StoryChains::recordsNamingList(r, list, chain), heads);
 }
 
 // A lost story thread record: its story object, found by what names the
@@ -335,7 +355,25 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     if (cls == ClassStoryObject) {
         QList<int> missing;
         QList<quint32> lists = listsOfStory(r, id, missing);
-        const QList<quint32> naming = lists;
+        QList<quint32> naming = lists;
+        std::sort(naming.begin(), naming.end());
+        // No list names it for its anchored objects or their texts' lengths:
+        // those lists are lost with it, and the records of their chains,
+        // which still name them, are read from the first on. Without them
+        // its tables would be lost and their cells' texts read as its text.
+        QList<quint32> lostChains;
+        for (const int kind : {kObjectsListKind, kLengthsListKind}) {
+            quint32 list = 0;
+            const quint32 start = missing.contains(kind) ? lostChainStartOf(r, id, kind, list) : 0;
+            if (start == 0)
+                continue;
+            missing.removeAll(kind);
+            int at = 0;
+            for (int before = 0; before < kind; ++before)
+                at += missing.contains(before) ? 0 : 1;
+            lists.insert(at, start);
+            lostChains << list;
+        }
         // No list names it for its text: the list of its text is lost too,
         // and its text records still name that list.
         const quint32 lostText = missing.contains(kTextListKind) ? lostTextListOf(r, id) : 0;
@@ -362,13 +400,19 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                                formatting ? QStringLiteral(" (its text keeps the default formatting)") : QString());
         }
         QStringList from;
-        if (!naming.isEmpty() || lostText == 0)
+        if (!naming.isEmpty() || (lostText == 0 && lostChains.isEmpty()))
             from << QStringLiteral("the lists that name it (%1)")
                         .arg(counted(naming.size(), "record", "records") + QStringLiteral(" ") + recordIdList(naming));
         if (lostText != 0)
             from << QStringLiteral("the text records of its text list (record %1), the first list of text after it in "
                                    "the record table, which could not be read either")
                         .arg(lostText);
+        if (!lostChains.isEmpty())
+            from << QStringLiteral("the records that name the %1 after it in the record table (%2), which could not be "
+                                   "read either")
+                        .arg(lostChains.size() == 1 ? QStringLiteral("list") : QStringLiteral("lists"),
+                             counted(lostChains.size(), "record", "records") + QStringLiteral(" ")
+                                 + recordIdList(lostChains));
         note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story is rebuilt "
                               "into the frame from %3%4; what the story object itself held (the story's own settings) "
                               "is lost. Text those lists could not bring back is named with the stories no rebuilt "

@@ -259,6 +259,16 @@ void noteGaps(DocumentRebuild &r)
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     const StoryText::Written written(TotalTextString);
+    // Each table whose anchor was lost with the anchored objects is named on
+    // its own: where it stood in the text is not known, and its cells' texts
+    // are left out of the story's text.
+    for (const StoryContext::UnplacedTable &t : qAsConst(g_story.unplacedTables))
+        r.repairNotes.add(RepairNote::lost("table").withRecord(t.id).withFrame(TextFrameName).withAmount(t.characters).withText(
+            QStringLiteral("A table (record %1) of %2 was not rebuilt: its anchor lay among the objects anchored in the "
+                           "story that could not be read, so where it stood in the text is not known. The texts of its "
+                           "%3 (%4) are left out of the story's text.")
+                .arg(t.id)
+                .arg(story, counted(t.cells, "cell", "cells"), counted(t.characters, "character", "characters"))));
     QStringList notes;
     QStringList informs;        // records lost that cost nothing of the story
     QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document

@@ -47,6 +47,16 @@ struct StoryContext {
     // object takes them, so that every object after them takes its own text.
     QList<QPair<qint64, qint64>> orphans;
     bool objectsLost = false;       // a record of the anchored objects could not be read
+    // Tables the text lengths name whose anchors were among the anchored
+    // objects that could not be read: the table's record, its cells' texts
+    // and their characters (left out of the story's text), in stored order.
+    struct UnplacedTable {
+        quint32 id = 0;
+        int cells = 0;
+        qint64 characters = 0;
+    };
+    QList<UnplacedTable> unplacedTables;
+    QSet<quint32> notTables;        // records those lengths name that are no table
     QSet<quint32> lost;             // the chains' records that could not be read
     QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read
     bool lengthsGap = false;        // a stretch of lengths was lost since the last one read

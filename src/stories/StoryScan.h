@@ -99,6 +99,10 @@ private:
     qint64 storyText(const Payload &p, qint64 o);
     qint64 anchoredObjects(const Payload &p, qint64 o);
     qint64 textLengths(const Payload &p, qint64 o);
+    // A cell's text of `length` characters that the lengths give to table
+    // `id`, whose anchor could not be read: counted for the note that names
+    // the table (an `id` that is no table is left alone).
+    void unplacedTableCell(quint32 id, quint32 length);
     qint64 frameRef(const Payload &p, qint64 o);
     qint64 runs(const Payload &p, qint64 o, quint32 tag);
     void noteDamagedRuns(const TextRuns::Damage &damage);

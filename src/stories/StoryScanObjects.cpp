@@ -43,9 +43,12 @@ qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
         }
         const quint32 size = p.u32(pos);
         pos += 4;
-        if (qint64(size) > p.bytes().size() - pos)
-            break;
-        if (!p.readable(pos, pos + qint64(size))) {
+        // An entry is a text run's length (4 to 6 bytes) or an object (14):
+        // one of another size, or longer than what is left, is damaged, and
+        // neither it nor any entry after it can be placed. The objects from
+        // there on are lost with the characters the record covers.
+        const bool shaped = (size >= 4 && size <= 6) || size == 14;
+        if (!shaped || qint64(size) > p.bytes().size() - pos || !p.readable(pos, pos + qint64(size))) {
             placeLost = true;
             break;
         }
@@ -316,6 +319,35 @@ void StoryScan::readAnchoredTable(objectapplypos &object)
     });
 }
 
+void StoryScan::unplacedTableCell(quint32 id, quint32 length)
+{
+    QList<StoryContext::UnplacedTable> &tables = g_story.unplacedTables;
+    int at = -1;
+    for (int i = 0; i < tables.size() && at < 0; ++i)
+        if (tables.at(i).id == id)
+            at = i;
+    if (at < 0) {
+        // Named by the lengths of its cells: a record the table reader reads
+        // as a table (a note's or footnote's record is none).
+        if (id == g_story.record || g_story.notTables.contains(id) || bProsStop)
+            return;
+        bool table = false;
+        InputGuard::readFromDocument(r, [&] {
+            if (!r.TableRead(id))
+                r.ReadTableInfo(qint32(id));
+            table = r.TableRead(id);
+        });
+        if (!table) {
+            g_story.notTables.insert(id);
+            return;
+        }
+        tables.append({id, 0, 0});
+        at = tables.size() - 1;
+    }
+    ++tables[at].cells;
+    tables[at].characters += length;
+}
+
 qint64 StoryScan::textLengths(const Payload &p, qint64 o)
 {
     m_lengthsMet = true;
@@ -410,8 +442,11 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         if (!holder) {
             // An object whose anchor could not be read: its text goes to no
             // other object.
-            if (g_story.objectsLost)
+            if (g_story.objectsLost) {
                 addOrphan(at, qint64(length));
+                if (id != 0)
+                    unplacedTableCell(id, length);
+            }
             continue;
         }
         if (holder->isTable) {

@@ -31,9 +31,11 @@ struct Learnt {
     // Story thread record -> the frames' records naming it.
     QHash<quint32, QList<quint32>> frames;
     bool framesRead = false;
-    // The story objects and the text lists of the record table, ascending.
-    QVector<quint32> storyObjects, textLists;
+    // The story objects of the record table, ascending, and the lists of
+    // each class asked for.
+    QVector<quint32> storyObjects;
     bool orderRead = false;
+    QHash<quint32, QVector<quint32>> listsOfClass;
 };
 Learnt g_learnt;
 
@@ -172,23 +174,29 @@ QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread)
     return g_learnt.frames.value(thread);
 }
 
-quint32 textListAfter(DocumentRebuild &r, quint32 story)
+quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story)
 {
     if (!g_learnt.orderRead) {
         g_learnt.orderRead = true;
         for (const quint32 id : recordsOfClass(r, ClassStoryObject))
             g_learnt.storyObjects << id;
-        for (const quint32 id : recordsOfClass(r, ClassTextList))
-            g_learnt.textLists << id;
         std::sort(g_learnt.storyObjects.begin(), g_learnt.storyObjects.end());
-        std::sort(g_learnt.textLists.begin(), g_learnt.textLists.end());
     }
-    const auto list = std::upper_bound(g_learnt.textLists.cbegin(), g_learnt.textLists.cend(), story);
-    if (list == g_learnt.textLists.cend())
+    if (!g_learnt.listsOfClass.contains(listClass)) {
+        QVector<quint32> &lists = g_learnt.listsOfClass[listClass];
+        for (const quint32 id : recordsOfClass(r, listClass))
+            lists << id;
+        std::sort(lists.begin(), lists.end());
+    }
+    const QVector<quint32> &lists = g_learnt.listsOfClass[listClass];
+    const auto list = std::upper_bound(lists.cbegin(), lists.cend(), story);
+    if (list == lists.cend())
         return 0;
     const auto next = std::upper_bound(g_learnt.storyObjects.cbegin(), g_learnt.storyObjects.cend(), story);
     return next != g_learnt.storyObjects.cend() && *next < *list ? 0 : *list;
 }
+
+quint32 textListAfter(DocumentRebuild &r, quint32 story) { return listAfter(r, ClassTextList, story); }
 
 void resetState() { g_learnt = Learnt(); }
 

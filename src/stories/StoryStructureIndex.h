@@ -39,6 +39,10 @@ QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread);
 // after its object, so that is where the list of its text is (0: none there).
 quint32 textListAfter(DocumentRebuild &r, quint32 story);
 
+// The list of class `listClass` that follows story object `story` in the same
+// way (0: none there): each of a story's lists is made right after its object.
+quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story);
+
 // What the run learnt, forgotten: part of the run's one reset.
 void resetState();
 

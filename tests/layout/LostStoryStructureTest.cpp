@@ -6,6 +6,7 @@
 #include "LayoutDocument.h"
 #include "PageItemDocument.h"
 #include "support/HeadlessRepair.h"
+#include "support/TableSummary.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -462,6 +463,91 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
         EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), c.texts);
         const QStringList log = logOf(report);
         EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+    }
+}
+
+// A story that holds a table, as InDesign keeps it: the story object names
+// its lists (anchored objects, text lengths, text) and the table; the
+// anchored objects' record places the table's anchor in the main text, the
+// lengths give the main text's and each cell's text, and the text record
+// holds the main text and then the cells' texts. Whatever of its structure
+// is lost, the table comes back at its anchor with each cell's text in its
+// cell, and no cell's text comes back as running text.
+TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells)
+{
+    constexpr quint32 ObjectsList = 0x510, Objects = 0x511, LengthsList = 0x512, Lengths = 0x513, Anchor = 0x514,
+                      Table = 0x515, ClassTable = 0xB651;
+    const QByteArray before("Harbour survey results.\r"), after("Fisheries data follow.\r");
+    const QByteArray main = before + char(0x16) + char(0x17) + after;
+    const QList<QByteArray> cells{"North reef\r", "South reef\r", "Mangrove coast\r", "Outer channel\r"};
+    const struct {
+        const char *what;
+        QList<quint32> zeroed; // records whose blocks read as zeros
+        QList<quint32> gone;   // records whose pages are gone
+        int notes;             // notes of what could not be read
+    } cases[] = {
+        {"nothing lost", {}, {}, 0},
+        {"the story object, zeroed", {StoryObject}, {}, 1},
+        // As on one page: the lists are those that follow the story object
+        // in the record table, and the records of their chains name them.
+        {"the story object and its lists", {}, {StoryObject, ObjectsList, LengthsList, TextList}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {Frame});
+        Item frame;
+        frame.id = Frame;
+        frame.refersTo = StoryObject;
+        frame.x2 = 400;
+        frame.y2 = 400;
+        addItem(b, frame);
+        // The story object names its lists in the order it has them read:
+        // the text last.
+        b.record(StoryObject, ClassStoryObject,
+                 b.tagged(0x20E, b.u32(ObjectsList)) + b.tagged(0xCA24, b.u32(LengthsList))
+                     + b.tagged(0x210, b.u32(TextList)));
+        const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
+        b.record(Objects, 0xCA13,
+                 b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(3) + length(quint32(before.size()))
+                                     + b.u32(14) + QByteArray(6, '\0') + b.u32(ClassTable) + b.u32(Anchor)
+                                     + length(quint32(main.size() - before.size() - 1)) + b.u32(quint32(main.size()))
+                                     + b.u32(0) + b.u32(0)));
+        b.record(ObjectsList, 0x208,
+                 b.tagged(0x20E, b.u32(Objects) + b.u32(StoryObject))
+                     + b.tagged(0x261, b.u16(1) + b.u32(quint32(main.size())) + b.u32(Objects)));
+        b.record(Anchor, 0x610, b.tagged(0x11613, b.u32(Table)));
+        b.record(Table, ClassTable, b.tagged(46600, b.u32(2) + b.u32(2) + b.u32(0) + b.u32(0) + b.u32(0)));
+        QList<DocumentBuilder::Length> lengths{{quint32(main.size()), StoryObject, 0}};
+        QByteArray stored = main;
+        for (int k = 0; k < cells.size(); ++k) {
+            lengths.append({quint32(cells.at(k).size()), Table, quint32(k)});
+            stored += cells.at(k);
+        }
+        b.lengthChain(LengthsList, StoryObject, {Lengths}, {lengths});
+        b.longStoryText(TextList, StoryObject, {{0x501, stored}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.zeroed)
+            b.zeroBlock(document, id);
+        for (const quint32 id : c.gone)
+            losePage(b, document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        const QJsonArray tables = tableList(report.document);
+        ASSERT_EQ(tables.size(), 1) << lines(log);
+        const QJsonObject table = tables.first().toObject();
+        EXPECT_EQ(table.value(QStringLiteral("position")).toInt(), before.size());
+        QJsonArray texts;
+        for (const QByteArray &cell : cells)
+            texts.append(QString::fromLatin1(cell.chopped(1)));
+        EXPECT_EQ(table.value(QStringLiteral("cells")).toArray(), texts) << lines(log);
+        ASSERT_EQ(report.storyTexts.size(), 1);
+        for (const QByteArray &cell : cells)
+            EXPECT_FALSE(report.storyTexts.first().contains(QString::fromLatin1(cell.chopped(1))))
+                << report.storyTexts.first().toStdString();
+        EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), c.notes) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
     }
 }
 

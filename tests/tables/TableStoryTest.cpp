@@ -1147,3 +1147,73 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
         StandIn::resetAll();
     }
 }
+
+// An anchored-object record whose entries are damaged (an entry of a size no
+// entry has, or longer than the record): the objects from there on cannot be
+// placed. The table anchored there is named lost, by its record, with its
+// cells' texts out of the running text; the table of the next record still
+// comes back with its own cells.
+TEST_P(TableStory, ADamagedAnchoredObjectEntryNamesTheTablesItHeld)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    const struct {
+        const char *what;
+        quint32 size; // what the first table's entry says its size is
+    } cases[] = {
+        {"an entry of a size no entry has", 9},
+        {"an entry longer than the record", 0x7FFFFFF0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + lengthEntry(2) + u32(5) + u32(0) + u32(62)));
+        b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(ClassTable, 89) + lengthEntry(3)
+                                   + u32(4) + u32(61) + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(5) + u32(61) + u32(4) + u32(62)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(1, 2));
+        b.record(101, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            const int at = doc.indexOf(objectEntry(ClassTable, 88));
+            ASSERT_GE(at, 0);
+            doc.replace(at, 4, u32(c.size));
+        };
+        TempRoot root;
+        startStandIn();
+        open();
+        for (const quint32 id : {61, 40})
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("A table (record 100) of the story in frame Spread2TxtFrame5 was not "
+                                              "rebuilt: its anchor lay among the objects anchored in the story that "
+                                              "could not be read, so where it stood in the text is not known. The "
+                                              "texts of its 2 cells (6 characters) are left out of the story's text."))
+                      .size(),
+                  1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notes.filter(QStringLiteral("(tables, notes, footnotes, anchored frames, bookmarks) could not be read"))
+                      .size(),
+                  1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        const QString text = QJsonDocument(model).toJson();
+        EXPECT_FALSE(text.contains(QStringLiteral("a1")) || text.contains(QStringLiteral("a2"))) << text.toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
