@@ -4,10 +4,13 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "reader/InputGuard.h"
+#include "reader/ByteReader.h"
 #include "reader/RecordBytes.h"
+#include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -43,6 +46,49 @@ bool readsAsZeros(DocumentRebuild &reader, quint32 id)
     const RecordBytes c = RecordBytes::read(reader, id, 64 * 1024);
     const QByteArray bytes = c.bytes();
     return c.found() && bytes.size() >= 8 && bytes.count('\0') == bytes.size();
+}
+
+// Whether record `id` is one a list of page items names: a page item.
+bool pageItemRecord(DocumentRebuild &reader, quint32 id)
+{
+    using namespace RecordTags;
+    const quint32 cls = reader.RecordClass(id);
+    return cls == ClassPageItemPath || cls == ClassGroup || cls == ClassPageItem50F || cls == ClassPageItem3301;
+}
+
+// The page items a joined list names after `from`, where the piece that held
+// its start (its layer, its count and its first ids) is lost: its ids go on
+// in the pieces that stand, each four bytes, from a place the lost bytes no
+// longer tell. Of the four places a word may start, the one that reads the
+// longest run of page items the run has not met is taken; the run ends at
+// the first word that names none (the end of the list).
+QList<quint32> itemsAfterLostStart(DocumentRebuild &reader, const QByteArray &bytes, qint64 from,
+                                  const QSet<quint32> &met)
+{
+    ByteReader content;
+    content.setBytes(bytes);
+    QList<quint32> best;
+    for (int shift = 0; shift < 4 && !bProsStop; ++shift) {
+        QList<quint32> run, longest;
+        QSet<quint32> inRun;
+        for (qint64 at = from + shift; at + 4 <= qint64(bytes.size()) && !bProsStop; at += 4) {
+            const quint32 id = content.u32(at);
+            if (id != 0 && !inRun.contains(id) && !met.contains(id) && pageItemRecord(reader, id)) {
+                run << id;
+                inRun.insert(id);
+                continue;
+            }
+            if (run.size() > longest.size())
+                longest = run;
+            run.clear();
+            inRun.clear();
+        }
+        if (run.size() > longest.size())
+            longest = run;
+        if (longest.size() > best.size())
+            best = longest;
+    }
+    return best;
 }
 
 } // namespace
@@ -224,12 +270,33 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
 
 void DocumentRebuild::readJoinedPageRecord()
 {
+    const int pieces = recordPieces.size();
     {
         InputGuard joined(*this, InputGuard::JoinedFile{ReadMultiplePageData()});
         if (joined.opened()) {
+            // Its first piece lost: the walk of its records finds nothing in
+            // the zeros where they began, nor in the middle of a record after
+            // them. The page items the pieces that stand still list are read.
+            const quint32 record = joinedRecord;
+            QList<quint32> standing;
+            qint64 lostBytes = 0;
+            if (!joinedHoles.isEmpty() && joinedHoles.first().first == 0 && device) {
+                const qint64 size = device->size();
+                lostBytes = joinedHoles.first().second < 0 ? size : joinedHoles.first().second;
+                const QByteArray bytes = device->read(qMin<qint64>(size, qint64(64) << 20));
+                device->seek(0);
+                QSet<quint32> met;
+                for (const int id : qAsConst(pageObjectIds))
+                    met.insert(quint32(id));
+                standing = itemsAfterLostStart(*this, bytes, lostBytes, met);
+                for (const quint32 id : qAsConst(standing))
+                    pageObjectIds.append(int(id));
+            }
             blockinfo.length = joinedLength(device);
             blockinfo.slot = 0;
             ReadObjectData();
+            if (lostBytes > 0 && !bProsStop)
+                noteListStartLost(record, pieces, lostBytes, standing);
         }
     }
     // Back on the document, at its start.
@@ -237,4 +304,19 @@ void DocumentRebuild::readJoinedPageRecord()
         device->seek(0);
         CurrentPos = device->pos();
     }
+}
+
+void DocumentRebuild::noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing)
+{
+    const QString read = standing.isEmpty()
+        ? QStringLiteral("none of the pieces that stand lists a page item that could be told")
+        : QStringLiteral("the %1 the pieces that stand list %2 read (%3)")
+              .arg(counted(standing.size(), "page item", "page items"),
+                   standing.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), recordIdList(standing));
+    repairNotes.add(RepairNote::lost("page item").withRecord(record).withText(
+        QStringLiteral("On %1 the list of page items (record %2), stored in %3, lost its first piece (%4): the "
+                       "layer it names and the page items that piece listed are left out, how many is not known; %5.")
+            .arg(spreadInNotes())
+            .arg(record)
+            .arg(counted(pieces, "piece", "pieces"), counted(lostBytes, "byte", "bytes"), read)));
 }

@@ -216,6 +216,9 @@ public:
     // joined into a temp file and read from there; the document is the input
     // again afterwards.
     void readJoinedPageRecord();
+    // Names a list of page items whose first piece (`lostBytes` of its
+    // `pieces`) is lost, and the items the rest of it listed that were read.
+    void noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing);
     // A spread taken from a list (a master's users, or the spreads no master
     // lists): the per-spread state is cleared and the spread read, unless it was
     // started already.

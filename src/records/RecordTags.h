@@ -26,6 +26,12 @@ constexpr quint32 ClassTextFrame = 0x1F11;
 constexpr quint32 ClassStoryObject = 0x201;
 constexpr quint32 ClassStoryFrames = 0x23C;
 constexpr quint32 ClassGroup = 0x401;
+// The classes of the records a layer's list of page items names: a path
+// (rectangle, frame, line, polygon), a group, and two kinds that stand on a
+// spread as items of their own.
+constexpr quint32 ClassPageItemPath = 0x6201;
+constexpr quint32 ClassPageItem50F = 0x50F;
+constexpr quint32 ClassPageItem3301 = 0x3301;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassDocumentPreferences = 0x2202;

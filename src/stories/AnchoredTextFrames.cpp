@@ -18,6 +18,7 @@
 #include "layout/FrameScripts.h"
 #include "reader/ByteReader.h"
 #include "reader/InputGuard.h"
+#include "reader/RecordBytes.h"
 #include "reader/RawRecoveryText.h"
 #include "reader/TaggedAttributes.h"
 #include "reader/WalkedIds.h"
@@ -25,6 +26,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
 #include "stories/AnchoredScripts.h"
+#include "stories/LostStoryStructure.h"
 #include "stories/StoryReading.h"
 #include "script/NoteWording.h"
 
@@ -123,8 +125,20 @@ void DocumentRebuild::ReadListedStory(quint32 storyObject)
     storyIdLists.clear();
     WalkedIds walked(blockInfoTable.size());
     walked.first(storyObject);
-    recId = storyObject;
-    StoryReading::readRecord(*this, storyObject, true);
+    // A record of the story's structure that cannot be read (its page is
+    // gone, or it reads as zeros) is found again from the records that name
+    // it, as the frame's walk of a page item finds it: what it leads to is
+    // handed on in its place and read next.
+    const auto read = [this](quint32 id) {
+        recId = id;
+        const bool pageFound = StoryReading::readRecord(*this, id, true);
+        const quint32 cls = RecordClass(id);
+        if (bProsStop || (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread))
+            return;
+        if (!pageFound || !RecordBytes::read(*this, id, 64).found() || LostStoryStructure::readsAsZeros(*this, id))
+            LostStoryStructure::readInItsPlace(*this, id);
+    };
+    read(storyObject);
     // The lists grow while they are read; every id is read once, and no
     // more records than the document holds.
     for (int k = 0; k < storyIdLists.size() && !bProsStop && !walked.bounded(); ++k) {
@@ -132,8 +146,7 @@ void DocumentRebuild::ReadListedStory(quint32 storyObject)
         for (int j = 0; j < ids.size() && !bProsStop; ++j) {
             if (!walked.first(quint32(ids.at(j))))
                 continue;
-            recId = quint32(ids.at(j));
-            StoryReading::readRecord(*this, recId, true);
+            read(quint32(ids.at(j)));
             if (storiesWritten.size() > writtenBefore) {
                 storiesWritten.insert(storyObject);
                 storyIdLists.clear();

@@ -120,7 +120,7 @@ void putWord(QByteArray &bytes, int at, quint32 v, ByteOrder order)
 // its way to the story's text records.
 bool structureClass(quint32 cls)
 {
-    if (cls == ClassStoryObject || cls == ClassStoryThread)
+    if (cls == ClassStoryObject || cls == ClassStoryThread || cls == ClassThreadFrame)
         return true;
     for (const StoryList &kind : kStoryLists)
         if (kind.listClass == cls)
@@ -452,6 +452,61 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                         .withRecord(id)
                         .withFrame(TextFrameName)
                         .withText(note));
+    return true;
+}
+
+bool LostStoryStructure::frameInItsPlace(DocumentRebuild &r, quint32 id)
+{
+    // Only a frame that stands has a story to hold.
+    if (bProsStop || r.RecordClass(id) != ClassThreadFrame || TextFrameName.isEmpty())
+        return false;
+    // The record that ties the story's frames to it lists the frame in its
+    // thread; where it is lost too, the story frames records that name the
+    // frame name it.
+    quint32 thread = StoryStructureIndex::threadListing(r, id);
+    QString by;
+    if (thread != 0) {
+        by = QStringLiteral("the record that ties its story's frames to it (record %1), which lists the frame in its "
+                            "thread")
+                 .arg(thread);
+    } else {
+        const QList<StoryStructureIndex::FrameTie> ties = StoryStructureIndex::storyFramesNaming(r, id);
+        for (const StoryStructureIndex::FrameTie &tie : ties) {
+            if (tie.thread != 0 && r.RecordClass(tie.thread) == ClassStoryThread) {
+                thread = tie.thread;
+                by = QStringLiteral("the story frames record (record %1) that names the frame with its story object "
+                                    "(record %2) and the record that ties the story's frames to it (record %3)")
+                         .arg(tie.storyFrames)
+                         .arg(tie.story)
+                         .arg(tie.thread);
+                break;
+            }
+        }
+    }
+    if (thread == 0)
+        return false;
+    // The frame's record as it named its story: one text frame attribute
+    // naming the thread record, read as the lost record would have been,
+    // so the frame takes the story (or, down its thread, its bounds).
+    QByteArray mended(16, '\0');
+    putWord(mended, 0, TagTextFrame, bBigEndian ? ByteOrder::Big : ByteOrder::Little);
+    putWord(mended, 4, 8, bBigEndian ? ByteOrder::Big : ByteOrder::Little);
+    putWord(mended, 8, thread, bBigEndian ? ByteOrder::Big : ByteOrder::Little);
+    {
+        InputGuard in(r, InputGuard::JoinedBytes{mended});
+        if (!in.opened())
+            return false;
+        r.ReadBlocks(quint32(mended.size()));
+    }
+    // Named here: not again among the records the page item could not read.
+    r.storiesNamedLost.insert(id);
+    r.repairNotes.add(RepairNote::lost("text frame").withRecord(id).withFrame(TextFrameName).withText(
+        QStringLiteral("The record of frame %1 on %2 that ties it to its story (record %3) could not be read: the frame "
+                       "is tied to its story again by %4; the frame's own text settings (its columns, insets and "
+                       "text wrap) are lost.")
+            .arg(TextFrameName, r.spreadInNotes())
+            .arg(id)
+            .arg(by)));
     return true;
 }
 

@@ -18,6 +18,14 @@ namespace LostStoryStructure {
 // leaves the record to the walk's own note.
 bool readInItsPlace(DocumentRebuild &r, quint32 id);
 
+// Record `id`, which the frame's walk could not read, is a frame's record of
+// its text (ClassThreadFrame) of a frame that stands: the record that ties
+// the story's frames to it and lists the frame in its thread, or, where that
+// is lost too, the one a story frames record names with the frame, is read
+// for the frame as the lost record would have named it, and a note names
+// the frame's text settings lost. True when so read.
+bool frameInItsPlace(DocumentRebuild &r, quint32 id);
+
 // Text record `id` (its class in the record table is a story's text) whose
 // block was reached but held no story: where its first tag or its text
 // sub-record's tag is a bit from the story's own and the size after it

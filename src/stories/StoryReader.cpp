@@ -356,6 +356,8 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
         kind = Kind::Lengths;
     else if (cls == ClassStoryObject || cls == ClassTextList || cls == ClassStoryThread)
         return LostStoryStructure::readInItsPlace(*this, id);
+    else if (cls == ClassThreadFrame)
+        return LostStoryStructure::frameInItsPlace(*this, id);
     else if (cls != ClassStory)
         return false;
     // A text record whose tag alone is damaged is read by its class.

@@ -36,6 +36,12 @@ struct Learnt {
     QVector<quint32> storyObjects;
     bool orderRead = false;
     QHash<quint32, QVector<quint32>> listsOfClass;
+    // Frame's record -> the readable story thread record whose thread lists it.
+    QHash<quint32, quint32> threadOfFrame;
+    bool threadsRead = false;
+    // Frame's record -> the story frames records that name it, in record-id
+    // order, each with the story thread record and the story object it names.
+    QHash<quint32, QList<StoryStructureIndex::FrameTie>> storyFramesOfFrame;
 };
 Learnt g_learnt;
 
@@ -87,6 +93,9 @@ void learnStoryFrames(DocumentRebuild &r)
             const quint32 object = c.u32(at + 8);
             if (r.RecordClass(object) == ClassStoryObject) {
                 ++g_learnt.namedByFrames[thread][object];
+                const quint32 frame = c.u32(at + 12);
+                if (frame != 0 && r.RecordClass(frame) == ClassThreadFrame)
+                    g_learnt.storyFramesOfFrame[frame] << StoryStructureIndex::FrameTie{record, thread, object};
                 break;
             }
         }
@@ -197,6 +206,38 @@ quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story)
 }
 
 quint32 textListAfter(DocumentRebuild &r, quint32 story) { return listAfter(r, ClassTextList, story); }
+
+quint32 threadListing(DocumentRebuild &r, quint32 frame)
+{
+    if (!g_learnt.threadsRead) {
+        g_learnt.threadsRead = true;
+        for (const quint32 thread : recordsOfClass(r, ClassStoryThread)) {
+            const RecordBytes c = RecordBytes::read(r, thread, kMaxContent);
+            if (!c.found())
+                continue;
+            // The thread: the story object, a count, the frames' records.
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag != TagThread || a.size < 8)
+                    return TaggedAttributes::Step::unknown();
+                const quint32 count = qMin<quint32>(c.u32(a.payload + 4), (a.size - 8) / 4);
+                for (quint32 i = 0; i < count && !bProsStop; ++i) {
+                    const quint32 named = c.u32(a.payload + 8 + 4 * qint64(i));
+                    if (named != 0 && !g_learnt.threadOfFrame.contains(named))
+                        g_learnt.threadOfFrame.insert(named, thread);
+                }
+                return TaggedAttributes::Step::stop();
+            });
+        }
+    }
+    return g_learnt.threadOfFrame.value(frame, 0);
+}
+
+QList<FrameTie> storyFramesNaming(DocumentRebuild &r, quint32 frame)
+{
+    // Learnt with the story frames records' votes for a story object.
+    learnStoryFrames(r);
+    return g_learnt.storyFramesOfFrame.value(frame);
+}
 
 void resetState() { g_learnt = Learnt(); }
 

@@ -43,6 +43,22 @@ quint32 textListAfter(DocumentRebuild &r, quint32 story);
 // way (0: none there): each of a story's lists is made right after its object.
 quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story);
 
+// The story thread record (ClassStoryThread, one that can be read) whose
+// thread lists the frame's record `frame` (ClassThreadFrame); 0 when none.
+quint32 threadListing(DocumentRebuild &r, quint32 frame);
+
+// A story frames record (ClassStoryFrames) that names a frame's record: the
+// story thread record it names first and the story object its frame
+// reference names with the frame.
+struct FrameTie {
+    quint32 storyFrames = 0;
+    quint32 thread = 0;
+    quint32 story = 0;
+};
+// The story frames records that name the frame's record `frame`, in the
+// record table's order.
+QList<FrameTie> storyFramesNaming(DocumentRebuild &r, quint32 frame);
+
 // What the run learnt, forgotten: part of the run's one reset.
 void resetState();
 

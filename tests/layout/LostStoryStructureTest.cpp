@@ -314,6 +314,13 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         {"with the story object", {Thread, StoryObject}, {}, byFrames, 2},
         {"with the story object's slot", {Thread}, {}, byFrames, 2, {StoryObject}},
         {"with the story object and its list", {Thread, StoryObject, TextList}, {}, byFrames, 3},
+        // The first frame's own record: the frame stands, and the record
+        // that ties the frames lists it in its thread.
+        {"the first frame's record", {Frame1}, {}, QString(), 1},
+        {"the first frame's record, zeroed", {}, {Frame1}, QString(), 1},
+        // Both on one page: the story frames record names the frame with the
+        // lost record that ties the frames, and the story object names that.
+        {"with the first frame's record", {Thread, Frame1}, {}, byObject, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,6 +358,14 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), c.notes) << lines(log);
         if (!c.note.isEmpty()) {
             EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+        }
+        if (c.lost.contains(Frame1) || c.zeroed.contains(Frame1)) {
+            EXPECT_EQ(log.filter(QStringLiteral("The record of frame Spread0TxtFrame0 on spread 0 that ties it to its "
+                                                "story (record 1536) could not be read: the frame is tied to its story "
+                                                "again by "))
+                          .size(),
+                      1)
+                << lines(log);
         }
     }
 }

@@ -655,3 +655,56 @@ TEST(FrameScript, ValuesInDesignWouldRefuseLeaveTheirOwnLineOut)
 }
 
 } // namespace
+
+// A spread's list of page items stored in three pieces whose first piece is
+// lost (its layer, its count and its first ids): the items the two pieces
+// that stand list are still made, and one note names the list and what it
+// lost; whole, every item is made and nothing is said.
+TEST_P(PageItems, AListOfPageItemsWhoseFirstPieceIsLostKeepsTheItemsThePiecesThatStandList)
+{
+    constexpr quint32 ItemList = 0x300;
+    const QList<quint32> items = {0x400, 0x401, 0x402, 0x403, 0x404, 0x405};
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "first piece lost" : "whole");
+        DocumentBuilder b(GetParam());
+        for (int i = 0; i < items.size(); ++i) {
+            PageItemDocument::Item it;
+            it.id = items.at(i);
+            it.y1 = 10 + 60 * i;
+            it.y2 = 50 + 60 * i;
+            b.record(it.id, 0x6201, PageItemDocument::itemContent(b, it));
+        }
+        // The list's record: its tag, size, eight bytes, the count and the
+        // first id in the first piece; three ids, then two, in the others.
+        const QByteArray content = b.tagged(0x303, QByteArray(8, '\0') + LayoutDocument::idList(b, items));
+        b.multiPieceRecord(ItemList, LayoutDocument::ClassHolder, {content.left(24), content.mid(24, 12), content.mid(36)});
+        LayoutDocument::Spread s;
+        s.id = 0x200;
+        s.holderId = 0x201;
+        s.pages = {LayoutDocument::page(0x202, 0, 0, 612, 792)};
+        s.moreEntries = {ItemList};
+        LayoutDocument::add(b, LayoutDocument::masterA({0x200}));
+        LayoutDocument::add(b, s);
+        QByteArray document = b.build();
+        if (lost)
+            DocumentBuilder::putU32(document, b.layout().pieces.value(ItemList).first().infoEntry + 12, 0xFFFF);
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
+        QStringList log;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        const QJsonObject frames =
+            r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("frames")).toObject();
+        int made = 0;
+        for (const QJsonValue &n : frames)
+            made += n.toInt();
+        EXPECT_EQ(made, lost ? 5 : 6) << QJsonDocument(frames).toJson().toStdString() << log.join('\n').toStdString();
+        const QStringList named = log.filter(QStringLiteral("the list of page items (record 768), stored in 3 pieces, "
+                                                            "lost its first piece (24 bytes)"));
+        EXPECT_EQ(named.size(), lost ? 1 : 0) << log.join('\n').toStdString();
+        if (lost) {
+            EXPECT_TRUE(named.value(0).contains(QStringLiteral("the 5 page items the pieces that stand list were read")))
+                << named.value(0).toStdString();
+        }
+    }
+}

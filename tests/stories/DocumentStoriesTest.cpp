@@ -716,3 +716,61 @@ TEST_P(DocumentStories, FramesAnchoredInOneAnotherComeBackSixteenLevelsDeep)
         EXPECT_EQ(logLines.contains(cut), depth > 16) << log(r);
     }
 }
+
+// A caption in a text frame anchored in a story, whose story object or list
+// of text records is lost: the records that name them still lead to its
+// text, which comes back in the anchored frame, and the note names the
+// structure lost rather than the caption.
+TEST_P(DocumentStories, AnAnchoredFramesStoryWhoseStructureIsLostComesBackInItsFrame)
+{
+    constexpr quint32 StoryObject = 0x800, TextList = 0x801, TextRecord = 0x802, FrameList = 0x810;
+    const QByteArray caption("Figure 3: the harbour wall at low tide, seen from the old pier steps.");
+    const struct {
+        const char *what;
+        quint32 lost;
+        bool pageGone; // its page is gone, rather than its block zeroed
+        const char *note;
+    } cases[] = {
+        {"nothing lost", 0, false, nullptr},
+        {"the story object, zeroed", StoryObject, false,
+         "The story object (record 2048) of a frame on spread 0 could not be read: its story is rebuilt into the frame "
+         "from the lists that name it (1 record 2049)"},
+        {"the story object's page", StoryObject, true,
+         "The story object (record 2048) of a frame on spread 0 could not be read: its story is rebuilt into the frame "
+         "from the lists that name it (1 record 2049)"},
+        {"the list of its text records, zeroed", TextList, false,
+         "The list of a story's text records (record 2049) of a frame on spread 0 could not be read: the story is "
+         "rebuilt into the frame from the 1 text record that name that list"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Outer\r", {lengthEntry(2), objectEntry(0x262, 0x700)});
+        anchoredTextFrame(0x700);
+        // The anchored frame's story: a story object whose frame list names
+        // the frame (0x702), and a list of one text record.
+        b.record(StoryObject, 0x201, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{TextRecord, caption}});
+        b.record(FrameList, 0x23C, story(u32(0x29F) + u32(0x38) + u32(StoryObject) + u32(0x702) + zeros(0x30)));
+        PageItemDocument::onePageSpread(b, ItemList, {0x400});
+        QByteArray document = b.build();
+        if (c.lost != 0 && c.pageGone)
+            DocumentBuilder::putU32(document, b.layout().pieces.value(c.lost).first().infoEntry + 12, 0xFFFF);
+        else if (c.lost != 0)
+            b.zeroBlock(document, c.lost);
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        expectNoRefusal(r);
+        QStringList texts;
+        for (const QString &t : r.storyTexts)
+            texts << QString(t).remove(QChar(0xFFFC));
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(caption))) << texts.join(QLatin1Char('|')).toStdString();
+        const QString notes = QString::fromStdString(log(r));
+        EXPECT_FALSE(notes.contains(QLatin1String("not rebuilt"))) << log(r);
+        if (c.note) {
+            EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << log(r);
+        } else {
+            EXPECT_FALSE(notes.contains(QLatin1String("could not be read"))) << log(r);
+        }
+    }
+}
