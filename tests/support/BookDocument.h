@@ -16,4 +16,10 @@ namespace BookDocument {
 // seven stories, of lengths drawn from the seed).
 QByteArray book(DocumentBuilder::Order order, quint32 seed, int stories = 0, int characters = 0);
 
+// One story threaded through `frames` (up to 360) page-sized text frames, one
+// a page and each page a spread of its own, stored as documents store a thread (each
+// frame's text-frame record names the story's record, whose thread list
+// names the frames in order), with as much text as the frames hold.
+QByteArray threadedStory(DocumentBuilder::Order order, quint32 seed, int frames);
+
 } // namespace BookDocument
