@@ -17,6 +17,18 @@ QString newFrameLayer(const QString &activeLayerName, const QList<LayerInformati
     return QStringLiteral("Layer 1");
 }
 
+FrameLayer frameLayer(const QString &wanted, const QStringList &made, bool defaultLayerStands)
+{
+    const QString defaultLayer = QStringLiteral("Layer 1");
+    if (made.contains(wanted))
+        return {wanted, false};
+    if (defaultLayerStands && isDefaultLayerName(wanted))
+        return {defaultLayer, false};
+    // The target always holds a layer: "Layer 1" goes only once a layer of
+    // the document's own is made.
+    return {made.isEmpty() ? defaultLayer : made.first(), true};
+}
+
 namespace {
 
 // A value InDesign takes for a property with this range. A damaged record

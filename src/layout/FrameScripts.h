@@ -57,6 +57,19 @@ Coordinate boundTexts(const block2B16coordinate &bounds, bool enlarged);
 // document's own layer, "Layer 1".
 QString newFrameLayer(const QString &activeLayerName, const QList<LayerInformation> &currentLayers);
 
+// The layer of the target document a frame that stands on `wanted` goes on,
+// given the layers the target holds under names of the document's own
+// (`made`, in the order made) and whether its own "Layer 1" still stands: the
+// one wanted where the target holds it; for a default name
+// (isDefaultLayerName) not made, "Layer 1", which stands for those; else the
+// first layer made, or "Layer 1" while none is. `moved` says the frame is
+// not on the layer it stood on.
+struct FrameLayer {
+    QString layer;
+    bool moved = false;
+};
+FrameLayer frameLayer(const QString &wanted, const QStringList &made, bool defaultLayerStands);
+
 // --- the frame script ----------------------------------------------------------
 
 // Everything one frame script says. Empty optionals and zero values write no

@@ -38,13 +38,24 @@ void noteDamagedImage(DocumentRebuild &r, quint32 record, const ImageExtraction:
     const QString where = bForMasterPage ? QStringLiteral("master spread %1").arg(Mp) : QStringLiteral("spread %1").arg(Sp);
     const QString named = frame.isEmpty() ? QStringLiteral("on %1").arg(where)
                                           : QStringLiteral("in frame %1 on %2").arg(frame, where);
+    // What the frame shows: the picture with a part of it wrong, or, where
+    // the missing bytes break the compressed data that follows them, none
+    // of it.
+    const bool cut = ImageExtraction::cutShort(image);
+    const bool zeros = ImageExtraction::zeroFilled(image);
+    const QString shown = !ImageExtraction::decodes(image)
+        ? QStringLiteral("It is placed, but with those bytes missing its picture cannot be decoded, so that it cannot "
+                         "be shown and the frame stays empty")
+        : !cut ? QStringLiteral("It is placed with zeros in their place, so that part of its picture is wrong")
+        : !zeros ? QStringLiteral("It is placed as far as it could be read, so that the end of its picture is missing")
+                 : QStringLiteral("It is placed with zeros in place of the bytes named, as far as it could be read, so "
+                                  "that part of its picture is wrong");
     const QString note = QStringLiteral("The %1 image %2 (record %3) is damaged: %4 could not be read, on a page of "
-                                        "the document that is missing or damaged. It is placed with zeros in their "
-                                        "place, so that part of its picture is wrong: replace it with the original "
+                                        "the document that is missing or damaged. %5: replace it with the original "
                                         "image.")
                              .arg(ImageExtraction::formatName(image.format), named)
                              .arg(record)
-                             .arg(ImageExtraction::unreadBytes(image));
+                             .arg(ImageExtraction::unreadBytes(image), shown);
     r.repairNotes.add(RepairNote::lost("image").withRecord(record).withFrame(frame).withText(note));
     // A master's frame stands on no one page.
     if (!frame.isEmpty() && !bForMasterPage)
@@ -86,8 +97,13 @@ void DocumentRebuild::CreateImage()
     if (bProsStop)
         return;
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    // A page item whose frame was not rebuilt (its position and size could
+    // not be read) has no frame to hold the image: a script naming none
+    // would be refused. The image is named with those no rebuilt frame
+    // holds, once the layout is done.
+    const bool frameless = !bImageInBox && !bImageInTableCell && frame.name.isEmpty();
 
-    if (!bImageInBox) {
+    if (!bImageInBox && !frameless) {
         // 1. The frame that holds the image, where the text-frame writer
         // made it larger for a story.
         if (!frameBounds.isEmpty() && !bBlankTxtFrame && shapeFlags() == 0 && !bLine) {
@@ -121,8 +137,9 @@ void DocumentRebuild::CreateImage()
     // the image, not as a part of a record left out.
     AbortPlaceGun();
     const quint32 imageRecord = recordPieces.isEmpty() ? 0 : recordPieces.first().recordId;
-    const ImageExtraction::Extracted image =
-        ImageExtraction::extractPieces(*this, ImageExtraction::runFolder(), ImageExtraction::Holes::HandedBack);
+    const ImageExtraction::Extracted image = frameless
+        ? ImageExtraction::Extracted()
+        : ImageExtraction::extractPieces(*this, ImageExtraction::runFolder(), ImageExtraction::Holes::HandedBack);
     ImageFilePath = image.inDesignPath;
     if (bProsStop) {
         // Stopped during the copy: the file goes, nothing is placed.
@@ -188,6 +205,9 @@ void DocumentRebuild::CreateImage()
             else if (imageRecord != 0)
                 NoteRecordReadShort(imageRecord);
         }
+    } else if (frameless) {
+        // Named by NoteImagesNotPlaced: its record was not read.
+        recordPieces.clear();
     } else if (image.bytes > 0 || !recordPieces.isEmpty()) {
         repairNotes.add(RepairNote::lost("image").withRecord(imageRecord).withText(
             QStringLiteral("An image on %1 %2 was left out: its data is not an image%3.")

@@ -288,9 +288,14 @@ QString framePagesScript(const QString &answerFile, const QStringList &frames)
       << "myAnswers.open(\"w\");\n";
     s.endGroup();
     for (int k = 0; k < frames.size(); ++k) {
+        // A frame anchored in text lies on no page of its own to a script
+        // that asks it: the page is that of the frame its anchor is in.
         s << "try{\n"
-          << "var myFrame=myDocument.pageItems.itemByName(\"" << str(frames.at(k)) << "\");\n"
-          << "myAnswers.writeln(\"" << dec(k) << "\\t\"+myFrame.name+\"\\t\"+(myFrame.parentPage.documentOffset+1));\n"
+          << "var myFrame=" << raw(pageItemByName(frames.at(k))) << ";\n"
+          << "var myPage=myFrame.parentPage;\n"
+          << "if (myPage == null)\n"
+          << "myPage=myFrame.parent.parentTextFrames[0].parentPage;\n"
+          << "myAnswers.writeln(\"" << dec(k) << "\\t\"+myFrame.name+\"\\t\"+(myPage.documentOffset+1));\n"
           << "}catch(myError){}\n";
         s.endGroup();
     }

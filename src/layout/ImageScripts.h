@@ -38,11 +38,12 @@ QString shapeConversionScript(const FrameRef &frame, unsigned shapes);
 QString inlineShapeLine(quint32 kind);
 
 // The script that asks the page of each frame of `frames` (found by its name
-// among the document's page items, whatever kind placing made of it) and
-// writes one line per frame answered to `answerFile` (a path as InDesign
-// names it): the frame's place in the list, a tab, its name, a tab and its
-// page's place in the document counted from 1. A frame InDesign cannot
-// answer (gone, on no page) writes no line.
+// among the document's page items, whatever kind placing made of it; a frame
+// anchored in text among those of the story that holds it, on the page of
+// the frame its anchor is in) and writes one line per frame answered to
+// `answerFile` (a path as InDesign names it): the frame's place in the list,
+// a tab, its name, a tab and its page's place in the document counted from 1.
+// A frame InDesign cannot answer (gone, on no page) writes no line.
 QString framePagesScript(const QString &answerFile, const QStringList &frames);
 
 // --- where the placed graphic sits ---------------------------------------------

@@ -5,6 +5,7 @@
 #include "layout/FrameScripts.h"
 #include "reader/InputGuard.h"
 #include "rebuild/DocumentRebuild.h"
+#include "records/RebuiltNames.h"
 
 void DocumentRebuild::CreateLayer()
 {
@@ -46,10 +47,67 @@ void DocumentRebuild::CreateLayer()
     const RgbColor colour = colorList.isEmpty() ? RgbColor() : colorList.first();
     const bool hasColour = !colorList.isEmpty();
     colorList.clear();
-    CreateJSXFile(FrameScripts::layerScript(layer, hasColour ? &colour : nullptr));
+    if (CreateJSXFile(FrameScripts::layerScript(layer, hasColour ? &colour : nullptr)))
+        layersMade << layerName(layer);
 
     if (bRemoveDefaultLayer && !bLayerRemoved) {
         bLayerRemoved = true;
+        defaultLayerRemovalAsked = true;
         CreateJSXFile(FrameScripts::removeDefaultLayerScript());
     }
+}
+
+namespace {
+
+// "A, B, C", "A, B, ... and 7 more".
+QString listed(const QStringList &items)
+{
+    constexpr int kShown = 10;
+    const int more = items.size() - kShown;
+    return more > 0 ? QStringLiteral("%1 and %2 more").arg(items.mid(0, kShown).join(QStringLiteral(", "))).arg(more)
+                    : items.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+DocumentRebuild::LayerChoice DocumentRebuild::NewFrameLayer() const
+{
+    // A layer reference whose record gave no layer leaves no name to go by.
+    const bool unread = ActiveLayerName.isEmpty() && currentLayers.isEmpty() && unreadLayerRecord != 0;
+    const QString wanted = unread ? QString() : FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
+    const bool defaultStands = !defaultLayerRemovalAsked || framesOnDefaultLayer > 0;
+    const FrameScripts::FrameLayer chosen = FrameScripts::frameLayer(wanted, layersMade, defaultStands);
+    LayerChoice out;
+    out.layer = chosen.layer;
+    // A script that named a layer the target does not hold would be
+    // refused, and the frame lost with everything put in it.
+    if (unread) {
+        out.record = unreadLayerRecord;
+        out.movedBecause = QStringLiteral("stood on a layer whose record (%1) could not be read").arg(unreadLayerRecord);
+    } else if (chosen.moved) {
+        out.movedBecause =
+            QStringLiteral("stood on the layer \"%1\", which the rebuilt document does not hold").arg(shownName(wanted));
+    }
+    return out;
+}
+
+void DocumentRebuild::FrameMadeOn(const LayerChoice &layer, const QString &frame)
+{
+    if (layer.layer == QLatin1String("Layer 1") && !defaultLayerRemovalAsked && !layersMade.contains(layer.layer))
+        ++framesOnDefaultLayer;
+    if (layer.movedBecause.isEmpty() || bProsStop)
+        return;
+    FramesMoved &moved = framesMovedFromLayer[layer.movedBecause + QLatin1Char('\n') + layer.layer];
+    moved.frames << frame;
+    const bool one = moved.frames.size() == 1;
+    const RepairNote note = RepairNote::changed("page item")
+                                .withRecord(layer.record)
+                                .withFrame(moved.frames.first())
+                                .withText(QStringLiteral("%1 %2, and %3 on the layer \"%4\" instead: %5.")
+                                              .arg(one ? QStringLiteral("A page item") : QStringLiteral("Page items"),
+                                                   layer.movedBecause, one ? QStringLiteral("is") : QStringLiteral("are"),
+                                                   shownName(layer.layer), listed(moved.frames)));
+    if (moved.note.isEmpty() || !repairNotes.retell(moved.note, note.text))
+        repairNotes.add(note);
+    moved.note = note.text;
 }

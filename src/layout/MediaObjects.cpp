@@ -119,14 +119,14 @@ quint32 DocumentRebuild::ReadAudioMediaFileOption(quint32 size)
     return walk.remaining;
 }
 
-void DocumentRebuild::PlaceMediaObject(QString path)
+bool DocumentRebuild::PlaceMediaObject(QString path)
 {
     if (bProsStop)
-        return;
+        return false;
     // Only a movie or a sound is placed here: the link path of a placed
     // image or document names a file that its own placer handles.
     if (!bVedioFile && !bAudioFile)
-        return;
+        return false;
 
     if (!bImageInBox) {
         const unsigned shapes = (bRounded ? FrameScripts::Rounded : 0u) | (bPolygon ? FrameScripts::Polygon : 0u)
@@ -145,7 +145,7 @@ void DocumentRebuild::PlaceMediaObject(QString path)
         }
     }
     if (bProsStop)
-        return;
+        return false;
 
     // The object's own options: for a page-level object those read with it,
     // for one in a frame or in text those kept beside its link.
@@ -169,8 +169,8 @@ void DocumentRebuild::PlaceMediaObject(QString path)
         p.frame = StoryScripts::currentFrame();
 
     bMediaPlaceFalse = false;
-    CreateJSXFile(MediaScripts::placeScript(p));
     // The object loop consumes the geometry entries of this object as it
     // goes on; emptying them here would take the frames of the group's
     // other members.
+    return CreateJSXFile(MediaScripts::placeScript(p));
 }

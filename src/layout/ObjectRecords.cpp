@@ -13,9 +13,12 @@
 bool DocumentRebuild::readSingleBlockObjectRecord()
 {
     bSucess = ReadDataBlocks();
+    // A slot whose block is not the record's (its header written over) is a
+    // lost record, as one whose page is gone: the walk's lost-record paths
+    // take it.
     if (bSucess)
-        ReadInnerBlock(blockinfo.slot, blockinfo.length);
-    else if (LayoutWalk::isWholePageLength(blockinfo.length))
+        return ReadInnerBlock(blockinfo.slot, blockinfo.length);
+    if (LayoutWalk::isWholePageLength(blockinfo.length))
         ReadBlocks(blockinfo.length); // from the page start, where the lookup put the device
     else
         return false; // a slotted block whose data page is missing is not read

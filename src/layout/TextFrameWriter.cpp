@@ -69,9 +69,10 @@ void DocumentRebuild::CreateTextFrame()
 
     // C. Layer and name.
     FrameScripts::FrameDescription f;
-    f.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
     TextFrameName = ScriptWriting::frameName(Sp, TextFrameCounter);
     ++TextFrameCounter;
+    const LayerChoice layer = NewFrameLayer();
+    f.layer = layer.layer;
 
     // D. The script.
     f.line = bLine;
@@ -118,8 +119,8 @@ void DocumentRebuild::CreateTextFrame()
 
     // F. Completion.
     const QString script = FrameScripts::frameScript(f);
-    if (!script.isEmpty())
-        CreateJSXFile(script);
+    if (!script.isEmpty() && CreateJSXFile(script))
+        FrameMadeOn(layer, TextFrameName);
     if (bBlankTxtFrame && bFrameHypLink) {
         CreateFrameHyperlink();
         bFrameHypLink = false;

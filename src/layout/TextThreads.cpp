@@ -56,47 +56,34 @@ QString placeOfLostFrame(DocumentRebuild &r, quint32 frame)
 bool DocumentRebuild::readIntoStandingFrame(const textframeinfo &frame, const QList<qint32> &ids)
 {
     // The frame's place, as if its own record were being read; the state of
-    // the page item read last comes back afterwards.
-    const PageItemLists items = pageItemLists();
-    const QList<int> objects = pageObjectIds;
-    const textframeinfo info = frameInfo;
-    const QString name = TextFrameName;
-    const bool master = bForMasterPage, masterPage = bMasterPage;
-    const qint32 sp = Sp, mp = Mp, counter = TextFrameCounter;
-    const quint32 record = recId, frameRecord = FrameId;
-    pageItemLists() = PageItemLists();
-    pageObjectIds.clear();
-    ResetStoryRunState();
-    frameInfo = frame;
-    TextFrameName = frame.frameName;
-    bForMasterPage = bMasterPage = frame.onMasterSpread;
-    Sp = frame.spreadIndex;
-    Mp = frame.masterIndex;
-    // Frames its story anchors are named past every name given so far.
-    TextFrameCounter = qMax(mostFramesNamed, counter);
-    idStruct story;
-    story.ids = ids;
-    storyIdLists << story;
-    const int before = storiesWritten.size();
-    bool framePending = false;
-    // What the frame's own walk named lost is not named again.
-    const bool again = readingIntoStandingFrame;
-    readingIntoStandingFrame = true;
-    readReferenceLists(framePending, frame.frameId);
-    readingIntoStandingFrame = again;
-    const bool placed = storiesWritten.size() > before;
-    mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
-    pageItemLists() = items;
-    pageObjectIds = objects;
-    frameInfo = info;
-    TextFrameName = name;
-    bForMasterPage = master;
-    bMasterPage = masterPage;
-    Sp = sp;
-    Mp = mp;
-    TextFrameCounter = counter;
-    recId = record;
-    FrameId = frameRecord;
+    // the page item read last comes back when the walk ends.
+    bool placed = false;
+    {
+        const SavedWalk walk(*this);
+        pageItemLists() = PageItemLists();
+        pageObjectIds.clear();
+        ResetStoryRunState();
+        frameInfo = frame;
+        TextFrameName = frame.frameName;
+        bForMasterPage = bMasterPage = frame.onMasterSpread;
+        Sp = frame.spreadIndex;
+        Mp = frame.masterIndex;
+        // Frames its story anchors are named past every name given so far.
+        TextFrameCounter = qMax(mostFramesNamed, walk.savedFrameCounter());
+        idStruct story;
+        story.ids = ids;
+        storyIdLists << story;
+        const int before = storiesWritten.size();
+        bool framePending = false;
+        // What the frame's own walk named lost is not named again.
+        const bool again = readingIntoStandingFrame;
+        readingIntoStandingFrame = true;
+        readReferenceLists(framePending, frame.frameId);
+        readingIntoStandingFrame = again;
+        placed = storiesWritten.size() > before;
+        // Counted before the walk gives the counter back.
+        mostFramesNamed = qMax(mostFramesNamed, TextFrameCounter);
+    }
     return placed;
 }
 

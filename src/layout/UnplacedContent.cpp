@@ -11,12 +11,14 @@
 #include "reader/RawRecoveryText.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
+#include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 #include "layout/UnwrittenStories.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
-#include "stories/StoryDamage.h"
+#include "stories/StoryGapNotes.h"
+#include "stories/StoryResync.h"
 
 #include <QFile>
 #include <QHash>
@@ -253,6 +255,67 @@ void noteStoriesNotLocated(DocumentRebuild &r, const QList<quint32> &records)
     }
 }
 
+// What a story whose salvaged text holds no word held, counted from its text
+// records as stored: the salvaged text turns the mark of an anchored object
+// or note (U+FFFC) and of a table (U+0016) into a space, and a note that
+// quoted it would quote nothing. Empty when the records hold nothing to count.
+QString heldWithoutWords(const QList<QByteArray> &contents, bool bigEndian)
+{
+    int objects = 0, tables = 0, returns = 0, breaks = 0, spaces = 0;
+    for (const QByteArray &content : contents) {
+        const ByteReader in(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+        using namespace TaggedAttributes;
+        walkAttributes(in, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::None}, [&](const Attribute &a) {
+            if (a.tag != TagStory)
+                return Step::unknown();
+            // The story's text records, wherever their tag stands in it, as
+            // the salvage finds them.
+            for (qint64 at = a.payload; at + 10 <= a.end; ++at) {
+                if (in.u32(at) != TagStoryText)
+                    continue;
+                const quint16 parts = in.u16(at + 8);
+                qint64 partPos = at + 10;
+                QString text;
+                for (quint16 i = 0; i < parts && partPos + 8 <= content.size(); ++i) {
+                    const quint32 length = in.u32(partPos);
+                    if (length >= 4)
+                        TextRuns::decode(content, partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text);
+                    partPos += 4 + qint64(length);
+                }
+                for (const QChar c : TextRuns::visible(text)) {
+                    const ushort u = c.unicode();
+                    objects += u == 0xFFFC;
+                    tables += u == 0x16;
+                    returns += u == '\r';
+                    breaks += u == '\n';
+                    spaces += u == ' ' || u == '\t';
+                }
+                at = qMax(at, partPos - 1);
+            }
+            return Step::past();
+        });
+    }
+    QStringList held;
+    const auto some = [](int n, const char *one, const char *many) {
+        return n == 1 ? QLatin1String(one) : counted(n, many, many);
+    };
+    if (objects)
+        held << some(objects, "an anchored object or note", "anchored objects or notes");
+    if (tables)
+        held << some(tables, "a table", "tables");
+    if (returns)
+        held << some(returns, "a return", "returns");
+    if (breaks)
+        held << some(breaks, "a line break", "line breaks");
+    if (spaces)
+        held << some(spaces, "a space", "spaces");
+    if (held.isEmpty())
+        return QString();
+    return held.size() == 1 ? held.first()
+                            : QStringList(held.mid(0, held.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+            + held.last();
+}
+
 // "Spread0TxtFrame0, Spread0TxtFrame1 and 17 more"
 QString someNames(const QStringList &names)
 {
@@ -284,6 +347,7 @@ void DocumentRebuild::NoteStoriesNotRebuilt()
 void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
 {
     QString text;
+    QList<QByteArray> readContents;
     int read = 0;
     for (const quint32 id : records) {
         if (bProsStop)
@@ -332,17 +396,21 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
             repairNotes.add(StoryDamage::writtenOverNote(id, content.size(), writtenFrom, standing,
                                                          standing.isEmpty() ? QString() : someNames(standing)));
             text += RawRecoveryText::storyText(content.left(int(writtenFrom)), bBigEndian);
+            readContents << content.left(int(writtenFrom));
             continue;
         }
         text += RawRecoveryText::storyText(content, bBigEndian);
+        readContents << content;
         ++read;
     }
     if (!RawRecoveryText::worthAPage(text))
         return;
     const QString characters = counted(text.size(), "character", "characters");
-    const QString quoted = QStringLiteral("\"%1\" (%2)").arg(
-        RawRecoveryText::firstWords(text),
-        read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters);
+    const QString counts = read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters;
+    const QString words = RawRecoveryText::firstWords(text);
+    const QString held = words.isEmpty() ? heldWithoutWords(readContents, bBigEndian) : QString();
+    const QString quoted = held.isEmpty() ? QStringLiteral("\"%1\" (%2)").arg(words, counts)
+                                          : QStringLiteral("what it held, %1 (%2)").arg(held, counts);
     const QString salvages = RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.") : QString();
     // Frames rebuilt for it, or for a story whose record is lost, stand
     // empty: the note says so rather than that no frame holds it.

@@ -30,6 +30,7 @@ void DocumentRebuild::CreateFrameHyperlink()
             KeepPageHyperlink(h, where, [frame](const hyperlink &l) { return HyperlinkScripts::frameHyperlink(l, frame); });
             continue;
         }
+        NameUrlDestination(h);
         const QString script = HyperlinkScripts::frameHyperlink(h, frame);
         if (script.isEmpty() && !h.sourceRecordSeen) {
             // The frame names a hyperlink whose records do not say where it

@@ -89,9 +89,21 @@ bool hyperlinkLines(Script &s, const hyperlink &h, const Source &source)
           << ", hyperlinkExternalPageDestination);\n";
     } else if (!h.destination.isEmpty()) {
         const char *hidden = h.urlHidden == QLatin1String("false") ? "false" : "true";
-        s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"" << str(h.destination)
-          << "\",{hidden:" << hidden << "});\n"
-          << source.line << add << source.variable << ", hyperlinkURLDestination);\n";
+        // The source first: a source InDesign refuses leaves no destination
+        // behind, which the destinations no made hyperlink made would meet
+        // again under its name.
+        s << source.line;
+        if (h.urlDestinationMade && !h.urlDestinationName.isEmpty()) {
+            s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.itemByName(\""
+              << str(h.urlDestinationName) << "\");\n";
+        } else {
+            s << "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"" << str(h.destination)
+              << "\",{";
+            if (!h.urlDestinationName.isEmpty())
+                s << "name:\"" << str(h.urlDestinationName) << "\",";
+            s << "hidden:" << hidden << "});\n";
+        }
+        s << add << source.variable << ", hyperlinkURLDestination);\n";
     } else {
         // Neither a kind nor a URL: nothing identifies a hyperlink here
         // (its records are lost), and a source without one would be an
@@ -124,8 +136,13 @@ void appearanceLines(Script &s, const hyperlink &h, const char *object, bool wit
 bool crossReferenceLines(Script &s, const hyperlink &h, bool onMaster)
 {
     const auto format = [&] {
-        s << "var xRefForm =myDocument.crossReferenceFormats.item(\"" << str(h.crossReferenceFormat) << "\");\n"
-          << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
+        // A format whose record could not be read left no name: the
+        // document's first format stands in for it (the writer says so).
+        if (h.crossReferenceFormat.isEmpty())
+            s << "var xRefForm =myDocument.crossReferenceFormats.firstItem();\n";
+        else
+            s << "var xRefForm =myDocument.crossReferenceFormats.item(\"" << str(h.crossReferenceFormat) << "\");\n";
+        s << "var source =myDocument.crossReferenceSources.add(character,xRefForm);\n";
     };
     // The name it was stored with ("Cross-Reference 3"), whatever its
     // destination: without it InDesign would name it as a new hyperlink.

@@ -91,6 +91,11 @@ void DocumentRebuild::HyperlinkMade(const hyperlink &h)
     LinkedDocumentUsed(HyperlinkScripts::otherDocumentOf(h));
     if (HyperlinkScripts::makesUrlDestination(h) && h.destinationRecord != 0)
         urlDestinationsMade.insert(h.destinationRecord);
+    if (h.sourceRecordSeen && h.crossReferenceFormat.isEmpty())
+        repairNotes.add(RepairNote::changed("cross-reference").withText(
+            QStringLiteral("%1 was made in the rebuilt document's first cross-reference format: the record of its "
+                           "own format could not be read.")
+                .arg(HyperlinkNotes::describedFirst(h))));
 }
 
 void DocumentRebuild::KeepPageHyperlink(const hyperlink &h, const QString &where,

@@ -179,10 +179,19 @@ void DocumentRebuild::CreateHyperlink()
     }
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
     const QString where = QStringLiteral("in frame ") + frame.name;
+    // The text written last is another frame's when this frame's story
+    // brought none back: its places are no places of this story.
+    const bool textWritten = writtenStory.frame() == FrameBeingWritten();
     for (hyperlink h : qAsConst(textHyperlinks)) {
         if (bProsStop)
             break;
         linksReadIntoAFrame.insert(storedLinkKey(h));
+        if (!textWritten) {
+            repairNotes.add(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
+                QStringLiteral("%1 %2 was not made: the text of its story was not rebuilt in that frame.")
+                    .arg(HyperlinkNotes::describedFirst(h), where)));
+            continue;
+        }
         const qint64 storedStart = h.textSourceStart;
         const qint64 storedLength = h.textSourceLength;
         // The range counts the story's stored characters: the main text,
@@ -242,6 +251,7 @@ void DocumentRebuild::CreateHyperlink()
             });
             continue;
         }
+        NameUrlDestination(h);
         const QString script = HyperlinkScripts::textHyperlink(h, frame, text);
         if (script.isEmpty()) {
             // The records that would say where it goes were not read.

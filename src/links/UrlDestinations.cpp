@@ -51,3 +51,16 @@ void DocumentRebuild::WriteUrlDestinations()
                     .arg(shownName(name.isEmpty() ? d.url : name), shownName(d.url))));
     }
 }
+
+void DocumentRebuild::NameUrlDestination(hyperlink &h)
+{
+    if (!HyperlinkScripts::makesUrlDestination(h) || h.destinationRecord == 0
+        || RecordClass(h.destinationRecord) != RecordTags::ClassUrlDestination)
+        return;
+    // The hyperlink's object stores its destination's name beside the
+    // address; the names of URL destinations are unique in a document, so
+    // the record keeps the one name it was given first.
+    h.urlDestinationName = rebuiltNames.settle(RebuiltNames::UrlDestination, h.destinationRecord, h.destinationName,
+                                               QString(), &repairNotes);
+    h.urlDestinationMade = urlDestinationsMade.contains(h.destinationRecord);
+}

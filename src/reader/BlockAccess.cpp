@@ -271,37 +271,37 @@ bool DocumentReader::ReadDataBlocks()
     return false;
 }
 
-void DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
+bool DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
 {
     Q_UNUSED(length); // the block header's own length counts
     if (bProsStop || !device)
-        return;
+        return false;
     const qint64 base = device->pos();
     const qint64 offset = blockOffset(device, base, slot);
     if (offset < 0)
-        return;
+        return false;
     const quint16 blockLength = readU16At(device, base + offset);
     const quint16 slotId = pageReader(device).readU16();
     seekTo(device, base + offset + 4);
     if (slotId == slot) {
         const qint64 content = blockLength >= 4 ? blockLength - 4 : 0;
         parseContent(*this, quint32(qMin(content, roomInPage(offset, 4))));
-    } else {
-        ReadInnerBlockTempFileData(blockLength);
+        return true;
     }
+    return ReadInnerBlockTempFileData(blockLength);
 }
 
-void DocumentReader::ReadInnerBlockTempFileData(quint16 length)
+bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
 {
     if (bProsStop || !device)
-        return;
+        return false;
     b80Case = true;
     const qint64 p = device->pos(); // offset 4 of the block
     OneByteValue = readU8At(device, p - 1);
     seekTo(device, p);
     if (OneByteValue != 0x80) {
         b80Case = false;
-        return;
+        return false;
     }
     const quint16 nextSlot = readU16At(device, p + 2);
     const quint32 nextKey = readU32At(device, p + 4);
@@ -328,6 +328,7 @@ void DocumentReader::ReadInnerBlockTempFileData(quint16 length)
     }
     seekTo(device, p);
     b80Case = false;
+    return true;
 }
 
 namespace {
@@ -456,13 +457,22 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         const quint16 nextSlot = readU16At(device, base + offset + 6);
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 firstPiece = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
+        const qint64 pieceStart = size;
         size += copyJoined(device, base + offset + 12, firstPiece, joined);
         bool cut = false;
         for (const ContentSpan &span :
              continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))
             size += copyJoined(device, span.position, span.length, joined);
-        if (cut)
-            lost(size, -1);
+        if (cut) {
+            // The table lists a split block by the content of all its
+            // pieces: what the lost ones held is kept as zeros, so that the
+            // pieces after it stay at their places. A length no longer than
+            // what was read says nothing of how much is missing.
+            const qint64 held = size - pieceStart;
+            const qint64 written = length > held ? writeZeros(length - held, joined) : 0;
+            lost(size, written > 0 ? written : -1);
+            size += written;
+        }
     }
     settleZeros(joined, size);
     if (holes)

@@ -105,6 +105,9 @@ public:
     RecordIdTable recordIdTable;                     // the record-id table, with its index
     QList<LayerInformation> currentLayers;           // the layer record just read
     QList<LayerInformation> allLayers;               // every layer read, each once
+    // The layer record the last layer reference named when it could not be
+    // read (a page that is missing or damaged); 0 when that layer was read.
+    quint32 unreadLayerRecord = 0;
     BlockInfoTable blockInfoTable;                   // every block-info entry, with its index
     QList<Coordinate> lastFrameBounds;               // bounds of the text frame just written
     QList<Coordinate> tocFrameBounds;                // bounds of the frame receiving the table of contents
@@ -216,11 +219,16 @@ public:
     // whole-page length: false, device at page pageKey (unless bImageData).
     bool ReadDataBlocks();
     // device at a data page: finds the block of the slot and parses its content
-    // (length is not used: the block header's length counts).
-    void ReadInnerBlock(quint16 slot, quint16 length);
+    // (length is not used: the block header's length counts). False when the
+    // record is not there: the slot cannot be reached, or its block holds
+    // another slot id and is no split block (its header was written over, or
+    // the slot went to another record); such a record is lost as one whose
+    // page is gone.
+    bool ReadInnerBlock(quint16 slot, quint16 length);
     // device at offset 4 of a block whose slot id did not match: joins a split
     // block in a block temp file, parses it, and comes back to the document.
-    void ReadInnerBlockTempFileData(quint16 length);
+    // False when the block carries no split mark (nothing was read).
+    bool ReadInnerBlockTempFileData(quint16 length);
     // Joins the pieces of recordPieces into a block temp file; returns its path.
     // What could not be read of them is named in the repair notes, and kept in
     // joinedHoles for a reader that names it in full.
@@ -376,4 +384,35 @@ public:
 
     // ---- Formatting: the colour reader ---------------------------------------------------------
     void ReadColorValue(qint32 colorId);             // refills colorList with the colour or swatch of that record (reader/ColourRecords.cpp)
+};
+
+// Where the walk stands: the lists of the page item being read and the page
+// items of its page (held by the reader), the identity of the text frame
+// being read (frameInfo), the frame's script name, the master flags, the
+// spread and master spread being written (Sp, Mp), the running number of
+// frame names and the records being followed and read (recId, FrameId).
+// A walk made inside another (a story read again into a frame that stands
+// elsewhere) holds one of these for its whole length: the state of the walk
+// it interrupted comes back whole when the guard ends, whatever the inner
+// walk changed. State a walk gains is saved here, once, for every such walk.
+// (Defined in reader/SavedWalk.cpp.)
+class SavedWalk {
+public:
+    explicit SavedWalk(DocumentReader &reader);
+    ~SavedWalk();
+    SavedWalk(const SavedWalk &) = delete;
+    SavedWalk &operator=(const SavedWalk &) = delete;
+
+    // The running number of frame names when the walk was saved.
+    qint32 savedFrameCounter() const { return frameCounter; }
+
+private:
+    DocumentReader &r;
+    const PageItemLists items;
+    const QList<int> pageObjects;
+    const textframeinfo info;
+    const QString frameName;
+    const bool forMasterPage, masterPage;
+    const qint32 spread, masterSpread, frameCounter;
+    const quint32 followed, readRecord;
 };

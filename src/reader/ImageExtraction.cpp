@@ -148,7 +148,14 @@ QString unreadBytes(const Extracted &image)
     constexpr int kSpansShown = 6;
     qint64 count = 0;
     QStringList spans;
+    // Data cut short where the length of what is missing is not known: the
+    // hole stands after the last byte read.
+    bool cutAtTheEnd = false;
     for (const BlockAccess::ContentSpan &hole : image.holes) {
+        if (hole.length < 0 && hole.position >= image.bytes) {
+            cutAtTheEnd = true;
+            continue;
+        }
         // A hole that runs to the end (-1) ends with the data.
         const qint64 to = hole.length < 0 ? image.bytes : qMin(image.bytes, hole.position + hole.length);
         if (hole.position < 0 || to <= hole.position)
@@ -159,7 +166,61 @@ QString unreadBytes(const Extracted &image)
         else if (spans.size() == kSpansShown)
             spans << QStringLiteral("\u2026");
     }
-    return QStringLiteral("%1 of its %2 bytes (bytes %3)").arg(count).arg(image.bytes).arg(spans.join(QStringLiteral(", ")));
+    if (cutAtTheEnd && count == 0)
+        return QStringLiteral("the end of its data, after its %1 bytes,").arg(image.bytes);
+    const QString known = QStringLiteral("%1 of its %2 bytes (bytes %3)")
+                              .arg(count)
+                              .arg(image.bytes)
+                              .arg(spans.join(QStringLiteral(", ")));
+    return cutAtTheEnd ? known + QStringLiteral(" and the end of its data after them") : known;
+}
+
+bool cutShort(const Extracted &image)
+{
+    for (const BlockAccess::ContentSpan &hole : image.holes)
+        if (hole.length < 0 && hole.position >= image.bytes)
+            return true;
+    return false;
+}
+
+bool decodes(const Extracted &image)
+{
+    switch (image.format) {
+    case Format::Jpeg:
+    case Format::Png:
+    case Format::Tiff:
+    case Format::Gif:
+    case Format::Bmp:
+        break;
+    default:
+        return true;
+    }
+    // What the decode would hold, at four bytes a pixel.
+    constexpr qint64 kMaxPixels = 25 * 1000 * 1000;
+    if (image.path.isEmpty() || qint64(image.width) * image.height > kMaxPixels)
+        return true;
+    // A header that gives no size is already no picture.
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    QImageReader reader(image.path);
+    return !reader.read().isNull();
+}
+
+bool zeroFilled(const Extracted &image)
+{
+    for (const BlockAccess::ContentSpan &hole : image.holes)
+        if (hole.length >= 0 || hole.position < image.bytes)
+            return true;
+    return false;
+}
+
+QString salvagedWithHoles(const Extracted &image)
+{
+    const bool zeros = zeroFilled(image);
+    const bool cut = cutShort(image);
+    return zeros && cut ? QStringLiteral("holds zeros in their place and ends where its data does")
+        : cut           ? QStringLiteral("ends where its data does")
+                        : QStringLiteral("holds zeros in their place");
 }
 
 QString damagedUnplaced(const Extracted &image, quint32 record)
@@ -167,10 +228,10 @@ QString damagedUnplaced(const Extracted &image, quint32 record)
     if (image.holes.isEmpty())
         return QString();
     return QStringLiteral(" The image (record %1) is damaged: %2 could not be read, on a page of the document that is "
-                          "missing or damaged; what is salvaged of it holds zeros in their place, so that part of its "
-                          "picture is wrong: replace it with the original image.")
+                          "missing or damaged; what is salvaged of it %3, so that part of its picture is wrong: "
+                          "replace it with the original image.")
         .arg(record)
-        .arg(unreadBytes(image));
+        .arg(unreadBytes(image), salvagedWithHoles(image));
 }
 
 QString runFolder()

@@ -68,8 +68,26 @@ struct Extracted {
 enum class Holes { NotedAsRecordPart, HandedBack };
 
 // The bytes of `image` its holes stand for, as a note says them: "4096 of
-// its 61440 bytes (bytes 12288 to 16383)", counted from 0 in the data.
+// its 61440 bytes (bytes 12288 to 16383)", counted from 0 in the data; data
+// cut short by an amount not known is "the end of its data, after its 8528
+// bytes," (or, after holes, "... and the end of its data after them").
 QString unreadBytes(const Extracted &image);
+// Whether the holes of `image` leave it without its end (data cut short by
+// an amount not known), rather than with zeros in place of what is missing.
+bool cutShort(const Extracted &image);
+// Whether the holes of `image` hold zeros in place of what is missing.
+bool zeroFilled(const Extracted &image);
+
+// Whether the picture of `image` can be decoded: a raster format whose
+// holes break its compressed data (the single LZW strip of a TIFF, a PNG's
+// stream) decodes to nothing, and the frame it is placed in shows none of
+// it. Formats decoded nowhere here (PSD, PDF, EPS), and pictures too large
+// to decode just to find out, count as decoded.
+bool decodes(const Extracted &image);
+
+// What the copy of a damaged image holds where its holes are, as a note
+// says it: "holds zeros in their place", "ends where its data does", or both.
+QString salvagedWithHoles(const Extracted &image);
 
 // The sentence a note on an image that was not placed adds when its data
 // holds spans that could not be read ("" when it holds none): the image is

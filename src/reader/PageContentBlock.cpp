@@ -133,10 +133,8 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                         block.readElsewhere([&] {
                             if (ReadNextBlockInfo(qint32(pageId))) {
                                 bSucess = ReadDataBlocks();
-                                if (bSucess) {
-                                    pageRead = true;
-                                    ReadInnerBlock(blockinfo.slot, blockinfo.length);
-                                }
+                                if (bSucess)
+                                    pageRead = ReadInnerBlock(blockinfo.slot, blockinfo.length);
                             }
                         });
                     }
@@ -193,6 +191,7 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                 }
             }
             currentLayers.clear();
+            unreadLayerRecord = 0;
             if (known) {
                 // Read and created once; a later reference only selects it.
                 ActiveLayerName = layerName(*known);
@@ -209,9 +208,12 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                         ReadBlockOffset(blockinfo.slot, blockinfo.length);
                 }
                 // The layer's script reads the layer's colour record, so it
-                // runs while the document is the input.
+                // runs while the document is the input. A layer whose record
+                // gave no layer is remembered: the items on it go elsewhere.
                 if (!currentLayers.isEmpty())
                     found->layerFound();
+                else
+                    unreadLayerRecord = layerId;
             });
             layersBeingRead().remove(layerId);
             break;

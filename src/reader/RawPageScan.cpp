@@ -132,7 +132,7 @@ QByteArray content(QIODevice *document, const Block &block, qint64 budget)
 bool beginsAStory(const QByteArray &head, bool bigEndian)
 {
     const ByteReader in(head, bigEndian ? ByteOrder::Big : ByteOrder::Little);
-    return head.size() >= 8 && in.u32(0) == RecordTags::TagStory;
+    return head.size() >= 12 && in.u32(0) == RecordTags::TagStory && in.u32(8) == RecordTags::TagStoryText;
 }
 
 bool beginsAChainList(const QByteArray &head, bool bigEndian)

@@ -51,8 +51,10 @@ Block wholePageBlock(qint64 page);
 // The block's content in one piece, at most `budget` bytes of it.
 QByteArray content(QIODevice *document, const Block &block, qint64 budget);
 
-// Whether content that begins with `head` is a story record: its first word,
-// in the document's byte order, is the story tag.
+// Whether content that begins with `head` is a story's text record: its first
+// word, in the document's byte order, is the story tag, and the sub-record
+// that opens its payload is a text record. Other records begin with the story
+// tag too (a cell's attributes, a story's runs): their bytes are no text.
 bool beginsAStory(const QByteArray &head, bool bigEndian);
 // Whether content that begins with `head` may be a chain's list record: its
 // first word, in the document's byte order, is the list's tag or the tag of

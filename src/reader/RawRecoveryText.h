@@ -1,8 +1,8 @@
 #pragma once
 // Raw recovery's pieces that need no open document: decoding the text runs of
-// a story block and judging what is worth a page. DocumentReader::RawRecovery
-// (RawRecovery.cpp) finds the blocks; the scripts that put salvaged text and
-// images on pages of their own are script/DocumentScripts.h's.
+// a story block and judging what is worth a page. Raw recovery's stages
+// (RawRecovery.cpp runs them in order) find the blocks; the scripts that put
+// salvaged text and images on pages of their own are script/DocumentScripts.h's.
 #include <QByteArray>
 #include <QHash>
 #include <QString>

@@ -30,6 +30,16 @@ bool apartAt(const QString &stored, int from, const QString &written)
     return after < stored.size() && !separates(stored.at(after));
 }
 
+// The stretch of `stretches` (ascending, [from, to)) that holds `stored`, or
+// none.
+const QPair<qint64, qint64> *holding(const QVector<QPair<qint64, qint64>> &stretches, qint64 stored)
+{
+    const auto after = std::upper_bound(stretches.cbegin(), stretches.cend(), stored,
+                                        [](qint64 at, const QPair<qint64, qint64> &s) { return at < s.first; });
+    if (after == stretches.cbegin() || stored >= (after - 1)->second)
+        return nullptr;
+    return &*(after - 1);
+}
 } // namespace
 
 Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_storedLength(stored.size())
@@ -39,6 +49,16 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
     for (int i = 0; i < stored.size(); ++i) {
         const ushort c = stored.at(i).unicode();
         inUnread = inUnread && (c == Unread || c == TextRuns::NoText);
+        if (c == Unread) {
+            if (!m_unread.isEmpty() && m_unread.last().second == i)
+                ++m_unread.last().second;
+            else
+                m_unread.append({i, i + 1});
+        } else if (c == TableCharacter) {
+            m_tables.append({i, i + 1});
+        } else if (c == TableContinued && !m_tables.isEmpty() && m_tables.last().second == i) {
+            ++m_tables.last().second;
+        }
         const auto code = wide.constFind(i);
         if (code != wide.constEnd() && QChar::requiresSurrogates(*code)) {
             m_text += QChar(QChar::highSurrogate(*code));
@@ -83,6 +103,17 @@ qint64 Written::at(qint64 stored) const
     }
     const auto doubled = std::lower_bound(m_doubled.cbegin(), m_doubled.cend(), stored);
     return stored - dropped + (doubled - m_doubled.cbegin());
+}
+
+bool Written::unread(qint64 stored) const
+{
+    return holding(m_unread, stored) != nullptr;
+}
+
+qint64 Written::tableOf(qint64 stored) const
+{
+    const QPair<qint64, qint64> *table = holding(m_tables, stored);
+    return table ? table->first : -1;
 }
 
 QString cellText(const QString &stored)

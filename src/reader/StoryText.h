@@ -21,6 +21,7 @@
 // Every position read from the document (formatting runs, anchors, text
 // hyperlinks) counts the stored characters, so it goes through at().
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -46,9 +47,23 @@ public:
     // Where stored position `stored` is in the text: the characters kept
     // before it. A position past the stored characters moves with the end.
     qint64 at(qint64 stored) const;
+    // Whether the stored character at `stored` could not be read.
+    bool unread(qint64 stored) const;
+    // The stored position of the table character whose table the stored
+    // character at `stored` is: that position for a table character, the
+    // table character before it for one of the continuation characters that
+    // follow it; -1 for any other character.
+    qint64 tableOf(qint64 stored) const;
+
+    // The frame the text was written into, as the writer names it (empty
+    // while it is written into none): what is made on the text goes to that
+    // frame's story, and only there.
+    const QString &frame() const { return m_frame; }
+    void setFrame(const QString &frame) { m_frame = frame; }
 
 private:
     QString m_text;
+    QString m_frame;
     // Stretches of stored positions left out, ascending: [from, to), and
     // the positions left out before the stretch.
     struct Dropped {
@@ -58,6 +73,11 @@ private:
     };
     QVector<Dropped> m_dropped;
     QVector<qint64> m_doubled; // stored positions written as two units, ascending
+    // Stretches of stored characters that could not be read, ascending: [from, to).
+    QVector<QPair<qint64, qint64>> m_unread;
+    // Each table character and its continuation characters, ascending:
+    // [table character, one past its last continuation).
+    QVector<QPair<qint64, qint64>> m_tables;
     qint64 m_storedLength = 0;
 };
 

@@ -41,6 +41,15 @@ public:
     QSet<QString> linksReadIntoAFrame;               // keys of the text hyperlinks a framed story took
     StoryText::Written writtenStory;                 // the text of the story written last, for its positions
     QVector<StoryText::WrittenCell> writtenCells;    // the table cells of that story that received their text
+    // The frame being written, as writtenStory names the frame its text was
+    // written into: a text hyperlink is made on the text written into its
+    // own frame, never on the story written before it.
+    QString FrameBeingWritten() const
+    {
+        return QStringLiteral("%1 %2 %3").arg(bForMasterPage ? QStringLiteral("master") : QStringLiteral("spread"))
+            .arg(bForMasterPage ? Mp : Sp)
+            .arg(TextFrameName);
+    }
     QHash<quint32, QString> writtenTableAddresses;   // per table object rebuilt in the run, its script expression
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
@@ -147,6 +156,34 @@ public:
     void NoteStoryNotRebuilt(const QList<quint32> &records);
     void PageFraminginfo();                  // writes the pages of framingPageCoords from PageCunt on
     void CreateLayer();                      // writes the layer of the first currentLayers entry
+    // The layer a new frame goes on, by the name the target document holds
+    // it under: the layer its item stands on (ActiveLayerName, else the
+    // layer record just read) when the target holds it, else one the target
+    // holds, and why the frame is not on its own (empty when it is).
+    struct LayerChoice {
+        QString layer;
+        QString movedBecause;
+        quint32 record = 0; // the layer record that could not be read (0: none)
+    };
+    LayerChoice NewFrameLayer() const;
+    // The frame `frame` (as the notes name it) was made on the layer chosen:
+    // a note names it when that is not its own layer, and the target's own
+    // "Layer 1" is not removed while it holds a frame.
+    void FrameMadeOn(const LayerChoice &layer, const QString &frame);
+    // The layers of the target document as the rebuild made them: those
+    // made under a name of the document's own, in the order made; whether
+    // the target's own "Layer 1" was asked to go, and how many frames the
+    // rebuild made on it before (which keep it).
+    QStringList layersMade;
+    bool defaultLayerRemovalAsked = false;
+    int framesOnDefaultLayer = 0;
+    // The frames put on another layer than the one they stood on, by why:
+    // the note made for them and their names, so one note names them all.
+    struct FramesMoved {
+        QString note;
+        QStringList frames;
+    };
+    QHash<QString, FramesMoved> framesMovedFromLayer;
     QString FrameColorLines();                        // fill, stroke and gradient lines of the item being written
     QString TransparencyBlock(const QString &item);   // "with(<item>.transparencySettings)..." from frameEffects
     // The animation settings of the last entry of animations, applied to the
@@ -154,7 +191,7 @@ public:
     // exists).
     void WriteAnimationScript(const animation &settings);
     quint32 ReadAudioMediaFileOption(quint32 size); // movie or sound options; answers the payload bytes left unread
-    void PlaceMediaObject(QString path);     // places the movie or sound of the object being read
+    bool PlaceMediaObject(QString path);     // places the movie or sound of the object being read; whether InDesign took it
     int ReadAnimationInfo(int size);         // animation settings; answers the payload bytes left unread
     // The name of the motion preset in the preset record presetId, read through
     // the block layer (a split record joined in memory); empty when the record
@@ -357,6 +394,14 @@ public:
         // Characters a cell's text gained before its anchors (an image placed at
         // its start), by (index in anchoredObjects, index in the object's cells).
         QHash<QPair<int, int>, int> cellInserted;
+        // The tables rebuilt or named lost, by the stored position of their
+        // table character: a further anchor of the same table (where it goes
+        // on in a later frame) adds nothing.
+        QSet<qint64> tableCharacters;
+        // Tables named (by the lengths of their cells' texts) for a further
+        // anchor of another table, by the stored position of the anchor they
+        // go to: the first anchor after it whose table was lost.
+        QHash<quint32, objectapplypos> relocatedTables;
         int storyPosition(const objectapplypos &object) const
         {
             const qint64 stored = object.textPosition;
@@ -490,6 +535,11 @@ public:
     // named (links/UrlDestinations.cpp). Once, at the end.
     void WriteUrlDestinations();
     QSet<quint32> urlDestinationsMade; // the destination records made hyperlinks made
+    // The name the URL destination of `h` is made under (urlDestinationName),
+    // as WriteUrlDestinations names the same record, and whether a hyperlink
+    // made it already (urlDestinationMade). A destination no record was
+    // found for keeps the name InDesign gives it.
+    void NameUrlDestination(hyperlink &h);
     // The document's table of where its links lead, read from its root
     // record the first time a hyperlink asks for it.
     const LinkDestinationKeys::Table &LinkDestinations();

@@ -127,6 +127,12 @@ struct hyperlink {
     quint32 destinationRecord = 0;
     quint32 destinationPageRecord = 0;
     QString urlHidden;            // "true"/"false"; empty is written as "true"
+    // The name its URL destination is rebuilt under: the name its records
+    // store for it (destinationName), made unique; empty when InDesign names
+    // it. Set when a hyperlink before it made that destination already: the
+    // script then finds it by that name rather than making it twice.
+    QString urlDestinationName;
+    bool urlDestinationMade = false;
     QString borderColor1;         // first border colour component
     QString borderColor2;         // second border colour component
     QString borderColor3;         // third border colour component

@@ -144,7 +144,9 @@ QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name
 
 namespace {
 
-QString frameByName(const QString &name, int depth)
+// `anyItem`: the last frame of the chain is looked up among page items of any
+// kind, not among text frames.
+QString frameByName(const QString &name, int depth, bool anyItem = false)
 {
     // Down from the frame the document holds on a spread, through each story
     // that anchors the next; a chain that loops is cut where it comes back.
@@ -156,20 +158,24 @@ QString frameByName(const QString &name, int depth)
             break;
         chain.prepend(top);
     }
+    const auto item = [&](int i) {
+        return QString::fromLatin1(anyItem && i == chain.size() - 1 ? ".pageItems.itemByName(\"" : ".textFrames.item(\"");
+    };
     Script s;
     const auto cell = cellHosts().constFind(chain.first());
     // A frame in a table cell: through the frame whose story holds the
     // table, found by its name in turn (as many levels as frames can be
     // anchored in one another).
     if (cell != cellHosts().constEnd() && depth < 16 && cell->host != chain.first())
-        s << raw(frameByName(cell->host, depth + 1)) << raw(cell->fromHost) << ".textFrames.item(\""
-          << str(chain.first()) << "\")";
+        s << raw(frameByName(cell->host, depth + 1)) << raw(cell->fromHost) << raw(item(0)) << str(chain.first())
+          << "\")";
     else if (anchoredFrames().contains(chain.first()))
-        s << raw(anchoredFrames().value(chain.first())) << ".textFrames.item(\"" << str(chain.first()) << "\")";
+        s << raw(anchoredFrames().value(chain.first())) << raw(item(0)) << str(chain.first()) << "\")";
     else
-        s << "myDocument.textFrames.itemByName(\"" << str(chain.first()) << "\")";
+        s << (anyItem && chain.size() == 1 ? "myDocument.pageItems.itemByName(\"" : "myDocument.textFrames.itemByName(\"")
+          << str(chain.first()) << "\")";
     for (int i = 1; i < chain.size(); ++i)
-        s << ".parentStory.textFrames.item(\"" << str(chain.at(i)) << "\")";
+        s << ".parentStory" << raw(item(i)) << str(chain.at(i)) << "\")";
     return s.text();
 }
 
@@ -178,6 +184,11 @@ QString frameByName(const QString &name, int depth)
 QString frameByName(const QString &name)
 {
     return frameByName(name, 0);
+}
+
+QString pageItemByName(const QString &name)
+{
+    return frameByName(name, 0, true);
 }
 
 QString scriptPathForm(const QString &path)

@@ -184,6 +184,11 @@ QString frameExpression(bool onMaster, qint64 mp, qint64 sp, const QString &name
 // "myDocument.textFrames.itemByName(\"<name>\")", an anchored frame's
 // through the stories that hold it.
 QString frameByName(const QString &name);
+// The same for a page item that was a text frame and may hold a graphic now
+// (a frame an image was placed in is a graphic frame to InDesign): found
+// among the page items, "myDocument.pageItems.itemByName(\"<name>\")", an
+// anchored one among those of the story that holds it.
+QString pageItemByName(const QString &name);
 
 // A script under construction; see the statement groups above.
 class Script {

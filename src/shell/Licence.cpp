@@ -2,11 +2,11 @@
 
 #include "ShellState.h"
 #include "platform/Paths.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 #include "ui_Licence.h"
 
 #include <QFile>
-#include "update/FormScale.h"
-#include "update/WindowFit.h"
 
 #include <QTextStream>
 

@@ -3,12 +3,12 @@
 #include "DialogSeam.h"
 #include "ProductDialogs.h"
 #include "ShellState.h"
-#include "update/WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
-#include "update/FormScale.h"
 #include "platform/WorkFolder.h"
 #include "platform/ProgramRunner.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "SystemProbes.h"
 #include "WorkflowDialogs.h"
 #include "platform/ProgramRunner.h"
-#include "update/FormScale.h"
+#include "widgets/FormScale.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

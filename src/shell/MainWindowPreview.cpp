@@ -6,7 +6,8 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
-#include "update/FormScale.h"
+#include "reader/RawRecoveryNotes.h"
+#include "widgets/FormScale.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -169,6 +170,7 @@ void MainWindow::ShowPreview()
             bRawDataNotFound = false;
             const QString message = noDataMessage();
             bRawTextUnread = false;
+            bRawFileCut = false;
             if (showError(this, message) == QDialog::Accepted) {
                 ui->progressBar->hide();
                 restoreIdleControls();

@@ -9,6 +9,8 @@
 #include "ShellState.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
+#include "reader/RawRecoveryNotes.h"
+#include "records/RepairNote.h"
 #include "script/ScriptBridge.h"
 #include "ui_MainWindow.h"
 
@@ -252,9 +254,16 @@ void MainWindow::onRawRecovery()
         return;
     }
     // A run that cannot start changes nothing of the page: it says why, and
-    // the path, Refresh and this entry stay as they were.
+    // the path, Refresh and this entry stay as they were. The log says it
+    // too, as a run that rebuilds nothing does: the log is what a user saves
+    // and sends when asking for help.
     if (!bInDesignPresent) {
         ui->btn_StartScan->setEnabled(false);
+        const QString path = ui->lineEdit->text();
+        if (!path.isEmpty())
+            OnUpdateLog(LogKindPlain, QStringLiteral("File selected for repair: ") + RepairNote::oneLine(path));
+        OnUpdateLog(LogKindPlain, QStringLiteral("Status: Raw Recovery did not start: ")
+                                      + QString::fromLatin1(InstallText).simplified() + QLatin1Char('.'));
         showMessage(this, QString::fromLatin1(InstallText));
         return;
     }
@@ -481,6 +490,11 @@ void MainWindow::TryRawRecoveryMsg()
 
 QString MainWindow::noDataMessage()
 {
+    if (bRawFileCut)
+        return bRawTextUnread ? QStringLiteral("Nothing could be salvaged.\nThe file is cut short, and the pages it "
+                                               "keeps hold text that Raw Recovery could not read: see the log.")
+                              : QStringLiteral("Nothing could be salvaged.\nThe file is cut short, and the pages it "
+                                               "keeps hold nothing Raw Recovery can salvage: see the log.");
     return bRawTextUnread ? QStringLiteral("Nothing could be salvaged.\nThe document's pages hold text that Raw "
                                            "Recovery could not read: see the log.")
                           : QStringLiteral("No data found.");

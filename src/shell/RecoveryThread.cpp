@@ -2,6 +2,7 @@
 
 #include "HideDOCThread.h"
 #include "reader/ImageExtraction.h"
+#include "reader/RawRecoveryNotes.h"
 #include "script/DocumentScripts.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
@@ -71,6 +72,19 @@ bool writtenSince(const FileStamp &before, const QString &path)
     if (!before.exists)
         return true;
     return after.size != before.size || after.modified != before.modified;
+}
+
+// The status line of a raw run that salvaged nothing.
+QString rawEnding()
+{
+    if (bRawFileCut)
+        return bRawTextUnread ? QStringLiteral("Status: Nothing could be salvaged: the file is cut short, and the pages "
+                                               "it keeps hold text that raw recovery could not read.")
+                              : QStringLiteral("Status: Nothing could be salvaged: the file is cut short, and the pages "
+                                               "it keeps hold nothing raw recovery can salvage.");
+    return bRawTextUnread ? QStringLiteral("Status: Nothing could be salvaged: the document's pages hold text that raw "
+                                           "recovery could not read.")
+                          : QStringLiteral("Status: No data found.");
 }
 
 } // namespace
@@ -253,6 +267,7 @@ void RecoveryThread::run()
     // must not report this one as a success or as empty.
     bRawDataNotFound = false;
     bRawTextUnread = false;
+    bRawFileCut = false;
     if (saveRun)
         bRepairSucessfully = false;
     else
@@ -473,11 +488,9 @@ void RecoveryThread::run()
                                       .arg(RepairNote::oneLine(Platform::localPath(SaveUserFilePath)), m_failureReason));
             } else if (bRawDataNotFound) {
                 // Pages that hold text raw recovery could not read are no
-                // document without data: the notes above name them.
-                logStatus(bRawTextUnread ? QStringLiteral("Status: Nothing could be salvaged: the document's pages "
-                                                          "hold text that raw recovery could not read.")
-                                         : QStringLiteral("Status: No data found."),
-                          summary);
+                // document without data, and a file cut short is no
+                // document that held none: the notes above name them.
+                logStatus(rawEnding(), summary);
                 connectResult(SIGNAL(NoDataFound()), SLOT(NoDataFoundMsg()));
                 emit NoDataFound();
             } else {

@@ -2,8 +2,8 @@
 
 #include "DialogSeam.h"
 #include "ShellState.h"
-#include "update/FormScale.h"
-#include "update/WindowFit.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 #include "ui_MessagDialog.h"
 #include "ui_SaveDialog.h"
 #include "ui_StopMsgDialog.h"

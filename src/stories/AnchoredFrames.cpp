@@ -102,9 +102,10 @@ bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
     const bool media = object.isInlineMedia && !object.isInlineGraphic;
     // The frame takes its anchor's place in the text: the story keeps its
     // length, and the objects after it keep their positions.
-    ImgScript = AnchoredScripts::inlineFrameLines(StoryScripts::currentFrame(), position,
-                                                  FrameScripts::newFrameLayer(ActiveLayerName, currentLayers),
-                                                  lastFrameBounds.first());
+    const StoryScripts::Frame host = StoryScripts::currentFrame();
+    const LayerChoice layer = NewFrameLayer();
+    ImgScript = AnchoredScripts::inlineFrameLines(host, position, layer.layer, lastFrameBounds.first());
+    const QString inlineFrame = QStringLiteral("a frame anchored in %1").arg(host.name);
     recordPieces.clear();
     if (qcount > CuntImgMed)
         return atStoryEnd;
@@ -120,6 +121,8 @@ bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             bMediaInTxt = false;
             const int imagesBefore = nTotalImage;
             CreateImage();
+            if (nTotalImage != imagesBefore)
+                FrameMadeOn(layer, inlineFrame);
             ++walk.images;
             // At the story's end it took no placeholder's place: the story
             // is a character longer.
@@ -138,7 +141,8 @@ bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
         const int k = walk.media;
         if (k < mediaLinks.size()) {
             Eq = qint16(k);
-            PlaceMediaObject(mediaLinks.at(k));
+            if (PlaceMediaObject(mediaLinks.at(k)))
+                FrameMadeOn(layer, inlineFrame);
             ++walk.media;
         }
     }

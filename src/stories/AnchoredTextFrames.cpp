@@ -42,6 +42,15 @@ namespace {
 // what it is. Documents nest a handful of levels.
 constexpr int kMaxAnchoredDepth = 16;
 
+// Each record's class: a record the table lists twice is what its first
+// entry says, as the block lookup (ReadNextBlockInfo) and raw recovery take it.
+void fillRecordClasses(const QList<RecordIdInfo> &table, QHash<quint32, quint32> &classes)
+{
+    for (const RecordIdInfo &entry : table)
+        if (!classes.contains(entry.recordId))
+            classes.insert(entry.recordId, entry.classId);
+}
+
 } // namespace
 
 void DocumentRebuild::MakeAnchoredLookups()
@@ -49,8 +58,7 @@ void DocumentRebuild::MakeAnchoredLookups()
     if (anchoredLookupsMade)
         return;
     anchoredLookupsMade = true;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-        recordClasses.insert(entry.recordId, entry.classId);
+    fillRecordClasses(recordIdTable, recordClasses);
     QSet<quint32> seen;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
@@ -139,8 +147,7 @@ void DocumentRebuild::ReadListedStory(quint32 storyObject)
 quint32 DocumentRebuild::RecordClass(quint32 id)
 {
     if (!anchoredLookupsMade && recordClasses.isEmpty())
-        for (const RecordIdInfo &entry : qAsConst(recordIdTable))
-            recordClasses.insert(entry.recordId, entry.classId);
+        fillRecordClasses(recordIdTable, recordClasses);
     return recordClasses.value(id, 0);
 }
 
@@ -246,8 +253,9 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         : object.isLine ? AnchoredScripts::AnchoredItem::GraphicLine
                         : AnchoredScripts::AnchoredItem::Shape;
     item.shapes = object.shapeFlags;
-    item.layer = FrameScripts::newFrameLayer(ActiveLayerName, currentLayers);
     item.name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    const LayerChoice layer = NewFrameLayer();
+    item.layer = layer.layer;
     item.width = object.frameWidth;
     item.height = object.frameHeight;
     item.holder = cell.holder;
@@ -259,6 +267,7 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
         return false;
     }
+    FrameMadeOn(layer, name);
     if (cell.inCell) {
         // The frame took its placeholder's place: the cell's text is as long.
         ScriptWriting::anchorFrameInText(name, cell.absolute, host.onMaster ? QString() : host.name, cell.holder);

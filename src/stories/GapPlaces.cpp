@@ -34,8 +34,12 @@ QList<Segment> segmentsOf(const QList<objectapplypos> &objects)
 }
 
 // Stored position `at` among the objects' texts, or -1 when it lies in the
-// main text or in a stretch no object is known for.
-qint64 amongObjects(qint64 mainLength, const Stretches &unknown, qint64 at)
+// main text or in a stretch no object is known for. With `withinAtStart`, a
+// position inside such a stretch is taken where the stretch begins: the
+// stretch takes no room among the objects' texts, so whatever it held
+// stands there (stretches that follow each other are kept as one, and the
+// gaps after the first begin inside it).
+qint64 amongObjects(qint64 mainLength, const Stretches &unknown, qint64 at, bool withinAtStart = false)
 {
     if (at < mainLength)
         return -1;
@@ -44,7 +48,7 @@ qint64 amongObjects(qint64 mainLength, const Stretches &unknown, qint64 at)
         if (stretch.first > at)
             break;
         if (stretch.second < 0 || at < stretch.first + stretch.second)
-            return stretch.first == at ? out : -1;
+            return stretch.first == at || withinAtStart ? out - qMax<qint64>(0, at - stretch.first) : -1;
         out -= stretch.second;
     }
     return out;
@@ -86,7 +90,7 @@ TableSpan tablesOf(const QList<objectapplypos> &objects, qint64 mainLength, cons
                    qint64 characters)
 {
     TableSpan span;
-    const qint64 p = amongObjects(mainLength, unknown, at);
+    const qint64 p = amongObjects(mainLength, unknown, at, true);
     const QList<Segment> segments = segmentsOf(objects);
     // The last text that ends where the lost ones begin, and the first that
     // begins after them (the lost texts are no object's: they take no room).

@@ -2,6 +2,7 @@
 
 #include "reader/ByteReader.h"
 #include "reader/TextRuns.h"
+#include "records/RecordTags.h"
 
 namespace StoryResync {
 
@@ -29,6 +30,17 @@ qint64 partBytes(const ByteReader &in, qint64 pos, qint64 end)
 bool textByte(uchar c)
 {
     return (c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0)) || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether `b`, the first byte after a stretch that could not be read, is
+// what is left of the header of an 8-bit run whose `length` bytes follow it:
+// in a little-endian document the type byte, which says the length's high
+// part (0x40 + length / 256); in a big-endian one the count byte, its low part.
+bool headerRestBefore(uchar b, qint64 length, bool bigEndian)
+{
+    if (length <= 0 || length >= 0x40 * 256)
+        return false;
+    return bigEndian ? b == uchar(length & 0xFF) : b == uchar(0x40 + (length >> 8));
 }
 
 } // namespace
@@ -91,14 +103,23 @@ bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, Q
     if (from < 0 || end <= from)
         return false;
     const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    // The stretch that could not be read may end inside the header of the
+    // run it cut: its second byte is then the first one here, and no
+    // character (an 'A' read before the run's text, or a count that is no
+    // text byte at all).
+    const bool firstText = textByte(raw[from]);
+    const bool firstMayBeHeader = bigEndian || (raw[from] >= 0x40 && raw[from] < 0x80);
     for (qint64 s = from; s <= end; ++s) {
         if (TextRuns::fills(bytes, s, end, bigEndian)) {
-            for (qint64 i = from; i < s; ++i)
+            const bool headerRest = s > from && headerRestBefore(raw[from], s - from - 1, bigEndian);
+            if (!headerRest && !firstText && s > from)
+                return false;
+            for (qint64 i = headerRest ? from + 1 : from; i < s; ++i)
                 out += QChar(ushort(raw[i]));
             TextRuns::decode(bytes, s, quint32(end - s), bigEndian, TextRuns::Units::Story, out);
             return true;
         }
-        if (s < end && !textByte(raw[s]))
+        if (s < end && !textByte(raw[s]) && !(s == from && firstMayBeHeader))
             return false;
     }
     return false;
@@ -154,3 +175,56 @@ Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian
 }
 
 } // namespace StoryResync
+
+namespace StoryDamage {
+
+PastEnd partPastEnd(const QByteArray &bytes, qint64 runsAt, qint64 runsEnd, bool bigEndian)
+{
+    PastEnd out;
+    runsEnd = qBound<qint64>(0, runsEnd, bytes.size());
+    runsAt = qBound<qint64>(0, runsAt, runsEnd);
+    out.textEnd = TextRuns::textRunsEnd(bytes, runsAt, runsEnd, bigEndian);
+    out.damagedBytes = qMax<qint64>(0, runsEnd - out.textEnd);
+    return out;
+}
+
+qint64 lostPastEnd(qint64 characters, qint64 kept, qint64 damagedBytes)
+{
+    if (characters < kept || characters - kept > damagedBytes)
+        return -1;
+    return characters - kept;
+}
+
+qint64 textWrittenFrom(const QByteArray &content, bool bigEndian)
+{
+    const ByteReader c(content, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+    // The record's tag and size, the text's tag, its list and its count of
+    // parts come first; a content that does not begin so is not judged.
+    constexpr qint64 TextAt = 8, PartsAt = TextAt + 10, Words = 12;
+    if (content.size() < PartsAt || c.u32(0) != RecordTags::TagStory || c.u32(TextAt) != RecordTags::TagStoryText)
+        return -1;
+    const qint64 end = qMin<qint64>(content.size(), TextAt + qint64(c.u32(4)));
+    const quint32 parts = c.u16(TextAt + 8);
+    qint64 pos = PartsAt;
+    for (quint32 k = 0; k < parts; ++k) {
+        // A part's length counts its count of characters and its runs; the
+        // part lies in the record.
+        if (pos + 8 > end)
+            return pos;
+        // A length past the record was written over; the runs after it that
+        // read as text are still the part's, and where they reach the words
+        // after the parts (or the record's end) nothing of the text was.
+        const quint32 length = c.u32(pos);
+        if (length < 4 || qint64(length) > end - pos - 4) {
+            const qint64 textEnd = TextRuns::textRunsEnd(content, pos + 8, end, bigEndian);
+            return textEnd >= end - Words ? -1 : textEnd;
+        }
+        const qint64 runsAt = pos + 8, runsEnd = pos + 4 + qint64(length);
+        if (!TextRuns::fillsWithText(content, runsAt, runsEnd, bigEndian))
+            return TextRuns::textRunsEnd(content, runsAt, runsEnd, bigEndian);
+        pos = runsEnd;
+    }
+    return -1;
+}
+
+} // namespace StoryDamage

@@ -28,6 +28,8 @@ void DocumentRebuild::WriteText()
     for (const QString &note : AlternateGlyphs::notes(glyphs, writtenStory.text()))
         repairNotes.add(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
     writtenCells.clear();
+    if (!writtenStory.text().isEmpty())
+        writtenStory.setFrame(FrameBeingWritten());
     if (writtenStory.text().isEmpty()) {
         characterRuns.clear();
         tableList.clear();

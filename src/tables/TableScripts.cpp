@@ -321,17 +321,20 @@ bool isImageCell(const QString &text)
     return text == QLatin1String("FFFC") || (!text.isEmpty() && text.trimmed() == QString(QChar(0xFFFC)));
 }
 
-QString tableScript(const Frame &frame, const Target &target, qint64 position, const T &t, const QString &answerFile)
+QString tableScript(const Frame &frame, const Target &target, qint64 position, const T &t, const QString &answerFile,
+                    bool placeholder)
 {
     Script s = begin(frame);
     // Row heights and column widths are points.
     s << "with(myDocument.viewPreferences)\n{\n"
       << "horizontalMeasurementUnits = MeasurementUnits.POINTS;\n"
       << "verticalMeasurementUnits = MeasurementUnits.POINTS;\n}\n";
-    // The table takes the place of its anchor's placeholder in the story.
-    s << "var myStory=" << raw(holderOf(target)) << ";\n"
-      << raw(StoryScripts::placeholderRemoved("myStory", position))
-      << "var insertionPoint=myStory.insertionPoints.item(" << dec(position) << ");\n"
+    // The table takes the place of its anchor's placeholder in the story
+    // (where the text holds one).
+    s << "var myStory=" << raw(holderOf(target)) << ";\n";
+    if (placeholder)
+        s << raw(StoryScripts::placeholderRemoved("myStory", position));
+    s << "var insertionPoint=myStory.insertionPoints.item(" << dec(position) << ");\n"
       << "var table =insertionPoint.tables.add();\n"
       << "table.name=\"" << str(target.name) << "\";\n";
     s.endGroup();

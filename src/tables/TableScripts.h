@@ -43,13 +43,15 @@ QString cellHolder(const QString &tableAddress, qint64 index);
 QString tableName(const QString &frameName, qint16 counter);
 
 // The table script; position is the anchor's character in the text that
-// holds it, where that text holds one placeholder character for it. With an
+// holds it, where that text holds one placeholder character for it (with
+// `placeholder` false it holds none: the table goes in before the character
+// at `position`, and the text is one character longer). With an
 // `answerFile` (a path as InDesign names it), the script writes into it, once
 // the counts are set, the table InDesign made: one line of its header, body
 // and footer rows and its columns, tab between; no line when InDesign could
 // not answer.
 QString tableScript(const Frame &frame, const Target &target, qint64 position, const tableRowColumn &table,
-                    const QString &answerFile = QString());
+                    const QString &answerFile = QString(), bool placeholder = true);
 
 // The script of cell `index` (its number in the table once its merges are
 // made, as InDesign numbers the cells: row by row, a merged area at its

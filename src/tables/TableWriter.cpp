@@ -213,6 +213,73 @@ qint64 keepMadeRows(tableRowColumn &t, const MadeGrid &m)
     return rows;
 }
 
+// Whether an anchored object has text of its own among the texts that
+// follow the main text.
+bool carriesText(const objectapplypos &o)
+{
+    if (o.isTable)
+        return !o.cells.isEmpty();
+    return (o.isNote || o.isFootnote || o.isHiddenText) && o.textLength > 0;
+}
+
+// The objects of `objects` after `object` (in their order, which is the
+// anchors' order in the text), or none past the end.
+template <typename F>
+const objectapplypos *firstAfter(const QList<objectapplypos> &objects, const objectapplypos &object, F &&found)
+{
+    bool after = false;
+    for (const objectapplypos &o : objects) {
+        if (after) {
+            if (found(o))
+                return &o;
+        } else {
+            after = o.textPosition == object.textPosition && o.objectId == object.objectId;
+        }
+    }
+    return nullptr;
+}
+
+// A later anchor of the table whose first anchor `head` is (one at a
+// continuation of its table character): the first that names a table
+// `read`, else the first that holds cells' texts; none when neither does.
+template <typename Read>
+const objectapplypos *laterAnchorOf(const QList<objectapplypos> &objects, const StoryText::Written &story,
+                                    const objectapplypos &head, Read &&read)
+{
+    const qint64 character = story.tableOf(head.textPosition);
+    const auto ofTable = [&](const objectapplypos &o) {
+        return o.isTable && o.textPosition > head.textPosition && story.tableOf(o.textPosition) == character;
+    };
+    if (const objectapplypos *named = firstAfter(objects, head, [&](const objectapplypos &o) {
+            return ofTable(o) && read(o.objectId);
+        }))
+        return named;
+    return head.cells.isEmpty()
+        ? firstAfter(objects, head, [&](const objectapplypos &o) { return ofTable(o) && !o.cells.isEmpty(); })
+        : nullptr;
+}
+
+// The anchor, after `object`, of a table whose record was lost (at a table
+// character, its group naming no table read, no cells' texts of its own),
+// with no object between them that has texts of its own (their texts would
+// belong to other objects then): where the table named for `object` goes.
+template <typename Read>
+const objectapplypos *lostTableAnchorAfter(const QList<objectapplypos> &objects, const StoryText::Written &story,
+                                           const objectapplypos &object, Read &&read)
+{
+    bool textBetween = false;
+    const objectapplypos *owner = firstAfter(objects, object, [&](const objectapplypos &o) {
+        if (textBetween)
+            return false;
+        const bool lostHead = o.isTable && qint64(o.textPosition) < story.storedLength()
+            && story.tableOf(o.textPosition) == qint64(o.textPosition) && !read(o.objectId) && o.cells.isEmpty()
+            && !laterAnchorOf(objects, story, o, read);
+        textBetween = !lostHead && carriesText(o);
+        return lostHead;
+    });
+    return textBetween ? nullptr : owner;
+}
+
 } // namespace
 
 DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk)
@@ -243,22 +310,66 @@ DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &ob
     return out;
 }
 
-void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkState &walk)
+void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkState &walk)
 {
     if (bProsStop)
         return;
+    objectapplypos object = anchor;
+    const auto takeTable = [this](quint32 id) {
+        for (int i = 0; i < tableList.size() && !bProsStop; ++i) {
+            if (tableList.at(i).tableId == id) {
+                tableinfo = tableList.takeAt(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto read = [this](quint32 id) { return TableRead(id); };
+    // A table that breaks across threaded frames is anchored at its table
+    // character and again at the continuation character where each later
+    // frame takes it on: all its anchors are one table, rebuilt at the
+    // first. When the first anchor's record is lost, a later anchor that
+    // names the table still names it; when a later one is lost, the table is
+    // no less rebuilt (or named lost) at the first.
+    const qint64 tableCharacter = walk.story && qint64(object.textPosition) < walk.story->storedLength()
+        ? walk.story->tableOf(object.textPosition)
+        : -1;
+    const auto relocated = walk.relocatedTables.constFind(object.textPosition);
+    if (relocated != walk.relocatedTables.cend()) {
+        object.objectId = relocated->objectId;
+        object.cells = relocated->cells;
+    } else if (tableCharacter >= 0 && tableCharacter != qint64(object.textPosition)
+               && walk.tableCharacters.contains(tableCharacter) && read(object.objectId)) {
+        // An anchor on a continuation of a table rebuilt (or named) at its
+        // first anchor, named for another table: it is no anchor of that
+        // table. The lengths of the cells' texts named it for an anchor whose
+        // record was lost, and the first such anchor took it, a further
+        // anchor of a table before its own: the table goes to its own
+        // anchor, the first lost one at a table character of its own.
+        const objectapplypos *owner = lostTableAnchorAfter(anchoredObjects, *walk.story, object, read);
+        if (owner) {
+            walk.relocatedTables.insert(owner->textPosition, object);
+            return;
+        }
+    }
+    bool matched = takeTable(object.objectId);
+    if (!matched && tableCharacter >= 0) {
+        if (walk.tableCharacters.contains(tableCharacter))
+            return;
+        // A later anchor of it that names a table read gives the table; one
+        // that names a table not read (the lengths of the cells' texts name
+        // it too) gives the record and the cells' texts the note names.
+        if (const objectapplypos *later = laterAnchorOf(anchoredObjects, *walk.story, object, read)) {
+            object.objectId = later->objectId;
+            object.cells = later->cells;
+            matched = takeTable(object.objectId);
+        }
+    }
+    if (tableCharacter >= 0)
+        walk.tableCharacters.insert(tableCharacter);
     const QString name = TableScripts::tableName(TextFrameName, walk.tables);
     ++walk.tables;
 
-    bool matched = false;
-    for (int i = 0; i < tableList.size() && !bProsStop; ++i) {
-        tableinfo = tableList.at(i);
-        if (tableinfo.tableId == object.objectId) {
-            tableList.removeAt(i);
-            matched = true;
-            break;
-        }
-    }
     if (!matched) {
         // Its record (or the anchor's, which names it) is missing or lies on
         // a page that is gone: the table cannot be made, and its cells' texts
@@ -293,6 +404,14 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
     QString lost;
     const bool inStory = walk.storyLength < 0 || position <= walk.storyLength + walk.insertedChars;
     const CellPlace place = PlaceInCell(object, walk);
+    // The story's text holds a placeholder for the table where its table
+    // character was read. An anchor whose character could not be read (or is
+    // no table character) has none: the table goes in before the character
+    // that stands there, and the text after it moves on by one. Tables
+    // anchored in one stretch that could not be read all land where that
+    // stretch stands, one after the other in their stored order.
+    bool placeholder = true;
+    bool inUnread = false;
     if (place.inCell) {
         lost = place.lost;
         target.holder = place.holder;
@@ -300,6 +419,9 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
         position = place.position;
     } else if (!inStory) {
         lost = QStringLiteral("its place lies outside the story's text");
+    } else if (walk.story && qint64(object.textPosition) < walk.story->storedLength()) {
+        placeholder = walk.story->tableOf(object.textPosition) == qint64(object.textPosition);
+        inUnread = walk.story->unread(object.textPosition);
     }
     if (!lost.isEmpty()) {
         repairNotes.add(RepairNote::lost("table").withFrame(TextFrameName).withText(
@@ -328,7 +450,24 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &object, AnchoredWalkS
     // text that holds it: that text is as long as before.
     const QString answers = Platform::workFile(QStringLiteral("TableGrid.txt"));
     QFile::remove(answers);
-    CreateJSXFile(TableScripts::tableScript(frame, target, position, tableinfo, Platform::inDesignPath(answers)));
+    CreateJSXFile(
+        TableScripts::tableScript(frame, target, position, tableinfo, Platform::inDesignPath(answers), placeholder));
+    if (!placeholder)
+        ++walk.insertedChars;
+    if (inUnread) {
+        const QString named = QStringLiteral("the story in frame %1").arg(TextFrameName);
+        const RepairNote note =
+            RepairNote::changed("table").withRecord(tableinfo.tableId).withFrame(TextFrameName).withText(
+                QStringLiteral("Table %1 (%2 and %3) moved: its anchor lay in text of %4 that could not be read "
+                               "(stored character %5), so it is rebuilt where that text stands, at character %6 of "
+                               "the rebuilt story, in its stored order among the tables anchored there.")
+                    .arg(name, counted(tableinfo.totalRowCount, "row", "rows"),
+                         counted(tableinfo.columnCount, "column", "columns"), named)
+                    .arg(object.textPosition)
+                    .arg(position));
+        repairNotes.add(note);
+        PlaceNoteAtCharacter(note.text, named, position);
+    }
     const tableRowColumn stored = tableinfo;
     const MadeGrid grid = madeGrid(answers);
     const bool smaller = smallerThanStored(tableinfo, grid);

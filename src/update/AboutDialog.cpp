@@ -4,10 +4,10 @@
 
 #include "ProductLinks.h"
 #include "UpdateResources.h"
-#include "WindowFit.h"
 #include "platform/LinkPlist.h"
 #include "platform/ProgramRunner.h"
 #include "update/UpdateState.h"
+#include "widgets/WindowFit.h"
 #include "ui_AboutDialog.h"
 
 #include <QStringList>

@@ -4,9 +4,9 @@
 
 #include "ProductLinks.h"
 #include "UpdateResources.h"
-#include "WindowFit.h"
 #include "platform/LinkPlist.h"
 #include "update/UpdateState.h"
+#include "widgets/WindowFit.h"
 #include "ui_OrderDialog.h"
 
 OrderDialog::OrderDialog(QWidget *parent)

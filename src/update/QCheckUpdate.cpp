@@ -1,6 +1,5 @@
 #include "QCheckUpdate.h"
 
-#include "FormScale.h"
 #include "ProductHost.h"
 #include "QMajorUpdate.h"
 #include "QShowUpdate.h"
@@ -10,8 +9,9 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
-#include "WindowFit.h"
 #include "update/UpdateState.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 
 #include <QTimer>
 #include <cstring>

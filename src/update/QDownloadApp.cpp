@@ -1,6 +1,5 @@
 #include "QDownloadApp.h"
 
-#include "FormScale.h"
 #include "BundleInstall.h"
 #include "PackageUnpack.h"
 #include "ProductHost.h"
@@ -11,9 +10,10 @@
 #include "UpdateTransfer.h"
 #include "UpdateVersion.h"
 #include "VersionRecord.h"
-#include "WindowFit.h"
 #include "platform/Paths.h"
 #include "update/UpdateState.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -165,7 +165,7 @@ void QDownloadApp::signatureFetched()
     }
     file = new QFile(m_work->path() + QLatin1Char('/') + QLatin1String(UpdateServer::PackageFile));
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        failDownload(tr("Download failed: ") + QStringLiteral("the download could not be written to disk"));
+        failDownload(failureText(UpdateServer::PackageFile, QStringLiteral("the download could not be written to disk")));
         return;
     }
     requestAborted = false;
@@ -221,13 +221,20 @@ QString QDownloadApp::refusalText(const char *file, int status, const QString &s
         .arg(fileWords(file), statusText);
 }
 
+QString QDownloadApp::failureText(const char *file, const QString &why)
+{
+    // Named as a refusal is: a cut or refused connection alone does not say
+    // which of the files the download stopped at.
+    return QStringLiteral("%1 could not be downloaded: %2.").arg(fileWords(file), why);
+}
+
 void QDownloadApp::failTransfer(UpdateTransfer *transfer)
 {
     if (transfer->outcome() == UpdateTransfer::Outcome::Status) {
         failDownload(refusalText(m_fetching, transfer->status(), transfer->statusText()));
         return;
     }
-    failDownload(tr("Download failed: ") + transfer->errorText());
+    failDownload(failureText(m_fetching, transfer->errorText()));
 }
 
 void QDownloadApp::finished()

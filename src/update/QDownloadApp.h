@@ -44,6 +44,10 @@ public:
     // The box's words when the server refused one of the update's files
     // ("The update's manifest (….manifest) was not found on the server (404).").
     static QString refusalText(const char *file, int status, const QString &statusText);
+    // The box's words when one of the update's files could not be fetched
+    // for another reason, such as a cut connection ("The update package
+    // (….zip) could not be downloaded: the download was interrupted.").
+    static QString failureText(const char *file, const QString &why);
 
     // Where the download is kept: a private folder (mode 0700) made for this
     // dialog, removed with it.

@@ -1,13 +1,13 @@
 #include "QMajorUpdate.h"
 
-#include "FormScale.h"
 #include "ProductLinks.h"
 #include "QShowUpdate.h"
 #include "UpdateResources.h"
 #include "UpdateSession.h"
-#include "WindowFit.h"
 #include "platform/LinkPlist.h"
 #include "update/UpdateState.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 
 QMajorUpdate::QMajorUpdate(QWidget *parent)
     : QDialog(parent)

@@ -1,11 +1,11 @@
 #include "QShowUpdate.h"
 
-#include "FormScale.h"
 #include "QDownloadApp.h"
 #include "UpdateResources.h"
 #include "UpdateSession.h"
-#include "WindowFit.h"
 #include "update/UpdateState.h"
+#include "widgets/FormScale.h"
+#include "widgets/WindowFit.h"
 
 #include <QTextCursor>
 #include <QTextEdit>

@@ -36,14 +36,47 @@ QString networkErrorText(QNetworkReply::NetworkError e)
     }
 }
 
-// The reason phrase as the user may see it: printable, short.
-QString plainReason(const QByteArray &raw)
+// The reason phrase as the user may see it: printable, short. A status line
+// that ends at its code ("HTTP/1.1 503") has none, though Qt hands the whole
+// line back as its reason.
+QString plainReason(const QByteArray &raw, int status)
 {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith("HTTP/") && line.endsWith(' ' + QByteArray::number(status))
+        && line.count(' ') == 1)
+        return QString();
     QString r = QString::fromLatin1(raw.left(80));
     for (QChar &c : r)
         if (!c.isPrint())
             c = QLatin1Char(' ');
     return r.trimmed();
+}
+
+// The standard reason of a status, for a server that sends none; empty for
+// a code that has none.
+QString standardReason(int status)
+{
+    static const struct {
+        int status;
+        const char *reason;
+    } reasons[] = {
+        {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"},
+        {304, "Not Modified"}, {305, "Use Proxy"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"},
+        {400, "Bad Request"}, {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"},
+        {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"}, {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"},
+        {411, "Length Required"}, {412, "Precondition Failed"}, {413, "Content Too Large"}, {414, "URI Too Long"},
+        {415, "Unsupported Media Type"}, {416, "Range Not Satisfiable"}, {417, "Expectation Failed"},
+        {421, "Misdirected Request"}, {422, "Unprocessable Content"}, {426, "Upgrade Required"},
+        {428, "Precondition Required"}, {429, "Too Many Requests"}, {431, "Request Header Fields Too Large"},
+        {451, "Unavailable For Legal Reasons"}, {500, "Internal Server Error"}, {501, "Not Implemented"},
+        {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
+        {505, "HTTP Version Not Supported"}, {511, "Network Authentication Required"},
+    };
+    for (const auto &r : reasons)
+        if (r.status == status)
+            return QString::fromLatin1(r.reason);
+    return QString();
 }
 
 } // namespace
@@ -113,7 +146,9 @@ void UpdateTransfer::onMetaData()
         return;
     m_headerSeen = true;
     m_status = code.toInt();
-    m_reason = plainReason(m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    m_reason = plainReason(m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(), m_status);
+    if (m_reason.isEmpty())
+        m_reason = standardReason(m_status);
     emit headerReceived(m_status, m_reason);
     if (m_outcome != Outcome::Running)
         return; // a receiver stopped the transfer

@@ -36,9 +36,11 @@ public:
     Outcome outcome() const { return m_outcome; }
     bool ok() const { return m_outcome == Outcome::Ok; }
     int status() const { return m_status; }
-    QString reason() const { return m_reason; }       // the server's reason phrase, plain text
+    // The server's reason phrase, plain text; the status's standard reason
+    // where the server gave none.
+    QString reason() const { return m_reason; }
     // The status as the user may read it: "500 (Internal Server Error)", or
-    // the number alone when the server gave no reason phrase.
+    // the number alone for a code with neither.
     QString statusText() const;
     QString errorText() const { return m_error; }     // what went wrong, for the user
     QByteArray body() const { return m_body; }

@@ -1036,6 +1036,43 @@ TEST_P(LostPageRecords, AStoryNoFrameHoldsWhoseRecordCannotBeReadIsNamed)
     }
 }
 
+// A story no frame holds whose text is an anchored object (or note) and a
+// return, or marks of objects and a table with a return and a space: the
+// salvaged text holds no word, so the note says what the story held rather
+// than quote nothing.
+TEST_P(LostPageRecords, AStoryNoFrameHoldsWithoutWordsIsNamedWithWhatItHeld)
+{
+    const struct {
+        QVector<ushort> units;
+        const char *note;
+    } cases[] = {
+        {{0xFFFC, '\r'},
+         "A story of the document that no rebuilt frame holds was not rebuilt: what it held, an anchored object or "
+         "note and a return (2 characters)."},
+        {{0xFFFC, 0xFFFC, ' ', 0x16, '\r'},
+         "A story of the document that no rebuilt frame holds was not rebuilt: what it held, 2 anchored objects or "
+         "notes, a table, a return and a space (5 characters)."},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = run([&c](DocumentBuilder &b) {
+            frameReferringTo(b, 0x5FE);
+            b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+            const bool big = b.order() == DocumentBuilder::Order::Big;
+            QByteArray chars;
+            for (const ushort u : c.units)
+                chars += b.u16(u);
+            const char n = char(c.units.size()), type = char(0x80);
+            const QByteArray run = (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type)) + chars;
+            const QByteArray part = b.u32(quint32(run.size() + 4)) + b.u32(quint32(c.units.size())) + run;
+            b.record(0x500, ClassStory,
+                     b.tagged(0x262, b.u32(0x202) + b.u32(0) + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0)));
+        });
+        EXPECT_EQ(r.notes.filter(QStringLiteral("A story of the document")), QStringList{QLatin1String(c.note)})
+            << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted);
+    }
+}
+
 // A story's text record written over from its count of parts on, as junk
 // over a small record leaves it (the record's tag, size, text tag and list
 // still read): a count or a part's length the record cannot hold, runs that

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "script/ScriptWriting.h"
+#include "reader/BlockAccess.h"
 #include "reader/ImageExtraction.h"
 #include "script/ScriptBridge.h"
 #include "support/DocumentBuilder.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -599,6 +601,200 @@ TEST_P(DamagedImagePlacement, AnImageNotPlacedWithBytesOnALostPageIsNamedAsDamag
         EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(), c.note.toStdString());
         EXPECT_TRUE(leftOver().isEmpty());
     }
+}
+
+// An image whose record ends in a block split over two pages, the second
+// lost: the block-info table lists the block by its whole length, so the
+// bytes the lost page held are counted and kept as zeros in their place, not
+// named as "0 of its bytes".
+TEST_P(DamagedImagePlacement, AnImageCutWhereItsSplitBlockGoesOnIsCountedByItsStoredLength)
+{
+    ASSERT_TRUE(startStandIn());
+    QByteArray jpeg = encoded("JPG", 30, 20, Qt::blue);
+    for (int i = 0; jpeg.size() < 2400; ++i)
+        jpeg += char(i * 7);
+    b = DocumentBuilder(GetParam());
+    b.splitRecord(0x40, ClassImage, jpeg.left(1800), jpeg.mid(1800));
+    QByteArray doc = b.build();
+    const int lost = b.layout().pieces.value(0x40).at(0).continuationPage;
+    ASSERT_GT(lost, 0);
+    doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
+    on = std::make_unique<ReaderOnBytes>(doc);
+    Sp = 2;
+    sAfterLen = QStringLiteral("0");
+    TextFrameName = QStringLiteral("Spread2TxtFrame7");
+    ReadRecords &r = on->loadIndexOf(b);
+    // A split block is a record's last piece in the documents: its pieces
+    // are looked up as an image's are.
+    r.recordPieces = BlockAccess::piecesOfRecord(r.blockInfoTable, 0x40);
+    bImage = true;
+    r.CreateImage();
+
+    ASSERT_EQ(placed.size(), 1) << r.repairNotes.texts().join('\n').toStdString();
+    QByteArray asRead = jpeg;
+    asRead.replace(1800, 600, QByteArray(600, '\0'));
+    EXPECT_TRUE(placed[0].bytes == asRead) << placed[0].bytes.size();
+    EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("The JPEG image in frame Spread2TxtFrame7 on spread 2 (record 64) is damaged: 600 of its "
+                             "2400 bytes (bytes 1800 to 2399) could not be read, on a page of the document that is "
+                             "missing or damaged. It is placed with zeros in their place, so that part of its picture "
+                             "is wrong: replace it with the original image.")
+                  .toStdString());
+}
+
+// A picture whose missing bytes break the compressed data after them (a PNG's
+// stream, a TIFF's single LZW strip) decodes to nothing: the frame it is
+// placed in stays empty, and the note says it cannot be shown, not that a
+// part of it is wrong.
+TEST_P(DamagedImagePlacement, AnImageThatCannotBeDecodedIsSaidToBeNotShown)
+{
+    // Noise, so that the compressed data runs over several pieces: the
+    // smallest square from 32 pixels whose file holds more than 5000 bytes
+    // (few enough rows that a TIFF keeps them in one strip).
+    const auto encodedNoise = [&](const char *format, int compression) {
+        QByteArray out;
+        for (int side = 32; side <= 46 && out.size() <= 5000; ++side) {
+            QImage noise(side, side, QImage::Format_RGB32);
+            quint32 seed = 7;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+            out.clear();
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, format);
+            writer.setCompression(compression);
+            EXPECT_TRUE(writer.write(noise)) << writer.errorString().toStdString();
+        }
+        return out;
+    };
+    struct Case {
+        const char *what;
+        QByteArray data;
+        const char *format;
+    };
+    const Case cases[] = {
+        {"a PNG", encodedNoise("png", 9), "PNG"},
+        {"a TIFF of one LZW strip", encodedNoise("tiff", 1), "TIFF"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A whole page of it is lost, its first piece and its rest kept.
+        ASSERT_GT(c.data.size(), 5000);
+        ASSERT_LT(c.data.size(), 7900);
+        QByteArray damaged = c.data;
+        damaged.replace(1000, 3000, QByteArray(3000, '\0'));
+        ASSERT_TRUE(QImage::fromData(damaged).isNull()) << "the damage leaves a picture that decodes";
+        ASSERT_TRUE(startStandIn());
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        b = DocumentBuilder(GetParam());
+        b.multiPieceRecord(0x40, ClassImage, {c.data.left(1000), c.data.mid(1000, 3000), c.data.mid(4000)});
+        QByteArray doc = b.build();
+        const int lost = b.layout().pieces.value(0x40).at(1).page;
+        doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
+        on = std::make_unique<ReaderOnBytes>(doc);
+        Sp = 2;
+        sAfterLen = QStringLiteral("0");
+        TextFrameName = QStringLiteral("Spread2TxtFrame7");
+        ReadRecords &r = on->loadIndexOf(b);
+        bImage = true;
+        placed.clear();
+        place(0x40);
+        ASSERT_EQ(placed.size(), 1) << r.repairNotes.texts().join('\n').toStdString() << scripts.join('\n').toStdString();
+        r.PlaceImageNotes();
+        EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+                  QStringLiteral("The %1 image in frame Spread2TxtFrame7 on page 4 of the rebuilt document (record 64) "
+                                 "is damaged: 3000 of its %2 bytes (bytes 1000 to 3999) could not be read, on a page of "
+                                 "the document that is missing or damaged. It is placed, but with those bytes missing "
+                                 "its picture cannot be decoded, so that it cannot be shown and the frame stays empty: "
+                                 "replace it with the original image.")
+                      .arg(QLatin1String(c.format))
+                      .arg(c.data.size())
+                      .toStdString());
+        on.reset();
+        ImageExtraction::endRun();
+    }
+}
+
+// A damaged image in a frame anchored in a story is named on the page of the
+// frame its anchor is in: the anchored frame is no page item of the document
+// to a script that asks for it by name, and without that its note named the
+// spread the story was read on.
+TEST_P(DamagedImagePlacement, ADamagedImageInAnAnchoredFrameIsNamedOnItsPage)
+{
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var f = app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame7');\n"
+        "f.contents = 'Harbour lights';\n"
+        "var a = f.parentStory.insertionPoints.item(3).textFrames.add();\n"
+        "a.name = 'Spread2TxtFrame8';\n")));
+    ScriptWriting::anchorFrame(QStringLiteral("Spread2TxtFrame8"),
+                               ScriptWriting::frameExpression(false, 0, 2, QStringLiteral("Spread2TxtFrame7")),
+                               QStringLiteral("Spread2TxtFrame7"));
+    QByteArray jpeg = encoded("JPG", 30, 20, Qt::blue);
+    for (int i = 0; jpeg.size() < 7000; ++i)
+        jpeg += char(i * 7);
+    b = DocumentBuilder(GetParam());
+    b.multiPieceRecord(0x40, ClassImage, {jpeg.left(1000), jpeg.mid(1000, 3000), jpeg.mid(4000)});
+    QByteArray doc = b.build();
+    const int lost = b.layout().pieces.value(0x40).at(1).page;
+    doc.replace(int(DocumentBuilder::pageStart(lost)), 4096, QByteArray(4096, '\0'));
+    on = std::make_unique<ReaderOnBytes>(doc);
+    Sp = 2;
+    sAfterLen = QStringLiteral("0");
+    ReadRecords &r = on->loadIndexOf(b);
+    // The image goes into a frame anchored in the story of the anchored
+    // frame, as the story writer's prefix makes it.
+    TextFrameName = QStringLiteral("Spread2TxtFrame8");
+    bImageInBox = true;
+    ImgScript = QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\nvar mStory=")
+        + ScriptWriting::frameExpression(false, 0, 2, TextFrameName)
+        + QStringLiteral(".parentStory;\nvar myTextFrame=mStory.insertionPoints.item(0).textFrames.add();\n");
+    r.frameBounds = {block2B16coordinate{}};
+    r.frameBounds[0].x2 = r.frameBounds[0].y2 = 40;
+    place(0x40);
+    ASSERT_EQ(placed.size(), 1);
+
+    r.PlaceImageNotes();
+    EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("The JPEG image in frame Spread2TxtFrame8 on page 4 of the rebuilt document (record 64) is "
+                             "damaged: 3000 of its 7000 bytes (bytes 1000 to 3999) could not be read, on a page of the "
+                             "document that is missing or damaged. It is placed with zeros in their place, so that part "
+                             "of its picture is wrong: replace it with the original image.")
+                  .toStdString());
+    for (const StandIn::JournalEntry &e : StandIn::journal())
+        EXPECT_TRUE(e.error.isEmpty()) << e.error.toStdString() << " at line " << e.line;
+    ScriptWriting::clearAnchoredFrames();
+}
+
+// The image of a page item whose frame was not rebuilt (its position and
+// size could not be read, so no frame carries a name for it) is not placed:
+// a script would name a frame by no name. It is named with the images no
+// rebuilt frame holds.
+TEST_P(DamagedImagePlacement, AnImageWhoseFrameWasNotRebuiltIsNamedNotPlaced)
+{
+    ASSERT_TRUE(startStandIn());
+    b = DocumentBuilder(GetParam());
+    b.record(0x40, ClassImage, encoded("JPG", 30, 20, Qt::blue));
+    ReadRecords &r = open();
+    TextFrameName.clear();
+    block2B16coordinate frame;
+    frame.x2 = frame.y2 = 40;
+    r.frameBounds = {frame};
+    bEllipse = true;
+    bImage = true;
+    place(0x40);
+    EXPECT_TRUE(placed.isEmpty());
+    EXPECT_TRUE(scripts.filter(QStringLiteral("textFrames.item(\"\")")).isEmpty()) << scripts.join('\n').toStdString();
+    for (const StandIn::JournalEntry &e : StandIn::journal())
+        EXPECT_TRUE(e.error.isEmpty()) << e.error.toStdString() << " at line " << e.line;
+    bBigEndian = GetParam() == DocumentBuilder::Order::Big;
+    r.NoteImagesNotPlaced();
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("An image of the document (JPEG, 30 x 20 pixels) was not placed: no rebuilt "
+                                         "frame holds it. Raw Recovery salvages it.")});
+    EXPECT_TRUE(leftOver().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, DamagedImagePlacement,

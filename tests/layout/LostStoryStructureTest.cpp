@@ -66,6 +66,7 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         const char *note;
         quint32 lostToo = 0;  // and a record whose page is gone too
         bool zeroed = false;  // the record's block reads as zeros, its page stays
+        bool headerToo = false; // zeroed from the block's header on: its slot no longer matches
     } cases[] = {
         {"nothing lost", 0, nullptr},
         {"the story object", StoryObject,
@@ -102,6 +103,14 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
          "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story is "
          "rebuilt into the frame from the 3 text records that name that list",
          0, true},
+        {"the story object's slot, zeroed with its header", StoryObject,
+         "The story object (record 1279) of a frame on spread 0 could not be read: its story is rebuilt into the "
+         "frame from the lists that name it (1 record 1280)",
+         0, true, true},
+        {"the list's slot, zeroed with its header", TextList,
+         "The list of a story's text records (record 1280) of a frame on spread 0 could not be read: the story is "
+         "rebuilt into the frame from the 3 text records that name that list",
+         0, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,7 +126,9 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
         QByteArray document = b.build();
         for (const quint32 lost : {c.lost, c.lostToo})
-            if (lost != 0 && c.zeroed)
+            if (lost != 0 && c.headerToo)
+                b.zeroBlockAndHeader(document, lost);
+            else if (lost != 0 && c.zeroed)
                 b.zeroBlock(document, lost);
             else if (lost != 0)
                 DocumentBuilder::putU32(document, b.layout().pieces.value(lost).first().infoEntry + 12, 0xFFFF);
@@ -293,11 +304,14 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         QList<quint32> zeroed; // records whose block reads as zeros
         QString note;        // the note of the lost thread record
         int notes;           // notes that say what could not be read
+        QList<quint32> headerZeroed = {}; // records zeroed from their block's header on: the slot no longer matches
     } cases[] = {
         {"nothing lost", {}, {}, QString(), 0},
         {"the record's page", {Thread}, {}, byObject, 1},
         {"the record, zeroed", {}, {Thread}, byObject, 1},
+        {"the record's slot, zeroed with its header", {}, {}, byObject, 1, {Thread}},
         {"with the story object", {Thread, StoryObject}, {}, byFrames, 2},
+        {"with the story object's slot", {Thread}, {}, byFrames, 2, {StoryObject}},
         {"with the story object and its list", {Thread, StoryObject, TextList}, {}, byFrames, 3},
     };
     for (const auto &c : cases) {
@@ -322,6 +336,8 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
             losePage(b, document, id);
         for (const quint32 id : c.zeroed)
             b.zeroBlock(document, id);
+        for (const quint32 id : c.headerZeroed)
+            b.zeroBlockAndHeader(document, id);
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         const QString text = QString::fromLatin1(first + middle + last);

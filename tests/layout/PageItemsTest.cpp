@@ -479,6 +479,110 @@ TEST_P(PageItems, DamagedLayerNamesAreRebuiltUniqueAndNoted)
         << log.join(QLatin1Char('\n')).toStdString();
 }
 
+// A frame goes on a layer the rebuilt document holds: one whose layer record
+// could not be read, or that stands on a default layer passed over once the
+// target's "Layer 1" is gone, goes on the first layer made, and one note names
+// the frames so moved; a frame on a default layer while "Layer 1" stands (it
+// holds a frame) goes there. No script names a layer never made.
+TEST_P(PageItems, AFrameWhoseLayerWasNotMadeGoesOnALayerThatWas)
+{
+    struct Case {
+        const char *what;
+        QList<quint32> layers;  // the layer each item list names (0x7FF: a record that is not there)
+        QStringList onLayers;   // the layer of each frame, in the order made
+        const char *note;       // the note on frames moved, "" for none
+    };
+    const Case cases[] = {
+        {"a layer record lost once a layer of the document's own is made",
+         {0x700, 0x7FF, 0x7FF},
+         {"Notes", "Notes", "Notes"},
+         "Page items stood on a layer whose record (2047) could not be read, and are on the layer \"Notes\" "
+         "instead: Spread0TxtFrame1, Spread0TxtFrame2."},
+        {"a layer record lost before any",
+         {0x7FF, 0x700},
+         {"Layer 1", "Notes"},
+         "A page item stood on a layer whose record (2047) could not be read, and is on the layer \"Layer 1\" "
+         "instead: Spread0TxtFrame0."},
+        {"a default layer met again while \"Layer 1\" holds a frame",
+         {0x701, 0x700, 0x701},
+         {"Layer 1", "Notes", "Layer 1"},
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        Layer notes;
+        notes.id = 0x700;
+        notes.name = "Notes";
+        addLayer(b, notes);
+        Layer pages;
+        pages.id = 0x701;
+        pages.name = "Pages";
+        addLayer(b, pages);
+        QList<quint32> lists;
+        for (int i = 0; i < c.layers.size(); ++i) {
+            Item frame;
+            frame.id = 0x500 + quint32(i);
+            frame.t.tx = 120.0 * i;
+            addItem(b, frame);
+            lists << 0x310 + quint32(i);
+            addItemList(b, lists.last(), c.layers.at(i), {frame.id});
+        }
+        spreads(b, lists);
+
+        const HeadlessRepair::Report r = repaired();
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0)
+            << QJsonDocument(r.json.value(QStringLiteral("errors")).toArray()).toJson().constData();
+        QStringList onLayers;
+        for (const QJsonValue &v : r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("items")).toArray())
+            onLayers << v.toObject().value(QStringLiteral("layer")).toString();
+        onLayers.sort();
+        QStringList want = c.onLayers;
+        want.sort();
+        EXPECT_EQ(onLayers, want);
+        QStringList moved;
+        for (const QJsonValue &v : r.json.value(QStringLiteral("repair_notes")).toArray())
+            if (v.toObject().value(QStringLiteral("what")).toString() == QLatin1String("page item"))
+                moved << v.toObject().value(QStringLiteral("text")).toString();
+        EXPECT_EQ(moved, *c.note ? QStringList{QString::fromUtf8(c.note)} : QStringList());
+        QStringList log;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        if (*c.note)
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.note))) << log.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Which layer of the target a frame goes on, by the layer it stood on.
+TEST(FrameLayer, AFrameGoesOnALayerTheTargetHolds)
+{
+    struct Case {
+        const char *wanted;
+        QStringList made;
+        bool defaultStands;
+        const char *layer;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"Notes", {"Notes"}, false, "Notes", false},
+        {"Layer 1", {}, true, "Layer 1", false},
+        {"Pages", {}, true, "Layer 1", false},                      // the target's own stands for a default layer
+        {"Pages", {"Notes", "Art"}, true, "Layer 1", false},
+        {"Pages", {"Notes", "Art"}, false, "Notes", true},          // "Layer 1" is gone: the first made
+        {"Layer 1", {"Notes"}, false, "Notes", true},
+        {"Layer 1", {"Notes", "Layer 1"}, false, "Layer 1", false}, // the document's own "Layer 1", made
+        {"", {"Notes"}, true, "Notes", true},                       // a layer whose record was not read
+        {"", {}, true, "Layer 1", true},
+        {"Art", {"Notes"}, true, "Notes", true},                    // a layer InDesign did not make
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.wanted) + " of " + c.made.join(',').toStdString());
+        const FrameScripts::FrameLayer got = FrameScripts::frameLayer(QString::fromUtf8(c.wanted), c.made, c.defaultStands);
+        EXPECT_EQ(got.layer, QString::fromUtf8(c.layer));
+        EXPECT_EQ(got.moved, c.moved);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, PageItems,
                          ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
 

@@ -161,6 +161,9 @@ protected:
         QIODevice *document = r.device;
         r.device = &buffer;
         btempFileOpen = true;
+        // The story of the frame being read was written: its links go on
+        // its text.
+        r.writtenStory.setFrame(r.FrameBeingWritten());
         r.ReadHyperLinkCrossRefInfo(quint32(payload.size()));
         EXPECT_EQ(r.device, &buffer);
         r.device = document;
@@ -568,6 +571,32 @@ TEST_P(HyperlinkChainTest, ARangePastAnyStoryIsNotCalledEmpty)
     }
 }
 
+// A frame whose story brought no text back makes none of its text links: the
+// text written last is another frame's, and a range of it would name
+// characters this story does not have. Each link is named instead.
+TEST_P(HyperlinkChainTest, TheLinksOfAStoryWhoseTextWasNotRebuiltAreNamed)
+{
+    urlHyperlink();
+    ReadRecords &r = open();
+    r.GetMasterPageId();
+    TextFrameName = QStringLiteral("Spread0TxtFrame1");
+    r.writtenStory = StoryText::Written(QStringLiteral("Harbour view"));
+    r.writtenStory.setFrame(r.FrameBeingWritten());
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    hyperlink h = readFrame(10);
+    r.frameHyperlinks.clear();
+    h.textSourceStart = 2;
+    h.textSourceLength = 4;
+    r.textHyperlinks = {h};
+    scripts.clear();
+    r.CreateHyperlink();
+    EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The hyperlink \"Shop\" to http://example.org/a?b=\"c\" in frame "
+                                         "Spread0TxtFrame2 was not made: the text of its story was not rebuilt in "
+                                         "that frame.")});
+}
+
 // A story's table of text sources runs on over a chain of records, 30
 // sources to a record: every part is read, whichever part holds a node's
 // parent; a chain that comes back to a part ends there, and a part that
@@ -923,6 +952,96 @@ TEST_P(HyperlinkChainTest, UrlDestinationsNoHyperlinkMadeAreMadeWithTheirNames)
                                          "\"Lost\" was not made: its record holds no address.")});
 }
 
+// A web link's URL destination is made under the name the link's records
+// store for it, as the Hyperlinks panel listed it, not under the one InDesign
+// gives a new destination; a second link to the same destination finds it by
+// that name. InDesign takes every script, the document holds the one
+// destination, and none is made again at the end.
+TEST_P(HyperlinkChainTest, AUrlDestinationIsMadeOnceUnderItsStoredName)
+{
+    const auto runs = [&](const QByteArray &text) { return u16(quint16(text.size())) + u16(quint16(0x4000 | text.size())) + text; };
+    for (quint32 i = 0; i < 2; ++i) {
+        b.record(10 + i, ClassOther, ref13504(20 + i));
+        b.record(20 + i, ClassOther,
+                 destinationText("http://pravega.org") + destinationName("http://pravega.org 4") + hidden(0)
+                     + destination(2002, i == 0 ? "Fest" : "Fest again", 1));
+    }
+    b.record(904, ClassUrlDestination,
+             rec(0x13509, u16(0) + QByteArray("\x02\x02\x00", 3) + runs("http://pravega.org 4") + u32(1))
+                 + rec(0x100B, QByteArray("\x02\x02\x00", 3) + runs("http://pravega.org")));
+    b.record(1, 0xE01, linkTable({{1, 904}}));
+    ReadRecords &r = open();
+
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    StandIn::resetAll();
+    ASSERT_TRUE(StandInTest::runScript(QStringLiteral(
+                    "#target indesign\nvar myDocument = app.documents.add();\n"
+                    "var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"Spread0TxtFrame2\";\n"
+                    "var g = myDocument.spreads.item(0).textFrames.add();\ng.name = \"Spread0TxtFrame3\";\n"))
+                    .ok);
+    // Each script goes to the stand-in as the bridge hands it over.
+    scripts.clear();
+    for (quint32 i = 0; i < 2; ++i) {
+        TextFrameName = QStringLiteral("Spread0TxtFrame%1").arg(2 + i);
+        readFrame(10 + i);
+        r.CreateFrameHyperlink();
+        ASSERT_EQ(scripts.size(), int(i) + 1);
+        EXPECT_TRUE(StandInTest::runScript(scripts.last()).ok) << StandInTest::lastEntry().error.toStdString();
+    }
+    EXPECT_TRUE(scripts.at(0).contains(
+        "myDocument.hyperlinkURLDestinations.add(\"http://pravega.org\",{name:\"http://pravega.org 4\",hidden:false});\n"))
+        << scripts.at(0).toStdString();
+    EXPECT_TRUE(scripts.at(1).contains("myDocument.hyperlinkURLDestinations.itemByName(\"http://pravega.org 4\");\n"))
+        << scripts.at(1).toStdString();
+    r.WriteUrlDestinations();
+    EXPECT_EQ(scripts.size(), 2);
+    const QJsonObject model = StandInTest::activeDocument();
+    EXPECT_EQ(urlDestinationList(model),
+              (QJsonArray{QJsonObject{{"name", "http://pravega.org 4"}, {"url", "http://pravega.org"}, {"hidden", false}}}));
+    EXPECT_EQ(hyperlinkList(model).size(), 2);
+    EXPECT_TRUE(r.repairNotes.texts().isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
+    StandIn::resetAll();
+}
+
+// A cross-reference whose format record is lost names no format: it is made
+// in the document's first format, which InDesign takes where a format by no
+// name would be an invalid object, and the log says so once it is made.
+TEST_P(HyperlinkChainTest, ACrossReferenceWhoseFormatIsLostTakesTheFirstFormat)
+{
+    b.record(10, ClassOther, crossRefSource(11) + ref13504(20)); // record 11 is not there
+    b.record(20, ClassOther, destinationText("seen") + destination(2000, "See also", 0));
+    ReadRecords &r = open();
+    const hyperlink x = readFrame(10);
+    ASSERT_TRUE(x.sourceRecordSeen);
+    EXPECT_TRUE(x.crossReferenceFormat.isEmpty());
+    hyperlink made = x;
+    made.textSourceStart = 0;
+    made.textSourceLength = 4;
+    const QString script = HyperlinkScripts::textHyperlink(made, HyperlinkScripts::Frame{false, 0, 0, "Spread0TxtFrame1"});
+    EXPECT_TRUE(script.contains("var xRefForm =myDocument.crossReferenceFormats.firstItem();\n")) << script.toStdString();
+
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    StandIn::resetAll();
+    ASSERT_TRUE(StandInTest::runScript(QStringLiteral(
+                    "#target indesign\nvar myDocument = app.documents.add();\n"
+                    "var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"Spread0TxtFrame1\";\n"
+                    "f.contents = \"Harbour lights\";\n"))
+                    .ok);
+    EXPECT_TRUE(StandInTest::runScript(script).ok) << StandInTest::lastEntry().error.toStdString();
+    const QJsonArray xrefs = crossReferenceList(StandInTest::activeDocument());
+    ASSERT_EQ(xrefs.size(), 1);
+    EXPECT_EQ(xrefs.at(0).toObject().value(QStringLiteral("format")).toString(),
+              QStringLiteral("Full Paragraph & Page Number"));
+    StandIn::resetAll();
+
+    r.HyperlinkMade(made);
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("The cross-reference \"See also\" was made in the rebuilt document's first "
+                                         "cross-reference format: the record of its own format could not be read.")});
+}
+
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
 
 // A page label becomes the page's place in the rebuilt document, counted
@@ -1096,8 +1215,8 @@ TEST(HyperlinkScripts, FrameHyperlinkOfEachDestination)
     url.borderStyle = kDashed;
     EXPECT_EQ(HyperlinkScripts::frameHyperlink(url, kSpread).toStdString(),
               std::string(kHead)
-                  + "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"file:\\\\\\\\server\\\\a.pdf\",{hidden:true});\n"
-                    "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+                  + "var hyperlinkpageSource=myDocument.hyperlinkPageItemSources.add(myTextFrame);\n"
+                    "var hyperlinkURLDestination =myDocument.hyperlinkURLDestinations.add(\"file:\\\\\\\\server\\\\a.pdf\",{hidden:true});\n"
                     "var HyperLink=myDocument.hyperlinks.add(hyperlinkpageSource, hyperlinkURLDestination);\n"
                     "HyperLink.name = \"Report\";\n"
                     "HyperLink.borderColor=[127.5,0,255];\n"

@@ -639,6 +639,15 @@ TEST_F(RawRecoveryTest, ACutFileGivesBackWhatItsKeptPagesHold)
                     << notes.toStdString();
             }
             EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 3 stories and 2 images"))) << notes.toStdString();
+            // The file is said to be cut, with what it holds against what
+            // its header counts.
+            const qint64 pages = doc.size() / DocumentBuilder::PageSize;
+            EXPECT_TRUE(notes.contains(QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), "
+                                                      "but its header counts %3 pages;")
+                                           .arg(doc.size())
+                                           .arg(pages)
+                                           .arg(pages + 40)))
+                << notes.toStdString();
         }
     }
 }
@@ -1266,6 +1275,56 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
     }
 }
 
+// A record that begins with the story tag but opens with no text record (a
+// cell's or a frame's attributes) is no story, on a page no table leads to
+// as anywhere: its bytes, even where some read as text runs, are neither
+// salvaged nor counted as a story's text left out.
+TEST_F(RawRecoveryTest, AnAttributeRecordOnAFreePageIsNoStory)
+{
+    const auto attributes = [](const DocumentBuilder &b, const QByteArray &runs) {
+        // A text record's header and runs inside a 0x24E sub-record.
+        const QByteArray text = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+            + b.u32(quint32(runs.size() + 4)) + b.u32(quint32(runs.size() - 2)) + runs;
+        const QByteArray payload = b.f64(14.4) + text + b.f64(8.5);
+        const QByteArray sub = b.u32(0x24E) + b.u32(quint32(payload.size())) + payload;
+        return b.u32(RecordTags::TagStory) + b.u32(quint32(sub.size())) + sub;
+    };
+    const auto run = [](const DocumentBuilder &b, const QByteArray &bytes) {
+        QByteArray out;
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? 0x40 : bytes.size()));
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? bytes.size() : 0x40));
+        return out + bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes; // what the runs inside the attributes hold
+    } cases[] = {
+        {"control codes", QByteArray("\x01\x02\x03", 3)},
+        {"letters", QByteArray("Minion Pro")},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.tablesLast(true);
+            b.record(0x20, ClassStory, storyContent(b, {"Real words of the story"}));
+            b.record(0x21, 0x1401, attributes(b, run(b, c.bytes)));
+            QByteArray doc = b.build();
+            // The tables are lost with the file's end: every block is free.
+            int firstTable = b.layout().pages;
+            for (const int page : b.layout().recordIdTablePages + b.layout().blockInfoTablePages)
+                firstTable = qMin(firstTable, page);
+            doc.truncate(int(DocumentBuilder::pageStart(firstTable)));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Real words of the story")});
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            EXPECT_FALSE(notes.contains(QLatin1String("hold no text"))) << notes.toStdString();
+            EXPECT_TRUE(notes.contains(QLatin1String("Raw recovery salvaged 1 story and 0 images"))) << notes.toStdString();
+        }
+    }
+}
+
 // Bytes read as one UTF-16 run whose units all are characters Unicode
 // assigns: their letters change script from one to the next (Han, Hangul,
 // Yi, Ethiopic, Cyrillic, Hebrew), as no language is written. Where most of
@@ -1373,6 +1432,81 @@ TEST_F(RawRecoveryTest, OneRecordStoriesWithTheSameTextStayApart)
             EXPECT_FALSE(notes.contains(QLatin1String("goes on with text of its own"))) << notes.toStdString();
             EXPECT_FALSE(notes.contains(QLatin1String("older copy"))) << notes.toStdString();
         }
+    }
+}
+
+// Records deleted since an older copy of the block table was written, whose
+// entries there lead to places where the last save wrote a story and an
+// image of its own, with a shorter stored length than those blocks hold now:
+// the places are the current records', and the deleted records' older copies
+// are gone. The story and the image come back once, whole, and nothing is
+// said to be older.
+TEST_F(RawRecoveryTest, AnOlderEntryLeadingToACurrentRecordsBlockIsNoOlderCopy)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + DocumentBuilder::filler(1084, 'p');
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Subject ID: and the words after it"}));
+        b.record(0x30, ClassImage, png);
+        b.record(0x50, ClassStory, storyContent(b, {"Deleted since"}));
+        b.record(0x51, ClassImage, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'd'));
+        QByteArray doc = b.build();
+        // The older copy of the block table, at the file's end where no
+        // index lists it: 0x50 at 0x20's place, 0x51 at 0x30's, each with
+        // the shorter length it had then.
+        const int infoPage = b.layout().blockInfoTablePages.last();
+        const qint64 infoStart = DocumentBuilder::pageStart(infoPage);
+        QByteArray older = doc.mid(int(infoStart), DocumentBuilder::PageSize);
+        const struct {
+            quint32 deleted, now;
+            quint16 length;
+        } moved[] = {{0x50, 0x20, 34}, {0x51, 0x30, 399}};
+        for (const auto &m : moved) {
+            const qint64 entry = b.layout().pieces[m.deleted].first().infoEntry - infoStart;
+            ASSERT_EQ(DocumentBuilder::getU32(older, entry + 4), m.deleted);
+            const qint64 own = b.layout().pieces[m.now].first().infoEntry;
+            older.replace(int(entry + 8), 8, doc.mid(int(own + 8), 8));
+            DocumentBuilder::putU16(older, entry + 8, m.length);
+        }
+        doc += older;
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        // The current tables no longer hold 0x50 and 0x51 (their last two
+        // entries).
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x51u);
+        DocumentBuilder::putU64(doc, ids, idCount - 2);
+        const quint32 count = DocumentBuilder::getU32(doc, infoStart);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infoStart + 4 + 16 * int(count - 1) + 4), 0x51u);
+        DocumentBuilder::putU32(doc, infoStart, count - 2);
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Subject ID: and the words after it")})
+            << s.notes.join('\n').toStdString();
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+    }
+}
+
+// A record the last save's record table lists twice, the second entry with
+// another class, is what its first entry says, as the block lookup takes it:
+// a story or an image of the document as it is, not one salvaged from an
+// older copy of the table.
+TEST_F(RawRecoveryTest, ARecordListedTwiceIsWhatItsFirstEntrySays)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Listed twice"}));
+        b.record(0x30, ClassImage, png);
+        b.classOnly(0x20, 0x1401);
+        b.classOnly(0x30, 0x1401);
+        const Salvage s = recover(b.build());
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Listed twice")});
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
     }
 }
 

@@ -80,6 +80,22 @@ TEST(StoryText, UnreadCharactersKeepTheWordsOnEitherSideApart)
     }
 }
 
+// Which stored characters could not be read, and which table a table or
+// continuation character belongs to: the writer places an anchor by them.
+TEST(StoryText, ItKnowsUnreadCharactersAndTheTableOfEachContinuation)
+{
+    const StoryText::Written w(stored("ab##T++c+T#+"));
+    const bool unread[] = {false, false, true, true, false, false, false, false, false, false, true, false};
+    const qint64 table[] = {-1, -1, -1, -1, 4, 4, 4, -1, -1, 9, -1, -1};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(w.unread(i), unread[i]) << i;
+        EXPECT_EQ(w.tableOf(i), table[i]) << i;
+    }
+    EXPECT_FALSE(w.unread(12));
+    EXPECT_EQ(w.tableOf(-1), -1);
+    EXPECT_EQ(w.tableOf(12), -1);
+}
+
 // A stored cell text ends with the paragraph end that closes the cell; the
 // cell's own returns stay.
 TEST(StoryText, CellTextsLoseTheirClosingReturnOnly)

@@ -2,6 +2,7 @@
 #include "HideDOCThread.h"
 #include "MainWindow.h"
 #include "platform/Paths.h"
+#include "reader/RawRecoveryNotes.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
 #include "support/DocumentBuilder.h"
@@ -382,8 +383,9 @@ TEST_F(RecoveryThreadTest, SaveAfterRawRecoverySalvagesAgainAndSaves)
 }
 
 // A raw run that salvages nothing says "No data found." only where the pages
-// hold no text it could not read: a file cut short whose kept pages hold the
-// middle of a story's long run (no run's header to read it by) says that.
+// hold no text it could not read and the file is whole: a file cut short
+// whose kept pages hold the middle of a story's long run (no run's header to
+// read it by) says both.
 TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
 {
     const QByteArray text = "There is widespread international advocacy of increasing the involvement and "
@@ -411,12 +413,17 @@ TEST_F(RecoveryThreadTest, RawRecoveryThatFindsNothingSaysSo)
         const RepairRun::Outcome o = runMode(RepairRun::Mode::Raw, doc);
         EXPECT_EQ(o.results, QStringList{QStringLiteral("NoDataFound")});
         EXPECT_EQ(o.logTexts().contains(QStringLiteral("Status: No data found.")), !textOnThePages);
-        EXPECT_EQ(o.logTexts().contains(QStringLiteral("Status: Nothing could be salvaged: the document's pages hold "
-                                                       "text that raw recovery could not read.")),
+        EXPECT_EQ(o.logTexts().contains(QStringLiteral("Status: Nothing could be salvaged: the file is cut short, and "
+                                                       "the pages it keeps hold text that raw recovery could not "
+                                                       "read.")),
                   textOnThePages)
+            << o.logTexts().join('\n').toStdString();
+        EXPECT_EQ(o.logTexts().filter(QStringLiteral("The document is truncated: it holds")).size(),
+                  textOnThePages ? 1 : 0)
             << o.logTexts().join('\n').toStdString();
         EXPECT_TRUE(bRawDataNotFound);
         EXPECT_EQ(bool(bRawTextUnread), textOnThePages);
+        EXPECT_EQ(bool(bRawFileCut), textOnThePages);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "RecoveryThread.h"
 #include "WorkflowFixture.h"
 
+#include "reader/RawRecoveryNotes.h"
 #include "support/DocumentBuilder.h"
 #include "shell/ShellState.h"
 
@@ -86,18 +87,26 @@ TEST_F(RunControl, StopAnsweredNoChangesNothing)
     EXPECT_TRUE(shown("btn_Stop"));
 }
 
+// A refusal for want of InDesign is written to the log as well, as a run
+// that rebuilds nothing writes its reason there: the log is what a user
+// saves and sends.
 TEST_F(RunControl, RawRecoveryRefusesUntilItCanRun)
 {
+    const QString noInDesign = "Status: Raw Recovery did not start: Install Adobe InDesign CS5.5 or later version.";
     const struct {
         const char *what;
         bool thread, search, inDesign;
         QString path;
         QString message;
+        QStringList logged;
     } cases[] = {
-        {"a run", true, false, true, "/x/a.indd", Busy},
-        {"a search", false, true, true, "/x/a.indd", Busy},
-        {"no InDesign", false, false, false, "/x/a.indd", "Install Adobe InDesign CS5.5\n or later version"},
-        {"no document", false, false, true, "", "Select Indesign document file."},
+        {"a run", true, false, true, "/x/a.indd", Busy, {}},
+        {"a search", false, true, true, "/x/a.indd", Busy, {}},
+        {"no InDesign", false, false, false, "/x/a.indd", "Install Adobe InDesign CS5.5\n or later version",
+         {"File selected for repair: /x/a.indd", noInDesign}},
+        {"no InDesign, no document", false, false, false, "", "Install Adobe InDesign CS5.5\n or later version",
+         {noInDesign}},
+        {"no document", false, false, true, "", "Select Indesign document file.", {}},
     };
     for (const auto &c : cases) {
         bthreadStart = c.thread;
@@ -106,8 +115,13 @@ TEST_F(RunControl, RawRecoveryRefusesUntilItCanRun)
         w<QLineEdit>("lineEdit")->setText(c.path);
         window->rawRecoveryAction->setEnabled(true);
         dialogs.shown.clear();
+        const QString before = log();
         window->rawRecoveryAction->trigger();
         EXPECT_EQ(messages(), QStringList({c.message})) << c.what;
+        ASSERT_TRUE(log().startsWith(before)) << c.what;
+        EXPECT_EQ(log().mid(before.size()).split('\n', Qt::SkipEmptyParts).join(" | ").toStdString(),
+                  c.logged.join(" | ").toStdString())
+            << c.what;
         EXPECT_EQ(m_RecoveryThread, nullptr) << c.what;
         EXPECT_FALSE(bRawRecovery) << c.what;
         if (!c.inDesign) {
@@ -160,6 +174,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         const char *slot;
         QStringList messages;
         bool textUnread = false; // raw recovery salvaged nothing, but the pages hold text it could not read
+        bool fileCut = false;    // raw recovery read a file that has lost its end
     } cases[] = {
         {"VersionNotSupportMsg", {}}, // the reader has said why already
         {"FileNotOpenMsg", {"File not found at selected path."}},
@@ -168,9 +183,18 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
         {"NoDataFoundMsg",
          {"Nothing could be salvaged.\nThe document's pages hold text that Raw Recovery could not read: see the log."},
          true},
+        {"NoDataFoundMsg",
+         {"Nothing could be salvaged.\nThe file is cut short, and the pages it keeps hold text that Raw Recovery could "
+          "not read: see the log."},
+         true, true},
+        {"NoDataFoundMsg",
+         {"Nothing could be salvaged.\nThe file is cut short, and the pages it keeps hold nothing Raw Recovery can "
+          "salvage: see the log."},
+         false, true},
     };
     for (const auto &c : cases) {
         bRawTextUnread = c.textUnread;
+        bRawFileCut = c.fileCut;
         // The window as a preview run leaves it while it runs.
         bthreadStart = true;
         w<QPushButton>("btn_StartScan")->hide();
@@ -186,6 +210,7 @@ TEST_F(RunControl, ResultSlotsBringTheWindowBack)
 
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), c.slot));
         bRawTextUnread = false;
+        bRawFileCut = false;
         EXPECT_EQ(messages(), c.messages) << c.slot;
         EXPECT_FALSE(bthreadStart) << c.slot;
         EXPECT_FALSE(shown("btn_Stop")) << c.slot;

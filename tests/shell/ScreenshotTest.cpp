@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
 #include "DialogSeam.h"
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "WorkflowDialogs.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
@@ -47,6 +47,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -540,7 +542,52 @@ TEST_F(Screenshots, ProductDialogs)
     // Its end when the download fails: what failed, and OK to close it.
     auto *ok = download.findChild<QPushButton *>("OkButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isVisibleTo(&download); }, 60000));
-    shoot(&download, "13b-download-failed", {"Download failed: the update server refused the connection", "OK"});
+    shoot(&download, "13b-download-failed",
+          {"The update's manifest (VelmoraKestrinInDesignRepair.manifest) could not be downloaded: the update server "
+           "refused the connection.",
+           "OK"});
+    UpdateSession::reset();
+}
+
+// The offers' side picture keeps the share of the form the form gives it, at
+// the user's resolution as at the forms' own: a picture grown more than its
+// form stands its dark panel under the text beside it.
+TEST_F(Screenshots, TheOffersPictureKeepsItsShareOfTheForm)
+{
+    MainWindow window(nullptr);
+    UpdateSession::setPendingLine("1.0.1.0");
+    const struct {
+        const char *name;
+        std::function<QDialog *()> make;
+        std::function<void(QDialog *)> design;
+    } offers[] = {
+        {"update offer", [&] { return new QShowUpdate(&window); }, [](QDialog *d) { Ui_ShowUpdateAvail().setupUi(d); }},
+        {"major release", [&] { return new QMajorUpdate(&window); },
+         [](QDialog *d) { Ui_ShowMajorVerAvail().setupUi(d); }},
+    };
+    for (const auto &offer : offers) {
+        SCOPED_TRACE(offer.name);
+        // The form as it is drawn: its own sizes, nothing grown.
+        QDialog designed;
+        offer.design(&designed);
+        const QSize form = designed.size();
+        const QRect asked = designed.findChild<QLabel *>("label_2")->geometry();
+
+        std::unique_ptr<QDialog> d(offer.make());
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        QApplication::processEvents();
+        ASSERT_FALSE(d->findChild<QScrollArea *>("bodyScroll")) << "the screen holds the whole offer";
+        const QRect shown = d->findChild<QLabel *>("label_2")->geometry();
+        // Each side grown as much as the dialog's own side (to a pixel, as
+        // both are rounded).
+        const double across = double(d->width()) / form.width(), down = double(d->height()) / form.height();
+        EXPECT_NEAR(shown.x(), asked.x() * across, 1.0);
+        EXPECT_NEAR(shown.y(), asked.y() * down, 1.0);
+        EXPECT_NEAR(shown.width(), asked.width() * across, 1.0) << "the dialog is " << d->width() << " across";
+        EXPECT_NEAR(shown.height(), asked.height() * down, 1.0) << "the dialog is " << d->height() << " high";
+        d->close();
+    }
     UpdateSession::reset();
 }
 

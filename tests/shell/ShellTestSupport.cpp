@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 
 #include "DialogSeam.h"
 #include "Licence.h"

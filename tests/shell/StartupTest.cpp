@@ -3,7 +3,7 @@
 #include "Licence.h"
 #include "MainWindow.h"
 #include "ShellTestSupport.h"
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "platform/Paths.h"
 #include "records/RunState.h"
 #include "shell/ShellState.h"

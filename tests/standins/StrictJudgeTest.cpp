@@ -488,6 +488,36 @@ TEST_F(StrictJudge, AnchoredFramesAreMadeOnInsertionPointsTheStoryHas)
     judge(lines);
 }
 
+// A collection's item asked for by a name none of its members has is an
+// invalid object, as InDesign gives it: asking whether it is valid is fine,
+// reading it or handing it on is refused. What the repair names in place of
+// what was never made (the first cross-reference format, a URL destination it
+// made by its stored name, an anchored frame's page through its anchor) is
+// taken.
+TEST_F(StrictJudge, ItemsNamedButNeverMadeAreInvalid)
+{
+    const Line lines[] = {
+        {"if (d.layers.item('Notes').isValid || d.crossReferenceFormats.item('').isValid) throw new Error('valid');",
+         nullptr},
+        {"var n = d.layers.item('Notes').name;", "Object is invalid"},
+        {"r.itemLayer = d.layers.item('Notes');", "Invalid object for this request"},
+        {"d.pages.item(0).textFrames.item('Nowhere').geometricBounds = [0, 0, 10, 10];", "Object is invalid"},
+        {"d.crossReferenceSources.add(t, d.crossReferenceFormats.item(''));", "Invalid object for this request"},
+        {"var x = d.crossReferenceSources.add(t, d.crossReferenceFormats.firstItem()); d.hyperlinks.add(x);", nullptr},
+        {"var u = d.hyperlinkURLDestinations.add('http://a.org', {name: 'http://a.org 4', hidden: false});"
+         "var h = d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.itemByName('http://a.org 4'));"
+         "if (h.destination.name != 'http://a.org 4') throw new Error(h.destination.name);",
+         nullptr},
+        {"d.hyperlinks.add(d.hyperlinkTextSources.add(t), d.hyperlinkURLDestinations.itemByName('http://a.org'));",
+         "Invalid object for this request"},
+        {"f.geometricBounds = [0, 0, 200, 300]; var a = s.insertionPoints.item(3).textFrames.add(l); a.name = 'Cap';"
+         "var p = f.parentStory.pageItems.itemByName('Cap').parent.parentTextFrames[0].parentPage;"
+         "if (p.documentOffset != 0) throw new Error(p.documentOffset);",
+         nullptr},
+    };
+    judge(lines);
+}
+
 // A frame anchored in a table cell: made on an insertion point the cell's
 // text has, found among the cell's frames (not its story's, nor its page's),
 // kept with its text when the document is saved and opened again.

@@ -562,6 +562,7 @@ TEST_P(LongStory, OneNoteAStretchWhateverRecordsItRunsOver)
         const char *what;
         QList<bool> stored; // per text record after the first
         QStringList notes;
+        bool countsLost = false; // the list gives each lost record more characters than the document holds
     };
     const QString after = QStringLiteral("of the story in frame Spread2TxtFrame5, after character %1, right after the "
                                          "words \"%2\", could not be read: %3 could not be found in the document. "
@@ -575,6 +576,14 @@ TEST_P(LongStory, OneNoteAStretchWhateverRecordsItRunsOver)
           QStringLiteral("50 characters ")
               + after.arg(1300).arg(QStringLiteral("...c0007 c0008 c0009 c0010 c0011 c0012 c0013 c0014 c0015 c001"),
                                     "record 44, text record 4 of 5,")}},
+        // How many characters each held is not known: the stretch is still
+        // one, its count not known.
+        {"two records lost one after the other, their counts not known", {false, false, true, true},
+         {QStringLiteral("Characters of the story in frame Spread2TxtFrame5 after character 1200, right after the "
+                         "words \"%1\" (how many is not known) could not be read: record 42, text record 2 of 5, "
+                         "and record 43 could not be found in the document. The rest of the story came back.")
+              .arg(aWords)},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,7 +594,13 @@ TEST_P(LongStory, OneNoteAStretchWhateverRecordsItRunsOver)
         for (int i = 0; i < 4; ++i)
             records.append({quint32(42 + i), texts[i], Shape::Slotted, c.stored.at(i)});
         b.longStoryText(List, StoryObject, records);
+        if (c.countsLost)
+            damage = [&](QByteArray &doc) {
+                listedWord(doc, b, 42, 50, 0xFFFFFFFFu);
+                listedWord(doc, b, 43, 100, 0xFFFFFFFFu);
+            };
         readStory({41});
+        damage = nullptr;
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes, c.notes);
         reader().repairNotes = RepairNotes();
@@ -665,9 +680,12 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
          "record 42 is damaged there (",
          true},
     };
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
+        startStandIn();
         scripts.clear();
         if (c.alone)
             b.longStoryText(List, StoryObject, {{42, small}});
@@ -696,6 +714,15 @@ TEST_P(LongStory, RandomBytesOverASmallTextRecordAreNamedNeverReadAsText)
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(notes.filter(QLatin1String(c.note)).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        if (c.alone) {
+            // Its frame stands, empty: the note names the page it stands on.
+            reader().PlaceStoryNotes();
+            EXPECT_EQ(reader().repairNotes.texts().filter(QStringLiteral("in frame Spread2TxtFrame5 on page 4 of the "
+                                                                          "rebuilt document, after character 0,"))
+                          .size(),
+                      1)
+                << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        }
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();
     }

@@ -43,6 +43,16 @@ QByteArray words(quint32 characters, quint32 next, bool big)
     return u32(characters, big) + u32(0, big) + u32(next, big);
 }
 
+// An 8-bit run of `text` (up to 16383 characters) whose header's first byte
+// was lost: what is left is its second byte, the type in a little-endian
+// document (0x41 for 256 to 511 characters: an 'A'), the count in a
+// big-endian one.
+QByteArray runCutInItsHeader(const QByteArray &text, bool big)
+{
+    const int n = text.size();
+    return QByteArray(1, big ? char(n & 0xFF) : char(0x40 + (n >> 8))) + text;
+}
+
 struct Case {
     const char *what;
     QByteArray bytes;   // from the first byte after what was lost
@@ -58,6 +68,7 @@ TEST(StoryResync, FindsThePartsAfterALostStretchAndKeepsWhatThePartBeforeThemSho
     for (const bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
         const QByteArray two = part("second part", big), three = part("third", big);
+        const QByteArray maritime = QByteArray("Maritime spatial planning. ").repeated(11).left(300);
         const Case cases[] = {
             {"the end of a run whose header was lost, then whole parts",
              QByteArray("of the first") + two + three + words(40, 7, big), true, "of the firstsecond partthird", 12},
@@ -67,6 +78,12 @@ TEST(StoryResync, FindsThePartsAfterALostStretchAndKeepsWhatThePartBeforeThemSho
              u32(300, big) + u32(12, big) + two + words(20, 0, big), true, "second part", 0},
             {"parts with no words after them are not believed", QByteArray("xy") + two + three, false, QString(), 0},
             {"text alone", QByteArray("nothing but the text of a run"), false, QString(), 0},
+            // What is left of a cut header is no character of the text.
+            {"a run of 300 characters whose header was cut, then a part",
+             runCutInItsHeader(maritime, big) + two + words(40, 7, big), true,
+             QString::fromLatin1(maritime) + "second part", int(maritime.size())},
+            {"a run of 8 characters whose header was cut, then a part",
+             runCutInItsHeader("Maritime", big) + two + words(40, 7, big), true, "Maritimesecond part", 8},
             {"zeros", QByteArray(64, '\0'), false, QString(), 0},
             {"a part whose runs decode to fewer characters than it says",
              u32(15, big) + u32(40, big) + runs("eleven char", big) + words(20, 0, big), false, QString(), 0},

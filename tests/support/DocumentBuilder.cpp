@@ -256,6 +256,12 @@ void DocumentBuilder::zeroBlock(QByteArray &doc, quint32 id) const
     doc.replace(int(pageStart(piece.page) + piece.blockOffset + 4), piece.length - 4, QByteArray(piece.length - 4, '\0'));
 }
 
+void DocumentBuilder::zeroBlockAndHeader(QByteArray &doc, quint32 id) const
+{
+    const Piece piece = m_layout.pieces.value(id).first();
+    doc.replace(int(pageStart(piece.page) + piece.blockOffset), piece.length, QByteArray(piece.length, '\0'));
+}
+
 void DocumentBuilder::putU32(QByteArray &doc, qint64 offset, quint32 v)
 {
     ensureSize(doc, offset + 4);

@@ -203,6 +203,10 @@ public:
     // Writes zeros over the content of record `id`'s first block (after the
     // block's length), its page otherwise left as it was (valid after build()).
     void zeroBlock(QByteArray &doc, quint32 id) const;
+    // Writes zeros over record `id`'s first block from its first byte, its
+    // length and slot id among them (so the slot no longer matches), the rest
+    // of the page left as it was (valid after build()).
+    void zeroBlockAndHeader(QByteArray &doc, quint32 id) const;
     // Sets a page's trailer (kind and key), growing the document if needed.
     static void setTrailer(QByteArray &doc, int page, quint32 kind, quint32 key);
 

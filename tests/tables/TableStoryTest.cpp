@@ -461,6 +461,209 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
     StandIn::resetAll();
 }
 
+// The same table with records lost: the anchor at its table character, the
+// one at its continuation, both, or the table's own. Its anchors are one
+// table: it comes back once, at its table character, whichever anchor still
+// names it; a lost table is named once, with its cells' texts.
+TEST_P(TableStory, ATableRunningIntoALaterFrameIsOneTableWhicheverAnchorIsLost)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + QByteArray("cd\r");
+    const QByteArray cells = QByteArray("r1a\rr1b\rr2a\rr2b\rr3a\rr3b\r");
+    const QJsonArray whole{"r1a", "r1b", "r2a", "r2b", "r3a", "r3b"};
+    const QString lost = QStringLiteral("A table anchored in the text of frame Spread2TxtFrame5 at character 2 could "
+                                        "not be read (record 100 is missing or damaged); it is not rebuilt. Its cells "
+                                        "held: \"r1a r1b r2a r2b r3a r3b\"");
+    const struct {
+        const char *what;
+        QList<quint32> gone; // records whose page is gone
+        bool rebuilt;
+    } cases[] = {
+        {"nothing", {}, true},
+        {"the first anchor's record", {88}, true},
+        {"the later anchor's record", {90}, true},
+        {"both anchors' records", {88, 90}, true},
+        {"the table's record", {100}, false},
+        {"the table's and the first anchor's records", {100, 88}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), objectEntry(ClassTable, 90),
+                                        lengthEntry(4)})
+                       + textLengths({{8, 40}, {4, 100}, {4, 100}, {4, 100}, {4, 100}, {4, 100}, {4, 100}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(90, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(3, 2));
+        damage = [&](QByteArray &doc) {
+            for (quint32 id : c.gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        const QJsonObject model = rebuilt(40, true);
+        damage = nullptr;
+        const QStringList notes = reader().repairNotes.texts();
+        const QJsonArray tables = tableList(model);
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        if (c.rebuilt) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                      QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"));
+            ASSERT_EQ(tables.size(), 1);
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 2);
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), whole);
+        } else {
+            EXPECT_TRUE(tables.isEmpty());
+            ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(notes.first().startsWith(lost)) << notes.first().toStdString();
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// Two tables, the first running into a later frame, with the records of its
+// further anchor and of the second table's anchor lost: the lengths of the
+// cells' texts name the second table, and the first anchor whose record was
+// lost took it, the further anchor of the first table. Each table comes back
+// at its own table character, and neither is named lost.
+TEST_P(TableStory, ATableNamedForAFurtherAnchorOfAnotherTableGoesToItsOwnAnchor)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells = QByteArray("a1\ra2\rb1\rb2\r");
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the further anchor's and the second anchor's records lost" : "whole");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), objectEntry(ClassTable, 90),
+                                        lengthEntry(2), objectEntry(ClassTable, 89), lengthEntry(3)})
+                       + textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(90, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 1));
+        b.record(101, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            for (const quint32 id : {90, 89})
+                if (gone)
+                    DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        const QJsonObject model = rebuilt(40);
+        damage = nullptr;
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd") + QChar(0x16) + QStringLiteral("ef\r"));
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 2);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 2);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2"}));
+        EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("position")).toInt(), 5);
+        EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// Tables anchored in a stretch of the story's text that could not be read
+// (its text record lies on a page that is gone) have no placeholder there:
+// they come back where the stretch stands, one after the other in their
+// stored order, each said to have moved and where it now stands; the text
+// around them keeps every character, and a table after the stretch stays in
+// its own place ("TOOLS" and its table, not "TOOL", the table, "S").
+TEST_P(TableStory, TablesAnchoredInTextThatCouldNotBeReadKeepTheirOrderAndSayTheyMoved)
+{
+    const struct {
+        const char *what;
+        QByteArray before, lost, after; // the three text records' main text
+        QString text;                   // the rebuilt story, # standing for a table
+        QList<int> positions;           // the tables' places in it
+    } cases[] = {
+        {"after a space", "Intro words. ", QByteArray("A\x16" "B\x16" "C\x16" "D "), "End.\r",
+         QStringLiteral("Intro words. ###End.\r"), {13, 14, 15}},
+        {"between words, a table after", "Intro words", QByteArray("A\x16" "B\x16" "C\x16" "D"),
+         QByteArray(" TOOLS\x16\r"), QStringLiteral("Intro words### TOOLS#\r"), {11, 12, 13, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray main = c.before + c.lost + c.after;
+        // Table k has k + 1 rows of one column; its cells say where they are.
+        QList<QByteArray> objects;
+        QList<std::pair<quint32, quint32>> lengths{{quint32(main.size()), 31}};
+        QByteArray cells;
+        int at = 0;
+        int k = 0;
+        for (int i = 0; i < main.size(); ++i) {
+            if (main.at(i) != 0x16)
+                continue;
+            objects << lengthEntry(quint32(i - at)) << objectEntry(ClassTable, quint32(88 + k));
+            at = i + 1;
+            b.record(quint32(88 + k), 0x610, tableAnchor(quint32(100 + k)));
+            b.record(quint32(100 + k), ClassTable, table(quint32(k + 1), 1));
+            for (int r = 0; r <= k; ++r) {
+                const QByteArray text = "t" + QByteArray::number(k) + "r" + QByteArray::number(r) + "\r";
+                cells += text;
+                lengths.append({quint32(text.size()), quint32(100 + k)});
+            }
+            ++k;
+        }
+        objects << lengthEntry(quint32(main.size() - at));
+        b.longStoryText(30, 31,
+                        {{41, c.before},
+                         {42, c.lost, DocumentBuilder::Shape::Slotted, false},
+                         {43, c.after + cells}});
+        b.record(32, 0x27E, story(textLengths(lengths)));
+        b.record(33, 0xCA13, story(anchoredObjects(objects)));
+
+        TempRoot root;
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        readStory({33, 32, 41});
+        ScriptBridge::setRecorder(nullptr);
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QString(c.text).replace(QLatin1Char('#'), QChar(0x16)));
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), c.positions.size());
+        for (int t = 0; t < tables.size(); ++t) {
+            const QJsonObject table = tables.at(t).toObject();
+            EXPECT_EQ(table.value(QStringLiteral("position")).toInt(), c.positions.at(t)) << t;
+            EXPECT_EQ(table.value(QStringLiteral("rows")).toInt(), t + 1) << t;
+            EXPECT_EQ(table.value(QStringLiteral("cells")).toArray().at(0).toString(), QStringLiteral("t%1r0").arg(t));
+        }
+        // The three in the stretch moved, and the notes say where to.
+        const QStringList moved = reader().repairNotes.texts().filter(QStringLiteral(") moved: "));
+        ASSERT_EQ(moved.size(), 3) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(moved.at(t),
+                      QStringLiteral("Table Spread2TxtFrame5%1 (%2 and 1 column) moved: its anchor lay in text of the "
+                                     "story in frame Spread2TxtFrame5 that could not be read (stored character %3), "
+                                     "so it is rebuilt where that text stands, at character %4 of the rebuilt story, "
+                                     "in its stored order among the tables anchored there.")
+                          .arg(t)
+                          .arg(counted(t + 1, "row", "rows"))
+                          .arg(c.before.size() + 1 + 2 * t)
+                          .arg(c.positions.at(t)));
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // A text frame anchored in a table cell, as documents store it: the cell's
 // text holds the anchor character, the anchored-object list names the frame's
 // object past the main text (where the cells' texts lie), and the frame's
@@ -710,8 +913,34 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     for (int i = 0; i < Records; ++i)
         ids << quint32(200 + i);
 
-    for (const int gone : {-1, 20}) {
-        SCOPED_TRACE(gone < 0 ? "every record read" : "record 220 on a page that is gone");
+    // Per case, the records on a page that is gone (indexes into `ids`),
+    // the notes and, per note, the cells whose rows it asks for. Two lost
+    // one after the other are one stretch of unknown cells: the second's
+    // texts are asked among the same cells, not over the whole table.
+    const QString lost = QStringLiteral(
+        "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
+        "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
+        "that is missing or damaged. Those texts are left out; the others came back.");
+    const struct {
+        const char *what;
+        QList<int> gone;
+        QStringList notes;
+        QList<QPair<int, int>> asked;
+    } cases[] = {
+        {"every record read", {}, {}, {}},
+        {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21)}, {{60, 62}}},
+        {"records 220 and 221 on pages that are gone", {20, 21}, {lost.arg(220).arg(21), lost.arg(221).arg(22)},
+         {{60, 65}, {60, 65}}},
+        // The first record's count holds the main text's length too.
+        {"record 200, the first, on a page that is gone", {0},
+         {QStringLiteral("The lengths of 70 characters of the main text and of the texts of the notes, footnotes and "
+                         "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
+                         "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
+                         "texts of those notes, footnotes and cells are left out.")},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         scripts.clear();
         b.lengthChain(199, 31, ids, entries);
@@ -724,37 +953,45 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         b.record(88, 0x610, tableAnchor(100));
         b.record(100, ClassTable, table(Rows, Columns));
         damage = [&](QByteArray &doc) {
-            if (gone >= 0)
+            for (const int gone : c.gone)
                 DocumentBuilder::putU32(doc, b.layout().pieces.value(ids.at(gone)).first().infoEntry + 12, 0xFFFF);
         };
 
         TempRoot root;
         startStandIn();
         const int failedBefore = StandIn::scriptsFailed();
-        readStory({45, ids.first(), 40});
+        if (c.gone.contains(0)) {
+            // The first record of the lengths is met as a page item's lost
+            // record is.
+            open();
+            readRecord(45);
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(ids.first()));
+            readRecord(40);
+        } else {
+            readStory({45, ids.first(), 40});
+        }
         ScriptBridge::setRecorder(nullptr);
         damage = nullptr;
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0);
 
-        QJsonArray expected;
-        for (int c = 0; c < Rows * Columns; ++c)
-            expected.append(gone >= 0 && (c - 3) / 3 + 1 == gone && c >= 3 ? QString() : QStringLiteral("c%1").arg(c));
-        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
-        ASSERT_EQ(tables.size(), 1);
-        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
-        EXPECT_EQ(QString::fromUtf8(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray())
-                                        .toJson(QJsonDocument::Compact))
-                      .toStdString(),
-                  QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+        // Without the first record the lengths of the later cells are read
+        // with no main text's length to start from: the cells' texts are
+        // not checked here, only the note.
+        if (!c.gone.contains(0)) {
+            QJsonArray expected;
+            for (int cell = 0; cell < Rows * Columns; ++cell)
+                expected.append(cell >= 3 && c.gone.contains((cell - 3) / 3 + 1) ? QString() : QStringLiteral("c%1").arg(cell));
+            const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+            ASSERT_EQ(tables.size(), 1);
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
+            EXPECT_EQ(QString::fromUtf8(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray())
+                                            .toJson(QJsonDocument::Compact))
+                          .toStdString(),
+                      QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+        }
         const QStringList notes = reader().repairNotes.texts();
-        if (gone < 0) {
-            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
-        } else {
-            EXPECT_EQ(notes, QStringList{QStringLiteral(
-                                 "The lengths of 12 characters of the texts of the notes, footnotes and table cells "
-                                 "of the story in frame Spread2TxtFrame5 could not be read: record 220, text-length "
-                                 "record 21 of 40, lies on a page of the document that is missing or damaged. Those "
-                                 "texts are left out; the others came back.")});
+        EXPECT_EQ(notes, c.notes) << notes.join(QLatin1Char('\n')).toStdString();
+        if (!c.notes.isEmpty()) {
             QStringList asked;
             ScriptBridge::setRecorder([&](const QString &script) {
                 asked << script;
@@ -762,15 +999,17 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
             });
             reader().PlaceStoryNotes();
             ScriptBridge::setRecorder(nullptr);
-            // The page the note names is asked of the rows of the cells the
-            // lost lengths were (cells 60 to 62), not of the story's frame.
+            // The page each note names is asked of the rows of the cells the
+            // lost lengths were, not of the story's frame.
             ASSERT_EQ(asked.size(), 1);
-            EXPECT_TRUE(asked.first().contains(
-                QStringLiteral("var myFirst=myTable.cells.item(Math.min(60,myTable.cells.length-1));")))
-                << asked.first().toStdString();
-            EXPECT_TRUE(asked.first().contains(
-                QStringLiteral("var myLast=myLastTable.cells.item(Math.min(62,myLastTable.cells.length-1));")))
-                << asked.first().toStdString();
+            for (const auto &cells : c.asked) {
+                EXPECT_TRUE(asked.first().contains(
+                    QStringLiteral("var myFirst=myTable.cells.item(Math.min(%1,myTable.cells.length-1));\n"
+                                   "var myLast=myLastTable.cells.item(Math.min(%2,myLastTable.cells.length-1));")
+                        .arg(cells.first)
+                        .arg(cells.second)))
+                    << asked.first().toStdString();
+            }
         }
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();

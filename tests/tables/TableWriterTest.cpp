@@ -315,6 +315,29 @@ TEST_F(TableWriter, TheStandInRebuildsTheTableAtItsAnchor)
     StandIn::resetAll();
 }
 
+// A table takes the place of its anchor's placeholder; where the text holds
+// none (the anchor's character could not be read), it goes in before the
+// character at its place, which stays.
+TEST_F(TableWriter, ATableReplacesItsPlaceholderOnlyWhereTheTextHoldsOne)
+{
+    const TableScripts::Frame frame{false, 0, 0, QStringLiteral("Spread0TxtFrame1")};
+    for (const bool placeholder : {true, false}) {
+        SCOPED_TRACE(placeholder);
+        TempRoot root;
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+            "f.contents = 'ab cd';\n")));
+        ASSERT_TRUE(StandIn::runExtendScript(TableScripts::tableScript(
+            frame, QStringLiteral("Spread0TxtFrame10"), 2, table(1, 1, 1), QString(), placeholder)));
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("ab") + QChar(0x16) + QLatin1String(placeholder ? "cd" : " cd"));
+        StandIn::resetAll();
+    }
+}
+
 // A cell text the table refuses (a cell the table does not have) is not lost
 // in silence: its script still gives the cell what else it can, then fails
 // naming the text, so the run counts a refused step whose log line names the

@@ -14,7 +14,7 @@
 #include "update/UpdateServer.h"
 #include "update/UpdateSession.h"
 #include "update/VersionRecord.h"
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "update/OrderDialog.h"
 #include "update/UpdateState.h"
 
@@ -203,7 +203,12 @@ TEST_F(UpdateFlow, ARefusedRequestIsAFailedCheckThatSaysTheServersAnswer)
          "The check for updates failed: the update server answered 500 (Internal Server Error)."},
         {{404, "Not Found", {}}, "The check for updates failed: the update server answered 404 (Not Found)."},
         {{403, "Forbidden", "denied"}, "The check for updates failed: the update server answered 403 (Forbidden)."},
-        {{503, "", {}}, "The check for updates failed: the update server answered 503."},
+        // No reason phrase: the status's standard one, whether the line
+        // ends in a space or at its code; a code with none stands alone.
+        {{503, "", {}}, "The check for updates failed: the update server answered 503 (Service Unavailable)."},
+        {{503, "", {}, -1, true}, "The check for updates failed: the update server answered 503 (Service Unavailable)."},
+        {{404, "", {}, -1, true}, "The check for updates failed: the update server answered 404 (Not Found)."},
+        {{599, "", {}, -1, true}, "The check for updates failed: the update server answered 599."},
         // A redirect is not followed: the file is not where it was asked for.
         {{301, "Moved Permanently", {}}, "The check for updates failed: the update server answered 301 (Moved Permanently)."},
         // The reason phrase is the server's text: shown plain, its control
@@ -218,7 +223,7 @@ TEST_F(UpdateFlow, ARefusedRequestIsAFailedCheckThatSaysTheServersAnswer)
         runCheck();
         discardDeleted();
         ASSERT_EQ(shown.size(), 1) << c.message;
-        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message)) << "said: " << shown[0].text.toStdString();
         EXPECT_EQ(shown[0].title, "Velmora Kestrin InDesign Repair") << c.message;
         EXPECT_FALSE(UpdateVersionAvailable) << c.message;
         EXPECT_FALSE(mainWindow->findChild<QShowUpdate *>()) << c.message;
@@ -393,7 +398,8 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              publishUpdate(server, "1.0.1.0", good);
              server.serve(UpdateServer::PackageFile, good + QByteArray(4096, 'x'));
          },
-         "Download failed: the server sent more than expected", ""},
+         "The update package (VelmoraKestrinInDesignRepair.zip) could not be downloaded: the server sent more than "
+         "expected.", ""},
         {"bad signature",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
@@ -438,7 +444,25 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
              cut.cutAfter = good.size() / 2;
              server.answer(UpdateServer::PackageFile, cut);
          },
-         "Download failed: the download was interrupted", ""},
+         "The update package (VelmoraKestrinInDesignRepair.zip) could not be downloaded: the download was "
+         "interrupted.", ""},
+        {"connection cut during the signature",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             LocalUpdateServer::Answer cut;
+             cut.body = signWithTestKey("x");
+             cut.cutAfter = 10;
+             server.answer(UpdateServer::SignatureFile, cut);
+         },
+         "The update's signature (VelmoraKestrinInDesignRepair.manifest.sig) could not be downloaded: the download was "
+         "interrupted.", ""},
+        {"manifest refused with a bare status line",
+         [&]() {
+             publishUpdate(server, "1.0.1.0", good);
+             server.answer(UpdateServer::ManifestFile, {503, "", {}, -1, true});
+         },
+         "The update's manifest (VelmoraKestrinInDesignRepair.manifest) could not be downloaded: the update server "
+         "answered 503 (Service Unavailable).", ""},
         {"disk full while unpacking",
          [&]() {
              publishUpdate(server, "1.0.1.0", good);
@@ -457,7 +481,8 @@ TEST_F(UpdateFlow, EveryFailureSaysWhyAndLeavesTheProgramAsItWas)
         QDownloadApp *d = startDownload();
         ASSERT_TRUE(d) << c.what;
         ASSERT_TRUE(settle(d)) << c.what;
-        EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(), QString::fromLatin1(c.headline)) << c.what;
+        EXPECT_EQ(child<QLabel>(d, "DownLoadProgressLabel")->text(), QString::fromLatin1(c.headline))
+            << c.what << ": " << child<QLabel>(d, "DownLoadProgressLabel")->text().toStdString();
         const QString info = child<QLabel>(d, "InfoLabel")->text();
         if (*c.detail) {
             EXPECT_TRUE(info.contains(QString::fromLatin1(c.detail))) << c.what << ": " << info.toStdString();

@@ -1,6 +1,6 @@
 #include "UpdateTestSupport.h"
 
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 #include "update/DialogTitle.h"
 
 #include "platform/Paths.h"
@@ -112,7 +112,7 @@ void LocalUpdateServer::respond(QTcpSocket *socket, const QByteArray &path, cons
         head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"updates\"\r\n";
     } else if (m_answers.contains(path)) {
         const Answer a = m_answers.value(path);
-        head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
+        head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.bareStatus ? QByteArray() : ' ' + a.reason) + "\r\n";
         body = a.body;
     } else {
         head = "HTTP/1.1 404 Not Found\r\n";

@@ -28,6 +28,9 @@ public:
         // The connection is cut after this many bytes of the body (the
         // header still announces all of it); -1: never.
         qint64 cutAfter = -1;
+        // The status line ends at its code ("HTTP/1.1 503"): no reason
+        // phrase, not even the space before one, as some servers send it.
+        bool bareStatus = false;
     };
     struct Request {
         QByteArray path;

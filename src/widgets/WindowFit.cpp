@@ -1,4 +1,4 @@
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -5,8 +5,8 @@
 // area (the screen less its panels and docks). A form larger than that area
 // is shown in a scroll area the size of the area, so every control stays
 // within reach and the type keeps the size the user's resolution asks for.
-// The dialogs (the shell's and the update's alike, hence here, below the
-// shell) keep their buttons in view and scroll the rest of their form.
+// The dialogs (the shell's and the update's alike, hence in widgets/, below
+// both) keep their buttons in view and scroll the rest of their form.
 #include <QMargins>
 #include <QRect>
 #include <QSize>

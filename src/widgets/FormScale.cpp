@@ -1,4 +1,4 @@
-#include "FormScale.h"
+#include "widgets/FormScale.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -83,15 +83,17 @@ void scale(QWidget *top)
         if (w->window() != top)
             continue;
         scaleOne(w, f);
+        // The place as the form gives it, taken before the limits grow: a
+        // larger minimum resizes the widget at once, and its size, read
+        // after, would be grown twice.
+        const QRect g = w->geometry();
         if (w->minimumSize() != QSize(0, 0))
             w->setMinimumSize(scaled(w->minimumSize(), f));
         const QSize most = w->maximumSize();
         w->setMaximumSize(most.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : scaled(most.width(), f),
                           most.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : scaled(most.height(), f));
-        if (!placedByLayout(w)) {
-            const QRect g = w->geometry();
+        if (!placedByLayout(w))
             w->setGeometry(scaled(g.x(), f), scaled(g.y(), f), scaled(g.width(), f), scaled(g.height(), f));
-        }
     }
     scaleOne(top, f);
     if (top->minimumSize() == top->maximumSize())

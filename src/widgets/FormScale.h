@@ -4,8 +4,8 @@
 // At a user's higher font resolution (QT_FONT_DPI=96, 120) their type comes
 // out larger and would be cut off in those places, so a form grows with its
 // type: every place, size, icon and picture by the same factor. At 72 dpi
-// nothing changes. (Here, below the shell, so that the update's dialogs and
-// the shell's share it.)
+// nothing changes. (In widgets/, below the shell and the update, so that the
+// update's dialogs and the shell's share it.)
 #include <QSize>
 
 class QPixmap;

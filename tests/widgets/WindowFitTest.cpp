@@ -1,7 +1,7 @@
 // Where the window goes within the desktop's available area: a table of
 // forms and areas, the screens a user may have at 72, 96 and 120 dpi and at
 // a scale of 2 (where the area is counted in the scaled pixels).
-#include "update/WindowFit.h"
+#include "widgets/WindowFit.h"
 
 #include <gtest/gtest.h>
 

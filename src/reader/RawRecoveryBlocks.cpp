@@ -1,0 +1,294 @@
+// Raw recovery's first stages: the pages' trailers read, the tables of the last
+// save sifted from older copies, the records no table names, and the room the
+// file leaves for characters lost (RawRecoveryBlocks.h). Also raw recovery's
+// own bounded read and the sorting of the story and image record ids.
+#include "reader/RawRecoveryBlocks.h"
+
+#include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
+#include "reader/DocumentHeader.h"
+#include "reader/DocumentReader.h"
+#include "reader/RawPageScan.h"
+#include "records/RecordTags.h"
+
+#include <algorithm>
+
+using namespace RecordTags;
+
+namespace {
+
+constexpr qint64 PageSize = 4096;
+constexpr qint64 TrailerOffset = 4084;
+constexpr int CopyBufferSize = 3952;   // the largest whole-page block
+constexpr quint32 KindPageOffsetPage = 5;
+constexpr quint32 KindTablePage = 6;
+constexpr quint32 KindDataPage = 8;
+constexpr quint32 KindDataPage2 = 9;
+
+// The page-offset pages of the index to trust. A file cut short keeps the
+// last save's index, whose lists name pages the file no longer holds: its
+// named root is read as it stands, rather than the index check's choice,
+// which takes a list that names missing pages for a damaged one.
+QList<quint32> lastSaveOffsetPages(QIODevice *device, bool cutShort)
+{
+    const int named = DocumentContainer::readHeader(device).rootPage;
+    QList<quint32> pages;
+    if (cutShort && (named == 6 || named == 7)) {
+        const qint64 pagesInFile = device->size() / BlockAccess::kPageSize;
+        const ByteReader words = BlockAccess::pageBytesAt(device, BlockAccess::pageStart(quint32(named)) + 128,
+                                                          4 * BlockAccess::kPageOffsetEntries);
+        for (int i = 0; i < BlockAccess::kPageOffsetEntries && words.u32(4 * i) != 0; ++i)
+            if (qint64(words.u32(4 * i)) < pagesInFile)
+                pages.append(words.u32(4 * i));
+    }
+    return pages.isEmpty() ? DocumentContainer::indexToRead(device, named).pageOffsetPages : pages;
+}
+
+} // namespace
+
+QByteArray DocumentReader::RawReadAt(qint64 position, qint64 length)
+{
+    QByteArray out(int(qBound<qint64>(0, length, CopyBufferSize * 16)), '\0');
+    if (!device || position < 0 || out.isEmpty())
+        return out;
+    const qint64 size = device->size();
+    if (position >= size)
+        return out;
+    const qint64 available = qMin<qint64>(out.size(), size - position);
+    if (!device->seek(position))
+        return out;
+    const qint64 got = device->read(out.data(), available);
+    Q_UNUSED(got);
+    return out;
+}
+
+void DocumentReader::ReadImageAndTextBlockId()
+{
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (bProsStop)
+            return;
+        if (entry.classId == ClassImage)
+            imageRecordIds.append(int(entry.recordId));
+        else if (entry.classId == StoryRecordClass)
+            storyRecordIds.append(int(entry.recordId));
+    }
+}
+
+namespace RawRecoveryBlocks {
+
+Pages countPages(DocumentReader &reader)
+{
+    Pages out;
+    QIODevice *device = reader.device;
+    out.fileSize = device->size();
+    out.pagesInFile = (out.fileSize + PageSize - 1) / PageSize;
+    quint64 pages = TotalPage != 0 ? quint64(TotalPage) : quint64(FileSize / PageSize);
+    out.pages = qMin(pages, quint64(out.pagesInFile));
+    out.cutShort = (TotalPage != 0 && quint64(TotalPage) > quint64(out.pagesInFile)) || out.fileSize % PageSize != 0;
+
+    reader.tablePages.clear();
+    reader.dataPages.clear();
+    // Stale copies of data pages (an earlier save's) carry the same key as
+    // the live page: of several pages with a key, the one the current root's
+    // page-offset table lists is kept, else the first.
+    out.livePages = BlockAccess::pagesListedBy(device, lastSaveOffsetPages(device, out.cutShort));
+    QHash<quint32, int> dataPageIndex;
+    for (quint64 i = 10; i < out.pages; ++i) {
+        if (bProsStop)
+            break;
+        const QByteArray trailer = reader.RawReadAt(qint64(i) * PageSize + TrailerOffset, 8);
+        const ByteReader words(trailer, ByteOrder::Little);
+        const quint32 kind = words.u32(0);
+        const quint32 key = words.u32(4);
+        PageTypeInfo info;
+        info.pageNumber = qint32(i);
+        info.key = key;
+        if (out.livePages.contains(qint32(i)) && (kind < KindPageOffsetPage || kind > KindDataPage2))
+            out.indexedPageLost = true;
+        if (kind == KindDataPage || kind == KindDataPage2)
+            out.dataKindPages.insert(qint64(i));
+        if (kind == KindTablePage) {
+            reader.tablePages.append(info);
+        } else if (kind == KindDataPage || kind == KindDataPage2) {
+            if (key == 0)
+                out.wholePages.append(qint64(i));
+            const auto known = dataPageIndex.constFind(key);
+            if (known == dataPageIndex.constEnd()) {
+                dataPageIndex.insert(key, reader.dataPages.size());
+                reader.dataPages.append(info);
+            } else if (out.livePages.contains(info.pageNumber)
+                       && !out.livePages.contains(reader.dataPages.at(*known).pageNumber)) {
+                reader.dataPages[*known] = info;
+            }
+        }
+    }
+    return out;
+}
+
+Tables siftTables(DocumentReader &reader, const Pages &pages)
+{
+    // The tables, as far as they are there. What the record-id table of the
+    // last save says of each record: the scan also finds older copies of the
+    // table, which name records the document has since deleted. Those are
+    // still salvaged (in a damaged document they may be all that is left),
+    // but the note says which.
+    Tables out;
+    if (reader.tablePages.isEmpty())
+        return out;
+    const QSet<qint32> &livePages = pages.livePages;
+    reader.SeprateAandBtypePage();
+    if (!reader.recordIdTablePages.isEmpty() && !livePages.isEmpty()) {
+        const QList<int> allTablePages = reader.recordIdTablePages;
+        reader.recordIdTablePages.clear();
+        for (const int page : allTablePages)
+            if (livePages.contains(page))
+                reader.recordIdTablePages.append(page);
+        reader.ReadRecordId();
+        // A record the table lists twice is what its first entry says, as
+        // the block lookup and the rebuild take it.
+        for (const RecordIdInfo &entry : qAsConst(reader.recordIdTable))
+            if (!out.currentClass.contains(entry.recordId))
+                out.currentClass.insert(entry.recordId, entry.classId);
+        reader.recordIdTable.clear();
+        reader.recordIdTablePages = allTablePages;
+    }
+    if (!reader.recordIdTablePages.isEmpty())
+        reader.ReadRecordId();
+    if (!reader.blockInfoTablePages.isEmpty()) {
+        // The block-info table pages the current index lists come
+        // first: an older copy's entries of a record they list would
+        // join an earlier version of its pieces to the current ones.
+        // Records only an older copy lists keep its entries, and are
+        // known as such.
+        const QList<int> allTablePages = reader.blockInfoTablePages;
+        QList<int> older;
+        reader.blockInfoTablePages.clear();
+        for (const int page : allTablePages)
+            (livePages.isEmpty() || livePages.contains(page) ? reader.blockInfoTablePages : older).append(page);
+        reader.blockInfoTable.clear();
+        reader.ReadDataBlockInfo();
+        if (!older.isEmpty()) {
+            QSet<quint32> current;
+            QSet<quint64> currentPlaces;
+            for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
+                current.insert(info.recordId);
+                if (const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile))
+                    currentPlaces.insert(place);
+            }
+            QVector<BlockInfo> kept = reader.blockInfoTable;
+            reader.blockInfoTable.clear();
+            reader.blockInfoTablePages = older;
+            reader.ReadDataBlockInfo();
+            // A place whose block the last save's table names is that
+            // record's: an older entry that leads there leads to no older
+            // copy of its own record, which a later save wrote over. Such a
+            // record is known as one only an older copy lists, with no
+            // pieces: the document deleted it, and nothing of it is left.
+            QSet<quint32> overwritten;
+            for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
+                if (!current.contains(info.recordId)
+                    && currentPlaces.contains(placeOf(info, reader.dataPages, pages.pagesInFile)))
+                    overwritten.insert(info.recordId);
+            for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
+                if (!current.contains(info.recordId)) {
+                    if (!overwritten.contains(info.recordId))
+                        kept.append(info);
+                    out.olderOnly.insert(info.recordId);
+                }
+            }
+            reader.blockInfoTable = kept;
+        }
+        reader.blockInfoTablePages = allTablePages;
+    }
+    return out;
+}
+
+Records sortRecords(const DocumentReader &reader, const Pages &pages, const Tables &tables)
+{
+    Records out;
+    QSet<quint32> named;
+    for (const RecordIdInfo &entry : qAsConst(reader.recordIdTable))
+        named.insert(entry.recordId);
+    QSet<quint32> seen;
+    for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
+        if (!named.contains(info.recordId) && !seen.contains(info.recordId)) {
+            seen.insert(info.recordId);
+            out.unnamed.append(info.recordId);
+        }
+        if (tables.olderOnly.contains(info.recordId))
+            continue; // the current block at its place is the pages' to show
+        if (const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile))
+            out.listed.insert(place);
+    }
+    // Where the last save's record table is whole and the file is not cut
+    // short, a record that only an older copy of the block table lists and
+    // no record table names is one the document has deleted since: no page
+    // of the record table is missing for it. A page of the record table is
+    // lost where a record the current block table lists is named by none; a
+    // lost page that held records' data leaves the table whole.
+    const bool recordTablePageLost = std::any_of(out.unnamed.cbegin(), out.unnamed.cend(), [&](quint32 id) {
+        return !tables.olderOnly.contains(id);
+    });
+    if (!pages.livePages.isEmpty() && !pages.cutShort && !recordTablePageLost) {
+        for (auto it = out.unnamed.begin(); it != out.unnamed.end();) {
+            if (tables.olderOnly.contains(*it)) {
+                out.deleted.append(*it);
+                it = out.unnamed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The tables cannot be whole where none were found, a record they list
+    // is named by none, a page the index lists is lost, or the file has lost
+    // its end.
+    out.lookAtPages = reader.recordIdTable.isEmpty() || reader.blockInfoTable.isEmpty() || !out.unnamed.isEmpty()
+        || pages.indexedPageLost || pages.cutShort;
+    return out;
+}
+
+qint64 LossRoom::believed(qint64 characters)
+{
+    if (characters < 0 || characters > m_left)
+        return -1;
+    m_left -= characters;
+    return characters;
+}
+
+LossRoom roomForLosses(const DocumentReader &reader, const Pages &pages, const Tables &tables)
+{
+    qint64 lossLeft = pages.fileSize;
+    QSet<quint64> counted;
+    for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
+        if (tables.olderOnly.contains(info.recordId))
+            continue;
+        const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile);
+        const bool wholePage =
+            info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength;
+        if (place == 0 || counted.contains(place) || (wholePage && !pages.dataKindPages.contains(qint64(info.pageKey))))
+            continue;
+        counted.insert(place);
+        lossLeft -= info.length;
+    }
+    return LossRoom(qMax<qint64>(0, lossLeft));
+}
+
+quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
+{
+    if (info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength)
+        return qint64(info.pageKey) < pagesInFile ? RawPageScan::place(info.pageKey, RawPageScan::kWholePage) : 0;
+    const PageTypeInfo *page = BlockAccess::dataPageOfKey(dataPages, info.pageKey);
+    return page ? RawPageScan::place(page->pageNumber, info.slot) : 0;
+}
+
+bool allPlaced(const QVector<BlockInfo> &pieces, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
+{
+    if (pieces.isEmpty())
+        return false;
+    for (const BlockInfo &info : pieces)
+        if (placeOf(info, dataPages, pagesInFile) == 0)
+            return false;
+    return true;
+}
+
+} // namespace RawRecoveryBlocks

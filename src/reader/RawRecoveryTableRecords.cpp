@@ -1,0 +1,103 @@
+// Raw recovery's take of the records the tables lead to, named or not
+// (RawRecoveryTableRecords.h).
+#include "reader/RawRecoveryTableRecords.h"
+
+#include "reader/DocumentReader.h"
+#include "reader/ImageExtraction.h"
+#include "reader/RawPageScan.h"
+#include "reader/RawRecoveryText.h"
+#include "records/RecordTags.h"
+
+using namespace RecordTags;
+using RawRecoveryPieces::Origin;
+
+namespace RawRecoveryTableRecords {
+
+namespace {
+
+// One story the tables name; `current` when the last save's block table
+// lists it. A record the last save's record table does not name is no story
+// of the document as it is now: salvaged only where its text is not one the
+// document holds.
+void takeNamedStory(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                    const RawRecoveryBlocks::Tables &tables, bool lookAtPages, int id, bool current, Taken &taken,
+                    NotTaken &notTaken)
+{
+    const QHash<quint32, quint32> &currentClass = tables.currentClass;
+    const bool first = !taken.records.contains(id);
+    if (!taken.records.take(reader, id)) {
+        if (first && current && lookAtPages && !currentClass.isEmpty()
+            && currentClass.value(quint32(id)) == StoryRecordClass)
+            notTaken.unlisted << quint32(id);
+        return;
+    }
+    // A record whose every entry leads to no page is not there: it
+    // takes no place in its chain, which names it as a gap.
+    bool there = false;
+    for (const BlockInfo &info : qAsConst(reader.recordPieces))
+        there = there || RawRecoveryBlocks::placeOf(info, reader.dataPages, pages.pagesInFile) != 0;
+    if (!there) {
+        reader.recordPieces.clear();
+        if (current && (currentClass.isEmpty() || currentClass.value(quint32(id)) == StoryRecordClass))
+            notTaken.unread << quint32(id);
+        return;
+    }
+    const QByteArray content = reader.JoinedRecordBytes();
+    const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
+        ? Origin::NamedOlderTable
+        : (current ? Origin::Named : Origin::NamedOlderBlocks);
+    taken.pieces.take(content, taken.noText.storyOrContinuedText(content), origin, quint32(id),
+                      current && origin != Origin::NamedOlderTable, false);
+    taken.pieces.storyPieces.last().headless = !RawPageScan::beginsAStory(content, bBigEndian);
+}
+
+} // namespace
+
+NotTaken takeNamedStories(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                          const RawRecoveryBlocks::Tables &tables, bool lookAtPages, Listed which, Taken &taken)
+{
+    NotTaken notTaken;
+    const bool current = which == Listed::ByTheLastSave;
+    for (const int id : qAsConst(reader.storyRecordIds)) {
+        if (bProsStop)
+            break;
+        if (tables.olderOnly.contains(quint32(id)) != current)
+            takeNamedStory(reader, pages, tables, lookAtPages, id, current, taken, notTaken);
+    }
+    return notTaken;
+}
+
+UnnamedImages takeUnnamedRecords(DocumentReader &reader, const RawRecoveryBlocks::Records &records, Taken &taken)
+{
+    UnnamedImages images;
+    const QSet<quint32> deletedSet(records.deleted.cbegin(), records.deleted.cend());
+    for (const quint32 id : records.unnamed + records.deleted) {
+        if (bProsStop)
+            break;
+        const bool isDeleted = deletedSet.contains(id);
+        if (!taken.records.take(reader, int(id)))
+            continue;
+        const QVector<BlockInfo> pieces = reader.recordPieces;
+        reader.recordPieces = {pieces.first()};
+        const QByteArray first = reader.JoinedRecordBytes();
+        if (ImageExtraction::formatOf(first.left(16)) != ImageExtraction::Format::None) {
+            taken.records.giveBack(int(id));
+            (isDeleted ? images.deleted : images.unnamed).append(int(id));
+            continue;
+        }
+        reader.recordPieces = pieces;
+        const QByteArray content = reader.JoinedRecordBytes();
+        const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
+        if (RawPageScan::beginsAStory(first, bBigEndian)) {
+            taken.pieces.take(content, taken.noText.textOf(content), origin, id, !isDeleted, false);
+            continue;
+        }
+        // The later pieces of a story record whose first is lost.
+        const QString text = RawRecoveryText::continuedText(content, bBigEndian);
+        if (RawRecoveryPieces::enoughWords(text))
+            taken.pieces.take(content, text, origin, id, !isDeleted, false);
+    }
+    return images;
+}
+
+} // namespace RawRecoveryTableRecords

@@ -1,0 +1,81 @@
+// The story's characters collected: the main text, the object texts (less
+// the orphans) and the padding that keeps characters that could not be read
+// in their places (StoryCharacters.h).
+#include "stories/StoryCharacters.h"
+
+#include "reader/RawRecoveryText.h"
+#include "reader/StoryText.h"
+#include "rebuild/DocumentRebuild.h"
+#include "stories/StoryReaderState.h"
+
+namespace StoryReading {
+
+void addOrphan(qint64 at, qint64 length)
+{
+    if (length == 0)
+        return;
+    QList<QPair<qint64, qint64>> &orphans = g_story.orphans;
+    if (!orphans.isEmpty() && orphans.last().second >= 0 && orphans.last().first + orphans.last().second == at) {
+        orphans.last().second = length < 0 ? -1 : orphans.last().second + length;
+        return;
+    }
+    orphans.append({at, length});
+}
+
+namespace {
+
+// The texts of the story's objects, as the divider hands them out, without
+// the stretches no object is known for.
+QString withoutOrphans(const QString &chars, qint64 at)
+{
+    if (g_story.orphans.isEmpty())
+        return chars;
+    QString kept;
+    kept.reserve(chars.size());
+    qint64 from = 0;
+    const qint64 end = chars.size();
+    for (const auto &span : qAsConst(g_story.orphans)) {
+        const qint64 first = qBound<qint64>(from, span.first - at, end);
+        const qint64 last = span.second < 0 ? end : qBound<qint64>(first, span.first + span.second - at, end);
+        kept += chars.mid(int(from), int(first - from));
+        from = qMax(from, last);
+    }
+    kept += chars.mid(int(from));
+    return kept;
+}
+
+} // namespace
+
+void addCharacters(DocumentRebuild &r, const QString &decoded)
+{
+    const qint64 start = g_story.stored;
+    g_story.stored += decoded.size();
+    const QHash<int, int> scripts = RawRecoveryText::letterScripts(decoded);
+    for (auto s = scripts.cbegin(); s != scripts.cend(); ++s)
+        g_writing[s.key()] += s.value();
+    int main = decoded.size();
+    if (g_story.lengthsKnown)
+        main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
+    if (main > 0) {
+        // Kept as stored: the writer makes the rebuilt text and maps every
+        // stored position into it (reader/StoryText.h).
+        TotalTextString += decoded.left(main);
+        TotalReadLen = clampCount(qint64(TotalReadLen) + main);
+    }
+    if (main < decoded.size()) {
+        const QString objects = withoutOrphans(decoded.mid(main), start + main);
+        if (!objects.isEmpty()) {
+            bObjectRelatedTxt = true;
+            g_story.divider.give(r.anchoredObjects, objects);
+            bObjectRelatedTxt = false;
+        }
+    }
+}
+
+void padText(DocumentRebuild &r, qint64 n)
+{
+    if (n > 0)
+        addCharacters(r, QString(int(qMin<qint64>(n, kMaxCount)), QChar(StoryText::Unread)));
+}
+
+} // namespace StoryReading

@@ -1,0 +1,484 @@
+// The notes on a story's gaps, worded and placed (StoryGapNotes.h).
+#include "stories/StoryGapNotes.h"
+
+#include "reader/BlockAccess.h"
+#include "reader/StoryText.h"
+#include "rebuild/DocumentRebuild.h"
+#include "script/NoteWording.h"
+#include "stories/GapPlaces.h"
+#include "stories/StoryReaderState.h"
+#include "stories/StoryScripts.h"
+
+namespace StoryReading {
+
+namespace {
+
+// A note on a story that names its frame, waiting for the place in the
+// rebuilt document (DocumentRebuild::PlaceStoryNotes).
+struct PendingPlace {
+    QString note;          // the note's sentence as made
+    QString named;         // its words that name the story's frame
+    QString frame;         // the story's frame
+    qint64 character = -1; // the rebuilt character before the gap (-1: the frame itself)
+    // A gap in the texts of table cells: the tables (their objects' records)
+    // and cells whose rows are asked for instead, when both tables were
+    // rebuilt; `tables` names them where the note names no cell.
+    quint32 table = 0;
+    qint64 firstCell = 0;
+    quint32 lastTable = 0;
+    qint64 lastCell = -1;
+    QString tables;
+    bool inCell = false; // `named` names the cell, not the story's frame
+};
+QList<PendingPlace> g_pendingPlaces;
+
+// Where in the story a stored position lies, for a note, counted in the
+// characters of the rebuilt text (`written`: the story's main text as
+// rebuilt). Past the main text (`textLength` stored characters, where the
+// lengths are known), a place in the texts of its notes, footnotes and
+// table cells.
+QString storyPlace(const StoryText::Written &written, qint64 at, bool lengthsKnown, qint64 textLength)
+{
+    if (lengthsKnown && at >= textLength)
+        return QStringLiteral("character %1 of the texts of its notes, footnotes and table cells").arg(at - textLength);
+    return QStringLiteral("character %1").arg(written.at(at));
+}
+
+// The last words of the text before stored position `at`, for a note to
+// say where a gap begins: at most 60 characters, whole words; empty when
+// nothing comes before it. Past the main text, the words are those of the
+// note's, footnote's or cell's text that holds it, none where which one
+// is not known.
+QString wordsBefore(DocumentRebuild &r, qint64 at)
+{
+    QString stored;
+    if (g_story.lengthsKnown && at >= TotalTextLen)
+        stored = GapPlaces::textBefore(r.anchoredObjects,
+                                       GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at));
+    else
+        stored = TotalTextString.left(int(qBound<qint64>(0, at, TotalTextString.size())));
+    const QString before = StoryText::Written(stored).text().simplified();
+    if (before.size() <= 60)
+        return before;
+    const int cut = before.indexOf(QLatin1Char(' '), before.size() - 60);
+    return QStringLiteral("...") + before.mid(cut > 0 && cut < before.size() - 20 ? cut + 1 : before.size() - 60);
+}
+
+// The records whose text was written over in a gap, as a note names them.
+QString writtenRecords(const Gap &gap)
+{
+    if (gap.alsoIn.isEmpty())
+        return QStringLiteral("record %1").arg(gap.record);
+    QStringList ids{QString::number(gap.record)};
+    for (const quint32 id : gap.alsoIn)
+        ids << QString::number(id);
+    const QString last = ids.takeLast();
+    return QStringLiteral("records %1 and %2").arg(ids.join(QStringLiteral(", ")), last);
+}
+
+// The record a gap lies in, as a note names it.
+QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
+{
+    QString which = QStringLiteral("record %1").arg(gap.record);
+    if (gap.index >= 0 && gap.count > 0)
+        which += QStringLiteral(", %1 record %2 of %3,").arg(QLatin1String(records)).arg(gap.index + 1).arg(gap.count);
+    // A stretch that runs on into the next records of the chain names them
+    // too, in chain order (a long run of them by their count).
+    const int after = gap.alsoIn.size() + gap.more;
+    if (!gap.alsoIn.isEmpty() && gap.more == 0 && after <= 3) {
+        QStringList ids;
+        for (const quint32 id : gap.alsoIn)
+            ids << QString::number(id);
+        const QString last = ids.takeLast();
+        which += (ids.isEmpty() ? QStringLiteral(" and record ") + last
+                                : QStringLiteral(" and records ") + ids.join(QStringLiteral(", "))
+                     + QStringLiteral(" and ") + last);
+    } else if (after > 0) {
+        which += QStringLiteral(" and the %1 its list names after it").arg(counted(after, "record", "records"));
+    }
+    int held = 0;
+    for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
+        held += BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty() ? 0 : 1;
+    const QString part = gap.partly ? QStringLiteral("part of ") : QString();
+    if (after == 0 || (gap.alsoIn.isEmpty() && held == 0))
+        return part + which
+            + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged")
+                        : QStringLiteral(" could not be found in the document"));
+    return part + which
+        + (held == gap.alsoIn.size() + 1 && gap.more == 0 ? QStringLiteral(" lie on pages of the document that are missing or damaged")
+               : held == 0 ? QStringLiteral(" could not be found in the document")
+                           : QStringLiteral(" lie on pages of the document that are missing or damaged, or could not "
+                                            "be found in it"));
+}
+
+// The rebuilt character where the object whose text holds the stored
+// position `at` (past the main text) is anchored: a gap in a table cell's
+// text, or in the lengths of the texts that follow the main text, is found
+// where its table, note or footnote stands, not in the story's own frame.
+// The object whose text runs past `at`, else the first that carries a text
+// from `at` on (its length the lost one); -1 for none.
+qint64 objectPlace(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
+{
+    if (!g_story.lengthsKnown || at < TotalTextLen)
+        return -1;
+    const GapPlaces::Holder holder = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+    if (holder.object >= 0)
+        return qMax<qint64>(0, written.at(r.anchoredObjects.at(holder.object).textPosition));
+    qint64 start = TotalTextLen;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
+        qint64 length = o.textLength;
+        if (o.isTable) {
+            length = 0;
+            for (const objectapplypos::table &cell : o.cells)
+                length += qMax(0, cell.textLength);
+        }
+        const bool carriesText = o.isTable || o.isNote || o.isFootnote || o.isHiddenText;
+        if (at < start + length || (carriesText && start >= at))
+            return qMax<qint64>(0, written.at(o.textPosition));
+        start += length;
+    }
+    return -1;
+}
+
+// The words of a note on a gap at stored position `at` past the main text
+// that name the cell whose text holds it ("a cell of its table at character
+// 12"), or an empty text when no cell's text is known to hold it.
+QString cellNamed(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
+{
+    if (!g_story.lengthsKnown || at < TotalTextLen)
+        return QString();
+    const GapPlaces::Holder h = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+    if (h.object < 0 || h.cell < 0)
+        return QString();
+    return QStringLiteral("a cell of its table at character %1")
+        .arg(qMax<qint64>(0, written.at(r.anchoredObjects.at(h.object).textPosition)));
+}
+
+// Where a note on a gap at stored position `at` past the main text says it
+// begins, counted in the text that holds it: "character 3 of the text of a
+// cell of its table at character 12"; empty when no such text is known.
+QString objectWhere(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
+{
+    const QString cell = cellNamed(r, written, at);
+    if (cell.isEmpty())
+        return QString();
+    const GapPlaces::Holder h = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+    const QString before = GapPlaces::textBefore(r.anchoredObjects, h);
+    return QStringLiteral("character %1 of the text of %2").arg(StoryText::Written(before).text().size()).arg(cell);
+}
+
+// Where the note on `gap` asks the rebuilt document to place it: the
+// character before it in the main text or the anchor of the object whose
+// text holds it; for a cell's text, the row of the cell (from the cell
+// where the gap begins to the one where it ends); for lost lengths, the
+// cells of the tables the lost texts can belong to.
+PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap, const QString &story)
+{
+    PendingPlace place;
+    place.named = story;
+    if (gap.kind == Kind::Objects)
+        return place;
+    if (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)) {
+        // A story rebuilt without a character (all its text lost) has none
+        // to ask for: its frame, which stands, is where the text stood.
+        place.character = written.text().isEmpty() ? -1 : qMax<qint64>(0, written.at(gap.at) - 1);
+        return place;
+    }
+    place.character = objectPlace(r, written, gap.at);
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    if (gap.kind == Kind::Text) {
+        const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
+        if (first.cell < 0)
+            return place;
+        place.named = cellNamed(r, written, gap.at);
+        place.inCell = true;
+        place.table = objects.at(first.object).objectId;
+        place.firstCell = objects.at(first.object).cells.at(first.cell).cellIndex;
+        place.lastTable = place.table;
+        place.lastCell = place.firstCell;
+        if (gap.characters > 1) {
+            const GapPlaces::Holder last =
+                GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1);
+            if (last.cell >= 0) {
+                place.lastTable = objects.at(last.object).objectId;
+                place.lastCell = objects.at(last.object).cells.at(last.cell).cellIndex;
+            }
+        }
+        return place;
+    }
+    // Lengths: which cells the lost texts were is not known.
+    const GapPlaces::TableSpan span =
+        GapPlaces::tablesOf(objects, g_story.lengthsKnown ? qint64(TotalTextLen) : 0, g_story.orphans, gap.at,
+                            g_story.lengthsKnown ? gap.characters : -1);
+    if (span.firstObject < 0)
+        return place;
+    place.table = objects.at(span.firstObject).objectId;
+    place.firstCell = span.firstCell;
+    place.lastTable = objects.at(span.lastObject).objectId;
+    place.lastCell = span.lastCell;
+    const qint64 from = qMax<qint64>(0, written.at(objects.at(span.firstObject).textPosition));
+    const qint64 to = qMax<qint64>(0, written.at(objects.at(span.lastObject).textPosition));
+    place.tables = from == to ? QStringLiteral("its table at character %1").arg(from)
+                              : QStringLiteral("its tables at characters %1 to %2").arg(from).arg(to);
+    if (place.character < 0)
+        place.character = from;
+    return place;
+}
+
+// Whether a gap in the lengths is the first record of the story's lengths,
+// whose count holds the main text: no length was read before it (the main
+// text's comes first), and it is the list's first or was read in part.
+bool firstLengths(const Gap &gap)
+{
+    return gap.kind == Kind::Lengths && !g_story.lengthsKnown && gap.at == 0 && (gap.index == 0 || gap.partly);
+}
+
+// Whether the story holds an object with a text of its own (a note, a
+// footnote, a table's cells, hidden text), or may hold one: its anchored
+// objects could not all be read.
+bool carriesObjectText(const DocumentRebuild &r)
+{
+    if (g_story.objectsLost)
+        return true;
+    for (const objectapplypos &o : r.anchoredObjects) {
+        if (o.isTable || o.isNote || o.isFootnote || o.isHiddenText)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void noteGaps(DocumentRebuild &r)
+{
+    if (bProsStop)
+        return;
+    // The frame; the page of the rebuilt document where the text stood is
+    // known once the document is rebuilt (PlaceStoryNotes), so that the user
+    // can find the place.
+    const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
+                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+    const StoryText::Written written(TotalTextString);
+    QStringList notes;
+    QStringList informs;        // records lost that cost nothing of the story
+    QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document
+    for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
+        QString note;
+        places << placeOfGap(r, written, gap, story);
+        switch (gap.kind) {
+        case Kind::Text: {
+            QString where = objectWhere(r, written, gap.at);
+            if (where.isEmpty())
+                where = storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen);
+            const QString words = wordsBefore(r, gap.at);
+            if (!words.isEmpty())
+                where += QStringLiteral(", right after the words \"%1\"").arg(words);
+            const QString lost = gap.characters >= 0
+                ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
+                : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
+            if (gap.writtenBytes >= 0)
+                note = lost + QStringLiteral(" could not be read: the text of %1 is damaged there (%2 that do not "
+                                             "read as text were left out).")
+                                  .arg(writtenRecords(gap))
+                                  .arg(counted(gap.writtenBytes, "byte", "bytes"));
+            else
+                note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
+                    + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
+            if (!gap.restFound)
+                note += QStringLiteral(" Where the story's text goes on after them could not be found.");
+            else if (!gap.last)
+                note += QStringLiteral(" The rest of the story came back.");
+            break;
+        }
+        case Kind::Objects:
+            note = (gap.characters >= 0
+                        ? QStringLiteral("The objects anchored in %1 between character %2 and character %3")
+                              .arg(story).arg(gap.at).arg(gap.at + gap.characters)
+                        : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
+                + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
+                + gapRecord(r, gap, "anchored-object") + QStringLiteral(". The story's text came back without them.");
+            break;
+        case Kind::Lengths:
+            // The first record of a story's lengths gives the main text's
+            // length before the others: its list's count holds the main
+            // text, which the text's own records give. With no note,
+            // footnote or table cell to size, nothing of the story is lost.
+            if (firstLengths(gap)) {
+                if (!carriesObjectText(r)) {
+                    informs << QStringLiteral("The lengths of the texts of %1 could not be read: %2. It gave the "
+                                              "length of the story's main text alone, which the text itself gives: "
+                                              "nothing of the story is lost.")
+                                   .arg(story, gapRecord(r, gap, "text-length"));
+                    places.removeLast();
+                    for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
+                        r.WithdrawRecordReadShort(id);
+                    continue;
+                }
+                if (gap.characters >= 0) {
+                    note = QStringLiteral("The lengths of %1 of the main text and of the texts of the notes, footnotes "
+                                          "and table cells of %2 could not be read: %3. The texts of those notes, "
+                                          "footnotes and cells are left out.")
+                               .arg(counted(gap.characters, "character", "characters"), story,
+                                    gapRecord(r, gap, "text-length"));
+                    break;
+                }
+            }
+            note = (gap.characters >= 0
+                        ? QStringLiteral("The lengths of %1 of the texts of the notes, footnotes and table cells of %2")
+                              .arg(counted(gap.characters, "character", "characters"), story)
+                        : QStringLiteral("The lengths of the texts of the notes, footnotes and table cells of %1 after "
+                                         "%2")
+                              .arg(story, storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
+                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
+                + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
+                                       : QStringLiteral(". Those texts and the ones after them are left out."));
+            break;
+        }
+        notes << note;
+        for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
+            r.WithdrawRecordReadShort(id);
+    }
+    if (g_story.lengthsKnown && TotalReadLen < TotalTextLen) {
+        notes << QStringLiteral("The text of %1 is shorter than the story stores: %2 of its %3 could not be read.")
+                     .arg(story)
+                     .arg(qint64(TotalTextLen) - TotalReadLen)
+                     .arg(counted(TotalTextLen, "character", "characters"));
+        PendingPlace whole;
+        whole.named = story;
+        places << whole;
+    }
+    for (const QString &text : qAsConst(informs))
+        r.repairNotes.addOnce(RepairNote::informs("story").withRecord(g_story.record).withText(text));
+    for (int k = 0; k < notes.size(); ++k) {
+        const RepairNote note = RepairNote::lost("story").withRecord(g_story.record).withText(notes.at(k));
+        if (r.repairNotes.addOnce(note) && !TextFrameName.isEmpty() && !bForMasterPage) {
+            PendingPlace place = places.at(k);
+            place.note = note.text;
+            place.frame = TextFrameName;
+            g_pendingPlaces.append(place);
+        }
+    }
+}
+
+void resetPendingPlaces()
+{
+    g_pendingPlaces.clear();
+}
+
+} // namespace StoryReading
+
+namespace StoryDamage {
+
+RepairNote writtenOverNote(quint32 record, qint64 bytes, qint64 from, const QStringList &frames, const QString &named)
+{
+    const qint64 over = qMax<qint64>(0, bytes - from);
+    QString where;
+    if (frames.size() == 1)
+        where = QStringLiteral(" Its frame %1 stands empty.").arg(named);
+    else if (!frames.isEmpty())
+        where = QStringLiteral(" Its %1 frames stand empty (%2).").arg(frames.size()).arg(named);
+    RepairNote note = RepairNote::lost("story").withRecord(record).withAmount(over);
+    if (!frames.isEmpty())
+        note.withFrame(frames.first());
+    return note.withText(QStringLiteral("A story of the document (record %1) could not be read: its text record is "
+                                        "damaged from byte %2 on (%3 of its %4 bytes do not read as text), and the "
+                                        "text they held is lost.%5")
+                             .arg(record)
+                             .arg(from)
+                             .arg(over)
+                             .arg(bytes)
+                             .arg(where));
+}
+
+} // namespace StoryDamage
+
+using namespace StoryReading;
+
+void DocumentRebuild::PlaceNoteAtCharacter(const QString &note, const QString &named, qint64 character)
+{
+    if (note.isEmpty() || named.isEmpty() || TextFrameName.isEmpty() || bForMasterPage)
+        return;
+    PendingPlace place;
+    place.note = note;
+    place.named = named;
+    place.frame = TextFrameName;
+    place.character = character;
+    g_pendingPlaces.append(place);
+}
+
+void DocumentRebuild::PlaceStoryNotes()
+{
+    const QList<PendingPlace> pending = g_pendingPlaces;
+    g_pendingPlaces.clear();
+    if (pending.isEmpty() || bProsStop)
+        return;
+    QList<StoryScripts::StoryPlace> places;
+    for (const PendingPlace &p : pending) {
+        StoryScripts::StoryPlace place;
+        place.frame = p.frame;
+        place.character = p.character;
+        // A table that was not rebuilt has no rows: its anchor is asked.
+        if (p.table != 0 && writtenTableAddresses.contains(p.table) && writtenTableAddresses.contains(p.lastTable)) {
+            place.table = writtenTableAddresses.value(p.table);
+            place.firstCell = p.firstCell;
+            place.lastTable = writtenTableAddresses.value(p.lastTable);
+            place.lastCell = p.lastCell;
+        }
+        places.append(place);
+    }
+    // InDesign writes the answers into the work folder, one line per place
+    // answered: its number, the frame, the page; or its number and
+    // "overset" when no frame holds the character.
+    const QList<QByteArray> lines = AnswersOf(
+        QStringLiteral("StoryPlaces.txt"),
+        [&places](const QString &path) { return StoryScripts::storyPlacesScript(path, places); }, pending.size());
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 2 && fields.at(1) == "overset") {
+            bool numbered = false;
+            const int k = fields.at(0).toInt(&numbered);
+            if (!numbered || k < 0 || k >= pending.size())
+                continue;
+            // The text stood where the rebuilt story no longer shows it:
+            // saying so tells the user to look past the thread's last frame.
+            const PendingPlace &p = pending.at(k);
+            QString now = p.note;
+            now.replace(p.named, p.inCell || !p.tables.isEmpty()
+                                     ? QStringLiteral("%1 (in the overset text of its story, beyond the last frame of "
+                                                      "its thread in the rebuilt document)")
+                                           .arg(p.tables.isEmpty() ? p.named : p.named + QStringLiteral(", ") + p.tables)
+                                     : QStringLiteral("the story in frame %1, in its overset text (beyond the last "
+                                                      "frame of its thread in the rebuilt document)")
+                                           .arg(p.frame));
+            repairNotes.retell(p.note, now);
+            continue;
+        }
+        if (fields.size() == 6) {
+            bool numbered = false;
+            const int k = fields.at(0).toInt(&numbered);
+            const int pages[2] = {fields.at(2).toInt(), fields.at(3).toInt()};
+            const int rows[2] = {fields.at(4).toInt(), fields.at(5).toInt()};
+            if (!numbered || k < 0 || k >= pending.size() || pages[0] < 1 || pages[1] < 1 || rows[0] < 1 || rows[1] < 1)
+                continue;
+            const PendingPlace &p = pending.at(k);
+            QString now = p.note;
+            now.replace(p.named, GapPlaces::rowsPlaced(p.named, p.tables, QString::fromUtf8(fields.at(1)), pages, rows,
+                                                            p.lastTable == 0 || p.lastTable == p.table));
+            repairNotes.retell(p.note, now);
+            continue;
+        }
+        bool numbered = false, paged = false;
+        const int k = fields.size() == 3 ? fields.at(0).toInt(&numbered) : -1;
+        const int page = fields.size() == 3 ? fields.at(2).toInt(&paged) : 0;
+        const QString frame = fields.size() == 3 ? QString::fromUtf8(fields.at(1)) : QString();
+        if (!numbered || !paged || k < 0 || k >= pending.size() || page < 1 || frame.isEmpty())
+            continue;
+        const PendingPlace &p = pending.at(k);
+        QString now = p.note;
+        now.replace(p.named, !p.inCell
+                                 ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page)
+                                 : QStringLiteral("%1 (in frame %2 on page %3 of the rebuilt document)")
+                                       .arg(p.named, frame).arg(page));
+        repairNotes.retell(p.note, now);
+    }
+}

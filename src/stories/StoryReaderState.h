@@ -1,0 +1,68 @@
+#pragma once
+// What the rooms of the story reader share of the story being read, beyond
+// what ReadRecords holds: the story reader's entry points and saved state
+// (StoryReader.cpp), the payload scan (StoryScan*.cpp), the continuations and
+// the chain walk (StoryContinuations.cpp, StoryChainWalk.cpp), the characters
+// (StoryCharacters.cpp) and the gap notes (StoryGapNotes.cpp). Internal to
+// stories/. Both pieces are defined in StoryReader.cpp and set back to their
+// start by StoryReading::resetState, part of the run's one reset; what only
+// one room keeps stays in that room, with a reset of its own that
+// resetState calls.
+#include "stories/ObjectText.h"
+#include "stories/StoryChains.h"
+#include "stories/StoryGaps.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QtGlobal>
+#include <limits>
+
+namespace StoryReading {
+
+using StoryChains::Kind;
+using StoryDamage::Gap;
+
+constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
+
+// A count of the story as the run's 32-bit counts hold it.
+inline qint32 clampCount(qint64 v)
+{
+    return qint32(qBound<qint64>(0, v, kMaxCount));
+}
+
+// The state of the story being read that does not live in ReadRecords.
+struct StoryContext {
+    bool lengthsKnown = false;      // a text-lengths record gave the main text's length
+    ObjectTextDivider divider;      // where the object text goes on
+    QSet<quint32> followed;         // records of the story's chains read, or tried, for this story
+    quint32 record = 0;             // the story's record, as the notes name it
+    qint64 stored = 0;              // the story's stored characters taken so far (those that could not be read
+                                    // counted where they stood)
+    qint64 lengthsAt = 0;           // the stored characters the text lengths read so far account for
+    QList<Gap> gaps;                // what could not be read, in the order met
+    // Stretches of the stored characters (start, length; -1: to the end) whose
+    // object is not known (its length or its anchor could not be read): no
+    // object takes them, so that every object after them takes its own text.
+    QList<QPair<qint64, qint64>> orphans;
+    bool objectsLost = false;       // a record of the anchored objects could not be read
+    QSet<quint32> lost;             // the chains' records that could not be read
+    QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read
+    bool lengthsGap = false;        // a stretch of lengths was lost since the last one read
+    int unheld = 0;                 // records of its chains met that no block-info entry names
+};
+
+// The story being read. The payload scan and the chain walk write its
+// chains' records, gaps, lengths and lost objects; the characters
+// (addCharacters, padText, addOrphan) its stored count and orphans; the gap
+// notes read it once the story is read. SavedStory saves and gives it back
+// around a nested story; ResetStoryRunState starts it afresh for each story.
+extern StoryContext g_story;
+// The letters of the document's text read so far, per script
+// (RawRecoveryText::letterScripts): the writing a run's letters are judged by.
+// Written by addCharacters (StoryCharacters.cpp), read by the scan's text
+// runs (StoryScanText.cpp); kept for the whole run.
+extern QHash<int, int> g_writing;
+
+} // namespace StoryReading
