@@ -245,4 +245,84 @@ QByteArray threadedStory(DocumentBuilder::Order order, quint32 seed, int frames)
     return b.build();
 }
 
+namespace {
+
+// Stories of `frames` frames each, threaded in order, eight frames a page and
+// each page a spread of its own. The story record of each names its story
+// object to go on to where `reached`, else none. Gives the frame records of
+// each thread's first frame.
+QList<quint32> framedStories(DocumentBuilder &b, int stories, int frames, bool reached)
+{
+    constexpr quint32 ClassFrame = 0x263, ClassTextFrame = 0x227, ClassStoryRef = 0x228, ClassStoryObject = 0x201;
+    constexpr int PerPage = 8;
+    Ids ids;
+    QList<quint32> heads, spreads, onPage;
+    quint32 spread = ids.take();
+    const auto closePage = [&] {
+        const quint32 itemList = ids.take();
+        PageItemDocument::addItemList(b, itemList, 0, onPage);
+        LayoutDocument::Spread s;
+        s.id = spread;
+        s.holderId = ids.take();
+        s.pages = {LayoutDocument::page(ids.take(), 0, 0, 612, 792)};
+        s.moreEntries = {itemList};
+        LayoutDocument::add(b, s);
+        spreads << spread;
+        onPage.clear();
+        spread = ids.take();
+    };
+    for (int n = 0; n < stories; ++n) {
+        const quint32 storyRef = ids.take(), storyObject = ids.take(), textList = ids.take();
+        QList<quint32> thread;
+        for (int k = 0; k < frames; ++k) {
+            const quint32 frame = ids.take(), textFrame = ids.take();
+            PageItemDocument::Item item;
+            item.id = ids.take();
+            item.x1 = 36;
+            item.y1 = 36 + 90.0 * onPage.size();
+            item.x2 = 576;
+            item.y2 = item.y1 + 80;
+            item.members = {frame};
+            PageItemDocument::addItem(b, item);
+            b.record(frame, ClassFrame, b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, {textFrame})));
+            b.record(textFrame, ClassTextFrame,
+                     b.tagged(0x220, b.u32(storyRef) + b.u32(0)) + b.tagged(0x15B, b.u32(spread) + b.u32(frame) + b.u32(0)));
+            if (k == 0)
+                heads << frame;
+            thread << textFrame;
+            onPage << item.id;
+            if (onPage.size() == PerPage)
+                closePage();
+        }
+        b.record(storyRef, ClassStoryRef,
+                 b.tagged(0x205, b.u32(storyObject) + LayoutDocument::idList(b, thread))
+                     + b.tagged(0x2AB, b.u32(reached ? storyObject : 0) + b.u32(storyObject)));
+        b.record(storyObject, ClassStoryObject, b.tagged(0x210, b.u32(textList)));
+        b.longStoryText(textList, storyObject, {{ids.take(), "Story " + QByteArray::number(n) + " of the book, a few words long."}});
+    }
+    if (!onPage.isEmpty())
+        closePage();
+    LayoutDocument::add(b, LayoutDocument::masterA(spreads));
+    return heads;
+}
+
+} // namespace
+
+QByteArray unreachedStories(DocumentBuilder::Order order, int stories)
+{
+    DocumentBuilder b(order);
+    framedStories(b, stories, 1, false);
+    return b.build();
+}
+
+QByteArray threadsWithoutHead(DocumentBuilder::Order order, int threads)
+{
+    DocumentBuilder b(order);
+    const QList<quint32> heads = framedStories(b, threads, 2, true);
+    QByteArray document = b.build();
+    for (const quint32 frame : heads)
+        b.zeroBlock(document, frame);
+    return document;
+}
+
 } // namespace BookDocument
