@@ -99,7 +99,7 @@ void DocumentRebuild::CreateImage()
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
     // A page item whose frame was not rebuilt (its position and size could
     // not be read) has no frame to hold the image: a script naming none
-    // would be refused. The image is named with those no rebuilt frame
+    // would be refused. An image there is named with those no rebuilt frame
     // holds, once the layout is done.
     const bool frameless = !bImageInBox && !bImageInTableCell && frame.name.isEmpty();
 
@@ -137,9 +137,8 @@ void DocumentRebuild::CreateImage()
     // the image, not as a part of a record left out.
     AbortPlaceGun();
     const quint32 imageRecord = recordPieces.isEmpty() ? 0 : recordPieces.first().recordId;
-    const ImageExtraction::Extracted image = frameless
-        ? ImageExtraction::Extracted()
-        : ImageExtraction::extractPieces(*this, ImageExtraction::runFolder(), ImageExtraction::Holes::HandedBack);
+    const ImageExtraction::Extracted image =
+        ImageExtraction::extractPieces(*this, ImageExtraction::runFolder(), ImageExtraction::Holes::HandedBack);
     ImageFilePath = image.inDesignPath;
     if (bProsStop) {
         // Stopped during the copy: the file goes, nothing is placed.
@@ -174,7 +173,10 @@ void DocumentRebuild::CreateImage()
         frameRects.clear();
     }
 
-    if (image.placeable()) {
+    if (image.placeable() && frameless) {
+        // Named by NoteImagesNotPlaced, as an image no frame asked for.
+        imagesRead.remove(imageRecord);
+    } else if (image.placeable()) {
         ++nTotalImage; // for the log's totals
         p.frame = frame;
         p.path = image.inDesignPath;
@@ -205,9 +207,6 @@ void DocumentRebuild::CreateImage()
             else if (imageRecord != 0)
                 NoteRecordReadShort(imageRecord);
         }
-    } else if (frameless) {
-        // Named by NoteImagesNotPlaced: its record was not read.
-        recordPieces.clear();
     } else if (image.bytes > 0 || !recordPieces.isEmpty()) {
         repairNotes.add(RepairNote::lost("image").withRecord(imageRecord).withText(
             QStringLiteral("An image on %1 %2 was left out: its data is not an image%3.")
@@ -241,7 +240,7 @@ void DocumentRebuild::CreateImage()
         // The graphic is embedded: the file is no longer needed.
         if (!image.path.isEmpty())
             QFile::remove(image.path);
-        if (image.placeable())
+        if (image.placeable() && !frameless)
             AbortPlaceGun();
     }
 }

@@ -11,6 +11,7 @@
 #include "reader/RawPageScan.h"
 #include "records/RecordTags.h"
 
+#include <QHash>
 #include <algorithm>
 
 using namespace RecordTags;
@@ -181,14 +182,22 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
             reader.ReadDataBlockInfo();
             // A place whose block the last save's table names is that
             // record's: an older entry that leads there leads to no older
-            // copy of its own record, which a later save wrote over. Such a
-            // record is known as one only an older copy lists, with no
-            // pieces: the document deleted it, and nothing of it is left.
-            QSet<quint32> overwritten;
+            // copy of its own record, which a later save wrote over. A
+            // record all of whose pieces lead to such places is known as one
+            // only an older copy lists, with no pieces: the document deleted
+            // it, and nothing of it is left. One with a piece elsewhere still
+            // holds what that piece holds, and is salvaged as before.
+            QHash<quint32, int> piecesLeft;
             for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
-                if (!current.contains(info.recordId)
-                    && currentPlaces.contains(placeOf(info, reader.dataPages, pages.pagesInFile)))
-                    overwritten.insert(info.recordId);
+                if (!current.contains(info.recordId)) {
+                    int &left = piecesLeft[info.recordId];
+                    if (!currentPlaces.contains(placeOf(info, reader.dataPages, pages.pagesInFile)))
+                        ++left;
+                }
+            QSet<quint32> overwritten;
+            for (auto it = piecesLeft.cbegin(); it != piecesLeft.cend(); ++it)
+                if (it.value() == 0)
+                    overwritten.insert(it.key());
             for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
                 if (!current.contains(info.recordId)) {
                     if (!overwritten.contains(info.recordId))

@@ -305,6 +305,11 @@ TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
         QByteArray expected;
     };
     const auto none = [](QByteArray &, const B::Piece &) {};
+    // What the parser is handed ends where the chain does; the joined copy
+    // of the record keeps what the lost pieces held as zeros, as long as the
+    // block-info table says the split block is (the content of all its
+    // pieces), so that what follows it stays at its place. A chain that says
+    // it ends (a next page key of 0) is no cut.
     const Case cases[] = {
         {"both pieces", {first, second}, none, first + second},
         {"next page key 0", {first, second}, [](QByteArray &d, const B::Piece &p) {
@@ -361,7 +366,11 @@ TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
         on.reader.ReadNextBlockInfo(0x31);
         QFile joined(on.reader.ReadMultiplePageData());
         ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
-        EXPECT_EQ(joined.readAll(), c.expected);
+        int stored = 0;
+        for (const QByteArray &p : c.pieces)
+            stored += p.size();
+        const bool ended = B::getU32(doc, B::pageStart(piece.page) + piece.blockOffset + 8) == 0;
+        EXPECT_EQ(joined.readAll(), ended ? c.expected : c.expected + QByteArray(stored - c.expected.size(), '\0'));
         joined.remove();
     }
 }
@@ -463,10 +472,19 @@ TEST(BlockAccess, APieceThatCannotBeReadIsToldWhereItWasAndNamed)
              doc.replace(int(B::pageStart(b.layout().pieces[0x51][1].page)), B::PageSize, QByteArray(B::PageSize, '\0'));
          },
          {{100, 2700}}},
+        // The block-info table lists the split block by all its content: the
+        // part past the cut is as long as the table says.
         {"a split piece whose continuation's page is gone", 0x53,
          [](QByteArray &doc, const B &b) {
              const B::Piece first = b.layout().pieces[0x53][0];
              B::putU32(doc, B::pageStart(first.page) + first.blockOffset + 8, 0xDEAD); // the next piece's page key
+         },
+         {{120, 80}}},
+        {"a split piece cut where the table's length says nothing of what is missing", 0x53,
+         [](QByteArray &doc, const B &b) {
+             const B::Piece first = b.layout().pieces[0x53][0];
+             B::putU32(doc, B::pageStart(first.page) + first.blockOffset + 8, 0xDEAD);
+             B::putU16(doc, first.infoEntry + 8, 120);
          },
          {{120, -1}}},
     };

@@ -1510,6 +1510,47 @@ TEST_F(RawRecoveryTest, ARecordListedTwiceIsWhatItsFirstEntrySays)
     }
 }
 
+// A deleted image of two pieces whose last piece's place the last save gave
+// a story of its own: its first piece still holds what it held, so the image
+// is an older copy and comes back, said to be one, beside the current image.
+TEST_F(RawRecoveryTest, AnOlderRecordWithOnePieceWrittenOverIsStillAnOlderCopy)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + DocumentBuilder::filler(1084, 'p');
+    const QByteArray head = QByteArray("\x89PNG\r\n\x1A\n", 8) + DocumentBuilder::filler(3000, 'q');
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Subject ID: and the words after it"}));
+        b.record(0x30, ClassImage, png);
+        b.multiPieceRecord(0x52, ClassImage, {head, DocumentBuilder::filler(134, 'r')});
+        QByteArray doc = b.build();
+        const int infoPage = b.layout().blockInfoTablePages.last();
+        const qint64 infoStart = DocumentBuilder::pageStart(infoPage);
+        QByteArray older = doc.mid(int(infoStart), DocumentBuilder::PageSize);
+        const qint64 last = b.layout().pieces[0x52].last().infoEntry - infoStart;
+        ASSERT_EQ(DocumentBuilder::getU32(older, last + 4), 0x52u);
+        const qint64 own = b.layout().pieces[0x20].first().infoEntry;
+        older.replace(int(last + 8), 8, doc.mid(int(own + 8), 8));
+        DocumentBuilder::putU16(older, last + 8, 134);
+        doc += older;
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x52u);
+        DocumentBuilder::putU64(doc, ids, idCount - 1);
+        const quint32 count = DocumentBuilder::getU32(doc, infoStart);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infoStart + 4 + 16 * int(count - 1) + 4), 0x52u);
+        DocumentBuilder::putU32(doc, infoStart, count - 2);
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Subject ID: and the words after it")});
+        ASSERT_EQ(s.placedFiles.size(), 2) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(s.placedFiles.contains(png));
+        EXPECT_EQ(s.notes.filter(QStringLiteral("Image record 82")).filter(QStringLiteral("older copy")).size(), 1)
+            << s.notes.join('\n').toStdString();
+    }
+}
+
 // An image that only an older copy of the record table names an image, whose
 // data is byte for byte an image the document holds, is no older copy to
 // give back: one image comes back, and no note calls it older.
