@@ -3,8 +3,14 @@
 // against reading the same file's bytes once. The largest supported document
 // of the corpus is used; the open benchmark reports its time as a multiple
 // of one plain read (counter read_ratio).
+//
+// BM_TablesAskedInTurn/<entries>: a record's pieces looked up in two readers'
+// block-info tables of that many entries in turn, as a caller that reads from
+// two tables asks them. The time per look-up (items_per_second) stays flat as
+// the tables grow while each table keeps its own index.
 #include "BenchCorpus.h"
 #include "platform/Paths.h"
+#include "reader/BlockAccess.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
 #include "run/RunReset.h"
@@ -108,5 +114,27 @@ void BM_OpenAndIndex(benchmark::State &state)
     state.SetLabel(QFileInfo(path).fileName().toStdString());
 }
 BENCHMARK(BM_OpenAndIndex)->Unit(benchmark::kMicrosecond);
+
+void BM_TablesAskedInTurn(benchmark::State &state)
+{
+    const quint32 entries = quint32(state.range(0));
+    bProsStop = false;
+    ReadRecords first, second;
+    for (quint32 i = 0; i < entries; ++i) {
+        first.blockInfoTable << BlockInfo{1, i, 100, quint16(i % 40), i / 40};
+        second.blockInfoTable << BlockInfo{1, entries + i, 100, quint16(i % 40), i / 40};
+    }
+    quint32 k = 0;
+    qint64 found = 0;
+    for (auto _ : state) {
+        found += BlockAccess::piecesOfRecord(first.blockInfoTable, k % entries).size();
+        found += BlockAccess::piecesOfRecord(second.blockInfoTable, entries + k % entries).size();
+        k += 7919; // a prime: the look-ups go all over the tables
+    }
+    if (found != 2 * qint64(state.iterations()))
+        state.SkipWithError("a record's piece was not found");
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TablesAskedInTurn)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

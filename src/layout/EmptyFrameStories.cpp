@@ -10,23 +10,40 @@
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-// Where frame `f` stands in the threads of the document: the thread and the
-// frame's place in it; (-1, -1) when it belongs to none.
-QPair<int, int> threadPlace(const DocumentRebuild &r, const textframeinfo &f)
+// Where frame `f` stands in the threads of the document: the first thread
+// that names it and its first place in that thread; (-1, -1) when it belongs
+// to none. Learnt once for every thread and added to as threads are found
+// (threads are only ever added), not searched again for every frame.
+class ThreadPlaces
 {
-    for (int t = 0; t < r.textThreads.size(); ++t) {
-        const int at = r.textThreads.at(t).frameIds.indexOf(f.frameId);
-        if (f.frameId != 0 && at >= 0)
-            return qMakePair(t, at);
+public:
+    QPair<int, int> operator()(const DocumentRebuild &r, const textframeinfo &f)
+    {
+        if (r.textThreads.size() < m_learnt) {
+            m_place.clear();
+            m_learnt = 0;
+        }
+        for (; m_learnt < r.textThreads.size(); ++m_learnt) {
+            const QList<quint32> &ids = r.textThreads.at(m_learnt).frameIds;
+            for (int at = 0; at < ids.size(); ++at) {
+                if (!m_place.contains(ids.at(at)))
+                    m_place.insert(ids.at(at), qMakePair(m_learnt, at));
+            }
+        }
+        return f.frameId != 0 ? m_place.value(f.frameId, qMakePair(-1, -1)) : qMakePair(-1, -1);
     }
-    return qMakePair(-1, -1);
-}
+
+private:
+    QHash<quint32, QPair<int, int>> m_place;
+    int m_learnt = 0;
+};
 
 QString spreadOf(const textframeinfo &f)
 {
@@ -61,6 +78,7 @@ void DocumentRebuild::ReadStoriesIntoEmptyFrames()
     QList<quint32> unlocated;
     const QList<QList<quint32>> stories = UnwrittenStories::ofDocument(*this, unlocated);
     QSet<quint32> tried;
+    ThreadPlaces threadPlace;
     for (const QList<quint32> &records : stories) {
         if (bProsStop)
             return;

@@ -8,20 +8,46 @@
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
 
+#include <QHash>
 #include <QSet>
+#include <QVector>
 
 namespace {
 
 // The first frame written for `id` whose name is not `except`; null when none.
 // A frame written without a name cannot be found again and counts as missing.
-const textframeinfo *writtenFrame(const QList<textframeinfo> &frames, quint32 id, const QString &except)
+// The frames written for each record are learnt once and added to as frames
+// are written (they are only ever added), not searched again for each frame
+// of each thread.
+class WrittenFrames
 {
-    for (const textframeinfo &f : frames) {
-        if (f.frameId == id && !f.frameName.isEmpty() && f.frameName != except)
-            return &f;
+public:
+    explicit WrittenFrames(const QList<textframeinfo> &frames) : m_frames(frames) {}
+    const textframeinfo *operator()(quint32 id, const QString &except)
+    {
+        if (m_frames.size() < m_learnt) {
+            m_written.clear();
+            m_learnt = 0;
+        }
+        for (; m_learnt < m_frames.size(); ++m_learnt) {
+            if (!m_frames.at(m_learnt).frameName.isEmpty())
+                m_written[m_frames.at(m_learnt).frameId] << m_learnt;
+        }
+        const auto written = m_written.constFind(id);
+        if (written == m_written.cend())
+            return nullptr;
+        for (const int at : *written) {
+            if (m_frames.at(at).frameName != except)
+                return &m_frames.at(at);
+        }
+        return nullptr;
     }
-    return nullptr;
-}
+
+private:
+    const QList<textframeinfo> &m_frames;
+    QHash<quint32, QVector<int>> m_written;
+    int m_learnt = 0;
+};
 
 // A frame of the target document: its spread (or master spread) and name.
 QString placeOf(const textframeinfo &f)
@@ -33,8 +59,10 @@ QString placeOf(const textframeinfo &f)
 
 // Where the lost first frame of a thread stood: its text-frame record names
 // its spread first among the ids of its place ("on spread 3"); empty when
-// that record cannot be read or its spread was not rebuilt.
-QString placeOfLostFrame(DocumentRebuild &r, quint32 frame)
+// that record cannot be read or its spread was not rebuilt. `created` holds,
+// per spread record, the first entry of createdSpreads under which it was
+// made, learnt once.
+QString placeOfLostFrame(DocumentRebuild &r, quint32 frame, QHash<quint32, quint32> &created, int &learnt)
 {
     const RecordBytes c = RecordBytes::read(r, frame, 4096);
     quint32 spread = 0;
@@ -44,10 +72,17 @@ QString placeOfLostFrame(DocumentRebuild &r, quint32 frame)
             spread = c.u32(a.payload);
         return Step::past();
     });
-    for (const createdspread &s : qAsConst(r.createdSpreads)) {
-        if (spread != 0 && s.spreadId == spread && s.spreadIndex != LayoutWalk::NotCreated)
-            return QStringLiteral(" on spread %1").arg(s.spreadIndex);
+    if (learnt != r.createdSpreads.size()) {
+        created.clear();
+        for (const createdspread &s : qAsConst(r.createdSpreads)) {
+            if (s.spreadIndex != LayoutWalk::NotCreated && !created.contains(s.spreadId))
+                created.insert(s.spreadId, s.spreadIndex);
+        }
+        learnt = r.createdSpreads.size();
     }
+    const auto made = created.constFind(spread);
+    if (spread != 0 && made != created.cend())
+        return QStringLiteral(" on spread %1").arg(*made);
     return QString();
 }
 
@@ -94,13 +129,16 @@ void DocumentRebuild::ReadThreadsWithoutHead()
     // spread record is lost), the story starts in the first frame of the
     // thread that was rebuilt and flows on through the rest from there.
     QSet<quint32> storiesTried;
+    WrittenFrames writtenFrame(threadFrames);
+    QHash<quint32, quint32> created;
+    int spreadsLearnt = -1;
     for (int t = 0; t < textThreads.size() && !bProsStop; ++t) {
         const QList<quint32> ids = textThreads.at(t).frameIds;
-        if (ids.size() < 2 || writtenFrame(threadFrames, ids.first(), QString()))
+        if (ids.size() < 2 || writtenFrame(ids.first(), QString()))
             continue;
         const textframeinfo *standing = nullptr;
         for (int l = 1; l < ids.size() && !standing; ++l)
-            standing = writtenFrame(threadFrames, ids.at(l), QString());
+            standing = writtenFrame(ids.at(l), QString());
         // No frame of it stands: the story is named with those no rebuilt
         // frame holds. A story already written from its record (into a frame
         // read before the thread was known) is not read again.
@@ -117,7 +155,7 @@ void DocumentRebuild::ReadThreadsWithoutHead()
                            "is missing or damaged. The story starts in the next frame of its thread that was "
                            "rebuilt, %3 on %4, and flows on through the rest of the thread.")
                 .arg(ids.first())
-                .arg(placeOfLostFrame(*this, ids.first()), frame.frameName,
+                .arg(placeOfLostFrame(*this, ids.first(), created, spreadsLearnt), frame.frameName,
                      frame.onMasterSpread ? QStringLiteral("master spread %1").arg(frame.masterIndex)
                                           : QStringLiteral("spread %1").arg(frame.spreadIndex))));
     }
@@ -125,13 +163,14 @@ void DocumentRebuild::ReadThreadsWithoutHead()
 
 void DocumentRebuild::WriteTextThreads()
 {
+    WrittenFrames writtenFrame(threadFrames);
     for (int t = 0; t < textThreads.size() && !bProsStop; ++t) {
         const QList<quint32> ids = textThreads.at(t).frameIds;
         // Frames this thread has already placed: a damaged thread that names
         // a frame twice would otherwise close a loop.
         QSet<QString> threaded;
         for (int i = 0; i + 1 < ids.size() && !bProsStop; ++i) {
-            const textframeinfo *previous = writtenFrame(threadFrames, ids.at(i), QString());
+            const textframeinfo *previous = writtenFrame(ids.at(i), QString());
             if (!previous)
                 continue; // nothing to continue from
             threaded.insert(placeOf(*previous));
@@ -139,7 +178,7 @@ void DocumentRebuild::WriteTextThreads()
             // written are passed over.
             const textframeinfo *current = nullptr;
             for (int l = i + 1; l < ids.size() && !current && !bProsStop; ++l)
-                current = writtenFrame(threadFrames, ids.at(l), previous->frameName);
+                current = writtenFrame(ids.at(l), previous->frameName);
             if (!current || threaded.contains(placeOf(*current)))
                 continue;
             CreateJSXFile(ThreadScripts::threadScript(*previous, *current));

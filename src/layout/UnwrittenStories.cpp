@@ -37,6 +37,95 @@ quint32 namedWith(const RecordBytes &c, quint32 tag, int word)
     return id;
 }
 
+// The text frames read, each with the record of its story (as the walk met
+// them, then those of threads), and the story object each one's record names:
+// learnt once a run, each story record read once, and learnt again only for
+// frames read since. Which of them count for a story is asked when it is:
+// a frame whose story record was since placed does not, and of the frames
+// read under one name only the first whose record is not placed does.
+struct FrameIndex {
+    const DocumentRebuild *of = nullptr;
+    int walked = 0, threaded = 0;     // the frames indexed, of frameStoryRefs and threadFrames
+    QList<textframeinfo> frames;      // those with a name and a story record
+    QHash<quint32, qint64> storyOf;   // per story record: its story object, -1 when the record is lost
+    QHash<QString, QVector<int>> byName;
+    QHash<quint32, QVector<int>> byStory;
+    QVector<int> lost;                // the frames whose story record is lost
+    // What the frames of lost story records were when this many story
+    // records were placed (-1: not yet worked out).
+    int lostPlaced = -1;
+    QStringList lostNames;
+    QList<quint32> lostRecords;
+
+    void follow(DocumentRebuild &r)
+    {
+        // Frames are only ever added to the two lists; a new run or lists
+        // that shrank are indexed afresh.
+        if (of != &r || r.frameStoryRefs.size() < walked || r.threadFrames.size() < threaded) {
+            QHash<quint32, qint64> read;
+            if (of == &r)
+                read.swap(storyOf);
+            *this = FrameIndex();
+            storyOf.swap(read);
+            of = &r;
+        }
+        if (r.frameStoryRefs.size() == walked && r.threadFrames.size() == threaded)
+            return;
+        // The walk's frames come before the threads' in the order a story's
+        // frames are named: a frame walked since is indexed in its place.
+        if (r.frameStoryRefs.size() != walked && threaded > 0) {
+            QHash<quint32, qint64> read;
+            read.swap(storyOf);
+            *this = FrameIndex();
+            storyOf.swap(read);
+            of = &r;
+        }
+        for (; walked < r.frameStoryRefs.size() && !bProsStop; ++walked)
+            add(r, r.frameStoryRefs.at(walked));
+        for (; threaded < r.threadFrames.size() && !bProsStop; ++threaded)
+            add(r, r.threadFrames.at(threaded));
+        lostPlaced = -1;
+    }
+
+    void add(DocumentRebuild &r, const textframeinfo &f)
+    {
+        const quint32 ref = f.refId;
+        if (f.frameName.isEmpty() || ref == 0)
+            return;
+        auto known = storyOf.constFind(ref);
+        if (known == storyOf.cend()) {
+            const RecordBytes c = RecordBytes::read(r, ref, kLongestStoryRecord);
+            quint32 named = readable(c) ? namedWith(c, TagThread, 0) : 0;
+            if (readable(c) && named == 0)
+                named = namedWith(c, TagRef02AB, 1);
+            known = storyOf.insert(ref, readable(c) ? qint64(named) : -1);
+        }
+        const int at = frames.size();
+        frames << f;
+        byName[f.frameName] << at;
+        if (*known < 0)
+            lost << at;
+        else if (*known != 0)
+            byStory[quint32(*known)] << at;
+    }
+
+    // Whether frame `at` counts: its story record is not placed, and no
+    // frame before it under its name counts.
+    bool counts(const DocumentRebuild &r, int at) const
+    {
+        if (r.storyRefsPlaced.contains(frames.at(at).refId))
+            return false;
+        for (const int before : byName.value(frames.at(at).frameName)) {
+            if (before >= at)
+                break;
+            if (!r.storyRefsPlaced.contains(frames.at(before).refId))
+                return false;
+        }
+        return true;
+    }
+};
+FrameIndex g_index;
+
 } // namespace
 
 namespace UnwrittenStories {
@@ -100,44 +189,48 @@ QList<QList<quint32>> ofDocument(DocumentRebuild &r, QList<quint32> &unlocated)
 EmptyFrames emptyFramesOf(DocumentRebuild &r, const QList<quint32> &records)
 {
     EmptyFrames out;
-    // The text frames read, each with the record of its story: as the walk
-    // met them, and those of threads.
-    QList<textframeinfo> frames = r.frameStoryRefs;
-    frames << r.threadFrames;
-    if (records.isEmpty() || frames.isEmpty())
+    FrameIndex &index = g_index;
+    index.follow(r);
+    if (records.isEmpty() || (r.frameStoryRefs.isEmpty() && r.threadFrames.isEmpty()))
         return out;
     // The list of the story's text records names its story object after its
     // first record; a frame's story record names it first in its thread.
     const StoryChains::List list = StoryChains::listHolding(r, records.first(), 0, StoryChains::Kind::Text);
     out.list = list.record;
     out.story = list.record != 0 ? namedWith(RecordBytes::read(r, list.record, kLongestStoryRecord), TagRef0210, 1) : 0;
-    QHash<quint32, qint64> storyOf; // per story record: its story object, -1 when the record is lost
-    QSet<QString> seen;
-    for (const textframeinfo &f : qAsConst(frames)) {
-        const quint32 ref = f.refId;
-        const QString &name = f.frameName;
-        if (bProsStop)
-            break;
-        if (name.isEmpty() || ref == 0 || r.storyRefsPlaced.contains(ref) || seen.contains(name))
-            continue;
-        if (!storyOf.contains(ref)) {
-            const RecordBytes c = RecordBytes::read(r, ref, kLongestStoryRecord);
-            quint32 named = readable(c) ? namedWith(c, TagThread, 0) : 0;
-            if (readable(c) && named == 0)
-                named = namedWith(c, TagRef02AB, 1);
-            storyOf.insert(ref, readable(c) ? qint64(named) : -1);
-        }
-        const qint64 of = storyOf.value(ref);
-        seen.insert(name);
-        if (of < 0) {
-            out.storyRecordLost << name;
-            if (!out.lostRecords.contains(ref))
-                out.lostRecords << ref;
-        } else if (out.story != 0 && of == out.story) {
-            out.ofTheStory << f;
+    if (bProsStop)
+        return out;
+    // The frames whose story record names that story object, in the order
+    // the walk met them.
+    if (out.story != 0) {
+        for (const int at : index.byStory.value(out.story)) {
+            if (index.counts(r, at))
+                out.ofTheStory << index.frames.at(at);
         }
     }
+    // Those whose story record is lost are the same for every story while
+    // no story record is placed: worked out again only once one is.
+    if (index.lostPlaced != r.storyRefsPlaced.size()) {
+        index.lostPlaced = r.storyRefsPlaced.size();
+        index.lostNames.clear();
+        index.lostRecords.clear();
+        QSet<quint32> named;
+        for (const int at : qAsConst(index.lost)) {
+            if (!index.counts(r, at))
+                continue;
+            index.lostNames << index.frames.at(at).frameName;
+            const quint32 ref = index.frames.at(at).refId;
+            if (!named.contains(ref)) {
+                named.insert(ref);
+                index.lostRecords << ref;
+            }
+        }
+    }
+    out.storyRecordLost = index.lostNames;
+    out.lostRecords = index.lostRecords;
     return out;
 }
+
+void resetState() { g_index = FrameIndex(); }
 
 } // namespace UnwrittenStories

@@ -31,4 +31,8 @@ struct EmptyFrames {
 };
 EmptyFrames emptyFramesOf(DocumentRebuild &r, const QList<quint32> &records);
 
+// What emptyFramesOf learnt of the frames and their story records, forgotten:
+// part of the run's one reset.
+void resetState();
+
 } // namespace UnwrittenStories

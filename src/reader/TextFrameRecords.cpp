@@ -5,6 +5,7 @@
 // block, whether the frame receives its story or only its bounds.
 #include "reader/BlockWalk.h"
 #include "reader/DecoderRows.h"
+#include "reader/KnownThreadFrames.h"
 #include "script/ScriptWriting.h"
 #include "reader/DocumentReader.h"
 
@@ -45,6 +46,14 @@ constexpr Enumeration kWrapSides[] = {
     {0, fourCharCode("twbs")}, {1, fourCharCode("twls")}, {2, fourCharCode("twrs")},
     {3, fourCharCode("twts")}, {4, fourCharCode("twas")}, {5, fourCharCode("twLs")},
 };
+
+// The frame ids of the first `threads` text threads of a reader's list.
+struct KnownThreads {
+    const QList<LinkedFrame> *of = nullptr;
+    int threads = 0;
+    QSet<quint32> ids;
+};
+KnownThreads g_knownThreads;
 
 bool hasShapeOrCorner()
 {
@@ -120,13 +129,17 @@ void DocumentReader::ReadThreadRecord(BlockWalk &walk)
 
     bool headAlreadyRead = false;
     if (count > 1) {
-        // The ids of the threads already known, gathered once per record
-        // rather than searched again for every id.
-        QSet<quint32> known;
-        for (const LinkedFrame &t : qAsConst(textThreads)) {
-            for (quint32 id : t.frameIds)
-                known.insert(id);
+        // The ids of the threads already known, gathered as threads are
+        // added (they are only ever added) rather than again for every
+        // record or every id.
+        KnownThreads &k = g_knownThreads;
+        if (k.of != &textThreads || textThreads.size() < k.threads)
+            k = KnownThreads{&textThreads, 0, {}};
+        for (; k.threads < textThreads.size(); ++k.threads) {
+            for (quint32 id : textThreads.at(k.threads).frameIds)
+                k.ids.insert(id);
         }
+        const QSet<quint32> &known = k.ids;
         for (quint32 i = 0; i < count && !bProsStop; ++i) {
             const quint32 id = walk.readU32();
             if (known.contains(id))
@@ -217,3 +230,5 @@ void DocumentReader::ReadHiddenRecord(BlockWalk &walk)
     bHideTxtFrame = true;
     HideFrame = qint16(walk.readU16());
 }
+
+void KnownThreadFrames::resetState() { g_knownThreads = KnownThreads(); }

@@ -1,8 +1,10 @@
 #include "run/RunReset.h"
 
 #include "layout/LayoutWalk.h"
+#include "layout/UnwrittenStories.h"
 #include "reader/DispatcherStats.h"
 #include "reader/IdChainsBlockContent.h"
+#include "reader/KnownThreadFrames.h"
 #include "records/ReaderState.h"
 #include "records/RunState.h"
 #include "records/WorkObjects.h"
@@ -19,6 +21,8 @@ void resetReaderState()
     FileVersionNotSupport = false;
     StoryReading::resetState();
     LostStoryStructure::resetState();
+    UnwrittenStories::resetState();
+    KnownThreadFrames::resetState();
     IdChains::resetNesting();
     Dispatcher::resetState();
     LayoutWalk::resetAnimationScripts();

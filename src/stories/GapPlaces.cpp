@@ -1,5 +1,9 @@
 #include "stories/GapPlaces.h"
 
+#include <QVector>
+
+#include <algorithm>
+
 namespace GapPlaces {
 
 namespace {
@@ -13,24 +17,63 @@ struct Segment {
     qint64 length;
 };
 
-QList<Segment> segmentsOf(const QList<objectapplypos> &objects)
+// The segments of a story's objects, worked out once for them: its notes ask
+// where each of its gaps lies in the same objects. With them, per segment the
+// first from it on that holds text, and per object the first table from it
+// on and the last up to it.
+struct Segments {
+    QList<Segment> list;
+    QVector<int> nextWithText;
+    QVector<int> nextTable, lastTable; // -1: none
+};
+
+// A list that shares its data with the one last asked for holds the same
+// objects (a change to either would have detached it).
+const Segments &segmentsOf(const QList<objectapplypos> &objects)
 {
-    QList<Segment> out;
+    static QList<objectapplypos> asked;
+    static Segments out;
+    static bool known = false;
+    if (known && asked.isSharedWith(objects))
+        return out;
+    asked = objects;
+    known = true;
+    out = Segments();
     qint64 at = 0;
     for (int k = 0; k < objects.size(); ++k) {
         const objectapplypos &o = objects.at(k);
         if (!o.isTable) {
-            out.append({k, -1, at, qint64(o.textLength)});
+            out.list.append({k, -1, at, qint64(o.textLength)});
             at += o.textLength;
             continue;
         }
         for (int c = 0; c < o.cells.size(); ++c) {
             const qint64 length = qMax<qint64>(0, o.cells.at(c).textLength);
-            out.append({k, c, at, length});
+            out.list.append({k, c, at, length});
             at += length;
         }
     }
+    out.nextWithText.resize(out.list.size() + 1);
+    out.nextWithText[out.list.size()] = -1;
+    for (int i = out.list.size() - 1; i >= 0; --i)
+        out.nextWithText[i] = out.list.at(i).length > 0 ? i : out.nextWithText.at(i + 1);
+    out.nextTable.resize(objects.size() + 1);
+    out.lastTable.resize(objects.size());
+    out.nextTable[objects.size()] = -1;
+    for (int k = objects.size() - 1; k >= 0; --k)
+        out.nextTable[k] = objects.at(k).isTable ? k : out.nextTable.at(k + 1);
+    for (int k = 0; k < objects.size(); ++k)
+        out.lastTable[k] = objects.at(k).isTable ? k : k > 0 ? out.lastTable.at(k - 1) : -1;
     return out;
+}
+
+// The segments follow each other, so where they begin and where they end
+// never falls: the first that ends past `p`.
+int firstEndingPast(const QList<Segment> &segments, qint64 p)
+{
+    return int(std::upper_bound(segments.cbegin(), segments.cend(), p,
+                                [](qint64 at, const Segment &x) { return at < x.start + x.length; })
+               - segments.cbegin());
 }
 
 // Stored position `at` among the objects' texts, or -1 when it lies in the
@@ -62,15 +105,12 @@ Holder holderAt(const QList<objectapplypos> &objects, qint64 mainLength, const S
     const qint64 p = amongObjects(mainLength, unknown, at);
     if (p < 0)
         return h;
-    for (const Segment &s : segmentsOf(objects)) {
-        if (p < s.start + s.length) {
-            if (p >= s.start) {
-                h.object = s.object;
-                h.cell = s.cell;
-                h.offset = p - s.start;
-            }
-            break;
-        }
+    const QList<Segment> &segments = segmentsOf(objects).list;
+    const int s = firstEndingPast(segments, p);
+    if (s < segments.size() && p >= segments.at(s).start) {
+        h.object = segments.at(s).object;
+        h.cell = segments.at(s).cell;
+        h.offset = p - segments.at(s).start;
     }
     return h;
 }
@@ -91,30 +131,34 @@ TableSpan tablesOf(const QList<objectapplypos> &objects, qint64 mainLength, cons
 {
     TableSpan span;
     const qint64 p = amongObjects(mainLength, unknown, at, true);
-    const QList<Segment> segments = segmentsOf(objects);
+    const Segments &known = segmentsOf(objects);
+    const QList<Segment> &segments = known.list;
     // The last text that ends where the lost ones begin, and the first that
     // begins after them (the lost texts are no object's: they take no room).
+    // Of the texts that end at or before them, those of no length where they
+    // begin come last and do not count, unless no text comes before them.
     int before = -1;
     int after = -1;
     if (p >= 0) {
-        for (int i = 0; i < segments.size(); ++i) {
-            const Segment &s = segments.at(i);
-            if (s.start + s.length <= p && (s.start < p || s.length > 0 || before < 0))
-                before = i;
-            if (characters >= 0 && s.start >= p && s.length > 0 && i > before) {
-                after = i;
-                break;
-            }
-        }
+        const int ended = firstEndingPast(segments, p);
+        const int beginning = int(std::lower_bound(segments.cbegin(), segments.cend(), p,
+                                                   [](const Segment &x, qint64 at) { return x.start < at; })
+                                  - segments.cbegin());
+        if (ended > 0)
+            before = beginning >= ended ? ended - 1 : qMax(beginning - 1, 0);
+        const int from = qMax(beginning, before + 1);
+        if (characters >= 0 && from < segments.size())
+            after = known.nextWithText.at(from);
     }
     const int fromObject = before >= 0 ? segments.at(before).object : 0;
     const int toObject = after >= 0 ? segments.at(after).object : int(objects.size()) - 1;
-    for (int k = fromObject; k <= toObject && k < objects.size(); ++k) {
-        if (!objects.at(k).isTable)
-            continue;
-        if (span.firstObject < 0)
-            span.firstObject = k;
-        span.lastObject = k;
+    if (fromObject <= toObject && fromObject < objects.size()) {
+        const int last = qMin(toObject, int(objects.size()) - 1);
+        const int first = known.nextTable.at(fromObject);
+        if (first >= 0 && first <= last) {
+            span.firstObject = first;
+            span.lastObject = known.lastTable.at(last);
+        }
     }
     if (span.firstObject < 0)
         return span;

@@ -31,6 +31,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
@@ -151,15 +152,48 @@ RebuiltInto currentFrame(DocumentRebuild &r)
     return {TextFrameName, r.spreadInNotes(), bool(bForMasterPage), bForMasterPage ? Mp : Sp};
 }
 
+// The threads that name each frame record, and the records of the thread
+// frames written under each frame's name: learnt once a run and added to as
+// frames and threads are found (both are only ever added), not searched
+// again for every frame that names a lost record.
+struct ThreadIndex {
+    const DocumentRebuild *of = nullptr;
+    int framesLearnt = 0, threadsLearnt = 0;
+    QHash<QString, QSet<quint32>> framesNamed; // "m|s<index>|name" -> the thread frames' records
+    QHash<quint32, QVector<int>> threadsOf;    // a frame's record -> the threads naming it
+
+    static QString key(const QString &frame, bool onMaster, qint32 spread)
+    {
+        return QStringLiteral("%1|%2|%3").arg(onMaster ? QLatin1Char('m') : QLatin1Char('s')).arg(spread).arg(frame);
+    }
+
+    void follow(const DocumentRebuild &r)
+    {
+        if (of != &r || r.threadFrames.size() < framesLearnt || r.textThreads.size() < threadsLearnt) {
+            *this = ThreadIndex();
+            of = &r;
+        }
+        for (; framesLearnt < r.threadFrames.size(); ++framesLearnt) {
+            const textframeinfo &t = r.threadFrames.at(framesLearnt);
+            framesNamed[key(t.frameName, t.onMasterSpread, t.onMasterSpread ? t.masterIndex : t.spreadIndex)]
+                .insert(t.frameId);
+        }
+        for (; threadsLearnt < r.textThreads.size(); ++threadsLearnt) {
+            for (const quint32 frame : r.textThreads.at(threadsLearnt).frameIds) {
+                QVector<int> &threads = threadsOf[frame];
+                if (threads.isEmpty() || threads.last() != threadsLearnt)
+                    threads << threadsLearnt;
+            }
+        }
+    }
+};
+ThreadIndex g_threads;
+
 // The records of the thread frames written under the frame's name.
 QSet<quint32> threadFrameIds(const DocumentRebuild &r, const RebuiltInto &f)
 {
-    QSet<quint32> out;
-    for (const textframeinfo &t : r.threadFrames)
-        if (t.frameName == f.frame && t.onMasterSpread == f.onMaster
-            && (f.onMaster ? t.masterIndex : t.spreadIndex) == f.spread)
-            out.insert(t.frameId);
-    return out;
+    g_threads.follow(r);
+    return g_threads.framesNamed.value(ThreadIndex::key(f.frame, f.onMaster, f.spread));
 }
 
 // Whether frames `a` and `b` are frames of one thread.
@@ -168,11 +202,14 @@ bool oneThread(const DocumentRebuild &r, const RebuiltInto &a, const RebuiltInto
     const QSet<quint32> first = threadFrameIds(r, a), second = threadFrameIds(r, b);
     if (first.isEmpty() || second.isEmpty())
         return false;
-    for (const LinkedFrame &thread : r.textThreads) {
-        const QSet<quint32> ids(thread.frameIds.cbegin(), thread.frameIds.cend());
-        if (ids.intersects(first) && ids.intersects(second))
-            return true;
-    }
+    QSet<int> threads;
+    for (const quint32 frame : first)
+        for (const int t : g_threads.threadsOf.value(frame))
+            threads.insert(t);
+    for (const quint32 frame : second)
+        for (const int t : g_threads.threadsOf.value(frame))
+            if (threads.contains(t))
+                return true;
     return false;
 }
 
@@ -227,9 +264,9 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
     // into it, and on through the others.
     const bool fromFrame = frameInfo.refId == id && frameInfo.frameId != 0;
     bool known = false;
-    for (const LinkedFrame &thread : qAsConst(r.textThreads))
-        for (const quint32 frame : qAsConst(frames))
-            known = known || thread.frameIds.contains(frame);
+    g_threads.follow(r);
+    for (const quint32 frame : qAsConst(frames))
+        known = known || g_threads.threadsOf.contains(frame);
     int others = 0;
     if (fromFrame && !known) {
         frames.removeAll(frameInfo.frameId);
@@ -513,5 +550,6 @@ bool LostStoryStructure::frameInItsPlace(DocumentRebuild &r, quint32 id)
 void LostStoryStructure::resetState()
 {
     g_rebuiltInto.clear();
+    g_threads = ThreadIndex();
     StoryStructureIndex::resetState();
 }

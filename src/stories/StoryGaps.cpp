@@ -1,10 +1,15 @@
 #include "stories/StoryGaps.h"
 
+#include <QSet>
+
 namespace StoryDamage {
 
 QList<Gap> mergedGaps(const QList<Gap> &gaps)
 {
     QList<Gap> merged;
+    // The records the last merged gap lies in (its own and those it runs on
+    // into): a long stretch asks of them once per gap it takes in.
+    QSet<quint32> lastIn;
     for (const Gap &gap : gaps) {
         if (!merged.isEmpty()) {
             Gap &last = merged.last();
@@ -25,14 +30,17 @@ QList<Gap> mergedGaps(const QList<Gap> &gaps)
                 last.last = gap.last;
                 last.restFound = gap.restFound;
                 for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn) {
-                    if (id != last.record && !last.alsoIn.contains(id))
+                    if (id != last.record && !lastIn.contains(id)) {
                         last.alsoIn.append(id);
+                        lastIn.insert(id);
+                    }
                 }
                 last.more += gap.more;
                 continue;
             }
         }
         merged.append(gap);
+        lastIn = QSet<quint32>(gap.alsoIn.cbegin(), gap.alsoIn.cend());
     }
     return merged;
 }

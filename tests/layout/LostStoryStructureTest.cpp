@@ -370,6 +370,63 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
     }
 }
 
+// Two story objects may stand for the same lost record that ties frames to
+// their story: the record names neither any more, so the story frames
+// records, which name the story they hold, decide by their count; where as
+// many name each, the story object made first (the lower record) is taken.
+// The other story's text does not go into the frames.
+TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTheFrames)
+{
+    constexpr quint32 Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words."),
+                     other = QByteArray("Other lines. ").repeated(20);
+    const struct {
+        const char *what;
+        quint32 other;          // the other story object (its text list and record follow it)
+        bool objectsNameIt;     // both story objects' id lists name the lost record
+        QList<quint32> frameVotes; // the story object each story frames record names
+    } cases[] = {
+        {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
+         {StoryObject, 0x4F0, StoryObject}},
+        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        twoFrames(b, Frame1, Frame2);
+        for (const quint32 frame : {Frame1, Frame2})
+            b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
+        b.record(Thread, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(Thread + 1) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(Frame1) + b.u32(Frame2)));
+        for (int k = 0; k < c.frameVotes.size(); ++k)
+            b.record(Thread + 1 + quint32(k), ClassStoryFrames,
+                     b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                         + b.u32(c.frameVotes.at(k)) + b.u32(Frame1) + QByteArray(8, '\0')));
+        for (const auto &object : {qMakePair(c.other, c.other + 1), qMakePair(StoryObject, TextList)}) {
+            // The id list: six bytes, its first id (the text list), no
+            // further ids, then (where it names it) the lost record.
+            b.record(object.first, ClassStoryObject,
+                     b.tagged(0x223, QByteArray(6, '\0') + b.u32(object.second) + b.u32(0)
+                                         + b.u32(c.objectsNameIt ? Thread : 0)));
+        }
+        b.longStoryText(c.other + 1, c.other, {{c.other + 2, other}});
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+        QByteArray document = b.build();
+        losePage(b, document, Thread);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)});
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")), QStringList());
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
+        const QStringList log = logOf(report);
+        EXPECT_EQ(log.filter(QStringLiteral("could not be read: the story (record %1)").arg(StoryObject)).size(), 1)
+            << lines(log);
+    }
+}
+
 // Two frames that are no thread name one lost list or story object: the
 // story goes into the first, once; the second stays empty and is named.
 TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
@@ -424,6 +481,18 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
              b.longStoryText(0x4F1, 0x4F0, {{0x4F2, alpha}});
              b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
              b.longStoryText(TextList, StoryObject, {{0x501, beta}});
+         },
+         [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
+         {QString::fromLatin1(beta)},
+         QStringLiteral("its story is rebuilt into the frame from the lists that name it (1 record 1280)")},
+        // Of two text lists that name the lost story object, the first of
+        // the record table is its own: a list after it that names the
+        // same object (one left over from an earlier save) brings nothing.
+        {"the first list that names the story object",
+         [&](DocumentBuilder &b) {
+             b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+             b.longStoryText(TextList, StoryObject, {{0x501, beta}});
+             b.longStoryText(0x510, StoryObject, {{0x511, gamma}});
          },
          [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
          {QString::fromLatin1(beta)},

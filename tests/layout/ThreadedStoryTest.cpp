@@ -97,15 +97,19 @@ TEST_P(ThreadedStory, AStoryWhoseFirstFrameIsLostStartsInTheNextFrameOfItsThread
         const char *what;
         Loss loss;
         QStringList frames; // the frames the story runs through
+        int threaded = 3;   // the frames of the thread
     } cases[] = {
         {"nothing lost", Loss::None, {"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2"}},
         {"the first frame's record zeroed in place", Loss::FrameZeroed, {"Spread0TxtFrame1", "Spread0TxtFrame2"}},
         {"the first frame's page item not found", Loss::PageItemNotFound, {"Spread0TxtFrame0", "Spread0TxtFrame1"}},
+        // A thread of two frames is a thread: the one frame left of it
+        // takes the story, and the note says why.
+        {"the first of two frames zeroed in place", Loss::FrameZeroed, {"Spread0TxtFrame1"}, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        QByteArray document = threeFrameStory(b, first, second);
+        QByteArray document = threeFrameStory(b, first, second, StoryObject, true, c.threaded);
         if (c.loss == Loss::FrameZeroed) {
             b.zeroBlock(document, frameRecord(0));
         } else if (c.loss == Loss::PageItemNotFound) {

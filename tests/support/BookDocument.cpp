@@ -183,5 +183,146 @@ QByteArray book(DocumentBuilder::Order order, quint32 seed, int storyCount, int 
     return b.build();
 }
 
+QByteArray threadedStory(DocumentBuilder::Order order, quint32 seed, int frames)
+{
+    constexpr quint32 ClassFrame = 0x263, ClassTextFrame = 0x227, ClassStoryRef = 0x228, ClassStoryObject = 0x201;
+    // Records of 5,000 characters (a whole page and a rest each): the
+    // story's list of its text records fits one block up to 360 frames.
+    constexpr int CharactersPerFrame = 4000, CharactersPerRecord = 5000;
+    QRandomGenerator random(seed);
+    DocumentBuilder b(order);
+    Ids ids;
+    const quint32 storyRef = ids.take(), storyObject = ids.take(), textList = ids.take();
+    QList<quint32> spreads, thread;
+    for (int n = 0; n < frames; ++n) {
+        const quint32 spread = ids.take(), itemList = ids.take(), frame = ids.take(), textFrame = ids.take();
+        // The page item holds the frame record, which holds the text-frame
+        // record; that names the story's record, its spread and its frame.
+        PageItemDocument::Item item;
+        item.id = ids.take();
+        item.x1 = 36;
+        item.y1 = 36;
+        item.x2 = 576;
+        item.y2 = 756;
+        item.members = {frame};
+        PageItemDocument::addItem(b, item);
+        b.record(frame, ClassFrame, b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, {textFrame})));
+        b.record(textFrame, ClassTextFrame,
+                 b.tagged(0x220, b.u32(storyRef) + b.u32(0)) + b.tagged(0x15B, b.u32(spread) + b.u32(frame) + b.u32(0)));
+        PageItemDocument::addItemList(b, itemList, 0, {item.id});
+        LayoutDocument::Spread s;
+        s.id = spread;
+        s.holderId = ids.take();
+        s.pages = {LayoutDocument::page(ids.take(), 0, 0, 612, 792)};
+        s.moreEntries = {itemList};
+        LayoutDocument::add(b, s);
+        spreads << spread;
+        thread << textFrame;
+    }
+    // The story's record: the thread (the story object, then the text frames
+    // in order) and the story object, which leads to the text.
+    b.record(storyRef, ClassStoryRef,
+             b.tagged(0x205, b.u32(storyObject) + LayoutDocument::idList(b, thread))
+                 + b.tagged(0x2AB, b.u32(storyObject) + b.u32(storyObject)));
+    b.record(storyObject, ClassStoryObject, b.tagged(0x210, b.u32(textList)));
+    const QByteArray words = prose(random, frames * CharactersPerFrame);
+    QList<DocumentBuilder::TextRecord> text;
+    for (int at = 0; at < words.size(); at += CharactersPerRecord) {
+        DocumentBuilder::TextRecord record;
+        record.id = ids.take();
+        record.text = words.mid(at, CharactersPerRecord);
+        text << record;
+    }
+    // Each record's shape is the one its stored size takes.
+    for (int k = 0; k < text.size(); ++k) {
+        const int bytes = b.textRecordContent(textList, text, k).size();
+        text[k].shape = bytes <= 2496 ? Shape::Slotted : bytes <= 3952 ? Shape::WholePage : Shape::WholePageAndRest;
+        if (bytes > 2496 && bytes < 2501)
+            text[k].shape = Shape::WholePageAndRest; // too long for a slot, too short for a whole page: never made
+    }
+    b.longStoryText(textList, storyObject, text);
+    LayoutDocument::add(b, LayoutDocument::masterA(spreads));
+    return b.build();
+}
+
+namespace {
+
+// Stories of `frames` frames each, threaded in order, eight frames a page and
+// each page a spread of its own. The story record of each names its story
+// object to go on to where `reached`, else none. Gives the frame records of
+// each thread's first frame.
+QList<quint32> framedStories(DocumentBuilder &b, int stories, int frames, bool reached)
+{
+    constexpr quint32 ClassFrame = 0x263, ClassTextFrame = 0x227, ClassStoryRef = 0x228, ClassStoryObject = 0x201;
+    constexpr int PerPage = 8;
+    Ids ids;
+    QList<quint32> heads, spreads, onPage;
+    quint32 spread = ids.take();
+    const auto closePage = [&] {
+        const quint32 itemList = ids.take();
+        PageItemDocument::addItemList(b, itemList, 0, onPage);
+        LayoutDocument::Spread s;
+        s.id = spread;
+        s.holderId = ids.take();
+        s.pages = {LayoutDocument::page(ids.take(), 0, 0, 612, 792)};
+        s.moreEntries = {itemList};
+        LayoutDocument::add(b, s);
+        spreads << spread;
+        onPage.clear();
+        spread = ids.take();
+    };
+    for (int n = 0; n < stories; ++n) {
+        const quint32 storyRef = ids.take(), storyObject = ids.take(), textList = ids.take();
+        QList<quint32> thread;
+        for (int k = 0; k < frames; ++k) {
+            const quint32 frame = ids.take(), textFrame = ids.take();
+            PageItemDocument::Item item;
+            item.id = ids.take();
+            item.x1 = 36;
+            item.y1 = 36 + 90.0 * onPage.size();
+            item.x2 = 576;
+            item.y2 = item.y1 + 80;
+            item.members = {frame};
+            PageItemDocument::addItem(b, item);
+            b.record(frame, ClassFrame, b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, {textFrame})));
+            b.record(textFrame, ClassTextFrame,
+                     b.tagged(0x220, b.u32(storyRef) + b.u32(0)) + b.tagged(0x15B, b.u32(spread) + b.u32(frame) + b.u32(0)));
+            if (k == 0)
+                heads << frame;
+            thread << textFrame;
+            onPage << item.id;
+            if (onPage.size() == PerPage)
+                closePage();
+        }
+        b.record(storyRef, ClassStoryRef,
+                 b.tagged(0x205, b.u32(storyObject) + LayoutDocument::idList(b, thread))
+                     + b.tagged(0x2AB, b.u32(reached ? storyObject : 0) + b.u32(storyObject)));
+        b.record(storyObject, ClassStoryObject, b.tagged(0x210, b.u32(textList)));
+        b.longStoryText(textList, storyObject, {{ids.take(), "Story " + QByteArray::number(n) + " of the book, a few words long."}});
+    }
+    if (!onPage.isEmpty())
+        closePage();
+    LayoutDocument::add(b, LayoutDocument::masterA(spreads));
+    return heads;
+}
+
+} // namespace
+
+QByteArray unreachedStories(DocumentBuilder::Order order, int stories)
+{
+    DocumentBuilder b(order);
+    framedStories(b, stories, 1, false);
+    return b.build();
+}
+
+QByteArray threadsWithoutHead(DocumentBuilder::Order order, int threads)
+{
+    DocumentBuilder b(order);
+    const QList<quint32> heads = framedStories(b, threads, 2, true);
+    QByteArray document = b.build();
+    for (const quint32 frame : heads)
+        b.zeroBlock(document, frame);
+    return document;
+}
 
 } // namespace BookDocument

@@ -16,4 +16,21 @@ namespace BookDocument {
 // seven stories, of lengths drawn from the seed).
 QByteArray book(DocumentBuilder::Order order, quint32 seed, int stories = 0, int characters = 0);
 
+// One story threaded through `frames` (up to 360) page-sized text frames, one
+// a page and each page a spread of its own, stored as documents store a thread (each
+// frame's text-frame record names the story's record, whose thread list
+// names the frames in order), with as much text as the frames hold.
+QByteArray threadedStory(DocumentBuilder::Order order, quint32 seed, int frames);
+
+// `stories` short stories of one frame each, eight frames a page, whose
+// frames' story records name no story object to go on to: no frame's walk
+// reaches its story, though the story record and the list of its text both
+// name its story object.
+QByteArray unreachedStories(DocumentBuilder::Order order, int stories);
+
+// `threads` short stories each threaded through two frames, eight frames a
+// page, the first frame of each thread lost (its frame record zeroed in
+// place): each story starts in the second frame of its thread.
+QByteArray threadsWithoutHead(DocumentBuilder::Order order, int threads);
+
 } // namespace BookDocument
