@@ -1999,3 +1999,55 @@ TEST_F(RawRecoveryTest, ARecordNoBlockTableEntryLeadsToIsNamedWhenThePagesDoNotS
         EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
     }
 }
+
+// A file cut short whose last save's tables no longer list a record of a
+// chain that an older copy of the block table still leads to: the record
+// is taken once, by the loop over the records no record table names, and
+// the look at the pages passes over its block rather than reading the same
+// bytes again as a piece with no id, which the chain would join to it (its
+// text twice, and the record after it named lacking twice).
+TEST_F(RawRecoveryTest, ABlockOnlyAnOlderTableLeadsToIsReadOnce)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Another story of its own"}));
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey established a comprehensive plan ", DocumentBuilder::Shape::Slotted, true},
+            {0x50, "for the whole coast and its waters, ", DocumentBuilder::Shape::Slotted, true},
+            {0x51, "and the islands beyond them.", DocumentBuilder::Shape::Slotted, false},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        // The older copy of the block table, at the file's end, where no
+        // index lists it; then the last save's tables forget 0x50, their
+        // last entries.
+        for (const int page : b.layout().blockInfoTablePages)
+            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x50u);
+        DocumentBuilder::putU64(doc, ids, idCount - 1);
+        const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+        const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x50u);
+        DocumentBuilder::putU32(doc, infos, infoCount - 1);
+        // The chain's list is lost: the chain is joined by its records' own
+        // words.
+        const DocumentBuilder::Piece list = b.layout().pieces[0x40].first();
+        doc.replace(int(DocumentBuilder::pageStart(list.page) + list.blockOffset + 4), list.length - 4,
+                    QByteArray(list.length - 4, '\0'));
+        // The file ends inside a page: it is cut short.
+        doc += QByteArray(100, '\0');
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 1));
+
+        const Salvage s = recover(doc);
+        QStringList got = contentsOf(s);
+        got.sort();
+        EXPECT_EQ(got.join(QLatin1Char('|')).toStdString(),
+                  "Another story of its own|The survey established a comprehensive plan for the whole coast and its "
+                  "waters, ");
+        const QStringList lacking = s.notes.filter(QStringLiteral("record 81"));
+        EXPECT_EQ(lacking.size(), 1) << s.notes.join('\n').toStdString();
+    }
+}
