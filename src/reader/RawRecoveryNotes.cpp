@@ -49,6 +49,14 @@ void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salv
                            "is left leads to them.")
                 .arg(counted(salvage.storiesFound, "story", "stories"),
                      counted(salvage.imagesFound, "image", "images"))));
+    if (salvage.imagesLeftOver > 0)
+        repairNotes.add(RepairNote::informs("image").withAmount(salvage.imagesLeftOver).withText(
+            QStringLiteral("%1 found on pages of the document that no table of its last save leads to, while its "
+                           "tables lead to every image it holds: %2 of earlier saves, which the document as last "
+                           "saved may no longer hold.")
+                .arg(salvage.imagesLeftOver == 1 ? QStringLiteral("1 image was")
+                                                 : QStringLiteral("%1 images were").arg(salvage.imagesLeftOver),
+                     salvage.imagesLeftOver == 1 ? QStringLiteral("a leftover") : QStringLiteral("leftovers"))));
     if (salvage.olderFound > 0)
         repairNotes.add(RepairNote::changed("story").withAmount(salvage.olderFound).withText(
             QStringLiteral("%1 found on pages that no index lists may be an earlier version of what "
@@ -71,8 +79,8 @@ void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salv
                            "text before it.")
                 .arg(story, cutShort ? QStringLiteral(", or past the end of the file, which is cut short")
                                      : QString())));
-    if (salvage.imagesFound > 0)
-        repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
+    if (salvage.imagesFound + salvage.imagesLeftOver > 0)
+        repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound + salvage.imagesLeftOver).withText(
             QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
                            "its start: its last piece may be missing or another's, so it may come "
                            "back cut off or marred at its end.")));

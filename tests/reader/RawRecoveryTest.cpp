@@ -12,7 +12,9 @@
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <functional>
 #include <QFile>
 #include <QRegularExpression>
@@ -2049,5 +2051,72 @@ TEST_F(RawRecoveryTest, ABlockOnlyAnOlderTableLeadsToIsReadOnce)
                   "waters, ");
         const QStringList lacking = s.notes.filter(QStringLiteral("record 81"));
         EXPECT_EQ(lacking.size(), 1) << s.notes.join('\n').toStdString();
+    }
+}
+
+// An image the pages alone show, on a page that is a block of its own that
+// no block-table entry leads to: where the last save's tables are there and
+// lead to every image the document holds (a data page is lost, no table), it
+// is a leftover of an earlier save, and said to be one; where a page of the
+// block table is lost, it is one no table that is left leads to.
+TEST_F(RawRecoveryTest, AnImageOnAPageNoTableLeadsToIsALeftoverWhereTheTablesAreWhole)
+{
+    // Pictures that decode, a whole page's block each (what follows a PNG's
+    // end is no part of its picture).
+    auto picture = [](const QColor &colour) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png + QByteArray(2800 - png.size(), '\0');
+    };
+    const QByteArray png = picture(QColor(0, 200, 0));
+    const QByteArray leftover = picture(QColor(200, 0, 0));
+    const struct {
+        const char *what;
+        bool blockTableLost;
+        int leftovers;  // images named leftovers of earlier saves
+        int noTable;    // images named as found where no table that is left leads
+    } cases[] = {
+        {"a data page lost", false, 1, 0},
+        {"the block table lost", true, 0, 2},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption for the picture"}));
+            b.wholePageRecord(0x30, ClassImage, png);
+            b.extraTypedPage(8, 900); // a data page the index lists, lost below
+            QByteArray doc = b.build();
+            int dataPage = 0;
+            for (int p = 10; p < b.layout().pages; ++p)
+                if (DocumentBuilder::getU32(doc, DocumentBuilder::pageStart(p) + DocumentBuilder::TrailerOffset + 4) == 900)
+                    dataPage = p;
+            ASSERT_GT(dataPage, 0);
+            // A page an earlier save wrote an image on, a block of its own
+            // (a data page without a key) that no table leads to any more.
+            QByteArray page = leftover + QByteArray(DocumentBuilder::PageSize - leftover.size(), '\0');
+            DocumentBuilder::putU32(page, DocumentBuilder::TrailerOffset, 8); // trailers are little-endian
+            DocumentBuilder::putU32(page, DocumentBuilder::TrailerOffset + 4, 0);
+            doc += page;
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const QList<int> lost =
+                c.blockTableLost ? b.layout().blockInfoTablePages : QList<int>{dataPage};
+            for (const int p : lost)
+                doc.replace(int(DocumentBuilder::pageStart(p)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(s.placedFiles.size(), 2);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("leftover")).size(), c.leftovers) << s.notes.join('\n').toStdString();
+            EXPECT_EQ(s.notes.filter(QStringLiteral("0 images were found")).size(), 0);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("%1 images were found by what the document's pages hold, as no "
+                                                    "table that is left leads to them").arg(c.noTable)).size(),
+                      c.noTable > 0 ? 1 : 0)
+                << s.notes.join('\n').toStdString();
+        }
     }
 }
