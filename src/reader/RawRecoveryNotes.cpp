@@ -104,7 +104,7 @@ void endRun(DocumentReader &reader, const RawRecoverySalvage::Salvage &salvage,
         if (foundOnPages.unreadTextBlocks > 0) {
             bRawTextUnread = true;
             reader.repairNotes.add(RepairNote::lost("story").withAmount(foundOnPages.unreadTextBytes).withText(
-                QStringLiteral("The document's pages hold %1 in %2 that no table leads to and that read as text, but "
+                QStringLiteral("The document's pages hold %1 in %2 that no table names a story's and that read as text, but "
                                "not as a story's text runs: without the runs' headers raw recovery cannot tell them "
                                "from the names, paths and metadata other records hold as text, and salvaged nothing "
                                "of them.")

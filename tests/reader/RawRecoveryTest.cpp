@@ -1949,7 +1949,8 @@ TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
                 EXPECT_TRUE(bRawDataNotFound);
                 EXPECT_EQ(bool(bRawTextUnread), c.textUnread);
                 EXPECT_EQ(notes.contains(QStringLiteral("The document's pages hold %1 bytes in 1 block that no table "
-                                                        "leads to and that read as text, but not as a story's text runs")
+                                                        "names a story's and that read as text, but not as a story's "
+                                                        "text runs")
                                              .arg(record.size() - head)),
                           c.textUnread)
                     << notes.toStdString();
@@ -2116,6 +2117,47 @@ TEST_F(RawRecoveryTest, AnImageOnAPageNoTableLeadsToIsALeftoverWhereTheTablesAre
             EXPECT_EQ(s.notes.filter(QStringLiteral("%1 images were found by what the document's pages hold, as no "
                                                     "table that is left leads to them").arg(c.noTable)).size(),
                       c.noTable > 0 ? 1 : 0)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// A record no record table names whose bytes read as text but as no story's
+// text runs gives no story; where nothing else comes back, the log still
+// names its bytes, whether the look at the pages or the loop over the
+// records no record table names met them.
+TEST_F(RawRecoveryTest, UnnamedBytesThatReadAsTextAreNamedWhereNothingComesBack)
+{
+    const QByteArray words = "Library/Fonts/Minion Pro Regular and Bold Italic paths of files";
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool olderOnly : {false, true}) {
+            SCOPED_TRACE(std::string(olderOnly ? "only an older block table lists it" : "the block table lists it")
+                         + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x60, ClassStory, words);
+            QByteArray doc = b.build();
+            if (olderOnly) {
+                for (const int page : b.layout().blockInfoTablePages)
+                    doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+                const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+                const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+                ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x60u);
+                DocumentBuilder::putU32(doc, infos, infoCount - 1);
+            }
+            const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+            const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x60u);
+            DocumentBuilder::putU64(doc, ids, idCount - 1);
+            doc += QByteArray(100, '\0');
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 1));
+
+            const Salvage s = recover(doc);
+            EXPECT_TRUE(contentsOf(s).isEmpty());
+            EXPECT_EQ(s.notes.filter(QStringLiteral("hold %1 bytes in 1 block that no table names a story's and that "
+                                                    "read as text")
+                                         .arg(words.size()))
+                          .size(),
+                      1)
                 << s.notes.join('\n').toStdString();
         }
     }
