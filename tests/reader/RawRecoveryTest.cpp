@@ -1189,7 +1189,8 @@ TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCh
 // another kind of sub-record can read as one whose runs hold a few
 // characters: control codes, C1 codes, halves of surrogate pairs, code
 // points Unicode does not assign. Such a record is left out, and the notes
-// say how many bytes; a real record with one run written over keeps its text.
+// say how many bytes; a real record with one run written over keeps its text
+// before that run, as the story reader judges it, and the rest is named.
 TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
 {
     // A text record of one part holding `runs`.
@@ -1242,7 +1243,7 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
          [&](const DocumentBuilder &b) {
              return textRecord(b, latin1(b, "Kept words ") + latin1(b, "\x01\x02") + latin1(b, "after"), 18);
          },
-         0, "Kept words after"},
+         0, "Kept words "},
         {"a real text record and junk after it in the same story record",
          [&](const DocumentBuilder &b) {
              return textRecord(b, latin1(b, "Also kept"), 9) + among(b, textRecord(b, latin1(b, "\x9B\x9C"), 2));
@@ -1263,6 +1264,8 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
             if (c.back)
                 want << QString::fromLatin1(c.back);
             EXPECT_EQ(contentsOf(s), want);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("no longer read as text")).size(), c.back && c.leftOut == 0 ? 1 : 0)
+                << s.notes.join('\n').toStdString();
             const QStringList notes = s.notes.filter(QStringLiteral("hold no text"));
             if (c.leftOut == 0) {
                 EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
@@ -2159,6 +2162,53 @@ TEST_F(RawRecoveryTest, UnnamedBytesThatReadAsTextAreNamedWhereNothingComesBack)
                           .size(),
                       1)
                 << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// Bytes written over a text record's part are judged as the story reader
+// judges them (StoryDamage::textWrittenFrom): the text before them comes
+// back, nothing from them on is read as text, and the note names the bytes
+// left out, whether they are random or shaped as 8-bit runs.
+TEST_F(RawRecoveryTest, TextWrittenOverIsJudgedAsTheStoryReaderJudgesIt)
+{
+    const auto run = [](const DocumentBuilder &b, const QByteArray &bytes) {
+        QByteArray out;
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? 0x40 : bytes.size()));
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? bytes.size() : 0x40));
+        return out + bytes;
+    };
+    QByteArray random;
+    quint32 seed = 7;
+    for (int i = 0; i < 1800; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random.append(char(seed >> 16));
+    }
+    QByteArray controls;
+    for (int i = 0; i < 200; ++i)
+        controls.append(char(1 + i % 30));
+    const struct {
+        const char *what;
+        std::function<QByteArray(const DocumentBuilder &)> junk; // what follows the text's first run in its part
+    } cases[] = {
+        {"random bytes", [&](const DocumentBuilder &) { return random; }},
+        {"8-bit runs of control codes",
+         [&](const DocumentBuilder &b) { return run(b, controls.left(200)) + run(b, controls.mid(3, 150)); }},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            const QByteArray runs = run(b, "Words before the damage ") + c.junk(b);
+            const QByteArray text = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+                + b.u32(quint32(runs.size() + 4)) + b.u32(quint32(runs.size())) + runs;
+            b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(text.size())) + text);
+            const Salvage s = recover(b.build());
+            EXPECT_EQ(contentsOf(s).join('|').toStdString(), "Words before the damage ");
+            const QStringList written = s.notes.filter(QStringLiteral("no longer read as text"));
+            ASSERT_EQ(written.size(), 1) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(c.junk(b).size())))
+                << written.first().toStdString();
         }
     }
 }
