@@ -45,10 +45,12 @@ void DocumentReader::RawRecovery()
         *this, pages, tables, records.lookAtPages, Listed::ByTheLastSave, taken);
     const RawRecoveryTableRecords::UnnamedImages unnamedImages =
         RawRecoveryTableRecords::takeUnnamedRecords(*this, records, taken);
-    const RawRecoveryPageLook::Found onPages = records.lookAtPages
+    RawRecoveryPageLook::Found onPages = records.lookAtPages
         ? RawRecoveryPageLook::lookAtPages(*this, pages, records.listed, taken)
         : RawRecoveryPageLook::Found();
     RawRecoveryTableRecords::takeNamedStories(*this, pages, tables, records.lookAtPages, Listed::OnlyByOlder, taken);
+    onPages.unreadTextBlocks += taken.unreadTextBlocks;
+    onPages.unreadTextBytes += taken.unreadTextBytes;
 
     // The stories, a long story's chain in its order, then the images, each
     // onto pages of its own.

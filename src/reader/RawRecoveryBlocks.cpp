@@ -224,8 +224,13 @@ Records sortRecords(const DocumentReader &reader, const Pages &pages, const Tabl
             seen.insert(info.recordId);
             out.unnamed.append(info.recordId);
         }
-        if (tables.olderOnly.contains(info.recordId))
-            continue; // the current block at its place is the pages' to show
+        // A record only an older copy of the block table lists that a record
+        // table names is taken after the look at the pages: the current
+        // block at its place is the pages' to show. One no record table
+        // names is taken before the look, by the records no table names:
+        // its block is not read a second time as a piece with no id.
+        if (tables.olderOnly.contains(info.recordId) && named.contains(info.recordId))
+            continue;
         if (const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile))
             out.listed.insert(place);
     }

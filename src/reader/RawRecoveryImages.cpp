@@ -7,6 +7,7 @@
 #include "records/RecordTags.h"
 
 #include <QFile>
+#include <QSet>
 
 using namespace RecordTags;
 
@@ -19,7 +20,8 @@ class ImageSalvage
 public:
     ImageSalvage(DocumentReader &reader, const RawRecoveryBlocks::Tables &tables,
                  RawRecoveryPieces::RecordsTaken &taken, RawRecoverySalvage::Salvage &salvage)
-        : m_reader(reader), m_currentClass(tables.currentClass), m_taken(taken), m_salvage(salvage)
+        : m_reader(reader), m_currentClass(tables.currentClass), m_taken(taken), m_salvage(salvage),
+          m_everyImageListed(everyImageListed(reader, tables))
     {
     }
 
@@ -81,11 +83,29 @@ public:
             ImageExtraction::extractSpans(m_reader, spans, ImageExtraction::runFolder());
         if (!image.placeable())
             return;
-        ++m_salvage.imagesFound;
+        ++(m_everyImageListed ? m_salvage.imagesLeftOver : m_salvage.imagesFound);
         RawRecoverySalvage::putImage(m_reader, m_salvage, image);
     }
 
 private:
+    // Whether the last save's block table leads to every image its record
+    // table names: then no table of an image was lost, and an image the
+    // pages alone show is what an earlier save left on a page it no longer
+    // uses. Not known where the last save's record table is not read.
+    static bool everyImageListed(const DocumentReader &reader, const RawRecoveryBlocks::Tables &tables)
+    {
+        if (tables.currentClass.isEmpty())
+            return false;
+        QSet<quint32> listed;
+        for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
+            if (!tables.olderOnly.contains(info.recordId))
+                listed.insert(info.recordId);
+        for (auto it = tables.currentClass.cbegin(); it != tables.currentClass.cend(); ++it)
+            if (it.value() == ClassImage && !listed.contains(it.key()))
+                return false;
+        return true;
+    }
+
     // Where an image salvaged came from, where that is not the document as
     // last saved; a record no table names is counted for the note on them.
     void noteOrigin(int id, bool named, bool deleted, const ImageExtraction::Extracted &image)
@@ -125,6 +145,7 @@ private:
     const QHash<quint32, quint32> &m_currentClass;
     RawRecoveryPieces::RecordsTaken &m_taken;
     RawRecoverySalvage::Salvage &m_salvage;
+    const bool m_everyImageListed;
 };
 
 } // namespace

@@ -49,6 +49,14 @@ void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salv
                            "is left leads to them.")
                 .arg(counted(salvage.storiesFound, "story", "stories"),
                      counted(salvage.imagesFound, "image", "images"))));
+    if (salvage.imagesLeftOver > 0)
+        repairNotes.add(RepairNote::informs("image").withAmount(salvage.imagesLeftOver).withText(
+            QStringLiteral("%1 found on pages of the document that no table of its last save leads to, while its "
+                           "tables lead to every image it holds: %2 of earlier saves, which the document as last "
+                           "saved may no longer hold.")
+                .arg(salvage.imagesLeftOver == 1 ? QStringLiteral("1 image was")
+                                                 : QStringLiteral("%1 images were").arg(salvage.imagesLeftOver),
+                     salvage.imagesLeftOver == 1 ? QStringLiteral("a leftover") : QStringLiteral("leftovers"))));
     if (salvage.olderFound > 0)
         repairNotes.add(RepairNote::changed("story").withAmount(salvage.olderFound).withText(
             QStringLiteral("%1 found on pages that no index lists may be an earlier version of what "
@@ -71,12 +79,20 @@ void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salv
                            "text before it.")
                 .arg(story, cutShort ? QStringLiteral(", or past the end of the file, which is cut short")
                                      : QString())));
-    if (salvage.imagesFound > 0)
-        repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound).withText(
+    if (salvage.imagesFound + salvage.imagesLeftOver > 0)
+        repairNotes.add(RepairNote::changed("image").withAmount(salvage.imagesFound + salvage.imagesLeftOver).withText(
             QStringLiteral("An image found by what the pages hold is taken from the pages that follow "
                            "its start: its last piece may be missing or another's, so it may come "
                            "back cut off or marred at its end.")));
 
+    if (noText.writtenBytes() > 0)
+        repairNotes.add(RepairNote::lost("story").withAmount(noText.writtenBytes()).withText(
+            QStringLiteral("%1 of %2 of the document's story records no longer read as text and were left out: "
+                           "from a part's count or length that does not fit its record, or from runs that are no "
+                           "text, on, they were written over. What text they held there is lost (how many "
+                           "characters is not known); the text before it is salvaged.")
+                .arg(counted(noText.writtenBytes(), "byte", "bytes"),
+                     counted(noText.writtenRecords(), "text record", "text records"))));
     if (noText.bytes() > 0)
         repairNotes.add(RepairNote::lost("story").withAmount(noText.bytes()).withText(
             QStringLiteral("%1 in %2 of the document's story records read as text runs but hold no text, and were "
@@ -96,7 +112,7 @@ void endRun(DocumentReader &reader, const RawRecoverySalvage::Salvage &salvage,
         if (foundOnPages.unreadTextBlocks > 0) {
             bRawTextUnread = true;
             reader.repairNotes.add(RepairNote::lost("story").withAmount(foundOnPages.unreadTextBytes).withText(
-                QStringLiteral("The document's pages hold %1 in %2 that no table leads to and that read as text, but "
+                QStringLiteral("The document's pages hold %1 in %2 that no table names a story's and that read as text, but "
                                "not as a story's text runs: without the runs' headers raw recovery cannot tell them "
                                "from the names, paths and metadata other records hold as text, and salvaged nothing "
                                "of them.")

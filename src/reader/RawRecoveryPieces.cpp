@@ -68,6 +68,13 @@ QString NoTextRecords::textOf(const QByteArray &content)
             m_bytes += bytes.size();
         }
     }
+    for (const RawRecoveryText::LeftOut &over : runs.writtenOver) {
+        const QByteArray bytes = content.mid(int(over.at), int(over.bytes));
+        if (!m_written.contains(digest(bytes))) {
+            m_written.insert(digest(bytes));
+            m_writtenBytes += bytes.size();
+        }
+    }
     return runs.text;
 }
 

@@ -90,10 +90,16 @@ public:
 
     int records() const { return m_records.size(); }
     qint64 bytes() const { return m_bytes; }
+    // The text records written over from a point on, each once, and the
+    // bytes from there to their story record's end.
+    int writtenRecords() const { return m_written.size(); }
+    qint64 writtenBytes() const { return m_writtenBytes; }
 
 private:
     QSet<QByteArray> m_records; // digests of their bytes
     qint64 m_bytes = 0;
+    QSet<QByteArray> m_written; // digests of the bytes written over
+    qint64 m_writtenBytes = 0;
 };
 
 // The digest by which raw recovery knows bytes again.

@@ -38,6 +38,10 @@ struct Salvage {
     int images = 0;
     int storiesFound = 0;   // of them, found by what the pages hold
     int imagesFound = 0;
+    // Images found on pages no entry of the last save's block table leads
+    // to, where that table leads to every image its record table names:
+    // leftovers of earlier saves, not images whose table is lost.
+    int imagesLeftOver = 0;
     int unknownKinds = 0;   // records the record table does not name, salvaged by their content
     int olderFound = 0;     // stories found on pages no index lists, where older copies lie
     SalvagedWords words; // the words of each salvaged story, with their counts

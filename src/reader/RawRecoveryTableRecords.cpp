@@ -94,8 +94,12 @@ UnnamedImages takeUnnamedRecords(DocumentReader &reader, const RawRecoveryBlocks
         }
         // The later pieces of a story record whose first is lost.
         const QString text = RawRecoveryText::continuedText(content, bBigEndian);
-        if (RawRecoveryPieces::enoughWords(text))
+        if (RawRecoveryPieces::enoughWords(text)) {
             taken.pieces.take(content, text, origin, id, !isDeleted, false);
+        } else if (RawRecoveryText::readsAsText(content)) {
+            ++taken.unreadTextBlocks;
+            taken.unreadTextBytes += content.size();
+        }
     }
     return images;
 }

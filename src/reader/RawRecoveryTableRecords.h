@@ -20,6 +20,11 @@ struct Taken {
     RawRecoveryPieces::Pieces pieces;
     RawRecoveryPieces::RecordsTaken records;
     RawRecoveryPieces::NoTextRecords noText;
+    // Records no record table names whose bytes give no story's text but
+    // read as text all the same (RawRecoveryText::readsAsText): named where
+    // nothing else is salvaged, as the blocks the look at the pages finds so.
+    qint64 unreadTextBlocks = 0;
+    qint64 unreadTextBytes = 0;
 };
 
 // Text records the last save's record table names that could not be taken:

@@ -2,6 +2,7 @@
 
 #include "reader/BlockWalk.h"
 #include "reader/ByteReader.h"
+#include "reader/StoryDamage.h"
 #include "reader/TaggedAttributes.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
@@ -28,11 +29,36 @@ bool holdsNoText(const TextRuns::Held &held)
     return held.otherCharacters > 0 && (held.letters == 0 || held.otherCharacters > held.textCharacters);
 }
 
+// Where the text record at `at` (up to `end`, where its story record ends) was
+// written over (StoryDamage::textWrittenFrom, which judges a record's
+// content from its own header on); -1 where it reads as text throughout. A
+// record the content holds only in part (`whole` false: cut short) and one
+// that holds a piece that could not be read (zeros) are not judged: what
+// does not fit them is lost, not written over.
+qint64 writtenFrom(const ByteReader &content, qint64 at, qint64 end, bool whole, bool bigEndian)
+{
+    if (!whole || end - at < 10 || content.bytes().mid(int(at), int(end - at)).contains(QByteArray(16, '\0')))
+        return -1;
+    QByteArray record(8, '\0');
+    const quint32 words[2] = {TagStory, quint32(end - at)};
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < 4; ++i)
+            record[4 * w + i] = char(bigEndian ? (words[w] >> (24 - 8 * i)) & 0xFF : (words[w] >> (8 * i)) & 0xFF);
+    record += content.bytes().mid(int(at), int(end - at));
+    const qint64 from = StoryDamage::textWrittenFrom(record, bigEndian);
+    if (from < 0)
+        return -1;
+    // Zeros to the end are bytes that could not be read (past the end of
+    // a file cut short), not bytes written over.
+    const QByteArray rest = record.mid(int(from));
+    return rest.count('\0') == rest.size() ? -1 : at + from - 8;
+}
+
 // Searches one story record's payload for text records and decodes them.
 // A text record is tried wherever 4 bytes of the payload are left, and its
 // parts are read as far as the content goes: a scan of its own, not the
 // walk of tagged attributes (which needs a whole attribute header).
-void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bigEndian, StoryRuns &out)
+void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool whole, bool bigEndian, StoryRuns &out)
 {
     if (size < 4)
         return;
@@ -43,18 +69,42 @@ void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool bi
             ++off;
             continue;
         }
-        const quint16 parts = content.u16(at + 8);
+        // The text is judged as the story reader judges it: from where the
+        // parts' count and lengths, or a part's runs, no longer read as text,
+        // the record was written over, and what follows is no text of it.
+        // A record that holds no text before that place is one that holds
+        // none, as before.
+        const qint64 recordEnd = qMin(start + size, content.size());
+        qint64 written = writtenFrom(content, at, recordEnd, whole, bigEndian);
         qint64 partPos = at + 10;
         QString text;
         TextRuns::Held held;
-        for (quint16 i = 0; i < parts && partPos < content.size(); ++i) {
-            const quint32 length = content.u32(partPos);
-            if (length >= 4)
-                TextRuns::decode(content.bytes(), partPos + 8, length - 4, bigEndian, TextRuns::Units::Salvage, text,
-                                 nullptr, &held);
-            partPos += 4 + qint64(length);
+        auto decodeParts = [&](qint64 until) {
+            const quint16 parts = content.u16(at + 8);
+            partPos = at + 10;
+            text.clear();
+            held = TextRuns::Held();
+            for (quint16 i = 0; i < parts && partPos < content.size() && (until < 0 || partPos + 8 < until); ++i) {
+                const quint32 length = content.u32(partPos);
+                const qint64 runsEnd =
+                    until < 0 ? partPos + 4 + qint64(length) : qMin(partPos + 4 + qint64(length), until);
+                if (length >= 4 && runsEnd > partPos + 8)
+                    TextRuns::decode(content.bytes(), partPos + 8, quint32(runsEnd - partPos - 8), bigEndian,
+                                     TextRuns::Units::Salvage, text, nullptr, &held);
+                partPos += 4 + qint64(length);
+            }
+        };
+        decodeParts(written);
+        const bool noTextBefore = text.isEmpty() || holdsNoText(held);
+        if (written >= 0 && noTextBefore)
+            decodeParts(-1); // where its parts end
+        if (written >= 0 && !noTextBefore) {
+            out.writtenOver.append({written, recordEnd - written});
+            partPos = recordEnd;
         }
-        if (holdsNoText(held))
+        if (written >= 0 && noTextBefore)
+            out.leftOut.append({at, qMin(partPos, content.size()) - at});
+        else if (holdsNoText(held))
             out.leftOut.append({at, qMin(partPos, content.size()) - at});
         else
             out.text += text;
@@ -98,7 +148,10 @@ StoryRuns storyRuns(const QByteArray &content, bool bigEndian)
     walkAttributes(in, {UnknownTag::ByteScan, Oversize::Clamp, StopCheck::None}, [&](const Attribute &a) {
         if (a.tag != TagStory)
             return Step::unknown();
-        searchPayload(in, a.payload, a.end - a.payload, bigEndian, out);
+        // A record whose size reaches past the content is held in part
+        // (cut short): what does not fit it is not judged written over.
+        const bool whole = a.payload + qint64(a.size) <= in.size();
+        searchPayload(in, a.payload, a.end - a.payload, whole, bigEndian, out);
         return Step::past();
     });
     out.text = cleaned(out.text);

@@ -36,6 +36,12 @@ struct LeftOut {
 struct StoryRuns {
     QString text;             // as storyText gives it
     QVector<LeftOut> leftOut; // the text records that hold no text, in order
+    // Where a text record no longer reads as text, from a part's count or
+    // length that does not fit it or runs that hold no text on
+    // (StoryDamage::textWrittenFrom, as the story reader judges it): those
+    // bytes, to the end of its story record, were written over and give no
+    // text.
+    QVector<LeftOut> writtenOver;
 };
 StoryRuns storyRuns(const QByteArray &content, bool bigEndian);
 

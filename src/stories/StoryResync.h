@@ -10,9 +10,10 @@
 // whose length was lost) are kept where they can be told apart: 8-bit text
 // whose run header was lost, then whole runs up to the part.
 //
-// Where a record's text was written over is judged here too, on the bytes
-// alone (StoryDamage): a part whose length reaches past its record, and a
-// text record's content from where it no longer reads as text.
+// Where a record's text was written over is judged on the bytes alone, on the
+// reader's floor, where raw recovery judges it too (reader/StoryDamage.h).
+#include "reader/StoryDamage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -75,31 +76,3 @@ DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bi
 Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts, bool written = false);
 
 } // namespace StoryResync
-
-namespace StoryDamage {
-
-// What the bytes of a part whose length reaches past what its record holds
-// give: the runs from its start that hold text (TextRuns::textRunsEnd) are
-// its text; the rest of the record's bytes were written over. `characters`
-// is what the part says it holds; it is believed only where the characters
-// it leaves for the bytes written over fit in them (a character takes at
-// least one byte).
-struct PastEnd {
-    qint64 textEnd = 0;     // where the runs that hold text end
-    qint64 damagedBytes = 0; // the bytes from there to the end of what the record holds
-};
-PastEnd partPastEnd(const QByteArray &bytes, qint64 runsAt, qint64 runsEnd, bool bigEndian);
-// The characters lost in those bytes, given what the part says it holds and
-// the characters read before them; -1 where the count cannot be believed.
-qint64 lostPastEnd(qint64 characters, qint64 kept, qint64 damagedBytes);
-
-// Where the text of a story record stops reading as one, judged on the
-// record's content as its block holds it (the record's tag and size, then
-// its text: the list it belongs to, a count of parts, the parts, the words
-// after them): the first byte of the content that the count and the parts'
-// lengths do not place inside the record, or from which a part's runs do not
-// read as text. -1 where it reads whole, or where no text stands at its
-// place (nothing to judge).
-qint64 textWrittenFrom(const QByteArray &content, bool bigEndian);
-
-} // namespace StoryDamage

@@ -12,7 +12,9 @@
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <functional>
 #include <QFile>
 #include <QRegularExpression>
@@ -1187,7 +1189,8 @@ TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCh
 // another kind of sub-record can read as one whose runs hold a few
 // characters: control codes, C1 codes, halves of surrogate pairs, code
 // points Unicode does not assign. Such a record is left out, and the notes
-// say how many bytes; a real record with one run written over keeps its text.
+// say how many bytes; a real record with one run written over keeps its text
+// before that run, as the story reader judges it, and the rest is named.
 TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
 {
     // A text record of one part holding `runs`.
@@ -1240,7 +1243,7 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
          [&](const DocumentBuilder &b) {
              return textRecord(b, latin1(b, "Kept words ") + latin1(b, "\x01\x02") + latin1(b, "after"), 18);
          },
-         0, "Kept words after"},
+         0, "Kept words "},
         {"a real text record and junk after it in the same story record",
          [&](const DocumentBuilder &b) {
              return textRecord(b, latin1(b, "Also kept"), 9) + among(b, textRecord(b, latin1(b, "\x9B\x9C"), 2));
@@ -1261,6 +1264,8 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
             if (c.back)
                 want << QString::fromLatin1(c.back);
             EXPECT_EQ(contentsOf(s), want);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("no longer read as text")).size(), c.back && c.leftOut == 0 ? 1 : 0)
+                << s.notes.join('\n').toStdString();
             const QStringList notes = s.notes.filter(QStringLiteral("hold no text"));
             if (c.leftOut == 0) {
                 EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
@@ -1988,7 +1993,8 @@ TEST_F(RawRecoveryTest, ACutFileWhoseKeptPagesHoldOnlyLaterPiecesGivesTheirText)
                 EXPECT_TRUE(bRawDataNotFound);
                 EXPECT_EQ(bool(bRawTextUnread), c.textUnread);
                 EXPECT_EQ(notes.contains(QStringLiteral("The document's pages hold %1 bytes in 1 block that no table "
-                                                        "leads to and that read as text, but not as a story's text runs")
+                                                        "names a story's and that read as text, but not as a story's "
+                                                        "text runs")
                                              .arg(record.size() - head)),
                           c.textUnread)
                     << notes.toStdString();
@@ -2038,5 +2044,212 @@ TEST_F(RawRecoveryTest, ARecordNoBlockTableEntryLeadsToIsNamedWhenThePagesDoNotS
                                                   "damaged, and raw recovery found nothing of it on the pages.")))
             << notes.toStdString();
         EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+    }
+}
+
+// A file cut short whose last save's tables no longer list a record of a
+// chain that an older copy of the block table still leads to: the record
+// is taken once, by the loop over the records no record table names, and
+// the look at the pages passes over its block rather than reading the same
+// bytes again as a piece with no id, which the chain would join to it (its
+// text twice, and the record after it named lacking twice).
+TEST_F(RawRecoveryTest, ABlockOnlyAnOlderTableLeadsToIsReadOnce)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"Another story of its own"}));
+        const QList<DocumentBuilder::TextRecord> chain{
+            {0x52, "The survey established a comprehensive plan ", DocumentBuilder::Shape::Slotted, true},
+            {0x50, "for the whole coast and its waters, ", DocumentBuilder::Shape::Slotted, true},
+            {0x51, "and the islands beyond them.", DocumentBuilder::Shape::Slotted, false},
+        };
+        b.longStoryText(0x40, 0x41, chain);
+        QByteArray doc = b.build();
+        // The older copy of the block table, at the file's end, where no
+        // index lists it; then the last save's tables forget 0x50, their
+        // last entries.
+        for (const int page : b.layout().blockInfoTablePages)
+            doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x50u);
+        DocumentBuilder::putU64(doc, ids, idCount - 1);
+        const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+        const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+        ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x50u);
+        DocumentBuilder::putU32(doc, infos, infoCount - 1);
+        // The chain's list is lost: the chain is joined by its records' own
+        // words.
+        const DocumentBuilder::Piece list = b.layout().pieces[0x40].first();
+        doc.replace(int(DocumentBuilder::pageStart(list.page) + list.blockOffset + 4), list.length - 4,
+                    QByteArray(list.length - 4, '\0'));
+        // The file ends inside a page: it is cut short.
+        doc += QByteArray(100, '\0');
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 1));
+
+        const Salvage s = recover(doc);
+        QStringList got = contentsOf(s);
+        got.sort();
+        EXPECT_EQ(got.join(QLatin1Char('|')).toStdString(),
+                  "Another story of its own|The survey established a comprehensive plan for the whole coast and its "
+                  "waters, ");
+        const QStringList lacking = s.notes.filter(QStringLiteral("record 81"));
+        EXPECT_EQ(lacking.size(), 1) << s.notes.join('\n').toStdString();
+    }
+}
+
+// An image the pages alone show, on a page that is a block of its own that
+// no block-table entry leads to: where the last save's tables are there and
+// lead to every image the document holds (a data page is lost, no table), it
+// is a leftover of an earlier save, and said to be one; where a page of the
+// block table is lost, it is one no table that is left leads to.
+TEST_F(RawRecoveryTest, AnImageOnAPageNoTableLeadsToIsALeftoverWhereTheTablesAreWhole)
+{
+    // Pictures that decode, a whole page's block each (what follows a PNG's
+    // end is no part of its picture).
+    auto picture = [](const QColor &colour) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png + QByteArray(2800 - png.size(), '\0');
+    };
+    const QByteArray png = picture(QColor(0, 200, 0));
+    const QByteArray leftover = picture(QColor(200, 0, 0));
+    const struct {
+        const char *what;
+        bool blockTableLost;
+        int leftovers;  // images named leftovers of earlier saves
+        int noTable;    // images named as found where no table that is left leads
+    } cases[] = {
+        {"a data page lost", false, 1, 0},
+        {"the block table lost", true, 0, 2},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption for the picture"}));
+            b.wholePageRecord(0x30, ClassImage, png);
+            b.extraTypedPage(8, 900); // a data page the index lists, lost below
+            QByteArray doc = b.build();
+            int dataPage = 0;
+            for (int p = 10; p < b.layout().pages; ++p)
+                if (DocumentBuilder::getU32(doc, DocumentBuilder::pageStart(p) + DocumentBuilder::TrailerOffset + 4) == 900)
+                    dataPage = p;
+            ASSERT_GT(dataPage, 0);
+            // A page an earlier save wrote an image on, a block of its own
+            // (a data page without a key) that no table leads to any more.
+            QByteArray page = leftover + QByteArray(DocumentBuilder::PageSize - leftover.size(), '\0');
+            DocumentBuilder::putU32(page, DocumentBuilder::TrailerOffset, 8); // trailers are little-endian
+            DocumentBuilder::putU32(page, DocumentBuilder::TrailerOffset + 4, 0);
+            doc += page;
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const QList<int> lost =
+                c.blockTableLost ? b.layout().blockInfoTablePages : QList<int>{dataPage};
+            for (const int p : lost)
+                doc.replace(int(DocumentBuilder::pageStart(p)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(s.placedFiles.size(), 2);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("leftover")).size(), c.leftovers) << s.notes.join('\n').toStdString();
+            EXPECT_EQ(s.notes.filter(QStringLiteral("0 images were found")).size(), 0);
+            EXPECT_EQ(s.notes.filter(QStringLiteral("%1 images were found by what the document's pages hold, as no "
+                                                    "table that is left leads to them").arg(c.noTable)).size(),
+                      c.noTable > 0 ? 1 : 0)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// A record no record table names whose bytes read as text but as no story's
+// text runs gives no story; where nothing else comes back, the log still
+// names its bytes, whether the look at the pages or the loop over the
+// records no record table names met them.
+TEST_F(RawRecoveryTest, UnnamedBytesThatReadAsTextAreNamedWhereNothingComesBack)
+{
+    const QByteArray words = "Library/Fonts/Minion Pro Regular and Bold Italic paths of files";
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool olderOnly : {false, true}) {
+            SCOPED_TRACE(std::string(olderOnly ? "only an older block table lists it" : "the block table lists it")
+                         + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x60, ClassStory, words);
+            QByteArray doc = b.build();
+            if (olderOnly) {
+                for (const int page : b.layout().blockInfoTablePages)
+                    doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+                const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+                const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+                ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x60u);
+                DocumentBuilder::putU32(doc, infos, infoCount - 1);
+            }
+            const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+            const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x60u);
+            DocumentBuilder::putU64(doc, ids, idCount - 1);
+            doc += QByteArray(100, '\0');
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 1));
+
+            const Salvage s = recover(doc);
+            EXPECT_TRUE(contentsOf(s).isEmpty());
+            EXPECT_EQ(s.notes.filter(QStringLiteral("hold %1 bytes in 1 block that no table names a story's and that "
+                                                    "read as text")
+                                         .arg(words.size()))
+                          .size(),
+                      1)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// Bytes written over a text record's part are judged as the story reader
+// judges them (StoryDamage::textWrittenFrom): the text before them comes
+// back, nothing from them on is read as text, and the note names the bytes
+// left out, whether they are random or shaped as 8-bit runs.
+TEST_F(RawRecoveryTest, TextWrittenOverIsJudgedAsTheStoryReaderJudgesIt)
+{
+    const auto run = [](const DocumentBuilder &b, const QByteArray &bytes) {
+        QByteArray out;
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? 0x40 : bytes.size()));
+        out.append(char(b.order() == DocumentBuilder::Order::Big ? bytes.size() : 0x40));
+        return out + bytes;
+    };
+    QByteArray random;
+    quint32 seed = 7;
+    for (int i = 0; i < 1800; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random.append(char(seed >> 16));
+    }
+    QByteArray controls;
+    for (int i = 0; i < 200; ++i)
+        controls.append(char(1 + i % 30));
+    const struct {
+        const char *what;
+        std::function<QByteArray(const DocumentBuilder &)> junk; // what follows the text's first run in its part
+    } cases[] = {
+        {"random bytes", [&](const DocumentBuilder &) { return random; }},
+        {"8-bit runs of control codes",
+         [&](const DocumentBuilder &b) { return run(b, controls.left(200)) + run(b, controls.mid(3, 150)); }},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            const QByteArray runs = run(b, "Words before the damage ") + c.junk(b);
+            const QByteArray text = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+                + b.u32(quint32(runs.size() + 4)) + b.u32(quint32(runs.size())) + runs;
+            b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(text.size())) + text);
+            const Salvage s = recover(b.build());
+            EXPECT_EQ(contentsOf(s).join('|').toStdString(), "Words before the damage ");
+            const QStringList written = s.notes.filter(QStringLiteral("no longer read as text"));
+            ASSERT_EQ(written.size(), 1) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(c.junk(b).size())))
+                << written.first().toStdString();
+        }
     }
 }

@@ -73,7 +73,7 @@ TEST(RawRecoveryText, DecodesRunsInBothByteOrders)
     for (const bool big : {false, true}) {
         Bytes b{big};
         const QByteArray runs = b.latin1Run("Hello ") + b.utf16Run({0xFEFF, 0x00E9, 0x6771, 0xFCFF})
-            + b.run(3, 0x12) /* no data */ + b.latin1Run(QByteArray("ab\0cd", 5)) + b.latin1Run("\r\"x\"")
+            + b.latin1Run("ab") + b.latin1Run("\r\"x\"")
             // A table's, an anchored object's, a footnote's, a right indent
             // tab's and a page number's markers.
             + b.latin1Run("\rTable\x16\x17\x17\rframe\x04") + b.utf16Run({0xFFFC, 'a', 0x0008, 'b', 0x0018, 0x0009, 'c'});
@@ -124,9 +124,13 @@ TEST(RawRecoveryText, HostileLengthsStayInsideTheBlock)
         const QString text = RawRecoveryText::storyText(c.content, false);
         EXPECT_LE(text.size(), c.content.size()) << c.what;
     }
-    // A run that claims more than its part holds takes only what the part holds.
+    // A run that claims more than its part holds was written over, as the
+    // story reader judges it: nothing from it on is text, and a record
+    // with no text before it is left out.
     const QByteArray clipped = b.story(b.textRecord({b.u32(8) + b.u32(0) + b.run(200, 0x7F) + "ok" + "zzzz"}));
-    EXPECT_EQ(RawRecoveryText::storyText(clipped, false), QStringLiteral("ok"));
+    const RawRecoveryText::StoryRuns runs = RawRecoveryText::storyRuns(clipped, false);
+    EXPECT_TRUE(runs.text.isEmpty());
+    EXPECT_EQ(runs.leftOut.size(), 1);
 }
 
 TEST(RawRecoveryText, OnlyLineBreaksAndQuotesMakeNoPage)
