@@ -373,7 +373,14 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
                                    .arg(id)));
             continue;
         }
+        // What the block table says the record holds (a split block is
+        // listed by the content of all its pieces): what a record read short
+        // is told against.
+        qint64 stored = 0;
+        for (const BlockInfo &b : qAsConst(recordPieces))
+            stored += b.length;
         QByteArray content;
+        joinedHoles.clear();
         InputGuard::readFromDocument(*this, [&] { content = JoinedRecordBytes(); });
         // Where its block should be the page holds no story record (a later
         // save wrote another block there, or the page is damaged): its text
@@ -383,6 +390,28 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
                 QStringLiteral("A story of the document (record %1) could not be read: where the document's "
                                "block table says it lies there is no story record, and its text is lost.")
                     .arg(id)));
+            continue;
+        }
+        // A piece that continues it lies on a page that is gone: the bytes
+        // before it are the record's own, and what is missing (zeros kept in
+        // its place, or nothing) was never read, not written over. Its text
+        // is read as far as the record was read, and the note tells what was
+        // read of what the record holds.
+        if (!joinedHoles.isEmpty()) {
+            const qint64 readTo = qBound<qint64>(0, joinedHoles.first().first, content.size());
+            const QString of = stored > readTo ? QStringLiteral("%1 of its %2 bytes").arg(readTo).arg(stored)
+                                               : QStringLiteral("its first %1 bytes").arg(readTo);
+            WithdrawRecordReadShort(id);
+            repairNotes.add(RepairNote::lost("story").withRecord(id).withAmount(qMax<qint64>(0, stored - readTo))
+                                .withText(QStringLiteral("A story of the document (record %1) was read short: its "
+                                                         "text record continues on a page of the document that is "
+                                                         "missing or damaged, and only %2 could be read; the text "
+                                                         "the rest held is lost.")
+                                              .arg(id)
+                                              .arg(of)));
+            text += RawRecoveryText::storyText(content.left(int(readTo)), bBigEndian);
+            readContents << content.left(int(readTo));
+            ++read;
             continue;
         }
         // Its text written over (a count or a length the record cannot hold,

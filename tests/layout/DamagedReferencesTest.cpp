@@ -1153,3 +1153,53 @@ TEST_P(LostPageRecords, AStoryTextWrittenOverIsNamedOnceAndNeverReadAsText)
         }
     }
 }
+
+// A story's text record stored in two pieces, the second on a data page of
+// its own that reads as zeros, and no frame holds the story: what the first
+// piece holds was read short, not written over. It is named as read short,
+// with what was read of what the block table says the record holds, and its
+// readable characters are named with the stories no frame holds; nothing of
+// it is said not to read as text.
+TEST_P(LostPageRecords, AStoryTextReadShortIsNamedAsReadShortWithItsReadableText)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            b.record(0x400, ClassHolder, QByteArray(8, '\0'));
+            const bool big = b.order() == DocumentBuilder::Order::Big;
+            QByteArray words;
+            while (words.size() < 800)
+                words += "Night boats in the harbour. ";
+            words.truncate(800);
+            // Runs of 100 Latin-1 characters each, as a long text is stored.
+            QByteArray text;
+            for (int at = 0; at < words.size(); at += 100) {
+                const char n = 100, type = 0x40;
+                text += (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type))
+                    + words.mid(at, 100);
+            }
+            const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
+            const QByteArray story =
+                b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+            // Last, so that its second piece has its data page to itself.
+            b.splitRecord(0x500, ClassStory, story.left(500), story.mid(500));
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
+            ASSERT_GE(story.continuationPage, 0);
+            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                for (const DocumentBuilder::Piece &other : it.value())
+                    ASSERT_NE(other.page, story.continuationPage) << "record " << it.key() << " shares the page";
+            zeroPage(document, story.continuationPage);
+        });
+    // The first piece holds 500 bytes: the record's tag and size, 18 of its
+    // text's header and part, then runs of 102 bytes, the fifth cut short.
+    EXPECT_EQ(r.notes,
+              (QStringList{QStringLiteral("A story of the document (record 1280) was read short: its text record "
+                                          "continues on a page of the document that is missing or damaged, and only "
+                                          "500 of its 854 bytes could be read; the text the rest held is lost."),
+                           QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                          "\"Night boats in the harbour. Night boats in the harbour....\" (464 "
+                                          "characters). Raw Recovery salvages it.")}))
+        << lines(r.notes);
+    EXPECT_TRUE(r.lossNoted);
+}
