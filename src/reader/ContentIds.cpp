@@ -32,6 +32,16 @@ void addRef(BlockWalk &walk, quint32 id)
         walk.blockRefs.ids.append(qint32(id));
 }
 
+// Whether the record-id table names record `id` of class `classId`.
+bool ofClass(const DocumentReader &r, quint32 id, quint32 classId)
+{
+    for (const int at : r.recordIdTable.entriesOf(id)) {
+        if (r.recordIdTable.at(at).classId == classId)
+            return true;
+    }
+    return false;
+}
+
 // A reference that hands the block's references on to the object loop at once.
 void addStoryRef(BlockWalk &walk, quint32 id)
 {
@@ -207,8 +217,29 @@ void DocumentReader::ReadImageIdRecord(BlockWalk &walk)
 
 void DocumentReader::ReadIdList0223Record(BlockWalk &walk)
 {
+    // A story object's id list names the lists of its own story, never
+    // another story object: one named there is damage (a ring of story
+    // objects naming each other would otherwise put another story's text
+    // into this one's frame, and mark every story of the ring written). The
+    // id is not followed; that story keeps its own text.
+    const bool ofStoryObject = ofClass(*this, walk.record, ClassStoryObject);
+    const auto follow = [&](quint32 id) {
+        if (id == 0 || !ofStoryObject || id == walk.record || !ofClass(*this, id, ClassStoryObject)) {
+            addRef(walk, id);
+            return;
+        }
+        if (bProsStop)
+            return;
+        repairNotes.addOnce(RepairNote::changed("story").withRecord(walk.record).withText(
+            QStringLiteral("The story object (record %1) names another story object (record %2) where the lists of "
+                           "its own story should stand: its id list is damaged. That story is not read as part of "
+                           "this one; it keeps its own text, rebuilt in its own frames or named with the stories no "
+                           "rebuilt frame holds.")
+                .arg(walk.record)
+                .arg(id)));
+    };
     walk.skip(6);
-    addRef(walk, walk.readU32());
+    follow(walk.readU32());
 
     // A positional list: its slots are not all read in order. The cursor
     // moves as the stored layout requires; reads never leave the record.
@@ -249,7 +280,7 @@ void DocumentReader::ReadIdList0223Record(BlockWalk &walk)
                 id = readAt(cursor);
                 cursor += 4;
             }
-            addRef(walk, id);
+            follow(id);
         }
         // The record's remaining bytes are what follows its slot area,
         // wherever the cursor stopped.

@@ -53,7 +53,8 @@ void storiesOf(const HeadlessRepair::Report &report, QStringList &texts, QString
 // threaded through them in page-item order; the story is long enough to need
 // all three.
 QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QByteArray &second,
-                           quint32 storyReached = StoryObject, bool firstFrameShaped = true, int frames = 3)
+                           quint32 storyReached = StoryObject, bool firstFrameShaped = true, int frames = 3,
+                           bool storyObject = true)
 {
     QList<quint32> items;
     for (int n = 0; n < frames; ++n)
@@ -80,8 +81,10 @@ QByteArray threeFrameStory(DocumentBuilder &b, const QByteArray &first, const QB
     // frames in order) and the story object it goes on to.
     b.record(StoryRef, ClassStoryRef,
              b.tagged(0x205, b.u32(StoryObject) + LayoutDocument::idList(b, thread)) + b.tagged(0x2AB, b.u32(storyReached) + b.u32(StoryObject)));
-    b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
-    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, second}});
+    if (storyObject) {
+        b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, second}});
+    }
     return b.build();
 }
 
@@ -229,6 +232,47 @@ TEST_P(ThreadedStory, AListOfTextLostWithTheShapeOfTheThreadsFirstFrameIsNamedOn
             .arg(TextList);
     EXPECT_EQ(log.filter(QStringLiteral("The list of a story's text records")), QStringList{note}) << lines(log);
     EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds was not rebuilt")), QStringList()) << lines(log);
+}
+
+// Three story objects in a ring: the first id of each one's id list names
+// the next story object where its text's list should stand. The frames'
+// story record reaches none of them. The walk from the first story object
+// does not go on into another story: the story its frames name keeps its own
+// text, and the other two, whose text no frame holds, are named.
+TEST_P(ThreadedStory, StoryObjectsWhoseIdListsNameEachOtherInARingKeepTheirOwnText)
+{
+    const QByteArray first = QByteArray("Gulls over the pier. ").repeated(40), second = QByteArray("Rain on slate. ").repeated(40);
+    const QByteArray ringB = QByteArray("Second ring story. ").repeated(10), ringC = QByteArray("Third ring story. ").repeated(12);
+    constexpr quint32 ObjectB = 0x520, ObjectC = 0x540;
+    DocumentBuilder b(GetParam());
+    const struct {
+        quint32 object, next, list;
+    } ring[] = {{StoryObject, ObjectB, TextList}, {ObjectB, ObjectC, ObjectB + 1}, {ObjectC, StoryObject, ObjectC + 1}};
+    for (const auto &link : ring)
+        b.record(link.object, ClassStoryObject,
+                 b.tagged(0x223, QByteArray(6, '\0') + b.u32(link.next) + b.u32(0)) + b.tagged(0x210, b.u32(link.list)));
+    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, second}});
+    b.longStoryText(ObjectB + 1, ObjectB, {{ObjectB + 2, ringB}});
+    b.longStoryText(ObjectC + 1, ObjectC, {{ObjectC + 2, ringC}});
+    const QByteArray document = threeFrameStory(b, first, second, 0, true, 3, false);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    QStringList texts, frames;
+    storiesOf(report, texts, frames);
+    EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
+    EXPECT_EQ(frames, (QStringList{"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2"}));
+    const QString ringNote = QStringLiteral("The story object (record %1) names another story object (record %2) where "
+                                            "the lists of its own story should stand")
+                                 .arg(StoryObject)
+                                 .arg(ObjectB);
+    EXPECT_EQ(log.filter(ringNote).size(), 1) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("names another story object")).size(), 1) << lines(log);
+    // The two stories no frame reaches are each named with their text.
+    const QStringList unplaced = log.filter(QStringLiteral("that no rebuilt frame holds was not rebuilt"));
+    EXPECT_EQ(unplaced.size(), 2) << lines(log);
+    EXPECT_EQ(unplaced.filter(QStringLiteral("\"Second ring story.")).size(), 1) << lines(log);
+    EXPECT_EQ(unplaced.filter(QStringLiteral("\"Third ring story.")).size(), 1) << lines(log);
 }
 
 // The entry of a spread's page list that lists the page items, zeroed in
