@@ -310,21 +310,26 @@ DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &ob
     return out;
 }
 
-void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkState &walk)
+namespace {
+
+// What the anchor `object` stands for: a table of the story's tables (taken
+// out of tableList into tableinfo), one whose record is lost (named by the
+// anchor, whose record and cells' texts `object` then holds), or nothing
+// here (an anchor of a table rebuilt or named at another anchor).
+enum class AnchorTable { Taken, NotRead, Elsewhere };
+
+AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRebuild::AnchoredWalkState &walk)
 {
-    if (bProsStop)
-        return;
-    objectapplypos object = anchor;
-    const auto takeTable = [this](quint32 id) {
-        for (int i = 0; i < tableList.size() && !bProsStop; ++i) {
-            if (tableList.at(i).tableId == id) {
-                tableinfo = tableList.takeAt(i);
+    const auto takeTable = [&r](quint32 id) {
+        for (int i = 0; i < r.tableList.size() && !bProsStop; ++i) {
+            if (r.tableList.at(i).tableId == id) {
+                tableinfo = r.tableList.takeAt(i);
                 return true;
             }
         }
         return false;
     };
-    const auto read = [this](quint32 id) { return TableRead(id); };
+    const auto read = [&r](quint32 id) { return r.TableRead(id); };
     // A table that breaks across threaded frames is anchored at its table
     // character and again at the continuation character where each later
     // frame takes it on: all its anchors are one table, rebuilt at the
@@ -346,20 +351,20 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
         // record was lost, and the first such anchor took it, a further
         // anchor of a table before its own: the table goes to its own
         // anchor, the first lost one at a table character of its own.
-        const objectapplypos *owner = lostTableAnchorAfter(anchoredObjects, *walk.story, object, read);
+        const objectapplypos *owner = lostTableAnchorAfter(r.anchoredObjects, *walk.story, object, read);
         if (owner) {
             walk.relocatedTables.insert(owner->textPosition, object);
-            return;
+            return AnchorTable::Elsewhere;
         }
     }
     bool matched = takeTable(object.objectId);
     if (!matched && tableCharacter >= 0) {
         if (walk.tableCharacters.contains(tableCharacter))
-            return;
+            return AnchorTable::Elsewhere;
         // A later anchor of it that names a table read gives the table; one
         // that names a table not read (the lengths of the cells' texts name
         // it too) gives the record and the cells' texts the note names.
-        if (const objectapplypos *later = laterAnchorOf(anchoredObjects, *walk.story, object, read)) {
+        if (const objectapplypos *later = laterAnchorOf(r.anchoredObjects, *walk.story, object, read)) {
             object.objectId = later->objectId;
             object.cells = later->cells;
             matched = takeTable(object.objectId);
@@ -367,6 +372,20 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     }
     if (tableCharacter >= 0)
         walk.tableCharacters.insert(tableCharacter);
+    return matched ? AnchorTable::Taken : AnchorTable::NotRead;
+}
+
+} // namespace
+
+void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkState &walk)
+{
+    if (bProsStop)
+        return;
+    objectapplypos object = anchor;
+    const AnchorTable found = tableOfAnchor(*this, object, walk);
+    if (found == AnchorTable::Elsewhere)
+        return;
+    const bool matched = found == AnchorTable::Taken;
     const QString name = TableScripts::tableName(TextFrameName, walk.tables);
     ++walk.tables;
 
