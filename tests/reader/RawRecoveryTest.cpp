@@ -1440,6 +1440,42 @@ TEST_F(RawRecoveryTest, OneRecordStoriesWithTheSameTextStayApart)
     }
 }
 
+// Records deleted since an older copy of the block table was written: that
+// copy is appended to the file where no index lists it, each `moved` entry
+// (piece `piece` of record `deleted`) leading there to the place of `now`'s
+// block with the shorter length it had then; the current tables forget the
+// deleted records, their last `idsGone` record-table and `infosGone`
+// block-info entries, the last of both naming `lastId`.
+struct MovedEntry {
+    quint32 deleted;
+    int piece; // -1: the record's last piece
+    quint32 now;
+    quint16 length;
+};
+void appendOlderBlockTable(const DocumentBuilder &b, QByteArray &doc, std::initializer_list<MovedEntry> moved,
+                           quint32 lastId, quint32 idsGone, quint32 infosGone)
+{
+    const qint64 infoStart = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+    QByteArray older = doc.mid(int(infoStart), DocumentBuilder::PageSize);
+    for (const MovedEntry &m : moved) {
+        const auto &pieces = b.layout().pieces[m.deleted];
+        const qint64 entry = (m.piece < 0 ? pieces.last() : pieces.at(m.piece)).infoEntry - infoStart;
+        ASSERT_EQ(DocumentBuilder::getU32(older, entry + 4), m.deleted);
+        const qint64 own = b.layout().pieces[m.now].first().infoEntry;
+        older.replace(int(entry + 8), 8, doc.mid(int(own + 8), 8));
+        DocumentBuilder::putU16(older, entry + 8, m.length);
+    }
+    doc += older;
+    DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+    const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+    const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+    ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), lastId);
+    DocumentBuilder::putU64(doc, ids, idCount - idsGone);
+    const quint32 count = DocumentBuilder::getU32(doc, infoStart);
+    ASSERT_EQ(DocumentBuilder::getU32(doc, infoStart + 4 + 16 * int(count - 1) + 4), lastId);
+    DocumentBuilder::putU32(doc, infoStart, count - infosGone);
+}
+
 // Records deleted since an older copy of the block table was written, whose
 // entries there lead to places where the last save wrote a story and an
 // image of its own, with a shorter stored length than those blocks hold now:
@@ -1457,34 +1493,11 @@ TEST_F(RawRecoveryTest, AnOlderEntryLeadingToACurrentRecordsBlockIsNoOlderCopy)
         b.record(0x50, ClassStory, storyContent(b, {"Deleted since"}));
         b.record(0x51, ClassImage, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'd'));
         QByteArray doc = b.build();
-        // The older copy of the block table, at the file's end where no
-        // index lists it: 0x50 at 0x20's place, 0x51 at 0x30's, each with
-        // the shorter length it had then.
-        const int infoPage = b.layout().blockInfoTablePages.last();
-        const qint64 infoStart = DocumentBuilder::pageStart(infoPage);
-        QByteArray older = doc.mid(int(infoStart), DocumentBuilder::PageSize);
-        const struct {
-            quint32 deleted, now;
-            quint16 length;
-        } moved[] = {{0x50, 0x20, 34}, {0x51, 0x30, 399}};
-        for (const auto &m : moved) {
-            const qint64 entry = b.layout().pieces[m.deleted].first().infoEntry - infoStart;
-            ASSERT_EQ(DocumentBuilder::getU32(older, entry + 4), m.deleted);
-            const qint64 own = b.layout().pieces[m.now].first().infoEntry;
-            older.replace(int(entry + 8), 8, doc.mid(int(own + 8), 8));
-            DocumentBuilder::putU16(older, entry + 8, m.length);
-        }
-        doc += older;
-        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-        // The current tables no longer hold 0x50 and 0x51 (their last two
-        // entries).
-        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
-        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
-        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x51u);
-        DocumentBuilder::putU64(doc, ids, idCount - 2);
-        const quint32 count = DocumentBuilder::getU32(doc, infoStart);
-        ASSERT_EQ(DocumentBuilder::getU32(doc, infoStart + 4 + 16 * int(count - 1) + 4), 0x51u);
-        DocumentBuilder::putU32(doc, infoStart, count - 2);
+        // 0x50 at 0x20's place, 0x51 at 0x30's, each with the shorter length
+        // it had then.
+        appendOlderBlockTable(b, doc, {{0x50, 0, 0x20, 34}, {0x51, 0, 0x30, 399}}, 0x51, 2, 2);
+        if (HasFatalFailure())
+            return;
 
         const Salvage s = recover(doc);
         EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Subject ID: and the words after it")})
@@ -1529,23 +1542,9 @@ TEST_F(RawRecoveryTest, AnOlderRecordWithOnePieceWrittenOverIsStillAnOlderCopy)
         b.record(0x30, ClassImage, png);
         b.multiPieceRecord(0x52, ClassImage, {head, DocumentBuilder::filler(134, 'r')});
         QByteArray doc = b.build();
-        const int infoPage = b.layout().blockInfoTablePages.last();
-        const qint64 infoStart = DocumentBuilder::pageStart(infoPage);
-        QByteArray older = doc.mid(int(infoStart), DocumentBuilder::PageSize);
-        const qint64 last = b.layout().pieces[0x52].last().infoEntry - infoStart;
-        ASSERT_EQ(DocumentBuilder::getU32(older, last + 4), 0x52u);
-        const qint64 own = b.layout().pieces[0x20].first().infoEntry;
-        older.replace(int(last + 8), 8, doc.mid(int(own + 8), 8));
-        DocumentBuilder::putU16(older, last + 8, 134);
-        doc += older;
-        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-        const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
-        const quint32 idCount = DocumentBuilder::getU32(doc, ids);
-        ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x52u);
-        DocumentBuilder::putU64(doc, ids, idCount - 1);
-        const quint32 count = DocumentBuilder::getU32(doc, infoStart);
-        ASSERT_EQ(DocumentBuilder::getU32(doc, infoStart + 4 + 16 * int(count - 1) + 4), 0x52u);
-        DocumentBuilder::putU32(doc, infoStart, count - 2);
+        appendOlderBlockTable(b, doc, {{0x52, -1, 0x20, 134}}, 0x52, 1, 2);
+        if (HasFatalFailure())
+            return;
 
         const Salvage s = recover(doc);
         EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Subject ID: and the words after it")});
