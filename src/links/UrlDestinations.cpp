@@ -12,6 +12,38 @@
 
 #include <algorithm>
 
+namespace {
+QList<quint32> keysInOrder(const LinkDestinationKeys::Table &keys)
+{
+    QList<quint32> ordered = keys.destinations.keys();
+    std::sort(ordered.begin(), ordered.end());
+    return ordered;
+}
+} // namespace
+
+// A hidden destination (one a hyperlink made for itself) and a shared one
+// the Hyperlinks panel lists can be stored under one name. The shared one's
+// name is the one the user sees and looks for, so the shared destinations
+// settle their names before any hyperlink names a hidden one.
+void DocumentRebuild::SettleSharedUrlDestinationNames()
+{
+    if (sharedUrlDestinationNamesSettled)
+        return;
+    sharedUrlDestinationNamesSettled = true;
+    const LinkDestinationKeys::Table &keys = LinkDestinations();
+    if (!keys.read)
+        return;
+    for (const quint32 key : keysInOrder(keys)) {
+        const quint32 record = keys.destinations.value(key);
+        if (RecordClass(record) != RecordTags::ClassUrlDestination)
+            continue;
+        HyperlinkChain::UrlDestination d;
+        InputGuard::readFromDocument(*this, [&] { d = HyperlinkChain::urlDestination(*this, record); });
+        if (d.found && !d.url.isEmpty() && d.hidden == QLatin1String("false"))
+            rebuiltNames.settle(RebuiltNames::UrlDestination, record, d.name, QString(), &repairNotes);
+    }
+}
+
 void DocumentRebuild::WriteUrlDestinations()
 {
     if (bProsStop)
@@ -20,8 +52,8 @@ void DocumentRebuild::WriteUrlDestinations()
     const LinkDestinationKeys::Table &keys = LinkDestinations();
     if (!keys.read)
         return;
-    QList<quint32> ordered = keys.destinations.keys();
-    std::sort(ordered.begin(), ordered.end());
+    SettleSharedUrlDestinationNames();
+    const QList<quint32> ordered = keysInOrder(keys);
     QSet<quint32> seen;
     for (const quint32 key : qAsConst(ordered)) {
         if (bProsStop)
@@ -57,6 +89,7 @@ void DocumentRebuild::NameUrlDestination(hyperlink &h)
     if (!HyperlinkScripts::makesUrlDestination(h) || h.destinationRecord == 0
         || RecordClass(h.destinationRecord) != RecordTags::ClassUrlDestination)
         return;
+    SettleSharedUrlDestinationNames();
     // The hyperlink's object stores its destination's name beside the
     // address; the names of URL destinations are unique in a document, so
     // the record keeps the one name it was given first.

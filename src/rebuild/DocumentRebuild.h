@@ -543,6 +543,10 @@ public:
     // made it already (urlDestinationMade). A destination no record was
     // found for keeps the name InDesign gives it.
     void NameUrlDestination(hyperlink &h);
+    // The names of the shared URL destinations of the table of links,
+    // settled once before any hidden destination is named.
+    void SettleSharedUrlDestinationNames();
+    bool sharedUrlDestinationNamesSettled = false;
     // The document's table of where its links lead, read from its root
     // record the first time a hyperlink asks for it.
     const LinkDestinationKeys::Table &LinkDestinations();
