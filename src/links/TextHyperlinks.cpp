@@ -218,12 +218,18 @@ void DocumentRebuild::CreateHyperlink()
             h.textSourceLength = qint32(qMin<qint64>(written.at(to), kept.size()) - first);
             text = cell->address;
             covered = kept.mid(int(first), qMax(0, h.textSourceLength));
-        } else if (writtenStory.storedLength() > 0 && h.textSourceStart >= 0 && h.textSourceLength > 0) {
+        } else if (h.textSourceStart >= 0 && h.textSourceStart < writtenStory.storedLength() && h.textSourceLength > 0) {
+            // A range past the main text lies in texts of notes or cells
+            // that were not written (their lengths lost, say): nothing of
+            // the rebuilt text is under it, and a range there would name
+            // characters the story does not have.
             const qint64 first = writtenStory.at(h.textSourceStart);
-            const qint64 end = writtenStory.at(qint64(h.textSourceStart) + h.textSourceLength);
+            const qint64 end = writtenStory.at(qMin(qint64(h.textSourceStart) + h.textSourceLength, writtenStory.storedLength()));
             h.textSourceStart = qint32(first);
             h.textSourceLength = qint32(end - first);
             covered = writtenStory.text().mid(int(first), int(end - first));
+        } else if (writtenStory.storedLength() > 0) {
+            h.textSourceLength = 0;
         }
         if (h.textSourceStart < 0 || h.textSourceLength <= 0) {
             // Nothing of the rebuilt text to make it on. A start or a length
