@@ -158,7 +158,10 @@ private:
     // named.
     void unlistedRecord(quint32 id)
     {
-        const QSet<int> &piecesBack = m_stories.piecesBack;
+        // In the pieces' order, not the set's: the story named is the first
+        // piece's on every run.
+        QVector<int> piecesBack(m_stories.piecesBack.cbegin(), m_stories.piecesBack.cend());
+        std::sort(piecesBack.begin(), piecesBack.end());
         bool back = false;
         qint64 characters = -1;
         QString story;

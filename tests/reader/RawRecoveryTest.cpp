@@ -12,6 +12,7 @@
 #include "support/DocumentBuilder.h"
 #include "support/TempRoot.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -2250,5 +2251,48 @@ TEST_F(RawRecoveryTest, TextWrittenOverIsJudgedAsTheStoryReaderJudgesIt)
             EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(c.junk(b).size())))
                 << written.first().toStdString();
         }
+    }
+}
+
+// Raw recovery gives the same salvage on every run of the same file: a
+// record whose start is lost that two chains' lists name is placed by the
+// same list whatever order the process's hashes walk them in (Qt seeds them
+// per process; the test seeds them in turn).
+TEST_F(RawRecoveryTest, ARecordTwoListsNameIsPlacedTheSameOnEveryRun)
+{
+    using Shape = DocumentBuilder::Shape;
+    const QByteArray pageOfText = QByteArray("a spatial plan ").repeated(290);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.longStoryText(0x40, 0x41,
+                        {{0x52, "The survey established a compreh", Shape::Slotted, true},
+                         {0x50, "ensive " + pageOfText, Shape::WholePageAndRest, true}});
+        // A second chain whose list names the same record (a list of an
+        // earlier version of the text, say) after its own first record.
+        b.longStoryText(0x60, 0x61,
+                        {{0x72, "Another chain begins here and", Shape::Slotted, true},
+                         {0x50, "ensive " + pageOfText, Shape::WholePageAndRest, false}});
+        QByteArray doc = b.build();
+        // The shared record's first piece, a whole page, is lost.
+        const int lost = b.layout().pieces[0x50].first().page;
+        doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                    QByteArray(DocumentBuilder::PageSize, '\0'));
+
+        QStringList first;
+        for (int seed = 0; seed < 16; ++seed) {
+            qSetGlobalQHashSeed(seed);
+            const Salvage s = recover(doc);
+            if (seed == 0)
+                first = contentsOf(s);
+            EXPECT_EQ(contentsOf(s), first) << "seed " << seed;
+            // The record's text comes back once, in one of the two stories.
+            const QStringList contents = contentsOf(s);
+            EXPECT_EQ(std::count_if(contents.cbegin(), contents.cend(),
+                                    [](const QString &c) { return c.contains(QLatin1String("a spatial plan")); }),
+                      1)
+                << "seed " << seed << ": " << contents.join('|').left(200).toStdString();
+        }
+        qSetGlobalQHashSeed(-1);
     }
 }
