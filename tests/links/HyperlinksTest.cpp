@@ -541,7 +541,8 @@ TEST_P(HyperlinkChainTest, AFramesHyperlinkThatGoesNowhereIsNamed)
 
 // A stored start or length past what any story can hold (2^31 characters
 // and more) is no empty range: the note says the hyperlink's place in the
-// story cannot be told; a length of 0 is the one empty range.
+// story cannot be told; a length of 0 is the one empty range; a range past
+// the rebuilt text is named as not in it.
 TEST_P(HyperlinkChainTest, ARangePastAnyStoryIsNotCalledEmpty)
 {
     urlHyperlink();
@@ -558,6 +559,9 @@ TEST_P(HyperlinkChainTest, ARangePastAnyStoryIsNotCalledEmpty)
         {2, 0x80000000u, "where its text lies in the story cannot be told from the story's table of hyperlink sources."},
         {0xFFFFFFFFu, 0xFFFFFFFFu, "where its text lies in the story cannot be told from the story's table of hyperlink sources."},
         {2, 0, "the range of text it covers is empty."},
+        // Past the main text, in texts of notes or cells that were not
+        // written: InDesign would refuse a range the story does not have.
+        {20, 4, "the characters it covers (20 to 23 of the story as stored) are not in the rebuilt text."},
     };
     for (const Case &c : cases) {
         r.repairNotes.clear();
@@ -1001,6 +1005,51 @@ TEST_P(HyperlinkChainTest, AUrlDestinationIsMadeOnceUnderItsStoredName)
               (QJsonArray{QJsonObject{{"name", "http://pravega.org 4"}, {"url", "http://pravega.org"}, {"hidden", false}}}));
     EXPECT_EQ(hyperlinkList(model).size(), 2);
     EXPECT_TRUE(r.repairNotes.texts().isEmpty()) << r.repairNotes.texts().join('\n').toStdString();
+    StandIn::resetAll();
+}
+
+// A hyperlink's hidden destination and a shared one of the Hyperlinks panel
+// can be stored under one name. The shared one keeps it, whichever is made
+// first: that is the name the user knows. The hidden one takes the next
+// free name, which the log says.
+TEST_P(HyperlinkChainTest, ASharedUrlDestinationKeepsTheNameAHiddenOneShares)
+{
+    const auto runs = [&](const QByteArray &text) { return u16(quint16(text.size())) + u16(quint16(0x4000 | text.size())) + text; };
+    const auto urlDestination = [&](quint32 id, quint16 hiddenFlag, quint32 key) {
+        b.record(id, ClassUrlDestination,
+                 rec(0x13509, u16(hiddenFlag) + QByteArray("\x02\x02\x00", 3) + runs("http://pravega.org") + u32(key))
+                     + rec(0x100B, QByteArray("\x02\x02\x00", 3) + runs("http://pravega.org")));
+    };
+    b.record(10, ClassOther, ref13504(20));
+    b.record(20, ClassOther,
+             destinationText("http://pravega.org") + destinationName("http://pravega.org") + hidden(1)
+                 + destination(2002, "Fest", 1));
+    urlDestination(904, 1, 1); // the link's own, hidden
+    urlDestination(905, 0, 2); // the panel's
+    b.record(1, 0xE01, linkTable({{1, 904}, {2, 905}}));
+    ReadRecords &r = open();
+
+    TempRoot root;
+    QDir().mkpath(root(QStringLiteral("/Applications/Inddtmp")));
+    StandIn::resetAll();
+    ASSERT_TRUE(StandInTest::runScript(QStringLiteral(
+                    "#target indesign\nvar myDocument = app.documents.add();\n"
+                    "var f = myDocument.spreads.item(0).textFrames.add();\nf.name = \"Spread0TxtFrame2\";\n"))
+                    .ok);
+    scripts.clear();
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    readFrame(10);
+    r.CreateFrameHyperlink();
+    r.WriteUrlDestinations();
+    ASSERT_EQ(scripts.size(), 2);
+    for (const QString &script : qAsConst(scripts))
+        EXPECT_TRUE(StandInTest::runScript(script).ok) << StandInTest::lastEntry().error.toStdString();
+    EXPECT_EQ(urlDestinationList(StandInTest::activeDocument()),
+              (QJsonArray{QJsonObject{{"name", "http://pravega.org 2"}, {"url", "http://pravega.org"}, {"hidden", true}},
+                          QJsonObject{{"name", "http://pravega.org"}, {"url", "http://pravega.org"}, {"hidden", false}}}));
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("URL destination (record 904) \"http://pravega.org\" is rebuilt as "
+                                         "\"http://pravega.org 2\": another has its name.")});
     StandIn::resetAll();
 }
 
