@@ -10,7 +10,9 @@
 #include "records/RunState.h"
 #include "script/ScriptBridge.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <benchmark/benchmark.h>
 
 namespace BenchScripts {
 
@@ -41,6 +43,18 @@ inline void routeScripts(const QString &root, int where, qint64 &scripts)
             return ScriptBridge::runScript(script, VolumeName, InDesignVersionName);
         return true;
     });
+}
+
+// Writes a built document to `path` for a run to open; a benchmark that
+// cannot write it is skipped, and false is returned.
+inline bool writeBuilt(benchmark::State &state, const QString &path, const QByteArray &document)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size()) {
+        state.SkipWithError("cannot write the built document");
+        return false;
+    }
+    return true;
 }
 
 } // namespace BenchScripts

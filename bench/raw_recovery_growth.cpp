@@ -11,6 +11,7 @@
 //
 // Counter items_per_second (the count N per second of run) stays flat where
 // the time grows linearly.
+#include "BenchScripts.h"
 #include "platform/Paths.h"
 #include "script/ScriptBridge.h"
 #include "run/ReadRecords.h"
@@ -74,12 +75,8 @@ void runRecovery(benchmark::State &state, const QByteArray &document)
     strTempPath = TempFilePath;
     InDesignVersionName = QStringLiteral("Adobe InDesign CS6.0");
     const QString path = root.path() + QStringLiteral("/built.indd");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size()) {
-        state.SkipWithError("cannot write the built document");
+    if (!BenchScripts::writeBuilt(state, path, document))
         return;
-    }
-    f.close();
     qint64 stories = 0;
     ScriptBridge::setRecorder([&stories](const QString &script) {
         stories += script.contains(QLatin1String("myTextFrame.contents")) ? 1 : 0;

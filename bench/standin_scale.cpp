@@ -145,13 +145,9 @@ void BM_ModelJson(benchmark::State &state)
     Platform::setRoot(root.path());
     StandIn::resetAll();
     const QString path = root.path() + QStringLiteral("/book.indd");
-    QFile f(path);
     const QByteArray document = book(stories, 20000);
-    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size()) {
-        state.SkipWithError("cannot write the built book");
+    if (!BenchScripts::writeBuilt(state, path, document))
         return;
-    }
-    f.close();
     RepairRun::Settings settings;
     settings.mode = RepairRun::Mode::Preview;
     settings.document = path;

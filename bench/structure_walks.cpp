@@ -40,12 +40,8 @@ void runPreview(benchmark::State &state, const QByteArray &document, const QStri
     const QString previousRoot = Platform::root();
     Platform::setRoot(root.path());
     const QString path = root.path() + QStringLiteral("/book.indd");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size()) {
-        state.SkipWithError("cannot write the built document");
+    if (!BenchScripts::writeBuilt(state, path, document))
         return;
-    }
-    f.close();
     RepairRun::Settings settings;
     settings.mode = RepairRun::Mode::Preview;
     settings.document = path;
