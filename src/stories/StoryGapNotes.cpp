@@ -225,6 +225,37 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
     return place;
 }
 
+// A gap as its notes name it: a text gap that begins in the main text and
+// runs on past its end into the texts of its notes, footnotes and table
+// cells is two, each named where it stood in the rebuilt document (the main
+// text's frame, the anchors or the rows of those texts): `runsOn` marks the
+// main text's part, whose characters go on in the next.
+struct NamedGap {
+    Gap gap;
+    bool runsOn = false;
+};
+QList<NamedGap> splitAtMainTextEnd(const QList<Gap> &gaps)
+{
+    QList<NamedGap> out;
+    for (const Gap &gap : gaps) {
+        const qint64 end = TotalTextLen;
+        if (gap.kind != Kind::Text || !g_story.lengthsKnown || gap.characters < 0 || gap.at >= end
+            || gap.characters <= end - gap.at) {
+            out.append({gap, false});
+            continue;
+        }
+        NamedGap main{gap, true};
+        main.gap.characters = end - gap.at;
+        main.gap.last = false;
+        main.gap.restFound = true;
+        NamedGap rest{gap, false};
+        rest.gap.at = end;
+        rest.gap.characters = gap.characters - main.gap.characters;
+        out << main << rest;
+    }
+    return out;
+}
+
 // Whether a gap in the lengths is the first record of the story's lengths,
 // whose count holds the main text: no length was read before it (the main
 // text's comes first), and it is the list's first or was read in part.
@@ -272,7 +303,8 @@ void noteGaps(DocumentRebuild &r)
     QStringList notes;
     QStringList informs;        // records lost that cost nothing of the story
     QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document
-    for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
+    for (const NamedGap &named : splitAtMainTextEnd(StoryDamage::mergedGaps(g_story.gaps))) {
+        const Gap &gap = named.gap;
         QString note;
         places << placeOfGap(r, written, gap, story);
         switch (gap.kind) {
@@ -294,7 +326,10 @@ void noteGaps(DocumentRebuild &r)
             else
                 note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
                     + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
-            if (!gap.restFound)
+            if (named.runsOn)
+                note += QStringLiteral(" The characters lost after them, in the texts of its notes, footnotes and "
+                                       "table cells, are named on their own.");
+            else if (!gap.restFound)
                 note += QStringLiteral(" Where the story's text goes on after them could not be found.");
             else if (!gap.last)
                 note += QStringLiteral(" The rest of the story came back.");
