@@ -115,6 +115,11 @@ Holder holderAt(const QList<objectapplypos> &objects, qint64 mainLength, const S
     return h;
 }
 
+qint64 amongObjectTexts(qint64 mainLength, const Stretches &unknown, qint64 at)
+{
+    return amongObjects(mainLength, unknown, at, true);
+}
+
 QString textBefore(const QList<objectapplypos> &objects, const Holder &holder)
 {
     if (holder.object < 0 || holder.object >= objects.size())

@@ -30,6 +30,11 @@ struct Holder {
 // position where one text ends and the next begins is the next one's).
 Holder holderAt(const QList<objectapplypos> &objects, qint64 mainLength, const Stretches &unknown, qint64 at);
 
+// Stored position `at` counted among the objects' texts, the unknown
+// stretches taking no room there (a position inside one is taken where it
+// begins: whatever it held stands there); -1 in the main text.
+qint64 amongObjectTexts(qint64 mainLength, const Stretches &unknown, qint64 at);
+
 // The text of that holder before `at` (as stored; empty when none is known).
 QString textBefore(const QList<objectapplypos> &objects, const Holder &holder);
 

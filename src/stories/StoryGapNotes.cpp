@@ -116,7 +116,9 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
 // text, or in the lengths of the texts that follow the main text, is found
 // where its table, note or footnote stands, not in the story's own frame.
 // The object whose text runs past `at`, else the first that carries a text
-// from `at` on (its length the lost one); -1 for none.
+// from `at` on (its length the lost one); -1 for none. The stretches whose
+// object is not known take no room among the objects' texts: a position in
+// one is where the stretch begins.
 qint64 objectPlace(DocumentRebuild &r, const StoryText::Written &written, qint64 at)
 {
     if (!g_story.lengthsKnown || at < TotalTextLen)
@@ -124,7 +126,10 @@ qint64 objectPlace(DocumentRebuild &r, const StoryText::Written &written, qint64
     const GapPlaces::Holder holder = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
     if (holder.object >= 0)
         return qMax<qint64>(0, written.at(r.anchoredObjects.at(holder.object).textPosition));
-    qint64 start = TotalTextLen;
+    at = GapPlaces::amongObjectTexts(TotalTextLen, g_story.orphans, at);
+    if (at < 0)
+        return -1;
+    qint64 start = 0;
     for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
         qint64 length = o.textLength;
         if (o.isTable) {
@@ -167,10 +172,28 @@ QString objectWhere(DocumentRebuild &r, const StoryText::Written &written, qint6
     return QStringLiteral("character %1 of the text of %2").arg(StoryText::Written(before).text().size()).arg(cell);
 }
 
+// The place of a gap in texts whose lengths are lost: the cells of the
+// tables those texts can belong to, and the words that name the tables.
+void placeInTables(PendingPlace &place, const QList<objectapplypos> &objects, const StoryText::Written &written,
+                   const GapPlaces::TableSpan &span)
+{
+    place.table = objects.at(span.firstObject).objectId;
+    place.firstCell = span.firstCell;
+    place.lastTable = objects.at(span.lastObject).objectId;
+    place.lastCell = span.lastCell;
+    const qint64 from = qMax<qint64>(0, written.at(objects.at(span.firstObject).textPosition));
+    const qint64 to = qMax<qint64>(0, written.at(objects.at(span.lastObject).textPosition));
+    place.tables = from == to ? QStringLiteral("its table at character %1").arg(from)
+                              : QStringLiteral("its tables at characters %1 to %2").arg(from).arg(to);
+    if (place.character < 0)
+        place.character = from;
+}
+
 // Where the note on `gap` asks the rebuilt document to place it: the
 // character before it in the main text or the anchor of the object whose
 // text holds it; for a cell's text, the row of the cell (from the cell
-// where the gap begins to the one where it ends); for lost lengths, the
+// where the gap begins to the one where it ends); for lost lengths, and for
+// text lost where they were lost too (no text is known to hold it), the
 // cells of the tables the lost texts can belong to.
 PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap, const QString &story)
 {
@@ -188,6 +211,13 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
     const QList<objectapplypos> &objects = r.anchoredObjects;
     if (gap.kind == Kind::Text) {
         const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
+        if (first.object < 0) {
+            const GapPlaces::TableSpan span =
+                GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.characters);
+            if (span.firstObject >= 0)
+                placeInTables(place, objects, written, span);
+            return place;
+        }
         if (first.cell < 0)
             return place;
         place.named = cellNamed(r, written, gap.at);
@@ -210,19 +240,40 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
     const GapPlaces::TableSpan span =
         GapPlaces::tablesOf(objects, g_story.lengthsKnown ? qint64(TotalTextLen) : 0, g_story.orphans, gap.at,
                             g_story.lengthsKnown ? gap.characters : -1);
-    if (span.firstObject < 0)
-        return place;
-    place.table = objects.at(span.firstObject).objectId;
-    place.firstCell = span.firstCell;
-    place.lastTable = objects.at(span.lastObject).objectId;
-    place.lastCell = span.lastCell;
-    const qint64 from = qMax<qint64>(0, written.at(objects.at(span.firstObject).textPosition));
-    const qint64 to = qMax<qint64>(0, written.at(objects.at(span.lastObject).textPosition));
-    place.tables = from == to ? QStringLiteral("its table at character %1").arg(from)
-                              : QStringLiteral("its tables at characters %1 to %2").arg(from).arg(to);
-    if (place.character < 0)
-        place.character = from;
+    if (span.firstObject >= 0)
+        placeInTables(place, objects, written, span);
     return place;
+}
+
+// A gap as its notes name it: a text gap that begins in the main text and
+// runs on past its end into the texts of its notes, footnotes and table
+// cells is two, each named where it stood in the rebuilt document (the main
+// text's frame, the anchors or the rows of those texts): `runsOn` marks the
+// main text's part, whose characters go on in the next.
+struct NamedGap {
+    Gap gap;
+    bool runsOn = false;
+};
+QList<NamedGap> splitAtMainTextEnd(const QList<Gap> &gaps)
+{
+    QList<NamedGap> out;
+    for (const Gap &gap : gaps) {
+        const qint64 end = TotalTextLen;
+        if (gap.kind != Kind::Text || !g_story.lengthsKnown || gap.characters < 0 || gap.at >= end
+            || gap.characters <= end - gap.at) {
+            out.append({gap, false});
+            continue;
+        }
+        NamedGap main{gap, true};
+        main.gap.characters = end - gap.at;
+        main.gap.last = false;
+        main.gap.restFound = true;
+        NamedGap rest{gap, false};
+        rest.gap.at = end;
+        rest.gap.characters = gap.characters - main.gap.characters;
+        out << main << rest;
+    }
+    return out;
 }
 
 // Whether a gap in the lengths is the first record of the story's lengths,
@@ -272,7 +323,8 @@ void noteGaps(DocumentRebuild &r)
     QStringList notes;
     QStringList informs;        // records lost that cost nothing of the story
     QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document
-    for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
+    for (const NamedGap &named : splitAtMainTextEnd(StoryDamage::mergedGaps(g_story.gaps))) {
+        const Gap &gap = named.gap;
         QString note;
         places << placeOfGap(r, written, gap, story);
         switch (gap.kind) {
@@ -294,7 +346,10 @@ void noteGaps(DocumentRebuild &r)
             else
                 note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
                     + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
-            if (!gap.restFound)
+            if (named.runsOn)
+                note += QStringLiteral(" The characters lost after them, in the texts of its notes, footnotes and "
+                                       "table cells, are named on their own.");
+            else if (!gap.restFound)
                 note += QStringLiteral(" Where the story's text goes on after them could not be found.");
             else if (!gap.last)
                 note += QStringLiteral(" The rest of the story came back.");

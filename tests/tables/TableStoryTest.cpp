@@ -1091,6 +1091,116 @@ TEST_P(TableStory, AGapInACellsTextIsNamedInItsCellAndRow)
     }
 }
 
+// A lost text record that holds the end of the main text and the start of
+// the cells' texts: the main text's part is named where it stood, after the
+// main text's last words read, and the cells' part as a gap in the cells,
+// from the first cell's start, with the rows it took once the document is
+// rebuilt; not as main text alone, which put every lost character after the
+// main text's last one.
+TEST_P(TableStory, AGapRunningFromTheMainTextIntoTheCellsIsNamedInEach)
+{
+    const QByteArray main = QByteArray("Alpha beta.") + char(0x16) + char(0x17) + char(0x17) + "Gamma delta.\r";
+    const QByteArray cells[3] = {"first cell words\r", "second cell text\r", "third one\r"};
+    const QByteArray text = main + cells[0] + cells[1] + cells[2];
+    const int from = main.size() - 7;                     // "delta.\r" is lost
+    const int to = main.size() + cells[0].size() + 7;     // and "second " of the second cell
+    b.longStoryText(30, 31,
+                    {{41, text.left(from)},
+                     {42, text.mid(from, to - from), DocumentBuilder::Shape::Slotted, false},
+                     {43, text.mid(to)}});
+    b.record(32, 0x27E,
+             story(textLengths({{quint32(main.size()), 31},
+                                {quint32(cells[0].size()), 100},
+                                {quint32(cells[1].size()), 100},
+                                {quint32(cells[2].size()), 100}})));
+    b.record(33, 0xCA13, story(anchoredObjects({lengthEntry(11), objectEntry(ClassTable, 88), lengthEntry(15)})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(3, 1));
+
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    startStandIn();
+    readStory({33, 32, 41});
+    ScriptBridge::setRecorder(nullptr);
+    QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral(
+        "7 characters of the story in frame Spread2TxtFrame5, after character 18, right after the words \"Alpha beta. "
+        "Gamma\", could not be read:")))
+        << notes.at(0).toStdString();
+    EXPECT_TRUE(notes.at(1).startsWith(QStringLiteral(
+        "24 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
+        "at character 11, could not be read:")))
+        << notes.at(1).toStdString();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').geometricBounds=[20,20,700,500];")));
+    ScriptBridge::setRecorder([](const QString &script) { return StandIn::runExtendScript(script); });
+    reader().PlaceStoryNotes();
+    ScriptBridge::setRecorder(nullptr);
+    notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral("7 characters of the story in frame Spread2TxtFrame5 on page 4 "
+                                                      "of the rebuilt document, after character 18,")))
+        << notes.at(0).toStdString();
+    EXPECT_TRUE(notes.at(1).contains(QStringLiteral("of the text of a cell of its table at character 11 (rows 1 to 2, "
+                                                    "in frame Spread2TxtFrame5 on page 4 of the rebuilt document)")))
+        << notes.at(1).toStdString();
+}
+
+// A gap in the cells' texts where the lengths of those texts were lost too
+// (the text-length record of the third and fourth cells on a page that is
+// gone): which cell held it is not known, but the tables those texts can
+// belong to are, and once the document is rebuilt the note names their rows'
+// pages, as the note on the lost lengths does; not the page of the story's
+// frame, where the main text stands.
+TEST_P(TableStory, AGapInCellsWhoseLengthsAreLostNamesTheTablesTheyCanBelongTo)
+{
+    QByteArray main(1, char(0x16));
+    for (int row = 1; row < 6; ++row)
+        main += char(0x17);
+    main += '\r';
+    QByteArray cells;
+    QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}, {}, {}};
+    for (int c = 0; c < 6; ++c) {
+        const QByteArray text = "cell " + QByteArray::number(c) + " holds words\r";
+        cells += text;
+        entries[c / 2].append({quint32(text.size()), 100, quint32(c)});
+    }
+    const QByteArray text = main + cells;
+    // The lost text: from the middle of the third cell's text to the middle
+    // of the fourth's, all of it among the texts whose lengths are lost.
+    const int from = main.size() + 2 * 18 + 5, to = main.size() + 3 * 18 + 7;
+    b.longStoryText(30, 31,
+                    {{41, text.left(from)},
+                     {42, text.mid(from, to - from), DocumentBuilder::Shape::Slotted, false},
+                     {43, text.mid(to)}});
+    b.lengthChain(199, 31, {200, 201, 202}, entries);
+    b.record(33, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 1))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(6, 1));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(201).first().infoEntry + 12, 0xFFFF); };
+
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    startStandIn();
+    readStory({33, 200, 41});
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QStringList read = reader().repairNotes.texts();
+    const QString gap = QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5").arg(to - from);
+    ASSERT_EQ(read.filter(gap).size(), 1) << read.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').geometricBounds=[20,20,700,500];")));
+    ScriptBridge::setRecorder([](const QString &script) { return StandIn::runExtendScript(script); });
+    reader().PlaceStoryNotes();
+    ScriptBridge::setRecorder(nullptr);
+    const QStringList placed = reader().repairNotes.texts().filter(gap);
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_TRUE(placed.first().startsWith(gap + QStringLiteral(" (its table at character 0, in frame Spread2TxtFrame5 "
+                                                                "on page 4 of the rebuilt document), after character")))
+        << placed.first().toStdString();
+}
+
 // Two tables anchored in a chain of two anchored-object records (listed by
 // record 60). With the first record on a page that is gone, the first table
 // is named as not read, and the second gets its own cells' texts, not the
