@@ -331,6 +331,9 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             link.added += after.size();
             addCharacters(r, after);
             link.cut = true;
+            // The last part, whose count was read: what it lacks is all the
+            // text the record lost (the words after it hold no text).
+            link.lostAllKnown = !countDamaged && k + 1 == parts && p.readable(pos, pos + 8);
         }
         pos += 8 + qint64(runBytes);
     }
