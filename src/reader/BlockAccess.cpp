@@ -313,12 +313,33 @@ bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
     IdtempFilePath = tempFilePath(tempPath, QStringLiteral("\\idtemp"));
     QFile joined;
     if (createTempFile(joined, IdtempFilePath)) {
-        copyPiece(device, p + 8, firstLength, joined);
+        qint64 held = copyPiece(device, p + 8, firstLength, joined);
         bool cut = false;
         for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size(), &cut))
-            copyPiece(device, piece.position, piece.length, joined);
-        if (cut)
+            held += copyPiece(device, piece.position, piece.length, joined);
+        if (cut) {
+            // A piece that continues it lies on a page that is gone: what the
+            // lost pieces held is kept as zeros up to the length the block
+            // table gives the record, and the joined copy's hole is told, so
+            // that its reader knows those bytes were never read (a story's
+            // text read short, not written over).
+            // (A split block is listed by the content of all its pieces,
+            // in one entry or in one per piece.)
+            qint64 stored = 0;
+            for (const BlockInfo &piece : piecesOfRecord(blockInfoTable, blockinfo.recordId))
+                stored += piece.length;
+            stored = qBound<qint64>(0, qMax<qint64>(stored, blockinfo.length), qMax<qint64>(FileSize, 0));
+            const qint64 zeros = stored > held ? writeZeros(stored - held, joined) : 0;
+            settleZeros(joined, held + zeros);
+            joinedRecord = blockinfo.recordId;
+            joinedHoles = {{held, zeros > 0 ? zeros : -1}};
+            if (zeros > 0 && held > 0)
+                readShortBytes.insert(joinedRecord, {held, stored});
             NoteRecordReadShort(blockinfo.recordId);
+        } else if (joinedRecord == blockinfo.recordId) {
+            joinedRecord = 0;
+            joinedHoles.clear();
+        }
         joined.close();
         // The joined content is the input while it is parsed; then the
         // joined copy goes and the input is where the block was met.
@@ -362,12 +383,18 @@ QString DocumentReader::ReadMultiplePageData()
     createTempFile(joined, ImageFilePath);
     joinedRecord = recordPieces.isEmpty() ? 0 : recordPieces.first().recordId;
     QList<ContentSpan> holes;
+    qint64 stored = 0;
+    for (const BlockInfo &piece : qAsConst(recordPieces))
+        stored += piece.length;
     joinRecordPieces(*this, joined, &holes);
     joinedHoles.clear();
     for (const ContentSpan &hole : qAsConst(holes))
         joinedHoles.append({hole.position, hole.length});
-    if (!holes.isEmpty())
+    if (!holes.isEmpty()) {
+        if (holes.first().position > 0 && holes.first().position < stored)
+            readShortBytes.insert(joinedRecord, {holes.first().position, stored});
         NoteRecordReadShort(joinedRecord);
+    }
     recordPieces.clear();
     joined.close();
     return ImageFilePath;

@@ -147,6 +147,9 @@ public:
     // Records stored in pieces whose chain of pieces ended at a page or slot
     // that could not be read: each is named in repairNotes once.
     QSet<quint32> recordsReadShort;
+    // Of a record read short whose pieces were joined: the bytes read before
+    // the first that could not be, and those the block table gives it.
+    QHash<quint32, QPair<qint64, qint64>> readShortBytes;
     // Names record `id` in the repair notes (once) as read short: a piece
     // that continues it lies on a page that is missing or reads as zeros.
     void NoteRecordReadShort(quint32 id);

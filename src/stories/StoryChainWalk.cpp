@@ -161,7 +161,7 @@ void settle(DocumentRebuild &r, quint32 record, const Link &link)
         }
         gap.at = link.lostAt >= 0 ? link.lostAt : g_story.stored;
         padText(r, rest);
-        gap.characters = held >= 0 ? link.lostCharacters + rest : -1;
+        gap.characters = held >= 0 ? link.lostCharacters + rest : link.lostAllKnown ? link.lostCharacters : -1;
         if (gap.characters == 0)
             return; // all of it was read after all
     } else {

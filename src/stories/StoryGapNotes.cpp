@@ -100,9 +100,17 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
     for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn)
         held += BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty() ? 0 : 1;
     const QString part = gap.partly ? QStringLiteral("part of ") : QString();
+    // A record whose pieces were joined up to a piece that is gone was read
+    // short: the note says how much of it was read.
+    const auto readShort = r.readShortBytes.constFind(gap.record);
+    const QString shortBy = readShort == r.readShortBytes.cend()
+        ? QString()
+        : QStringLiteral(" (it was read short: %1 of its %2 could be read)")
+              .arg(readShort->first)
+              .arg(counted(readShort->second, "byte", "bytes"));
     if (after == 0 || (gap.alsoIn.isEmpty() && held == 0))
         return part + which
-            + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged")
+            + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged") + shortBy
                         : QStringLiteral(" could not be found in the document"));
     return part + which
         + (held == gap.alsoIn.size() + 1 && gap.more == 0 ? QStringLiteral(" lie on pages of the document that are missing or damaged")

@@ -45,6 +45,42 @@ bool headerRestBefore(uchar b, qint64 length, bool bigEndian)
 
 } // namespace
 
+qint64 textAfterWritten(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out)
+{
+    end = qMin<qint64>(end, bytes.size());
+    from = qBound<qint64>(0, from, end);
+    if (end - from < 2)
+        return end;
+    const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    // From each start after the first damaged byte: whether the runs from
+    // there fill the rest with text (a header that still reads), and, from
+    // the end backwards, the first start of 8-bit text that goes on up to
+    // such a header or to `end` (the rest of a run whose header was written
+    // over). The smallest start of either is where the written bytes end.
+    const TextRuns::TextTails tails(bytes, from + 1, end, bigEndian);
+    qint64 start = end;  // the first byte of what reads as text up to `end`
+    qint64 runsAt = end; // the first header from `start` on whose runs fill the rest
+    for (qint64 s = end - 1; s > from; --s) {
+        if (tails.fillsWithText(s)) {
+            start = s;
+            runsAt = s;
+        } else if (textByte(raw[s]) && start == s + 1) {
+            start = s;
+        }
+    }
+    // Where the bytes written over end is not known for sure: the last of
+    // them may read as text too. What they may have left of a word is no
+    // text, so the 8-bit text is taken from its first space or line on (the
+    // rest of the cut word before it is left out with them).
+    qint64 word = start;
+    while (word < runsAt && raw[word] != ' ' && raw[word] != '\t' && raw[word] != '\r' && raw[word] != '\n')
+        ++word;
+    for (qint64 i = word; i < runsAt; ++i)
+        out += QChar(ushort(raw[i]));
+    TextRuns::decode(bytes, runsAt, quint32(end - runsAt), bigEndian, TextRuns::Units::Story, out);
+    return start;
+}
+
 bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian)
 {
     end = qMin<qint64>(end, bytes.size());
@@ -62,6 +98,24 @@ bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian
     return quint32(decoded.size()) == characters;
 }
 
+qint64 bytesWrittenFrom(const QByteArray &bytes, qint64 runAt, qint64 end, bool bigEndian)
+{
+    end = qMin<qint64>(end, bytes.size());
+    if (runAt < 0 || runAt + 2 > end)
+        return qBound<qint64>(0, runAt, qMax<qint64>(0, end));
+    const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar type = raw[bigEndian ? runAt : runAt + 1];
+    if (type < 0x40 || type > 0x7F)
+        return runAt;
+    const qint64 n = TextRuns::runBytes(bytes, runAt, bigEndian);
+    const qint64 dataEnd = qMin<qint64>(end, runAt + 2 + qMax<qint64>(0, n));
+    for (qint64 i = runAt + 2; i < dataEnd; ++i) {
+        if (!textByte(raw[i]))
+            return i;
+    }
+    return runAt;
+}
+
 DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian, qint64 characters)
 {
     DamagedRuns out;
@@ -69,6 +123,7 @@ DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bi
     pos = qBound<qint64>(0, pos, end);
     out.damagedFrom = TextRuns::textRunsEnd(bytes, pos, end, bigEndian);
     out.damagedTo = end;
+    out.writtenFrom = bytesWrittenFrom(bytes, out.damagedFrom, end, bigEndian);
     TextRuns::decode(bytes, pos, quint32(out.damagedFrom - pos), bigEndian, TextRuns::Units::Story, out.before);
     // Every start after the damage is tried once, in one pass that knows
     // from each start whether the runs from there fill the rest with text
@@ -82,6 +137,7 @@ DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bi
         out.damagedTo = s;
         break;
     }
+    out.writtenFrom = qMin(out.writtenFrom, out.damagedTo);
     return out;
 }
 
@@ -162,8 +218,7 @@ Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian
                 out.text += tail.before; // nothing was written over: every run holds text
                 out.keptFrom = from;
             } else {
-                out.text += tail.after;
-                out.keptFrom = tail.damagedTo;
+                out.keptFrom = textAfterWritten(bytes, tail.damagedFrom, q, bigEndian, out.text);
             }
         }
         out.tailCharacters = out.text.size();

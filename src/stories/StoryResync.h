@@ -62,17 +62,33 @@ struct DamagedRuns {
     QString after;          // and after it
     qint64 damagedFrom = 0; // the first byte of the damage
     qint64 damagedTo = 0;   // the first byte of the runs after it (the part's end when none)
+    qint64 writtenFrom = 0; // of the damage, the first byte that does not read as text (bytesWrittenFrom)
 };
+// The first byte of the damage that begins with the run at `runAt` (up to
+// `end`) that does not read as text: in an 8-bit run whose header reads, the
+// first of its bytes that is no text (what the run held before the bytes
+// written over still reads, though it is not taken for text: where they
+// begin is not known for sure); the header itself otherwise.
+qint64 bytesWrittenFrom(const QByteArray &bytes, qint64 runAt, qint64 end, bool bigEndian);
 DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian, qint64 characters);
+
+// The text that ends a stretch written over, from `from` (the first byte
+// that does not read as text) up to `end` (where a whole part begins): the
+// runs that hold text from a header on up to `end`, and before them the
+// 8-bit text of a run whose header was written over, as far back as its
+// bytes read as text (where the bytes written over end is not known
+// otherwise), taken from its first space or line break on: the last bytes
+// written over may read as text, and what is left of a word cut there is
+// no word. Appends its characters to `out` and returns where what reads as
+// text begins (`end` when nothing does).
+qint64 textAfterWritten(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, QString &out);
 
 // Searches `bytes` from `from` (the first byte after what could not be read)
 // up to `end` for the parts of a story-text record, at most `maxParts` of
 // them; the words after them must lie before `end`. Bounded: the first part
 // is looked for within a window after `from`, and every part is read once.
-// `written`: the stretch before the parts was written over, not lost:
-// what lies before them is kept only as runs that hold text from a header on
-// (no 8-bit text whose header is not known), since where that stretch ends
-// is not known.
+// `written`: the stretch before the parts was written over, not lost: what
+// lies before them is kept as textAfterWritten finds it.
 Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, int maxParts, bool written = false);
 
 } // namespace StoryResync

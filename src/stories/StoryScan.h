@@ -79,6 +79,7 @@ struct Link {
     qint64 added = 0;       // the stored characters it gave the story (text)
     qint64 lostAt = -1;     // where the first of them that could not be read stands (text)
     qint64 lostCharacters = 0; // how many of them could not be read (text)
+    bool lostAllKnown = false; // those are all it lost: the last of its parts was cut, its own count read (text)
     qint64 afterStart = 0;  // the anchors' count before it (anchored objects)
 };
 

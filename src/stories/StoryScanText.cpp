@@ -102,7 +102,7 @@ void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd,
     const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, characters - d.before.size() - d.after.size()),
                                     Kind::Text);
     padText(r, lost);
-    noteWritten(m_text, m_record, at, lost, d.damagedTo - d.damagedFrom);
+    noteWritten(m_text, m_record, at, lost, qMax<qint64>(0, d.damagedTo - d.writtenFrom));
     m_text.added += d.after.size();
     addCharacters(r, d.after);
 }
@@ -190,14 +190,16 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
         // No whole part after the damage (the parts after it were written
         // over too): the words after the parts close the payload (the text
         // is its last record), so all that lies before them is this part's
-        // damage, but for the runs that hold text from a header on up to
-        // the words.
+        // damage, but for what reads as text up to the words
+        // (textAfterWritten).
         const StoryResync::DamagedRuns tail =
             StoryResync::damagedRuns(p.bytes(), damagedFrom, payloadWords, bBigEndian, -1);
         found.found = true;
         found.wordsAt = payloadWords;
-        found.text = tail.damagedFrom == payloadWords ? tail.before : tail.after;
-        found.keptFrom = tail.damagedFrom == payloadWords ? damagedFrom : tail.damagedTo;
+        found.text = tail.damagedFrom == payloadWords ? tail.before : QString();
+        found.keptFrom = tail.damagedFrom == payloadWords
+            ? damagedFrom
+            : StoryResync::textAfterWritten(p.bytes(), tail.damagedFrom, payloadWords, bBigEndian, found.text);
     }
     if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
         return false;
@@ -214,7 +216,11 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
                                : 0;
     const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, lacking), Kind::Text);
     padText(r, lost);
-    const qint64 writtenBytes = qMax<qint64>(0, found.keptFrom - damagedFrom);
+    // The bytes written over: from the part's length on, where none of its
+    // runs reads before them (that length was written over too).
+    const qint64 writtenFrom = damagedFrom == runsAt ? pos
+                                                     : StoryResync::bytesWrittenFrom(p.bytes(), damagedFrom, end, bBigEndian);
+    const qint64 writtenBytes = qMax<qint64>(0, found.keptFrom - writtenFrom);
     if (lost <= 0 && writtenBytes > 0 && held <= 0 && !g_story.lengthsKnown)
         noteWrittenGap(m_record, at, -1, writtenBytes);
     else
@@ -325,6 +331,9 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             link.added += after.size();
             addCharacters(r, after);
             link.cut = true;
+            // The last part, whose count was read: what it lacks is all the
+            // text the record lost (the words after it hold no text).
+            link.lostAllKnown = !countDamaged && k + 1 == parts && p.readable(pos, pos + 8);
         }
         pos += 8 + qint64(runBytes);
     }

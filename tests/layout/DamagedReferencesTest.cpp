@@ -1203,3 +1203,49 @@ TEST_P(LostPageRecords, AStoryTextReadShortIsNamedAsReadShortWithItsReadableText
         << lines(r.notes);
     EXPECT_TRUE(r.lossNoted);
 }
+
+// The same record in a frame that stands: the text the first piece holds is
+// placed in the frame, and what the lost piece held was never read, not
+// written over. One note says the record was read short, with the bytes read
+// of what the block table says it holds, and names the characters lost;
+// nothing calls the bytes read, or the missing ones, text that does not read.
+TEST_P(LostPageRecords, AStoryTextReadShortInAFrameThatStandsIsNamedAsReadShort)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            frameReferringTo(b, 0x500);
+            const bool big = b.order() == DocumentBuilder::Order::Big;
+            QByteArray words;
+            while (words.size() < 800)
+                words += "Night boats in the harbour. ";
+            words.truncate(800);
+            QByteArray text;
+            for (int at = 0; at < words.size(); at += 100) {
+                const char n = 100, type = 0x40;
+                text += (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type))
+                    + words.mid(at, 100);
+            }
+            const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
+            const QByteArray story =
+                b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+            b.splitRecord(0x500, ClassStory, story.left(500), story.mid(500));
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
+            ASSERT_GE(story.continuationPage, 0);
+            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                for (const DocumentBuilder::Piece &other : it.value())
+                    ASSERT_NE(other.page, story.continuationPage) << "record " << it.key() << " shares the page";
+            zeroPage(document, story.continuationPage);
+        });
+    // The first piece holds 500 bytes: 26 before the runs, then four runs of
+    // 102 bytes and 66 of the fifth, whose 64 characters come back.
+    EXPECT_EQ(r.scripts.filter(QStringLiteral("Night boats in the harbour.")).size(), 1) << lines(r.scripts);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("1280")).size(), 1) << lines(r.notes);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("read short")).size(), 1) << lines(r.notes);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("336 characters")).size(), 1) << lines(r.notes);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("500 of its 854 bytes")).size(), 1) << lines(r.notes);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("do not read as text")).size(), 0) << lines(r.notes);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("damaged from byte")).size(), 0) << lines(r.notes);
+    EXPECT_TRUE(r.lossNoted);
+}

@@ -303,13 +303,14 @@ TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
         QList<QByteArray> pieces;
         std::function<void(QByteArray &, const B::Piece &)> damage;
         QByteArray expected;
+        bool cut = false; // the chain is cut: zeros keep the rest of the block's place
     };
     const auto none = [](QByteArray &, const B::Piece &) {};
-    // What the parser is handed ends where the chain does; the joined copy
-    // of the record keeps what the lost pieces held as zeros, as long as the
-    // block-info table says the split block is (the content of all its
-    // pieces), so that what follows it stays at its place. A chain that says
-    // it ends (a next page key of 0) is no cut.
+    // The joined copy of the record keeps what the lost pieces held as zeros,
+    // as long as the block-info table says the split block is (the content of
+    // all its pieces), so that what follows it stays at its place and its
+    // reader knows what was never read (a hole, not bytes written over). A
+    // chain that says it ends (a next page key of 0) is no cut.
     const Case cases[] = {
         {"both pieces", {first, second}, none, first + second},
         {"next page key 0", {first, second}, [](QByteArray &d, const B::Piece &p) {
@@ -317,21 +318,21 @@ TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
          }, first},
         {"next page key listed nowhere", {first, second}, [](QByteArray &d, const B::Piece &p) {
              B::putU32(d, B::pageStart(p.page) + p.blockOffset + 8, 0xABCDEF);
-         }, first},
+         }, first, true},
         {"continuation has another slot id", {first, second}, [&](QByteArray &d, const B::Piece &p) {
              B::putU16(d, secondBlock(d, p) + 2, quint16(p.continuationSlot + 1));
-         }, first},
+         }, first, true},
         {"three pieces", {first, second, third}, none, first + second + third},
         {"the second piece names itself", {first, second, third}, [&](QByteArray &d, const B::Piece &p) {
              B::putU16(d, secondBlock(d, p) + 6, p.continuationSlot);
              B::putU32(d, secondBlock(d, p) + 8, B::getU32(d, B::pageStart(p.page) + p.blockOffset + 8));
-         }, first + second},
+         }, first + second, true},
         {"the third piece's page is listed nowhere", {first, second, third}, [&](QByteArray &d, const B::Piece &p) {
              B::putU32(d, secondBlock(d, p) + 8, 0xABCDEF);
-         }, first + second},
+         }, first + second, true},
         {"the second piece is marked for another slot", {first, second, third}, [&](QByteArray &d, const B::Piece &p) {
              B::putU8(d, secondBlock(d, p) + 2, quint8(p.continuationSlot + 1));
-         }, first},
+         }, first, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +348,10 @@ TEST(BlockAccess, SplitBlocksAreJoinedInAPrivateTempFile)
         readRecord(on.reader, 0x31);
         ASSERT_EQ(watch.seen.size(), 1);
         const Seen &s = watch.seen[0];
-        EXPECT_EQ(s.content, c.expected);
+        QByteArray expected = c.expected;
+        if (c.cut)
+            expected += QByteArray(int(c.pieces.join().size() - expected.size()), '\0');
+        EXPECT_EQ(s.content, expected);
         EXPECT_TRUE(s.tempFile);
         EXPECT_TRUE(s.split);
         // Never a fixed name in a shared folder: a file of its own folder,

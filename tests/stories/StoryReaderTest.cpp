@@ -564,23 +564,29 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         QList<int> kept;     // the runs that come back
         QStringList notes;
         int runAt = -1;      // where the bytes written over hold the header of an 8-bit run of 200
+        int partly = -1;     // a kept run whose header was written over: its text comes back from
+        int partlyFrom = 0;  // this character on
     };
     const Case cases[] = {
         // From the middle of run 5's text into run 6's: run 5 (its text
-        // partly written over) and run 6 (its header) are lost.
+        // partly written over) and run 6 (its header) are lost; the note
+        // counts the bytes from the first that is no text up to run 7.
         {"inside the runs of one part", partAt(1) + 8 + 102 + 50, 150, {0, 1, 2, 3, 4, 7, 8, 9, 10, 11},
          {"200 characters of the story in frame Spread2TxtFrame5, after character 500, right after the words "
           "\"...e008 e009 e010 e011 e012 e013 e014 e015 e016 e017 e018 e019\", could not be read: the text of "
-          "record 41 is damaged there (204 bytes that do not read as text were left out). The rest of the story "
+          "record 41 is damaged there (154 bytes that do not read as text were left out). The rest of the story "
           "came back."}},
         // The end of part 0's last run and the length and count of part 1:
-        // part 1's runs after the damage, and part 2, are found again. The
-        // two stretches lost, one after the other, are one stretch, named
-        // once.
-        {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 5, 6, 7, 8, 9, 10, 11},
-         {"200 characters of the story in frame Spread2TxtFrame5, after character 300, right after the words "
+        // the rest of run 4 after the damage (its header written over) from
+        // its first space on, part 1's runs after it, and part 2, are found
+        // again. The two stretches lost, one after the other, are one
+        // stretch, named once with the bytes written over.
+        {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11},
+         {"134 characters of the story in frame Spread2TxtFrame5, after character 300, right after the words "
           "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
-          "record 41 is damaged there (204 bytes that do not read as text were left out)."}},
+          "record 41 is damaged there (60 bytes that do not read as text were left out). The rest of the story "
+          "came back."},
+         -1, 4, 34},
         // From the length of part 1 up to the words after the parts, with
         // an 8-bit run's header where part 1's runs began: no whole part
         // follows the damage, so the words that close the record end it,
@@ -588,7 +594,7 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         {"over the last two parts up to the words", partAt(1), 2 * 416, {0, 1, 2, 3},
          {"800 characters of the story in frame Spread2TxtFrame5, after character 400, right after the words "
           "\"...d008 d009 d010 d011 d012 d013 d014 d015 d016 d017 d018 d019\", could not be read: the text of "
-          "record 41 is damaged there (824 bytes that do not read as text were left out). The rest of the story "
+          "record 41 is damaged there (832 bytes that do not read as text were left out). The rest of the story "
           "came back."},
          partAt(1) + 8},
     };
@@ -615,13 +621,81 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         damage = nullptr;
         QString text;
         for (int k : c.kept)
-            text += QString::fromLatin1(runs[k]);
+            text += QString::fromLatin1(k == c.partly ? runs[k].mid(c.partlyFrom) : runs[k]);
         ASSERT_EQ(scripts.size(), 1);
         EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + text + QStringLiteral("\"\n;"));
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes.size(), c.notes.size()) << notes.join(QLatin1Char('\n')).toStdString();
         for (const QString &note : c.notes)
             EXPECT_EQ(notes.filter(note).size(), 1) << note.toStdString() << "\n" << notes.join(QLatin1Char('\n')).toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
+}
+
+// Bytes written over the middle of a long text record stored as documents
+// store one: parts of one 8-bit run of 300 characters each. 512 bytes from the
+// middle of part 2's run on cover part 3 whole and the headers of part 4 and
+// its run: the rest of part 4's run, whose header is gone, is text again and
+// comes back from its first space on (the last bytes written over could read
+// as text: what is left of a cut word is none), as does part 5; one note
+// names the characters between and the bytes written over, as many as there
+// were.
+TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
+{
+    QList<QByteArray> runs;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray text;
+        for (int w = 0; text.size() < 300; ++w)
+            text += char('a' + i) + QByteArray::number(w).rightJustified(3, '0') + ' ';
+        runs << text.left(300);
+    }
+    QList<QByteArray> parts;
+    for (const QByteArray &run : runs)
+        parts << part(300, runHeader(300 & 0xFF, 0x40 + 300 / 256) + run);
+    const QByteArray lengths = textLengths({{1800, 41}});
+    const auto partAt = [&](int k) { return 8 + lengths.size() + 10 + k * 310; };
+    struct Case {
+        const char *what;
+        int from;      // the first byte written over, in the record's content
+        int keptFrom4; // the first character of part 4 that comes back (a space: its words are "e008 ")
+        const char *lost; // the characters the note names: part 2's and 3's, and part 4's before keptFrom4
+    };
+    const Case cases[] = {
+        {"ending inside a run's text", partAt(2) + 10 + 150, 44, "644 characters"},
+        {"ending on a run's first character", partAt(2) + 10 + 150 - 42, 4, "604 characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(41, ClassStoryRecord, story(lengths + storyText(parts)));
+        damage = [&](QByteArray &doc) {
+            const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+            const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
+            quint32 seed = 0x2545F491u;
+            for (int i = 0; i < 512; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                doc[int(content + c.from + i)] = char(seed >> 24);
+            }
+            // Bytes no text holds where the damage begins and ends.
+            doc[int(content + c.from)] = char(0x85);
+            doc[int(content + c.from + 511)] = char(0x85);
+        };
+        readStory({41});
+        damage = nullptr;
+        ASSERT_EQ(scripts.size(), 1);
+        const QString contents = contentsLine();
+        EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[4].mid(c.keptFrom4)) + QString::fromLatin1(runs[5])))
+            << contents.toStdString();
+        EXPECT_TRUE(contents.startsWith(QStringLiteral("myTextFrame.contents =\"") + QString::fromLatin1(runs[0])
+                                        + QString::fromLatin1(runs[1])))
+            << contents.toStdString();
+        const QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().startsWith(QLatin1String(c.lost))) << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().contains(QStringLiteral("(512 bytes that do not read as text were left out)")))
+            << notes.first().toStdString();
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();
     }

@@ -11,19 +11,22 @@ parts' lengths and their run headers, and on past the record's end.
 Per copy, against the undamaged repair: the characters of story text lost,
 the garbage words (words of the damaged repair that the undamaged one does
 not hold: bytes read as text), and whether the loss is silent (characters
-lost while no new log line names a story's text). With --baseline, another
+lost while no new log line names a story's text), and whether the new notes'
+count of bytes that do not read as text is the 512 written (within 16: true)
+or not (false; copies with no such note count neither). With --baseline, another
 build's indd-report is measured on the same copies.
 
     tests/tools/measure/junk.py [--report build/tests/indd-report]
         [--baseline OTHER/indd-report] [--per-doc 4] [--jobs 2] [--seed 7]
         [--work /tmp/vk-junk] [--small] [document ...]
 """
-import argparse, collections, concurrent.futures, json, os, random, subprocess, sys
+import argparse, collections, concurrent.futures, json, os, random, re, subprocess, sys
 from chains import Document, u32, u16, PAGE, SLOT_TOP, TRAILER
 from losses import texts_of, words
 from supported import supported_documents
 
 JUNK = 512
+WRITTEN = re.compile(r"\(([\d,]+) bytes? that do(?:es)? not read as text")
 
 
 def repair(report, path):
@@ -62,7 +65,14 @@ def judge(base, got):
     garbage = sum((got["words"] - base["words"]).values())
     new = [l for l in got["log"] if l not in base["log"]]
     named = any(("story" in l or "text" in l) and ("could not" in l or "damaged" in l or "lost" in l) for l in new)
-    return {"lost": lost, "garbage": garbage, "silent": int(lost > 2 and not named)}
+    # The bytes the new notes say were written over, against the bytes written:
+    # true where they count them to within a word or two of text (the last
+    # bytes written over may read as text, the first may be text's own).
+    said = [int(n.replace(",", "")) for l in new for n in WRITTEN.findall(l)]
+    counted = sum(said) if said else None
+    return {"lost": lost, "garbage": garbage, "silent": int(lost > 2 and not named),
+            "bytes_true": int(counted is not None and abs(counted - JUNK) <= 16),
+            "bytes_false": int(counted is not None and abs(counted - JUNK) > 16)}
 
 
 def main():
@@ -82,9 +92,10 @@ def main():
     os.makedirs(a.work, exist_ok=True)
     rnd = random.Random(a.seed)
     builds = [("new", a.report)] + ([("old", a.baseline)] if a.baseline else [])
-    print("| document | copies | " + " | ".join(f"{n}: characters lost | {n}: garbage words | {n}: silent losses"
+    print("| document | copies | " + " | ".join(f"{n}: characters lost | {n}: garbage words | {n}: silent losses | "
+                                                  f"{n}: notes' bytes true | {n}: false"
                                                   for n, _ in builds) + " |")
-    print("|---|---|" + "---|---|---|" * len(builds))
+    print("|---|---|" + "---|---|---|---|---|" * len(builds))
     totals = collections.Counter()
     for doc in docs:
         b = open(doc, "rb").read()
@@ -131,9 +142,11 @@ def main():
         totals.update(row)
         totals["copies"] += len(results)
         name = os.path.relpath(doc, a.corpus) if doc.startswith(a.corpus) else doc
-        cells = " | ".join(f"{row[n + '.lost']} | {row[n + '.garbage']} | {row[n + '.silent']}" for n, _ in builds)
+        cells = " | ".join(f"{row[n + '.lost']} | {row[n + '.garbage']} | {row[n + '.silent']} | "
+                           f"{row[n + '.bytes_true']} | {row[n + '.bytes_false']}" for n, _ in builds)
         print(f"| {name} | {len(results)} | {cells} |", flush=True)
-    cells = " | ".join(f"{totals[n + '.lost']} | {totals[n + '.garbage']} | {totals[n + '.silent']}" for n, _ in builds)
+    cells = " | ".join(f"{totals[n + '.lost']} | {totals[n + '.garbage']} | {totals[n + '.silent']} | "
+                       f"{totals[n + '.bytes_true']} | {totals[n + '.bytes_false']}" for n, _ in builds)
     print(f"| all | {totals['copies']} | {cells} |")
     return 0
 
