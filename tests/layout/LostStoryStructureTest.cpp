@@ -548,6 +548,41 @@ TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
     }
 }
 
+// Two records that tie the frames of one story to it (one left over from an
+// earlier save), each naming the thread of the two frames and the story
+// object, which is lost; each frame's record names one of them. The first
+// frame's walk makes the thread known and rebuilds the story from the lists
+// that name its object; the second's reaches the lost object again through
+// the other record, finds it rebuilt into the first frame of its own thread,
+// and the story flows on into it: the second frame is not left empty.
+TEST_P(LostStoryStructure, AStoryTwoRecordsTieToTheSameThreadComesBackOnceAndFlowsOn)
+{
+    constexpr quint32 FrameA = 0x600, FrameB = 0x601, RecordA = 0x610, RecordB = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words.");
+    DocumentBuilder b(GetParam());
+    twoFrames(b, FrameA, FrameB);
+    b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+    b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
+    for (const quint32 record : {RecordA, RecordB})
+        b.record(record, ClassStoryThread,
+                 b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(FrameA) + b.u32(FrameB))
+                     + b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject)));
+    b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+    QByteArray document = b.build();
+    losePage(b, document, StoryObject);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+        << lines(log);
+    EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+              (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
+    EXPECT_EQ(log.filter(QStringLiteral("left empty")), QStringList()) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("The story object (record 1279)")).size(), 1) << lines(log);
+}
+
 // What the reading of a lost structure decides, each shown by a document
 // where deciding otherwise loses or misplaces text.
 TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
