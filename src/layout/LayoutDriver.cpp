@@ -8,6 +8,7 @@
 #include "reader/BlockAccess.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/ScriptWriting.h"
+#include "stories/LostStoryStructure.h"
 
 #include <QSet>
 
@@ -124,6 +125,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         ReadStoriesIntoEmptyFrames();
     if (!textThreads.isEmpty() && !bProsStop)
         WriteTextThreads();
+    // What the threads rebuilt for lost records came to, now that every
+    // frame and thread is written.
+    LostStoryStructure::noteThreads(*this);
 
     // 4. Table of contents.
     if (!tocStyles.isEmpty()) {

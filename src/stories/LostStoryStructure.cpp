@@ -249,48 +249,72 @@ quint32 lostChainStartOf(DocumentRebuild &r, quint32 story, int kind, quint32 &l
     return chainStart(r, StoryChains::recordsNamingList(r, list, chain), heads);
 }
 
+// A rebuilt thread's note, written once the layout is done.
+struct ThreadNote {
+    quint32 record = 0;      // the lost record
+    QString frame, where;    // the frame the story went into, and its spread
+    quint32 story = 0;
+    bool byObject = false;   // found by the story object that names the record
+    bool headByStoryFrames = false; // its first frame found by the story frames records
+    QList<quint32> others;   // the thread's other frames, in order
+};
+QVector<ThreadNote> g_threadNotes;
+
 // A lost story thread record: its story object, found by what names the
 // record, is handed to the walk, and the frames whose records name the lost
-// record are threaded again, the frame being read first.
-bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &note)
+// record are threaded again, in the order of the thread as what survives
+// tells it. The story goes into the first frame of that order: a frame met
+// before it (its spread is read first) waits, as it would for the lost
+// record's thread, and `waits` says so. A frame the story is read into by
+// a later pass (its thread's first frame was not rebuilt) takes it at once.
+bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &note, bool &waits)
 {
+    waits = false;
     StoryStructureIndex::FoundBy how = StoryStructureIndex::FoundBy::None;
     const quint32 story = StoryStructureIndex::storyOfThread(r, id, how);
     if (story == 0)
         return false;
-    hand.ids << qint32(story);
     QList<quint32> frames = StoryStructureIndex::framesNaming(r, id);
-    // The frame whose record named the lost one is read now: the story goes
-    // into it, and on through the others.
+    // The frame whose record named the lost one is read now. Where its own
+    // record is lost too, its spread is not known: unless the story frames
+    // records name the thread's first frame, it heads it, as the frame read
+    // first.
     const bool fromFrame = frameInfo.refId == id && frameInfo.frameId != 0;
+    const bool ownRecordLost = fromFrame && !frames.contains(frameInfo.frameId);
+    if (ownRecordLost)
+        frames << frameInfo.frameId;
+    bool headByStoryFrames = false;
+    frames = StoryStructureIndex::inThreadOrder(r, id, frames, headByStoryFrames);
+    if (ownRecordLost && !headByStoryFrames)
+        frames.move(frames.indexOf(frameInfo.frameId), 0);
     bool known = false;
     g_threads.follow(r);
     for (const quint32 frame : qAsConst(frames))
         known = known || g_threads.threadsOf.contains(frame);
-    int others = 0;
-    if (fromFrame && !known) {
-        frames.removeAll(frameInfo.frameId);
-        others = frames.size();
-        frames.prepend(frameInfo.frameId);
-        if (others > 0) {
-            r.threadFrames.append(frameInfo);
-            r.textThreads.append(LinkedFrame{frames});
-        }
+    if (fromFrame && !known && frames.size() > 1) {
+        r.threadFrames.append(frameInfo);
+        r.textThreads.append(LinkedFrame{frames});
     }
-    const QString found = how == StoryStructureIndex::FoundBy::StoryObject
-        ? QStringLiteral("names the lost record")
-        : QStringLiteral("the records of the frames it flows through name with the lost record");
-    note = QStringLiteral("The record that ties the frames of a story to it (record %1) of a frame on %2 could not be "
-                          "read: the story (record %3), which %4, is rebuilt into the frame%5.")
-               .arg(id)
-               .arg(r.spreadInNotes())
-               .arg(story)
-               .arg(found,
-                    others == 0 ? QString()
-                                : QStringLiteral(" and threaded on through the %1 whose records name the lost record, "
-                                                 "in the order of their records (the order the lost record kept is "
-                                                 "not known)")
-                                      .arg(counted(others, "other frame", "other frames")));
+    if (fromFrame && !frames.isEmpty() && frames.first() != frameInfo.frameId && !r.readingIntoStandingFrame) {
+        waits = true;
+        return true;
+    }
+    hand.ids << qint32(story);
+    // The note waits for the end of the layout, when it is known which of
+    // the frames were rebuilt and threaded.
+    ThreadNote pending;
+    pending.record = id;
+    pending.frame = TextFrameName;
+    pending.where = r.spreadInNotes();
+    pending.story = story;
+    pending.byObject = how == StoryStructureIndex::FoundBy::StoryObject;
+    pending.headByStoryFrames = headByStoryFrames;
+    if (fromFrame) {
+        pending.others = frames;
+        pending.others.removeAll(frameInfo.frameId);
+    }
+    g_threadNotes << pending;
+    note.clear();
     return true;
 }
 
@@ -475,8 +499,15 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                                                    "after a break that no record names are named with the stories "
                                                    "not rebuilt")
                                   : QString());
-    } else if (!threadInItsPlace(r, id, hand, note)) {
-        return false;
+    } else {
+        bool waits = false;
+        if (!threadInItsPlace(r, id, hand, note, waits))
+            return false;
+        if (waits) {
+            // Named where the story goes, not here.
+            r.storiesNamedLost.insert(id);
+            return true;
+        }
     }
     // The walk of the frame's references reads them next, in this order.
     r.storyIdLists.append(hand);
@@ -485,11 +516,51 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     r.storiesNamedLost.insert(id);
     if (!here.frame.isEmpty())
         g_rebuiltInto.insert(id, here);
-    r.repairNotes.add((settingsLost ? RepairNote::lost("story structure") : RepairNote::changed("story structure"))
-                        .withRecord(id)
-                        .withFrame(TextFrameName)
-                        .withText(note));
+    if (!note.isEmpty())
+        r.repairNotes.add((settingsLost ? RepairNote::lost("story structure") : RepairNote::changed("story structure"))
+                            .withRecord(id)
+                            .withFrame(TextFrameName)
+                            .withText(note));
     return true;
+}
+
+void LostStoryStructure::noteThreads(DocumentRebuild &r)
+{
+    // The frames rebuilt: those written under a name, as the threads link them.
+    QSet<quint32> rebuilt;
+    for (const textframeinfo &f : qAsConst(r.threadFrames))
+        if (!f.frameName.isEmpty())
+            rebuilt.insert(f.frameId);
+    for (const ThreadNote &n : qAsConst(g_threadNotes)) {
+        int threaded = 0;
+        for (const quint32 frame : n.others)
+            threaded += rebuilt.contains(frame) ? 1 : 0;
+        const int notRebuilt = int(n.others.size()) - threaded;
+        const QString order = n.headByStoryFrames
+            ? QStringLiteral("from the frame the story's first story frames record names, then in the order of their "
+                             "spreads and records")
+            : QStringLiteral("in the order of their spreads and records");
+        QString onward;
+        if (threaded > 0)
+            onward = QStringLiteral(" and threaded on through the %1 whose records name the lost record, %2 (the "
+                                    "order the lost record kept is not known)")
+                         .arg(counted(threaded, "other frame", "other frames"), order);
+        QString missing;
+        if (notRebuilt > 0)
+            missing = QStringLiteral(" The records of %1 name it too; %2 not rebuilt.")
+                          .arg(counted(notRebuilt, "other frame", "other frames"),
+                               notRebuilt == 1 ? QStringLiteral("that frame was") : QStringLiteral("those frames were"));
+        r.repairNotes.add(RepairNote::changed("story structure").withRecord(n.record).withFrame(n.frame).withText(
+            QStringLiteral("The record that ties the frames of a story to it (record %1) of a frame on %2 could not be "
+                           "read: the story (record %3), which %4, is rebuilt into the frame%5.%6")
+                .arg(n.record)
+                .arg(n.where)
+                .arg(n.story)
+                .arg(n.byObject ? QStringLiteral("names the lost record")
+                                : QStringLiteral("the records of the frames it flows through name with the lost record"),
+                     onward, missing)));
+    }
+    g_threadNotes.clear();
 }
 
 bool LostStoryStructure::frameInItsPlace(DocumentRebuild &r, quint32 id)
@@ -551,5 +622,6 @@ void LostStoryStructure::resetState()
 {
     g_rebuiltInto.clear();
     g_threads = ThreadIndex();
+    g_threadNotes.clear();
     StoryStructureIndex::resetState();
 }

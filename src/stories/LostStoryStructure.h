@@ -47,6 +47,13 @@ void noteReadByItsClass(DocumentRebuild &r, quint32 id, quint32 stored, bool ofR
 // written over, and it is lost as one whose page is gone.
 bool readsAsZeros(DocumentRebuild &r, quint32 id);
 
+// The notes on the threads rebuilt for lost records that tie a story's frames
+// to it, written once every frame and thread is: each counts the frames of
+// its thread that were rebuilt, which the walk that read the story does not
+// know yet (a frame whose record names the lost record may stand on a spread
+// read later, or on none).
+void noteThreads(DocumentRebuild &r);
+
 // What the run learnt of the story structure and where the stories of lost
 // structure records went, forgotten: part of the run's one reset.
 void resetState();

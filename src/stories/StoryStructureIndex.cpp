@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QVector>
 #include <algorithm>
+#include <climits>
 
 using namespace RecordTags;
 
@@ -42,6 +43,14 @@ struct Learnt {
     // Frame's record -> the story frames records that name it, in record-id
     // order, each with the story thread record and the story object it names.
     QHash<quint32, QList<StoryStructureIndex::FrameTie>> storyFramesOfFrame;
+    // Story thread record -> the frames its story frames records name, in
+    // the order of those records (by record id) and of their references,
+    // each once: the first is the frame the story's text starts in.
+    QHash<quint32, QList<quint32>> framesInStoryOrder;
+    // The spreads in the document's order (its root record's list), each
+    // with its place.
+    QHash<quint32, int> spreadPlace;
+    bool spreadsRead = false;
 };
 Learnt g_learnt;
 
@@ -80,26 +89,77 @@ void learnStoryFrames(DocumentRebuild &r)
     if (g_learnt.storyFramesRead)
         return;
     g_learnt.storyFramesRead = true;
-    for (const quint32 record : recordsOfClass(r, ClassStoryFrames)) {
+    QList<quint32> records = recordsOfClass(r, ClassStoryFrames);
+    std::sort(records.begin(), records.end());
+    for (const quint32 record : qAsConst(records)) {
         const RecordBytes c = RecordBytes::read(r, record, kMaxContent);
         // A story record whose first sub-record names the story thread
         // record, then frame references naming the story object first.
         if (!c.found() || c.size() < 16 || c.u32(0) != TagStory || c.u32(8) != TagFixed024E || c.u32(12) == 0)
             continue;
         const quint32 thread = c.u32(12);
+        bool voted = false;
         for (qint64 at = 16; at + 12 <= c.size() && !bProsStop; ++at) {
             if (c.u32(at) != TagFrameRef)
                 continue;
             const quint32 object = c.u32(at + 8);
-            if (r.RecordClass(object) == ClassStoryObject) {
+            if (r.RecordClass(object) != ClassStoryObject)
+                continue;
+            const quint32 frame = c.u32(at + 12);
+            const bool isFrame = frame != 0 && r.RecordClass(frame) == ClassThreadFrame;
+            if (!voted) {
+                // The record's vote is its first reference's story.
+                voted = true;
                 ++g_learnt.namedByFrames[thread][object];
-                const quint32 frame = c.u32(at + 12);
-                if (frame != 0 && r.RecordClass(frame) == ClassThreadFrame)
+                if (isFrame)
                     g_learnt.storyFramesOfFrame[frame] << StoryStructureIndex::FrameTie{record, thread, object};
-                break;
             }
+            QList<quint32> &inOrder = g_learnt.framesInStoryOrder[thread];
+            if (isFrame && !inOrder.contains(frame))
+                inOrder << frame;
+            at += 15; // past this reference's words
         }
     }
+}
+
+// The place of each spread in the document's order: its root record lists
+// the spreads' records (a count, then the ids), learnt once.
+void learnSpreadOrder(DocumentRebuild &r)
+{
+    if (g_learnt.spreadsRead)
+        return;
+    g_learnt.spreadsRead = true;
+    const RecordBytes c = RecordBytes::read(r, DocumentRootRecordId, kMaxContent);
+    if (!c.found())
+        return;
+    TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+        if (a.tag != TagSpreadOrder || a.size < 4)
+            return TaggedAttributes::Step::unknown();
+        const quint32 count = qMin<quint32>(c.u32(a.payload), (a.size - 4) / 4);
+        for (quint32 i = 0; i < count && !bProsStop; ++i) {
+            const quint32 spread = c.u32(a.payload + 4 + 4 * qint64(i));
+            if (!g_learnt.spreadPlace.contains(spread))
+                g_learnt.spreadPlace.insert(spread, int(i));
+        }
+        return TaggedAttributes::Step::stop();
+    });
+}
+
+// The spread a frame's record names first among the ids of its place (0:
+// none can be read).
+quint32 spreadOfFrame(DocumentRebuild &r, quint32 frame)
+{
+    const RecordBytes c = RecordBytes::read(r, frame, kMaxContent);
+    quint32 spread = 0;
+    if (!c.found())
+        return 0;
+    TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+        if (a.tag != TagChildIds || a.size < 4)
+            return TaggedAttributes::Step::unknown();
+        spread = c.u32(a.payload);
+        return TaggedAttributes::Step::stop();
+    });
+    return spread;
 }
 
 } // namespace
@@ -181,6 +241,39 @@ QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread)
             std::sort(frames.begin(), frames.end());
     }
     return g_learnt.frames.value(thread);
+}
+
+QList<quint32> inThreadOrder(DocumentRebuild &r, quint32 thread, const QList<quint32> &frames, bool &headByStoryFrames)
+{
+    headByStoryFrames = false;
+    QList<quint32> out;
+    if (bProsStop)
+        return frames;
+    learnStoryFrames(r);
+    for (const quint32 frame : g_learnt.framesInStoryOrder.value(thread)) {
+        if (frames.contains(frame)) {
+            out << frame;
+            headByStoryFrames = true;
+            break;
+        }
+    }
+    // The rest by their spreads' places (a spread the document's order does
+    // not list after those it does), then by record id: a thread grows by
+    // frames made after it.
+    learnSpreadOrder(r);
+    QVector<QPair<qint64, quint32>> rest;
+    for (const quint32 frame : frames) {
+        if (out.contains(frame))
+            continue;
+        const quint32 spread = spreadOfFrame(r, frame);
+        const int place = g_learnt.spreadPlace.value(spread, -1);
+        rest << qMakePair(place >= 0 ? qint64(place) : qint64(INT_MAX) + spread, frame);
+    }
+    std::sort(rest.begin(), rest.end());
+    for (const auto &f : qAsConst(rest))
+        if (!out.contains(f.second))
+            out << f.second;
+    return out;
 }
 
 quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story)

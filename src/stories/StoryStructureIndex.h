@@ -34,6 +34,17 @@ quint32 storyOfThread(DocumentRebuild &r, quint32 thread, FoundBy &how);
 // thread record `thread`, in record-id order.
 QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread);
 
+// `frames` (frames' records that name the story thread record `thread`) in
+// the order of the thread the record kept, as far as what survives tells it:
+// first the frame the first story frames record that names `thread` names
+// (the story's text starts in it; the records made later, as the text is
+// edited, do not follow the thread's order); then the others by the place of
+// their spread in the document's order of spreads (each frame's record names
+// its spread first among the ids of its place), and by their record ids (a
+// thread grows by frames made after it). `headByStoryFrames` says whether
+// the first was so found.
+QList<quint32> inThreadOrder(DocumentRebuild &r, quint32 thread, const QList<quint32> &frames, bool &headByStoryFrames);
+
 // The text list (ClassTextList) that follows story object `story` in record-id
 // order before the next story object: InDesign makes a story's lists right
 // after its object, so that is where the list of its text is (0: none there).

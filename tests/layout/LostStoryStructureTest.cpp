@@ -294,8 +294,8 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
     const char *const threadNote =
         "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be read: "
         "the story (record 1279), which %1, is rebuilt into the frame and threaded on through the 1 other frame "
-        "whose records name the lost record, in the order of their records (the order the lost record kept is not "
-        "known).";
+        "whose records name the lost record, from the frame the story's first story frames record names, then in "
+        "the order of their spreads and records (the order the lost record kept is not known).";
     const QString byObject = QString::fromLatin1(threadNote).arg(QStringLiteral("names the lost record"));
     const QString byFrames = QString::fromLatin1(threadNote).arg(
         QStringLiteral("the records of the frames it flows through name with the lost record"));
@@ -366,6 +366,96 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
                           .size(),
                       1)
                 << lines(log);
+        }
+    }
+}
+
+// Three frames of one thread, on one spread. The record that ties them lists
+// them in order; where it is lost, the frame the story's first story frames
+// record names is where the story starts (the thread's first frame may have
+// been made after the others, or stand later in the page's list of items),
+// and the others follow by their spreads and records. The story starts in
+// that frame wherever the walk meets it, and the note counts the frames it
+// threads.
+TEST_P(LostStoryStructure, AThreadWhoseFramesRecordIsLostStartsWhereItsFramesStillTell)
+{
+    constexpr quint32 Thread = 0x610, StoryFrames = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    const QByteArray first = QByteArray("First words. ").repeated(60), middle = QByteArray("Middle words. ").repeated(90),
+                     last = QByteArray("Last words.");
+    const struct {
+        const char *what;
+        QList<quint32> thread; // the frames' records in thread order
+        QList<quint32> walked; // those the spread lists items of, in the list's order
+    } cases[] = {
+        {"the thread's first frame made last", {0x602, 0x600, 0x601}, {0x600, 0x601, 0x602}},
+        {"the walk meets the thread's last frame first", {0x600, 0x601, 0x602}, {0x602, 0x600, 0x601}},
+        // The third frame's record names the lost record, but no spread
+        // lists its item: it is not rebuilt, and the note does not count it.
+        {"the last frame on no spread", {0x600, 0x601, 0x602}, {0x600, 0x601}},
+    };
+    for (const auto &c : cases) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (lost ? ", its frames record lost" : ", nothing lost"));
+            DocumentBuilder b(GetParam());
+            QList<quint32> items;
+            for (int i = 0; i < c.walked.size(); ++i) {
+                Item item;
+                item.id = Frame + quint32(i);
+                item.y1 = 60 * i;
+                item.y2 = 60 * i + 50;
+                item.refersTo = c.walked.at(i);
+                addItem(b, item);
+                items << item.id;
+            }
+            onePageSpread(b, ItemList, items);
+            QByteArray listed;
+            for (const quint32 frame : c.thread) {
+                b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
+                listed += b.u32(frame);
+            }
+            b.record(Thread, ClassStoryThread,
+                     b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                         + b.tagged(0x205, b.u32(StoryObject) + b.u32(3) + listed));
+            // One story frames record per frame, made as the text reaches it.
+            for (int k = 0; k < c.thread.size(); ++k)
+                b.record(StoryFrames + quint32(k), ClassStoryFrames,
+                         b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                             + b.u32(StoryObject) + b.u32(c.thread.at(k)) + QByteArray(8, '\0')));
+            b.record(StoryObject, ClassStoryObject,
+                     b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(0) + b.u32(Thread)));
+            b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
+            QByteArray document = b.build();
+            if (lost)
+                losePage(b, document, Thread);
+            const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+            EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+            EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + middle + last)});
+            // The frames are named in the order the walk meets them.
+            QJsonArray thread;
+            for (const quint32 frame : c.thread)
+                if (c.walked.contains(frame))
+                    thread << QStringLiteral("Spread0TxtFrame%1").arg(c.walked.indexOf(frame));
+            EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                      QJsonArray{thread});
+            const QStringList log = logOf(report);
+            // Only the note on the lost record names the frame not rebuilt.
+            EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")).size(), lost && c.walked.size() < 3 ? 1 : 0)
+                << lines(log);
+            EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), lost ? 1 : 0) << lines(log);
+            if (lost) {
+                const QString note = QStringLiteral(
+                    "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be "
+                    "read: the story (record 1279), which names the lost record, is rebuilt into the frame and "
+                    "threaded on through the %1 whose records name the lost record, from the frame the story's first "
+                    "story frames record names, then in the order of their spreads and records (the order the lost "
+                    "record kept is not known).%2")
+                    .arg(c.walked.size() == 3 ? QStringLiteral("2 other frames") : QStringLiteral("1 other frame"),
+                         c.walked.size() == 3 ? QString()
+                                              : QStringLiteral(" The records of 1 other frame name it too; that "
+                                                               "frame was not rebuilt."));
+                EXPECT_EQ(log.filter(QStringLiteral("(record 1552)")), QStringList{note}) << lines(log);
+            }
         }
     }
 }
@@ -456,6 +546,41 @@ TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
                   1)
             << lines(log);
     }
+}
+
+// Two records that tie the frames of one story to it (one left over from an
+// earlier save), each naming the thread of the two frames and the story
+// object, which is lost; each frame's record names one of them. The first
+// frame's walk makes the thread known and rebuilds the story from the lists
+// that name its object; the second's reaches the lost object again through
+// the other record, finds it rebuilt into the first frame of its own thread,
+// and the story flows on into it: the second frame is not left empty.
+TEST_P(LostStoryStructure, AStoryTwoRecordsTieToTheSameThreadComesBackOnceAndFlowsOn)
+{
+    constexpr quint32 FrameA = 0x600, FrameB = 0x601, RecordA = 0x610, RecordB = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words.");
+    DocumentBuilder b(GetParam());
+    twoFrames(b, FrameA, FrameB);
+    b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+    b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
+    for (const quint32 record : {RecordA, RecordB})
+        b.record(record, ClassStoryThread,
+                 b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(FrameA) + b.u32(FrameB))
+                     + b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject)));
+    b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+    QByteArray document = b.build();
+    losePage(b, document, StoryObject);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+        << lines(log);
+    EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+              (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
+    EXPECT_EQ(log.filter(QStringLiteral("left empty")), QStringList()) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("The story object (record 1279)")).size(), 1) << lines(log);
 }
 
 // What the reading of a lost structure decides, each shown by a document
