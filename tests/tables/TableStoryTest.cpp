@@ -1217,3 +1217,77 @@ TEST_P(TableStory, ADamagedAnchoredObjectEntryNamesTheTablesItHeld)
         StandIn::resetAll();
     }
 }
+
+// A story whose text lengths are all lost (their record lay on a page that is
+// gone, with the story object and its lists): only the anchored objects and
+// the tables' records say what the stored text holds. Where the paragraphs
+// after the one of the last table are exactly as many as the tables' cells,
+// each cell takes its own; where a cell holds more than one (or the main text
+// goes on), which paragraph is whose is not known: the tables come back
+// empty at their anchors, and no cell's text goes into the running text, all
+// of it named.
+TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
+{
+    // "ab", a 2 x 2 table, "cd", "ef", a 1 x 2 table.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\ref") + char(0x16) + '\r';
+    const struct {
+        const char *what;
+        QByteArray cells;
+        QList<QJsonArray> tables;
+        QStringList notes;
+    } cases[] = {
+        {"a paragraph to a cell", "x\ry\rz\rw\rp\rq\r",
+         {QJsonArray({"x", "y", "z", "w"}), QJsonArray({"p", "q"})},
+         {QStringLiteral("The text lengths of the story in frame Spread2TxtFrame5 (record 40) could not be read: its "
+                         "main text and the texts of its 2 tables (6 cells) were told apart by their paragraph ends, "
+                         "one to a cell, as many paragraphs following the paragraph of the last table as the tables "
+                         "have cells.")}},
+        {"a cell of two paragraphs", "x\ry\rz\rw\rp\rp2\rq\r",
+         {QJsonArray({"", "", "", ""}), QJsonArray({"", ""})},
+         {QStringLiteral("The texts of the 4 cells of a table (record 100, 2 rows and 2 columns) anchored at character "
+                         "2 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
+                         "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
+                         "their texts are named with the texts of the story's tables."),
+          QStringLiteral("The texts of the 2 cells of a table (record 101, 1 row and 2 columns) anchored at character "
+                         "9 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
+                         "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
+                         "their texts are named with the texts of the story's tables."),
+          QStringLiteral("The texts of the 6 cells of the 2 tables of the story in frame Spread2TxtFrame5 (record 40) "
+                         "(7 paragraphs after the paragraph of the last table, which may begin with the end of the "
+                         "story's own text) are left out of the story's text: its text lengths, which divide them, "
+                         "could not be read. They held: \"x y z w p p2 q\" (14 characters).")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(6),
+                                        objectEntry(ClassTable, 89), lengthEntry(1)})
+                       + storyText({part(quint32(main.size()), latin1(main)),
+                                    part(quint32(c.cells.size()), latin1(c.cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 2));
+        b.record(101, ClassTable, table(1, 2));
+
+        const QJsonObject model = rebuilt(40, true);
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\ref") + QChar(0x16) + QStringLiteral("\r"));
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 2);
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(), t == 0 ? 2 : 8);
+            EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), c.tables.at(t)) << t;
+        }
+        EXPECT_EQ(reader().repairNotes.texts(), c.notes)
+            << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
