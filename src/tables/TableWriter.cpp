@@ -529,6 +529,8 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
             cutTexts << StoryText::cellText(cell.text);
             continue;
         }
+        if (index == objectapplypos::table::kUnplaced)
+            continue; // named where its place was found unknown
         if (index < 0 || index >= cellCount) {
             ++beyond;
             continue;

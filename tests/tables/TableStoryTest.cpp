@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 class TableStory : public StoryFixture {
@@ -1291,3 +1293,78 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
     }
 }
 
+// A table whose cells' text lengths lie in five records, one of them (or two)
+// on a page that is gone. How many cells a lost record sized is not known,
+// and the stored numbers of the cells are no count of them (documents keep
+// them out of order): the cells read after the last lost record are counted
+// from the table's end, those between two lost records have no known place
+// and are left out, named; no cell takes another's text.
+TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
+{
+    constexpr int Rows = 6, Columns = 2;
+    const QByteArray main = QByteArray(1, char(0x16)) + QByteArray(Rows - 1, char(0x17)) + '\r';
+    // The cells' stored numbers, as a document keeps them: not their order.
+    const QList<quint32> numbers{0, 1, 3, 2, 5, 4, 7, 6, 11, 10, 9, 8};
+    // Record 0: the main text and cells 0 and 1; 1, 2, 3: two cells each; 4: four.
+    const QList<int> firstCell{0, 2, 4, 6, 8, Rows * Columns};
+    QByteArray cells;
+    QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}, {}, {}, {}, {}};
+    for (int c = 0; c < Rows * Columns; ++c) {
+        const QByteArray text = "c" + QByteArray::number(c) + "\r";
+        cells += text;
+        const int record = int(std::upper_bound(firstCell.begin(), firstCell.end(), c) - firstCell.begin()) - 1;
+        entries[record].append({quint32(text.size()), 100, numbers.at(c)});
+    }
+    const QList<quint32> ids{200, 201, 202, 203, 204};
+    const struct {
+        const char *what;
+        QList<int> gone;
+        QList<int> emptied; // the cells that come back empty
+        QStringList named;  // the cells' texts named as left out with no known place
+    } cases[] = {
+        {"the second record gone", {1}, {2, 3}, {}},
+        {"the last record gone", {4}, {8, 9, 10, 11}, {}},
+        {"the second and fourth gone", {1, 3}, {2, 3, 4, 5, 6, 7},
+         {QStringLiteral("The texts of 2 cells of a table (record 100) of the story in frame Spread2TxtFrame5 are "
+                         "left out: the lengths of the cells' texts before and after them could not all be read, so "
+                         "which cells they are is not known; the other cells keep their own texts. They held: "
+                         "\"c4 c5\" (5 characters).")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.lengthChain(199, 31, ids, entries);
+        b.record(45, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 1))})));
+        b.record(40, ClassStoryRecord,
+                 story(storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(Rows, Columns));
+        damage = [&](QByteArray &doc) {
+            for (const int gone : c.gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(ids.at(gone)).first().infoEntry + 12, 0xFFFF);
+        };
+        TempRoot root;
+        startStandIn();
+        readStory({45, ids.first(), 40});
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+
+        QJsonArray expected;
+        for (int cell = 0; cell < Rows * Columns; ++cell)
+            expected.append(c.emptied.contains(cell) ? QString() : QStringLiteral("c%1").arg(cell));
+        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+                  QJsonDocument(expected).toJson(QJsonDocument::Compact));
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("lengths of the cells' texts before and after them")), c.named)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.filter(QStringLiteral("were left out: the table has")).isEmpty())
+            << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
