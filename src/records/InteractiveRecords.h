@@ -65,6 +65,7 @@ struct objectapplypos {
     // One cell item of an anchored table.
     struct table {
         qint32 textLength = 0; // byte length of the cell's text
+        static constexpr qint32 kUnplaced = -1; // a cellIndex: which cell it is is not known (named when read)
         qint32 cellIndex = 0;  // number of the cell item within its table, from 0
         qint32 tableId = 0;    // record id of the table object
         QString text;          // the cell's text

@@ -123,3 +123,19 @@ struct tableRowColumn {
     quint32 rowsRead = 0;             // the grid's row count as stored
     quint32 columnsRead = 0;          // the grid's column count as stored
 };
+
+// The cells a table has once its merges are made: each merged area is one
+// cell. The document keeps one cell text per such cell, in InDesign's order
+// of the cells (row by row, a merged area where its first cell is). The
+// counts are bounded by what a table has (the reader bounds them; a record
+// made elsewhere is bounded here), so the product is reckoned in range.
+inline qint64 cellsAfterMerges(const tableRowColumn &t)
+{
+    const qint64 rows = qMin(t.totalRowCount, TableLimits::kMaxRows);
+    const qint64 columns = qMin(t.columnCount, TableLimits::kMaxColumns);
+    qint64 count = rows * columns;
+    for (const QList<tableRowColumn::mergecell> *list : {&t.rowMergeCells, &t.columnMergeCells})
+        for (const tableRowColumn::mergecell &m : *list)
+            count -= qMax<qint64>(0, qMin<qint64>(m.rowSpan, rows) * qMin<qint64>(m.columnSpan, columns) - 1);
+    return qMax<qint64>(0, count);
+}

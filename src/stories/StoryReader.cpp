@@ -30,6 +30,8 @@
 #include "stories/StoryCutRecords.h"
 #include "stories/StoryGapNotes.h"
 #include "stories/StoryLossBounds.h"
+#include "stories/CellTextsWithoutLengths.h"
+#include "stories/StoryCellRuns.h"
 #include "stories/StoryReaderState.h"
 #include "stories/StoryReading.h"
 #include "stories/StoryScan.h"
@@ -300,6 +302,8 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         return false;
     }
     if (bTextBlock) {
+        placeCellRuns(*this);
+        divideCellTextsWithoutLengths(*this);
         noteGaps(*this);
         // The records of its chains that were read are written with it; those
         // that could not be read are named.

@@ -60,6 +60,13 @@ struct StoryContext {
     QSet<quint32> lost;             // the chains' records that could not be read
     QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read
     bool lengthsGap = false;        // a stretch of lengths was lost since the last one read
+    // Per table, where in its cells' list a run of cells read after lengths
+    // that were lost begins (their places counted from the table's end, not
+    // its start), and the tables whose last run was followed by lost lengths
+    // (it does not reach the table's end either).
+    QHash<quint32, QList<int>> cellRuns;
+    QSet<quint32> cutAfterLastRun;
+    quint32 lastLengthOwner = 0;    // the table the last length read was a cell of (0: none)
     int unheld = 0;                 // records of its chains met that no block-info entry names
 };
 

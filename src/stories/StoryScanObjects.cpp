@@ -399,6 +399,11 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             continue;
         }
         const quint32 length = p.u32(pos + 4);
+        // Lengths lost since the last one read cut the cells of the table it
+        // was a cell of.
+        if (g_story.lengthsGap && g_story.lastLengthOwner != 0)
+            g_story.cutAfterLastRun.insert(g_story.lastLengthOwner);
+        g_story.lastLengthOwner = 0;
         if (k == 0 && !m_lengthsContinuation) {
             TotalTextLen = clampCount(length);
             g_story.lengthsKnown = true;
@@ -458,6 +463,11 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
                 && storedIndex - *last - 1 <= quint32(r.blockInfoTable.size()))
                 holder->currentCell.cellIndex += qint32(storedIndex - *last - 1);
             g_story.lastCell.insert(holder->objectId, storedIndex);
+            if (g_story.lengthsGap) {
+                g_story.cellRuns[holder->objectId].append(holder->cells.size());
+                g_story.cutAfterLastRun.remove(holder->objectId);
+            }
+            g_story.lastLengthOwner = holder->objectId;
             holder->currentCell.textLength = clampCount(length);
             holder->currentCell.tableId = qint32(holder->objectId);
             holder->cells.append(holder->currentCell);

@@ -85,22 +85,6 @@ QSet<int> cellsAnchoring(const DocumentRebuild::AnchoredWalkState &walk, quint32
     return out;
 }
 
-// The cells a table has once its merges are made: each merged area is one
-// cell. The document keeps one cell text per such cell, in InDesign's order
-// of the cells (row by row, a merged area where its first cell is). The
-// counts are bounded by what a table has (the reader bounds them; a record
-// made elsewhere is bounded here), so the product is reckoned in range.
-qint64 cellsAfterMerges(const tableRowColumn &t)
-{
-    const qint64 rows = qMin(t.totalRowCount, TableLimits::kMaxRows);
-    const qint64 columns = qMin(t.columnCount, TableLimits::kMaxColumns);
-    qint64 count = rows * columns;
-    for (const QList<tableRowColumn::mergecell> *list : {&t.rowMergeCells, &t.columnMergeCells})
-        for (const tableRowColumn::mergecell &m : *list)
-            count -= qMax<qint64>(0, qMin<qint64>(m.rowSpan, rows) * qMin<qint64>(m.columnSpan, columns) - 1);
-    return qMax<qint64>(0, count);
-}
-
 // Keeps the runs of rows or columns within `count`.
 template <typename Run>
 void keepRuns(QList<Run> &runs, qint64 count)
@@ -545,6 +529,8 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
             cutTexts << StoryText::cellText(cell.text);
             continue;
         }
+        if (index == objectapplypos::table::kUnplaced)
+            continue; // named where its place was found unknown
         if (index < 0 || index >= cellCount) {
             ++beyond;
             continue;

@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 class TableStory : public StoryFixture {
@@ -1321,6 +1323,155 @@ TEST_P(TableStory, ADamagedAnchoredObjectEntryNamesTheTablesItHeld)
             << notes.join(QLatin1Char('\n')).toStdString();
         const QString text = QJsonDocument(model).toJson();
         EXPECT_FALSE(text.contains(QStringLiteral("a1")) || text.contains(QStringLiteral("a2"))) << text.toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// A story whose text lengths are all lost (their record lay on a page that is
+// gone, with the story object and its lists): only the anchored objects and
+// the tables' records say what the stored text holds. Where the paragraphs
+// after the one of the last table are exactly as many as the tables' cells,
+// each cell takes its own; where a cell holds more than one (or the main text
+// goes on), which paragraph is whose is not known: the tables come back
+// empty at their anchors, and no cell's text goes into the running text, all
+// of it named.
+TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
+{
+    // "ab", a 2 x 2 table, "cd", "ef", a 1 x 2 table.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\ref") + char(0x16) + '\r';
+    const struct {
+        const char *what;
+        QByteArray cells;
+        QList<QJsonArray> tables;
+        QStringList notes;
+    } cases[] = {
+        {"a paragraph to a cell", "x\ry\rz\rw\rp\rq\r",
+         {QJsonArray({"x", "y", "z", "w"}), QJsonArray({"p", "q"})},
+         {QStringLiteral("The text lengths of the story in frame Spread2TxtFrame5 (record 40) could not be read: its "
+                         "main text and the texts of its 2 tables (6 cells) were told apart by their paragraph ends, "
+                         "one to a cell, as many paragraphs following the paragraph of the last table as the tables "
+                         "have cells.")}},
+        {"a cell of two paragraphs", "x\ry\rz\rw\rp\rp2\rq\r",
+         {QJsonArray({"", "", "", ""}), QJsonArray({"", ""})},
+         {QStringLiteral("The texts of the 4 cells of a table (record 100, 2 rows and 2 columns) anchored at character "
+                         "2 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
+                         "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
+                         "their texts are named with the texts of the story's tables."),
+          QStringLiteral("The texts of the 2 cells of a table (record 101, 1 row and 2 columns) anchored at character "
+                         "9 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
+                         "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
+                         "their texts are named with the texts of the story's tables."),
+          QStringLiteral("The texts of the 6 cells of the 2 tables of the story in frame Spread2TxtFrame5 (record 40) "
+                         "(7 paragraphs after the paragraph of the last table, which may begin with the end of the "
+                         "story's own text) are left out of the story's text: its text lengths, which divide them, "
+                         "could not be read. They held: \"x y z w p p2 q\" (14 characters).")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(6),
+                                        objectEntry(ClassTable, 89), lengthEntry(1)})
+                       + storyText({part(quint32(main.size()), latin1(main)),
+                                    part(quint32(c.cells.size()), latin1(c.cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 2));
+        b.record(101, ClassTable, table(1, 2));
+
+        const QJsonObject model = rebuilt(40, true);
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\ref") + QChar(0x16) + QStringLiteral("\r"));
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 2);
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(), t == 0 ? 2 : 8);
+            EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), c.tables.at(t)) << t;
+        }
+        EXPECT_EQ(reader().repairNotes.texts(), c.notes)
+            << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// A table whose cells' text lengths lie in five records, one of them (or two)
+// on a page that is gone. How many cells a lost record sized is not known,
+// and the stored numbers of the cells are no count of them (documents keep
+// them out of order): the cells read after the last lost record are counted
+// from the table's end, those between two lost records have no known place
+// and are left out, named; no cell takes another's text.
+TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
+{
+    constexpr int Rows = 6, Columns = 2;
+    const QByteArray main = QByteArray(1, char(0x16)) + QByteArray(Rows - 1, char(0x17)) + '\r';
+    // The cells' stored numbers, as a document keeps them: not their order.
+    const QList<quint32> numbers{0, 1, 3, 2, 5, 4, 7, 6, 11, 10, 9, 8};
+    // Record 0: the main text and cells 0 and 1; 1, 2, 3: two cells each; 4: four.
+    const QList<int> firstCell{0, 2, 4, 6, 8, Rows * Columns};
+    QByteArray cells;
+    QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}, {}, {}, {}, {}};
+    for (int c = 0; c < Rows * Columns; ++c) {
+        const QByteArray text = "c" + QByteArray::number(c) + "\r";
+        cells += text;
+        const int record = int(std::upper_bound(firstCell.begin(), firstCell.end(), c) - firstCell.begin()) - 1;
+        entries[record].append({quint32(text.size()), 100, numbers.at(c)});
+    }
+    const QList<quint32> ids{200, 201, 202, 203, 204};
+    const struct {
+        const char *what;
+        QList<int> gone;
+        QList<int> emptied; // the cells that come back empty
+        QStringList named;  // the cells' texts named as left out with no known place
+    } cases[] = {
+        {"the second record gone", {1}, {2, 3}, {}},
+        {"the last record gone", {4}, {8, 9, 10, 11}, {}},
+        {"the second and fourth gone", {1, 3}, {2, 3, 4, 5, 6, 7},
+         {QStringLiteral("The texts of 2 cells of a table (record 100) of the story in frame Spread2TxtFrame5 are "
+                         "left out: the lengths of the cells' texts before and after them could not all be read, so "
+                         "which cells they are is not known; the other cells keep their own texts. They held: "
+                         "\"c4 c5\" (5 characters).")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.lengthChain(199, 31, ids, entries);
+        b.record(45, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 1))})));
+        b.record(40, ClassStoryRecord,
+                 story(storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(Rows, Columns));
+        damage = [&](QByteArray &doc) {
+            for (const int gone : c.gone)
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(ids.at(gone)).first().infoEntry + 12, 0xFFFF);
+        };
+        TempRoot root;
+        startStandIn();
+        readStory({45, ids.first(), 40});
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+
+        QJsonArray expected;
+        for (int cell = 0; cell < Rows * Columns; ++cell)
+            expected.append(c.emptied.contains(cell) ? QString() : QStringLiteral("c%1").arg(cell));
+        const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+                  QJsonDocument(expected).toJson(QJsonDocument::Compact));
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("lengths of the cells' texts before and after them")), c.named)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.filter(QStringLiteral("were left out: the table has")).isEmpty())
+            << notes.join(QLatin1Char('\n')).toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;

@@ -1,0 +1,137 @@
+// The cells' texts of a story whose text lengths were all lost
+// (CellTextsWithoutLengths.h).
+#include "stories/CellTextsWithoutLengths.h"
+
+#include "reader/RawRecoveryText.h"
+#include "reader/StoryText.h"
+#include "rebuild/DocumentRebuild.h"
+#include "script/NoteWording.h"
+#include "stories/StoryReaderState.h"
+
+namespace StoryReading {
+
+namespace {
+
+struct TableOfStory {
+    int object = -1;       // its anchor in the story's anchored objects
+    qint64 cells = 0;      // the cells its grid has once merged
+    quint32 rows = 0, columns = 0;
+};
+
+// The texts after `from`, each up to and with its paragraph end.
+QStringList paragraphsFrom(const QString &text, int from)
+{
+    QStringList out;
+    for (int at = from; at < text.size();) {
+        const int end = text.indexOf(QLatin1Char('\r'), at);
+        const int next = end < 0 ? text.size() : end + 1;
+        out << text.mid(at, next - at);
+        at = next;
+    }
+    return out;
+}
+
+} // namespace
+
+void divideCellTextsWithoutLengths(DocumentRebuild &r)
+{
+    if (g_story.lengthsKnown || bProsStop)
+        return;
+    QList<TableOfStory> tables;
+    qint64 cells = 0;
+    qint64 lastAnchor = -1;
+    for (int i = 0; i < r.anchoredObjects.size(); ++i) {
+        const objectapplypos &o = r.anchoredObjects.at(i);
+        if (o.isNote || o.isFootnote || o.isHiddenText)
+            return; // their texts follow too, as long as no length says
+        if (!o.isTable)
+            continue;
+        if (!o.cells.isEmpty())
+            return; // some length was read after all
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == o.objectId)
+                grid = &t;
+        if (!grid)
+            return; // a table not read: how many texts it has is not known
+        TableOfStory table;
+        table.object = i;
+        table.cells = cellsAfterMerges(*grid);
+        table.rows = grid->totalRowCount;
+        table.columns = grid->columnCount;
+        cells += table.cells;
+        tables.append(table);
+        lastAnchor = qMax<qint64>(lastAnchor, o.textPosition);
+    }
+    QString &text = TotalTextString;
+    if (tables.isEmpty() || cells <= 0 || lastAnchor >= text.size())
+        return;
+    // The main text goes on at least to the end of the paragraph that holds
+    // the last anchor (and the continuations of its table's rows).
+    const int paragraphEnd = text.indexOf(QLatin1Char('\r'), int(lastAnchor));
+    if (paragraphEnd < 0)
+        return;
+    const int after = paragraphEnd + 1;
+    const QStringList paragraphs = paragraphsFrom(text, after);
+    // Every cell's text ends with a paragraph end, an empty cell's too: fewer
+    // paragraphs than cells, or a last one not closed, are no cells' texts.
+    if (paragraphs.size() < cells || !paragraphs.last().endsWith(QLatin1Char('\r')))
+        return;
+    const QString rest = text.mid(after);
+    const bool exact = paragraphs.size() == cells && !rest.contains(QChar(StoryText::Unread));
+    const QString frame = TextFrameName;
+    const QString story = QStringLiteral("the story in frame %1 (record %2)").arg(frame).arg(g_story.record);
+    text.truncate(after);
+    TotalTextLen = clampCount(after);
+    TotalReadLen = clampCount(after);
+    if (exact) {
+        int next = 0;
+        for (const TableOfStory &t : qAsConst(tables)) {
+            objectapplypos &o = r.anchoredObjects[t.object];
+            for (qint64 c = 0; c < t.cells; ++c) {
+                objectapplypos::table cell;
+                cell.text = paragraphs.at(next++);
+                cell.textLength = clampCount(cell.text.size());
+                cell.cellIndex = qint32(c);
+                cell.tableId = qint32(o.objectId);
+                o.cells.append(cell);
+            }
+        }
+        g_story.lengthsKnown = true;
+        r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
+            QStringLiteral("The text lengths of %1 could not be read: its main text and the texts of its %2 "
+                           "(%3) were told apart by their paragraph ends, one to a cell, as many paragraphs "
+                           "following the paragraph of the last table as the tables have cells.")
+                .arg(story, counted(tables.size(), "table", "tables"), counted(cells, "cell", "cells"))));
+        return;
+    }
+    // Which paragraph is whose cell cannot be told: none is put in a cell,
+    // and none goes into the running text.
+    for (const TableOfStory &t : qAsConst(tables)) {
+        const objectapplypos &o = r.anchoredObjects.at(t.object);
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(frame).withAmount(t.cells).withText(
+                QStringLiteral("The texts of the %1 of a table (record %2, %3 and %4) anchored at character %5 of "
+                               "%6 could not be told apart: the story's text lengths could not be read. The table "
+                               "is rebuilt at its anchor with its cells empty; their texts are named with the "
+                               "texts of the story's tables.")
+                    .arg(counted(t.cells, "cell", "cells"))
+                    .arg(o.objectId)
+                    .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"))
+                    .arg(o.textPosition)
+                    .arg(story)));
+    }
+    const QString words = StoryText::Written(rest).text().simplified();
+    QString note = QStringLiteral("The texts of the %1 of the %2 of %3 (%4 paragraphs after the paragraph of the last "
+                                  "table, which may begin with the end of the story's own text) are left out of the "
+                                  "story's text: its text lengths, which divide them, could not be read.")
+                       .arg(counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"), story)
+                       .arg(paragraphs.size());
+    if (!words.isEmpty())
+        note += QStringLiteral(" They held: \"%1\" (%2).")
+                    .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+    r.repairNotes.add(
+        RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
+}
+
+} // namespace StoryReading

@@ -1,0 +1,23 @@
+#pragma once
+// The cells' texts of a story whose text lengths were all lost (StoryReading).
+class DocumentRebuild;
+
+namespace StoryReading {
+
+// A story keeps its main text, then its tables' cell texts, each closed by a
+// paragraph end, and only its text lengths say where the main text ends and
+// where each cell's text does. When every one of those lengths was lost, the
+// story's characters would all be read as its main text, the cells' texts
+// poured into its running text and the tables rebuilt empty. What is left
+// tells them apart where it can: the tables' records give how many cells (and
+// so how many texts) follow; the main text ends no earlier than the
+// paragraph that holds the last table's anchor. When what follows that
+// paragraph is exactly one paragraph per cell, each cell takes its own;
+// otherwise which paragraph is whose cannot be told, and what follows is
+// left out of the running text and named, each table rebuilt empty at its
+// anchor. Called once the story is read, before it is written; does nothing
+// when a length was read or the story holds texts of other objects (notes,
+// footnotes) whose lengths are lost too.
+void divideCellTextsWithoutLengths(DocumentRebuild &r);
+
+} // namespace StoryReading

@@ -1,0 +1,18 @@
+#pragma once
+// Where the cells read after lost text lengths go (StoryReading).
+class DocumentRebuild;
+
+namespace StoryReading {
+
+// The lengths of a table's cells' texts are read in the order of its cells;
+// where some were lost (their record on a page that is gone, or entries that
+// could not be read), how many cells they sized is not known, so the cells
+// read after them cannot be counted on from the table's start. A run of
+// cells that reaches the table's last cell (no lengths were lost after it)
+// is counted from the table's end instead, by the cells its record gives; a
+// run that neither starts the table nor ends it has no known place: its
+// cells are left out, their texts named, and no other cell moves. Called
+// once the story is read, before it is written.
+void placeCellRuns(DocumentRebuild &r);
+
+} // namespace StoryReading
