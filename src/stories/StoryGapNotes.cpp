@@ -203,16 +203,14 @@ void placeInTables(PendingPlace &place, const QList<objectapplypos> &objects, co
 // where the gap begins to the one where it ends); for lost lengths, and for
 // text lost where they were lost too (no text is known to hold it), the
 // cells of the tables the lost texts can belong to.
-PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap, const QString &story)
+PendingPlace placeAsked(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap, const QString &story)
 {
     PendingPlace place;
     place.named = story;
     if (gap.kind == Kind::Objects)
         return place;
     if (gap.kind == Kind::Text && (!g_story.lengthsKnown || gap.at < TotalTextLen)) {
-        // A story rebuilt without a character (all its text lost) has none
-        // to ask for: its frame, which stands, is where the text stood.
-        place.character = written.text().isEmpty() ? -1 : qMax<qint64>(0, written.at(gap.at) - 1);
+        place.character = qMax<qint64>(0, written.at(gap.at) - 1);
         return place;
     }
     place.character = objectPlace(r, written, gap.at);
@@ -250,6 +248,18 @@ PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, c
                             g_story.lengthsKnown ? gap.characters : -1);
     if (span.firstObject >= 0)
         placeInTables(place, objects, written, span);
+    return place;
+}
+
+// A story rebuilt without a character (all its main text lost) has none to
+// ask for, and no table anchored in it was rebuilt to ask for its rows: its
+// frame, which stands, is where the text stood, for a gap in the main text
+// and for one in its objects' texts alike.
+PendingPlace placeOfGap(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap, const QString &story)
+{
+    PendingPlace place = placeAsked(r, written, gap, story);
+    if (written.text().isEmpty())
+        place.character = -1;
     return place;
 }
 

@@ -1149,6 +1149,66 @@ TEST_P(TableStory, AGapRunningFromTheMainTextIntoTheCellsIsNamedInEach)
         << notes.at(1).toStdString();
 }
 
+// The same gap when it takes the whole main text: the story is rebuilt
+// without a character, so no character of it, nor the table anchored in it,
+// can be asked where it stands; the cells' part names the page of the
+// story's frame, as the main text's part does, rather than no page at all.
+TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
+{
+    // The main text fills most of a whole page: the page that is zeroed
+    // holds nothing but the first text record.
+    const QByteArray main = QByteArray("Alpha beta.") + char(0x16) + char(0x17) + char(0x17)
+        + QByteArray("Gamma delta. ").repeated(200) + "\r";
+    const QByteArray cells[3] = {"first cell words\r", "second cell text\r", "third one\r"};
+    const QByteArray text = main + cells[0] + cells[1] + cells[2];
+    const int to = main.size() + cells[0].size() + 7; // the main text and "second " of the second cell
+    b.longStoryText(30, 31, {{41, text.left(to), DocumentBuilder::Shape::WholePage}, {42, text.mid(to)}});
+    b.record(32, 0x27E,
+             story(textLengths({{quint32(main.size()), 31},
+                                {quint32(cells[0].size()), 100},
+                                {quint32(cells[1].size()), 100},
+                                {quint32(cells[2].size()), 100}})));
+    b.record(33, 0xCA13,
+             story(anchoredObjects({lengthEntry(11), objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 12))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(3, 1));
+    damage = [&](QByteArray &doc) {
+        const int page = b.layout().pieces.value(41).first().page;
+        doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize, QByteArray(DocumentBuilder::PageSize, '\0'));
+    };
+
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    startStandIn();
+    // The page is met as a page item's lost record is: the story is read
+    // from the rest of its chain, which holds nothing of the main text, so
+    // nothing of it is written and its frame stands empty.
+    open();
+    readRecord(33);
+    readRecord(32);
+    reader().ReadStoryFromLostRecord(41);
+    damage = nullptr;
+    ScriptBridge::setRecorder(nullptr);
+    QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.at(1).startsWith(QStringLiteral(
+        "%1 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
+        "at character 0, could not be read:").arg(to - main.size())))
+        << notes.at(1).toStdString();
+    ScriptBridge::setRecorder([](const QString &script) { return StandIn::runExtendScript(script); });
+    reader().PlaceStoryNotes();
+    ScriptBridge::setRecorder(nullptr);
+    notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5 on page 4 "
+                                                      "of the rebuilt document, after character 0,")
+                                           .arg(main.size())))
+        << notes.at(0).toStdString();
+    EXPECT_TRUE(notes.at(1).contains(QStringLiteral("after character 0 of the text of a cell of its table at character "
+                                                    "0 (in frame Spread2TxtFrame5 on page 4 of the rebuilt document),")))
+        << notes.at(1).toStdString();
+}
+
 // A gap in the cells' texts where the lengths of those texts were lost too
 // (the text-length record of the third and fourth cells on a page that is
 // gone): which cell held it is not known, but the tables those texts can
