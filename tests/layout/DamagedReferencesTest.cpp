@@ -1154,6 +1154,41 @@ TEST_P(LostPageRecords, AStoryTextWrittenOverIsNamedOnceAndNeverReadAsText)
     }
 }
 
+namespace {
+
+// A story text record of 800 characters in runs of 100 Latin-1 characters,
+// as a long text is stored, split after its first 500 bytes.
+void splitStoryOf800Characters(DocumentBuilder &b, quint32 id)
+{
+    const bool big = b.order() == DocumentBuilder::Order::Big;
+    QByteArray words;
+    while (words.size() < 800)
+        words += "Night boats in the harbour. ";
+    words.truncate(800);
+    QByteArray text;
+    for (int at = 0; at < words.size(); at += 100) {
+        const char n = 100, type = 0x40;
+        text += (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type)) + words.mid(at, 100);
+    }
+    const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
+    const QByteArray story =
+        b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
+    b.splitRecord(id, ClassStory, story.left(500), story.mid(500));
+}
+
+// Zeroes the page of record `id`'s continuation, which no other record shares.
+void zeroContinuationPage(QByteArray &document, const DocumentBuilder &b, quint32 id)
+{
+    const DocumentBuilder::Piece story = b.layout().pieces.value(id).value(0);
+    ASSERT_GE(story.continuationPage, 0);
+    for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+        for (const DocumentBuilder::Piece &other : it.value())
+            ASSERT_NE(other.page, story.continuationPage) << "record " << it.key() << " shares the page";
+    zeroPage(document, story.continuationPage);
+}
+
+} // namespace
+
 // A story's text record stored in two pieces, the second on a data page of
 // its own that reads as zeros, and no frame holds the story: what the first
 // piece holds was read short, not written over. It is named as read short,
@@ -1165,32 +1200,10 @@ TEST_P(LostPageRecords, AStoryTextReadShortIsNamedAsReadShortWithItsReadableText
     const Outcome r = run(
         [](DocumentBuilder &b) {
             b.record(0x400, ClassHolder, QByteArray(8, '\0'));
-            const bool big = b.order() == DocumentBuilder::Order::Big;
-            QByteArray words;
-            while (words.size() < 800)
-                words += "Night boats in the harbour. ";
-            words.truncate(800);
-            // Runs of 100 Latin-1 characters each, as a long text is stored.
-            QByteArray text;
-            for (int at = 0; at < words.size(); at += 100) {
-                const char n = 100, type = 0x40;
-                text += (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type))
-                    + words.mid(at, 100);
-            }
-            const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
-            const QByteArray story =
-                b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
             // Last, so that its second piece has its data page to itself.
-            b.splitRecord(0x500, ClassStory, story.left(500), story.mid(500));
+            splitStoryOf800Characters(b, 0x500);
         },
-        [](QByteArray &document, const DocumentBuilder &b) {
-            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
-            ASSERT_GE(story.continuationPage, 0);
-            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
-                for (const DocumentBuilder::Piece &other : it.value())
-                    ASSERT_NE(other.page, story.continuationPage) << "record " << it.key() << " shares the page";
-            zeroPage(document, story.continuationPage);
-        });
+        [](QByteArray &document, const DocumentBuilder &b) { zeroContinuationPage(document, b, 0x500); });
     // The first piece holds 500 bytes: the record's tag and size, 18 of its
     // text's header and part, then runs of 102 bytes, the fifth cut short.
     EXPECT_EQ(r.notes,
@@ -1214,30 +1227,9 @@ TEST_P(LostPageRecords, AStoryTextReadShortInAFrameThatStandsIsNamedAsReadShort)
     const Outcome r = run(
         [](DocumentBuilder &b) {
             frameReferringTo(b, 0x500);
-            const bool big = b.order() == DocumentBuilder::Order::Big;
-            QByteArray words;
-            while (words.size() < 800)
-                words += "Night boats in the harbour. ";
-            words.truncate(800);
-            QByteArray text;
-            for (int at = 0; at < words.size(); at += 100) {
-                const char n = 100, type = 0x40;
-                text += (big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type))
-                    + words.mid(at, 100);
-            }
-            const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
-            const QByteArray story =
-                b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0));
-            b.splitRecord(0x500, ClassStory, story.left(500), story.mid(500));
+            splitStoryOf800Characters(b, 0x500);
         },
-        [](QByteArray &document, const DocumentBuilder &b) {
-            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
-            ASSERT_GE(story.continuationPage, 0);
-            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
-                for (const DocumentBuilder::Piece &other : it.value())
-                    ASSERT_NE(other.page, story.continuationPage) << "record " << it.key() << " shares the page";
-            zeroPage(document, story.continuationPage);
-        });
+        [](QByteArray &document, const DocumentBuilder &b) { zeroContinuationPage(document, b, 0x500); });
     // The first piece holds 500 bytes: 26 before the runs, then four runs of
     // 102 bytes and 66 of the fifth, whose 64 characters come back.
     EXPECT_EQ(r.scripts.filter(QStringLiteral("Night boats in the harbour.")).size(), 1) << lines(r.scripts);
