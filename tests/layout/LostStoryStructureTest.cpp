@@ -476,10 +476,11 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         quint32 other;          // the other story object (its text list and record follow it)
         bool objectsNameIt;     // both story objects' id lists name the lost record
         QList<quint32> frameVotes; // the story object each story frames record names
+        const char *counts;        // how many of them the note says name the story rebuilt
     } cases[] = {
         {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
-         {StoryObject, 0x4F0, StoryObject}},
-        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}},
+         {StoryObject, 0x4F0, StoryObject}, "2 of the 3"},
+        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, "1 of the 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -513,6 +514,29 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
                   (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
         const QStringList log = logOf(report);
         EXPECT_EQ(log.filter(QStringLiteral("could not be read: the story (record %1)").arg(StoryObject)).size(), 1)
+            << lines(log);
+        // The note says how many of the frames' records named the story
+        // rebuilt, and what became of the story the other one named.
+        EXPECT_EQ(log.filter(QStringLiteral("the story (record %1), which %2 records of the frames that name the lost "
+                                            "record %3 with it%4, is rebuilt into the frame")
+                                 .arg(StoryObject)
+                                 .arg(QLatin1String(c.counts), QLatin1String(c.frameVotes.size() == 3 ? "name" : "names"),
+                                      QLatin1String(c.frameVotes.size() == 3
+                                                        ? ""
+                                                        : " (as many name another story; of the stories named most, "
+                                                          "its record id is the lowest)")))
+                      .size(),
+                  1)
+            << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("Of those records, 1 names story record %1 instead, whose text no rebuilt "
+                                            "frame holds: it is named with the stories not rebuilt.")
+                                 .arg(c.other))
+                      .size(),
+                  1)
+            << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                            "\"Other lines.")).size(),
+                  1)
             << lines(log);
     }
 }
