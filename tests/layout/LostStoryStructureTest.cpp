@@ -464,7 +464,8 @@ TEST_P(LostStoryStructure, AThreadWhoseFramesRecordIsLostStartsWhereItsFramesSti
 // their story: the record names neither any more, so the story frames
 // records, which name the story they hold, decide by their count; where as
 // many name each, the story object made first (the lower record) is taken.
-// The other story's text does not go into the frames.
+// The other story's text does not go into the frames; the note says how the
+// records split and where the other story's text went.
 TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTheFrames)
 {
     constexpr quint32 Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610;
@@ -477,15 +478,36 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         bool objectsNameIt;     // both story objects' id lists name the lost record
         QList<quint32> frameVotes; // the story object each story frames record names
         const char *counts;        // how many of them the note says name the story rebuilt
+        bool otherFramed;          // a third frame's own thread holds the other story
     } cases[] = {
         {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
-         {StoryObject, 0x4F0, StoryObject}, "2 of the 3"},
-        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, "1 of the 2"},
+         {StoryObject, 0x4F0, StoryObject}, "2 of the 3", false},
+        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, "1 of the 2", false},
+        {"most frames records name the story, the other has a frame of its own", 0x4F0, true,
+         {StoryObject, 0x4F0, StoryObject}, "2 of the 3", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        twoFrames(b, Frame1, Frame2);
+        if (c.otherFramed) {
+            // The two frames of the lost record's thread, then a frame whose
+            // own thread names the other story object.
+            constexpr quint32 Frame3 = 0x602, OtherThread = 0x620;
+            onePageSpread(b, ItemList, {Frame, 0x401, 0x402});
+            const quint32 refers[] = {Frame1, Frame2, Frame3};
+            for (int k = 0; k < 3; ++k) {
+                Item item;
+                item.id = Frame + quint32(k);
+                item.y1 = 60 * k;
+                item.y2 = 60 * k + 50;
+                item.refersTo = refers[k];
+                addItem(b, item);
+            }
+            b.record(Frame3, ClassThreadFrame, b.tagged(0x220, b.u32(OtherThread) + b.u32(0)));
+            b.record(OtherThread, ClassStoryThread, b.tagged(0x205, b.u32(c.other) + b.u32(1) + b.u32(Frame3)));
+        } else {
+            twoFrames(b, Frame1, Frame2);
+        }
         for (const quint32 frame : {Frame1, Frame2})
             b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
         b.record(Thread, ClassStoryThread,
@@ -509,7 +531,8 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)});
-        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")), QStringList());
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")),
+                  c.otherFramed ? QStringList{QString::fromLatin1(other)} : QStringList());
         EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
                   (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
         const QStringList log = logOf(report);
@@ -528,15 +551,17 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
                       .size(),
                   1)
             << lines(log);
-        EXPECT_EQ(log.filter(QStringLiteral("Of those records, 1 names story record %1 instead, whose text no rebuilt "
-                                            "frame holds: it is named with the stories not rebuilt.")
-                                 .arg(c.other))
+        EXPECT_EQ(log.filter(QStringLiteral("Of those records, 1 names story record %1 instead, whose text %2.")
+                                 .arg(c.other)
+                                 .arg(c.otherFramed ? QStringLiteral("is rebuilt in another frame")
+                                                    : QStringLiteral("no rebuilt frame holds: it is named with the "
+                                                                     "stories not rebuilt")))
                       .size(),
                   1)
             << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
                                             "\"Other lines.")).size(),
-                  1)
+                  c.otherFramed ? 0 : 1)
             << lines(log);
     }
 }
