@@ -579,15 +579,28 @@ QString splitVote(DocumentRebuild &r, const ThreadNote &n, QString &which)
                      tie ? QStringLiteral(" (as many name another story; of the stories named most, its record id is the "
                                         "lowest)")
                          : QString());
+    // A damaged document may name any number of stories: the note names
+    // the first few and counts the rest.
+    constexpr int Shown = 3;
     QStringList named;
-    for (const quint32 other : qAsConst(others)) {
-        const int v = n.votes.value(other);
+    int restRecords = 0;
+    for (int i = 0; i < others.size() && !bProsStop; ++i) {
+        const int v = n.votes.value(others.at(i));
+        if (i >= Shown) {
+            restRecords += v;
+            continue;
+        }
         named << QStringLiteral("%1 %2 story record %3 instead, %4")
                      .arg(v)
                      .arg(v == 1 ? QStringLiteral("names") : QStringLiteral("name"))
-                     .arg(other)
-                     .arg(fateOfText(r, other));
+                     .arg(others.at(i))
+                     .arg(fateOfText(r, others.at(i)));
     }
+    if (others.size() > Shown)
+        named << QStringLiteral("%1 more %2 %3")
+                     .arg(restRecords)
+                     .arg(restRecords == 1 ? QStringLiteral("names") : QStringLiteral("name"),
+                          counted(others.size() - Shown, "other story", "other stories"));
     return QStringLiteral(" Of those records, %1.").arg(named.join(QLatin1String("; ")));
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -477,14 +478,29 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         quint32 other;          // the other story object (its text list and record follow it)
         bool objectsNameIt;     // both story objects' id lists name the lost record
         QList<quint32> frameVotes; // the story object each story frames record names
-        const char *counts;        // how many of them the note says name the story rebuilt
         bool otherFramed;          // a third frame's own thread holds the other story
+        const char *which;         // the note: how many name the story rebuilt
+        const char *others;        // the note: what the others name (%1: the other story object)
     } cases[] = {
         {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
-         {StoryObject, 0x4F0, StoryObject}, "2 of the 3", false},
-        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, "1 of the 2", false},
+         {StoryObject, 0x4F0, StoryObject}, false, "2 of the 3 records of the frames that name the lost record name with it",
+         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
+         "rebuilt."},
+        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, false,
+         "1 of the 2 records of the frames that name the lost record names with it (as many name another story; of "
+         "the stories named most, its record id is the lowest)",
+         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
+         "rebuilt."},
         {"most frames records name the story, the other has a frame of its own", 0x4F0, true,
-         {StoryObject, 0x4F0, StoryObject}, "2 of the 3", true},
+         {StoryObject, 0x4F0, StoryObject}, true, "2 of the 3 records of the frames that name the lost record name with it",
+         "1 names story record %1 instead, whose text is rebuilt in another frame."},
+        {"most name the story, the others five story objects, four of them without text", 0x4F0, true,
+         {StoryObject, 0x530, StoryObject, 0x4F0, 0x533, StoryObject, 0x531, 0x532}, false,
+         "3 of the 8 records of the frames that name the lost record name with it",
+         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
+         "rebuilt; 1 names story record 1328 instead, which no text record of the document names: it had no text to "
+         "rebuild; 1 names story record 1329 instead, which no text record of the document names: it had no text to "
+         "rebuild; 2 more name 2 other stories."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,6 +540,13 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
                      b.tagged(0x223, QByteArray(6, '\0') + b.u32(object.second) + b.u32(0)
                                          + b.u32(c.objectsNameIt ? Thread : 0)));
         }
+        // The other story objects the frames' records name hold no text.
+        QSet<quint32> bare;
+        for (const quint32 named : c.frameVotes)
+            if (named != StoryObject && named != c.other && !bare.contains(named)) {
+                bare.insert(named);
+                b.record(named, ClassStoryObject, b.tagged(0x223, QByteArray(6, '\0') + b.u32(0) + b.u32(0) + b.u32(0)));
+            }
         b.longStoryText(c.other + 1, c.other, {{c.other + 2, other}});
         b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
         QByteArray document = b.build();
@@ -540,22 +563,14 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
             << lines(log);
         // The note says how many of the frames' records named the story
         // rebuilt, and what became of the story the other one named.
-        EXPECT_EQ(log.filter(QStringLiteral("the story (record %1), which %2 records of the frames that name the lost "
-                                            "record %3 with it%4, is rebuilt into the frame")
+        EXPECT_EQ(log.filter(QStringLiteral("the story (record %1), which %2, is rebuilt into the frame")
                                  .arg(StoryObject)
-                                 .arg(QLatin1String(c.counts), QLatin1String(c.frameVotes.size() == 3 ? "name" : "names"),
-                                      QLatin1String(c.frameVotes.size() == 3
-                                                        ? ""
-                                                        : " (as many name another story; of the stories named most, "
-                                                          "its record id is the lowest)")))
+                                 .arg(QLatin1String(c.which)))
                       .size(),
                   1)
             << lines(log);
-        EXPECT_EQ(log.filter(QStringLiteral("Of those records, 1 names story record %1 instead, whose text %2.")
-                                 .arg(c.other)
-                                 .arg(c.otherFramed ? QStringLiteral("is rebuilt in another frame")
-                                                    : QStringLiteral("no rebuilt frame holds: it is named with the "
-                                                                     "stories not rebuilt")))
+        EXPECT_EQ(log.filter(QStringLiteral("(the order the lost record kept is not known). Of those records, ")
+                             + QString::fromLatin1(c.others).arg(c.other))
                       .size(),
                   1)
             << lines(log);
