@@ -257,6 +257,7 @@ struct ThreadNote {
     bool byObject = false;   // found by the story object that names the record
     bool headByStoryFrames = false; // its first frame found by the story frames records
     QList<quint32> others;   // the thread's other frames, in order
+    QHash<quint32, int> votes; // found by the story frames records: the story objects they name, how many each
 };
 QVector<ThreadNote> g_threadNotes;
 
@@ -309,6 +310,8 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
     pending.story = story;
     pending.byObject = how == StoryStructureIndex::FoundBy::StoryObject;
     pending.headByStoryFrames = headByStoryFrames;
+    if (!pending.byObject)
+        pending.votes = StoryStructureIndex::storyFramesVotes(r, id);
     if (fromFrame) {
         pending.others = frames;
         pending.others.removeAll(frameInfo.frameId);
@@ -524,6 +527,85 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     return true;
 }
 
+namespace {
+
+// What became of the text of story object `story`, which a lost thread
+// record's frames did not take: written from a frame of its own, or left to
+// the note on the stories no rebuilt frame holds.
+QString fateOfText(DocumentRebuild &r, quint32 story)
+{
+    quint32 list = StoryStructureIndex::listNaming(r, ClassTextList, TagRef0210, story);
+    if (list == 0)
+        list = StoryStructureIndex::textListAfter(r, story);
+    const QVector<StoryChains::Placed> records =
+        list == 0 ? QVector<StoryChains::Placed>() : StoryChains::recordsNamingList(r, list, StoryChains::Kind::Text);
+    if (records.isEmpty())
+        return QStringLiteral("which no text record of the document names: it had no text to rebuild");
+    for (const StoryChains::Placed &p : records)
+        if (r.storiesWritten.contains(p.id))
+            return QStringLiteral("whose text is rebuilt in another frame");
+    return QStringLiteral("whose text no rebuilt frame holds: it is named with the stories not rebuilt");
+}
+
+// Where the story frames records that name a lost thread record do not all
+// name the story rebuilt: how many name it, and what the others name (empty
+// where all agree). `which` receives what follows "which" in the note: how
+// the story was chosen.
+QString splitVote(DocumentRebuild &r, const ThreadNote &n, QString &which)
+{
+    if (n.votes.size() < 2)
+        return QString();
+    int all = 0;
+    for (const int v : n.votes)
+        all += v;
+    const int won = n.votes.value(n.story);
+    bool tie = false;
+    QList<quint32> others;
+    for (auto it = n.votes.cbegin(); it != n.votes.cend(); ++it) {
+        if (it.key() == n.story)
+            continue;
+        others << it.key();
+        tie = tie || it.value() == won;
+    }
+    // Most votes first, then by record id, as the story was chosen.
+    std::sort(others.begin(), others.end(), [&](quint32 a, quint32 b) {
+        const int va = n.votes.value(a), vb = n.votes.value(b);
+        return va != vb ? va > vb : a < b;
+    });
+    which = QStringLiteral("%1 of the %2 records of the frames that name the lost record %3 with it%4")
+                .arg(won)
+                .arg(all)
+                .arg(won == 1 ? QStringLiteral("names") : QStringLiteral("name"),
+                     tie ? QStringLiteral(" (as many name another story; of the stories named most, its record id is the "
+                                        "lowest)")
+                         : QString());
+    // A damaged document may name any number of stories: the note names
+    // the first few and counts the rest.
+    constexpr int Shown = 3;
+    QStringList named;
+    int restRecords = 0;
+    for (int i = 0; i < others.size() && !bProsStop; ++i) {
+        const int v = n.votes.value(others.at(i));
+        if (i >= Shown) {
+            restRecords += v;
+            continue;
+        }
+        named << QStringLiteral("%1 %2 story record %3 instead, %4")
+                     .arg(v)
+                     .arg(v == 1 ? QStringLiteral("names") : QStringLiteral("name"))
+                     .arg(others.at(i))
+                     .arg(fateOfText(r, others.at(i)));
+    }
+    if (others.size() > Shown)
+        named << QStringLiteral("%1 more %2 %3")
+                     .arg(restRecords)
+                     .arg(restRecords == 1 ? QStringLiteral("names") : QStringLiteral("name"),
+                          counted(others.size() - Shown, "other story", "other stories"));
+    return QStringLiteral(" Of those records, %1.").arg(named.join(QLatin1String("; ")));
+}
+
+} // namespace
+
 void LostStoryStructure::noteThreads(DocumentRebuild &r)
 {
     // The frames rebuilt: those written under a name, as the threads link them.
@@ -550,15 +632,19 @@ void LostStoryStructure::noteThreads(DocumentRebuild &r)
             missing = QStringLiteral(" The records of %1 name it too; %2 not rebuilt.")
                           .arg(counted(notRebuilt, "other frame", "other frames"),
                                notRebuilt == 1 ? QStringLiteral("that frame was") : QStringLiteral("those frames were"));
+        // Where the frames' records disagree, the note says how many named
+        // the story rebuilt and what the others named.
+        QString which = n.byObject
+            ? QStringLiteral("names the lost record")
+            : QStringLiteral("the records of the frames it flows through name with the lost record");
+        const QString split = splitVote(r, n, which);
         r.repairNotes.add(RepairNote::changed("story structure").withRecord(n.record).withFrame(n.frame).withText(
             QStringLiteral("The record that ties the frames of a story to it (record %1) of a frame on %2 could not be "
-                           "read: the story (record %3), which %4, is rebuilt into the frame%5.%6")
+                           "read: the story (record %3), which %4, is rebuilt into the frame%5.%6%7")
                 .arg(n.record)
                 .arg(n.where)
                 .arg(n.story)
-                .arg(n.byObject ? QStringLiteral("names the lost record")
-                                : QStringLiteral("the records of the frames it flows through name with the lost record"),
-                     onward, missing)));
+                .arg(which, onward, split, missing)));
     }
     g_threadNotes.clear();
 }

@@ -206,8 +206,7 @@ quint32 storyOfThread(DocumentRebuild &r, quint32 thread, FoundBy &how)
     }
     // The story object itself is lost too (or more than one names the
     // record): the story frames records name both.
-    learnStoryFrames(r);
-    const QHash<quint32, int> votes = g_learnt.namedByFrames.value(thread);
+    const QHash<quint32, int> votes = storyFramesVotes(r, thread);
     quint32 best = 0;
     int most = 0;
     for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
@@ -219,6 +218,12 @@ quint32 storyOfThread(DocumentRebuild &r, quint32 thread, FoundBy &how)
     if (best != 0)
         how = FoundBy::StoryFrames;
     return best;
+}
+
+QHash<quint32, int> storyFramesVotes(DocumentRebuild &r, quint32 thread)
+{
+    learnStoryFrames(r);
+    return g_learnt.namedByFrames.value(thread);
 }
 
 QList<quint32> framesNaming(DocumentRebuild &r, quint32 thread)

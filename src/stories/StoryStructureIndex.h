@@ -6,6 +6,7 @@
 // a story object. Each is learnt from the document when first asked, once a
 // run: a document with many lost story objects reads its lists once, not once
 // for each of them.
+#include <QHash>
 #include <QList>
 #include <QtGlobal>
 
@@ -29,6 +30,12 @@ enum class FoundBy {
 // ties its frames to, found by the records that name it (0 when none does);
 // `how` says by which.
 quint32 storyOfThread(DocumentRebuild &r, quint32 thread, FoundBy &how);
+
+// The story objects the story frames records that name the story thread
+// record `thread` name with it, each with how many of those records name it
+// (a record names the story of its first frame reference): what
+// storyOfThread weighed where no one story object names the record.
+QHash<quint32, int> storyFramesVotes(DocumentRebuild &r, quint32 thread);
 
 // The frames' records (ClassThreadFrame) whose TagTextFrame names the story
 // thread record `thread`, in record-id order.

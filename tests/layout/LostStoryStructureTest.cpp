@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -464,7 +465,8 @@ TEST_P(LostStoryStructure, AThreadWhoseFramesRecordIsLostStartsWhereItsFramesSti
 // their story: the record names neither any more, so the story frames
 // records, which name the story they hold, decide by their count; where as
 // many name each, the story object made first (the lower record) is taken.
-// The other story's text does not go into the frames.
+// The other story's text does not go into the frames; the note says how the
+// records split and where the other story's text went.
 TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTheFrames)
 {
     constexpr quint32 Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610;
@@ -476,15 +478,52 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         quint32 other;          // the other story object (its text list and record follow it)
         bool objectsNameIt;     // both story objects' id lists name the lost record
         QList<quint32> frameVotes; // the story object each story frames record names
+        bool otherFramed;          // a third frame's own thread holds the other story
+        const char *which;         // the note: how many name the story rebuilt
+        const char *others;        // the note: what the others name (%1: the other story object)
     } cases[] = {
         {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
-         {StoryObject, 0x4F0, StoryObject}},
-        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}},
+         {StoryObject, 0x4F0, StoryObject}, false, "2 of the 3 records of the frames that name the lost record name with it",
+         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
+         "rebuilt."},
+        {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, false,
+         "1 of the 2 records of the frames that name the lost record names with it (as many name another story; of "
+         "the stories named most, its record id is the lowest)",
+         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
+         "rebuilt."},
+        {"most frames records name the story, the other has a frame of its own", 0x4F0, true,
+         {StoryObject, 0x4F0, StoryObject}, true, "2 of the 3 records of the frames that name the lost record name with it",
+         "1 names story record %1 instead, whose text is rebuilt in another frame."},
+        {"most name the story, the others five story objects, four of them without text", 0x4F0, true,
+         {StoryObject, 0x530, StoryObject, 0x4F0, 0x533, StoryObject, 0x531, 0x532}, false,
+         "3 of the 8 records of the frames that name the lost record name with it",
+         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
+         "rebuilt; 1 names story record 1328 instead, which no text record of the document names: it had no text to "
+         "rebuild; 1 names story record 1329 instead, which no text record of the document names: it had no text to "
+         "rebuild; 2 more name 2 other stories."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        twoFrames(b, Frame1, Frame2);
+        if (c.otherFramed) {
+            // The two frames of the lost record's thread, then a frame whose
+            // own thread names the other story object.
+            constexpr quint32 Frame3 = 0x602, OtherThread = 0x620;
+            onePageSpread(b, ItemList, {Frame, 0x401, 0x402});
+            const quint32 refers[] = {Frame1, Frame2, Frame3};
+            for (int k = 0; k < 3; ++k) {
+                Item item;
+                item.id = Frame + quint32(k);
+                item.y1 = 60 * k;
+                item.y2 = 60 * k + 50;
+                item.refersTo = refers[k];
+                addItem(b, item);
+            }
+            b.record(Frame3, ClassThreadFrame, b.tagged(0x220, b.u32(OtherThread) + b.u32(0)));
+            b.record(OtherThread, ClassStoryThread, b.tagged(0x205, b.u32(c.other) + b.u32(1) + b.u32(Frame3)));
+        } else {
+            twoFrames(b, Frame1, Frame2);
+        }
         for (const quint32 frame : {Frame1, Frame2})
             b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
         b.record(Thread, ClassStoryThread,
@@ -501,6 +540,13 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
                      b.tagged(0x223, QByteArray(6, '\0') + b.u32(object.second) + b.u32(0)
                                          + b.u32(c.objectsNameIt ? Thread : 0)));
         }
+        // The other story objects the frames' records name hold no text.
+        QSet<quint32> bare;
+        for (const quint32 named : c.frameVotes)
+            if (named != StoryObject && named != c.other && !bare.contains(named)) {
+                bare.insert(named);
+                b.record(named, ClassStoryObject, b.tagged(0x223, QByteArray(6, '\0') + b.u32(0) + b.u32(0) + b.u32(0)));
+            }
         b.longStoryText(c.other + 1, c.other, {{c.other + 2, other}});
         b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
         QByteArray document = b.build();
@@ -508,11 +554,29 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)});
-        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")), QStringList());
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")),
+                  c.otherFramed ? QStringList{QString::fromLatin1(other)} : QStringList());
         EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
                   (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
         const QStringList log = logOf(report);
         EXPECT_EQ(log.filter(QStringLiteral("could not be read: the story (record %1)").arg(StoryObject)).size(), 1)
+            << lines(log);
+        // The note says how many of the frames' records named the story
+        // rebuilt, and what became of the story the other one named.
+        EXPECT_EQ(log.filter(QStringLiteral("the story (record %1), which %2, is rebuilt into the frame")
+                                 .arg(StoryObject)
+                                 .arg(QLatin1String(c.which)))
+                      .size(),
+                  1)
+            << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("(the order the lost record kept is not known). Of those records, ")
+                             + QString::fromLatin1(c.others).arg(c.other))
+                      .size(),
+                  1)
+            << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                            "\"Other lines.")).size(),
+                  c.otherFramed ? 0 : 1)
             << lines(log);
     }
 }
