@@ -321,6 +321,30 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
     return true;
 }
 
+// No list names story `story` for its anchored objects or their texts'
+// lengths: those lists are lost with it, and the records of their chains,
+// which still name them, are read from the first on. Without them its tables
+// would be lost and their cells' texts read as its text. Each chain's first
+// record goes into `lists` in its list's place and leaves `missing`; the
+// lists found are returned.
+QList<quint32> readLostChainsFromTheirStart(DocumentRebuild &r, quint32 story, QList<int> &missing, QList<quint32> &lists)
+{
+    QList<quint32> lostChains;
+    for (const int kind : {kObjectsListKind, kLengthsListKind}) {
+        quint32 list = 0;
+        const quint32 start = missing.contains(kind) ? lostChainStartOf(r, story, kind, list) : 0;
+        if (start == 0)
+            continue;
+        missing.removeAll(kind);
+        int at = 0;
+        for (int before = 0; before < kind; ++before)
+            at += missing.contains(before) ? 0 : 1;
+        lists.insert(at, start);
+        lostChains << list;
+    }
+    return lostChains;
+}
+
 } // namespace
 
 bool LostStoryStructure::nearTag(quint32 stored, quint32 tag)
@@ -421,23 +445,7 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         QList<quint32> lists = listsOfStory(r, id, missing);
         QList<quint32> naming = lists;
         std::sort(naming.begin(), naming.end());
-        // No list names it for its anchored objects or their texts' lengths:
-        // those lists are lost with it, and the records of their chains,
-        // which still name them, are read from the first on. Without them
-        // its tables would be lost and their cells' texts read as its text.
-        QList<quint32> lostChains;
-        for (const int kind : {kObjectsListKind, kLengthsListKind}) {
-            quint32 list = 0;
-            const quint32 start = missing.contains(kind) ? lostChainStartOf(r, id, kind, list) : 0;
-            if (start == 0)
-                continue;
-            missing.removeAll(kind);
-            int at = 0;
-            for (int before = 0; before < kind; ++before)
-                at += missing.contains(before) ? 0 : 1;
-            lists.insert(at, start);
-            lostChains << list;
-        }
+        const QList<quint32> lostChains = readLostChainsFromTheirStart(r, id, missing, lists);
         // No list names it for its text: the list of its text is lost too,
         // and its text records still name that list.
         const quint32 lostText = missing.contains(kTextListKind) ? lostTextListOf(r, id) : 0;
