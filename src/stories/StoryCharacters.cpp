@@ -8,6 +8,8 @@
 #include "rebuild/DocumentRebuild.h"
 #include "stories/StoryReaderState.h"
 
+#include <iterator>
+
 namespace StoryReading {
 
 void addOrphan(qint64 at, qint64 length)
@@ -24,6 +26,21 @@ void addOrphan(qint64 at, qint64 length)
 
 namespace {
 
+// Keeps the characters of an orphan from stored position `at`, joined to
+// those kept right before them.
+void keepOrphan(qint64 at, const QString &chars)
+{
+    QMap<qint64, QString> &kept = g_story.orphanCharacters;
+    if (!kept.isEmpty()) {
+        auto last = std::prev(kept.end());
+        if (last.key() + last.value().size() == at) {
+            last.value() += chars;
+            return;
+        }
+    }
+    kept.insert(at, chars);
+}
+
 // The texts of the story's objects, as the divider hands them out, without
 // the stretches no object is known for.
 QString withoutOrphans(const QString &chars, qint64 at)
@@ -38,6 +55,8 @@ QString withoutOrphans(const QString &chars, qint64 at)
         const qint64 first = qBound<qint64>(from, span.first - at, end);
         const qint64 last = span.second < 0 ? end : qBound<qint64>(first, span.first + span.second - at, end);
         kept += chars.mid(int(from), int(first - from));
+        if (g_story.objectsLost && last > first)
+            keepOrphan(at + first, chars.mid(int(first), int(last - first)));
         from = qMax(from, last);
     }
     kept += chars.mid(int(from));

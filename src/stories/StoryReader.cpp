@@ -35,6 +35,7 @@
 #include "stories/StoryReaderState.h"
 #include "stories/StoryReading.h"
 #include "stories/StoryScan.h"
+#include "stories/UnplacedTableAnchors.h"
 
 #include <array>
 
@@ -304,6 +305,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
     if (bTextBlock) {
         placeCellRuns(*this);
         divideCellTextsWithoutLengths(*this);
+        placeUnplacedTables(*this);
         noteGaps(*this);
         // The records of its chains that were read are written with it; those
         // that could not be read are named.

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QtGlobal>
@@ -49,13 +50,20 @@ struct StoryContext {
     bool objectsLost = false;       // a record of the anchored objects could not be read
     // Tables the text lengths name whose anchors were among the anchored
     // objects that could not be read: the table's record, its cells' texts
-    // and their characters (left out of the story's text), in stored order.
+    // and their characters (left out of the story's text), in stored order,
+    // with where each cell's text lies among the stored characters (first
+    // stored position, length).
     struct UnplacedTable {
         quint32 id = 0;
         int cells = 0;
         qint64 characters = 0;
+        QList<QPair<qint64, qint64>> texts;
     };
     QList<UnplacedTable> unplacedTables;
+    // The characters of the orphans, kept while the anchored objects could
+    // not all be read (objectsLost), by their first stored position: a table
+    // whose anchor is found again after all takes its cells' texts from them.
+    QMap<qint64, QString> orphanCharacters;
     QSet<quint32> notTables;        // records those lengths name that are no table
     QSet<quint32> lost;             // the chains' records that could not be read
     QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read

@@ -100,10 +100,11 @@ private:
     qint64 storyText(const Payload &p, qint64 o);
     qint64 anchoredObjects(const Payload &p, qint64 o);
     qint64 textLengths(const Payload &p, qint64 o);
-    // A cell's text of `length` characters that the lengths give to table
-    // `id`, whose anchor could not be read: counted for the note that names
-    // the table (an `id` that is no table is left alone).
-    void unplacedTableCell(quint32 id, quint32 length);
+    // A cell's text of `length` characters, from stored position `at`, that
+    // the lengths give to table `id`, whose anchor could not be read: kept
+    // for the note that names the table, or for its rebuilding should its
+    // anchor be found in the text (an `id` that is no table is left alone).
+    void unplacedTableCell(quint32 id, qint64 at, quint32 length);
     qint64 frameRef(const Payload &p, qint64 o);
     qint64 runs(const Payload &p, qint64 o, quint32 tag);
     void noteDamagedRuns(const TextRuns::Damage &damage);

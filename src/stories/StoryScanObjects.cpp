@@ -319,33 +319,34 @@ void StoryScan::readAnchoredTable(objectapplypos &object)
     });
 }
 
-void StoryScan::unplacedTableCell(quint32 id, quint32 length)
+void StoryScan::unplacedTableCell(quint32 id, qint64 at, quint32 length)
 {
     QList<StoryContext::UnplacedTable> &tables = g_story.unplacedTables;
-    int at = -1;
-    for (int i = 0; i < tables.size() && at < 0; ++i)
+    int table = -1;
+    for (int i = 0; i < tables.size() && table < 0; ++i)
         if (tables.at(i).id == id)
-            at = i;
-    if (at < 0) {
+            table = i;
+    if (table < 0) {
         // Named by the lengths of its cells: a record the table reader reads
         // as a table (a note's or footnote's record is none).
         if (id == g_story.record || g_story.notTables.contains(id) || bProsStop)
             return;
-        bool table = false;
+        bool read = false;
         InputGuard::readFromDocument(r, [&] {
             if (!r.TableRead(id))
                 r.ReadTableInfo(qint32(id));
-            table = r.TableRead(id);
+            read = r.TableRead(id);
         });
-        if (!table) {
+        if (!read) {
             g_story.notTables.insert(id);
             return;
         }
-        tables.append({id, 0, 0});
-        at = tables.size() - 1;
+        tables.append({id, 0, 0, {}});
+        table = tables.size() - 1;
     }
-    ++tables[at].cells;
-    tables[at].characters += length;
+    ++tables[table].cells;
+    tables[table].characters += length;
+    tables[table].texts.append({at, qint64(length)});
 }
 
 qint64 StoryScan::textLengths(const Payload &p, qint64 o)
@@ -450,7 +451,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             if (g_story.objectsLost) {
                 addOrphan(at, qint64(length));
                 if (id != 0)
-                    unplacedTableCell(id, length);
+                    unplacedTableCell(id, at, length);
             }
             continue;
         }

@@ -1264,9 +1264,10 @@ TEST_P(TableStory, AGapInCellsWhoseLengthsAreLostNamesTheTablesTheyCanBelongTo)
 }
 
 // Two tables anchored in a chain of two anchored-object records (listed by
-// record 60). With the first record on a page that is gone, the first table
-// is named as not read, and the second gets its own cells' texts, not the
-// first's: the texts whose table's anchor was lost go to no other table.
+// record 60). With the first record on a page that is gone, the second table
+// gets its own cells' texts, not the first's: the texts whose table's anchor
+// was lost go to no other table. The first comes back at the one table
+// character that no object holds, with its own cells.
 TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
 {
     const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
@@ -1305,7 +1306,9 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
         ScriptBridge::setRecorder(nullptr);
         damage = nullptr;
         const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
-        ASSERT_EQ(tables.size(), gone ? 1 : 2);
+        ASSERT_EQ(tables.size(), 2);
+        EXPECT_EQ(tables.first().toObject().value(QStringLiteral("position")).toInt(), 2);
+        EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2"}));
         EXPECT_EQ(tables.last().toObject().value(QStringLiteral("position")).toInt(), 5);
         EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
         EXPECT_EQ(reader().repairNotes.texts().filter(QStringLiteral("The objects anchored in the story in frame "
@@ -1322,19 +1325,41 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
 
 // An anchored-object record whose entries are damaged (an entry of a size no
 // entry has, or longer than the record): the objects from there on cannot be
-// placed. The table anchored there is named lost, by its record, with its
-// cells' texts out of the running text; the table of the next record still
-// comes back with its own cells.
-TEST_P(TableStory, ADamagedAnchoredObjectEntryNamesTheTablesItHeld)
+// placed, and the table of the next record still comes back with its own
+// cells. The text still holds the lost table's character, now with no
+// object: when such characters are as many as the tables the text lengths
+// name without an anchor, each table is rebuilt at its character, in stored
+// order, with its own cells and a note; otherwise (another table character
+// with no object, or cells' texts that do not fill the table's grid) the
+// table is named as not rebuilt, with its cells' texts out of the running
+// text.
+TEST_P(TableStory, ATableWhoseAnchoredObjectEntryIsDamagedComesBackAtItsTableCharacterByOrder)
 {
-    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray twoTables = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    // As long, with one more table character that no object holds.
+    const QByteArray threeTables = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("e")
+        + char(0x16) + QByteArray("\r");
     const QByteArray cells("a1\ra2\rb1\rb2\r");
+    const QString placed = QStringLiteral(
+        "A table (record 100, 1 row and 2 columns) of the story in frame Spread2TxtFrame5 was placed at the story's "
+        "1st table anchor (character 2 as stored) by order: the record of the objects anchored in the story, which "
+        "says which table each anchor holds, was lost. Its table anchors with no table (1) and its tables with no "
+        "anchor (1) were paired in the order they are stored.");
+    const QString named = QStringLiteral(
+        "A table (record 100) of the story in frame Spread2TxtFrame5 was not rebuilt: its anchor lay among the "
+        "objects anchored in the story that could not be read, so where it stood in the text is not known. The "
+        "texts of its 2 cells (6 characters) are left out of the story's text.");
     const struct {
         const char *what;
-        quint32 size; // what the first table's entry says its size is
+        quint32 size;     // what the first table's entry says its size is
+        QByteArray main;  // the story's main text
+        quint32 rows;     // the lost table's grid
+        bool rebuilt;
     } cases[] = {
-        {"an entry of a size no entry has", 9},
-        {"an entry longer than the record", 0x7FFFFFF0},
+        {"an entry of a size no entry has", 9, twoTables, 1, true},
+        {"an entry longer than the record", 0x7FFFFFF0, twoTables, 1, true},
+        {"a table character more than the tables", 9, threeTables, 1, false},
+        {"a grid of more cells than texts", 9, twoTables, 2, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1346,11 +1371,12 @@ TEST_P(TableStory, ADamagedAnchoredObjectEntryNamesTheTablesItHeld)
                                    + u32(4) + u32(61) + u32(0)));
         b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(5) + u32(61) + u32(4) + u32(62)));
         b.record(40, ClassStoryRecord,
-                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
-                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+                 story(textLengths({{quint32(c.main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(c.main.size()), latin1(c.main)),
+                                    part(quint32(cells.size()), latin1(cells))})));
         b.record(88, 0x610, tableAnchor(100));
         b.record(89, 0x610, tableAnchor(101));
-        b.record(100, ClassTable, table(1, 2));
+        b.record(100, ClassTable, table(c.rows, 2));
         b.record(101, ClassTable, table(1, 2));
         damage = [&](QByteArray &doc) {
             const int at = doc.indexOf(objectEntry(ClassTable, 88));
@@ -1367,21 +1393,21 @@ TEST_P(TableStory, ADamagedAnchoredObjectEntryNamesTheTablesItHeld)
         damage = nullptr;
         const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
         const QJsonArray tables = tableList(model);
-        ASSERT_EQ(tables.size(), 1);
-        EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        ASSERT_EQ(tables.size(), c.rebuilt ? 2 : 1);
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        if (c.rebuilt) {
+            EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2"}));
+            EXPECT_EQ(tables.first().toObject().value(QStringLiteral("position")).toInt(), 2);
+            EXPECT_EQ(tables.last().toObject().value(QStringLiteral("position")).toInt(), 5);
+        }
         const QStringList notes = reader().repairNotes.texts();
-        EXPECT_EQ(notes.filter(QStringLiteral("A table (record 100) of the story in frame Spread2TxtFrame5 was not "
-                                              "rebuilt: its anchor lay among the objects anchored in the story that "
-                                              "could not be read, so where it stood in the text is not known. The "
-                                              "texts of its 2 cells (6 characters) are left out of the story's text."))
-                      .size(),
-                  1)
-            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notes.filter(placed).size(), c.rebuilt ? 1 : 0) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notes.filter(named).size(), c.rebuilt ? 0 : 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(notes.filter(QStringLiteral("(tables, notes, footnotes, anchored frames, bookmarks) could not be read"))
                       .size(),
                   1)
             << notes.join(QLatin1Char('\n')).toStdString();
-        const QString text = QJsonDocument(model).toJson();
+        const QString text = model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
         EXPECT_FALSE(text.contains(QStringLiteral("a1")) || text.contains(QStringLiteral("a2"))) << text.toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
