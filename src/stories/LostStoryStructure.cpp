@@ -498,6 +498,17 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         const quint32 start = chainStart(r, records, heads);
         if (start == 0)
             return false;
+        // The lists of its anchored objects and their texts' lengths, read
+        // before its text, may be lost with it: their records are read from
+        // the first on, before the text, or its tables would be lost and
+        // their cells' texts read as its text.
+        const quint32 story = StoryStructureIndex::storyBefore(r, ClassTextList, id);
+        QList<int> missing{kObjectsListKind, kLengthsListKind};
+        QList<quint32> chains;
+        const QList<quint32> lostChains =
+            story != 0 ? readLostChainsFromTheirStart(r, story, missing, chains) : QList<quint32>();
+        for (const quint32 chain : qAsConst(chains))
+            hand.ids << qint32(chain);
         hand.ids << qint32(start);
         note = QStringLiteral("The list of a story's text records (record %1) of a frame on %2 could not be read: the "
                               "story is rebuilt into the frame from the %3 that name that list, in the order %4 "
@@ -510,6 +521,14 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                                                    "after a break that no record names are named with the stories "
                                                    "not rebuilt")
                                   : QString());
+        if (!lostChains.isEmpty())
+            note += QStringLiteral(" The %1 of its anchored objects and their texts' lengths that could not be read "
+                                   "either (%2) %3 followed from the records that name %4.")
+                        .arg(lostChains.size() == 1 ? QStringLiteral("list") : QStringLiteral("lists"),
+                             counted(lostChains.size(), "record", "records") + QStringLiteral(" ")
+                                 + recordIdList(lostChains),
+                             lostChains.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                             lostChains.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     } else {
         bool waits = false;
         if (!threadInItsPlace(r, id, hand, note, waits))

@@ -305,6 +305,17 @@ quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story)
 
 quint32 textListAfter(DocumentRebuild &r, quint32 story) { return listAfter(r, ClassTextList, story); }
 
+quint32 storyBefore(DocumentRebuild &r, quint32 listClass, quint32 list)
+{
+    listAfter(r, listClass, 0); // learns the story objects' order
+    const QVector<quint32> &stories = g_learnt.storyObjects;
+    const auto after = std::lower_bound(stories.cbegin(), stories.cend(), list);
+    if (after == stories.cbegin())
+        return 0;
+    const quint32 story = *(after - 1);
+    return listAfter(r, listClass, story) == list ? story : 0;
+}
+
 quint32 threadListing(DocumentRebuild &r, quint32 frame)
 {
     if (!g_learnt.threadsRead) {

@@ -61,6 +61,11 @@ quint32 textListAfter(DocumentRebuild &r, quint32 story);
 // way (0: none there): each of a story's lists is made right after its object.
 quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story);
 
+// The story object whose list of class `listClass` is `list` by the order
+// listAfter follows: the story object before it in record-id order, when
+// that list is the one after it (0: none).
+quint32 storyBefore(DocumentRebuild &r, quint32 listClass, quint32 list);
+
 // The story thread record (ClassStoryThread, one that can be read) whose
 // thread lists the frame's record `frame` (ClassThreadFrame); 0 when none.
 quint32 threadListing(DocumentRebuild &r, quint32 frame);

@@ -764,6 +764,10 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
         // As on one page: the lists are those that follow the story object
         // in the record table, and the records of their chains name them.
         {"the story object and its lists", {}, {StoryObject, ObjectsList, LengthsList, TextList}, 2},
+        // The story object read, its lists lost: the text list's records
+        // are read in its place, and the chains of the lists read before it
+        // from their first records.
+        {"its lists", {}, {ObjectsList, LengthsList, TextList}, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
