@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace StoryReading {
@@ -74,21 +75,28 @@ QStringList cellTexts(const DocumentRebuild &r, const StoryContext::UnplacedTabl
     return out;
 }
 
-// The orphans less stored stretch [at, at + length).
-void keepAsObjectText(qint64 at, qint64 length)
+// The orphans less the stored stretches `taken` (first stored position,
+// length), which objects now hold: one walk over both, each in ascending
+// order.
+void keepAsObjectTexts(QList<QPair<qint64, qint64>> taken)
 {
-    const qint64 end = at + length;
+    std::sort(taken.begin(), taken.end());
     QList<QPair<qint64, qint64>> kept;
+    int t = 0;
     for (const auto &span : qAsConst(g_story.orphans)) {
-        const qint64 spanEnd = span.second < 0 ? std::numeric_limits<qint64>::max() : span.first + span.second;
-        if (end <= span.first || at >= spanEnd) {
-            kept.append(span);
-            continue;
+        const bool open = span.second < 0;
+        qint64 from = span.first;
+        const qint64 end = open ? std::numeric_limits<qint64>::max() : span.first + span.second;
+        while (t < taken.size() && taken.at(t).first + taken.at(t).second <= from)
+            ++t;
+        for (int k = t; k < taken.size() && taken.at(k).first < end && from < end; ++k) {
+            const qint64 takenEnd = taken.at(k).first + taken.at(k).second;
+            if (taken.at(k).first > from)
+                kept.append({from, taken.at(k).first - from});
+            from = qMax(from, takenEnd);
         }
-        if (at > span.first)
-            kept.append({span.first, at - span.first});
-        if (end < spanEnd)
-            kept.append({end, span.second < 0 ? -1 : spanEnd - end});
+        if (from < end)
+            kept.append({from, open ? -1 : end - from});
     }
     g_story.orphans = kept;
 }
@@ -124,6 +132,7 @@ void placeUnplacedTables(DocumentRebuild &r)
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     QList<StoryContext::UnplacedTable> named;
+    QList<QPair<qint64, qint64>> taken;
     for (int k = 0; k < tables.size(); ++k) {
         const StoryContext::UnplacedTable &t = tables.at(k);
         const QStringList texts = cellTexts(r, t);
@@ -142,8 +151,8 @@ void placeUnplacedTables(DocumentRebuild &r)
             cell.cellIndex = c;
             cell.tableId = qint32(t.id);
             table.cells.append(cell);
-            keepAsObjectText(t.texts.at(c).first, t.texts.at(c).second);
         }
+        taken += t.texts;
         // The objects keep the order of their anchors, which is the order
         // of their texts after the main text.
         int at = 0;
@@ -168,6 +177,7 @@ void placeUnplacedTables(DocumentRebuild &r)
                 .arg(anchors.size())));
     }
     tables = named;
+    keepAsObjectTexts(taken);
 }
 
 } // namespace StoryReading
