@@ -612,6 +612,52 @@ TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
     }
 }
 
+// A story whose text records' words pass over one of them: the record before
+// it names the one after it as its next, and that one names it back. A second
+// frame's story record names the same story object. The first frame's walk
+// writes the story as its words chain it, and the record passed over is left
+// unwritten. It is not read into the second frame with the rest of the chain
+// after it (that text is written already, and would come back twice): its
+// text is named with the stories not rebuilt.
+TEST_P(LostStoryStructure, ARecordTheChainPassesOverIsNamedNotReadWithTheTextAfterIt)
+{
+    constexpr quint32 FrameA = 0x600, FrameB = 0x601, RecordA = 0x610, RecordB = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228;
+    const QByteArray first = QByteArray("First words. ").repeated(60), middle = QByteArray("Middle words. ").repeated(90),
+                     last = QByteArray("Last words.");
+    DocumentBuilder b(GetParam());
+    twoFrames(b, FrameA, FrameB);
+    b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+    b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
+    b.record(RecordA, ClassStoryThread,
+             b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject))
+                 + b.tagged(0x205, b.u32(StoryObject) + b.u32(1) + b.u32(FrameA)));
+    b.record(RecordB, ClassStoryThread, b.tagged(0x205, b.u32(StoryObject) + b.u32(1) + b.u32(FrameB)));
+    b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
+    QByteArray document = b.build();
+    // The last words of each record: its characters, the record before it
+    // and the one after it.
+    const auto rechain = [&](const QByteArray &words, int word, quint32 id) {
+        const int at = document.indexOf(words);
+        ASSERT_GE(at, 0);
+        document.replace(at + 4 * word, 4, b.u32(id));
+    };
+    rechain(b.u32(quint32(first.size())) + b.u32(0) + b.u32(0x503), 2, 0x502);
+    rechain(b.u32(quint32(last.size())) + b.u32(0x503) + b.u32(0), 1, 0x501);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+        << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("could not be reached from the frame")), QStringList()) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("\"Middle words. Middle words. Middle words. Middle words....\" (1260 "
+                                        "characters) is not rebuilt"))
+                  .size(),
+              1)
+        << lines(log);
+}
+
 // Two records that tie the frames of one story to it (one left over from an
 // earlier save), each naming the thread of the two frames and the story
 // object, which is lost; each frame's record names one of them. The first
