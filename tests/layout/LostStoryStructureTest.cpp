@@ -693,6 +693,66 @@ TEST_P(LostStoryStructure, AStoryTwoRecordsTieToTheSameThreadComesBackOnceAndFlo
     EXPECT_EQ(log.filter(QStringLiteral("The story object (record 1279)")).size(), 1) << lines(log);
 }
 
+// A thread the document still holds (its record names the first two frames)
+// and a lost record that ties the second and a third frame to the same story
+// (one left over from an earlier save). The second frame continues the held
+// thread; the lost record does not give it the story a second time, in
+// whichever order its frames are listed, and the third frame, which only the
+// lost record names, is named in the note and stays empty.
+TEST_P(LostStoryStructure, AFrameAHeldThreadContinuesIsNotGivenItsStoryAgainByALostRecord)
+{
+    constexpr quint32 FrameA = 0x600, FrameB = 0x601, FrameC = 0x602, Held = 0x610, Lost = 0x612, StoryFrames = 0x620;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words.");
+    for (const quint32 head : {FrameB, FrameC}) {
+        SCOPED_TRACE(head == FrameB ? "the lost record lists the held thread's frame first"
+                                    : "the lost record lists the other frame first");
+        DocumentBuilder b(GetParam());
+        const QList<quint32> frames{FrameA, FrameB, FrameC};
+        QList<quint32> items;
+        for (int i = 0; i < frames.size(); ++i) {
+            Item item;
+            item.id = Frame + quint32(i);
+            item.y1 = 60 * i;
+            item.y2 = 60 * i + 50;
+            item.refersTo = frames.at(i);
+            addItem(b, item);
+            items << item.id;
+        }
+        onePageSpread(b, ItemList, items);
+        b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(Held) + b.u32(0)));
+        b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(Lost) + b.u32(0)));
+        b.record(FrameC, ClassThreadFrame, b.tagged(0x220, b.u32(Lost) + b.u32(0)));
+        b.record(Held, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(FrameA) + b.u32(FrameB)));
+        b.record(Lost, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(head) + b.u32(head == FrameB ? FrameC : FrameB)));
+        b.record(StoryFrames, ClassStoryFrames,
+                 b.tagged(0x262, b.u32(0x24E) + b.u32(Lost) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                     + b.u32(StoryObject) + b.u32(head) + QByteArray(8, '\0')));
+        b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+        QByteArray document = b.build();
+        losePage(b, document, Lost);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+            << lines(log);
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
+        EXPECT_EQ(log.filter(QStringLiteral("(record 1554)")),
+                  QStringList{QStringLiteral(
+                      "The record that ties the frames of a story to it (record 1554) of frame Spread0TxtFrame1 on "
+                      "spread 0 could not be read: the frame continues the thread of frame record 1536, which the "
+                      "document still holds, and is not given the story again. The records of 1 other frame name the "
+                      "lost record too; that frame is given no text of its own: the story is rebuilt once.")})
+            << lines(log);
+    }
+}
+
 // What the reading of a lost structure decides, each shown by a document
 // where deciding otherwise loses or misplaces text.
 TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
