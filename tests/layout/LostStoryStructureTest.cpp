@@ -693,6 +693,53 @@ TEST_P(LostStoryStructure, AStoryTwoRecordsTieToTheSameThreadComesBackOnceAndFlo
     EXPECT_EQ(log.filter(QStringLiteral("The story object (record 1279)")).size(), 1) << lines(log);
 }
 
+// Two records that tie the frames of one story to it, each naming the
+// thread's three frames and the story object; the second frame's record names
+// one, the third frame's the other. The thread's first frame stands on no
+// spread. The walk that reads the thread second finds its first frame known
+// and writes the story into its own frame; the first standing frame takes the
+// story from there once threaded, and is not given it again, whichever frame
+// the walk meets first.
+TEST_P(LostStoryStructure, AThreadWhoseFirstFrameIsNotRebuiltTakesAStoryItsOtherFrameWroteOnce)
+{
+    constexpr quint32 Head = 0x600, Second = 0x601, Third = 0x602, RecordA = 0x610, RecordB = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words.");
+    for (const bool secondFirst : {true, false}) {
+        SCOPED_TRACE(secondFirst ? "the walk meets the second frame first" : "the walk meets the third frame first");
+        DocumentBuilder b(GetParam());
+        const QList<quint32> walked = secondFirst ? QList<quint32>{Second, Third} : QList<quint32>{Third, Second};
+        QList<quint32> items;
+        for (int i = 0; i < walked.size(); ++i) {
+            Item item;
+            item.id = Frame + quint32(i);
+            item.y1 = 60 * i;
+            item.y2 = 60 * i + 50;
+            item.refersTo = walked.at(i);
+            addItem(b, item);
+            items << item.id;
+        }
+        onePageSpread(b, ItemList, items);
+        b.record(Head, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+        b.record(Second, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+        b.record(Third, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
+        for (const quint32 record : {RecordA, RecordB})
+            b.record(record, ClassStoryThread,
+                     b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject))
+                         + b.tagged(0x205, b.u32(StoryObject) + b.u32(3) + b.u32(Head) + b.u32(Second) + b.u32(Third)));
+        b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+            << lines(log);
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  (QJsonArray{QJsonArray{QStringLiteral("Spread0TxtFrame%1").arg(walked.indexOf(Second)),
+                                         QStringLiteral("Spread0TxtFrame%1").arg(walked.indexOf(Third))}}));
+    }
+}
+
 // A thread the document still holds (its record names the first two frames)
 // and a lost record that ties the second and a third frame to the same story
 // (one left over from an earlier save). The second frame continues the held
