@@ -140,10 +140,20 @@ void DocumentRebuild::ReadThreadsWithoutHead()
         for (int l = 1; l < ids.size() && !standing; ++l)
             standing = writtenFrame(ids.at(l), QString());
         // No frame of it stands: the story is named with those no rebuilt
-        // frame holds. A story already written from its record (into a frame
-        // read before the thread was known) is not read again.
-        if (!standing || standing->refId == 0 || storiesTried.contains(standing->refId)
-            || storyRefsPlaced.contains(standing->refId))
+        // frame holds.
+        if (!standing || standing->refId == 0 || storiesTried.contains(standing->refId))
+            continue;
+        // A story already written from the record of a frame of the thread
+        // (into a frame read before the thread was known, whichever frame of
+        // it that was) is not read again: threaded, the frames that stand
+        // take it from the first of them. (Its first frame may stand too,
+        // known by another record: nothing says it is lost.)
+        bool written = false;
+        for (int l = 1; l < ids.size() && !written; ++l) {
+            const textframeinfo *w = writtenFrame(ids.at(l), QString());
+            written = w && w->refId != 0 && storyRefsPlaced.contains(w->refId);
+        }
+        if (written)
             continue;
         const textframeinfo frame = *standing;
         storiesTried.insert(frame.refId);

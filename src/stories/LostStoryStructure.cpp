@@ -296,6 +296,38 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
         r.threadFrames.append(frameInfo);
         r.textThreads.append(LinkedFrame{frames});
     }
+    // A thread known otherwise (one the document still holds) that places
+    // the frame after another frame: the frame continues that thread's story,
+    // which the frame before it holds. The lost record names the frame with
+    // others (a record left over, or one that named the frame again); read
+    // here, it would give the frame the story a second time.
+    if (fromFrame && known && !r.readingIntoStandingFrame) {
+        for (const int t : g_threads.threadsOf.value(frameInfo.frameId)) {
+            const QList<quint32> &thread = r.textThreads.at(t).frameIds;
+            if (thread == frames || thread.indexOf(frameInfo.frameId) <= 0)
+                continue;
+            int others = 0;
+            for (const quint32 frame : qAsConst(frames))
+                others += frame != frameInfo.frameId && !thread.contains(frame) ? 1 : 0;
+            r.repairNotes.add(RepairNote::lost("story structure").withRecord(id).withFrame(TextFrameName).withText(
+                QStringLiteral("The record that ties the frames of a story to it (record %1) of frame %2 on %3 could "
+                               "not be read: the frame continues the thread of frame record %4, which the document "
+                               "still holds, and is not given the story again.%5")
+                    .arg(id)
+                    .arg(TextFrameName, r.spreadInNotes())
+                    .arg(thread.first())
+                    .arg(others == 0 ? QString()
+                                     : QStringLiteral(" The records of %1 name the lost record too; %2 no text of "
+                                                      "its own: the story is rebuilt once.")
+                                           .arg(counted(others, "other frame", "other frames"),
+                                                others == 1 ? QStringLiteral("that frame is given")
+                                                            : QStringLiteral("those frames are given")))));
+            // Threaded on from the frame before it, as a frame of that thread.
+            r.threadFrames.append(frameInfo);
+            waits = true;
+            return true;
+        }
+    }
     if (fromFrame && !frames.isEmpty() && frames.first() != frameInfo.frameId && !r.readingIntoStandingFrame) {
         waits = true;
         return true;

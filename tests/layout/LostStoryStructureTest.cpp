@@ -612,6 +612,52 @@ TEST_P(LostStoryStructure, AStoryTwoFramesNameGoesIntoTheFirstOnce)
     }
 }
 
+// A story whose text records' words pass over one of them: the record before
+// it names the one after it as its next, and that one names it back. A second
+// frame's story record names the same story object. The first frame's walk
+// writes the story as its words chain it, and the record passed over is left
+// unwritten. It is not read into the second frame with the rest of the chain
+// after it (that text is written already, and would come back twice): its
+// text is named with the stories not rebuilt.
+TEST_P(LostStoryStructure, ARecordTheChainPassesOverIsNamedNotReadWithTheTextAfterIt)
+{
+    constexpr quint32 FrameA = 0x600, FrameB = 0x601, RecordA = 0x610, RecordB = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228;
+    const QByteArray first = QByteArray("First words. ").repeated(60), middle = QByteArray("Middle words. ").repeated(90),
+                     last = QByteArray("Last words.");
+    DocumentBuilder b(GetParam());
+    twoFrames(b, FrameA, FrameB);
+    b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+    b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
+    b.record(RecordA, ClassStoryThread,
+             b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject))
+                 + b.tagged(0x205, b.u32(StoryObject) + b.u32(1) + b.u32(FrameA)));
+    b.record(RecordB, ClassStoryThread, b.tagged(0x205, b.u32(StoryObject) + b.u32(1) + b.u32(FrameB)));
+    b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+    b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
+    QByteArray document = b.build();
+    // The last words of each record: its characters, the record before it
+    // and the one after it.
+    const auto rechain = [&](const QByteArray &words, int word, quint32 id) {
+        const int at = document.indexOf(words);
+        ASSERT_GE(at, 0);
+        document.replace(at + 4 * word, 4, b.u32(id));
+    };
+    rechain(b.u32(quint32(first.size())) + b.u32(0) + b.u32(0x503), 2, 0x502);
+    rechain(b.u32(quint32(last.size())) + b.u32(0x503) + b.u32(0), 1, 0x501);
+    const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+    EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+    const QStringList log = logOf(report);
+    EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+        << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("could not be reached from the frame")), QStringList()) << lines(log);
+    EXPECT_EQ(log.filter(QStringLiteral("\"Middle words. Middle words. Middle words. Middle words....\" (1260 "
+                                        "characters) is not rebuilt"))
+                  .size(),
+              1)
+        << lines(log);
+}
+
 // Two records that tie the frames of one story to it (one left over from an
 // earlier save), each naming the thread of the two frames and the story
 // object, which is lost; each frame's record names one of them. The first
@@ -645,6 +691,113 @@ TEST_P(LostStoryStructure, AStoryTwoRecordsTieToTheSameThreadComesBackOnceAndFlo
               (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
     EXPECT_EQ(log.filter(QStringLiteral("left empty")), QStringList()) << lines(log);
     EXPECT_EQ(log.filter(QStringLiteral("The story object (record 1279)")).size(), 1) << lines(log);
+}
+
+// Two records that tie the frames of one story to it, each naming the
+// thread's three frames and the story object; the second frame's record names
+// one, the third frame's the other. The thread's first frame stands on no
+// spread. The walk that reads the thread second finds its first frame known
+// and writes the story into its own frame; the first standing frame takes the
+// story from there once threaded, and is not given it again, whichever frame
+// the walk meets first.
+TEST_P(LostStoryStructure, AThreadWhoseFirstFrameIsNotRebuiltTakesAStoryItsOtherFrameWroteOnce)
+{
+    constexpr quint32 Head = 0x600, Second = 0x601, Third = 0x602, RecordA = 0x610, RecordB = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words.");
+    for (const bool secondFirst : {true, false}) {
+        SCOPED_TRACE(secondFirst ? "the walk meets the second frame first" : "the walk meets the third frame first");
+        DocumentBuilder b(GetParam());
+        const QList<quint32> walked = secondFirst ? QList<quint32>{Second, Third} : QList<quint32>{Third, Second};
+        QList<quint32> items;
+        for (int i = 0; i < walked.size(); ++i) {
+            Item item;
+            item.id = Frame + quint32(i);
+            item.y1 = 60 * i;
+            item.y2 = 60 * i + 50;
+            item.refersTo = walked.at(i);
+            addItem(b, item);
+            items << item.id;
+        }
+        onePageSpread(b, ItemList, items);
+        b.record(Head, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+        b.record(Second, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
+        b.record(Third, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
+        for (const quint32 record : {RecordA, RecordB})
+            b.record(record, ClassStoryThread,
+                     b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject))
+                         + b.tagged(0x205, b.u32(StoryObject) + b.u32(3) + b.u32(Head) + b.u32(Second) + b.u32(Third)));
+        b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, b.build());
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+            << lines(log);
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  (QJsonArray{QJsonArray{QStringLiteral("Spread0TxtFrame%1").arg(walked.indexOf(Second)),
+                                         QStringLiteral("Spread0TxtFrame%1").arg(walked.indexOf(Third))}}));
+    }
+}
+
+// A thread the document still holds (its record names the first two frames)
+// and a lost record that ties the second and a third frame to the same story
+// (one left over from an earlier save). The second frame continues the held
+// thread; the lost record does not give it the story a second time, in
+// whichever order its frames are listed, and the third frame, which only the
+// lost record names, is named in the note and stays empty.
+TEST_P(LostStoryStructure, AFrameAHeldThreadContinuesIsNotGivenItsStoryAgainByALostRecord)
+{
+    constexpr quint32 FrameA = 0x600, FrameB = 0x601, FrameC = 0x602, Held = 0x610, Lost = 0x612, StoryFrames = 0x620;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    const QByteArray first = QByteArray("First words. ").repeated(60), last = QByteArray("Last words.");
+    for (const quint32 head : {FrameB, FrameC}) {
+        SCOPED_TRACE(head == FrameB ? "the lost record lists the held thread's frame first"
+                                    : "the lost record lists the other frame first");
+        DocumentBuilder b(GetParam());
+        const QList<quint32> frames{FrameA, FrameB, FrameC};
+        QList<quint32> items;
+        for (int i = 0; i < frames.size(); ++i) {
+            Item item;
+            item.id = Frame + quint32(i);
+            item.y1 = 60 * i;
+            item.y2 = 60 * i + 50;
+            item.refersTo = frames.at(i);
+            addItem(b, item);
+            items << item.id;
+        }
+        onePageSpread(b, ItemList, items);
+        b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(Held) + b.u32(0)));
+        b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(Lost) + b.u32(0)));
+        b.record(FrameC, ClassThreadFrame, b.tagged(0x220, b.u32(Lost) + b.u32(0)));
+        b.record(Held, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryObject) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(FrameA) + b.u32(FrameB)));
+        b.record(Lost, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(head) + b.u32(head == FrameB ? FrameC : FrameB)));
+        b.record(StoryFrames, ClassStoryFrames,
+                 b.tagged(0x262, b.u32(0x24E) + b.u32(Lost) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                     + b.u32(StoryObject) + b.u32(head) + QByteArray(8, '\0')));
+        b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
+        b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x502, last}});
+        QByteArray document = b.build();
+        losePage(b, document, Lost);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+            << lines(log);
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
+        EXPECT_EQ(log.filter(QStringLiteral("(record 1554)")),
+                  QStringList{QStringLiteral(
+                      "The record that ties the frames of a story to it (record 1554) of frame Spread0TxtFrame1 on "
+                      "spread 0 could not be read: the frame continues the thread of frame record 1536, which the "
+                      "document still holds, and is not given the story again. The records of 1 other frame name the "
+                      "lost record too; that frame is given no text of its own: the story is rebuilt once.")})
+            << lines(log);
+    }
 }
 
 // What the reading of a lost structure decides, each shown by a document
