@@ -325,6 +325,7 @@ AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRe
         for (int i = 0; i < r.tableList.size() && !bProsStop; ++i) {
             if (r.tableList.at(i).tableId == id) {
                 tableinfo = r.tableList.takeAt(i);
+                r.tablesTaken.insert(id);
                 return true;
             }
         }
