@@ -192,6 +192,8 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     if (!bProsStop)
         NoteStoriesNotRebuilt();
     if (!bProsStop)
+        NoteTablesNotRebuilt();
+    if (!bProsStop)
         NoteLinksOfUnframedStories();
     // The notes on stories name where their text stood, now that every
     // page is made and in the document's order.

@@ -51,6 +51,7 @@ public:
             .arg(TextFrameName);
     }
     QHash<quint32, QString> writtenTableAddresses;   // per table object rebuilt in the run, its script expression
+    QSet<quint32> tablesTaken;                       // table records the table writer took, to rebuild or to name
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0
@@ -151,6 +152,7 @@ public:
     QList<DamagedImage> damagedImages;
     void PlaceImageNotes();
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
+    void NoteTablesNotRebuilt();             // names the table records no table writer took and no note names
     void NoteLinksOfUnframedStories();       // names the text hyperlinks no framed story took
     // Names one story no rebuilt frame holds: its text records, in order.
     void NoteStoryNotRebuilt(const QList<quint32> &records);

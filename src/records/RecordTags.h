@@ -48,6 +48,9 @@ constexpr quint32 ClassExternalPageDestination = 0x13552;
 // many as it needs (up to 30 sources each), each naming the next.
 constexpr quint32 ClassTextSourceTable = 0x1610A;
 constexpr quint32 ClassTable = 0xB651;
+// A table's own record, its grid first; the ClassTable record anchored in
+// the text names it (two anchors name one table that breaks across frames).
+constexpr quint32 ClassTableRecord = 0xB608;
 constexpr quint32 ClassBookmark = 0x1353C;
 // The destination a cross-reference to a paragraph goes to (InDesign's own
 // names: "Anchor", "Anchor 2"...). Its place in the text is a ClassBookmark

@@ -302,12 +302,30 @@ namespace {
 // here (an anchor of a table rebuilt or named at another anchor).
 enum class AnchorTable { Taken, NotRead, Elsewhere };
 
+// The words of a table's cells, for the note that names it lost (empty when
+// they are too few to quote).
+QString whatItsCellsHeld(const objectapplypos &object)
+{
+    QStringList texts;
+    for (const objectapplypos::table &cell : object.cells)
+        texts << StoryText::cellText(cell.text);
+    const QString words = texts.join(QLatin1Char(' ')).simplified();
+    QString held;
+    if (RawRecoveryText::worthAPage(words))
+        held += QStringLiteral(" Its cells held: \"%1\" (%2).")
+                    .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+    if (RawRecoveryText::salvaged(words))
+        held += QStringLiteral(" Raw Recovery salvages it.");
+    return held;
+}
+
 AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRebuild::AnchoredWalkState &walk)
 {
     const auto takeTable = [&r](quint32 id) {
         for (int i = 0; i < r.tableList.size() && !bProsStop; ++i) {
             if (r.tableList.at(i).tableId == id) {
                 tableinfo = r.tableList.takeAt(i);
+                r.tablesTaken.insert(id);
                 return true;
             }
         }
@@ -377,20 +395,12 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
         // Its record (or the anchor's, which names it) is missing or lies on
         // a page that is gone: the table cannot be made, and its cells' texts
         // are named so that what is lost is known.
-        QStringList texts;
-        for (const objectapplypos::table &cell : object.cells)
-            texts << StoryText::cellText(cell.text);
-        const QString words = texts.join(QLatin1Char(' ')).simplified();
-        QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2 could not be read "
-                                      "(record %3 is missing or damaged); it is not rebuilt.")
-                           .arg(TextFrameName)
-                           .arg(object.textPosition)
-                           .arg(object.objectId);
-        if (RawRecoveryText::worthAPage(words))
-            note += QStringLiteral(" Its cells held: \"%1\" (%2).")
-                        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
-        if (RawRecoveryText::salvaged(words))
-            note += QStringLiteral(" Raw Recovery salvages it.");
+        const QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2 could not be "
+                                            "read (record %3 is missing or damaged); it is not rebuilt.")
+                                 .arg(TextFrameName)
+                                 .arg(object.textPosition)
+                                 .arg(object.objectId)
+            + whatItsCellsHeld(object);
         repairNotes.add(RepairNote::lost("table").withRecord(object.objectId).withFrame(TextFrameName).withText(
             note));
         return;
@@ -427,10 +437,14 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
         inUnread = walk.story->unread(object.textPosition);
     }
     if (!lost.isEmpty()) {
-        repairNotes.add(RepairNote::lost("table").withFrame(TextFrameName).withText(
-            QStringLiteral("A table of %1 and %2 in frame %3 was not rebuilt: %4.")
-                               .arg(counted(tableinfo.totalRowCount, "row", "rows"),
-                                    counted(tableinfo.columnCount, "column", "columns"), TextFrameName, lost)));
+        // Named by its record and its cells' words: several tables of one
+        // size may be lost in one story.
+        repairNotes.add(RepairNote::lost("table").withRecord(tableinfo.tableId).withFrame(TextFrameName).withText(
+            QStringLiteral("A table (record %1) of %2 and %3 in frame %4 was not rebuilt: %5.")
+                    .arg(tableinfo.tableId)
+                    .arg(counted(tableinfo.totalRowCount, "row", "rows"),
+                         counted(tableinfo.columnCount, "column", "columns"), TextFrameName, lost)
+            + whatItsCellsHeld(object)));
         return;
     }
 

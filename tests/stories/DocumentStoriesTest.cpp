@@ -774,3 +774,52 @@ TEST_P(DocumentStories, AnAnchoredFramesStoryWhoseStructureIsLostComesBackInItsF
         }
     }
 }
+
+// A table whose story no rebuilt frame reads (its frame's record is lost,
+// or the spread's list does not name the frame) is named by its record and
+// its size, once; a table rebuilt is named by no note. The anchor and the
+// table are stored as documents store them: the anchor of class 0xB651
+// names the table record, of class 0xB608.
+TEST_P(DocumentStories, ATableOfAStoryNoFrameReadsIsNamedByItsRecordAndSize)
+{
+    struct Case {
+        const char *name;
+        bool frameStored;  // the table's frame has its record
+        bool frameListed;  // the spread's list names the table's frame
+        bool named;        // a note names the table
+    };
+    const Case cases[] = {
+        {"rebuilt", true, true, false},
+        {"its frame's record lost", false, true, true},
+        {"its frame not listed", true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Before\r", {});
+        if (c.frameStored)
+            textFrame(0x401, 0x601, 200);
+        storyRecord(0x601, QByteArray("\x16\x17\x17\r"), {objectEntry(ClassTable, 0x610), lengthEntry(3)},
+                    {{5, 0x620}, {5, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}},
+                    "Dose\rUnit\r1\rmg\r2\rml\r");
+        b.record(0x610, ClassTable, rec(0x11613, u32(0x620)));
+        b.record(0x620, 0xB608, rec(46600, u32(3) + u32(2) + u32(0) + u32(0) + u32(0)));
+
+        const HeadlessRepair::Report r = repaired(c.frameListed ? QList<quint32>{0x400, 0x401} : QList<quint32>{0x400});
+        expectNoRefusal(r);
+        QList<QJsonObject> tableNotes;
+        for (const QJsonValue &n : r.json.value(QStringLiteral("repair_notes")).toArray())
+            if (n.toObject().value(QStringLiteral("what")).toString() == QLatin1String("table"))
+                tableNotes << n.toObject();
+        EXPECT_EQ(document(r).value(QStringLiteral("tables")).toArray().size(), c.named ? 0 : 1) << log(r);
+        ASSERT_EQ(tableNotes.size(), c.named ? 1 : 0) << log(r);
+        if (!c.named)
+            continue;
+        EXPECT_EQ(tableNotes[0].value(QStringLiteral("record")).toInt(), 0x620);
+        EXPECT_EQ(tableNotes[0].value(QStringLiteral("kind")).toString(), QStringLiteral("lost"));
+        EXPECT_EQ(tableNotes[0].value(QStringLiteral("text")).toString().toStdString(),
+                  "A table of the document (record 1568, 3 rows and 2 columns) was not rebuilt: no text of the "
+                  "rebuilt document anchors it.");
+    }
+}

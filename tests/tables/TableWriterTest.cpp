@@ -168,7 +168,8 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     walk.storyLength = 2;
     walk.textsStart = 2;
     reader.anchoredObjects = {anchored(5, 0, {t2, QStringLiteral("\r"), QString(QChar(0x16)) + QStringLiteral("\r")}),
-                              anchored(6, 2, {}), anchored(7, 3, {}), anchored(8, 6, {}), anchored(9, 100, {})};
+                              anchored(6, 2, {}), anchored(7, 3, {}), anchored(8, 6, {}),
+                              anchored(9, 100, {QStringLiteral("Dose\r"), QStringLiteral("Weight\r")})};
     for (const objectapplypos &o : reader.anchoredObjects)
         reader.WriteTextTable(o, walk);
     const QString text = scriptsText();
@@ -180,7 +181,13 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     ASSERT_EQ(reader.repairNotes.size(), 3) << reader.repairNotes.texts().join('\n').toStdString();
     EXPECT_TRUE(reader.repairNotes.texts()[0].contains("1 cell text of table Spread2TxtFrame70 was left out"));
     EXPECT_TRUE(reader.repairNotes.texts()[1].contains("the cell that holds it is not in its table"));
-    EXPECT_TRUE(reader.repairNotes.texts()[2].contains("outside the story's text"));
+    // Several tables of one size may be lost in a story: the note names
+    // this one by its record and its cells' words.
+    const RepairNote &outside = reader.repairNotes.all()[2];
+    EXPECT_EQ(outside.record, 9u);
+    EXPECT_TRUE(outside.text.startsWith("A table (record 9) of 1 row and 1 column in frame "
+                                        "Spread2TxtFrame7 was not rebuilt: its place lies outside the story's text. "
+                                        "Its cells held: \"Dose Weight\"")) << outside.text.toStdString();
 }
 
 TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)

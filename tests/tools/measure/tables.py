@@ -9,7 +9,8 @@ build's indd-report) the same copy is repaired by that build too.
 Each damaged repair is held against the undamaged repair of the same build:
 
   rebuilt        tables of the damaged repair that are a table of the
-                 undamaged one (matched by their cells' texts and shape)
+                 undamaged one (matched by their cells' texts and shape; one
+                 whose cells hold no text, by its shape and place)
   named lost     repair notes that name a table lost (what "table")
   silent         tables of the undamaged repair that did not come back,
                  beyond those the notes name lost (a note on the table, or
@@ -88,9 +89,17 @@ def score(a, b):
     return 4 * own + 2 * elsewhere + shape
 
 
+def textless(t):
+    """A table whose cells hold no text: empty, blanks, or the marks of
+    anchored objects alone (frames that came back elsewhere)."""
+    return not any(c.replace("\ufffc", "").strip() for c in cells(t))
+
+
 def match(undamaged, damaged):
     """Pairs (undamaged index, damaged index), best first, each table once;
-    a pair needs some text in common, or the same shape and no text at all."""
+    a pair needs some text in common, or the same shape and no text at all.
+    A table that came back in its shape with its cells' texts lost (they
+    count as emptied) is paired, after those, with one of its shape."""
     pairs = []
     for i, a in enumerate(undamaged):
         for j, b in enumerate(damaged):
@@ -100,12 +109,28 @@ def match(undamaged, damaged):
                 pairs.append((s, -abs(i - j), i, j))
     pairs.sort(reverse=True)
     used_a, used_b, out = set(), set(), []
-    for _, _, i, j in pairs:
-        if i in used_a or j in used_b:
-            continue
-        used_a.add(i)
-        used_b.add(j)
-        out.append((i, j))
+
+    def take(candidates):
+        for _, _, i, j in candidates:
+            if i in used_a or j in used_b:
+                continue
+            used_a.add(i)
+            used_b.add(j)
+            out.append((i, j))
+
+    take(pairs)
+    # Same story, then nearest place, then nearest in order.
+    shaped = []
+    for i, a in enumerate(undamaged):
+        for j, b in enumerate(damaged):
+            if i in used_a or j in used_b or not textless(b):
+                continue
+            if (a.get("rows"), a.get("columns")) != (b.get("rows"), b.get("columns")):
+                continue
+            near = -abs(a.get("position", 0) - b.get("position", 0)) if a.get("story") == b.get("story") else -10**9
+            shaped.append((near, -abs(i - j), i, j))
+    shaped.sort(reverse=True)
+    take(shaped)
     return out
 
 
