@@ -32,6 +32,18 @@ QStringList paragraphsFrom(const QString &text, int from)
     return out;
 }
 
+// The texts left out, quoted whole up to this many characters: the note is
+// the one place their words are kept (a longer text is cut at a word).
+constexpr int kQuotedCharacters = 4000;
+
+QString quotedWhole(const QString &words)
+{
+    if (words.size() <= kQuotedCharacters)
+        return words;
+    const int cut = words.lastIndexOf(QLatin1Char(' '), kQuotedCharacters);
+    return words.left(cut > 0 ? cut : kQuotedCharacters) + QStringLiteral("...");
+}
+
 } // namespace
 
 void divideCellTextsWithoutLengths(DocumentRebuild &r)
@@ -165,7 +177,7 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
                        .arg(paragraphs.size());
     if (!words.isEmpty())
         note += QStringLiteral(" They held: \"%1\" (%2).")
-                    .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+                    .arg(quotedWhole(words), counted(words.size(), "character", "characters"));
     r.repairNotes.add(
         RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
 }
