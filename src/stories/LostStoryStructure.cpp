@@ -213,6 +213,14 @@ bool oneThread(const DocumentRebuild &r, const RebuiltInto &a, const RebuiltInto
     return false;
 }
 
+// Whether `cls` is the class of the list of a story's anchored objects or of
+// their texts' lengths (the class the lengths' list shares with another id
+// list: only a list whose chain's records name it is taken as one).
+bool chainListClass(quint32 cls)
+{
+    return cls == ClassAnchoredObjectsList || cls == ClassTextLengthsList;
+}
+
 // What a lost structure record of class `cls` was, as the notes name it.
 QString structureName(quint32 cls)
 {
@@ -220,6 +228,10 @@ QString structureName(quint32 cls)
         return QStringLiteral("story object");
     if (cls == ClassTextList)
         return QStringLiteral("list of text records");
+    if (cls == ClassAnchoredObjectsList)
+        return QStringLiteral("list of anchored objects");
+    if (cls == ClassTextLengthsList)
+        return QStringLiteral("list of its objects' text lengths");
     return QStringLiteral("record that ties its frames to it");
 }
 
@@ -441,7 +453,7 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     if (bProsStop)
         return false;
     const quint32 cls = r.RecordClass(id);
-    if (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread)
+    if (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread && !chainListClass(cls))
         return false;
     const RebuiltInto here = currentFrame(r);
     const auto first = g_rebuiltInto.constFind(id);
@@ -524,6 +536,30 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                    .arg(id)
                    .arg(r.spreadInNotes(), from.join(QLatin1String(" and from ")), lostToo);
         settingsLost = true;
+    } else if (chainListClass(cls)) {
+        // The list of a story's anchored objects or of their texts' lengths,
+        // whose story object was read: the records of its chain name it, and
+        // the first of them is read where the list would have named it,
+        // before the story's text. Without them the story's tables are lost
+        // and their cells' texts are read as its running text.
+        const bool objects = cls == ClassAnchoredObjectsList;
+        const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(
+            r, id, objects ? StoryChains::Kind::Objects : StoryChains::Kind::Lengths);
+        int heads = 0;
+        const quint32 start = chainStart(r, records, heads);
+        if (start == 0)
+            return false;
+        hand.ids << qint32(start);
+        note = QStringLiteral("The list of %1 (record %2) of the story in frame %3 on %4 could not be read: they are "
+                              "read from the %5 that name that list, in the order %6 name each other%7.")
+                   .arg(objects ? QStringLiteral("a story's anchored objects") : QStringLiteral("the lengths of a story's "
+                                                                                                 "object texts"))
+                   .arg(id)
+                   .arg(TextFrameName, r.spreadInNotes(), counted(records.size(), "record", "records"),
+                        records.size() == 1 ? QStringLiteral("its words") : QStringLiteral("their words"),
+                        heads > 1 ? QStringLiteral("; their chain breaks where a record of it is lost, and what the "
+                                                   "records after the break held is named with the story")
+                                  : QString());
     } else if (cls == ClassTextList) {
         const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(r, id, StoryChains::Kind::Text);
         int heads = 0;

@@ -8,9 +8,10 @@ class DocumentRebuild;
 namespace LostStoryStructure {
 
 // Record `id`, which the frame's walk could not read, is a story object, the
-// list of a story's text records or the record that ties a story's frames to
-// it: the lists that name the story object (or, where none names it for its
-// text, the lost text list after it), the text records that name the list, or
+// list of a story's text records, anchored objects or their texts' lengths, or
+// the record that ties a story's frames to it: the lists that name the story
+// object (or, where none names it for its text, the lost text list after it),
+// the records of the chain that name the list, or
 // the story object that names the lost record are handed to the frame's walk
 // in its place, and a note names what was lost. A story goes into the first
 // frame that names it: another frame naming it later stays empty (unless the

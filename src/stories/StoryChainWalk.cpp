@@ -61,6 +61,14 @@ Link lostRecord(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
         break;
     case Kind::Lengths:
         gap.at = g_story.lengthsAt;
+        // The first record lost whole: the main text ends within what it
+        // covered, and the texts after it are the objects' the later
+        // records size.
+        // A record lost right after it widens that stretch.
+        if (gap.at == 0 && gap.index == 0 && gap.characters > 0 && !g_story.lengthsKnown)
+            g_story.mainWithin = gap.characters;
+        else if (g_story.mainWithin > 0 && gap.at == g_story.mainWithin && gap.characters > 0)
+            g_story.mainWithin += gap.characters;
         addOrphan(gap.at, gap.characters);
         if (gap.characters > 0)
             g_story.lengthsAt += gap.characters;
@@ -118,6 +126,8 @@ Link missingRecords(DocumentRebuild &r, quint32 id, quint32 named, Kind kind, qu
         case Kind::Lengths:
             addOrphan(g_story.lengthsAt, more);
             g_story.lengthsAt += more;
+            if (g_story.mainWithin == first)
+                g_story.mainWithin = gap.characters;
             break;
         }
     }

@@ -75,6 +75,12 @@ void addCharacters(DocumentRebuild &r, const QString &decoded)
     int main = decoded.size();
     if (g_story.lengthsKnown)
         main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
+    else if (g_story.mainWithin >= 0)
+        // The main text's length was lost with the first lengths record:
+        // it and the first objects' texts stay together (told apart once
+        // the story is read), and what follows goes to the objects the
+        // later records size.
+        main = int(qBound<qint64>(0, g_story.mainWithin - TotalReadLen, decoded.size()));
     if (main > 0) {
         // Kept as stored: the writer makes the rebuilt text and maps every
         // stored position into it (reader/StoryText.h).

@@ -360,7 +360,8 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
         kind = Kind::Objects;
     else if (cls == StoryChains::recordClass(Kind::Lengths))
         kind = Kind::Lengths;
-    else if (cls == ClassStoryObject || cls == ClassTextList || cls == ClassStoryThread)
+    else if (cls == ClassStoryObject || cls == ClassTextList || cls == ClassStoryThread
+             || cls == ClassAnchoredObjectsList || cls == ClassTextLengthsList)
         return LostStoryStructure::readInItsPlace(*this, id);
     else if (cls == ClassThreadFrame)
         return LostStoryStructure::frameInItsPlace(*this, id);

@@ -36,6 +36,11 @@ inline qint32 clampCount(qint64 v)
 // The state of the story being read that does not live in ReadRecords.
 struct StoryContext {
     bool lengthsKnown = false;      // a text-lengths record gave the main text's length
+    // Where the first text-lengths record, which gives the main text's
+    // length, was lost while the records after it were not: the stored
+    // characters it covered (the main text and the first objects' texts),
+    // after which every character is an object's text (-1: not so).
+    qint64 mainWithin = -1;
     ObjectTextDivider divider;      // where the object text goes on
     QSet<quint32> followed;         // records of the story's chains read, or tried, for this story
     quint32 record = 0;             // the story's record, as the notes name it

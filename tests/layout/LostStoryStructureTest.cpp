@@ -917,6 +917,12 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
         // As on one page: the lists are those that follow the story object
         // in the record table, and the records of their chains name them.
         {"the story object and its lists", {}, {StoryObject, ObjectsList, LengthsList, TextList}, 2},
+        // The story object read, a list of it lost: the records of that
+        // list's chain name it, and the first is read in its place.
+        {"the list of its anchored objects", {}, {ObjectsList}, 1},
+        {"the list of its text lengths", {}, {LengthsList}, 1},
+        {"both those lists, as on one page", {}, {ObjectsList, LengthsList}, 2},
+        {"both those lists, zeroed", {ObjectsList, LengthsList}, {}, 2},
         // The story object read, its lists lost: the text list's records
         // are read in its place, and the chains of the lists read before it
         // from their first records.

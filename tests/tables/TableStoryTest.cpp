@@ -891,7 +891,12 @@ TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
 // references list them (anchors, lengths, text): every cell gets
 // its text, however many records the lengths span. With one of those records
 // on a page that is gone, its cells come back empty and named, and every
-// cell after them still gets its own text in its own place.
+// cell after them still gets its own text in its own place. With the first
+// (which gives the main text's length too) gone, the cells the later records
+// size keep their texts, and the main text and the first cells' texts are
+// told apart by their paragraphs where each of those cells holds one; where
+// one holds two, those cells stay empty and named, and none of their text
+// goes into the running text.
 TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
 {
     constexpr int Rows = 60, Columns = 2, Records = 40;
@@ -900,17 +905,24 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         main += char(0x17);
     main += '\r';
     // Record 0: the main text and cells 0..2; every further one three cells.
-    QByteArray cells;
-    QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}};
-    for (int c = 0; c < Rows * Columns; ++c) {
-        const QByteArray text = "c" + QByteArray::number(c) + "\r";
-        cells += text;
-        const int record = c < 3 ? 0 : 1 + (c - 3) / 3;
-        if (record >= entries.size())
-            entries.append(QList<DocumentBuilder::Length>());
-        entries[record].append({quint32(text.size()), 100, quint32(c)});
-    }
-    ASSERT_EQ(entries.size(), Records);
+    // Cell 1 may hold two paragraphs.
+    const auto cellText = [](int c, bool twoParagraphs) {
+        return "c" + QByteArray::number(c) + (c == 1 && twoParagraphs ? "\rmore" : "") + "\r";
+    };
+    const auto storedCells = [&](bool twoParagraphs) {
+        QByteArray cells;
+        QList<QList<DocumentBuilder::Length>> entries{{{quint32(main.size()), 31, 0}}};
+        for (int c = 0; c < Rows * Columns; ++c) {
+            const QByteArray text = cellText(c, twoParagraphs);
+            cells += text;
+            const int record = c < 3 ? 0 : 1 + (c - 3) / 3;
+            if (record >= entries.size())
+                entries.append(QList<DocumentBuilder::Length>());
+            entries[record].append({quint32(text.size()), 100, quint32(c)});
+        }
+        return qMakePair(cells, entries);
+    };
+    ASSERT_EQ(storedCells(false).second.size(), Records);
     QList<quint32> ids;
     for (int i = 0; i < Records; ++i)
         ids << quint32(200 + i);
@@ -923,29 +935,50 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
         "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
         "that is missing or damaged. Those texts are left out; the others came back.");
+    const QString firstGone = QStringLiteral(
+        "The first text lengths of the story in frame Spread2TxtFrame5 (record 40) could not be read (%1, which gave "
+        "the length of its main text and of the texts of the first cells of its tables): its main text and the texts "
+        "of those %2 of 1 table were told apart by their paragraph ends, one to a cell, as many paragraphs following "
+        "the paragraph of the last table as those cells.");
     const struct {
         const char *what;
         QList<int> gone;
         QStringList notes;
         QList<QPair<int, int>> asked;
+        bool twoParagraphs = false; // cell 1 holds two paragraphs
+        QList<int> empty = {};      // the cells that come back empty beyond those of the records gone
     } cases[] = {
         {"every record read", {}, {}, {}},
         {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21)}, {{60, 62}}},
         {"records 220 and 221 on pages that are gone", {20, 21}, {lost.arg(220).arg(21), lost.arg(221).arg(22)},
          {{60, 65}, {60, 65}}},
         // The first record's count holds the main text's length too.
-        {"record 200, the first, on a page that is gone", {0},
-         {QStringLiteral("The lengths of 70 characters of the main text and of the texts of the notes, footnotes and "
+        {"record 200, the first, on a page that is gone", {0}, {firstGone.arg("record 200", "3 cells")}, {}},
+        {"records 200 and 201 on pages that are gone", {0, 1}, {firstGone.arg("records 200, 201", "6 cells")}, {}},
+        {"record 200 gone, and a cell of two paragraphs", {0},
+         {QStringLiteral("The texts of the first 3 of the 120 cells of a table (record 100, 60 rows and 2 columns) "
+                         "anchored at character 0 of the story in frame Spread2TxtFrame5 (record 40) could not be told "
+                         "apart: the story's text lengths could not be read. The table is rebuilt at its anchor with "
+                         "those cells empty; their texts are named with the texts of the story's tables."),
+          QStringLiteral("The texts of the 3 cells of the 1 table of the story in frame Spread2TxtFrame5 (record 40) "
+                         "(4 paragraphs after the paragraph of the last table, which may begin with the end of the "
+                         "story's own text) are left out of the story's text: its text lengths, which divide them, "
+                         "could not be read. They held: \"c0 c1 more c2\" (13 characters)."),
+          QStringLiteral("The lengths of 75 characters of the main text and of the texts of the notes, footnotes and "
                          "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
                          "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
                          "texts of those notes, footnotes and cells are left out.")},
-         {}},
+         {},
+         true,
+         {0, 1, 2}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         scripts.clear();
-        b.lengthChain(199, 31, ids, entries);
+        const auto stored = storedCells(c.twoParagraphs);
+        const QByteArray &cells = stored.first;
+        b.lengthChain(199, 31, ids, stored.second);
         QList<QByteArray> parts;
         for (int at = 0; at < cells.size(); at += 200)
             parts << part(quint32(cells.mid(at, 200).size()), latin1(cells.mid(at, 200)));
@@ -976,13 +1009,12 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         damage = nullptr;
         EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0);
 
-        // Without the first record the lengths of the later cells are read
-        // with no main text's length to start from: the cells' texts are
-        // not checked here, only the note.
-        if (!c.gone.contains(0)) {
+        {
             QJsonArray expected;
             for (int cell = 0; cell < Rows * Columns; ++cell)
-                expected.append(cell >= 3 && c.gone.contains((cell - 3) / 3 + 1) ? QString() : QStringLiteral("c%1").arg(cell));
+                expected.append((cell >= 3 && c.gone.contains((cell - 3) / 3 + 1) && !c.gone.contains(0)) || c.empty.contains(cell)
+                                    ? QString()
+                                    : QString::fromLatin1(cellText(cell, c.twoParagraphs).chopped(1)));
             const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
             ASSERT_EQ(tables.size(), 1);
             EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), Rows);
@@ -990,10 +1022,16 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                                             .toJson(QJsonDocument::Compact))
                           .toStdString(),
                       QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
+            // No cell's text in the running text.
+            const QJsonArray stories =
+                QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
+            ASSERT_EQ(stories.size(), 1);
+            EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                      QString(QChar(0x16)) + QLatin1Char('\r'));
         }
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes, c.notes) << notes.join(QLatin1Char('\n')).toStdString();
-        if (!c.notes.isEmpty()) {
+        if (!c.asked.isEmpty()) {
             QStringList asked;
             ScriptBridge::setRecorder([&](const QString &script) {
                 asked << script;
