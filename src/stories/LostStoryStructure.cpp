@@ -146,6 +146,9 @@ struct RebuiltInto {
     qint32 spread = 0;
 };
 QHash<quint32, RebuiltInto> g_rebuiltInto;
+// The lost lists of anchored objects and text lengths whose chains were
+// already handed to a walk: read once, whichever lost record met them first.
+QSet<quint32> g_chainsHanded;
 
 RebuiltInto currentFrame(DocumentRebuild &r)
 {
@@ -255,7 +258,7 @@ quint32 lostChainStartOf(DocumentRebuild &r, quint32 story, int kind, quint32 &l
 {
     const StoryChains::Kind chain = kind == kObjectsListKind ? StoryChains::Kind::Objects : StoryChains::Kind::Lengths;
     list = StoryStructureIndex::listAfter(r, kStoryLists[kind].listClass, story);
-    if (list == 0 || !recordLost(r, list))
+    if (list == 0 || !recordLost(r, list) || g_chainsHanded.contains(list))
         return 0;
     int heads = 0;
     return chainStart(r, StoryChains::recordsNamingList(r, list, chain), heads);
@@ -380,6 +383,7 @@ QList<quint32> readLostChainsFromTheirStart(DocumentRebuild &r, quint32 story, Q
         if (start == 0)
             continue;
         missing.removeAll(kind);
+        g_chainsHanded.insert(list);
         int at = 0;
         for (int before = 0; before < kind; ++before)
             at += missing.contains(before) ? 0 : 1;
@@ -542,6 +546,10 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         // the first of them is read where the list would have named it,
         // before the story's text. Without them the story's tables are lost
         // and their cells' texts are read as its running text.
+        if (g_chainsHanded.contains(id)) {
+            r.storiesNamedLost.insert(id);
+            return true;
+        }
         const bool objects = cls == ClassAnchoredObjectsList;
         const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(
             r, id, objects ? StoryChains::Kind::Objects : StoryChains::Kind::Lengths);
@@ -550,6 +558,7 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         if (start == 0)
             return false;
         hand.ids << qint32(start);
+        g_chainsHanded.insert(id);
         note = QStringLiteral("The list of %1 (record %2) of the story in frame %3 on %4 could not be read: they are "
                               "read from the %5 that name that list, in the order %6 name each other%7.")
                    .arg(objects ? QStringLiteral("a story's anchored objects") : QStringLiteral("the lengths of a story's "
@@ -802,6 +811,7 @@ bool LostStoryStructure::frameInItsPlace(DocumentRebuild &r, quint32 id)
 void LostStoryStructure::resetState()
 {
     g_rebuiltInto.clear();
+    g_chainsHanded.clear();
     g_threads = ThreadIndex();
     g_threadNotes.clear();
     StoryStructureIndex::resetState();

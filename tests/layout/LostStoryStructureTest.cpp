@@ -923,10 +923,9 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
         {"the list of its text lengths", {}, {LengthsList}, 1},
         {"both those lists, as on one page", {}, {ObjectsList, LengthsList}, 2},
         {"both those lists, zeroed", {ObjectsList, LengthsList}, {}, 2},
-        // The story object read, its lists lost: the text list's records
-        // are read in its place, and the chains of the lists read before it
-        // from their first records.
-        {"its lists", {}, {ObjectsList, LengthsList, TextList}, 2},
+        // The story object read, its lists lost: each list's chain is read
+        // from the records that name it, once, and each lost list named.
+        {"its lists", {}, {ObjectsList, LengthsList, TextList}, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
