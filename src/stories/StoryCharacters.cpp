@@ -57,6 +57,9 @@ QString withoutOrphans(const QString &chars, qint64 at)
         kept += chars.mid(int(from), int(first - from));
         if (g_story.objectsLost && last > first)
             keepOrphan(at + first, chars.mid(int(first), int(last - first)));
+        const qint64 dropFrom = qMax(from, first);
+        if (last > dropFrom)
+            g_story.orphanTexts.append({at + dropFrom, chars.mid(int(dropFrom), int(last - dropFrom))});
         from = qMax(from, last);
     }
     kept += chars.mid(int(from));

@@ -2,6 +2,7 @@
 #include "stories/StoryGapNotes.h"
 
 #include "reader/BlockAccess.h"
+#include "reader/RawRecoveryText.h"
 #include "reader/StoryText.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
@@ -77,6 +78,26 @@ QString writtenRecords(const Gap &gap)
 }
 
 // The record a gap lies in, as a note names it.
+// What was read of the stored characters from `at` on (`characters` of them;
+// -1: to the end) that no object took, their lengths being lost, as a note
+// quotes it (empty: nothing was read there).
+QString orphanWords(qint64 at, qint64 characters)
+{
+    QString text;
+    for (const auto &piece : qAsConst(g_story.orphanTexts)) {
+        const qint64 end = piece.first + piece.second.size();
+        const qint64 from = qMax(at, piece.first);
+        const qint64 to = characters < 0 ? end : qMin(at + characters, end);
+        if (to > from)
+            text += piece.second.mid(int(from - piece.first), int(to - from)) + QLatin1Char(' ');
+    }
+    const QString words = StoryText::Written(text).text().simplified();
+    if (words.isEmpty())
+        return QString();
+    return QStringLiteral(" They held: \"%1\" (%2).")
+        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+}
+
 QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
 {
     QString which = QStringLiteral("record %1").arg(gap.record);
@@ -414,7 +435,8 @@ void noteGaps(DocumentRebuild &r)
                               .arg(story, storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
                 + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
                 + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
-                                       : QStringLiteral(". Those texts and the ones after them are left out."));
+                                       : QStringLiteral(". Those texts and the ones after them are left out."))
+                + orphanWords(gap.at, gap.characters);
             break;
         }
         notes << note;

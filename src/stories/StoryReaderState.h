@@ -52,6 +52,9 @@ struct StoryContext {
     // object is not known (its length or its anchor could not be read): no
     // object takes them, so that every object after them takes its own text.
     QList<QPair<qint64, qint64>> orphans;
+    // The characters of those stretches that were read, at their stored
+    // places: no cell takes them, and the notes on their lost lengths quote them.
+    QList<QPair<qint64, QString>> orphanTexts;
     bool objectsLost = false;       // a record of the anchored objects could not be read
     // Tables the text lengths name whose anchors were among the anchored
     // objects that could not be read: the table's record, its cells' texts

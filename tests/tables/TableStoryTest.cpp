@@ -934,7 +934,8 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     const QString lost = QStringLiteral(
         "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
         "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
-        "that is missing or damaged. Those texts are left out; the others came back.");
+        "that is missing or damaged. Those texts are left out; the others came back. They held: \"%3\" (11 "
+        "characters).");
     const QString firstGone = QStringLiteral(
         "The first text lengths of the story in frame Spread2TxtFrame5 (record 40) could not be read (%1, which gave "
         "the length of its main text and of the texts of the first cells of its tables): its main text and the texts "
@@ -949,9 +950,9 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         QList<int> empty = {};      // the cells that come back empty beyond those of the records gone
     } cases[] = {
         {"every record read", {}, {}, {}},
-        {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21)}, {{60, 62}}},
-        {"records 220 and 221 on pages that are gone", {20, 21}, {lost.arg(220).arg(21), lost.arg(221).arg(22)},
-         {{60, 65}, {60, 65}}},
+        {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
+        {"records 220 and 221 on pages that are gone", {20, 21},
+         {lost.arg(220).arg(21).arg("c60 c61 c62"), lost.arg(221).arg(22).arg("c63 c64 c65")}, {{60, 65}, {60, 65}}},
         // The first record's count holds the main text's length too.
         {"record 200, the first, on a page that is gone", {0}, {firstGone.arg("record 200", "3 cells")}, {}},
         {"records 200 and 201 on pages that are gone", {0, 1}, {firstGone.arg("records 200, 201", "6 cells")}, {}},
