@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QVector>
 
 #include <set>
 
@@ -110,10 +111,18 @@ QChar characterOf(const QString &glyphName)
 Restored restore(QString &stored, const QList<Paragraphformating> &runs, qint64 length)
 {
     Restored out;
-    const int end = int(qBound<qint64>(0, length, stored.size()));
+    // Runs count stored characters; a character past U+FFFF is two units of
+    // the text (reader/StoryText.h). unitOf: the unit of each stored position.
+    QVector<int> unitOf;
+    for (int i = 0; i < stored.size() && unitOf.size() < length; ++i) {
+        if (i > 0 && stored.at(i).isLowSurrogate() && stored.at(i - 1).isHighSurrogate())
+            continue;
+        unitOf.append(i);
+    }
+    const int end = unitOf.size();
     std::set<int> waiting; // the U+FFFD positions not yet given a character
     for (int i = 0; i < end; ++i)
-        if (stored.at(i).unicode() == kReplacement)
+        if (stored.at(unitOf.at(i)).unicode() == kReplacement)
             waiting.insert(i);
     for (const Paragraphformating &run : runs) {
         if (waiting.empty())
@@ -129,7 +138,7 @@ Restored restore(QString &stored, const QList<Paragraphformating> &runs, qint64 
             if (code > 0xFFFF)
                 out.wide.insert(*at, code);
             else
-                stored[*at] = QChar(ushort(code));
+                stored[unitOf.at(*at)] = QChar(ushort(code));
             ++out.restored;
             at = waiting.erase(at);
         }

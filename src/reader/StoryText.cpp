@@ -40,30 +40,73 @@ const QPair<qint64, qint64> *holding(const QVector<QPair<qint64, qint64>> &stret
         return nullptr;
     return &*(after - 1);
 }
+
+// Whether the unit at `i` is the second of a surrogate pair: it is no
+// stored character of its own.
+bool secondOfPair(const QString &text, int i)
+{
+    return i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate();
+}
 } // namespace
 
-Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_storedLength(stored.size())
+qint64 storedCount(const QString &decoded, int from, int to)
+{
+    from = qBound(0, from, decoded.size());
+    to = to < 0 ? decoded.size() : qBound(from, to, decoded.size());
+    qint64 n = to - from;
+    for (int i = from + 1; i < to; ++i)
+        n -= secondOfPair(decoded, i) ? 1 : 0;
+    return n;
+}
+
+int unitsOf(const QString &decoded, qint64 stored, int from)
+{
+    from = qBound(0, from, decoded.size());
+    if (stored <= 0)
+        return 0;
+    qint64 counted = 0;
+    for (int i = from; i < decoded.size(); ++i) {
+        if (secondOfPair(decoded, i))
+            continue;
+        if (counted == stored)
+            return i - from;
+        ++counted;
+    }
+    return decoded.size() - from;
+}
+
+Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_storedLength(storedCount(stored))
 {
     m_text.reserve(stored.size());
     bool inUnread = false; // in a stretch of unread characters (and characters that carry no text)
+    // `i` walks the units, `at` counts the stored characters before it.
+    qint64 at = -1;
     for (int i = 0; i < stored.size(); ++i) {
         const ushort c = stored.at(i).unicode();
+        if (secondOfPair(stored, i)) {
+            // Kept with the first unit of its pair, which counted the character.
+            m_text += stored.at(i);
+            if (m_doubled.isEmpty() || m_doubled.last() != at)
+                m_doubled.append(at);
+            continue;
+        }
+        ++at;
         inUnread = inUnread && (c == Unread || c == TextRuns::NoText);
         if (c == Unread) {
-            if (!m_unread.isEmpty() && m_unread.last().second == i)
+            if (!m_unread.isEmpty() && m_unread.last().second == at)
                 ++m_unread.last().second;
             else
-                m_unread.append({i, i + 1});
+                m_unread.append({at, at + 1});
         } else if (c == TableCharacter) {
-            m_tables.append({i, i + 1});
-        } else if (c == TableContinued && !m_tables.isEmpty() && m_tables.last().second == i) {
+            m_tables.append({at, at + 1});
+        } else if (c == TableContinued && !m_tables.isEmpty() && m_tables.last().second == at) {
             ++m_tables.last().second;
         }
-        const auto code = wide.constFind(i);
+        const auto code = wide.constFind(at);
         if (code != wide.constEnd() && QChar::requiresSurrogates(*code)) {
             m_text += QChar(QChar::highSurrogate(*code));
             m_text += QChar(QChar::lowSurrogate(*code));
-            m_doubled.append(i);
+            m_doubled.append(at);
             continue;
         }
         if (c == Unread && !inUnread) {
@@ -76,12 +119,12 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
         if (c == TextRuns::NoText || c == TableContinued || c == Unread) {
             // Kept as stretches: the characters of a stretch that could not
             // be read are one entry, however many they are.
-            if (!m_dropped.isEmpty() && m_dropped.last().to == i) {
+            if (!m_dropped.isEmpty() && m_dropped.last().to == at) {
                 ++m_dropped.last().to;
             } else {
                 const qint64 before =
                     m_dropped.isEmpty() ? 0 : m_dropped.last().before + m_dropped.last().to - m_dropped.last().from;
-                m_dropped.append({i, i + 1, before});
+                m_dropped.append({at, at + 1, before});
             }
         } else
             m_text += c == TableCharacter ? QChar(' ') : stored.at(i);

@@ -20,6 +20,10 @@
 // nothing otherwise (the note that names the stretch says what it held).
 // Every position read from the document (formatting runs, anchors, text
 // hyperlinks) counts the stored characters, so it goes through at().
+// A character past U+FFFF is one stored character: the document's text
+// lengths, anchor positions and runs count it once, while its text runs
+// (and so the decoded text) hold its two UTF-16 units. Whatever applies a
+// stored count to decoded text goes through storedCount() and unitsOf().
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -80,6 +84,13 @@ private:
     QVector<QPair<qint64, qint64>> m_tables;
     qint64 m_storedLength = 0;
 };
+
+// The stored characters the units [from, to) of `decoded` hold (to -1: its
+// end): the units less the second unit of each surrogate pair.
+qint64 storedCount(const QString &decoded, int from = 0, int to = -1);
+// The UTF-16 units of the first `stored` stored characters of `decoded`
+// from unit `from` on (all of them when it holds fewer).
+int unitsOf(const QString &decoded, qint64 stored, int from = 0);
 
 // A table cell of the story written last, and the stored characters of its
 // text: a stored position that falls in them (a text hyperlink in a cell)

@@ -89,11 +89,12 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         tables.append(table);
     }
     QString &text = TotalTextString;
-    if (tables.isEmpty() || cells <= 0 || lastAnchor >= text.size())
+    // Anchors count stored characters, the text its UTF-16 units.
+    if (tables.isEmpty() || cells <= 0 || lastAnchor >= StoryText::storedCount(text))
         return;
     // The main text goes on at least to the end of the paragraph that holds
     // the last anchor (and the continuations of its table's rows).
-    const int paragraphEnd = text.indexOf(QLatin1Char('\r'), int(lastAnchor));
+    const int paragraphEnd = text.indexOf(QLatin1Char('\r'), StoryText::unitsOf(text, lastAnchor));
     if (paragraphEnd < 0)
         return;
     const int after = paragraphEnd + 1;
@@ -107,8 +108,8 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
     const QString frame = TextFrameName;
     const QString story = QStringLiteral("the story in frame %1 (record %2)").arg(frame).arg(g_story.record);
     text.truncate(after);
-    TotalTextLen = clampCount(after);
-    TotalReadLen = clampCount(after);
+    TotalTextLen = clampCount(StoryText::storedCount(text));
+    TotalReadLen = TotalTextLen;
     if (exact) {
         int next = 0;
         for (const TableOfStory &t : qAsConst(tables)) {

@@ -1,5 +1,7 @@
 #include "stories/GapPlaces.h"
 
+#include "reader/StoryText.h"
+
 #include <QVector>
 
 #include <algorithm>
@@ -128,7 +130,7 @@ QString textBefore(const QList<objectapplypos> &objects, const Holder &holder)
     const QString &text = holder.cell < 0 ? o.text
         : holder.cell < o.cells.size()    ? o.cells.at(holder.cell).text
                                           : QString();
-    return text.left(int(qBound<qint64>(0, holder.offset, text.size())));
+    return text.left(StoryText::unitsOf(text, holder.offset)); // the offset counts stored characters
 }
 
 TableSpan tablesOf(const QList<objectapplypos> &objects, qint64 mainLength, const Stretches &unknown, qint64 at,

@@ -1,5 +1,6 @@
 #include "stories/ObjectText.h"
 
+#include "reader/StoryText.h"
 #include "reader/TextRuns.h"
 
 int ObjectTextDivider::give(QList<objectapplypos> &objects, const QString &chars)
@@ -24,12 +25,15 @@ int ObjectTextDivider::give(QList<objectapplypos> &objects, const QString &chars
             m_taken = 0;
             continue;
         }
+        // Lengths count stored characters: a character past U+FFFF is one
+        // of them and two units of `chars`.
         const qint64 wanted = qMax<qint64>(0, length - m_taken);
-        const int n = int(qMin<qint64>(wanted, chars.size() - at));
+        const int units = StoryText::unitsOf(chars, wanted, at);
+        const qint64 n = StoryText::storedCount(chars, at, at + units);
         // A cell's text is kept as stored: the table writer finds the places
         // of the tables anchored in it (reader/StoryText.h).
-        *text += object.isTable ? chars.mid(at, n) : TextRuns::visible(chars.mid(at, n));
-        at += n;
+        *text += object.isTable ? chars.mid(at, units) : TextRuns::visible(chars.mid(at, units));
+        at += units;
         m_taken += n;
         if (m_taken >= length) {
             m_taken = 0;

@@ -17,14 +17,15 @@ public:
     // (the first object of the story about to be read).
     void startAt(int first) { *this = ObjectTextDivider(); m_object = first; }
 
-    // Hands `chars` (decoded story characters, one per stored character, see
-    // reader/TextRuns.h) to the objects, from the object (and, for a table,
+    // Hands `chars` (decoded story characters, see reader/TextRuns.h; a
+    // character past U+FFFF is two of its units and one stored character,
+    // reader/StoryText.h) to the objects, from the object (and, for a table,
     // the cell) at which the previous call stopped: an object that is not a
     // table takes its textLength characters as its text, a table takes each
     // of its cells' textLength characters as that cell's text, kept as stored
     // (the table writer maps the places anchored in it). Objects added
     // to the list since the previous call take their share in turn. What no
-    // object takes is dropped. Returns the characters handed out.
+    // object takes is dropped. Returns the units handed out.
     int give(QList<objectapplypos> &objects, const QString &chars);
 
 private:

@@ -49,20 +49,30 @@ QString withoutOrphans(const QString &chars, qint64 at)
         return chars;
     QString kept;
     kept.reserve(chars.size());
+    // The spans count stored characters; `chars` is cut by its units.
+    const qint64 end = StoryText::storedCount(chars);
     qint64 from = 0;
-    const qint64 end = chars.size();
+    const auto cut = [&](qint64 to) {
+        const int a = StoryText::unitsOf(chars, from);
+        kept += chars.mid(a, StoryText::unitsOf(chars, to) - a);
+    };
     for (const auto &span : qAsConst(g_story.orphans)) {
         const qint64 first = qBound<qint64>(from, span.first - at, end);
         const qint64 last = span.second < 0 ? end : qBound<qint64>(first, span.first + span.second - at, end);
-        kept += chars.mid(int(from), int(first - from));
+        cut(first);
+        // The texts kept or quoted are cut by units too.
+        const int firstUnits = StoryText::unitsOf(chars, first);
+        const int lastUnits = StoryText::unitsOf(chars, last);
         if (g_story.objectsLost && last > first)
-            keepOrphan(at + first, chars.mid(int(first), int(last - first)));
+            keepOrphan(at + first, chars.mid(firstUnits, lastUnits - firstUnits));
         const qint64 dropFrom = qMax(from, first);
-        if (last > dropFrom)
-            g_story.orphanTexts.append({at + dropFrom, chars.mid(int(dropFrom), int(last - dropFrom))});
+        if (last > dropFrom) {
+            const int dropUnits = StoryText::unitsOf(chars, dropFrom);
+            g_story.orphanTexts.append({at + dropFrom, chars.mid(dropUnits, lastUnits - dropUnits)});
+        }
         from = qMax(from, last);
     }
-    kept += chars.mid(int(from));
+    cut(end);
     return kept;
 }
 
@@ -70,28 +80,31 @@ QString withoutOrphans(const QString &chars, qint64 at)
 
 void addCharacters(DocumentRebuild &r, const QString &decoded)
 {
+    // Counted in stored characters, as the text lengths count them.
     const qint64 start = g_story.stored;
-    g_story.stored += decoded.size();
+    const qint64 count = StoryText::storedCount(decoded);
+    g_story.stored += count;
     const QHash<int, int> scripts = RawRecoveryText::letterScripts(decoded);
     for (auto s = scripts.cbegin(); s != scripts.cend(); ++s)
         g_writing[s.key()] += s.value();
-    int main = decoded.size();
+    qint64 main = count;
     if (g_story.lengthsKnown)
-        main = int(qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, decoded.size()));
+        main = qBound<qint64>(0, qint64(TotalTextLen) - TotalReadLen, count);
     else if (g_story.mainWithin >= 0)
         // The main text's length was lost with the first lengths record:
         // it and the first objects' texts stay together (told apart once
         // the story is read), and what follows goes to the objects the
         // later records size.
-        main = int(qBound<qint64>(0, g_story.mainWithin - TotalReadLen, decoded.size()));
+        main = qBound<qint64>(0, g_story.mainWithin - TotalReadLen, count);
+    const int mainUnits = StoryText::unitsOf(decoded, main);
     if (main > 0) {
         // Kept as stored: the writer makes the rebuilt text and maps every
         // stored position into it (reader/StoryText.h).
-        TotalTextString += decoded.left(main);
+        TotalTextString += decoded.left(mainUnits);
         TotalReadLen = clampCount(qint64(TotalReadLen) + main);
     }
-    if (main < decoded.size()) {
-        const QString objects = withoutOrphans(decoded.mid(main), start + main);
+    if (main < count) {
+        const QString objects = withoutOrphans(decoded.mid(mainUnits), start + main);
         if (!objects.isEmpty()) {
             bObjectRelatedTxt = true;
             g_story.divider.give(r.anchoredObjects, objects);

@@ -57,7 +57,7 @@ QString wordsBefore(DocumentRebuild &r, qint64 at)
         stored = GapPlaces::textBefore(r.anchoredObjects,
                                        GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at));
     else
-        stored = TotalTextString.left(int(qBound<qint64>(0, at, TotalTextString.size())));
+        stored = TotalTextString.left(StoryText::unitsOf(TotalTextString, at));
     const QString before = StoryText::Written(stored).text().simplified();
     if (before.size() <= 60)
         return before;

@@ -115,15 +115,20 @@ void placeUnplacedTables(DocumentRebuild &r)
     // which of its table characters each is (counted from 1).
     QList<qint64> anchors;
     QList<qint64> numbers;
+    // Positions count stored characters, as the anchors do: a character
+    // past U+FFFF takes two units of the text and one position.
     const QString &text = TotalTextString;
-    const int main = int(qMin<qint64>(text.size(), TotalTextLen));
+    const int main = StoryText::unitsOf(text, TotalTextLen);
     qint64 number = 0;
+    qint64 at = -1;
     for (int i = 0; i < main; ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++at;
         if (text.at(i).unicode() != TableCharacter)
             continue;
         ++number;
-        if (!held.contains(i)) {
-            anchors << i;
+        if (!held.contains(at)) {
+            anchors << at;
             numbers << number;
         }
     }

@@ -332,6 +332,58 @@ TEST_P(TableStory, ATextHyperlinkInACellIsMadeInThatCell)
     StandIn::resetAll();
 }
 
+// A character past U+FFFF (U+1D516, a surrogate pair in the text runs) is
+// one character to every length and position the story stores, two UTF-16
+// units in the text: the table after it in the main text, the cells after
+// it in a cell's text and the hyperlink ranges after it keep their places.
+TEST_P(TableStory, ACharacterPastTheBasicPlaneCountsOnceInLengthsAndPlaces)
+{
+    // "a" U+1D516 "b", a 1 x 2 table, "c". Cells: "x" U+1D516 "\r" at 6,
+    // "y\r" at 9. Parts count their UTF-16 units.
+    const QVector<quint16> main = {'a', 0xD835, 0xDD16, 'b', 0x16, 'c', '\r'};
+    const QVector<quint16> cells = {'x', 0xD835, 0xDD16, '\r', 'y', '\r'};
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(3), objectEntry(ClassTable, 88), lengthEntry(2)})
+                   + textLengths({{6, 40}, {3, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), utf16(main)), part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(1, 2));
+
+    TempRoot root;
+    startStandIn();
+    const int failedBefore = StandIn::scriptsFailed();
+    readStory({40});
+    hyperlink inCell, inStory;
+    inCell.destination = QStringLiteral("http://example.org/y");
+    inCell.textSourceStart = 9; // "y"
+    inCell.textSourceLength = 1;
+    inStory.destination = QStringLiteral("http://example.org/b");
+    inStory.textSourceStart = 2; // "b"
+    inStory.textSourceLength = 1;
+    reader().textHyperlinks = {inCell, inStory};
+    reader().CreateHyperlink();
+    ScriptBridge::setRecorder(nullptr);
+
+    EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader().repairNotes.isEmpty()) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    const QString wide = QString::fromUcs4(U"\U0001D516");
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("a") + wide + QStringLiteral("b") + QChar(0x16) + QStringLiteral("c\r"));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 4); // in UTF-16 units
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x") + wide, QStringLiteral("y")}));
+    const QJsonArray links = hyperlinkList(model);
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("y"));
+    EXPECT_EQ(links.at(1).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("b"));
+    StandIn::resetAll();
+}
+
 // A text frame anchored in a table cell as most documents keep it (the boxes
 // of a form): the anchored object lists a spline, the spline a text frame's
 // spline (class 0x263), and that one the frame itself; no story names the
