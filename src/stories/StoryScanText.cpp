@@ -22,7 +22,8 @@ namespace StoryReading {
 void keepFound(DocumentRebuild &r, quint32 record, Link &link, const StoryResync::Found &found, qint64 held)
 {
     const qint64 lost =
-        qMax<qint64>(0, heldCharacters(r, record, link.list, held, Kind::Text) - link.added - found.text.size());
+        qMax<qint64>(0, heldCharacters(r, record, link.list, held, Kind::Text) - link.added
+                                 - StoryText::storedCount(found.text));
     if (lost > 0) {
         if (link.lostAt < 0)
             link.lostAt = g_story.stored;
@@ -30,7 +31,7 @@ void keepFound(DocumentRebuild &r, quint32 record, Link &link, const StoryResync
         link.added += lost;
         padText(r, lost);
     }
-    link.added += found.text.size();
+    link.added += StoryText::storedCount(found.text);
     addCharacters(r, found.text);
     link.cut = true;
 }
@@ -96,14 +97,14 @@ bool StoryScan::resync(const Payload &p, qint64 &pos, int maxParts)
 void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters)
 {
     const StoryResync::DamagedRuns d = StoryResync::damagedRuns(p.bytes(), runsAt, runsEnd, bBigEndian, characters);
-    m_text.added += d.before.size();
+    m_text.added += StoryText::storedCount(d.before);
     addCharacters(r, d.before);
     const qint64 at = g_story.stored;
     const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, characters - d.before.size() - d.after.size()),
                                     Kind::Text);
     padText(r, lost);
     noteWritten(m_text, m_record, at, lost, qMax<qint64>(0, d.damagedTo - d.writtenFrom));
-    m_text.added += d.after.size();
+    m_text.added += StoryText::storedCount(d.after);
     addCharacters(r, d.after);
 }
 
@@ -156,10 +157,10 @@ void StoryScan::readTextRuns(const Payload &p, qint64 runsAt, qint64 runsEnd)
             cut = judged < 0 ? -1 : joined ? judged - 1 : judged;
         }
         if (cut < 0) {
-            m_text.added += chars.size();
+            m_text.added += StoryText::storedCount(chars);
             addCharacters(r, chars);
         } else {
-            m_text.added += cut;
+            m_text.added += StoryText::storedCount(chars.left(cut));
             addCharacters(r, chars.left(cut));
             const qint64 at = g_story.stored;
             const qint64 lost = chars.size() - cut;
@@ -205,14 +206,15 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
         return false;
     QString before;
     TextRuns::decode(p.bytes(), runsAt, quint32(damagedFrom - runsAt), bBigEndian, TextRuns::Units::Story, before);
-    m_text.added += before.size();
+    m_text.added += StoryText::storedCount(before);
     addCharacters(r, before);
     const qint64 at = g_story.stored;
     // What the record says it holds; a record that does not say (a story of
     // one record) holds what its main text still lacks.
     const qint64 held = heldCharacters(r, m_record, m_text.list, qint64(p.u32(found.wordsAt)), Kind::Text);
-    const qint64 lacking = held > 0 ? held - m_text.added - found.text.size()
-        : g_story.lengthsKnown ? qint64(TotalTextLen) - g_story.stored - found.text.size()
+    const qint64 foundCount = StoryText::storedCount(found.text);
+    const qint64 lacking = held > 0 ? held - m_text.added - foundCount
+        : g_story.lengthsKnown ? qint64(TotalTextLen) - g_story.stored - foundCount
                                : 0;
     const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, lacking), Kind::Text);
     padText(r, lost);
@@ -225,7 +227,7 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
         noteWrittenGap(m_record, at, -1, writtenBytes);
     else
         noteWritten(m_text, m_record, at, lost, writtenBytes);
-    m_text.added += found.text.size();
+    m_text.added += StoryText::storedCount(found.text);
     addCharacters(r, found.text);
     pos = found.wordsAt;
     return true;
@@ -303,7 +305,7 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             } else if (text || repaired || !inPayload) {
                 damage.unreadableRuns += inPayload ? 0 : partDamage.unreadableRuns;
                 damage.repairedRuns += partDamage.repairedRuns;
-                link.added += decoded.size();
+                link.added += StoryText::storedCount(decoded);
                 addCharacters(r, decoded);
             } else {
                 readDamagedPart(p, runsAt, runsEnd, characters);
@@ -325,10 +327,10 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
                 StoryResync::partEnd(p.bytes(), lostTo, runsEnd, bBigEndian, after);
             const qint64 characters =
                 qMin<qint64>(qMin<qint64>(p.u32(pos + 4), runBytes), qMax<qint64>(0, p.length - pos - 8));
-            link.added += before.size();
+            link.added += StoryText::storedCount(before);
             addCharacters(r, before);
             padPart(boundedLoss(r, m_record, qMax<qint64>(0, characters - before.size() - after.size()), Kind::Text));
-            link.added += after.size();
+            link.added += StoryText::storedCount(after);
             addCharacters(r, after);
             link.cut = true;
             // The last part, whose count was read: what it lacks is all the
