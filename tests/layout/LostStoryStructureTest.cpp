@@ -48,6 +48,23 @@ void twoFrames(DocumentBuilder &b, quint32 first, quint32 second)
     addItem(b, two);
 }
 
+// Frames one below another on one spread, the i-th referring to
+// `refersTo[i]`.
+void framesInAColumn(DocumentBuilder &b, const QList<quint32> &refersTo)
+{
+    QList<quint32> items;
+    for (int i = 0; i < refersTo.size(); ++i) {
+        Item item;
+        item.id = Frame + quint32(i);
+        item.y1 = 60 * i;
+        item.y2 = 60 * i + 50;
+        item.refersTo = refersTo.at(i);
+        addItem(b, item);
+        items << item.id;
+    }
+    onePageSpread(b, ItemList, items);
+}
+
 QStringList logOf(const HeadlessRepair::Report &report)
 {
     QStringList log;
@@ -399,17 +416,7 @@ TEST_P(LostStoryStructure, AThreadWhoseFramesRecordIsLostStartsWhereItsFramesSti
         for (const bool lost : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (lost ? ", its frames record lost" : ", nothing lost"));
             DocumentBuilder b(GetParam());
-            QList<quint32> items;
-            for (int i = 0; i < c.walked.size(); ++i) {
-                Item item;
-                item.id = Frame + quint32(i);
-                item.y1 = 60 * i;
-                item.y2 = 60 * i + 50;
-                item.refersTo = c.walked.at(i);
-                addItem(b, item);
-                items << item.id;
-            }
-            onePageSpread(b, ItemList, items);
+            framesInAColumn(b, c.walked);
             QByteArray listed;
             for (const quint32 frame : c.thread) {
                 b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
@@ -709,17 +716,7 @@ TEST_P(LostStoryStructure, AThreadWhoseFirstFrameIsNotRebuiltTakesAStoryItsOther
         SCOPED_TRACE(secondFirst ? "the walk meets the second frame first" : "the walk meets the third frame first");
         DocumentBuilder b(GetParam());
         const QList<quint32> walked = secondFirst ? QList<quint32>{Second, Third} : QList<quint32>{Third, Second};
-        QList<quint32> items;
-        for (int i = 0; i < walked.size(); ++i) {
-            Item item;
-            item.id = Frame + quint32(i);
-            item.y1 = 60 * i;
-            item.y2 = 60 * i + 50;
-            item.refersTo = walked.at(i);
-            addItem(b, item);
-            items << item.id;
-        }
-        onePageSpread(b, ItemList, items);
+        framesInAColumn(b, walked);
         b.record(Head, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
         b.record(Second, ClassThreadFrame, b.tagged(0x220, b.u32(RecordA) + b.u32(0)));
         b.record(Third, ClassThreadFrame, b.tagged(0x220, b.u32(RecordB) + b.u32(0)));
@@ -756,17 +753,7 @@ TEST_P(LostStoryStructure, AFrameAHeldThreadContinuesIsNotGivenItsStoryAgainByAL
                                     : "the lost record lists the other frame first");
         DocumentBuilder b(GetParam());
         const QList<quint32> frames{FrameA, FrameB, FrameC};
-        QList<quint32> items;
-        for (int i = 0; i < frames.size(); ++i) {
-            Item item;
-            item.id = Frame + quint32(i);
-            item.y1 = 60 * i;
-            item.y2 = 60 * i + 50;
-            item.refersTo = frames.at(i);
-            addItem(b, item);
-            items << item.id;
-        }
-        onePageSpread(b, ItemList, items);
+        framesInAColumn(b, frames);
         b.record(FrameA, ClassThreadFrame, b.tagged(0x220, b.u32(Held) + b.u32(0)));
         b.record(FrameB, ClassThreadFrame, b.tagged(0x220, b.u32(Lost) + b.u32(0)));
         b.record(FrameC, ClassThreadFrame, b.tagged(0x220, b.u32(Lost) + b.u32(0)));
