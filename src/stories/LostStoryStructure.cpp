@@ -393,6 +393,33 @@ QList<quint32> readLostChainsFromTheirStart(DocumentRebuild &r, quint32 story, Q
     return lostChains;
 }
 
+// The first record of the chain of lost list `id` (of a story's anchored
+// objects when `objects`, else of their texts' lengths), handed to the walk
+// in `hand`, with the note that names the list; false when no record of the
+// chain names it.
+bool chainInItsPlace(DocumentRebuild &r, quint32 id, bool objects, idStruct &hand, QString &note)
+{
+    const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(
+        r, id, objects ? StoryChains::Kind::Objects : StoryChains::Kind::Lengths);
+    int heads = 0;
+    const quint32 start = chainStart(r, records, heads);
+    if (start == 0)
+        return false;
+    hand.ids << qint32(start);
+    g_chainsHanded.insert(id);
+    note = QStringLiteral("The list of %1 (record %2) of the story in frame %3 on %4 could not be read: they are "
+                          "read from the %5 that name that list, in the order %6 name each other%7.")
+               .arg(objects ? QStringLiteral("a story's anchored objects") : QStringLiteral("the lengths of a story's "
+                                                                                             "object texts"))
+               .arg(id)
+               .arg(TextFrameName, r.spreadInNotes(), counted(records.size(), "record", "records"),
+                    records.size() == 1 ? QStringLiteral("its words") : QStringLiteral("their words"),
+                    heads > 1 ? QStringLiteral("; their chain breaks where a record of it is lost, and what the "
+                                               "records after the break held is named with the story")
+                              : QString());
+    return true;
+}
+
 } // namespace
 
 bool LostStoryStructure::nearTag(quint32 stored, quint32 tag)
@@ -550,25 +577,8 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
             r.storiesNamedLost.insert(id);
             return true;
         }
-        const bool objects = cls == ClassAnchoredObjectsList;
-        const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(
-            r, id, objects ? StoryChains::Kind::Objects : StoryChains::Kind::Lengths);
-        int heads = 0;
-        const quint32 start = chainStart(r, records, heads);
-        if (start == 0)
+        if (!chainInItsPlace(r, id, cls == ClassAnchoredObjectsList, hand, note))
             return false;
-        hand.ids << qint32(start);
-        g_chainsHanded.insert(id);
-        note = QStringLiteral("The list of %1 (record %2) of the story in frame %3 on %4 could not be read: they are "
-                              "read from the %5 that name that list, in the order %6 name each other%7.")
-                   .arg(objects ? QStringLiteral("a story's anchored objects") : QStringLiteral("the lengths of a story's "
-                                                                                                 "object texts"))
-                   .arg(id)
-                   .arg(TextFrameName, r.spreadInNotes(), counted(records.size(), "record", "records"),
-                        records.size() == 1 ? QStringLiteral("its words") : QStringLiteral("their words"),
-                        heads > 1 ? QStringLiteral("; their chain breaks where a record of it is lost, and what the "
-                                                   "records after the break held is named with the story")
-                                  : QString());
     } else if (cls == ClassTextList) {
         const QVector<StoryChains::Placed> records = StoryChains::recordsNamingList(r, id, StoryChains::Kind::Text);
         int heads = 0;
