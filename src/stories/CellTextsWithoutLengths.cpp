@@ -8,6 +8,11 @@
 #include "script/NoteWording.h"
 #include "stories/StoryReaderState.h"
 
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+
 namespace StoryReading {
 
 namespace {
@@ -17,6 +22,7 @@ struct TableOfStory {
     qint64 cells = 0;      // the cells whose texts are not known: its first ones
     qint64 all = 0;        // the cells its grid has once merged
     quint32 rows = 0, columns = 0;
+    qint64 anchor = 0;     // its anchor's stored position
 };
 
 // The texts after `from`, each up to and with its paragraph end.
@@ -54,9 +60,15 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
     // cells' texts, which went to their cells; the main text holds the
     // texts of the cells before them.
     const bool firstLost = g_story.mainWithin >= 0;
-    QList<TableOfStory> tables;
+    // Each table's grid, looked up once.
+    QHash<quint32, const tableRowColumn *> grids;
+    for (const tableRowColumn &t : qAsConst(r.tableList))
+        grids.insert(t.tableId, &t);
+    // Every table of the story, in the order of its anchor: those anchored
+    // in the main text, then those nested in their cells, whose anchors lie
+    // in the cells' texts.
+    QList<TableOfStory> all;
     qint64 cells = 0;
-    qint64 lastAnchor = -1;
     for (int i = 0; i < r.anchoredObjects.size(); ++i) {
         const objectapplypos &o = r.anchoredObjects.at(i);
         if (o.isNote || o.isFootnote || o.isHiddenText)
@@ -65,10 +77,7 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
             continue;
         if (!o.cells.isEmpty() && !firstLost)
             return; // some length was read after all
-        const tableRowColumn *grid = nullptr;
-        for (const tableRowColumn &t : qAsConst(r.tableList))
-            if (t.tableId == o.objectId)
-                grid = &t;
+        const tableRowColumn *grid = grids.value(o.objectId, nullptr);
         if (!grid)
             return; // a table not read: how many texts it has is not known
         TableOfStory table;
@@ -82,35 +91,80 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
                 return;
         table.rows = grid->totalRowCount;
         table.columns = grid->columnCount;
-        lastAnchor = qMax<qint64>(lastAnchor, o.textPosition);
-        if (table.cells <= 0)
-            continue;
-        cells += table.cells;
-        tables.append(table);
+        table.anchor = o.textPosition;
+        cells += qMax<qint64>(0, table.cells);
+        all.append(table);
     }
     QString &text = TotalTextString;
     // Anchors count stored characters, the text its UTF-16 units.
-    if (tables.isEmpty() || cells <= 0 || lastAnchor >= StoryText::storedCount(text))
+    const qint64 stored = StoryText::storedCount(text);
+    if (all.isEmpty() || cells <= 0)
         return;
-    // The main text goes on at least to the end of the paragraph that holds
-    // the last anchor (and the continuations of its table's rows).
-    const int paragraphEnd = text.indexOf(QLatin1Char('\r'), StoryText::unitsOf(text, lastAnchor));
-    if (paragraphEnd < 0)
-        return;
-    const int after = paragraphEnd + 1;
-    const QStringList paragraphs = paragraphsFrom(text, after);
-    // Every cell's text ends with a paragraph end, an empty cell's too: fewer
-    // paragraphs than cells, or a last one not closed, are no cells' texts.
-    if (paragraphs.size() < cells || !paragraphs.last().endsWith(QLatin1Char('\r')))
-        return;
-    const QString rest = text.mid(after);
-    const bool exact = paragraphs.size() == cells && !rest.contains(QChar(StoryText::Unread));
     const QString frame = TextFrameName;
     const QString story = QStringLiteral("the story in frame %1 (record %2)").arg(frame).arg(g_story.record);
-    text.truncate(after);
-    TotalTextLen = clampCount(StoryText::storedCount(text));
-    TotalReadLen = TotalTextLen;
+    // Every cell's text is at least one paragraph, closed by its paragraph
+    // end, and the cells' texts end the story's characters. The main text
+    // goes on at least to the end of the paragraph that holds the last
+    // anchor in it (and the continuations of its table's rows): the last
+    // table after whose paragraph at least as many paragraphs follow as all
+    // the tables have cells. The anchors after it lie in the cells' texts:
+    // their tables are nested in cells.
+    // The paragraph ends of the text, found once: how many paragraphs
+    // follow a place is a search among them.
+    QVector<int> ends;
+    for (int at = text.indexOf(QLatin1Char('\r')); at >= 0; at = text.indexOf(QLatin1Char('\r'), at + 1))
+        ends.append(at);
+    // The paragraph end at or after unit `at` (its index in `ends`; past the
+    // last when none), and how many paragraph ends follow it.
+    const auto endAt = [&](int at) { return int(std::lower_bound(ends.cbegin(), ends.cend(), at) - ends.cbegin()); };
+    const auto endsAfter = [&](int e) { return qint64(ends.size()) - e - 1; };
+    int top = -1;
+    int after = -1;
+    for (int k = all.size() - 1; k >= 0 && top < 0; --k) {
+        if (all.at(k).anchor >= stored)
+            continue;
+        const int e = endAt(StoryText::unitsOf(text, all.at(k).anchor));
+        if (e < ends.size() && endsAfter(e) >= cells) {
+            top = k;
+            after = ends.at(e) + 1;
+        }
+    }
+    // A table taken for nested has its anchor in a cell's text before the
+    // texts of its own cells and of every table after it.
+    qint64 later = 0;
+    for (int k = all.size() - 1; k > top && top >= 0; --k) {
+        later += qMax<qint64>(0, all.at(k).cells);
+        const int e = endAt(StoryText::unitsOf(text, all.at(k).anchor));
+        if (all.at(k).anchor >= stored || e >= ends.size() || endsAfter(e) < later)
+            top = -1;
+    }
+    QList<TableOfStory> tables; // those whose first cells' texts are not known
+    for (const TableOfStory &t : qAsConst(all))
+        if (t.cells > 0)
+            tables.append(t);
+    const QStringList paragraphs = top < 0 ? QStringList() : paragraphsFrom(text, after);
+    // A last paragraph not closed is no cell's text: the cells' texts do not
+    // end the characters read.
+    if (top < 0 || tables.isEmpty() || !paragraphs.last().endsWith(QLatin1Char('\r'))) {
+        // Fewer paragraphs follow the first table than the tables have cells
+        // (text lost with the lengths, or a table read from a damaged
+        // record): which text is whose cannot be told, and all of it stays
+        // where it was read.
+        r.repairNotes.add(RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(
+            QStringLiteral("The texts of the %1 of the %2 of %3 could not be found: its text lengths could not be "
+                           "read, and the paragraphs that follow its tables' anchors cannot be the texts of as many "
+                           "cells. The tables are rebuilt at their anchors with their cells empty; the story's text "
+                           "is kept as it was read, and its end may hold those texts.")
+                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story)));
+        return;
+    }
+    const int count = paragraphs.size();
+    const QString rest = text.mid(after);
+    const bool exact = count == cells && !rest.contains(QChar(StoryText::Unread));
     if (exact) {
+        text.truncate(after);
+        TotalTextLen = clampCount(StoryText::storedCount(text));
+        TotalReadLen = TotalTextLen;
         int next = 0;
         for (const TableOfStory &t : qAsConst(tables)) {
             objectapplypos &o = r.anchoredObjects[t.object];
@@ -153,10 +207,57 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
                      counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"))));
         return;
     }
-    // Which paragraph is whose cell cannot be told: none is put in a cell,
-    // and none goes into the running text.
-    for (const TableOfStory &t : qAsConst(tables)) {
+    // Which paragraph is whose cannot be told. Only the paragraphs that can
+    // be nothing but cells' texts are taken out of the running text: the
+    // last ones, as many as the cells (fewer where characters could not be
+    // read: each may hide a paragraph end), and any from the one that holds
+    // the anchor of a nested table on. What comes before them after the
+    // paragraph of the last table may be the end of the story's own text (or
+    // the further paragraphs of cells of more than one): it stays in the
+    // story, and the note names it.
+    int firstOut = count;
+    for (qint64 hidden = 0; firstOut > 0;) {
+        const qint64 more = paragraphs.at(firstOut - 1).count(QChar(StoryText::Unread));
+        if (count - firstOut + 1 + hidden + more > cells)
+            break;
+        hidden += more;
+        --firstOut;
+    }
+    int outUnits = after;
+    for (int p = 0; p < firstOut; ++p)
+        outUnits += paragraphs.at(p).size();
+    for (int k = top + 1; k < all.size(); ++k) {
+        const int at = StoryText::unitsOf(text, all.at(k).anchor);
+        if (at < outUnits) {
+            // The paragraph that holds it and every one after it.
+            const int start = text.lastIndexOf(QLatin1Char('\r'), at - 1) + 1;
+            outUnits = qMax(after, start);
+        }
+    }
+    const qint64 keptFrom = StoryText::storedCount(text, 0, after);
+    const qint64 keptTo = StoryText::storedCount(text, 0, outUnits);
+    const int keptParagraphs = rest.left(outUnits - after).count(QLatin1Char('\r'));
+    const QString out = text.mid(outUnits);
+    const int outParagraphs = count - keptParagraphs;
+    text.truncate(outUnits);
+    TotalTextLen = clampCount(StoryText::storedCount(text));
+    TotalReadLen = TotalTextLen;
+    for (int k = 0; k < all.size(); ++k) {
+        const TableOfStory &t = all.at(k);
         const objectapplypos &o = r.anchoredObjects.at(t.object);
+        if (k > top) {
+            // Its anchor lies in the cells' texts left out: it has no place.
+            r.repairNotes.add(RepairNote::lost("table").withRecord(o.objectId).withFrame(frame).withText(
+                QStringLiteral("A table (record %1, %2 and %3) nested in a cell of another table of %4 was not "
+                               "rebuilt: its anchor (character %5 as stored) lies in the texts of the story's table "
+                               "cells, which could not be told apart: the story's text lengths could not be read.")
+                    .arg(o.objectId)
+                    .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), story)
+                    .arg(o.textPosition)));
+            continue;
+        }
+        if (t.cells <= 0)
+            continue;
         r.repairNotes.add(
             RepairNote::lost("cell text").withRecord(o.objectId).withFrame(frame).withAmount(t.cells).withText(
                 QStringLiteral("The texts of the %1 of a table (record %2, %3 and %4) anchored at character %5 of "
@@ -170,15 +271,32 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
                     .arg(o.textPosition)
                     .arg(story, t.cells == t.all ? QStringLiteral("its cells") : QStringLiteral("those cells"))));
     }
-    const QString words = StoryText::Written(rest).text().simplified();
-    QString note = QStringLiteral("The texts of the %1 of the %2 of %3 (%4 paragraphs after the paragraph of the last "
-                                  "table, which may begin with the end of the story's own text) are left out of the "
-                                  "story's text: its text lengths, which divide them, could not be read.")
-                       .arg(counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"), story)
-                       .arg(paragraphs.size());
-    if (!words.isEmpty())
-        note += QStringLiteral(" They held: \"%1\" (%2).")
-                    .arg(quotedWhole(words), counted(words.size(), "character", "characters"));
+    // The nested tables go with the texts that held their anchors.
+    for (int k = all.size() - 1; k > top; --k) {
+        r.tablesTaken.insert(r.anchoredObjects.at(all.at(k).object).objectId);
+        r.anchoredObjects.removeAt(all.at(k).object);
+    }
+    QString note = QStringLiteral("The texts of the %1 of the %2 of %3 could not be told apart: its text lengths, "
+                                  "which divide them, could not be read.")
+                       .arg(counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"), story);
+    const QString words = StoryText::Written(out).text().simplified();
+    if (outParagraphs > 0) {
+        note += QStringLiteral(" Its last %1, which can only be those texts, %2 left out of the story's text.")
+                    .arg(counted(outParagraphs, "paragraph", "paragraphs"),
+                         outParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        if (!words.isEmpty())
+            note += QStringLiteral(" They held: \"%1\" (%2).")
+                        .arg(quotedWhole(words), counted(words.size(), "character", "characters"));
+    }
+    if (keptParagraphs > 0)
+        note += QStringLiteral(" The %1 before them, after the paragraph of the last table (characters %2 to %3 as "
+                               "stored), %4 kept in the story's text: %5 be the end of the story's own text, or "
+                               "hold more of the cells' texts.")
+                    .arg(counted(keptParagraphs, "paragraph", "paragraphs"))
+                    .arg(keptFrom)
+                    .arg(keptTo - 1)
+                    .arg(keptParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         keptParagraphs == 1 ? QStringLiteral("it may") : QStringLiteral("they may"));
     r.repairNotes.add(
         RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
 }

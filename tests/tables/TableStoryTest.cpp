@@ -1000,6 +1000,7 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         QList<QPair<int, int>> asked;
         bool twoParagraphs = false; // cell 1 holds two paragraphs
         QList<int> empty = {};      // the cells that come back empty beyond those of the records gone
+        QString story = {};         // what the story's text holds after its table's paragraph
     } cases[] = {
         {"every record read", {}, {}, {}},
         {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
@@ -1013,17 +1014,21 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                          "anchored at character 0 of the story in frame Spread2TxtFrame5 (record 40) could not be told "
                          "apart: the story's text lengths could not be read. The table is rebuilt at its anchor with "
                          "those cells empty; their texts are named with the texts of the story's tables."),
+          // "c0" may be the end of the story's own text: it stays there.
           QStringLiteral("The texts of the 3 cells of the 1 table of the story in frame Spread2TxtFrame5 (record 40) "
-                         "(4 paragraphs after the paragraph of the last table, which may begin with the end of the "
-                         "story's own text) are left out of the story's text: its text lengths, which divide them, "
-                         "could not be read. They held: \"c0 c1 more c2\" (13 characters)."),
+                         "could not be told apart: its text lengths, which divide them, could not be read. Its last 3 "
+                         "paragraphs, which can only be those texts, are left out of the story's text. They held: "
+                         "\"c1 more c2\" (10 characters). The 1 paragraph before them, after the paragraph of the "
+                         "last table (characters 61 to 63 as stored), is kept in the story's text: it may be the end "
+                         "of the story's own text, or hold more of the cells' texts."),
           QStringLiteral("The lengths of 75 characters of the main text and of the texts of the notes, footnotes and "
                          "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
                          "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
                          "texts of those notes, footnotes and cells are left out.")},
          {},
          true,
-         {0, 1, 2}},
+         {0, 1, 2},
+         QStringLiteral("c0\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1080,7 +1085,7 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                 QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
             ASSERT_EQ(stories.size(), 1);
             EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
-                      QString(QChar(0x16)) + QLatin1Char('\r'));
+                      QString(QChar(0x16)) + QLatin1Char('\r') + c.story);
         }
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes, c.notes) << notes.join(QLatin1Char('\n')).toStdString();
@@ -1513,8 +1518,10 @@ TEST_P(TableStory, ATableWhoseAnchoredObjectEntryIsDamagedComesBackAtItsTableCha
 // after the one of the last table are exactly as many as the tables' cells,
 // each cell takes its own; where a cell holds more than one (or the main text
 // goes on), which paragraph is whose is not known: the tables come back
-// empty at their anchors, and no cell's text goes into the running text, all
-// of it named.
+// empty at their anchors. The last paragraphs, one for each cell, can only be
+// cells' texts: they stay out of the running text, named. Those before them
+// may be the story's own text: they stay in the story, and the note says
+// where.
 TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
 {
     // "ab", a 2 x 2 table, "cd", "ef", a 1 x 2 table.
@@ -1524,6 +1531,7 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
         QByteArray cells;
         QList<QJsonArray> tables;
         QStringList notes;
+        QString story = {}; // what the story's text holds after its last table's paragraph
     } cases[] = {
         {"a paragraph to a cell", "x\ry\rz\rw\rp\rq\r",
          {QJsonArray({"x", "y", "z", "w"}), QJsonArray({"p", "q"})},
@@ -1542,9 +1550,13 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
                          "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
                          "their texts are named with the texts of the story's tables."),
           QStringLiteral("The texts of the 6 cells of the 2 tables of the story in frame Spread2TxtFrame5 (record 40) "
-                         "(7 paragraphs after the paragraph of the last table, which may begin with the end of the "
-                         "story's own text) are left out of the story's text: its text lengths, which divide them, "
-                         "could not be read. They held: \"x y z w p p2 q\" (14 characters).")}},
+                         "could not be told apart: its text lengths, which divide them, could not be read. Its last 6 "
+                         "paragraphs, which can only be those texts, are left out of the story's text. They held: "
+                         "\"y z w p p2 q\" (12 characters). The 1 paragraph before them, after the paragraph of the "
+                         "last table (characters 11 to 12 as stored), is kept in the story's text: it may be the end "
+                         "of the story's own text, or hold more of the cells' texts.")},
+         // The first paragraph may be the end of the story's own text.
+         QStringLiteral("x\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1564,7 +1576,8 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
         const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
         ASSERT_EQ(stories.size(), 1);
         EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
-                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\ref") + QChar(0x16) + QStringLiteral("\r"));
+                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\ref") + QChar(0x16) + QStringLiteral("\r")
+                      + c.story);
         const QJsonArray tables = tableList(model);
         ASSERT_EQ(tables.size(), 2);
         for (int t = 0; t < 2; ++t) {
