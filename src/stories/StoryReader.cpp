@@ -232,6 +232,7 @@ void resetState()
     g_writing.clear();
     resetCutRecordEnds();
     resetLossBounds();
+    resetTableAnchors();
 }
 } // namespace StoryReading
 
@@ -304,6 +305,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
     }
     if (bTextBlock) {
         placeCellRuns(*this);
+        anchorTablesOfLostObjects(*this);
         divideCellTextsWithoutLengths(*this);
         placeUnplacedTables(*this);
         noteGaps(*this);

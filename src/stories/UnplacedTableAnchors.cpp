@@ -2,11 +2,18 @@
 // again at the table characters of its text (UnplacedTableAnchors.h).
 #include "stories/UnplacedTableAnchors.h"
 
+#include "reader/InputGuard.h"
+#include "reader/RecordBytes.h"
 #include "reader/StoryText.h"
+#include "reader/TaggedAttributes.h"
 #include "rebuild/DocumentRebuild.h"
+#include "records/RecordTags.h"
+#include "stories/StoryChains.h"
 #include "script/NoteWording.h"
 #include "stories/StoryReaderState.h"
 
+#include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -55,14 +62,21 @@ QString orphanText(qint64 at, qint64 length)
     return piece.value().mid(int(offset), int(length));
 }
 
+// Each table's grid by its record, looked up once for all the tables of a
+// story (the last read of a record, as the writer takes it).
+QHash<quint32, const tableRowColumn *> gridsOf(const DocumentRebuild &r)
+{
+    QHash<quint32, const tableRowColumn *> grids;
+    for (const tableRowColumn &t : r.tableList)
+        grids.insert(t.tableId, &t);
+    return grids;
+}
+
 // The texts of `table`'s cells, one per cell of its grid, each whole and
 // closed by its paragraph end; empty when they cannot be told apart.
-QStringList cellTexts(const DocumentRebuild &r, const StoryContext::UnplacedTable &table)
+QStringList cellTexts(const QHash<quint32, const tableRowColumn *> &grids, const StoryContext::UnplacedTable &table)
 {
-    const tableRowColumn *grid = nullptr;
-    for (const tableRowColumn &t : r.tableList)
-        if (t.tableId == table.id)
-            grid = &t;
+    const tableRowColumn *grid = grids.value(table.id, nullptr);
     if (!grid || table.texts.isEmpty() || cellsAfterMerges(*grid) != table.texts.size())
         return {};
     QStringList out;
@@ -138,9 +152,11 @@ void placeUnplacedTables(DocumentRebuild &r)
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     QList<StoryContext::UnplacedTable> named;
     QList<QPair<qint64, qint64>> taken;
+    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    int insertAt = 0; // where the last table placed went in among the objects
     for (int k = 0; k < tables.size(); ++k) {
         const StoryContext::UnplacedTable &t = tables.at(k);
-        const QStringList texts = cellTexts(r, t);
+        const QStringList texts = cellTexts(grids, t);
         if (texts.isEmpty()) {
             named << t;
             continue;
@@ -159,17 +175,13 @@ void placeUnplacedTables(DocumentRebuild &r)
         }
         taken += t.texts;
         // The objects keep the order of their anchors, which is the order
-        // of their texts after the main text.
-        int at = 0;
-        while (at < r.anchoredObjects.size() && r.anchoredObjects.at(at).textPosition <= table.textPosition)
-            ++at;
-        r.anchoredObjects.insert(at, table);
-        quint32 rows = 0, columns = 0;
-        for (const tableRowColumn &g : qAsConst(r.tableList))
-            if (g.tableId == t.id) {
-                rows = g.totalRowCount;
-                columns = g.columnCount;
-            }
+        // of their texts after the main text. The anchors go up with k: the
+        // walk goes on from where the last table went in.
+        while (insertAt < r.anchoredObjects.size() && r.anchoredObjects.at(insertAt).textPosition <= table.textPosition)
+            ++insertAt;
+        r.anchoredObjects.insert(insertAt++, table);
+        const tableRowColumn *grid = grids.value(t.id, nullptr);
+        const quint32 rows = grid ? grid->totalRowCount : 0, columns = grid ? grid->columnCount : 0;
         r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
             QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at the story's %5 table anchor "
                            "(character %6 as stored) by order: the record of the objects anchored in the story, "
@@ -183,6 +195,202 @@ void placeUnplacedTables(DocumentRebuild &r)
     }
     tables = named;
     keepAsObjectTexts(taken);
+}
+
+namespace {
+
+// An anchor's record names, first, the record of the anchored objects that
+// holds its entry, then the table it anchors (a further anchor of a table
+// that breaks across frames may name the table alone).
+constexpr quint32 TagAnchorHolder = 0x1044B;
+constexpr quint32 TagAnchoredTable = RecordTags::TagRefB67D;
+// Anchors' and anchored-objects records are small; what lies beyond this is
+// not looked at.
+constexpr qint64 kMaxAnchorContent = 64 * 1024;
+
+struct TableAnchor {
+    quint32 record = 0;
+    quint32 holder = 0; // the anchored-objects record it names (0: none)
+    quint32 table = 0;
+};
+
+// What the run learnt of the document's table anchors, once.
+struct LearntAnchors {
+    bool read = false;
+    QList<TableAnchor> anchors;     // in the record table's order
+    QSet<quint32> held;             // anchors an anchored-objects record that can be read holds
+    QSet<quint32> placed;           // tables given a story's table character this run
+};
+LearntAnchors g_anchors;
+
+void learnAnchors(DocumentRebuild &r)
+{
+    if (g_anchors.read)
+        return;
+    g_anchors.read = true;
+    using namespace TaggedAttributes;
+    const Policy walk{UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute};
+    InputGuard::readFromDocument(r, [&] {
+        for (const quint32 id : StoryChains::recordsOfClass(r, RecordTags::ClassAnchoredObjects)) {
+            const RecordBytes c = RecordBytes::read(r, id, kMaxAnchorContent);
+            if (!c.found())
+                continue;
+            walkAttributes(c, walk, [&](const Attribute &a) {
+                if (a.tag != RecordTags::TagStory || c.u32(a.payload) != RecordTags::TagAnchoredObjects)
+                    return Step::past();
+                const quint16 entries = c.u16(a.payload + 8);
+                qint64 at = a.payload + 10;
+                for (quint16 k = 0; k < entries && at + 4 <= a.end && !bProsStop; ++k) {
+                    const quint32 size = c.u32(at);
+                    if (size == 14 && at + 18 <= a.end && c.u32(at + 10) == RecordTags::AnchorTable)
+                        g_anchors.held.insert(c.u32(at + 14));
+                    if (size < 4 || size > 14)
+                        break;
+                    at += 4 + size;
+                }
+                return Step::stop();
+            });
+        }
+        for (const quint32 id : StoryChains::recordsOfClass(r, RecordTags::ClassTable)) {
+            const RecordBytes c = RecordBytes::read(r, id, kMaxAnchorContent);
+            if (!c.found())
+                continue;
+            TableAnchor anchor;
+            anchor.record = id;
+            walkAttributes(c, walk, [&](const Attribute &a) {
+                if (a.tag == TagAnchorHolder && a.size >= 4)
+                    anchor.holder = c.u32(a.payload);
+                if (a.tag != TagAnchoredTable || a.size < 4)
+                    return Step::past();
+                anchor.table = c.u32(a.payload);
+                return Step::stop();
+            });
+            if (anchor.table != 0)
+                g_anchors.anchors.append(anchor);
+        }
+    });
+}
+
+// Body rows of a table as its table character shows them: the character,
+// then one continuation for each further body row.
+qint64 bodyRowsOf(const tableRowColumn &t)
+{
+    return qint64(t.totalRowCount) - t.headerRowCount - t.footerRowCount;
+}
+
+} // namespace
+
+void anchorTablesOfLostObjects(DocumentRebuild &r)
+{
+    if (g_story.lengthsKnown || !g_story.objectsLost || !g_story.unplacedTables.isEmpty() || bProsStop)
+        return;
+    // The records of the story's anchored objects that were lost.
+    QSet<quint32> lost;
+    for (const Gap &gap : qAsConst(g_story.gaps))
+        if (gap.kind == Kind::Objects)
+            lost.insert(gap.record);
+    for (const quint32 id : qAsConst(g_story.lost))
+        if (r.RecordClass(id) == RecordTags::ClassAnchoredObjects)
+            lost.insert(id);
+    // The table characters of the text no object holds, each with the body
+    // rows its continuations tell.
+    QSet<qint64> heldPositions;
+    QSet<quint32> tablesHeld;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
+        heldPositions.insert(o.textPosition);
+        if (o.isTable || o.continuesTable)
+            tablesHeld.insert(o.objectId);
+    }
+    const QString &text = TotalTextString;
+    QList<QPair<qint64, qint64>> characters; // stored position, body rows
+    qint64 at = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++at;
+        if (text.at(i).unicode() != TableCharacter || heldPositions.contains(at))
+            continue;
+        qint64 rows = 1;
+        for (int j = i + 1; j < text.size() && text.at(j).unicode() == 0x17; ++j)
+            ++rows;
+        characters.append({at, rows});
+    }
+    if (characters.isEmpty() || lost.isEmpty())
+        return;
+    learnAnchors(r);
+    // The tables whose anchors a lost record of the story held, or that no
+    // record that can be read holds, by their anchors' order; a table that
+    // another anchor still places is none of them.
+    QSet<quint32> anchoredElsewhere;
+    for (const TableAnchor &a : qAsConst(g_anchors.anchors))
+        if (g_anchors.held.contains(a.record))
+            anchoredElsewhere.insert(a.table);
+    QList<quint32> candidates;
+    for (const TableAnchor &a : qAsConst(g_anchors.anchors)) {
+        const bool ours = a.holder != 0 ? lost.contains(a.holder) : !g_anchors.held.contains(a.record);
+        if (!ours || anchoredElsewhere.contains(a.table) || candidates.contains(a.table) || tablesHeld.contains(a.table)
+            || g_anchors.placed.contains(a.table) || r.tablesTaken.contains(a.table))
+            continue;
+        candidates.append(a.table);
+    }
+    if (candidates.isEmpty())
+        return;
+    // Read each, for its grid.
+    QMap<qint64, QList<quint32>> byRows;
+    for (const quint32 table : qAsConst(candidates)) {
+        InputGuard::readFromDocument(r, [&] {
+            if (!r.TableRead(table))
+                r.ReadTableInfo(qint32(table));
+        });
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == table)
+                grid = &t;
+        if (grid)
+            byRows[bodyRowsOf(*grid)].append(table);
+    }
+    // As many characters as tables of each count of body rows, every
+    // character given a table.
+    QMap<qint64, int> wanted;
+    for (const auto &c : qAsConst(characters))
+        ++wanted[c.second];
+    for (auto w = wanted.cbegin(); w != wanted.cend(); ++w)
+        if (byRows.value(w.key()).size() != w.value())
+            return;
+    QMap<qint64, int> next;
+    const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
+                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+    int insertAt = 0;
+    for (const auto &c : qAsConst(characters)) {
+        const quint32 id = byRows.value(c.second).at(next[c.second]++);
+        objectapplypos table;
+        table.isTable = true;
+        table.objectId = id;
+        table.textPosition = quint32(c.first);
+        while (insertAt < r.anchoredObjects.size() && r.anchoredObjects.at(insertAt).textPosition <= table.textPosition)
+            ++insertAt;
+        r.anchoredObjects.insert(insertAt++, table);
+        g_anchors.placed.insert(id);
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == id)
+                grid = &t;
+        r.repairNotes.add(RepairNote::changed("table").withRecord(id).withFrame(TextFrameName).withText(
+            QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at a table character of the story with "
+                           "no table (character %5 as stored), by its body rows and the order of its anchor: the "
+                           "record of the objects anchored in the story, which says which table each anchor holds, "
+                           "was lost with its text lengths. The records of the anchors of %6 name the lost record, "
+                           "and its text holds as many table characters of each size.")
+                .arg(id)
+                .arg(counted(grid ? grid->totalRowCount : 0, "row", "rows"),
+                     counted(grid ? grid->columnCount : 0, "column", "columns"), story)
+                .arg(c.first)
+                .arg(counted(characters.size(), "table", "tables"))));
+    }
+}
+
+void resetTableAnchors()
+{
+    g_anchors = LearntAnchors();
 }
 
 } // namespace StoryReading

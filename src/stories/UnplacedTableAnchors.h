@@ -20,4 +20,23 @@ namespace StoryReading {
 // not rebuilt. Called once the story is read, before its gaps are named.
 void placeUnplacedTables(DocumentRebuild &r);
 
+// When the story's text lengths were lost with the record of its anchored
+// objects, no length names the tables whose anchors were lost: they are
+// found by the anchors' records instead, each of which names the record of
+// the anchored objects that held it and the table it anchors. The tables
+// whose anchors a lost record of the story held (or that no record that
+// could be read holds) are given the story's table characters that no
+// object holds, when both tell the same tables: as many characters as
+// tables of each count of body rows (a table character is followed by one
+// continuation for each further body row), paired in stored order. Each
+// table placed is anchored there, for its cells' texts to be told apart from
+// the main text as where every length is lost, and a note says it was
+// placed so. Called once the story is read, before its cells' texts are
+// divided.
+void anchorTablesOfLostObjects(DocumentRebuild &r);
+
+// What the run learnt of the anchors' records, forgotten: part of the run's
+// one reset.
+void resetTableAnchors();
+
 } // namespace StoryReading

@@ -973,6 +973,139 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
     }
 }
 
+// A story whose text lengths are lost, so that its main text and its cells'
+// texts cannot be told apart by them: every cell's text is at least one
+// paragraph and the cells' texts end the story, so only the last paragraphs,
+// one for each cell, must be cells' texts. What may be the story's own text
+// (here its reference list after its last table) stays in the story;
+// what must be cells goes to the cells, or is named. The table's anchor is
+// found again where the record of the anchored objects was lost with the
+// lengths (the anchor's record names that record, and the table), and a
+// table nested in a cell is told by its anchor lying in the cells' texts.
+TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTablesTheirCells)
+{
+    constexpr quint32 ObjectsList = 0x510, Objects = 0x511, LengthsList = 0x512, Lengths = 0x513, Anchor = 0x514,
+                      Table = 0x515, NestedAnchor = 0x516, Nested = 0x517, ClassTable = 0xB651,
+                      ClassTableRecord = 0xB608;
+    const QByteArray before("Harbour survey results.\r"), after("Fisheries data follow.\r");
+    const QByteArray references("References.\rSmith, J. (2001) Reef surveys of the coast.\r");
+    const struct {
+        const char *what;
+        bool references;          // the story's text goes on after the paragraph of its table
+        bool nested;              // the table's second cell holds a 1 x 2 table
+        QList<quint32> gone;      // records whose pages are gone
+        bool cellsBack;           // the cells come back with their texts
+        QStringList notes;        // notes of the log that must be there (in part)
+    } cases[] = {
+        {"the lengths record and the list of anchored objects", true, false, {Lengths, ObjectsList}, false,
+         {QStringLiteral("Its last 4 paragraphs, which can only be those texts, are left out of the story's text. "
+                         "They held: \"North reef South reef Mangrove coast Outer channel\""),
+          QStringLiteral("The 2 paragraphs before them, after the paragraph of the last table")}},
+        {"the lengths and anchored-objects records", true, false, {Lengths, Objects}, false,
+         {QStringLiteral("was placed at a table character of the story with no table"),
+          QStringLiteral("Its last 4 paragraphs, which can only be those texts, are left out")}},
+        {"the lengths and anchored-objects records, the text ending with the table's paragraph", false, false,
+         {Lengths, Objects}, true,
+         {QStringLiteral("was placed at a table character of the story with no table"),
+          QStringLiteral("were told apart by their paragraph ends, one to a cell")}},
+        {"the story object, its lists and its lengths record, a table nested in a cell", false, true,
+         {StoryObject, ObjectsList, LengthsList, TextList, Lengths}, true,
+         {QStringLiteral("were told apart by their paragraph ends, one to a cell")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {Frame});
+        Item frame;
+        frame.id = Frame;
+        frame.refersTo = StoryObject;
+        frame.x2 = 400;
+        frame.y2 = 400;
+        addItem(b, frame);
+        b.record(StoryObject, ClassStoryObject,
+                 b.tagged(0x20E, b.u32(ObjectsList)) + b.tagged(0xCA24, b.u32(LengthsList))
+                     + b.tagged(0x210, b.u32(TextList)));
+        const QByteArray main = before + char(0x16) + char(0x17) + after + (c.references ? references : QByteArray());
+        QList<QByteArray> cells{"North reef\r", "South reef\r", "Mangrove coast\r", "Outer channel\r"};
+        if (c.nested)
+            cells[1] = QByteArray(1, char(0x16)) + '\r';
+        const QList<QByteArray> nestedCells{"Bay\r", "Inlet\r"};
+        QByteArray stored = main;
+        for (const QByteArray &cell : cells)
+            stored += cell;
+        if (c.nested)
+            for (const QByteArray &cell : nestedCells)
+                stored += cell;
+        // The anchors: the table in the main text, the nested one in its
+        // cell's text.
+        const quint32 nestedAt = quint32(main.size() + cells.at(0).size());
+        const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
+        const auto object = [&](quint32 id) { return b.u32(14) + QByteArray(6, '\0') + b.u32(ClassTable) + b.u32(id); };
+        QByteArray entries = length(quint32(before.size())) + object(Anchor);
+        quint16 count = 2;
+        if (c.nested) {
+            entries += length(nestedAt - quint32(before.size()) - 1) + object(NestedAnchor);
+            count += 2;
+        }
+        b.record(Objects, 0xCA13,
+                 b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(count) + entries
+                                     + b.u32(quint32(stored.size())) + b.u32(0) + b.u32(0)));
+        b.record(ObjectsList, 0x208,
+                 b.tagged(0x20E, b.u32(Objects) + b.u32(StoryObject))
+                     + b.tagged(0x261, b.u16(1) + b.u32(quint32(stored.size())) + b.u32(Objects)));
+        // As documents hold them: the anchor names the record of the
+        // anchored objects that holds it, then its table.
+        b.record(Anchor, ClassTable, b.tagged(0x1044B, b.u32(Objects)) + b.tagged(0xB67D, b.u32(Table)));
+        b.record(Table, ClassTableRecord, b.tagged(46600, b.u32(2) + b.u32(2) + b.u32(0) + b.u32(0) + b.u32(0)));
+        QList<DocumentBuilder::Length> lengths{{quint32(main.size()), StoryObject, 0}};
+        for (int k = 0; k < cells.size(); ++k)
+            lengths.append({quint32(cells.at(k).size()), Table, quint32(k)});
+        if (c.nested) {
+            b.record(NestedAnchor, ClassTable, b.tagged(0x1044B, b.u32(Objects)) + b.tagged(0xB67D, b.u32(Nested)));
+            b.record(Nested, ClassTableRecord, b.tagged(46600, b.u32(1) + b.u32(2) + b.u32(0) + b.u32(0) + b.u32(0)));
+            for (int k = 0; k < nestedCells.size(); ++k)
+                lengths.append({quint32(nestedCells.at(k).size()), Nested, quint32(k)});
+        }
+        b.lengthChain(LengthsList, StoryObject, {Lengths}, {lengths});
+        b.longStoryText(TextList, StoryObject, {{0x501, stored}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.gone)
+            losePage(b, document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        // The story keeps its own text whole, and no cell's text.
+        EXPECT_EQ(report.storyTexts.size(), 1) << lines(log);
+        if (report.storyTexts.size() != 1)
+            continue;
+        const QString story = report.storyTexts.first();
+        for (const QByteArray &paragraph : (before + after + (c.references ? references : QByteArray())).split('\r'))
+            EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph))) << paragraph.constData() << "\n" << lines(log);
+        for (const QByteArray &cell : cells + nestedCells)
+            if (cell.size() > 2)
+                EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << story.toStdString();
+        const QJsonArray tables = tableList(report.document);
+        EXPECT_EQ(tables.size(), 1) << lines(log);
+        if (tables.size() != 1)
+            continue;
+        const QJsonObject table = tables.first().toObject();
+        EXPECT_EQ(table.value(QStringLiteral("position")).toInt(), before.size());
+        QJsonArray texts;
+        for (const QByteArray &cell : cells)
+            texts.append(c.cellsBack ? QString::fromLatin1(cell.chopped(1)) : QString());
+        EXPECT_EQ(table.value(QStringLiteral("cells")).toArray(), texts) << lines(log);
+        const QJsonArray nested = nestedTableList(report.document);
+        EXPECT_EQ(nested.size(), c.nested ? 1 : 0) << lines(log);
+        if (c.nested && nested.size() == 1) {
+            EXPECT_EQ(nested.first().toObject().value(QStringLiteral("cell")).toInt(), 1);
+            EXPECT_EQ(nested.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"Bay", "Inlet"}));
+        }
+        for (const QString &note : c.notes)
+            EXPECT_EQ(log.filter(note).size(), 1) << note.toStdString() << "\n" << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, LostStoryStructure,
                          ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
 
