@@ -27,12 +27,16 @@ Each damaged repair is held against the undamaged repair of the same build:
   in text        cell texts (of at least 8 characters, found in no story
                  of the undamaged repair) found in a story's running text
   moved          notes that say a table stands elsewhere than stored
+  main out       runs of four words of the undamaged repair's stories (their
+                 running text: the main text, tables as their characters)
+                 that the damaged repair's stories do not hold, as often as
+                 they stand there: main text lost or taken out of its story
 
     tests/tools/measure/tables.py [--report build/tests/indd-report]
         [--baseline OTHER/indd-report] [--jobs 3] [--work /tmp/vk-tables]
         [--details out.jsonl] [document ...]
 """
-import argparse, concurrent.futures, json, os, subprocess, sys
+import argparse, collections, concurrent.futures, json, os, subprocess, sys
 from chains import Document
 from damage import index_tables
 from supported import supported_documents
@@ -44,7 +48,9 @@ CLASS_TABLE = 0xB651
 # and lists, the records that tie frames to it, tables.
 STORY_AND_TABLE_CLASSES = {0xCA18, 0xCA13, 0x27E, 0x2A3, 0x208, 0x201, 0x234, 0x235, 0x236, 0x228, CLASS_TABLE}
 KEYS = ("runs", "tables", "rebuilt", "named lost", "silent", "named, back", "out of order", "out of cell",
-        "emptied", "in text", "moved")
+        "emptied", "in text", "moved",
+        "main out")
+WINDOW = 4
 
 
 def repair(report, path, timeout=900):
@@ -67,6 +73,15 @@ def story_text(r):
 
 def cells(t):
     return [c if isinstance(c, str) else json.dumps(c) for c in t.get("cells", [])]
+
+
+def windows(text):
+    """The runs of WINDOW words that follow each other in a text, counted."""
+    out = collections.Counter()
+    for part in text.split("\n"):
+        ws = part.split()
+        out.update(tuple(ws[i:i + WINDOW]) for i in range(len(ws) - WINDOW + 1))
+    return out
 
 
 def simple(text):
@@ -153,6 +168,7 @@ def counts(base, r):
     out["tables"] = len(t0)
     if r is None:
         out["silent"] = len(t0)
+        out["main out"] = sum(windows(story_text(base)).values())
         return out
     t1 = tables_of(r)
     pairs = match(t0, t1)
@@ -193,6 +209,8 @@ def counts(base, r):
             else:
                 out["emptied"] += 1
     text0, text1 = story_text(base), story_text(r)
+    w1 = windows(text1)
+    out["main out"] = sum(max(0, n - w1[w]) for w, n in windows(text0).items())
     seen = set()
     for t in t0:
         for c in cells(t):
