@@ -10,14 +10,19 @@ namespace StoryReading {
 // story's characters would all be read as its main text, the cells' texts
 // poured into its running text and the tables rebuilt empty. What is left
 // tells them apart where it can: the tables' records give how many cells (and
-// so how many texts) follow; the main text ends no earlier than the
-// paragraph that holds the last table's anchor. When what follows that
-// paragraph is exactly one paragraph per cell, each cell takes its own;
-// otherwise which paragraph is whose cannot be told, and what follows is
-// left out of the running text and named, each table rebuilt empty at its
-// anchor. Called once the story is read, before it is written; does nothing
-// when a length was read or the story holds texts of other objects (notes,
-// footnotes) whose lengths are lost too.
+// so how many texts) follow, each at least one paragraph; the main text ends
+// no earlier than the paragraph that holds the last table's anchor in it (the
+// anchors of tables nested in cells lie in the cells' texts after it). When
+// what follows that paragraph is exactly one paragraph per cell, each cell
+// takes its own; otherwise which paragraph is whose cannot be told: only the
+// last paragraphs, as many as the cells, can be nothing but cells' texts, and
+// they are left out of the running text and named, each table rebuilt empty
+// at its anchor; what comes before them may be the story's own text and
+// stays in it, the note naming where. Where fewer paragraphs follow than the
+// tables have cells, the text stays as read and the note says so. Called once
+// the story is read, before it is written; does nothing when a length was
+// read or the story holds texts of other objects (notes, footnotes) whose
+// lengths are lost too.
 void divideCellTextsWithoutLengths(DocumentRebuild &r);
 
 } // namespace StoryReading

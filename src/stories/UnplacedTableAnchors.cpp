@@ -219,7 +219,11 @@ struct LearntAnchors {
     bool read = false;
     QList<TableAnchor> anchors;     // in the record table's order
     QSet<quint32> held;             // anchors an anchored-objects record that can be read holds
-    QSet<quint32> placed;           // tables given a story's table character this run
+    QSet<quint32> readable;         // the anchored-objects records that can be read
+    // Tables given a story's table character this run, each with the story's
+    // record: another story does not take them again (the same story read
+    // again does).
+    QHash<quint32, quint32> placed;
 };
 LearntAnchors g_anchors;
 
@@ -238,6 +242,7 @@ void learnAnchors(DocumentRebuild &r)
             walkAttributes(c, walk, [&](const Attribute &a) {
                 if (a.tag != RecordTags::TagStory || c.u32(a.payload) != RecordTags::TagAnchoredObjects)
                     return Step::past();
+                g_anchors.readable.insert(id);
                 const quint16 entries = c.u16(a.payload + 8);
                 qint64 at = a.payload + 10;
                 for (quint16 k = 0; k < entries && at + 4 <= a.end && !bProsStop; ++k) {
@@ -282,7 +287,7 @@ qint64 bodyRowsOf(const tableRowColumn &t)
 
 void anchorTablesOfLostObjects(DocumentRebuild &r)
 {
-    if (g_story.lengthsKnown || !g_story.objectsLost || !g_story.unplacedTables.isEmpty() || bProsStop)
+    if (g_story.lengthsKnown || !g_story.unplacedTables.isEmpty() || bProsStop)
         return;
     // The records of the story's anchored objects that were lost.
     QSet<quint32> lost;
@@ -314,40 +319,40 @@ void anchorTablesOfLostObjects(DocumentRebuild &r)
             ++rows;
         characters.append({at, rows});
     }
-    if (characters.isEmpty() || lost.isEmpty())
+    if (characters.isEmpty())
         return;
     learnAnchors(r);
-    // The tables whose anchors a lost record of the story held, or that no
-    // record that can be read holds, by their anchors' order; a table that
-    // another anchor still places is none of them.
+    // The tables whose anchors a lost record of the story held (or one that
+    // cannot be read: the list that would say whose it was may be lost with
+    // it), or that no record that can be read holds, by their anchors'
+    // order; a table that another anchor still places is none of them.
     QSet<quint32> anchoredElsewhere;
     for (const TableAnchor &a : qAsConst(g_anchors.anchors))
         if (g_anchors.held.contains(a.record))
             anchoredElsewhere.insert(a.table);
     QList<quint32> candidates;
     for (const TableAnchor &a : qAsConst(g_anchors.anchors)) {
-        const bool ours = a.holder != 0 ? lost.contains(a.holder) : !g_anchors.held.contains(a.record);
+        const bool ours = a.holder != 0 ? lost.contains(a.holder) || !g_anchors.readable.contains(a.holder)
+                                        : !g_anchors.held.contains(a.record);
         if (!ours || anchoredElsewhere.contains(a.table) || candidates.contains(a.table) || tablesHeld.contains(a.table)
-            || g_anchors.placed.contains(a.table) || r.tablesTaken.contains(a.table))
+            || g_anchors.placed.value(a.table, g_story.record) != g_story.record || r.tablesTaken.contains(a.table))
             continue;
         candidates.append(a.table);
     }
     if (candidates.isEmpty())
         return;
     // Read each, for its grid.
-    QMap<qint64, QList<quint32>> byRows;
     for (const quint32 table : qAsConst(candidates)) {
         InputGuard::readFromDocument(r, [&] {
             if (!r.TableRead(table))
                 r.ReadTableInfo(qint32(table));
         });
-        const tableRowColumn *grid = nullptr;
-        for (const tableRowColumn &t : qAsConst(r.tableList))
-            if (t.tableId == table)
-                grid = &t;
-        if (grid)
-            byRows[bodyRowsOf(*grid)].append(table);
     }
+    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    QMap<qint64, QList<quint32>> byRows;
+    for (const quint32 table : qAsConst(candidates))
+        if (const tableRowColumn *grid = grids.value(table, nullptr))
+            byRows[bodyRowsOf(*grid)].append(table);
     // As many characters as tables of each count of body rows, every
     // character given a table.
     QMap<qint64, int> wanted;
@@ -369,11 +374,8 @@ void anchorTablesOfLostObjects(DocumentRebuild &r)
         while (insertAt < r.anchoredObjects.size() && r.anchoredObjects.at(insertAt).textPosition <= table.textPosition)
             ++insertAt;
         r.anchoredObjects.insert(insertAt++, table);
-        g_anchors.placed.insert(id);
-        const tableRowColumn *grid = nullptr;
-        for (const tableRowColumn &t : qAsConst(r.tableList))
-            if (t.tableId == id)
-                grid = &t;
+        g_anchors.placed.insert(id, g_story.record);
+        const tableRowColumn *grid = grids.value(id, nullptr);
         r.repairNotes.add(RepairNote::changed("table").withRecord(id).withFrame(TextFrameName).withText(
             QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at a table character of the story with "
                            "no table (character %5 as stored), by its body rows and the order of its anchor: the "

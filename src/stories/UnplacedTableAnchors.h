@@ -24,8 +24,9 @@ void placeUnplacedTables(DocumentRebuild &r);
 // objects, no length names the tables whose anchors were lost: they are
 // found by the anchors' records instead, each of which names the record of
 // the anchored objects that held it and the table it anchors. The tables
-// whose anchors a lost record of the story held (or that no record that
-// could be read holds) are given the story's table characters that no
+// whose anchors a record of the story that was lost held (or one that cannot
+// be read, whose list may be lost with it; or that no record that can be
+// read holds) are given the story's table characters that no
 // object holds, when both tell the same tables: as many characters as
 // tables of each count of body rows (a table character is followed by one
 // continuation for each further body row), paired in stored order. Each
