@@ -49,10 +49,14 @@ QString orphanText(qint64 at, qint64 length)
     if (piece == kept.cbegin() || length < 0)
         return QString();
     --piece;
+    // Stored positions and counts; the kept text holds a character past
+    // U+FFFF as two units.
+    const QString &text = piece.value();
     const qint64 offset = at - piece.key();
-    if (offset + length > piece.value().size())
+    if (offset + length > StoryText::storedCount(text))
         return QString();
-    return piece.value().mid(int(offset), int(length));
+    const int from = StoryText::unitsOf(text, offset);
+    return text.mid(from, StoryText::unitsOf(text, length, from));
 }
 
 // The texts of `table`'s cells, one per cell of its grid, each whole and
@@ -152,7 +156,7 @@ void placeUnplacedTables(DocumentRebuild &r)
         for (int c = 0; c < texts.size(); ++c) {
             objectapplypos::table cell;
             cell.text = texts.at(c);
-            cell.textLength = clampCount(texts.at(c).size());
+            cell.textLength = clampCount(StoryText::storedCount(texts.at(c)));
             cell.cellIndex = c;
             cell.tableId = qint32(t.id);
             table.cells.append(cell);
