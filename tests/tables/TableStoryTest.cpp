@@ -525,8 +525,12 @@ TEST_P(TableStory, ATextRecordReadShortAfterACharacterPastTheBasicPlaneLeavesThe
         b.record(88, 0x610, tableAnchor(100));
         b.record(100, ClassTable, table(1, 2));
         damage = [&](QByteArray &doc) {
+            // Its second piece, the slotted rest, is gone: its block reads as
+            // zeros, header and all.
             ASSERT_EQ(b.layout().pieces.value(41).size(), 2);
-            DocumentBuilder::putU32(doc, b.layout().pieces.value(41).at(1).infoEntry + 12, 0xFFFF);
+            const DocumentBuilder::Piece rest = b.layout().pieces.value(41).at(1);
+            doc.replace(int(DocumentBuilder::pageStart(rest.page) + rest.blockOffset), rest.length,
+                        QByteArray(rest.length, '\0'));
         };
 
         TempRoot root;
@@ -546,6 +550,11 @@ TEST_P(TableStory, ATextRecordReadShortAfterACharacterPastTheBasicPlaneLeavesThe
         EXPECT_TRUE(text.endsWith(QStringLiteral("End.") + QChar(0x16) + QStringLiteral("\r"))) << text.right(40).toStdString();
         EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), text.size() - 2);
         EXPECT_TRUE(text.contains(wide));
+        // The characters of its lost piece, counted once each.
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.first().startsWith(QStringLiteral("127 characters of the story in frame Spread2TxtFrame5, "
+                                                            "after character 3871,")))
+            << notes.first().toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
