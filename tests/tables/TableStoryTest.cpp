@@ -468,9 +468,11 @@ TEST_P(TableStory, ACharacterPastTheBasicPlaneInACellOfATablePlacedByTheReaderCo
         EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
                   QJsonArray({QStringLiteral("x") + wide, QStringLiteral("y"), QStringLiteral("p"), QStringLiteral("q")}));
         const QJsonArray links = hyperlinkList(model);
-        ASSERT_EQ(links.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("y"));
-        EXPECT_EQ(links.at(1).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("q"));
+        EXPECT_EQ(links.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+        QStringList sources;
+        for (const QJsonValue &link : links)
+            sources << link.toObject().value(QStringLiteral("source_text")).toString();
+        EXPECT_EQ(sources, QStringList({"y", "q"}));
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
