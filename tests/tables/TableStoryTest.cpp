@@ -293,6 +293,75 @@ TEST_P(TableStory, CellTextsGoToTheCellsOfTheMergedTable)
     StandIn::resetAll();
 }
 
+// A table whose grid record was read short: the merged areas it lists past
+// what was read (zeros where they stood, or the record's end) are not known,
+// so which cell each later text belongs to is not known either. The merges
+// read are made; the cells up to the first cell of the last merge read
+// before the loss keep their texts; the later cells are left empty and
+// their texts named with the table and the merges lost, none given to
+// another cell.
+TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInAnotherCell)
+{
+    // "ab", a 4 x 2 table: row 1 one merged cell, row 2 two cells, row 3
+    // one merged cell, row 4 two cells.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + char(0x17) + "\r";
+    const QByteArray cells("a\rb1\rb2\rc\rd1\rd2\r");
+    const QVector<quint32> first = {0, 0, 1, 2}, second = {2, 0, 1, 2}, zeros = {0, 0, 0, 0};
+    const QString lost = QStringLiteral(
+        "Table Spread2TxtFrame50 (record 100, 4 rows and 2 columns) in frame Spread2TxtFrame5 lost 1 of its 2 merged "
+        "areas: part of its record could not be read, and which cells they merged is not known; the merges read are "
+        "made, the others are not. The %1 from row %2 on could not be placed: they are left empty and their %3 "
+        "named, no cell given another's text. They held: \"%4\" (%5 characters).");
+    const struct {
+        const char *what;
+        QByteArray grid;
+        int merges; // made
+        QJsonArray cells;
+        QString note;
+    } cases[] = {
+        {"every merge read", table(4, 2, 0, {first, second}), 2,
+         QJsonArray({"a", "", "b1", "b2", "c", "", "d1", "d2"}), QString()},
+        {"the second merge read as zeros", table(4, 2, 0, {first, zeros}), 1,
+         QJsonArray({"a", "", "", "", "", "", "", ""}),
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+        {"the record ending after the first merge",
+         rec(46600, u32(4) + u32(2) + u32(0) + u32(0) + u32(2) + u32(0) + u32(0) + u32(1) + u32(2)), 1,
+         QJsonArray({"a", "", "", "", "", "", "", ""}),
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+        {"the first merge read as zeros", table(4, 2, 0, {zeros, second}), 1,
+         QJsonArray({"", "", "", "", "", "", "", ""}),
+         lost.arg("6 cells").arg(1).arg("6 texts", "a b1 b2 c d1 d2").arg(15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        QList<std::pair<quint32, quint32>> lengths = {{quint32(main.size()), 40}};
+        for (const QByteArray &text : cells.split('\r'))
+            if (!text.isEmpty())
+                lengths.append({quint32(text.size() + 1), 100});
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(4)})
+                       + textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, c.grid);
+
+        const QJsonObject model = rebuilt(40, true);
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1);
+        const QJsonObject t = tables.at(0).toObject();
+        EXPECT_EQ(t.value(QStringLiteral("merges")).toInt(), c.merges);
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), c.cells);
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // A text hyperlink whose range lies in a cell's text (its range counts the
 // story's stored characters, cells after the main text) is made on that
 // cell's characters: on the story's, it named characters the story does not
