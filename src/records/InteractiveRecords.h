@@ -64,7 +64,7 @@ struct bookmarkname {
 struct objectapplypos {
     // One cell item of an anchored table.
     struct table {
-        qint32 textLength = 0; // byte length of the cell's text
+        qint32 textLength = 0; // the cell's text in stored characters (one past U+FFFF counts once)
         static constexpr qint32 kUnplaced = -1; // a cellIndex: which cell it is is not known (named when read)
         qint32 cellIndex = 0;  // number of the cell item within its table, from 0
         qint32 tableId = 0;    // record id of the table object
@@ -72,7 +72,7 @@ struct objectapplypos {
     };
 
     quint32 objectId = 0;         // record id of the anchored object
-    quint32 textLength = 0;       // byte length of the object's text, from the text-length index
+    quint32 textLength = 0;       // the object's text in stored characters, from the text-length index
     quint32 textPosition = 0;     // story text position at which the object is anchored
     bool isNote = false;          // kind 42025
     bool isFootnote = false;      // kind 591

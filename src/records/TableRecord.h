@@ -122,6 +122,14 @@ struct tableRowColumn {
     bool columnsBeyondLimits = false; // its columns were more
     quint32 rowsRead = 0;             // the grid's row count as stored
     quint32 columnsRead = 0;          // the grid's column count as stored
+    // Merged areas the grid lists that could not be read (its record ends
+    // before them, or holds zeros where they were: part of it was lost).
+    // Which cells they merged is not known, so InDesign's cells from the
+    // one after the last merge read on are not known to be the stored
+    // ones: `sureCells` cells of the merged table come before it.
+    quint32 mergesLost = 0;
+    qint64 sureCells = 0;
+    quint32 unsureFromRow = 0; // the row (from 0) of the first cell after them
 };
 
 // The cells a table has once its merges are made: each merged area is one

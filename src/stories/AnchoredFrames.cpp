@@ -104,7 +104,23 @@ bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
     // length, and the objects after it keep their positions.
     const StoryScripts::Frame host = StoryScripts::currentFrame();
     const LayerChoice layer = NewFrameLayer();
-    ImgScript = AnchoredScripts::inlineFrameLines(host, position, layer.layer, lastFrameBounds.first());
+    // An anchor in stored text that could not be read has no placeholder
+    // there: the frame goes in where that text stands, and the story is a
+    // character longer, so that the objects after it keep their places.
+    const bool inUnread = !atStoryEnd && walk.story && qint64(object.textPosition) < walk.story->storedLength()
+        && walk.story->unread(object.textPosition);
+    ImgScript = AnchoredScripts::inlineFrameLines(host, position, layer.layer, lastFrameBounds.first(), !inUnread);
+    const auto movedIntoUnread = [&]() {
+        ++walk.insertedChars;
+        repairNotes.add(
+            RepairNote::changed(image ? "image" : "movie or sound").withRecord(object.objectId).withFrame(host.name).withText(
+                QStringLiteral("%1 anchored in the text of frame %2 moved: its anchor lay in text of the story that "
+                               "could not be read (stored character %3), so it is placed where that text stands, at "
+                               "character %4 of the rebuilt story.")
+                    .arg(QLatin1String(image ? "An image" : "A movie or sound"), host.name)
+                    .arg(object.textPosition)
+                    .arg(position)));
+    };
     const QString inlineFrame = QStringLiteral("a frame anchored in %1").arg(host.name);
     recordPieces.clear();
     if (qcount > CuntImgMed)
@@ -128,6 +144,8 @@ bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
             // is a character longer.
             if (atStoryEnd && nTotalImage != imagesBefore)
                 ++walk.insertedChars;
+            else if (inUnread && nTotalImage != imagesBefore)
+                movedIntoUnread();
         }
     } else if (media && !mediaLinks.isEmpty()) {
         if (object.isMovie) {
@@ -141,8 +159,11 @@ bool DocumentRebuild::placeAnchoredFrame(const objectapplypos &object, AnchoredW
         const int k = walk.media;
         if (k < mediaLinks.size()) {
             Eq = qint16(k);
-            if (PlaceMediaObject(mediaLinks.at(k)))
+            if (PlaceMediaObject(mediaLinks.at(k))) {
                 FrameMadeOn(layer, inlineFrame);
+                if (inUnread)
+                    movedIntoUnread();
+            }
             ++walk.media;
         }
     }

@@ -61,7 +61,7 @@ FramePlace placeInlineFrame(const FrameGeometry &in)
 }
 
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                         const Coordinate &bounds)
+                         const Coordinate &bounds, bool placeholder)
 {
     Script s(header(Binding::Tight));
     // The bounds below are points whatever units the document measures in;
@@ -76,12 +76,13 @@ QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, cons
       << storyLookup(frame)
       << "var mIP = mStory.insertionPoints.item(" << dec(position) << ");\n"
       << "var myTextFrame=mIP.textFrames.add((myDocument.layers.item("
-      << "\"" << str(layer) << "\")" << "));\n"
-      // The frame takes the place of its anchor's placeholder, which now
-      // follows it: the story reads as stored, and every position after it
-      // stays where it was. A frame InDesign refuses leaves the text alone.
-      << raw(StoryScripts::placeholderRemoved("mStory", position + 1))
-      << "myTextFrame.geometricBounds =[\"" << str(bounds.y1) << "\",\"" << str(bounds.x1) << "\",\""
+      << "\"" << str(layer) << "\")" << "));\n";
+    // The frame takes the place of its anchor's placeholder, which now
+    // follows it: the story reads as stored, and every position after it
+    // stays where it was. A frame InDesign refuses leaves the text alone.
+    if (placeholder)
+        s << raw(StoryScripts::placeholderRemoved("mStory", position + 1));
+    s << "myTextFrame.geometricBounds =[\"" << str(bounds.y1) << "\",\"" << str(bounds.x1) << "\",\""
       << str(bounds.y2) << "\",\"" << str(bounds.x2) << "\"];\n";
     return s.text();
 }

@@ -43,9 +43,11 @@ FramePlace placeInlineFrame(const FrameGeometry &in);
 // `frame` as mStory, its insertion point `position` as mIP, a text frame
 // anchored there on layer `layer` bound to myTextFrame, and its geometric
 // bounds. The frame takes the place of the placeholder its anchor has in
-// the story's text (the one space there), as every anchored frame does.
+// the story's text (the one space there), as every anchored frame does;
+// without `placeholder` (its anchor lay in text that could not be read,
+// which holds none) it goes in before the character at `position`.
 QString inlineFrameLines(const StoryScripts::Frame &frame, qint64 position, const QString &layer,
-                         const Coordinate &bounds);
+                         const Coordinate &bounds, bool placeholder = true);
 
 // A frame anchored in the text: a text frame, a shape (a rectangle made the
 // shapes in `shapes`, the frame writers' shape flags: an oval, a polygon, a

@@ -236,8 +236,13 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
 {
     // The first member takes the anchor's placeholder; the others follow it,
     // each a character more.
+    // An anchor in stored text that could not be read has no placeholder
+    // there: the frame goes in where that text stands, beside none, and
+    // each member after it a character further on, as the walk counts them.
+    const bool unreadAnchor = !cell.inCell && !cell.atStoryEnd && walk.story
+        && qint64(object.textPosition) < walk.story->storedLength() && walk.story->unread(object.textPosition);
     const qint64 at = cell.inCell || cell.atStoryEnd ? cell.position + after
-                                                     : walk.storyPosition(object) + (after > 0 ? 1 : 0);
+                                                     : walk.storyPosition(object) + (after > 0 && !unreadAnchor ? 1 : 0);
 
     const quint32 story = AnchoredFrameStory(object.textFrameId, object.frameStoryId);
     // A story written already (threaded on from a frame rebuilt before) is
@@ -272,7 +277,8 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
     item.width = object.frameWidth;
     item.height = object.frameHeight;
     item.holder = cell.holder;
-    item.besidePlaceholder = after > 0 || cell.atStoryEnd;
+    const bool inUnread = unreadAnchor && after == 0;
+    item.besidePlaceholder = after > 0 || cell.atStoryEnd || inUnread;
     const QString &name = item.name;
     const StoryScripts::Frame host = StoryScripts::currentFrame();
     const QString script = AnchoredScripts::anchoredFrameScript(host, at, item);
@@ -287,8 +293,16 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
     } else {
         // The frame took its placeholder's place; a member beside it, or a
         // frame put at the story's end, lengthens the story by one character.
-        if (after > 0 || cell.atStoryEnd)
+        if (after > 0 || cell.atStoryEnd || unreadAnchor)
             ++walk.insertedChars;
+        if (inUnread)
+            repairNotes.add(RepairNote::changed("anchored frame").withRecord(object.objectId).withFrame(host.name).withText(
+                QStringLiteral("A frame anchored in the text of frame %1 moved: its anchor lay in text of the story "
+                               "that could not be read (stored character %2), so it is rebuilt where that text "
+                               "stands, at character %3 of the rebuilt story.")
+                    .arg(host.name)
+                    .arg(object.textPosition)
+                    .arg(at)));
         ScriptWriting::anchorFrame(name, ScriptWriting::frameExpression(host.onMaster, host.mp, host.sp, host.name),
                                    host.onMaster ? QString() : host.name);
     }

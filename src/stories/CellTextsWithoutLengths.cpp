@@ -171,7 +171,7 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
             for (qint64 c = 0; c < t.cells; ++c) {
                 objectapplypos::table cell;
                 cell.text = paragraphs.at(next++);
-                cell.textLength = clampCount(cell.text.size());
+                cell.textLength = clampCount(StoryText::storedCount(cell.text));
                 cell.cellIndex = qint32(c);
                 cell.tableId = qint32(o.objectId);
                 // Before the cells read after the lost record, in stored order.

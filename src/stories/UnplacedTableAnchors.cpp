@@ -56,10 +56,14 @@ QString orphanText(qint64 at, qint64 length)
     if (piece == kept.cbegin() || length < 0)
         return QString();
     --piece;
+    // Stored positions and counts; the kept text holds a character past
+    // U+FFFF as two units.
+    const QString &text = piece.value();
     const qint64 offset = at - piece.key();
-    if (offset + length > piece.value().size())
+    if (offset + length > StoryText::storedCount(text))
         return QString();
-    return piece.value().mid(int(offset), int(length));
+    const int from = StoryText::unitsOf(text, offset);
+    return text.mid(from, StoryText::unitsOf(text, length, from));
 }
 
 // Each table's grid by its record, looked up once for all the tables of a
@@ -168,7 +172,7 @@ void placeUnplacedTables(DocumentRebuild &r)
         for (int c = 0; c < texts.size(); ++c) {
             objectapplypos::table cell;
             cell.text = texts.at(c);
-            cell.textLength = clampCount(texts.at(c).size());
+            cell.textLength = clampCount(StoryText::storedCount(texts.at(c)));
             cell.cellIndex = c;
             cell.tableId = qint32(t.id);
             table.cells.append(cell);

@@ -75,6 +75,48 @@ bool laterColumnFirst(const Merge &a, const Merge &b)
     return a.firstColumn != b.firstColumn ? a.firstColumn > b.firstColumn : a.firstRow > b.firstRow;
 }
 
+// The cells of the merged table (InDesign's order: row by row, a merged
+// area at its first cell) up to and including the first cell of the last
+// merge in `kept`, the merges read of a grid that lost others. Documents
+// keep a grid's merges in the order of their first cells, so a lost one
+// begins after that cell; kept merges out of that order leave no cell sure.
+struct SureCells {
+    qint64 cells = 0;
+    quint32 unsureFromRow = 0; // the row of the first cell after them
+};
+SureCells sureCellsBefore(const QList<Merge> &kept, quint32 rows, quint32 columns)
+{
+    if (kept.isEmpty() || columns == 0)
+        return {};
+    for (int i = 1; i < kept.size(); ++i) {
+        const Merge &a = kept.at(i - 1), &b = kept.at(i);
+        if (b.firstRow < a.firstRow || (b.firstRow == a.firstRow && b.firstColumn <= a.firstColumn))
+            return {};
+    }
+    const Merge &last = kept.last();
+    const quint32 lastRow = qMin(last.firstRow, rows);
+    // The cells of rows 0 to lastRow that a merge covers beyond its first.
+    QVector<bool> covered(int((quint64(lastRow) + 1) * columns), false);
+    for (const Merge &m : kept)
+        for (quint64 r = m.firstRow; r < quint64(m.firstRow) + m.rowSpan && r <= lastRow; ++r)
+            for (quint64 c = m.firstColumn; c < quint64(m.firstColumn) + m.columnSpan && c < columns; ++c)
+                if (r != m.firstRow || c != m.firstColumn)
+                    covered[int(r * columns + c)] = true;
+    SureCells sure;
+    for (quint64 r = 0; r <= lastRow; ++r)
+        for (quint64 c = 0; c < columns; ++c) {
+            if (covered.at(int(r * columns + c)))
+                continue;
+            if (r == lastRow && c > last.firstColumn) {
+                sure.unsureFromRow = lastRow; // a cell of its row follows it
+                return sure;
+            }
+            ++sure.cells;
+        }
+    sure.unsureFromRow = lastRow + 1;
+    return sure;
+}
+
 } // namespace
 
 // The grid record: counts and merged cells. Counts beyond what an InDesign
@@ -125,6 +167,12 @@ static void readGrid(DocumentRebuild &r, ByteReader &in)
 
     QList<Merge> multiRow;
     const quint32 stored = quint32(qMin<qint64>(t.mergeCount, in.left() / 16));
+    // Merges past the record's end, or zeros where one stood (a piece of
+    // the record that could not be read), are lost: the last one read says
+    // how far the cells are sure.
+    t.mergesLost = t.mergeCount - stored;
+    QList<Merge> kept;
+    bool zerosMet = false;
     for (quint32 i = 0; i < stored && !bProsStop; ++i) {
         Merge m;
         m.firstRow = in.readU32();
@@ -132,16 +180,30 @@ static void readGrid(DocumentRebuild &r, ByteReader &in)
         m.rowSpan = in.readU32();
         m.columnSpan = in.readU32();
         t.currentMergeCell = m;
+        if (m.firstRow == 0 && m.firstColumn == 0 && m.rowSpan == 0 && m.columnSpan == 0) {
+            ++t.mergesLost;
+            zerosMet = true;
+            continue;
+        }
         // A span that covers no cell, a single cell, or cells outside the
         // grid cannot be merged.
         const bool inside = m.rowSpan >= 1 && m.columnSpan >= 1
             && quint64(m.firstRow) + m.rowSpan <= total && quint64(m.firstColumn) + m.columnSpan <= t.columnCount;
         if (!inside || (m.rowSpan == 1 && m.columnSpan == 1))
             continue;
+        // Only the merges before the first one lost tell how far the cells
+        // are sure: a lost one may begin at any cell after them.
+        if (!zerosMet)
+            kept.append(m);
         if (m.rowSpan == 1)
             t.rowMergeCells.append(m);
         else
             multiRow.append(m);
+    }
+    if (t.mergesLost > 0) {
+        const SureCells sure = sureCellsBefore(kept, total, t.columnCount);
+        t.sureCells = sure.cells;
+        t.unsureFromRow = sure.unsureFromRow;
     }
     t.readMergeCells = multiRow;
     // Each multi-row span once, grouped by column from the last column to

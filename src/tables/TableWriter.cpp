@@ -527,6 +527,12 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     if (formats.size() > cellCount)
         formats = formats.mid(0, int(cellCount));
     QStringList cutTexts; // the texts of cells the smaller table does not have
+    // Of a grid that lost merged areas, the cells after the last merge read
+    // may not be the stored ones: their texts are named, none given to
+    // another cell.
+    const qint64 sureCells = stored.mergesLost > 0 ? qMin(stored.sureCells, cellCount) : cellCount;
+    QStringList unsureTexts;
+    int unsureCells = 0;
     QSet<qint64> written;
     int beyond = 0; // cell texts the table has no cell for
     const QSet<int> anchoredImages = cellsAnchoring(walk, object.objectId, walk.imageAnchors);
@@ -547,6 +553,13 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
             continue; // named where its place was found unknown
         if (index < 0 || index >= cellCount) {
             ++beyond;
+            continue;
+        }
+        if (index >= sureCells) {
+            ++unsureCells;
+            const QString text = StoryText::cellText(cell.text);
+            if (!text.isEmpty())
+                unsureTexts << text;
             continue;
         }
         const tableRowColumn::cellformat format =
@@ -614,6 +627,33 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
                             .withRecord(stored.tableId)
                             .withFrame(TextFrameName)
                             .withAmount(cutTexts.size())
+                            .withText(note));
+    }
+    if (stored.mergesLost > 0) {
+        const QString words = unsureTexts.join(QLatin1Char(' ')).simplified();
+        QString note = QStringLiteral("Table %1 (record %2, %3 and %4) in frame %5 lost %6 of its %7 merged areas: "
+                                      "part of its record could not be read, and which cells they merged is not "
+                                      "known; the merges read are made, the others are not.")
+                           .arg(name)
+                           .arg(stored.tableId)
+                           .arg(counted(stored.totalRowCount, "row", "rows"),
+                                counted(stored.columnCount, "column", "columns"), TextFrameName)
+                           .arg(stored.mergesLost)
+                           .arg(stored.mergeCount);
+        if (unsureCells > 0)
+            note += QStringLiteral(" The %1 from row %2 on could not be placed: %3, no cell given another's text.")
+                        .arg(counted(unsureCells, "cell", "cells"))
+                        .arg(stored.unsureFromRow + 1)
+                        .arg(unsureTexts.isEmpty() ? QStringLiteral("they are left empty")
+                                                   : QStringLiteral("they are left empty and their %1 named")
+                                                         .arg(counted(unsureTexts.size(), "text", "texts")));
+        if (!words.isEmpty())
+            note += QStringLiteral(" They held: \"%1\" (%2).")
+                        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        repairNotes.add(RepairNote::lost("cell text")
+                            .withRecord(stored.tableId)
+                            .withFrame(TextFrameName)
+                            .withAmount(unsureTexts.size())
                             .withText(note));
     }
     if (beyond > 0)

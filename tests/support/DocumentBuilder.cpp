@@ -144,27 +144,58 @@ constexpr int CharactersPerPart = 1000;
 constexpr int CharactersPerRun = 255;
 } // namespace
 
+quint32 DocumentBuilder::storedCharacters(const TextRecord &record)
+{
+    if (record.unicode.isEmpty())
+        return quint32(record.text.size());
+    quint32 n = 0;
+    for (int i = 0; i < record.unicode.size(); ++i)
+        n += record.unicode.at(i).isLowSurrogate() && i > 0 && record.unicode.at(i - 1).isHighSurrogate() ? 0 : 1;
+    return n;
+}
+
 QByteArray DocumentBuilder::textRecordContent(quint32 listId, const QList<TextRecord> &records, int index) const
 {
     const TextRecord &record = records.at(index);
+    // The record's characters as UTF-16 units (Latin-1 bytes widened).
+    const QString units = record.unicode.isEmpty() ? QString::fromLatin1(record.text) : record.unicode;
     QByteArray parts;
     quint16 count = 0;
-    for (int at = 0; at < record.text.size(); at += CharactersPerPart, ++count) {
-        const QByteArray text = record.text.mid(at, CharactersPerPart);
-        QByteArray runs;
-        for (int r = 0; r < text.size(); r += CharactersPerRun) {
-            const QByteArray run = text.mid(r, CharactersPerRun);
-            // The run header: its count and type 0x40, the count first in a
-            // little-endian document.
-            const char n = char(run.size()), type = char(0x40);
-            runs += m_order == Order::Big ? QByteArray(1, type) + QByteArray(1, n) : QByteArray(1, n) + QByteArray(1, type);
-            runs += run;
+    int at = 0;
+    while (at < units.size()) {
+        // A part of up to CharactersPerPart stored characters, a pair never
+        // cut.
+        int end = at, stored = 0;
+        while (end < units.size() && stored < CharactersPerPart) {
+            end += units.at(end).isHighSurrogate() && end + 1 < units.size() ? 2 : 1;
+            ++stored;
         }
-        parts += u32(quint32(runs.size() + 4)) + u32(quint32(text.size())) + runs;
+        const QString text = units.mid(at, end - at);
+        QByteArray runs;
+        for (int r = 0; r < text.size();) {
+            // A run of characters of one width: 8-bit up to U+00FF, UTF-16
+            // otherwise; up to CharactersPerRun bytes or units.
+            const bool wide = text.at(r).unicode() > 0xFF;
+            int n = 0;
+            while (r + n < text.size() && n < CharactersPerRun && (text.at(r + n).unicode() > 0xFF) == wide
+                   && !(wide && n + 1 == CharactersPerRun && text.at(r + n).isHighSurrogate()))
+                ++n;
+            // The run header: its count and type (0x40 8-bit, 0x80 UTF-16),
+            // the count first in a little-endian document.
+            const char size = char(n), type = char(wide ? 0x80 : 0x40);
+            runs += m_order == Order::Big ? QByteArray(1, type) + QByteArray(1, size) : QByteArray(1, size) + QByteArray(1, type);
+            for (int i = 0; i < n; ++i)
+                runs += wide ? u16(text.at(r + i).unicode()) : QByteArray(1, char(text.at(r + i).unicode()));
+            r += n;
+        }
+        const int partCount = record.partCount == TextRecord::PartCount::Units ? text.size() : stored;
+        parts += u32(quint32(runs.size() + 4)) + u32(quint32(partCount)) + runs;
+        at = end;
+        ++count;
     }
     const quint32 previous = index > 0 ? records.at(index - 1).id : 0;
     const quint32 next = index + 1 < records.size() ? records.at(index + 1).id : 0;
-    const QByteArray payload = u32(0x202) + u32(listId) + u16(count) + parts + u32(quint32(record.text.size()))
+    const QByteArray payload = u32(0x202) + u32(listId) + u16(count) + parts + u32(storedCharacters(record))
         + u32(previous) + u32(next);
     return tagged(0x262, payload);
 }
@@ -173,7 +204,7 @@ DocumentBuilder &DocumentBuilder::longStoryText(quint32 listId, quint32 storyId,
 {
     QByteArray pairs = u16(quint16(records.size()));
     for (const TextRecord &record : records)
-        pairs += u32(quint32(record.text.size())) + u32(record.id);
+        pairs += u32(storedCharacters(record)) + u32(record.id);
     record(listId, ClassTextList,
            tagged(0x210, u32(records.isEmpty() ? 0 : records.first().id) + u32(storyId)) + tagged(RecordTags::TagChainList, pairs));
     for (int i = 0; i < records.size(); ++i) {

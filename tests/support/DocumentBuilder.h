@@ -126,7 +126,17 @@ public:
         Shape shape = Shape::Slotted;
         bool stored = true; // false: the list and its neighbours name it, the document holds no such record
         int padding = 0;    // zero bytes its block holds after its content (a slotted record)
+        // Characters of any code, in place of `text` where not empty: those
+        // up to U+00FF go in 8-bit runs, the others in UTF-16 runs (a
+        // character past U+FFFF as its two units, one stored character).
+        QString unicode = {};
+        // What each part's own count counts: its stored characters, or its
+        // UTF-16 units (a character past U+FFFF twice). The record's count
+        // and its list's count stored characters.
+        enum class PartCount { Stored, Units } partCount = PartCount::Stored;
     };
+    // The stored characters of such a record (its count in the list).
+    static quint32 storedCharacters(const TextRecord &record);
     // The story's text chain: the text records in chain order and their list
     // `listId` (naming the first record and the story object `storyId`).
     DocumentBuilder &longStoryText(quint32 listId, quint32 storyId, const QList<TextRecord> &records);

@@ -293,6 +293,75 @@ TEST_P(TableStory, CellTextsGoToTheCellsOfTheMergedTable)
     StandIn::resetAll();
 }
 
+// A table whose grid record was read short: the merged areas it lists past
+// what was read (zeros where they stood, or the record's end) are not known,
+// so which cell each later text belongs to is not known either. The merges
+// read are made; the cells up to the first cell of the last merge read
+// before the loss keep their texts; the later cells are left empty and
+// their texts named with the table and the merges lost, none given to
+// another cell.
+TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInAnotherCell)
+{
+    // "ab", a 4 x 2 table: row 1 one merged cell, row 2 two cells, row 3
+    // one merged cell, row 4 two cells.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + char(0x17) + "\r";
+    const QByteArray cells("a\rb1\rb2\rc\rd1\rd2\r");
+    const QVector<quint32> first = {0, 0, 1, 2}, second = {2, 0, 1, 2}, zeros = {0, 0, 0, 0};
+    const QString lost = QStringLiteral(
+        "Table Spread2TxtFrame50 (record 100, 4 rows and 2 columns) in frame Spread2TxtFrame5 lost 1 of its 2 merged "
+        "areas: part of its record could not be read, and which cells they merged is not known; the merges read are "
+        "made, the others are not. The %1 from row %2 on could not be placed: they are left empty and their %3 "
+        "named, no cell given another's text. They held: \"%4\" (%5 characters).");
+    const struct {
+        const char *what;
+        QByteArray grid;
+        int merges; // made
+        QJsonArray cells;
+        QString note;
+    } cases[] = {
+        {"every merge read", table(4, 2, 0, {first, second}), 2,
+         QJsonArray({"a", "", "b1", "b2", "c", "", "d1", "d2"}), QString()},
+        {"the second merge read as zeros", table(4, 2, 0, {first, zeros}), 1,
+         QJsonArray({"a", "", "", "", "", "", "", ""}),
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+        {"the record ending after the first merge",
+         rec(46600, u32(4) + u32(2) + u32(0) + u32(0) + u32(2) + u32(0) + u32(0) + u32(1) + u32(2)), 1,
+         QJsonArray({"a", "", "", "", "", "", "", ""}),
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+        {"the first merge read as zeros", table(4, 2, 0, {zeros, second}), 1,
+         QJsonArray({"", "", "", "", "", "", "", ""}),
+         lost.arg("6 cells").arg(1).arg("6 texts", "a b1 b2 c d1 d2").arg(15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        QList<std::pair<quint32, quint32>> lengths = {{quint32(main.size()), 40}};
+        for (const QByteArray &text : cells.split('\r'))
+            if (!text.isEmpty())
+                lengths.append({quint32(text.size() + 1), 100});
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(4)})
+                       + textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, c.grid);
+
+        const QJsonObject model = rebuilt(40, true);
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1);
+        const QJsonObject t = tables.at(0).toObject();
+        EXPECT_EQ(t.value(QStringLiteral("merges")).toInt(), c.merges);
+        EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), c.cells);
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // A text hyperlink whose range lies in a cell's text (its range counts the
 // story's stored characters, cells after the main text) is made on that
 // cell's characters: on the story's, it named characters the story does not
@@ -382,6 +451,186 @@ TEST_P(TableStory, ACharacterPastTheBasicPlaneCountsOnceInLengthsAndPlaces)
     EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("y"));
     EXPECT_EQ(links.at(1).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("b"));
     StandIn::resetAll();
+}
+
+// The same character in a cell of a table that the reader places itself: by
+// order at its table character (its anchored-object entry was lost) or by
+// paragraph ends (the story's text lengths were lost). The cells' lengths
+// it sets count stored characters, as the file's do, so that the cells
+// after it keep their places: a hyperlink in the next cell is made on its
+// own word, not one character before it.
+TEST_P(TableStory, ACharacterPastTheBasicPlaneInACellOfATablePlacedByTheReaderCountsOnce)
+{
+    const QString wide = QString::fromUcs4(U"\U0001D516");
+    // Main "ab" 0x16 "cd\r"; cells "x" U+1D516 "\r", "y\r", "p\r", "q\r".
+    const QVector<quint16> main = {'a', 'b', 0x16, 'c', 'd', '\r'};
+    const QVector<quint16> cells = {'x', 0xD835, 0xDD16, '\r', 'y', '\r', 'p', '\r', 'q', '\r'};
+    const quint32 yAt = 6 + 3, qAt = 6 + 7; // stored positions of "y" and "q"
+    const QString placed = QStringLiteral("was placed at the story's 1st table anchor (character 2 as stored) by order");
+    const QString toldApart = QStringLiteral("were told apart by their paragraph ends, one to a cell");
+    const struct {
+        const char *what;
+        bool entryLost; // else: the text lengths are lost
+        QString note;
+    } cases[] = {
+        {"its anchored-object entry lost", true, placed},
+        {"the story's text lengths lost", false, toldApart},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray text = storyText({part(quint32(main.size()), utf16(main)), part(quint32(cells.size()), utf16(cells))});
+        if (c.entryLost) {
+            // The story's anchored objects in a record of their own, the
+            // table's entry damaged: its lengths name the table, its text
+            // holds one table character no object holds.
+            b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                       + lengthEntry(3) + u32(6) + u32(0) + u32(0)));
+            b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(6) + u32(61)));
+            b.record(40, ClassStoryRecord,
+                     story(textLengths({{6, 40}, {3, 100}, {2, 100}, {2, 100}, {2, 100}}) + text));
+            b.record(100, ClassTable, table(2, 2));
+            damage = [&](QByteArray &doc) {
+                const int at = doc.indexOf(objectEntry(ClassTable, 88));
+                ASSERT_GE(at, 0);
+                doc.replace(at, 4, u32(9));
+            };
+        } else {
+            b.record(40, ClassStoryRecord,
+                     story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(3)}) + text));
+            b.record(100, ClassTable, table(2, 2));
+        }
+        b.record(88, 0x610, tableAnchor(100));
+
+        TempRoot root;
+        QDir().mkpath(Platform::workFolder());
+        startStandIn();
+        const int failedBefore = StandIn::scriptsFailed();
+        if (c.entryLost) {
+            open();
+            for (const quint32 id : {61, 40})
+                if (locate(id))
+                    reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        } else {
+            readStory({40});
+        }
+        damage = nullptr;
+        hyperlink inY, inQ;
+        inY.destination = QStringLiteral("http://example.org/y");
+        inY.textSourceStart = yAt;
+        inY.textSourceLength = 1;
+        inQ.destination = QStringLiteral("http://example.org/q");
+        inQ.textSourceStart = qAt;
+        inQ.textSourceLength = 1;
+        reader().textHyperlinks = {inY, inQ};
+        reader().CreateHyperlink();
+        ScriptBridge::setRecorder(nullptr);
+
+        EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(c.note).size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 2);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+                  QJsonArray({QStringLiteral("x") + wide, QStringLiteral("y"), QStringLiteral("p"), QStringLiteral("q")}));
+        const QJsonArray links = hyperlinkList(model);
+        EXPECT_EQ(links.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+        QStringList sources;
+        for (const QJsonValue &link : links)
+            sources << link.toObject().value(QStringLiteral("source_text")).toString();
+        EXPECT_EQ(sources, QStringList({"y", "q"}));
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// A text record read short (its last piece lies on a page that is gone)
+// after a character past U+FFFF: the characters it lost are what its count
+// (stored characters) lacks of those read before the hole, counted as
+// stored characters too, whether that character stands in an earlier part
+// or in the part the hole cuts, and whichever unit the parts' own counts
+// are in. One too few or too many shifts every cell of the table after it.
+TEST_P(TableStory, ATextRecordReadShortAfterACharacterPastTheBasicPlaneLeavesTheCellsAfterItInPlace)
+{
+    using Count = DocumentBuilder::TextRecord::PartCount;
+    const QString wide = QString::fromUcs4(U"\U0001D516");
+    const struct {
+        const char *what;
+        int wideAt; // where the character stands in the record read short
+        Count count;
+    } cases[] = {
+        {"in an earlier part, parts counting stored characters", 10, Count::Stored},
+        {"in an earlier part, parts counting units", 10, Count::Units},
+        {"before the hole in the cut part, parts counting stored characters", 3050, Count::Stored},
+        {"before the hole in the cut part, parts counting units", 3050, Count::Units},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        // 3,990 stored characters in four parts: its last part's runs go on
+        // past the first 3,952 bytes, the record's whole-page piece.
+        QString first;
+        while (first.size() < 3989)
+            first += QStringLiteral("lorem ipsum ");
+        first.truncate(3989);
+        first.insert(c.wideAt, wide);
+        DocumentBuilder::TextRecord shortRead{41, {}, DocumentBuilder::Shape::WholePageAndRest};
+        shortRead.unicode = first;
+        shortRead.partCount = c.count;
+        const quint32 stored = DocumentBuilder::storedCharacters(shortRead);
+        ASSERT_EQ(stored, 3990u);
+        const QByteArray rest = QByteArray("End.") + char(0x16) + "\r" + "one\r" + "two\r";
+        // The chain begins with a short record, which the story is read
+        // from; the one read short follows it.
+        const QByteArray start("Start. ");
+        b.longStoryText(30, 31, {{40, start}, shortRead, {42, rest}});
+        const quint32 mainLength = quint32(start.size()) + stored + 6;
+        b.record(32, 0x27E, story(textLengths({{mainLength, 31}, {4, 100}, {4, 100}})));
+        b.record(33, 0xCA13, story(anchoredObjects({lengthEntry(mainLength - 2), objectEntry(ClassTable, 88), lengthEntry(1)})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            // Its second piece, the slotted rest, is gone: its block reads as
+            // zeros, header and all.
+            ASSERT_EQ(b.layout().pieces.value(41).size(), 2);
+            const DocumentBuilder::Piece rest = b.layout().pieces.value(41).at(1);
+            doc.replace(int(DocumentBuilder::pageStart(rest.page) + rest.blockOffset), rest.length,
+                        QByteArray(rest.length, '\0'));
+        };
+
+        TempRoot root;
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        startStandIn();
+        readStory({33, 32, 40});
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QStringList notes = reader().repairNotes.texts();
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"one", "two"}))
+            << notes.join(QLatin1Char('\n')).toStdString();
+        const QString text =
+            model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("End.") + QChar(0x16) + QStringLiteral("\r"))) << text.right(40).toStdString();
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), text.size() - 2);
+        EXPECT_TRUE(text.contains(wide));
+        // The characters of its lost piece, counted once each.
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.first().startsWith(QStringLiteral("127 characters of the story in frame Spread2TxtFrame5, "
+                                                            "after character 3871,")))
+            << notes.first().toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
 }
 
 // A text frame anchored in a table cell as most documents keep it (the boxes
@@ -716,6 +965,56 @@ TEST_P(TableStory, TablesAnchoredInTextThatCouldNotBeReadKeepTheirOrderAndSayThe
         TotalAfterLen = 0;
         StandIn::resetAll();
     }
+}
+
+// A frame anchored in a stretch of the story's text that could not be read
+// has no placeholder there either: it goes in where the stretch stands, the
+// story a character longer, and says so. The real space after the stretch is
+// no placeholder of it ("words TOOLS", not "wordsTOOLS"), and the table after
+// it lands on its own character, not one before it.
+TEST_P(TableStory, AFrameAnchoredInTextThatCouldNotBeReadLeavesTheTableAfterItInPlace)
+{
+    // "Intro words" | "A" <anchor> "B" (lost) | " TOOLS" <table> "\r".
+    b.longStoryText(30, 31,
+                    {{41, "Intro words"},
+                     {42, {}, DocumentBuilder::Shape::Slotted, false, 0,
+                      QStringLiteral("A") + QChar(0xFFFC) + QStringLiteral("B")},
+                     {43, QByteArray(" TOOLS") + char(0x16) + "\r" + "t0\r"}});
+    b.record(32, 0x27E, story(textLengths({{22, 31}, {3, 100}})));
+    b.record(33, 0xCA13, story(anchoredObjects({lengthEntry(12), objectEntry(0x262, 70), lengthEntry(7),
+                                                objectEntry(ClassTable, 88), lengthEntry(1)})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(1, 1));
+    b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(71)));
+    formBox();
+
+    TempRoot root;
+    ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+    startStandIn();
+    const int failedBefore = StandIn::scriptsFailed();
+    readStory({33, 32, 41});
+    ScriptBridge::setRecorder(nullptr);
+    EXPECT_EQ(StandIn::scriptsFailed() - failedBefore, 0) << scripts.join(QLatin1Char('\n')).toStdString();
+    const QStringList notes = reader().repairNotes.texts();
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+    ASSERT_GE(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("Intro words") + QChar(0xFFFC) + QStringLiteral(" TOOLS") + QChar(0x16) + QStringLiteral("\r"));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 18);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"t0"}));
+    EXPECT_EQ(notes.filter(QStringLiteral("A frame anchored in the text of frame Spread2TxtFrame5 moved: its anchor lay "
+                                          "in text of the story that could not be read (stored character 12), so it "
+                                          "is rebuilt where that text stands, at character 11 of the rebuilt story."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
 }
 
 // A text frame anchored in a table cell, as documents store it: the cell's

@@ -34,7 +34,10 @@ Each damaged repair is held against the undamaged repair of the same build:
 
     tests/tools/measure/tables.py [--report build/tests/indd-report]
         [--baseline OTHER/indd-report] [--jobs 3] [--work /tmp/vk-tables]
-        [--details out.jsonl] [document ...]
+        [--details out.jsonl] [--pages 26,362] [document ...]
+
+--pages zeroes only those pages (of each document named) instead of every
+data page.
 """
 import argparse, collections, concurrent.futures, json, os, subprocess, sys
 from chains import Document
@@ -257,6 +260,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--work", default="/tmp/vk-tables")
     ap.add_argument("--details", default="")
+    ap.add_argument("--pages", default="", help="comma-separated page numbers to zero (default: every data page)")
     ap.add_argument("documents", nargs="*")
     a = ap.parse_args()
     docs = a.documents or table_documents(a.corpus)
@@ -283,7 +287,8 @@ def main():
             return res
 
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-            results = list(pool.map(one, data_pages(b)))
+            pages = [int(p) for p in a.pages.split(",") if p] if a.pages else data_pages(b)
+            results = list(pool.map(one, pages))
         doc_totals = {name: dict.fromkeys(KEYS, 0) for name, _ in builds}
         for res in results:
             for name, _ in builds:
