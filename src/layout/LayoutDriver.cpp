@@ -125,6 +125,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         ReadStoriesIntoEmptyFrames();
     if (!textThreads.isEmpty() && !bProsStop)
         WriteTextThreads();
+    // Every story pass is done: a frame made larger for a story it never got
+    // goes back on its own bounds.
+    PutEnlargedFramesOnTheirBounds();
     // What the threads rebuilt for lost records came to, now that every
     // frame and thread is written.
     LostStoryStructure::noteThreads(*this);
