@@ -830,7 +830,7 @@ void LostStoryStructure::readWaitingStories(DocumentRebuild &r)
             return;
         // Read into a frame already, or its first frame was not rebuilt (the
         // pass for threads whose first frame is lost takes it from there).
-        if (g_rebuiltInto.contains(w.first) || w.second.isEmpty())
+        if (g_rebuiltInto.contains(w.first) || r.storyRefsPlaced.contains(w.first) || w.second.isEmpty())
             continue;
         const textframeinfo *head = nullptr;
         for (const textframeinfo &f : qAsConst(r.threadFrames))
