@@ -114,7 +114,8 @@ void DocumentRebuild::CreateImage()
             const QString script = ImageScripts::graphicFrameScript(frame, frameBounds.first(), hasFill ? &fill : nullptr,
                                                                     TransparencyBlock(QStringLiteral("myTextFrame")));
             if (!script.isEmpty()) {
-                CreateJSXFile(script);
+                if (CreateJSXFile(script))
+                    frameOnItsBounds(frame.onMaster, frame.sp, frame.mp, frame.name);
                 if (bFrameHypLink) {
                     CreateFrameHyperlink();
                     bFrameHypLink = false;

@@ -115,8 +115,11 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
             ReadListedSpread(quint32(spreadIds.at(i)));
     }
 
-    // 3. Text threads: a thread whose first frame is lost gets its story
-    // first, then the frames are linked.
+    // 3. Text threads: a story whose lost thread record waited for a first
+    // frame that never took it goes into that frame; a thread whose first
+    // frame is lost gets its story first, then the frames are linked.
+    if (!bProsStop)
+        LostStoryStructure::readWaitingStories(*this);
     if (!textThreads.isEmpty() && !bProsStop)
         ReadThreadsWithoutHead();
     // A story no frame's walk reached, whose frames stand, goes into the
@@ -125,6 +128,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         ReadStoriesIntoEmptyFrames();
     if (!textThreads.isEmpty() && !bProsStop)
         WriteTextThreads();
+    // Every story pass is done: a frame made larger for a story it never got
+    // goes back on its own bounds.
+    PutEnlargedFramesOnTheirBounds();
     // What the threads rebuilt for lost records came to, now that every
     // frame and thread is written.
     LostStoryStructure::noteThreads(*this);

@@ -133,11 +133,12 @@ bool DocumentRebuild::PlaceMediaObject(QString path)
             | (bInverseRounded ? FrameScripts::InverseRounded : 0u) | (bBevel ? FrameScripts::Bevel : 0u)
             | (bTriangle ? FrameScripts::Triangle : 0u) | (bEllipse ? FrameScripts::Ellipse : 0u);
         if (!frameBounds.isEmpty() && !bBlankTxtFrame && shapes == 0 && !bLine) {
+            const StoryScripts::Frame frame = StoryScripts::currentFrame();
             const QString script = MediaScripts::frameUpdateScript(
-                StoryScripts::currentFrame(), frameBounds.first(), colorList.isEmpty() ? nullptr : &colorList.first(),
+                frame, frameBounds.first(), colorList.isEmpty() ? nullptr : &colorList.first(),
                 TransparencyBlock(QStringLiteral("myTextFrame")));
-            if (!script.isEmpty())
-                CreateJSXFile(script);
+            if (!script.isEmpty() && CreateJSXFile(script))
+                frameOnItsBounds(frame.onMaster, frame.sp, frame.mp, frame.name);
             colorList.clear();
         } else if (shapes != 0) {
             CreateJSXFile(ImageScripts::shapeConversionScript(StoryScripts::currentFrame(), shapes));

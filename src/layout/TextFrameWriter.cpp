@@ -16,6 +16,11 @@ bool finite(const block2B16coordinate &b)
     return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
 }
 
+QString placeKey(bool onMaster, qint64 sp, qint64 mp, const QString &name)
+{
+    return QStringLiteral("%1|%2|%3").arg(onMaster ? QLatin1Char('m') : QLatin1Char('s')).arg(onMaster ? mp : sp).arg(name);
+}
+
 } // namespace
 
 void DocumentRebuild::CreateTextFrame()
@@ -64,7 +69,11 @@ void DocumentRebuild::CreateTextFrame()
     // left its bound texts behind).
     if (frameBounds.isEmpty())
         return;
-    const Coordinate texts = FrameScripts::boundTexts(frameBounds.first(), !bBlankTxtFrame && !shaped);
+    // A frame that is to hold a story is made larger than its bounds while
+    // the story is written into it (its text and what it anchors are placed
+    // in a frame that holds them); a later script puts it back on them.
+    const bool enlarged = !bBlankTxtFrame && !shaped;
+    const Coordinate texts = FrameScripts::boundTexts(frameBounds.first(), enlarged);
     lastFrameBounds.append(texts);
 
     // C. Layer and name.
@@ -119,8 +128,14 @@ void DocumentRebuild::CreateTextFrame()
 
     // F. Completion.
     const QString script = FrameScripts::frameScript(f);
-    if (!script.isEmpty() && CreateJSXFile(script))
+    if (!script.isEmpty() && CreateJSXFile(script)) {
         FrameMadeOn(layer, TextFrameName);
+        if (enlarged && !bLine) {
+            const QString key = placeKey(bForMasterPage, Sp, Mp, TextFrameName);
+            enlargedAt.insert(key, enlargedFrames.size());
+            enlargedFrames.append({bool(bForMasterPage), Sp, Mp, TextFrameName, frameBounds.first()});
+        }
+    }
     if (bBlankTxtFrame && bFrameHypLink) {
         CreateFrameHyperlink();
         bFrameHypLink = false;
@@ -134,6 +149,33 @@ void DocumentRebuild::WriteFrameBoundsScript()
     const QString script = FrameScripts::frameBoundsScript(bForMasterPage, Sp, Mp, TextFrameName, frameBounds.first());
     // A bound that is not a number would make the script fail; leave the
     // frame where it is instead.
-    if (!script.isEmpty())
-        CreateJSXFile(script);
+    if (!script.isEmpty() && CreateJSXFile(script))
+        frameOnItsBounds(bForMasterPage, Sp, Mp, TextFrameName);
+}
+
+void DocumentRebuild::frameOnItsBounds(bool onMaster, qint64 sp, qint64 mp, const QString &name)
+{
+    const auto at = enlargedAt.constFind(placeKey(onMaster, sp, mp, name));
+    if (at == enlargedAt.cend())
+        return;
+    enlargedFrames[*at].name.clear();
+    enlargedAt.erase(at);
+}
+
+void DocumentRebuild::PutEnlargedFramesOnTheirBounds()
+{
+    // A frame keeps its stored bounds whatever became of its story: one
+    // whose story was never written into it (lost, or read into another
+    // frame) stood at twice its size.
+    for (int i = 0; i < enlargedFrames.size() && !bProsStop; ++i) {
+        const EnlargedFrame f = enlargedFrames.at(i);
+        if (f.name.isEmpty())
+            continue;
+        const QString script = FrameScripts::frameBoundsScript(f.onMaster, f.sp, f.mp, f.name, f.bounds);
+        if (!script.isEmpty())
+            CreateJSXFile(script);
+        frameOnItsBounds(f.onMaster, f.sp, f.mp, f.name);
+    }
+    enlargedFrames.clear();
+    enlargedAt.clear();
 }

@@ -56,6 +56,17 @@ public:
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0
     QSet<quint32> storyRefsPlaced;                   // records a frame's walk followed to a story it wrote
+    // A text frame made larger than its stored bounds, for the story it is to
+    // hold, until a script puts it on them: where it stands, its name and
+    // those bounds. Kept by its place ("m|<index>|<name>"), in the order made.
+    struct EnlargedFrame {
+        bool onMaster = false;
+        qint64 sp = 0, mp = 0;
+        QString name;
+        block2B16coordinate bounds;
+    };
+    QHash<QString, int> enlargedAt;                  // a frame's place -> its entry in enlargedFrames
+    QVector<EnlargedFrame> enlargedFrames;           // entries whose name is empty are back on their bounds
     QList<textframeinfo> frameStoryRefs;             // a text frame, with its story record, as the walk meets that record
     QSet<quint32> referencesNamedLost;               // ids a page item's note named as not found or not read
     bool readingIntoStandingFrame = false;           // a story is read again into a frame already rebuilt
@@ -132,6 +143,13 @@ public:
     // Puts a text frame that gets no story here (one further down a thread) on
     // its own bounds, the first frameBounds entry (layout/TextFrameWriter.cpp).
     void WriteFrameBoundsScript();
+    // The frame on master spread `mp` (onMaster) or spread `sp` named `name`
+    // stands on its stored bounds now: it is no longer one to put back.
+    void frameOnItsBounds(bool onMaster, qint64 sp, qint64 mp, const QString &name);
+    // Every text frame still larger than its stored bounds (its story was
+    // never written into it, or nothing put its bounds back) is put on them
+    // (layout/TextFrameWriter.cpp), once every story pass is done.
+    void PutEnlargedFramesOnTheirBounds();
     // Reads the record of one page item or group member (recId; bIdPresent,
     // blockinfo, recordPieces and bImageData as its lookup left them) and walks
     // it; the input is the one in use on entry afterwards. False when there was

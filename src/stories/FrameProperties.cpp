@@ -50,7 +50,8 @@ void DocumentRebuild::WriteFrameProperties()
             p.button = bImgWithButton;
             const QString script = FramePropertyScripts::plainScript(p);
             if (!script.isEmpty()) {
-                CreateJSXFile(script);
+                if (CreateJSXFile(script))
+                    frameOnItsBounds(p.frame.onMaster, p.frame.sp, p.frame.mp, p.frame.name);
                 written = true;
             }
         }

@@ -275,6 +275,9 @@ struct ThreadNote {
     QHash<quint32, int> votes; // found by the story frames records: the story objects they name, how many each
 };
 QVector<ThreadNote> g_threadNotes;
+// The lost thread records whose frames waited for the thread's first frame,
+// in the order met, each with its frames in thread order.
+QVector<QPair<quint32, QList<quint32>>> g_waiting;
 
 // A lost story thread record: its story object, found by what names the
 // record, is handed to the walk, and the frames whose records name the lost
@@ -344,6 +347,11 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
         }
     }
     if (fromFrame && !frames.isEmpty() && frames.first() != frameInfo.frameId && !r.readingIntoStandingFrame) {
+        bool listed = false;
+        for (const auto &w : qAsConst(g_waiting))
+            listed = listed || w.first == id;
+        if (!listed)
+            g_waiting.append(qMakePair(id, frames));
         waits = true;
         return true;
     }
@@ -760,7 +768,80 @@ void LostStoryStructure::noteThreads(DocumentRebuild &r)
                 .arg(n.story)
                 .arg(which, onward, split, missing)));
     }
+    // A thread that stands (or was rebuilt) whose later frame was lost with
+    // its own record: the story flows through the frames that were rebuilt,
+    // one fewer, and what the lost frame held runs on into the next or is
+    // overset. The frames a note above names are not named again.
+    QSet<quint32> named;
+    for (const ThreadNote &n : qAsConst(g_threadNotes))
+        for (const quint32 frame : n.others)
+            named.insert(frame);
+    for (int t = 0; t < r.textThreads.size() && !bProsStop; ++t) {
+        const QList<quint32> &ids = r.textThreads.at(t).frameIds;
+        QString head;
+        QList<quint32> lost;
+        int standing = 0;
+        for (int i = 0; i < ids.size() && !bProsStop; ++i) {
+            const quint32 frame = ids.at(i);
+            if (rebuilt.contains(frame)) {
+                ++standing;
+                if (head.isEmpty())
+                    for (const textframeinfo &f : qAsConst(r.threadFrames))
+                        if (f.frameId == frame && !f.frameName.isEmpty()) {
+                            head = QStringLiteral("%1 on %2").arg(f.frameName,
+                                f.onMasterSpread ? QStringLiteral("master spread %1").arg(f.masterIndex)
+                                                 : QStringLiteral("spread %1").arg(f.spreadIndex));
+                            break;
+                        }
+                continue;
+            }
+            // The first frame's loss has its own note, where its story
+            // starts in the next frame instead.
+            if (i > 0 && !named.contains(frame) && !lost.contains(frame) && recordLost(r, frame))
+                lost << frame;
+        }
+        if (lost.isEmpty() || head.isEmpty())
+            continue;
+        for (const quint32 frame : qAsConst(lost))
+            named.insert(frame);
+        r.repairNotes.add(RepairNote::lost("text frame").withRecord(lost.first()).withAmount(lost.size()).withText(
+            QStringLiteral("The story of frame %1 lost %2 of its thread: the record of %3 (%4) could not be read, and "
+                           "%5 not rebuilt. The story flows through the %6 of its thread that %7 rebuilt, %8 fewer "
+                           "than the document holds; the text the lost %9 held runs on into the next frame or is "
+                           "overset.")
+                .arg(head, lost.size() == 1 ? QStringLiteral("a frame") : QStringLiteral("%1 frames").arg(lost.size()),
+                     lost.size() == 1 ? QStringLiteral("that frame") : QStringLiteral("those frames"),
+                     lost.size() == 1 ? QStringLiteral("record %1").arg(lost.first())
+                                      : QStringLiteral("records %1").arg(recordIdList(lost)),
+                     lost.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
+                     counted(standing, "frame", "frames"), standing == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                .arg(lost.size())
+                .arg(lost.size() == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))));
+    }
     g_threadNotes.clear();
+}
+
+void LostStoryStructure::readWaitingStories(DocumentRebuild &r)
+{
+    const QVector<QPair<quint32, QList<quint32>>> waiting = g_waiting;
+    g_waiting.clear();
+    for (const auto &w : waiting) {
+        if (bProsStop)
+            return;
+        // Read into a frame already, or its first frame was not rebuilt (the
+        // pass for threads whose first frame is lost takes it from there).
+        if (g_rebuiltInto.contains(w.first) || r.storyRefsPlaced.contains(w.first) || w.second.isEmpty())
+            continue;
+        const textframeinfo *head = nullptr;
+        for (const textframeinfo &f : qAsConst(r.threadFrames))
+            if (f.frameId == w.second.first() && !f.frameName.isEmpty() && (!head || f.refId == w.first))
+                head = &f;
+        if (!head)
+            continue;
+        textframeinfo frame = *head;
+        frame.refId = w.first;
+        r.readIntoStandingFrame(frame, {qint32(w.first)});
+    }
 }
 
 bool LostStoryStructure::frameInItsPlace(DocumentRebuild &r, quint32 id)
@@ -824,5 +905,6 @@ void LostStoryStructure::resetState()
     g_chainsHanded.clear();
     g_threads = ThreadIndex();
     g_threadNotes.clear();
+    g_waiting.clear();
     StoryStructureIndex::resetState();
 }

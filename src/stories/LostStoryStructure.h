@@ -55,6 +55,12 @@ bool readsAsZeros(DocumentRebuild &r, quint32 id);
 // read later, or on none).
 void noteThreads(DocumentRebuild &r);
 
+// The stories of lost records that tie a story's frames to it whose frames
+// waited for the thread's first frame, where that frame stands but never
+// took the story: read into it now, once every spread is read, so that a
+// story whose object and lists stand is never lost with the record alone.
+void readWaitingStories(DocumentRebuild &r);
+
 // What the run learnt of the story structure and where the stories of lost
 // structure records went, forgotten: part of the run's one reset.
 void resetState();

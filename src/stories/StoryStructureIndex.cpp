@@ -10,6 +10,7 @@
 #include <QVector>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using namespace RecordTags;
 
@@ -145,21 +146,130 @@ void learnSpreadOrder(DocumentRebuild &r)
     });
 }
 
-// The spread a frame's record names first among the ids of its place (0:
-// none can be read).
-quint32 spreadOfFrame(DocumentRebuild &r, quint32 frame)
-{
-    const RecordBytes c = RecordBytes::read(r, frame, kMaxContent);
+// Where a frame stands: the spread its record names first among the ids of
+// its place (0: none can be read), and the middle of its width across the
+// spread, where its bounds can be read.
+struct FrameSpot {
     quint32 spread = 0;
+    bool across = false;
+    double middle = 0;
+};
+
+// A thread frame's record keeps its place and size: its transform (tag
+// 0x2DE: a, b, c, d, tx, ty) and its bounds (tag 0x21F: x1, y1, x2, y2)
+// within it.
+constexpr quint32 TagThreadFrameTransform = 0x2DE, TagThreadFrameBounds = 0x21F;
+
+FrameSpot spotOfFrame(DocumentRebuild &r, quint32 frame)
+{
+    FrameSpot spot;
+    const RecordBytes c = RecordBytes::read(r, frame, kMaxContent);
     if (!c.found())
-        return 0;
-    TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
-        if (a.tag != TagChildIds || a.size < 4)
+        return spot;
+    bool transformed = false, bounded = false;
+    double a = 1, cc = 0, tx = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &at) {
+        if (at.tag == TagChildIds && at.size >= 4 && spot.spread == 0) {
+            spot.spread = c.u32(at.payload);
+        } else if (at.tag == TagThreadFrameTransform && at.size >= 48 && !transformed) {
+            transformed = true;
+            a = c.f64(at.payload);
+            cc = c.f64(at.payload + 16);
+            tx = c.f64(at.payload + 32);
+        } else if (at.tag == TagThreadFrameBounds && at.size >= 32 && !bounded) {
+            bounded = true;
+            x1 = c.f64(at.payload);
+            y1 = c.f64(at.payload + 8);
+            x2 = c.f64(at.payload + 16);
+            y2 = c.f64(at.payload + 24);
+        } else {
             return TaggedAttributes::Step::unknown();
-        spread = c.u32(a.payload);
-        return TaggedAttributes::Step::stop();
+        }
+        return TaggedAttributes::Step::past();
     });
-    return spread;
+    if (bounded) {
+        const double middle = transformed ? a * (x1 + x2) / 2 + cc * (y1 + y2) / 2 + tx : (x1 + x2) / 2;
+        if (std::isfinite(middle)) {
+            spot.across = true;
+            spot.middle = middle;
+        }
+    }
+    return spot;
+}
+
+// The left and right edges of each page of spread `spread`, in the order its
+// page list names them (page 1 first): the spread's list names the record
+// that lists its pages first, and each page's record its position and size.
+QVector<QPair<double, double>> pagesAcross(DocumentRebuild &r, quint32 spread)
+{
+    QVector<QPair<double, double>> pages;
+    auto firstListed = [&](quint32 id, quint32 tag) {
+        QList<quint32> ids;
+        const RecordBytes c = RecordBytes::read(r, id, kMaxContent);
+        if (!c.found())
+            return ids;
+        TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+            if (a.tag != tag || a.size < 12)
+                return TaggedAttributes::Step::unknown();
+            const quint32 count = qMin<quint32>(c.u32(a.payload + 8), (a.size - 12) / 4);
+            for (quint32 i = 0; i < count && !bProsStop; ++i)
+                ids << c.u32(a.payload + 12 + 4 * qint64(i));
+            return TaggedAttributes::Step::stop();
+        });
+        return ids;
+    };
+    const QList<quint32> entries = firstListed(spread, TagSpreadPageList);
+    if (entries.isEmpty())
+        return pages;
+    // A spread holds a few pages; a damaged count is cut short.
+    const QList<quint32> pageIds = firstListed(entries.first(), TagPageContent).mid(0, 64);
+    for (const quint32 page : pageIds) {
+        const RecordBytes c = RecordBytes::read(r, page, kMaxContent);
+        bool placed = false, sized = false;
+        double x = 0, left = 0, right = 0;
+        if (c.found())
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag == TagPagePosition && a.size >= 48) {
+                    placed = true;
+                    x = c.f64(a.payload + 32);
+                } else if (a.tag == TagPageSize && a.size >= 32) {
+                    sized = true;
+                    left = c.f64(a.payload);
+                    right = c.f64(a.payload + 16);
+                } else {
+                    return TaggedAttributes::Step::unknown();
+                }
+                return TaggedAttributes::Step::past();
+            });
+        if (placed && sized && std::isfinite(x + left + right))
+            pages << qMakePair(x + qMin(left, right), x + qMax(left, right));
+        else
+            pages << qMakePair(qQNaN(), qQNaN());
+    }
+    return pages;
+}
+
+// The page of its spread a frame stands on, 0 for the first: the page its
+// middle lies across, or the nearest (INT_MAX: not known).
+int pageOfFrame(const FrameSpot &spot, const QVector<QPair<double, double>> &pages)
+{
+    if (!spot.across)
+        return INT_MAX;
+    int nearest = INT_MAX;
+    double best = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QPair<double, double> &p = pages.at(i);
+        if (!std::isfinite(p.first))
+            continue;
+        if (spot.middle >= p.first && spot.middle <= p.second)
+            return i;
+        const double off = spot.middle < p.first ? p.first - spot.middle : spot.middle - p.second;
+        if (nearest == INT_MAX || off < best) {
+            nearest = i;
+            best = off;
+        }
+    }
+    return nearest;
 }
 
 } // namespace
@@ -263,21 +373,39 @@ QList<quint32> inThreadOrder(DocumentRebuild &r, quint32 thread, const QList<qui
         }
     }
     // The rest by their spreads' places (a spread the document's order does
-    // not list after those it does), then by record id: a thread grows by
-    // frames made after it.
+    // not list after those it does), then by the page of the spread they
+    // stand on (a story reads page 1 before page 2, whichever frame was made
+    // first), then by record id: on one page a thread grows by frames made
+    // after it.
     learnSpreadOrder(r);
-    QVector<QPair<qint64, quint32>> rest;
+    struct Place {
+        qint64 spread;
+        int page;
+        quint32 frame;
+        bool operator<(const Place &o) const
+        {
+            return spread != o.spread ? spread < o.spread : page != o.page ? page < o.page : frame < o.frame;
+        }
+    };
+    QVector<Place> rest;
+    QHash<quint32, QVector<QPair<double, double>>> pagesOf;
     for (const quint32 frame : frames) {
-        if (out.contains(frame))
+        if (out.contains(frame) || bProsStop)
             continue;
-        const quint32 spread = spreadOfFrame(r, frame);
-        const int place = g_learnt.spreadPlace.value(spread, -1);
-        rest << qMakePair(place >= 0 ? qint64(place) : qint64(INT_MAX) + spread, frame);
+        const FrameSpot spot = spotOfFrame(r, frame);
+        const int place = g_learnt.spreadPlace.value(spot.spread, -1);
+        int page = INT_MAX;
+        if (spot.spread != 0 && spot.across) {
+            if (!pagesOf.contains(spot.spread))
+                pagesOf.insert(spot.spread, pagesAcross(r, spot.spread));
+            page = pageOfFrame(spot, pagesOf.value(spot.spread));
+        }
+        rest << Place{place >= 0 ? qint64(place) : qint64(INT_MAX) + spot.spread, page, frame};
     }
     std::sort(rest.begin(), rest.end());
-    for (const auto &f : qAsConst(rest))
-        if (!out.contains(f.second))
-            out << f.second;
+    for (const Place &f : qAsConst(rest))
+        if (!out.contains(f.frame))
+            out << f.frame;
     return out;
 }
 

@@ -9,7 +9,9 @@
 #include "support/TableSummary.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
 #include <functional>
@@ -168,6 +170,179 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectOrTextListIsLostComesBackWholeInItsF
         EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), (c.note ? 1 : 0) + (c.lostToo ? 1 : 0))
             << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("refers to")), QStringList()) << lines(log);
+        if (c.note) {
+            EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
+        }
+    }
+}
+
+// The bounds of each text frame the repair made, by name.
+QHash<QString, QJsonArray> frameBounds(const HeadlessRepair::Report &report)
+{
+    QHash<QString, QJsonArray> out;
+    for (const QJsonValue &v : HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = v.toObject();
+        if (!item.value(QStringLiteral("name")).toString().isEmpty())
+            out.insert(item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("bounds")).toArray());
+    }
+    return out;
+}
+
+// A text frame is made larger than it is while its story is written into
+// it; whatever becomes of the story (read into it, read into another frame
+// of its thread, or lost), the frame ends on its stored bounds, as the
+// undamaged document's repair has it.
+TEST_P(LostStoryStructure, AFrameEndsOnItsBoundsWhateverBecomesOfItsStory)
+{
+    constexpr quint32 Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610, StoryFrames = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    const QByteArray text = QByteArray("Harbour words. ").repeated(40);
+    const struct {
+        const char *what;
+        QList<quint32> lost; // records whose page is gone
+    } cases[] = {
+        {"nothing lost", {}},
+        {"the record that ties the frames", {Thread}},
+        {"the story's text records", {0x501, 0x502}},
+        {"the whole story", {Thread, StoryObject, TextList, 0x501, 0x502}},
+    };
+    QHash<QString, QJsonArray> intact;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        twoFrames(b, Frame1, Frame2);
+        for (const quint32 frame : {Frame1, Frame2})
+            b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
+        b.record(Thread, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(Frame1) + b.u32(Frame2)));
+        b.record(StoryFrames, ClassStoryFrames,
+                 b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                     + b.u32(StoryObject) + b.u32(Frame1) + QByteArray(8, '\0')));
+        b.record(StoryObject, ClassStoryObject,
+                 b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(0) + b.u32(Thread)));
+        b.longStoryText(TextList, StoryObject, {{0x501, text}, {0x502, text}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.lost)
+            losePage(b, document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QHash<QString, QJsonArray> bounds = frameBounds(report);
+        if (c.lost.isEmpty()) {
+            intact = bounds;
+            // The first frame 100 wide and 50 high, the second below it.
+            ASSERT_EQ(intact.size(), 2);
+            const QJsonArray first = intact.value(QStringLiteral("Spread0TxtFrame0"));
+            ASSERT_EQ(first.size(), 4);
+            EXPECT_NEAR(first.at(3).toDouble() - first.at(1).toDouble(), 2 * (first.at(2).toDouble() - first.at(0).toDouble()),
+                        0.01);
+        }
+        EXPECT_EQ(bounds, intact);
+    }
+}
+
+// A thread of three frames on a spread of two pages, each frame's own page
+// item naming the record that ties them (as InDesign keeps them): the first
+// and the third on page 1, the second on page 2, the frame on page 2 made
+// before the third. Where the record that ties them is lost, the story
+// reads page 1 before page 2, whatever order the frames were made in; where
+// a frame's own record is lost, the story flows through one frame fewer,
+// and a note says the story lost a frame of its thread.
+TEST_P(LostStoryStructure, AThreadReadsItsSpreadPageByPageAndNamesAFrameItLost)
+{
+    constexpr quint32 Thread = 0x610, StoryFrames = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
+    constexpr quint32 Spread = 0x200;
+    const QByteArray text = QByteArray("Harbour words. ").repeated(40);
+    // Record, left edge: 0x600 and 0x602 on page 1, 0x601 on page 2.
+    const QList<QPair<quint32, double>> frames = {{0x600, 36}, {0x601, 650}, {0x602, 300}};
+    const QList<quint32> inThread = {0x600, 0x602, 0x601};
+    const struct {
+        const char *what;
+        QList<quint32> lost;
+        QStringList thread;  // the frames threaded, by name
+        const char *note;    // a note the log holds
+        QList<quint32> zeroed = {}, headerZeroed = {}; // records zeroed in place; with their block's header
+    } cases[] = {
+        {"nothing lost", {}, {"Spread0TxtFrame0", "Spread0TxtFrame2", "Spread0TxtFrame1"}, nullptr},
+        {"the record that ties the frames", {Thread}, {"Spread0TxtFrame0", "Spread0TxtFrame2", "Spread0TxtFrame1"},
+         "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be read: "
+         "the story (record 1279), which names the lost record, is rebuilt into the frame and threaded on through the "
+         "2 other frames"},
+        {"the record that ties the frames, zeroed", {}, {"Spread0TxtFrame0", "Spread0TxtFrame2", "Spread0TxtFrame1"},
+         "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be read: "
+         "the story (record 1279), which names the lost record, is rebuilt into the frame and threaded on through the "
+         "2 other frames", {Thread}},
+        {"the record that ties the frames, zeroed with its header", {},
+         {"Spread0TxtFrame0", "Spread0TxtFrame2", "Spread0TxtFrame1"},
+         "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be read: "
+         "the story (record 1279), which names the lost record, is rebuilt into the frame and threaded on through the "
+         "2 other frames", {}, {Thread}},
+        // Its page item with it, as on one page: the frame is not rebuilt.
+        {"the second frame's records", {Frame + 2, 0x602}, {"Spread0TxtFrame0", "Spread0TxtFrame1"},
+         "The story of frame Spread0TxtFrame0 on spread 0 lost a frame of its thread: the record of that frame (record "
+         "1538) could not be read, and it was not rebuilt. The story flows through the 2 frames of its thread that "
+         "were rebuilt, 1 fewer than the document holds; the text the lost frame held runs on into the next frame or "
+         "is overset."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        QList<quint32> items;
+        for (int i = 0; i < frames.size(); ++i) {
+            const quint32 frame = frames.at(i).first;
+            const double left = frames.at(i).second;
+            Item item;
+            item.id = Frame + quint32(i);
+            item.x1 = left;
+            item.x2 = left + 200;
+            item.y1 = 36;
+            item.y2 = 336;
+            item.refersTo = frame;
+            addItem(b, item);
+            items << item.id;
+            // The frame's record: the record that ties it, its place (the
+            // spread first), its transform and its bounds.
+            b.record(frame, ClassThreadFrame,
+                     b.tagged(0x220, b.u32(Thread) + b.u32(0)) + b.tagged(0x15B, b.u32(Spread) + b.u32(0) + b.u32(0))
+                         + b.tagged(0x2DE, b.f64(1) + b.f64(0) + b.f64(0) + b.f64(1) + b.f64(0) + b.f64(0))
+                         + b.tagged(0x21F, b.f64(left) + b.f64(36) + b.f64(left + 200) + b.f64(336)));
+        }
+        addItemList(b, ItemList, 0, items);
+        LayoutDocument::Spread spread;
+        spread.id = Spread;
+        spread.holderId = 0x201;
+        spread.pages = {LayoutDocument::page(0x202, 0, 0, 612, 792), LayoutDocument::page(0x203, 612, 0, 612, 792)};
+        spread.moreEntries = {ItemList};
+        LayoutDocument::add(b, LayoutDocument::masterA({Spread}));
+        LayoutDocument::add(b, spread);
+        QByteArray listed;
+        for (const quint32 frame : inThread)
+            listed += b.u32(frame);
+        b.record(Thread, ClassStoryThread,
+                 b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(3) + listed));
+        b.record(StoryFrames, ClassStoryFrames,
+                 b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                     + b.u32(StoryObject) + b.u32(inThread.first()) + QByteArray(8, '\0')));
+        b.record(StoryObject, ClassStoryObject,
+                 b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(0) + b.u32(Thread)));
+        b.longStoryText(TextList, StoryObject, {{0x501, text}, {0x502, text}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.lost)
+            losePage(b, document, id);
+        for (const quint32 id : c.zeroed)
+            b.zeroBlock(document, id);
+        for (const quint32 id : c.headerZeroed)
+            b.zeroBlockAndHeader(document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(text + text)});
+        EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                  QJsonArray{QJsonArray::fromStringList(c.thread)});
+        const QStringList log = logOf(report);
+        EXPECT_EQ(log.filter(QStringLiteral("lost a frame of its thread")).size(), c.lost.contains(0x602) ? 1 : 0)
+            << lines(log);
         if (c.note) {
             EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
         }
@@ -412,9 +587,20 @@ TEST_P(LostStoryStructure, AThreadWhoseFramesRecordIsLostStartsWhereItsFramesSti
         // lists its item: it is not rebuilt, and the note does not count it.
         {"the last frame on no spread", {0x600, 0x601, 0x602}, {0x600, 0x601}},
     };
+    // How the record that ties the frames is lost: its page gone, its block
+    // zeroed, or its block zeroed with its header.
+    enum class Loss { None, Page, Zeroed, ZeroedWithHeader };
+    const struct {
+        Loss loss;
+        const char *what;
+    } losses[] = {{Loss::None, ", nothing lost"},
+                  {Loss::Page, ", its frames record's page lost"},
+                  {Loss::Zeroed, ", its frames record zeroed"},
+                  {Loss::ZeroedWithHeader, ", its frames record zeroed with its header"}};
     for (const auto &c : cases) {
-        for (const bool lost : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (lost ? ", its frames record lost" : ", nothing lost"));
+        for (const auto &how : losses) {
+            const bool lost = how.loss != Loss::None;
+            SCOPED_TRACE(std::string(c.what) + how.what);
             DocumentBuilder b(GetParam());
             framesInAColumn(b, c.walked);
             QByteArray listed;
@@ -434,8 +620,12 @@ TEST_P(LostStoryStructure, AThreadWhoseFramesRecordIsLostStartsWhereItsFramesSti
                      b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(0) + b.u32(Thread)));
             b.longStoryText(TextList, StoryObject, {{0x501, first}, {0x503, middle}, {0x502, last}});
             QByteArray document = b.build();
-            if (lost)
+            if (how.loss == Loss::Page)
                 losePage(b, document, Thread);
+            else if (how.loss == Loss::Zeroed)
+                b.zeroBlock(document, Thread);
+            else if (how.loss == Loss::ZeroedWithHeader)
+                b.zeroBlockAndHeader(document, Thread);
             const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
             EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
             EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + middle + last)});

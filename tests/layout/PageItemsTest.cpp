@@ -263,9 +263,14 @@ TEST_P(PageItems, MemberThatRefersToAStoryGetsAStoryFrame)
     const QStringList frames = frameScripts(scripts);
     ASSERT_EQ(frames.size(), 1);
     // Made for its story: far edges doubled until the story puts it on its
-    // bounds, and no blank-frame script.
+    // bounds. The document holds no such story: once the layout is done the
+    // frame is put back on its own bounds, still a text frame (no
+    // blank-frame script).
     expectBounds(frames.first(), 0, 0, 2 * points(50), 2 * points(100));
-    EXPECT_TRUE(blankScripts(scripts).isEmpty());
+    const QStringList later = blankScripts(scripts);
+    ASSERT_EQ(later.size(), 1);
+    expectBounds(later.first(), 0, 0, points(50), points(100));
+    EXPECT_FALSE(later.first().contains(QStringLiteral("contentType")));
 }
 
 TEST_P(PageItems, FrameWhoseGeometryIsNotANumberIsLeftOutWithARepairNote)

@@ -19,6 +19,10 @@ place, the pages that hold a story's structure: its object record (class
 0x201), the lists of its text records and runs (0x234, 0x235, 0x236) or the
 record that ties its frames to it (0x228); what such a page held is the
 characters of text records on it (often none).
+
+The last column counts, over the damaged runs, the text frames of the
+undamaged repair (by spread and name) that the damaged repair makes with
+other bounds: a frame keeps its stored bounds whatever happens to its story.
 """
 import argparse, concurrent.futures, json, os, re, subprocess, sys
 from chains import Document, u32, u16
@@ -42,14 +46,24 @@ def quoted(log):
 
 
 def characters(report, path):
-    """The characters of story text a repair holds, and those its notes of
-    stories no rebuilt frame holds quote; None when the run failed."""
+    """The characters of story text a repair holds, those its notes of
+    stories no rebuilt frame holds quote, and the bounds of its text frames
+    by (master, spread, name); None when the run failed."""
     try:
         p = subprocess.run([report, "--repair", "save", path], capture_output=True, timeout=900)
         r = json.loads(p.stdout.decode("utf-8", "replace"))["repair"]
     except (subprocess.TimeoutExpired, ValueError, KeyError):
         return None
-    return sum(len(t) for t in texts_of(r.get("document", {}))), quoted(r.get("log", []))
+    doc = r.get("document", {})
+    frames = {(i.get("master"), i.get("spread"), i.get("name")): i.get("bounds") for i in doc.get("items", [])
+              if i.get("kind") == "text" and i.get("name")}
+    return sum(len(t) for t in texts_of(doc)), quoted(r.get("log", [])), frames
+
+
+def resized(undamaged, damaged):
+    """The text frames of both repairs whose bounds differ."""
+    return sum(1 for k, b in damaged.items() if k in undamaged and b and undamaged[k]
+               and any(abs(x - y) > 0.01 for x, y in zip(b, undamaged[k])))
 
 
 def held_by_page(d, rid):
@@ -101,9 +115,10 @@ def main():
     docs = a.documents or [os.path.join(a.corpus, d) for d in supported_documents(a.corpus)]
     os.makedirs(a.work, exist_ok=True)
     print("| document | pages zeroed | characters held | characters lost | lost beyond what the page held "
-          "| pages that cost more than they held | characters quoted in \"no rebuilt frame holds\" notes |")
-    print("|---|---|---|---|---|---|---|")
-    totals = [0] * 6
+          "| pages that cost more than they held | characters quoted in \"no rebuilt frame holds\" notes "
+          "| frames whose bounds differ from the undamaged repair's |")
+    print("|---|---|---|---|---|---|---|---|")
+    totals = [0] * 7
     for doc in docs:
         b = open(doc, "rb").read()
         d = Document(b)
@@ -127,7 +142,7 @@ def main():
         undamaged = characters(a.report, doc)
         if undamaged is None:
             continue
-        base, base_quoted = undamaged
+        base, base_quoted, base_frames = undamaged
 
         def one(page):
             path = os.path.join(a.work, f"{os.path.basename(doc)}.{page}.indd")
@@ -139,9 +154,10 @@ def main():
 
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             results = list(pool.map(one, pages))
-        h = lost = beyond = more = unplaced = 0
+        h = lost = beyond = more = unplaced = wrong = 0
         for page, got in results:
-            got, got_quoted = got or (0, 0)
+            got, got_quoted, got_frames = got or (0, 0, {})
+            wrong += resized(base_frames, got_frames)
             cost = base - got
             unplaced += max(got_quoted - base_quoted, 0)
             h += held[page]
@@ -150,9 +166,9 @@ def main():
             # A little slack: a character cut at a record's edge.
             more += int(cost > held[page] + 2)
         n = len(results)
-        totals = [t + v for t, v in zip(totals, [n, h, lost, beyond, more, unplaced])]
+        totals = [t + v for t, v in zip(totals, [n, h, lost, beyond, more, unplaced, wrong])]
         name = os.path.relpath(doc, a.corpus) if doc.startswith(a.corpus) else doc
-        print(f"| {name} | {n} | {h} | {lost} | {beyond} | {more} | {unplaced} |", flush=True)
+        print(f"| {name} | {n} | {h} | {lost} | {beyond} | {more} | {unplaced} | {wrong} |", flush=True)
     print("| all | " + " | ".join(str(t) for t in totals) + " |")
     return 0
 
