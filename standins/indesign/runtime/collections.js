@@ -163,6 +163,10 @@ function itemOf(c, x) {
             k += count;
         return k >= 0 && k < count ? px(c.fastAt(k)) : invalidRef(c.elem, String(x));
     }
+    if (typeof x === 'string' && c.byName) {
+        var named = c.byName(x);
+        return named ? px(named) : invalidRef(c.elem, String(x));
+    }
     var list = c.list();
     var i = indexIn(list, x);
     if (i >= 0 && i < list.length)

@@ -163,6 +163,23 @@ function normaliseText(v) {
     // the paragraph goes on.
     return String(v).replace(/\r\n/g, '\r');
 }
+// The attributes of [from, to) of s become n characters of base. A short
+// edit changes the story's array in place: copying a long story's array for
+// each character typed or removed would make every edit cost the whole story
+// (the caches of a story's layout count the model's edits, not this array).
+function replaceAttrs(s, from, to, base, n) {
+    if (n > 1000) {
+        s.attrs = s.attrs.slice(0, from).concat(sameAttrs(base, n), s.attrs.slice(to));
+        return;
+    }
+    var removed = to - from;
+    for (var i = 0; i < Math.min(n, removed); ++i)
+        s.attrs[from + i] = base;
+    if (n < removed)
+        s.attrs.splice(from + n, removed - n);
+    else if (n > removed)
+        Array.prototype.splice.apply(s.attrs, [from + removed, 0].concat(sameAttrs(base, n - removed)));
+}
 function replaceText(s, from, to, str) {
     var base = s.attrs[from - 1] || s.attrs[from] || {};
     if (from === to && from > 0)
@@ -171,9 +188,10 @@ function replaceText(s, from, to, str) {
         base = Object.assign({}, base, s.pending.attrs);
         s.pending = null;
     }
-    var fill = sameAttrs(base, str.length);
     s.text = s.text.slice(0, from) + str + s.text.slice(to);
-    s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
+    replaceAttrs(s, from, to, base, str.length);
+    // The attributes may have changed in place: what was laid out is stale.
+    ++LAYOUT_EDITS;
     shiftAnchors(s, from, to, str.length - (to - from));
     var d = docOf(s);
     if (d)
@@ -199,20 +217,25 @@ function insertAnchor(s, at, node, ch) {
 function shiftAnchors(s, from, to, delta) {
     if (!s.anchors || !s.anchors.length)
         return;
-    var kept = [];
-    s.anchors.forEach(function (a) {
-        if (a.removed)
-            return;
-        if (a.at >= from && a.at < to) {
+    // One pass with no new list unless an anchor goes: a story of many
+    // tables is edited once for each of them.
+    var list = s.anchors, kept = null;
+    for (var i = 0; i < list.length; ++i) {
+        var a = list[i];
+        var goes = a.removed || a.at >= from && a.at < to;
+        if (goes && !kept)
+            kept = list.slice(0, i);
+        if (!a.removed && a.at >= from && a.at < to) {
             a.anchorStory = null;
             removeWithHeld(a, 0);
-            return;
-        }
-        if (a.at >= to)
+        } else if (!a.removed && a.at >= to) {
             a.at += delta;
-        kept.push(a);
-    });
-    s.anchors = kept;
+        }
+        if (kept && !goes)
+            kept.push(a);
+    }
+    if (kept)
+        s.anchors = kept;
 }
 // Moves what is anchored in story from into story into, its places shifted
 // by offset: the text of merged cells, of a frame threaded to another.
@@ -277,8 +300,33 @@ function anchoredCollection(collCls, s, from, to, list, make) {
             return !a.removed && a.anchorStory === s && a.at >= from && (a.at < e || from === e && a.at === from);
         }).sort(function (a, b) { return a.at - b.at; });
     };
+    // By name without sorting the whole list: the member of that name
+    // first in story order (null: none).
+    c.byName = function (x) {
+        var e = end(), best = null, all = list();
+        for (var i = 0; i < all.length; ++i) {
+            var a = all[i];
+            if (a.removed || a.anchorStory !== s || !(a.at >= from && (a.at < e || from === e && a.at === from)))
+                continue;
+            if ((!best || a.at < best.at) && storedNameOf(a) === x)
+                best = a;
+        }
+        return best;
+    };
     c.addTo = function (args) { return make(args, Math.min(anchorPosition(args, from, end()), s.text.length)); };
     return px(c);
+}
+// A member's name as nameOf reads it, straight from what was set where its
+// class reads names so (most do: a table, a note, a frame), without looking
+// for the class's behaviours each time.
+var NAME_AS_SET = Object.create(null);
+function storedNameOf(n) {
+    var plain = NAME_AS_SET[n.cls];
+    if (plain === undefined)
+        plain = NAME_AS_SET[n.cls] = !n.isText && !findBeh(n, 'get', 'name') && !wildcard(n, 'name');
+    if (plain && Object.prototype.hasOwnProperty.call(n.props, 'name'))
+        return n.props.name;
+    return nameOf(n);
 }
 // The anchored collections of text ranges, stories and text frames:
 // collections[key](story, from, to) gives one.
