@@ -36,6 +36,33 @@ function insertInto(list, n, atFront) {
         pagesUnsettled(n);
 }
 
+// A list that keeps its members by name (keepsNames: a story's tables):
+// made on the first look-up by name, then told of each member that joins
+// the list and of each name set (setProp). An entry may be stale (renamed,
+// removed, moved to another story): look-ups check what they find.
+function keepName(list, n) {
+    var name = storedNameOf(n);
+    var named = list.nameIndex.get(name);
+    if (!named)
+        list.nameIndex.set(name, named = []);
+    if (named.indexOf(n) < 0)
+        named.push(n);
+}
+function namedIn(list, name) {
+    if (!list.nameIndex) {
+        list.nameIndex = new Map();
+        for (var i = 0; i < list.length; ++i)
+            keepName(list, list[i]);
+        var before = list.onInsert;
+        list.onInsert = function (n) {
+            if (before)
+                before(n);
+            keepName(list, n);
+        };
+    }
+    return list.nameIndex.get(name) || null;
+}
+
 function removeNode(n) {
     ++MODEL_EDITS;
     if (n.list) {

@@ -204,23 +204,49 @@ function replaceText(s, from, to, str) {
 // and moves every later position; deleting the character deletes what it
 // anchors. Each anchored node knows its story and position (at).
 var ANCHOR_CHARS = { Footnote: '\u0004', Note: '\uFFFC', Table: '\u0016', PageItem: '\uFFFC' };
+// A story's anchors are kept in the order of their places (an edit moves
+// every anchor after it by the same amount, so the order stays): an edit
+// finds the first anchor it moves without looking at those before it.
 function anchorsOf(s) {
     return s.anchors || (s.anchors = []);
+}
+function addAnchor(s, node) {
+    var list = anchorsOf(s);
+    var lo = 0, hi = list.length;
+    while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (list[mid].at <= node.at)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo === list.length)
+        list.push(node);
+    else
+        list.splice(lo, 0, node);
 }
 function insertAnchor(s, at, node, ch) {
     replaceText(s, at, at, ch);
     node.at = at;
     node.anchorStory = s;
-    anchorsOf(s).push(node);
+    addAnchor(s, node);
 }
 // After [from, to) of s became delta characters longer.
 function shiftAnchors(s, from, to, delta) {
     if (!s.anchors || !s.anchors.length)
         return;
-    // One pass with no new list unless an anchor goes: a story of many
-    // tables is edited once for each of them.
+    // From the first anchor at or after the edit, with no new list unless
+    // an anchor goes: a story of many tables is edited once for each.
     var list = s.anchors, kept = null;
-    for (var i = 0; i < list.length; ++i) {
+    var lo = 0, hi = list.length;
+    while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (list[mid].at < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (var i = lo; i < list.length; ++i) {
         var a = list[i];
         var goes = a.removed || a.at >= from && a.at < to;
         if (goes && !kept)
@@ -251,7 +277,7 @@ function moveAnchors(from, into, offset) {
         });
         a.at += offset;
         a.anchorStory = into;
-        anchorsOf(into).push(a);
+        addAnchor(into, a);
     });
     from.anchors = [];
 }
@@ -304,6 +330,18 @@ function anchoredCollection(collCls, s, from, to, list, make) {
     // first in story order (null: none).
     c.byName = function (x) {
         var e = end(), best = null, all = list();
+        var named = all.keepsNames ? namedIn(all, x) : null;
+        for (var i = 0; named && i < named.length; ++i) {
+            var m = named[i];
+            if (m.removed || m.anchorStory !== s || !(m.at >= from && (m.at < e || from === e && m.at === from)))
+                continue;
+            if ((!best || m.at < best.at) && storedNameOf(m) === x)
+                best = m;
+        }
+        if (best)
+            return best;
+        // Not among those named so (a name read from elsewhere than what
+        // was set, a default name): the whole list.
         for (var i = 0; i < all.length; ++i) {
             var a = all[i];
             if (a.removed || a.anchorStory !== s || !(a.at >= from && (a.at < e || from === e && a.at === from)))
@@ -368,7 +406,7 @@ beh('Text*', 'call', 'move', function (n, a) {
     var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
     if (at >= n.start && at <= n.end)
         return px(n);
-    var carried = anchorsOf(s).filter(function (x) { return x.at >= n.start && x.at < n.end; });
+    var carried = anchorsOf(s).filter(function (x) { return !x.removed && x.at >= n.start && x.at < n.end; });
     s.anchors = anchorsOf(s).filter(function (x) { return carried.indexOf(x) < 0; });
     replaceText(s, n.start, n.end, '');
     if (at > n.end) at -= str.length;
@@ -377,7 +415,7 @@ beh('Text*', 'call', 'move', function (n, a) {
         s.attrs[at + i] = attrs[i];
     carried.forEach(function (x) {
         x.at = at + (x.at - n.start);
-        s.anchors.push(x);
+        addAnchor(s, x);
     });
     return px(textNode('Text', s, at, at + str.length));
 });
