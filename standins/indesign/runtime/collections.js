@@ -39,18 +39,22 @@ function insertInto(list, n, atFront) {
 // A list that keeps its members by name (keepsNames: a story's tables):
 // made on the first look-up by name, then told of each member that joins
 // the list and of each name set (setProp). An entry may be stale (renamed,
-// removed, moved to another story): look-ups check what they find.
+// removed, moved to another story): look-ups check what they find. Kept in
+// a plain object, whose keys are found by hashing (this engine's Map looks
+// its keys up one by one).
 function keepName(list, n) {
     var name = storedNameOf(n);
-    var named = list.nameIndex.get(name);
+    if (typeof name !== 'string')
+        return;
+    var key = '=' + name;
+    var named = list.nameIndex[key];
     if (!named)
-        list.nameIndex.set(name, named = []);
-    if (named.indexOf(n) < 0)
-        named.push(n);
+        list.nameIndex[key] = named = [];
+    named.push(n);
 }
 function namedIn(list, name) {
     if (!list.nameIndex) {
-        list.nameIndex = new Map();
+        list.nameIndex = Object.create(null);
         for (var i = 0; i < list.length; ++i)
             keepName(list, list[i]);
         var before = list.onInsert;
@@ -60,7 +64,7 @@ function namedIn(list, name) {
             keepName(list, n);
         };
     }
-    return list.nameIndex.get(name) || null;
+    return list.nameIndex['=' + name] || null;
 }
 
 function removeNode(n) {
