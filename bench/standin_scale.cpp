@@ -21,6 +21,12 @@
 // - BM_ModelJson/<stories>: the stand-in's model of a book of that many
 //   stories (preview-repaired, left open) written out as JSON, as a save and
 //   the harness's snapshot write it (seconds_per_story, model_mb).
+// - BM_TablesInOneStory/<tables>: the preview repair of one story holding
+//   that many one-cell tables, each after a few words (seconds_per_table).
+// - BM_UnreachedStoriesRun/<stories>: the preview repair of that many
+//   one-frame stories no frame's walk reaches, each read into its frame by the
+//   pass over the unreached stories, with every script run by the stand-in
+//   (seconds_per_story; bench_structure_walks times the pass without them).
 // - BM_LongThread/<frames>: the preview repair of one story threaded through
 //   that many frames, one a page (seconds_per_frame, and scripts_per_frame,
 //   which stays flat when each frame costs the same scripts).
@@ -189,5 +195,21 @@ void BM_LongThread(benchmark::State &state)
     state.counters["scripts_per_frame"] = state.counters["scripts"] / frames;
 }
 BENCHMARK(BM_LongThread)->Arg(80)->Arg(160)->Arg(320)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_TablesInOneStory(benchmark::State &state)
+{
+    const int tables = int(state.range(0));
+    run(state, RepairRun::Mode::Preview, BookDocument::storyOfTables(DocumentBuilder::Order::Little, tables), tables,
+        "seconds_per_table");
+}
+BENCHMARK(BM_TablesInOneStory)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_UnreachedStoriesRun(benchmark::State &state)
+{
+    const int stories = int(state.range(0));
+    run(state, RepairRun::Mode::Preview, BookDocument::unreachedStories(DocumentBuilder::Order::Little, stories),
+        stories, "seconds_per_story");
+}
+BENCHMARK(BM_UnreachedStoriesRun)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "stories/StoryReaderState.h"
 
+#include <QVector>
 #include <iterator>
 
 namespace StoryReading {
@@ -49,25 +50,42 @@ QString withoutOrphans(const QString &chars, qint64 at)
         return chars;
     QString kept;
     kept.reserve(chars.size());
-    // The spans count stored characters; `chars` is cut by its units.
+    // The spans count stored characters; `chars` is cut by its units. The
+    // unit each stored position starts at is found once, not by a walk from
+    // the text's start for every span.
     const qint64 end = StoryText::storedCount(chars);
+    QVector<int> unitAt;
+    if (end != chars.size()) {
+        unitAt.reserve(int(end) + 1);
+        for (int i = 0; i < chars.size(); ++i)
+            if (!(i > 0 && chars.at(i).isLowSurrogate() && chars.at(i - 1).isHighSurrogate()))
+                unitAt << i; // not the second unit of a pair: a stored character starts here
+        unitAt << chars.size();
+    }
+    const auto unitsOf = [&](qint64 stored) {
+        if (stored <= 0)
+            return 0;
+        if (unitAt.isEmpty())
+            return int(qMin<qint64>(stored, chars.size()));
+        return stored < unitAt.size() ? unitAt.at(int(stored)) : chars.size();
+    };
     qint64 from = 0;
     const auto cut = [&](qint64 to) {
-        const int a = StoryText::unitsOf(chars, from);
-        kept += chars.mid(a, StoryText::unitsOf(chars, to) - a);
+        const int a = unitsOf(from);
+        kept += chars.mid(a, unitsOf(to) - a);
     };
     for (const auto &span : qAsConst(g_story.orphans)) {
         const qint64 first = qBound<qint64>(from, span.first - at, end);
         const qint64 last = span.second < 0 ? end : qBound<qint64>(first, span.first + span.second - at, end);
         cut(first);
         // The texts kept or quoted are cut by units too.
-        const int firstUnits = StoryText::unitsOf(chars, first);
-        const int lastUnits = StoryText::unitsOf(chars, last);
+        const int firstUnits = unitsOf(first);
+        const int lastUnits = unitsOf(last);
         if (g_story.objectsLost && last > first)
             keepOrphan(at + first, chars.mid(firstUnits, lastUnits - firstUnits));
         const qint64 dropFrom = qMax(from, first);
         if (last > dropFrom) {
-            const int dropUnits = StoryText::unitsOf(chars, dropFrom);
+            const int dropUnits = unitsOf(dropFrom);
             g_story.orphanTexts.append({at + dropFrom, chars.mid(dropUnits, lastUnits - dropUnits)});
         }
         from = qMax(from, last);

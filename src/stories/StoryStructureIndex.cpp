@@ -7,6 +7,7 @@
 #include "stories/StoryChains.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVector>
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,7 @@ struct Learnt {
     QHash<quint64, QHash<quint32, quint32>> lists;
     // Story thread record -> the story objects whose id list names it.
     QHash<quint32, QList<quint32>> namedByObject;
+    QHash<quint32, QSet<quint32>> namedByObjectSeen;
     bool objectsRead = false;
     // Story thread record -> story object -> how many story frames records
     // name both.
@@ -48,6 +50,9 @@ struct Learnt {
     // the order of those records (by record id) and of their references,
     // each once: the first is the frame the story's text starts in.
     QHash<quint32, QList<quint32>> framesInStoryOrder;
+    // The same frames as sets, to ask whether a frame is listed already
+    // (a thread may name thousands).
+    QHash<quint32, QSet<quint32>> framesInStoryOrderSeen;
     // The spreads in the document's order (its root record's list), each
     // with its place.
     QHash<quint32, int> spreadPlace;
@@ -77,8 +82,10 @@ void learnObjects(DocumentRebuild &r)
             const quint32 count = c.u32(a.payload + 10);
             if (count <= (a.size - 18) / 4) {
                 const quint32 thread = c.u32(a.payload + 14 + 4 * qint64(count));
-                if (thread != 0 && !g_learnt.namedByObject.value(thread).contains(object))
+                if (thread != 0 && !g_learnt.namedByObjectSeen[thread].contains(object)) {
+                    g_learnt.namedByObjectSeen[thread].insert(object);
                     g_learnt.namedByObject[thread] << object;
+                }
             }
             return TaggedAttributes::Step::stop();
         });
@@ -115,9 +122,10 @@ void learnStoryFrames(DocumentRebuild &r)
                 if (isFrame)
                     g_learnt.storyFramesOfFrame[frame] << StoryStructureIndex::FrameTie{record, thread, object};
             }
-            QList<quint32> &inOrder = g_learnt.framesInStoryOrder[thread];
-            if (isFrame && !inOrder.contains(frame))
-                inOrder << frame;
+            if (isFrame && !g_learnt.framesInStoryOrderSeen[thread].contains(frame)) {
+                g_learnt.framesInStoryOrderSeen[thread].insert(frame);
+                g_learnt.framesInStoryOrder[thread] << frame;
+            }
             at += 15; // past this reference's words
         }
     }
@@ -365,9 +373,12 @@ QList<quint32> inThreadOrder(DocumentRebuild &r, quint32 thread, const QList<qui
     if (bProsStop)
         return frames;
     learnStoryFrames(r);
+    const QSet<quint32> given(frames.cbegin(), frames.cend());
+    QSet<quint32> placed;
     for (const quint32 frame : g_learnt.framesInStoryOrder.value(thread)) {
-        if (frames.contains(frame)) {
+        if (given.contains(frame)) {
             out << frame;
+            placed.insert(frame);
             headByStoryFrames = true;
             break;
         }
@@ -390,7 +401,7 @@ QList<quint32> inThreadOrder(DocumentRebuild &r, quint32 thread, const QList<qui
     QVector<Place> rest;
     QHash<quint32, QVector<QPair<double, double>>> pagesOf;
     for (const quint32 frame : frames) {
-        if (out.contains(frame) || bProsStop)
+        if (placed.contains(frame) || bProsStop)
             continue;
         const FrameSpot spot = spotOfFrame(r, frame);
         const int place = g_learnt.spreadPlace.value(spot.spread, -1);
@@ -403,9 +414,12 @@ QList<quint32> inThreadOrder(DocumentRebuild &r, quint32 thread, const QList<qui
         rest << Place{place >= 0 ? qint64(place) : qint64(INT_MAX) + spot.spread, page, frame};
     }
     std::sort(rest.begin(), rest.end());
-    for (const Place &f : qAsConst(rest))
-        if (!out.contains(f.frame))
-            out << f.frame;
+    for (const Place &f : qAsConst(rest)) {
+        if (placed.contains(f.frame))
+            continue;
+        placed.insert(f.frame);
+        out << f.frame;
+    }
     return out;
 }
 

@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <atomic>
+#include <functional>
+#include <thread>
+#include <time.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +54,7 @@ struct FakeInDesign {
     bool savesDestination = true;
     int stopAtScript = -1; // 1-based
     std::atomic<int> count{0};
+    std::function<void(int)> whileRunning; // called with the script's number, on the run's thread
 
     FakeInDesign()
     {
@@ -59,6 +63,8 @@ struct FakeInDesign {
             ++count;
             if (count == stopAtScript)
                 bProsStop = true;
+            if (whileRunning)
+                whileRunning(count);
             if (exportsImages && script.contains(QStringLiteral("exportFile(ExportFormat.JPG"))) {
                 QFile f(Platform::localFolder(TempFilePath) + QStringLiteral("/1.jpg"));
                 f.open(QIODevice::WriteOnly);
@@ -528,6 +534,84 @@ TEST_F(RecoveryThreadTest, StopFromTheWindowWhileTheRunIsBusy)
     EXPECT_TRUE(o.results.isEmpty());
     EXPECT_TRUE(o.logTexts().contains(QStringLiteral("Status: Process aborted, user intervention.")));
     EXPECT_FALSE(bProsStop);
+}
+
+// The harness's limit counts the CPU time the run uses, not the time it
+// waits: a script that only waits (as on a machine busy with other work) is
+// not cut off by the CPU limit, one that keeps computing is, and a run that
+// hangs without computing still ends at the far larger wall-clock bound.
+// Each stopped run says which limit stopped it.
+TEST_F(RecoveryThreadTest, HarnessLimitCountsTheRunsCpuTimeAndSaysWhyItStopped)
+{
+    enum class Busy { Computes, Waits };
+    struct Case {
+        const char *name;
+        Busy busy;
+        int cpuLimitMs;
+        qint64 wallLimitMs;
+        const char *stoppedBy;
+    };
+    const Case cases[] = {
+        {"computing past the CPU limit", Busy::Computes, 1000, 10 * 60 * 1000, "cpu_limit"},
+        {"waiting longer than the CPU limit", Busy::Waits, 1000, 10 * 60 * 1000, ""},
+        {"hanging without CPU time", Busy::Waits, 0, 300, "wall_limit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInDesign inDesign;
+        inDesign.whileRunning = [&c](int script) {
+            if (script != 2)
+                return;
+            if (c.busy == Busy::Waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                return;
+            }
+            // Computes until the harness asks it to stop (or far past the limit).
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            const double start = t.tv_sec + t.tv_nsec / 1e9;
+            volatile double sink = 0;
+            for (;;) {
+                for (int i = 0; i < 100000; ++i)
+                    sink = sink + i * 0.5;
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                if (bProsStop || t.tv_sec + t.tv_nsec / 1e9 - start > 20)
+                    break;
+            }
+        };
+        settings.cpuLimitMs = c.cpuLimitMs;
+        settings.wallLimitMs = c.wallLimitMs;
+        const RepairRun::Outcome o = runMode(RepairRun::Mode::Preview, writeDocument(QStringLiteral("book.indd")));
+        EXPECT_EQ(o.stoppedBy, QString::fromLatin1(c.stoppedBy));
+        EXPECT_EQ(o.finished, o.stoppedBy.isEmpty());
+        if (o.stoppedBy == QStringLiteral("cpu_limit"))
+            EXPECT_EQ(o.stopMessage, QStringLiteral("The run used 1 seconds of CPU time, its limit, and was stopped."));
+        if (o.stoppedBy == QStringLiteral("wall_limit"))
+            EXPECT_EQ(o.stopMessage,
+                      QStringLiteral("The run went on for 0.3 seconds without ending, its limit, and was stopped."));
+        if (o.finished)
+            EXPECT_EQ(o.results, QStringList{QStringLiteral("FilePreview")});
+        EXPECT_FALSE(bProsStop);
+    }
+}
+
+// A setting raises the limit for every run that keeps the default; the wall
+// bound stays far beyond it.
+TEST(RepairRunLimits, EnvironmentSetsTheCpuLimitAndTheWallBoundFollows)
+{
+    qunsetenv("VK_REPAIR_CPU_LIMIT_S");
+    qunsetenv("VK_REPAIR_WALL_LIMIT_S");
+    EXPECT_EQ(RepairRun::defaultCpuLimitMs(), RepairRun::kCpuLimitMs);
+    EXPECT_EQ(RepairRun::defaultWallLimitMs(), RepairRun::kWallLimitMs);
+    qputenv("VK_REPAIR_CPU_LIMIT_S", "3600");
+    EXPECT_EQ(RepairRun::defaultCpuLimitMs(), 3600 * 1000);
+    EXPECT_EQ(RepairRun::defaultWallLimitMs(), qint64(12) * 3600 * 1000);
+    EXPECT_EQ(RepairRun::Settings().cpuLimitMs, 3600 * 1000);
+    for (const char *bad : {"", "zero", "-5", "0"}) {
+        qputenv("VK_REPAIR_CPU_LIMIT_S", bad);
+        EXPECT_EQ(RepairRun::defaultCpuLimitMs(), RepairRun::kCpuLimitMs) << bad;
+    }
+    qunsetenv("VK_REPAIR_CPU_LIMIT_S");
 }
 
 // The run connects its signals by the window's slot signatures: the window

@@ -20,10 +20,12 @@
 
 namespace {
 
-// What a run rebuilt and reported, without its duration.
+// What a run rebuilt and reported, without its duration (on the clock and
+// in CPU time).
 QJsonObject rebuilt(QJsonObject repair)
 {
     repair.remove(QStringLiteral("seconds"));
+    repair.remove(QStringLiteral("cpu_seconds"));
     return repair;
 }
 

@@ -80,6 +80,36 @@ TEST(StoryStandIn, AForcedLineBreakStaysInItsParagraph)
     StandIn::resetAll();
 }
 
+// A story's tables by name: the first of that name in the story's order,
+// whatever order they were made in, and none once renamed or gone; an edit
+// moves the tables after it and takes the one whose character it removes,
+// whichever was made first.
+TEST(AnchoredStandIn, TablesByNameAndPlaceFollowTheStory)
+{
+    TempRoot root;
+    const Line lines[] = {
+        {"var a = s.insertionPoints.item(-1).tables.add(); a.name = 'A'; a.cells.item(0).contents = 'late';"
+         "var b = s.insertionPoints.item(0).tables.add(); b.name = 'A'; b.cells.item(0).contents = 'early';"
+         "if (s.tables.itemByName('A').cells.item(0).contents != 'early') throw new Error('not the first');", true},
+        {"var a = s.insertionPoints.item(-1).tables.add(); a.name = 'A'; s.tables.itemByName('A'); a.name = 'B';"
+         "if (s.tables.itemByName('A').isValid || !s.tables.itemByName('B').isValid) throw new Error('renamed');", true},
+        {"var a = s.insertionPoints.item(-1).tables.add(); a.name = 'A'; s.tables.itemByName('A'); a.remove();"
+         "s.tables.itemByName('A').name;", false},
+        {"var a = s.insertionPoints.item(-1).tables.add(); a.name = 'end';"
+         "var b = s.insertionPoints.item(0).tables.add(); b.name = 'start'; s.insertionPoints.item(0).contents = 'xx';"
+         "s.characters.item(2).remove();"
+         "if (s.tables.length != 1 || s.tables.item(0).name != 'end' || s.tables.itemByName('start').isValid)"
+         " throw new Error('wrong table went');", true},
+        {"var a = s.insertionPoints.item(-1).tables.add(); a.name = 'end';"
+         "var b = s.insertionPoints.item(0).tables.add(); b.name = 'start';"
+         "s.characters.itemByRange(1, 3).contents = 'x';"
+         "if (s.tables.item(0).name != 'start' || s.tables.item(1).name != 'end' || s.characters.item(-1).contents != '\\u0016')"
+         " throw new Error('places');", true},
+    };
+    judgeOnAStory("one\\rtwo\\rth", lines, std::size(lines));
+    StandIn::resetAll();
+}
+
 TEST(AnchoredStandIn, RefusesWhatInDesignRefuses)
 {
     TempRoot root;

@@ -183,6 +183,126 @@ QByteArray book(DocumentBuilder::Order order, quint32 seed, int storyCount, int 
     return b.build();
 }
 
+QByteArray storyOfTables(DocumentBuilder::Order order, int tableCount)
+{
+    // Tables a record of the anchored-object and text-length chains holds.
+    constexpr int PerRecord = 40;
+    const int count = qBound(1, tableCount, 20000);
+    DocumentBuilder b(order);
+    Ids ids;
+    const quint32 storyObject = ids.take();
+    // The main text: a few words, then each table's character.
+    QByteArray main;
+    QList<quint32> at;
+    for (int t = 0; t < count; ++t) {
+        main += "Table " + QByteArray::number(t + 1) + " ";
+        at << quint32(main.size());
+        main += char(0x16);
+        main += '\r';
+    }
+    main += "The end.\r";
+    QByteArray cells;
+    QList<DocumentBuilder::Length> cellLengths;
+    QList<quint32> tables, anchors;
+    for (int t = 0; t < count; ++t) {
+        tables << ids.take();
+        b.record(tables.last(), 0xB651, b.tagged(46600, b.u32(1) + b.u32(1) + b.u32(0) + b.u32(0) + b.u32(0)));
+        const QByteArray text = "Cell of table " + QByteArray::number(t + 1) + "\r";
+        cells += text;
+        cellLengths.append({quint32(text.size()), tables.last(), 0});
+        anchors << ids.take();
+        b.record(anchors.last(), 0x610, b.tagged(0x11613, b.u32(tables.last())));
+    }
+    // The anchored objects, PerRecord tables a record, each record covering
+    // the text up to its last table's character (the last one: to the end).
+    const quint32 objectsList = ids.take();
+    const int records = (count + PerRecord - 1) / PerRecord;
+    QList<quint32> objectRecords;
+    for (int r = 0; r < records; ++r)
+        objectRecords << ids.take();
+    const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
+    const auto object = [&](quint32 anchor) { return b.u32(14) + QByteArray(6, '\0') + b.u32(0xB651) + b.u32(anchor); };
+    QByteArray covers;
+    quint32 from = 0;
+    for (int r = 0; r < records; ++r) {
+        const int first = r * PerRecord, last = qMin(count, first + PerRecord);
+        QByteArray entries;
+        quint16 n = 0;
+        quint32 here = from;
+        for (int t = first; t < last; ++t) {
+            entries += length(at.at(t) - here) + object(anchors.at(t));
+            n += 2;
+            here = at.at(t) + 1;
+        }
+        const quint32 end = r + 1 == records ? quint32(main.size()) : at.at(last - 1) + 1;
+        if (end > here) {
+            entries += length(end - here);
+            ++n;
+        }
+        const quint32 cover = end - from;
+        b.record(objectRecords.at(r), 0xCA13,
+                 b.tagged(0x262, b.u32(0x209) + b.u32(objectsList) + b.u16(n) + entries + b.u32(cover)
+                                     + b.u32(r > 0 ? objectRecords.at(r - 1) : 0)
+                                     + b.u32(r + 1 < records ? objectRecords.at(r + 1) : 0)));
+        covers += b.u32(cover) + b.u32(objectRecords.at(r));
+        from = end;
+    }
+    b.record(objectsList, 0x208,
+             b.tagged(0x20E, b.u32(objectRecords.first()) + b.u32(storyObject))
+                 + b.tagged(0x261, b.u16(quint16(records)) + covers));
+    // The text lengths: the main text, then the cells', PerRecord a record.
+    const quint32 lengthsList = ids.take();
+    QList<quint32> lengthRecords;
+    QList<QList<DocumentBuilder::Length>> lengthEntries;
+    for (int r = 0; r < records; ++r) {
+        lengthRecords << ids.take();
+        QList<DocumentBuilder::Length> entries;
+        if (r == 0)
+            entries.append({quint32(main.size()), storyObject, 0});
+        entries += cellLengths.mid(r * PerRecord, PerRecord);
+        lengthEntries << entries;
+    }
+    b.lengthChain(lengthsList, storyObject, lengthRecords, lengthEntries);
+    const quint32 runsRecord = ids.take();
+    b.record(runsRecord, 0x235, b.tagged(0x262, characterRuns(b, {quint32(main.size())})));
+    // The text chain: records of some 2,000 characters.
+    const QByteArray stream = main + cells;
+    QList<DocumentBuilder::TextRecord> text;
+    for (int k = 0; k < stream.size(); k += 2000) {
+        DocumentBuilder::TextRecord record;
+        record.id = ids.take();
+        record.text = stream.mid(k, 2000);
+        text << record;
+    }
+    const quint32 textList = ids.take();
+    for (int k = 0; k < text.size(); ++k) {
+        const int bytes = b.textRecordContent(textList, text, k).size();
+        text[k].shape = bytes <= 2496 ? Shape::Slotted : bytes <= 3952 ? Shape::WholePage : Shape::WholePageAndRest;
+        if (bytes > 2496 && bytes < 2501)
+            text[k].shape = Shape::WholePageAndRest;
+    }
+    b.longStoryText(textList, storyObject, text);
+    PageItemDocument::Item item;
+    item.id = ids.take();
+    item.x1 = 36;
+    item.y1 = 36;
+    item.x2 = 576;
+    item.y2 = 756;
+    item.extra = b.tagged(0x220, b.u32(objectRecords.first())) + b.tagged(0xCA24, b.u32(lengthRecords.first()))
+        + b.tagged(0x20F, b.u32(runsRecord)) + b.tagged(0x210, b.u32(text.first().id));
+    PageItemDocument::addItem(b, item);
+    const quint32 spread = ids.take(), itemList = ids.take();
+    PageItemDocument::addItemList(b, itemList, 0, {item.id});
+    LayoutDocument::Spread sp;
+    sp.id = spread;
+    sp.holderId = ids.take();
+    sp.pages = {LayoutDocument::page(ids.take(), 0, 0, 612, 792)};
+    sp.moreEntries = {itemList};
+    LayoutDocument::add(b, sp);
+    LayoutDocument::add(b, LayoutDocument::masterA({spread}));
+    return b.build();
+}
+
 QByteArray threadedStory(DocumentBuilder::Order order, quint32 seed, int frames)
 {
     constexpr quint32 ClassFrame = 0x263, ClassTextFrame = 0x227, ClassStoryRef = 0x228, ClassStoryObject = 0x201;

@@ -16,6 +16,12 @@ namespace BookDocument {
 // seven stories, of lengths drawn from the seed).
 QByteArray book(DocumentBuilder::Order order, quint32 seed, int stories = 0, int characters = 0);
 
+// One story in one frame holding `tables` one-cell tables, each anchored in
+// its text after a few words, each cell a line of text, stored as the book's
+// stories are (text, text-length and anchored-object chains, forty tables a
+// record).
+QByteArray storyOfTables(DocumentBuilder::Order order, int tables);
+
 // One story threaded through `frames` (up to 360) page-sized text frames, one
 // a page and each page a spread of its own, stored as documents store a thread (each
 // frame's text-frame record names the story's record, whose thread list

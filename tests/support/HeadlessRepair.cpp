@@ -662,6 +662,14 @@ Report repair(RepairRun::Mode mode, const QString &document, bool afterRawRecove
     j.insert(QStringLiteral("script_digest"), scriptDigest());
     j.insert(QStringLiteral("seconds"), report.outcome.seconds);
     j.insert(QStringLiteral("finished"), report.outcome.finished);
+    j.insert(QStringLiteral("cpu_seconds"), report.outcome.cpuSeconds);
+    // A run the harness stopped at its limit says so, and why.
+    if (!report.outcome.stoppedBy.isEmpty()) {
+        QJsonObject stopped;
+        stopped.insert(QStringLiteral("by"), report.outcome.stoppedBy);
+        stopped.insert(QStringLiteral("message"), report.outcome.stopMessage);
+        j.insert(QStringLiteral("stopped"), stopped);
+    }
     QJsonObject summary = report.document.isEmpty() ? QJsonObject() : summarizeDocument(report.document);
     const QJsonArray starts = QJsonDocument::fromJson(lastStarts).array();
     QJsonArray stories = summary.value(QStringLiteral("stories")).toArray();

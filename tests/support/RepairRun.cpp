@@ -11,6 +11,7 @@
 #include "shell/ShellState.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,7 +20,53 @@
 #include <QThread>
 #include <QTimer>
 
+#include <limits>
+
+#include <time.h>
+
 namespace RepairRun {
+
+namespace {
+
+// The CPU time the whole process has used, in milliseconds (-1 when the
+// clock cannot be read).
+qint64 processCpuMs()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0)
+        return -1;
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A positive number of seconds from the environment, in milliseconds; 0 when
+// the variable is unset or not such a number.
+qint64 secondsFromEnvironment(const char *name)
+{
+    bool ok = false;
+    const double seconds = qEnvironmentVariable(name).trimmed().toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 1e9)
+        return 0;
+    return qint64(seconds * 1000.0);
+}
+
+QString secondsText(qint64 ms)
+{
+    return QString::number(ms / 1000.0, 'g', 6);
+}
+
+} // namespace
+
+int defaultCpuLimitMs()
+{
+    const qint64 ms = secondsFromEnvironment("VK_REPAIR_CPU_LIMIT_S");
+    return ms > 0 ? int(qMin<qint64>(ms, std::numeric_limits<int>::max())) : kCpuLimitMs;
+}
+
+qint64 defaultWallLimitMs()
+{
+    const qint64 ms = secondsFromEnvironment("VK_REPAIR_WALL_LIMIT_S");
+    return qMax<qint64>(ms > 0 ? ms : kWallLimitMs, qint64(defaultCpuLimitMs()) * 12);
+}
 
 void Receiver::checkThread()
 {
@@ -169,6 +216,7 @@ Outcome run(const Settings &s)
 
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuStart = processCpuMs();
     bthreadStart = true;
     auto *thread = new RecoveryThread(&receiver);
     thread->ownerWindow = &receiver;
@@ -182,10 +230,36 @@ Outcome run(const Settings &s)
     thread->start();
     if (s.afterStart)
         s.afterStart();
-    QTimer::singleShot(s.timeoutMs, &loop, &QEventLoop::quit);
+    // The limits are looked at a few times a second; a run that ends wakes
+    // the loop at once.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (thread->isFinished()) {
+            loop.quit();
+            return;
+        }
+        const qint64 now = processCpuMs();
+        if (s.cpuLimitMs > 0 && now >= 0 && cpuStart >= 0 && now - cpuStart >= s.cpuLimitMs) {
+            out.stoppedBy = QStringLiteral("cpu_limit");
+            out.stopMessage = QStringLiteral("The run used %1 seconds of CPU time, its limit, and was stopped.")
+                                  .arg(secondsText(s.cpuLimitMs));
+            loop.quit();
+        } else if (s.wallLimitMs > 0 && clock.elapsed() >= s.wallLimitMs) {
+            out.stoppedBy = QStringLiteral("wall_limit");
+            out.stopMessage = QStringLiteral("The run went on for %1 seconds without ending, its limit, and was stopped.")
+                                  .arg(secondsText(s.wallLimitMs));
+            loop.quit();
+        }
+    });
+    watch.start(100);
     if (!thread->isFinished())
         loop.exec();
+    watch.stop();
     out.finished = thread->isFinished();
+    if (out.finished) {
+        out.stoppedBy.clear();
+        out.stopMessage.clear();
+    }
     out.seconds = clock.elapsed() / 1000.0;
     // Deliver what the run posted before it ended.
     for (int i = 0; i < 5; ++i)
@@ -200,15 +274,27 @@ Outcome run(const Settings &s)
     if (out.finished) {
         delete thread;
     } else {
-        // Still running after the timeout: ask it to stop and wait for it.
+        // Still running past a limit: ask it to stop and wait for it.
+        // A thread that does not end even then (hung, using no CPU time)
+        // is left behind rather than holding the caller for ever.
         bProsStop = true;
-        thread->wait();
-        delete thread;
+        // The wait is as long as the wall bound, and at least two minutes:
+        // time for the script under way to end or be cut off.
+        if (thread->wait(s.wallLimitMs > 0 ? QDeadlineTimer(qMax<qint64>(s.wallLimitMs, 120000))
+                                           : QDeadlineTimer(QDeadlineTimer::Forever)))
+            delete thread;
+        else
+            out.stopMessage += QStringLiteral(" Its thread did not end when asked to stop and was left behind.");
         bProsStop = false;
     }
     m_RecoveryThread = nullptr;
     delete timer;
     timer = nullptr;
+    {
+        const qint64 cpuEnd = processCpuMs();
+        if (cpuStart >= 0 && cpuEnd >= cpuStart)
+            out.cpuSeconds = (cpuEnd - cpuStart) / 1000.0;
+    }
 
     out.log = receiver.log;
     out.notes = notes;

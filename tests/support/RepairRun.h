@@ -46,6 +46,15 @@ private:
 
 enum class Mode { Preview, Save, Raw };
 
+constexpr int kCpuLimitMs = 15 * 60 * 1000;
+// A run with no CPU time to use for this long is taken for hung.
+constexpr qint64 kWallLimitMs = qint64(4) * 60 * 60 * 1000;
+// The limits as the environment sets them (VK_REPAIR_CPU_LIMIT_S,
+// VK_REPAIR_WALL_LIMIT_S, in seconds), else the defaults above. The wall
+// bound is never below twelve times the CPU limit.
+int defaultCpuLimitMs();
+qint64 defaultWallLimitMs();
+
 QString modeName(Mode mode);
 bool parseMode(const QString &text, Mode *mode);
 
@@ -60,13 +69,27 @@ struct Settings {
     // Save run: the preview before it was a raw-recovery run, so the window
     // still has bRawRecovery set and the save salvages again.
     bool saveAfterRawRecovery = false;
-    int timeoutMs = 15 * 60 * 1000;
+    // How long the run may go on before it is stopped. The limit counts the
+    // CPU time this process has used since the run began (the run's threads
+    // and the stand-in's), as the stand-in counts a script's: a run that
+    // waits for its turn on a loaded machine uses none, so the same document
+    // ends the same way whatever runs beside it. The environment variable
+    // VK_REPAIR_CPU_LIMIT_S (seconds) sets it for every run that keeps this
+    // default. The wall-clock bound only ends a run that hangs without using
+    // CPU time; it is far beyond the CPU limit (VK_REPAIR_WALL_LIMIT_S sets it).
+    int cpuLimitMs = defaultCpuLimitMs();
+    qint64 wallLimitMs = defaultWallLimitMs();
     // Called on the GUI thread after the thread has started (a test's stop).
     std::function<void()> afterStart;
 };
 
 struct Outcome {
-    bool finished = false;          // run() returned within the timeout
+    bool finished = false;          // run() returned within the limits
+    // Why the run was stopped before it ended: "" when it ended by itself,
+    // "cpu_limit" or "wall_limit"; stopMessage says it in words.
+    QString stoppedBy;
+    QString stopMessage;
+    double cpuSeconds = 0;          // CPU time the process used during the run
     bool hidingFinished = false;    // the hiding thread ended with the run
     bool timerDiscarded = false;    // the run had the progress timer stopped and deleted
     int timerInterval = -1;         // the running timer's interval when the run left it ticking

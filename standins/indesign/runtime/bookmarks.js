@@ -17,7 +17,7 @@ beh('HyperlinkTextDestinations', 'call', 'add', function (c, args) {
     n.at = t.start;
     n.span = t.end - t.start;
     n.anchorStory = t.story;
-    anchorsOf(t.story).push(n);
+    addAnchor(t.story, n);
     return made;
 });
 beh('HyperlinkTextDestination', 'get', 'destinationText', function (n) {
@@ -55,7 +55,7 @@ beh('ParagraphDestinations', 'call', 'add', function (c, args) {
     n.at = from > 0 ? text.lastIndexOf('\r', from - 1) + 1 : 0;
     n.span = 0;
     n.anchorStory = t.story;
-    anchorsOf(t.story).push(n);
+    addAnchor(t.story, n);
     return px(n);
 });
 beh('ParagraphDestination', 'get', 'destinationText', BEHAVIOURS.HyperlinkTextDestination.get.destinationText);

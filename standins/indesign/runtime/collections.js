@@ -36,6 +36,37 @@ function insertInto(list, n, atFront) {
         pagesUnsettled(n);
 }
 
+// A list that keeps its members by name (keepsNames: a story's tables):
+// made on the first look-up by name, then told of each member that joins
+// the list and of each name set (setProp). An entry may be stale (renamed,
+// removed, moved to another story): look-ups check what they find. Kept in
+// a plain object, whose keys are found by hashing (this engine's Map looks
+// its keys up one by one).
+function keepName(list, n) {
+    var name = storedNameOf(n);
+    if (typeof name !== 'string')
+        return;
+    var key = '=' + name;
+    var named = list.nameIndex[key];
+    if (!named)
+        list.nameIndex[key] = named = [];
+    named.push(n);
+}
+function namedIn(list, name) {
+    if (!list.nameIndex) {
+        list.nameIndex = Object.create(null);
+        for (var i = 0; i < list.length; ++i)
+            keepName(list, list[i]);
+        var before = list.onInsert;
+        list.onInsert = function (n) {
+            if (before)
+                before(n);
+            keepName(list, n);
+        };
+    }
+    return list.nameIndex['=' + name] || null;
+}
+
 function removeNode(n) {
     ++MODEL_EDITS;
     if (n.list) {
@@ -162,6 +193,10 @@ function itemOf(c, x) {
         if (k < 0)
             k += count;
         return k >= 0 && k < count ? px(c.fastAt(k)) : invalidRef(c.elem, String(x));
+    }
+    if (typeof x === 'string' && c.byName) {
+        var named = c.byName(x);
+        return named ? px(named) : invalidRef(c.elem, String(x));
     }
     var list = c.list();
     var i = indexIn(list, x);

@@ -260,6 +260,8 @@ function setPropNow(n, key, value, creating) {
         findBeh(n, 'set', '*')(n, v, key);
     else
         n.props[key] = v;
+    if (key === 'name' && n.list && n.list.nameIndex)
+        keepName(n.list, n);
 }
 
 // Properties others depend on are set first, whatever their order in the

@@ -382,7 +382,7 @@ function openDocument(path) {
         if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
             n.at = at;
             n.anchorStory = st;
-            anchorsOf(st).push(n);
+            addAnchor(st, n);
         }
     }
     // A table of story st (a story's or a cell's), with its cells' texts
@@ -496,7 +496,7 @@ function openDocument(path) {
             if (typeof at === 'number' && at >= 0 && at < st.text.length && Math.floor(at) === at) {
                 n.at = at;
                 n.anchorStory = st;
-                anchorsOf(st).push(n);
+                addAnchor(st, n);
             }
         });
     }
@@ -515,7 +515,7 @@ function openDocument(path) {
             p[0].at = at;
             p[0].span = 0;
             p[0].anchorStory = st;
-            anchorsOf(st).push(p[0]);
+            addAnchor(st, p[0]);
         }
     });
     Object.keys(stories).forEach(function (id) {

@@ -169,7 +169,11 @@ counter('columnCount');
 // table inside a table. A story's tables are its own, not those inside
 // their cells.
 function tablesIn(s, from, to) {
-    var list = function () { return s.tableList || (s.tableList = []); };
+    var list = function () {
+        var l = s.tableList || (s.tableList = []);
+        l.keepsNames = true;
+        return l;
+    };
     var c = anchoredCollection('Tables', s, from, to, list, function (args, at) {
         return genericAdd(nodeOf(c), args, function (t) {
             t.props.bodyRowCount = 1;

@@ -163,6 +163,23 @@ function normaliseText(v) {
     // the paragraph goes on.
     return String(v).replace(/\r\n/g, '\r');
 }
+// The attributes of [from, to) of s become n characters of base. A short
+// edit changes the story's array in place: copying a long story's array for
+// each character typed or removed would make every edit cost the whole story
+// (the caches of a story's layout count the model's edits, not this array).
+function replaceAttrs(s, from, to, base, n) {
+    if (n > 1000) {
+        s.attrs = s.attrs.slice(0, from).concat(sameAttrs(base, n), s.attrs.slice(to));
+        return;
+    }
+    var removed = to - from;
+    for (var i = 0; i < Math.min(n, removed); ++i)
+        s.attrs[from + i] = base;
+    if (n < removed)
+        s.attrs.splice(from + n, removed - n);
+    else if (n > removed)
+        Array.prototype.splice.apply(s.attrs, [from + removed, 0].concat(sameAttrs(base, n - removed)));
+}
 function replaceText(s, from, to, str) {
     var base = s.attrs[from - 1] || s.attrs[from] || {};
     if (from === to && from > 0)
@@ -171,9 +188,10 @@ function replaceText(s, from, to, str) {
         base = Object.assign({}, base, s.pending.attrs);
         s.pending = null;
     }
-    var fill = sameAttrs(base, str.length);
     s.text = s.text.slice(0, from) + str + s.text.slice(to);
-    s.attrs = s.attrs.slice(0, from).concat(fill, s.attrs.slice(to));
+    replaceAttrs(s, from, to, base, str.length);
+    // The attributes may have changed in place: what was laid out is stale.
+    ++LAYOUT_EDITS;
     shiftAnchors(s, from, to, str.length - (to - from));
     var d = docOf(s);
     if (d)
@@ -186,33 +204,64 @@ function replaceText(s, from, to, str) {
 // and moves every later position; deleting the character deletes what it
 // anchors. Each anchored node knows its story and position (at).
 var ANCHOR_CHARS = { Footnote: '\u0004', Note: '\uFFFC', Table: '\u0016', PageItem: '\uFFFC' };
+// A story's anchors are kept in the order of their places (an edit moves
+// every anchor after it by the same amount, so the order stays): an edit
+// finds the first anchor it moves without looking at those before it.
 function anchorsOf(s) {
     return s.anchors || (s.anchors = []);
+}
+function addAnchor(s, node) {
+    var list = anchorsOf(s);
+    var lo = 0, hi = list.length;
+    while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (list[mid].at <= node.at)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo === list.length)
+        list.push(node);
+    else
+        list.splice(lo, 0, node);
 }
 function insertAnchor(s, at, node, ch) {
     replaceText(s, at, at, ch);
     node.at = at;
     node.anchorStory = s;
-    anchorsOf(s).push(node);
+    addAnchor(s, node);
 }
 // After [from, to) of s became delta characters longer.
 function shiftAnchors(s, from, to, delta) {
     if (!s.anchors || !s.anchors.length)
         return;
-    var kept = [];
-    s.anchors.forEach(function (a) {
-        if (a.removed)
-            return;
-        if (a.at >= from && a.at < to) {
+    // From the first anchor at or after the edit, with no new list unless
+    // an anchor goes: a story of many tables is edited once for each.
+    var list = s.anchors, kept = null;
+    var lo = 0, hi = list.length;
+    while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (list[mid].at < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (var i = lo; i < list.length; ++i) {
+        var a = list[i];
+        var goes = a.removed || a.at >= from && a.at < to;
+        if (goes && !kept)
+            kept = list.slice(0, i);
+        if (!a.removed && a.at >= from && a.at < to) {
             a.anchorStory = null;
             removeWithHeld(a, 0);
-            return;
-        }
-        if (a.at >= to)
+        } else if (!a.removed && a.at >= to) {
             a.at += delta;
-        kept.push(a);
-    });
-    s.anchors = kept;
+        }
+        if (kept && !goes)
+            kept.push(a);
+    }
+    if (kept)
+        s.anchors = kept;
 }
 // Moves what is anchored in story from into story into, its places shifted
 // by offset: the text of merged cells, of a frame threaded to another.
@@ -228,7 +277,7 @@ function moveAnchors(from, into, offset) {
         });
         a.at += offset;
         a.anchorStory = into;
-        anchorsOf(into).push(a);
+        addAnchor(into, a);
     });
     from.anchors = [];
 }
@@ -277,8 +326,45 @@ function anchoredCollection(collCls, s, from, to, list, make) {
             return !a.removed && a.anchorStory === s && a.at >= from && (a.at < e || from === e && a.at === from);
         }).sort(function (a, b) { return a.at - b.at; });
     };
+    // By name without sorting the whole list: the member of that name
+    // first in story order (null: none).
+    c.byName = function (x) {
+        var e = end(), best = null, all = list();
+        var named = all.keepsNames ? namedIn(all, x) : null;
+        for (var i = 0; named && i < named.length; ++i) {
+            var m = named[i];
+            if (m.removed || m.anchorStory !== s || !(m.at >= from && (m.at < e || from === e && m.at === from)))
+                continue;
+            if ((!best || m.at < best.at) && storedNameOf(m) === x)
+                best = m;
+        }
+        if (best)
+            return best;
+        // Not among those named so (a name read from elsewhere than what
+        // was set, a default name): the whole list.
+        for (var i = 0; i < all.length; ++i) {
+            var a = all[i];
+            if (a.removed || a.anchorStory !== s || !(a.at >= from && (a.at < e || from === e && a.at === from)))
+                continue;
+            if ((!best || a.at < best.at) && storedNameOf(a) === x)
+                best = a;
+        }
+        return best;
+    };
     c.addTo = function (args) { return make(args, Math.min(anchorPosition(args, from, end()), s.text.length)); };
     return px(c);
+}
+// A member's name as nameOf reads it, straight from what was set where its
+// class reads names so (most do: a table, a note, a frame), without looking
+// for the class's behaviours each time.
+var NAME_AS_SET = Object.create(null);
+function storedNameOf(n) {
+    var plain = NAME_AS_SET[n.cls];
+    if (plain === undefined)
+        plain = NAME_AS_SET[n.cls] = !n.isText && !findBeh(n, 'get', 'name') && !wildcard(n, 'name');
+    if (plain && Object.prototype.hasOwnProperty.call(n.props, 'name'))
+        return n.props.name;
+    return nameOf(n);
 }
 // The anchored collections of text ranges, stories and text frames:
 // collections[key](story, from, to) gives one.
@@ -320,7 +406,7 @@ beh('Text*', 'call', 'move', function (n, a) {
     var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
     if (at >= n.start && at <= n.end)
         return px(n);
-    var carried = anchorsOf(s).filter(function (x) { return x.at >= n.start && x.at < n.end; });
+    var carried = anchorsOf(s).filter(function (x) { return !x.removed && x.at >= n.start && x.at < n.end; });
     s.anchors = anchorsOf(s).filter(function (x) { return carried.indexOf(x) < 0; });
     replaceText(s, n.start, n.end, '');
     if (at > n.end) at -= str.length;
@@ -329,7 +415,7 @@ beh('Text*', 'call', 'move', function (n, a) {
         s.attrs[at + i] = attrs[i];
     carried.forEach(function (x) {
         x.at = at + (x.at - n.start);
-        s.anchors.push(x);
+        addAnchor(s, x);
     });
     return px(textNode('Text', s, at, at + str.length));
 });

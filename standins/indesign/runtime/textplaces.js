@@ -9,7 +9,10 @@
 // found is kept, per story, until the model changes (any property set,
 // method call or list change; MODEL_EDITS).
 
-var textPlaces = { edits: -1, stories: new Map() };
+// Kept in plain objects by id and by place: this engine's Map looks its keys
+// up one by one, which would make a story of many tables, or a script that
+// asks about many stories, cost the square of their number.
+var textPlaces = { edits: -1, stories: Object.create(null) };
 // Characters of a story laid out to answer where they stand (ten times what
 // the page images draw of one): no frame is said to hold those after them,
 // so that one story with no end costs a bounded layout.
@@ -35,7 +38,7 @@ function layOutPlaces(st) {
         blocks: blocks
     })));
     var p = { text: st.text, attrs: st.attrs, frames: st.frames.slice(), at: [], frame: [],
-              overset: Infinity, anchors: new Map(), rows: new Map() };
+              overset: Infinity, anchors: Object.create(null), rows: Object.create(null) };
     var mark = function (offset, f) {
         if (offset >= p.overset)
             return;
@@ -52,8 +55,8 @@ function layOutPlaces(st) {
         var src = sources[b], sp = spans[src.span], pairs = laid[b];
         if (src.table) {
             var first = pairs.length >= 2 ? pairs[1] : -1;
-            p.rows.set(src.table, pairs);
-            p.anchors.set(src.table.at, first);
+            p.rows[src.table.id] = pairs;
+            p.anchors[src.table.at] = first;
             if (src.alone && src.first)
                 mark(sp[0], first);
             if (pairs.length && pairs[pairs.length - 1] < 0)
@@ -78,22 +81,22 @@ function layOutPlaces(st) {
 }
 function placesOf(st) {
     if (textPlaces.edits !== MODEL_EDITS)
-        textPlaces = { edits: MODEL_EDITS, stories: new Map() };
-    var p = textPlaces.stories.get(st);
+        textPlaces = { edits: MODEL_EDITS, stories: Object.create(null) };
+    var p = textPlaces.stories[st.id];
     if (p && p.text === st.text && p.attrs === st.attrs && p.frames.length === st.frames.length)
         return p;
     p = layOutPlaces(st);
     // What the layout read may have made an object the model makes as it is
     // first asked for: nothing that changes the layout.
     textPlaces.edits = MODEL_EDITS;
-    textPlaces.stories.set(st, p);
+    textPlaces.stories[st.id] = p;
     return p;
 }
 // The frame (an index into its frames) that holds character c of the
 // story p was laid out for; -1 when c is overset.
 function frameIndexAt(p, c) {
-    if (p.anchors.has(c))
-        return p.anchors.get(c);
+    if (c in p.anchors)
+        return p.anchors[c];
     if (c >= p.overset || !p.at.length)
         return -1;
     var lo = 0, hi = p.at.length; // the last offset at or before c
@@ -125,10 +128,11 @@ function frameIndicesIn(st, from, to) {
     for (var k = 0; k < p.at.length; ++k)
         if (p.at[k] > from && p.at[k] < to && p.at[k] < p.overset)
             add(p.frame[k]);
-    p.anchors.forEach(function (f, at) {
+    for (var key in p.anchors) {
+        var at = Number(key);
         if (at >= from && at < to)
-            add(f);
-    });
+            add(p.anchors[key]);
+    }
     return seen.sort(function (a, b) { return a - b; });
 }
 // The frames that hold [from, to) of story s: a cell's, footnote's or
@@ -137,7 +141,7 @@ function framesHolding(s, from, to, depth) {
     var o = s.owner;
     if (depth < 64 && o && o.cls === 'Cell' && o.owner && o.owner.anchorStory && !o.owner.removed) {
         var t = o.owner, host = t.anchorStory;
-        var rows = host.frames && host.frames.length && host.text.length ? placesOf(host).rows.get(t) : null;
+        var rows = host.frames && host.frames.length && host.text.length ? placesOf(host).rows[t.id] || null : null;
         if (!rows)
             return framesHolding(host, t.at, t.at + 1, depth + 1);
         var f = -1;
