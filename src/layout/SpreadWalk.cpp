@@ -37,15 +37,19 @@ quint16 joinedLength(const QIODevice *device)
     return quint16(qBound<qint64>(0, size, 0xFFFF));
 }
 
-// Whether the record's block was found but holds nothing but zeros: a
-// record zeroed in place, which reads as an empty one.
-bool readsAsZeros(DocumentRebuild &reader, quint32 id)
+// What a page-list entry the block table places gave: its bytes; nothing
+// but zeros (a record zeroed in place, which reads as an empty one); or
+// nothing at all, its data page missing or damaged.
+enum class EntryBytes { Read, Zeros, Unreadable };
+EntryBytes entryBytes(DocumentRebuild &reader, quint32 id)
 {
     if (bProsStop)
-        return false;
+        return EntryBytes::Read;
     const RecordBytes c = RecordBytes::read(reader, id, 64 * 1024);
     const QByteArray bytes = c.bytes();
-    return c.found() && bytes.size() >= 8 && bytes.count('\0') == bytes.size();
+    if (!c.found())
+        return EntryBytes::Unreadable;
+    return bytes.size() >= 8 && bytes.count('\0') == bytes.size() ? EntryBytes::Zeros : EntryBytes::Read;
 }
 
 // Whether record `id` is one a list of page items names: a page item.
@@ -238,8 +242,11 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
         bDoneCountPageOnSpread = (i == 0);
         if (bIdPresent) {
             withDocument(*this, [this] { ReadObjectData(); });
-            if (readsAsZeros(*this, quint32(id)))
+            const EntryBytes bytes = entryBytes(*this, quint32(id));
+            if (bytes == EntryBytes::Zeros)
                 read.zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
+            else if (bytes == EntryBytes::Unreadable)
+                read.lostPages << QString::number(i + 1);
         } else if (bImageData) {
             CreateImage();
         } else if (recordPieces.size() >= 2) {

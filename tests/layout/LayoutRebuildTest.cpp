@@ -536,12 +536,12 @@ TEST(LayoutRebuild, SpreadThatNoMasterListsComesAfterAllMasters)
 
 // A master spread's page list is read as a document spread's: an entry (the
 // list of a layer's page items) stored in several pieces is joined and its
-// items made on the master; an entry not found, or found reading as zeros,
-// is named with the master, as nothing else names what it held. In both
-// byte orders.
+// items made on the master; an entry not found (or whose data page is gone),
+// or found reading as zeros, is named with the master, as nothing else names
+// what it held. In both byte orders.
 TEST(LayoutRebuild, AMastersPageListEntriesAreReadAndNamedAsASpreadsAre)
 {
-    enum class Entry { Whole, Pieces, Missing, Zeroed };
+    enum class Entry { Whole, Pieces, Missing, PageGone, Zeroed };
     const struct {
         const char *what;
         Entry entry;
@@ -551,6 +551,9 @@ TEST(LayoutRebuild, AMastersPageListEntriesAreReadAndNamedAsASpreadsAre)
         {"whole", Entry::Whole, 3, nullptr},
         {"in two pieces", Entry::Pieces, 3, nullptr},
         {"not found", Entry::Missing, 0,
+         "Master spread 1 (record 256): entry 2 of its page list (2 entries) could not be found; what it holds is "
+         "left out."},
+        {"its data page gone", Entry::PageGone, 0,
          "Master spread 1 (record 256): entry 2 of its page list (2 entries) could not be found; what it holds is "
          "left out."},
         {"zeroed", Entry::Zeroed, 0,
@@ -584,6 +587,8 @@ TEST(LayoutRebuild, AMastersPageListEntriesAreReadAndNamedAsASpreadsAre)
             QByteArray document = b.build();
             if (c.entry == Entry::Zeroed)
                 b.zeroBlock(document, 0x103);
+            else if (c.entry == Entry::PageGone)
+                DocumentBuilder::putU32(document, b.layout().pieces.value(0x103).first().infoEntry + 12, 0xFFFF);
 
             QStringList scripts, notes;
             LayoutDocument::open(
