@@ -10,7 +10,8 @@ notes and footnotes, as losses.py counts them); per zeroed page, the words
 the repair keeps, the words raw recovery salvages from the same file, and the
 notes: whether the log says which stories are lost (a note naming a story),
 and whether it points to raw recovery; the spreads that stand elsewhere than
-in the undamaged repair (a spread told by its pages and page items), and the
+in the undamaged repair (a spread told by its pages and page items, when no
+other spread has the same), and the
 runs with spreads out of order whose log names the order of the spreads.
 
     tests/tools/measure/blocktable.py [--report build/tests/indd-report]
@@ -28,8 +29,10 @@ def out_of_order(base, damaged):
     """The spreads of the damaged repair that stand at another place than
     in the undamaged one: a spread the undamaged repair also holds, at a
     position where it holds another."""
-    known = set(base)
-    return sum(1 for i, sig in enumerate(damaged) if sig in known and (i >= len(base) or base[i] != sig))
+    # Only a spread the undamaged repair holds once, with page items, can be
+    # told: a spread that lost its items may look like another empty one.
+    once = {sig for sig in base if base.count(sig) == 1 and sig[1]}
+    return sum(1 for i, sig in enumerate(damaged) if sig in once and (i >= len(base) or base[i] != sig))
 
 
 def main():
