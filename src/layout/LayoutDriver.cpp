@@ -49,6 +49,16 @@ void DocumentRebuild::settleMasterNames(int m)
     }
 }
 
+void DocumentRebuild::noteMasterNotRebuilt(quint32 record)
+{
+    if (bProsStop)
+        return;
+    repairNotes.add(RepairNote::lost("master spread").withRecord(record).withText(
+        QStringLiteral("Master spread (record %1) was not rebuilt: its record could not be found; its pages, page "
+                       "items and layers are left out, and the pages it was applied to take no master.")
+            .arg(record)));
+}
+
 void DocumentRebuild::ReadMasterPageBlockInfo()
 {
     // A block-info table shorter than the master list is not trusted.
@@ -81,8 +91,10 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         // The spread's first piece (the table may list it after the others).
         const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(blockInfoTable, Mpage.recordId);
         blockinfo = pieces.isEmpty() ? BlockInfo() : pieces.first();
-        if (pieces.isEmpty())
+        if (pieces.isEmpty()) {
+            noteMasterNotRebuilt(Mpage.recordId);
             continue;
+        }
 
         TotalPageOnSpread = 0; // never the count of the spread read before
         bSucess = ReadDataBlocks();
@@ -97,6 +109,7 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
             // The block's data page is not in the document: reading from
             // wherever the device stands would take unrelated bytes for the
             // master's names and pages.
+            noteMasterNotRebuilt(Mpage.recordId);
             continue;
         }
         settleMasterNames(m);
@@ -151,6 +164,9 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // 6. The document's own order of spreads and layers.
     framingPageCoords.clear();
     ReadSpreadSequence();
+    // Without the root record's order, the spreads' own places give it.
+    if (spreadOrder.isEmpty() && !bProsStop)
+        OrderSpreadsByPlace();
 
     // 7. Spread order; then where each page record's page stands.
     if (!createdSpreads.isEmpty() && !spreadOrder.isEmpty()) {

@@ -6,6 +6,8 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "rebuild/DocumentRebuild.h"
+#include "records/RecordTags.h"
+#include "script/NoteWording.h"
 
 #include <QSet>
 #include <algorithm>
@@ -47,6 +49,52 @@ void DocumentRebuild::WriteAppliedMasters()
         PageBlockCoord.masterPageFlag = false; // always a page of a document spread
         CreateJSXFile(LayoutScripts::pageFramingScript(PageBlockCoord, PageBlockCoord.spreadIndex, placement));
     }
+}
+
+void DocumentRebuild::OrderSpreadsByPlace()
+{
+    // The spreads made, in the order they were made (record-id order).
+    QList<createdspread> created;
+    for (const createdspread &c : qAsConst(createdSpreads))
+        if (c.spreadIndex != LayoutWalk::NotCreated)
+            created << c;
+    if (created.size() < 2)
+        return;
+    std::stable_sort(created.begin(), created.end(),
+                     [](const createdspread &a, const createdspread &b) { return a.spreadIndex < b.spreadIndex; });
+    // Those whose place was read, from the top of the pasteboard down; the
+    // others keep the order they were made in, after them.
+    QList<quint32> placed, unplaced;
+    for (const createdspread &c : qAsConst(created))
+        (spreadPlaces.contains(c.spreadId) ? placed : unplaced) << c.spreadId;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [this](quint32 a, quint32 b) { return spreadPlaces.value(a) < spreadPlaces.value(b); });
+    QList<quint32> made;
+    for (const createdspread &c : qAsConst(created))
+        made << c.spreadId;
+    const QList<quint32> order = placed + unplaced;
+    for (const quint32 id : order)
+        spreadOrder << id;
+
+    QString how = placed.size() < 2
+        ? QStringLiteral("their places on the pasteboard could not be read either: the %1 stand in the order of "
+                         "their records, which may not be the document's")
+              .arg(counted(created.size(), "spread", "spreads"))
+        : order == made
+        ? QStringLiteral("the %1 stand in the order of their places on the pasteboard, which is that of their records")
+              .arg(counted(placed.size(), "spread", "spreads"))
+        : QStringLiteral("the %1 are put in the order of their places on the pasteboard, not that of their records")
+              .arg(counted(placed.size(), "spread", "spreads"));
+    if (placed.size() >= 2 && !unplaced.isEmpty())
+        how += QStringLiteral("; %1 whose place could not be read %2 after them (%3 %4)")
+                   .arg(counted(unplaced.size(), "spread", "spreads"),
+                        unplaced.size() == 1 ? QStringLiteral("stands") : QStringLiteral("stand"),
+                        unplaced.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                        recordIdList(unplaced));
+    repairNotes.add(RepairNote::changed("spread order").withRecord(RecordTags::DocumentRootRecordId).withText(
+        QStringLiteral("The document's order of its spreads (record %1) could not be read: %2.")
+            .arg(RecordTags::DocumentRootRecordId)
+            .arg(how)));
 }
 
 void DocumentRebuild::WriteSpreadOrder()

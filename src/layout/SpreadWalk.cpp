@@ -37,15 +37,19 @@ quint16 joinedLength(const QIODevice *device)
     return quint16(qBound<qint64>(0, size, 0xFFFF));
 }
 
-// Whether the record's block was found but holds nothing but zeros: a
-// record zeroed in place, which reads as an empty one.
-bool readsAsZeros(DocumentRebuild &reader, quint32 id)
+// What a page-list entry the block table places gave: its bytes; nothing
+// but zeros (a record zeroed in place, which reads as an empty one); or
+// nothing at all, its data page missing or damaged.
+enum class EntryBytes { Read, Zeros, Unreadable };
+EntryBytes entryBytes(DocumentRebuild &reader, quint32 id)
 {
     if (bProsStop)
-        return false;
+        return EntryBytes::Read;
     const RecordBytes c = RecordBytes::read(reader, id, 64 * 1024);
     const QByteArray bytes = c.bytes();
-    return c.found() && bytes.size() >= 8 && bytes.count('\0') == bytes.size();
+    if (!c.found())
+        return EntryBytes::Unreadable;
+    return bytes.size() >= 8 && bytes.count('\0') == bytes.size() ? EntryBytes::Zeros : EntryBytes::Read;
 }
 
 // Whether record `id` is one a list of page items names: a page item.
@@ -95,27 +99,22 @@ QList<quint32> itemsAfterLostStart(DocumentRebuild &reader, const QByteArray &by
 
 bool DocumentRebuild::ReadMasterPageData()
 {
-    // A. The master's own pages. The loops walk a copy: the readers they call
-    // may append to these lists, which must not make a loop longer.
-    if (!spreadPageIds.isEmpty() && !bProsStop) {
-        const QList<int> pages = spreadPageIds;
-        for (int i = 0; i < pages.size(); ++i) {
-            const int id = pages.at(i);
-            bForMasterPage = true;
-            recId = quint32(id);
-            bIdPresent = ReadNextBlockInfo(id);
-            bDoneCountPageOnSpread = (i == 0);
-            if (bIdPresent)
-                withDocument(*this, [this] { ReadObjectData(); });
-            else if (bImageData)
-                CreateImage();
-            // A page record in several pieces is not read here.
-            bDoneCountPageOnSpread = false; // only while the first entry is read
-            if (bProsStop)
-                break;
-        }
-    }
+    // A. The master's own pages: its page list's entries are read as a
+    // document spread's are, those stored in several pieces too, and what is
+    // lost of them is named the same way.
+    const int listedPages = spreadPageIds.size();
+    const PageListRead read = readPageList(true);
     spreadPageIds.clear();
+    if (!bProsStop) {
+        const QString spread = QStringLiteral("Master spread %1 (record %2)").arg(Mp + 1).arg(Mpage.recordId);
+        // Every master lists its pages: without the list, whatever they held
+        // is gone, and only this note says so.
+        if (listedPages == 0)
+            repairNotes.add(RepairNote::lost("page").withRecord(Mpage.recordId).withText(
+                spread + QStringLiteral(": its list of pages is empty or damaged; the page items and layers its "
+                                        "pages held are left out.")));
+        notePageListLost(spread, Mpage.recordId, listedPages, read, true);
+    }
 
     // B. The document spreads this master lists, in ascending id order.
     std::sort(spreadIdsFromMasters.begin(), spreadIdsFromMasters.end());
@@ -178,33 +177,9 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
         withDocument(*this, readSpreadBlock);
     }
     const int listedPages = spreadPageIds.size();
-    QStringList lostPages, zeroedPages;
 
     // The spread's pages; the first one read creates the spread.
-    if (!spreadPageIds.isEmpty() && !bProsStop) {
-        const QList<int> pages = spreadPageIds;
-        for (int i = 0; i < pages.size(); ++i) {
-            const int id = pages.at(i);
-            bIdPresent = ReadNextBlockInfo(id);
-            bDoneCountPageOnSpread = (i == 0);
-            if (bIdPresent) {
-                withDocument(*this, [this] { ReadObjectData(); });
-                if (readsAsZeros(*this, quint32(id)))
-                    zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
-            } else if (bImageData) {
-                CreateImage();
-            } else if (recordPieces.size() >= 2) {
-                readJoinedPageRecord();
-            } else {
-                lostPages << QString::number(i + 1);
-            }
-            // Only while the first entry is read: left set, it would make the
-            // next spread's page list be taken as already counted.
-            bDoneCountPageOnSpread = false;
-            if (bProsStop)
-                break;
-        }
-    }
+    const PageListRead read = readPageList(false);
 
     // A spread of the record-id table none of whose pages could be read is
     // still made, with one page of the document's page size, so that the
@@ -245,9 +220,57 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
                 + (keptEmpty ? QStringLiteral(" was rebuilt with one empty page of the document's size: ")
                              : QStringLiteral(" was not rebuilt: "))
                 + why + QStringLiteral(".")));
-    } else if (!lostPages.isEmpty()) {
+    }
+    notePageListLost(spread, spreadId, listedPages, read, !lost);
+}
+
+DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
+{
+    PageListRead read;
+    if (spreadPageIds.isEmpty() || bProsStop)
+        return read;
+    // A copy: the readers it calls may append to the list, which must not
+    // make the loop longer.
+    const QList<int> pages = spreadPageIds;
+    for (int i = 0; i < pages.size(); ++i) {
+        const int id = pages.at(i);
+        if (master) {
+            bForMasterPage = true;
+            recId = quint32(id);
+        }
+        bIdPresent = ReadNextBlockInfo(id);
+        bDoneCountPageOnSpread = (i == 0);
+        if (bIdPresent) {
+            withDocument(*this, [this] { ReadObjectData(); });
+            const EntryBytes bytes = entryBytes(*this, quint32(id));
+            if (bytes == EntryBytes::Zeros)
+                read.zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
+            else if (bytes == EntryBytes::Unreadable)
+                read.lostPages << QString::number(i + 1);
+        } else if (bImageData) {
+            CreateImage();
+        } else if (recordPieces.size() >= 2) {
+            readJoinedPageRecord();
+        } else {
+            read.lostPages << QString::number(i + 1);
+        }
+        // Only while the first entry is read: left set, it would make the
+        // next spread's page list be taken as already counted.
+        bDoneCountPageOnSpread = false;
+        if (bProsStop)
+            break;
+    }
+    return read;
+}
+
+void DocumentRebuild::notePageListLost(const QString &spread, quint32 record, int listedPages,
+                                       const PageListRead &read, bool noteLostEntries)
+{
+    const QStringList &lostPages = read.lostPages;
+    const QStringList &zeroedPages = read.zeroedPages;
+    if (noteLostEntries && !lostPages.isEmpty()) {
         const bool one = lostPages.size() == 1;
-        repairNotes.add(RepairNote::lost("page").withRecord(spreadId).withAmount(lostPages.size()).withText(
+        repairNotes.add(RepairNote::lost("page").withRecord(record).withAmount(lostPages.size()).withText(
             spread + QStringLiteral(": %1 %2 of its page list (%3) could not be found; what %4 "
                                                "left out.")
                                     .arg(QLatin1String(one ? "entry" : "entries"), lostPages.join(QStringLiteral(", ")),
@@ -259,7 +282,7 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
     // them.
     if (!zeroedPages.isEmpty()) {
         const bool one = zeroedPages.size() == 1;
-        repairNotes.add(RepairNote::lost("page").withRecord(spreadId).withAmount(zeroedPages.size()).withText(
+        repairNotes.add(RepairNote::lost("page").withRecord(record).withAmount(zeroedPages.size()).withText(
             spread + QStringLiteral(": %1 %2 of its page list %3 as zeros (%4 damaged); the page or page items "
                                     "%5 left out.")
                          .arg(QLatin1String(one ? "entry" : "entries"), zeroedPages.join(QStringLiteral(", ")),

@@ -95,6 +95,11 @@ public:
     QList<createdspread> createdSpreads;             // spreads already created in the target document
     QList<int> spreadIds;                            // spread record ids from the record-id table
     QList<int> spreadPageIds;                        // page list of the spread or master spread being read
+    // Where each spread stands on the pasteboard, by its record: the
+    // vertical offset of its transform. A document lays its spreads one below
+    // the other in their order, so this order stands where the root record's
+    // list of the spreads' order is lost.
+    QHash<quint32, double> spreadPlaces;
     // The page records of the spread being read, in the order its pages
     // stand (0 where the list holds none), as the spread's page list gives them.
     QList<quint32> spreadPageRecords;

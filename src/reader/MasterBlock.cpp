@@ -14,6 +14,8 @@
 #include "records/RecordTags.h"
 #include "reader/DocumentReader.h"
 
+#include <cmath>
+
 using namespace RecordTags;
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 bool knownTag(quint32 tag)
 {
     return tag == TagMasterNames || tag == TagMasterUsers || tag == TagSpreadPageList
-        || tag == TagPageTransition;
+        || tag == TagPageTransition || tag == TagSpreadTransform;
 }
 
 // A counted 8-bit string of the names record, all of it: a zero or another
@@ -46,6 +48,9 @@ void DocumentReader::ReadMasterBlock(quint16 slot, quint16 length)
     if (!nesting.allowed())
         return;
 
+    // The record whose block this is, as its lookup left it (the page list
+    // looks up other records).
+    const quint32 spreadRecord = blockinfo.recordId;
     NewPosTwo = device->pos();
     IdChains::BlockContent block(*this, slot, length, QStringLiteral("\\IdMBlkTemp"), &MstBlkTmpFilePath,
                                  &bRedMasBlk80Case);
@@ -131,6 +136,15 @@ void DocumentReader::ReadMasterBlock(quint16 slot, quint16 length)
                 });
                 walk.returnTo(afterId);
             }
+            break;
+        }
+        case TagSpreadTransform: {
+            if (size < 6 * 8)
+                break;
+            walk.skip(5 * 8);
+            const double ty = walk.readF64();
+            if (std::isfinite(ty) && spreadRecord != 0)
+                spreadPlaces.insert(spreadRecord, ty);
             break;
         }
         case TagPageTransition:

@@ -236,6 +236,19 @@ public:
     // joined into a temp file and read from there; the document is the input
     // again afterwards.
     void readJoinedPageRecord();
+    // The entries of a spread's or master spread's page list (spreadPageIds),
+    // each read whole (a record in several pieces joined): those not found
+    // and those whose block reads as zeros, by their place in the list.
+    struct PageListRead {
+        QStringList lostPages;
+        QStringList zeroedPages;
+    };
+    PageListRead readPageList(bool master);
+    // Names what readPageList met of the spread named `spread` (its record
+    // `record`, `listedPages` entries); the entries not found only when
+    // `noteLostEntries` (a spread lost whole has a note of its own).
+    void notePageListLost(const QString &spread, quint32 record, int listedPages, const PageListRead &read,
+                          bool noteLostEntries);
     // Names a list of page items whose first piece (`lostBytes` of its
     // `pieces`) is lost, and the items the rest of it listed that were read.
     void noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing);
@@ -262,8 +275,12 @@ public:
     void WriteTextThreads();          // links the frames of every text thread
     void WriteTableOfContents();      // one table-of-contents script per style of tocStyles
     void settleMasterNames(int m);   // the names master spread m (Mpage) is made with
+    void noteMasterNotRebuilt(quint32 record); // names a master spread whose block cannot be read
     void WriteAppliedMasters();       // applied-master names and scripts, then the reframing of every document page
     void ReadSpreadSequence();        // fills spreadOrder and layerOrder from the document root record
+    // Without the root record's order of the spreads: spreadOrder from the
+    // spreads' places on the pasteboard (spreadPlaces), with a note.
+    void OrderSpreadsByPlace();
     void WriteSpreadOrder();          // moves the created spreads into document order
     void WriteLayerOrder();           // reorders, hides and locks the layers
     void WriteDocumentPreferences();  // reads the record of ScreenModeId: screen mode, bleed and slug

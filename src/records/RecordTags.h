@@ -162,6 +162,9 @@ constexpr quint32 TagTocRef = 0x2848;
 constexpr quint32 TagMasterNames = 0x1402;
 constexpr quint32 TagMasterUsers = 0x3780;
 constexpr quint32 TagSpreadPageList = 0x503;
+// A spread's transform: six doubles (a, b, c, d, tx, ty); ty places it on
+// the pasteboard, below the spreads before it.
+constexpr quint32 TagSpreadTransform = 0x56E;
 constexpr quint32 TagPageTransition = 0x2050C;
 // The document's root record (record id 1): spread and layer order, page
 // setup, view settings.

@@ -84,6 +84,26 @@ QHash<QString, QString> &anchoredFrameHosts()
     return hosts;
 }
 
+namespace {
+int &anchoredFramesNamed()
+{
+    static int named = 0;
+    return named;
+}
+} // namespace
+
+QString nextAnchoredFrameName()
+{
+    return QStringLiteral("AnchoredFrame") + QString::number(anchoredFramesNamed());
+}
+
+QString takeAnchoredFrameName()
+{
+    const QString name = nextAnchoredFrameName();
+    ++anchoredFramesNamed();
+    return name;
+}
+
 void anchorFrame(const QString &name, const QString &hostFrame, const QString &hostName)
 {
     anchoredFrames().insert(name, hostFrame + QStringLiteral(".parentStory"));
@@ -123,6 +143,7 @@ void clearAnchoredFrames()
     anchoredFrames().clear();
     anchoredFrameHosts().clear();
     cellHosts().clear();
+    anchoredFramesNamed() = 0;
 }
 
 bool anchoredFrame(const QString &name)

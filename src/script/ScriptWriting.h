@@ -139,6 +139,15 @@ Raw spreadItem(bool masterSpread, qint64 index);
 // FrameNamePattern: "Spread" + spread index + "TxtFrame" + counter. A name,
 // not script text: it enters a script through str() (frameLookup does that).
 QString frameName(qint64 spreadIndex, qint64 counter);
+// The name of the next frame anchored in text: "AnchoredFrame" + a count of
+// the run's anchored frames. A frame on a spread and one anchored in text
+// never share a name, and two anchored frames never do, whatever spread or
+// master spread holds them: the anchored frames are found by name alone,
+// through the story that holds each, and a page frame of the same name would
+// be sought in that story. takeAnchoredFrameName hands the name out and
+// moves the count on; clearAnchoredFrames starts it again.
+QString nextAnchoredFrameName();
+QString takeAnchoredFrameName();
 
 // A file path as the scripts name it after their own leading "/" (File("/" +
 // path)): backslashes turned into "/", every ":" removed, no leading "/".

@@ -193,7 +193,7 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
         cell.atStoryEnd = true;
     }
     if (object.groupMembers.isEmpty()) {
-        const QString name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter);
+        const QString name = ScriptWriting::nextAnchoredFrameName();
         if (writeAnchoredFrameItem(object, walk, cell, 0) && cell.atStoryEnd)
             NoteObjectTextFrameMoved(object, QStringLiteral("as frame %1").arg(name), cell.position);
         return;
@@ -271,7 +271,11 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
         : object.isLine ? AnchoredScripts::AnchoredItem::GraphicLine
                         : AnchoredScripts::AnchoredItem::Shape;
     item.shapes = object.shapeFlags;
-    item.name = ScriptWriting::frameName(bForMasterPage ? Mp : Sp, TextFrameCounter++);
+    // A name of its own kind (never one of a page frame), and a number of the
+    // spread's count as every frame made takes, so that the page frames
+    // after it keep their names.
+    item.name = ScriptWriting::takeAnchoredFrameName();
+    ++TextFrameCounter;
     const LayerChoice layer = NewFrameLayer();
     item.layer = layer.layer;
     item.width = object.frameWidth;

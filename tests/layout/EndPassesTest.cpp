@@ -177,6 +177,70 @@ TEST(EndPasses, SpreadsMoveIntoDocumentOrderAndKeepTheirTrueIndices)
         "spreads[2];\nvar AfterSpread =myDocument.spreads[0];\nmySpread.move(LocationOptions.AFTER, AfterSpread);\n")));
 }
 
+// Without the root record's order of the spreads (its record lost with the
+// block table's page that lists it), the spreads' own places on the
+// pasteboard give the order, and a note says so. Spreads 0x200, 0x210 and
+// 0x220 are made in that order; they stand 0x210, 0x220, 0x200.
+TEST(EndPasses, WithoutTheRootsOrderTheSpreadsPlacesGiveIt)
+{
+    const QString moveFirst = QStringLiteral("spreads[1];\nmySpread.move(LocationOptions.AT_BEGINNING, myDocument);\n");
+    const QString moveSecond = QStringLiteral(
+        "spreads[2];\nvar AfterSpread =myDocument.spreads[0];\nmySpread.move(LocationOptions.AFTER, AfterSpread);\n");
+    const struct {
+        const char *what;
+        bool root;
+        QList<std::optional<double>> places; // of 0x200, 0x210, 0x220
+        QStringList moves;
+        const char *note;
+    } cases[] = {
+        {"the root's order", true, {1600.0, 0.0, 800.0}, {moveFirst, moveSecond}, nullptr},
+        {"no root: the places", false, {1600.0, 0.0, 800.0}, {moveFirst, moveSecond},
+         "The document's order of its spreads (record 1) could not be read: the 3 spreads are put in the order of "
+         "their places on the pasteboard, not that of their records."},
+        {"no root, a place lost", false, {std::nullopt, 0.0, 800.0}, {moveFirst, moveSecond},
+         "The document's order of its spreads (record 1) could not be read: the 2 spreads are put in the order of "
+         "their places on the pasteboard, not that of their records; 1 spread whose place could not be read stands "
+         "after them (record 512)."},
+        {"no root, no place", false, {std::nullopt, std::nullopt, std::nullopt}, {},
+         "The document's order of its spreads (record 1) could not be read: their places on the pasteboard could "
+         "not be read either: the 3 spreads stand in the order of their records, which may not be the document's."},
+        {"no root, in order", false, {0.0, 800.0, 1600.0}, {},
+         "The document's order of its spreads (record 1) could not be read: the 3 spreads stand in the order of "
+         "their places on the pasteboard, which is that of their records."},
+    };
+    for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            DocumentBuilder b(order);
+            add(b, masterA({0x200, 0x210, 0x220}));
+            for (int i = 0; i < 3; ++i) {
+                const quint32 id = 0x200 + 0x10 * quint32(i);
+                Spread s;
+                s.id = id;
+                s.holderId = id + 1;
+                s.pages = {page(id + 2, 0, 0, 612, 792)};
+                s.place = c.places.at(i);
+                add(b, s);
+            }
+            if (c.root)
+                b.record(1, 0x0101, b.tagged(0x0501, idList(b, {0x210, 0x220, 0x200})));
+            QStringList moves, notes;
+            LayoutDocument::open(
+                b.build(),
+                [&](const QString &script) {
+                    if (script.contains(QLatin1String("mySpread.move(")))
+                        moves << script;
+                    return true;
+                },
+                [&](ReadRecords &r) { notes = r.repairNotes.texts().filter(QStringLiteral("order of its spreads")); });
+            ASSERT_EQ(moves.size(), c.moves.size()) << moves.join(QLatin1Char('\n')).toStdString();
+            for (int i = 0; i < moves.size(); ++i)
+                EXPECT_TRUE(moves.at(i).endsWith(c.moves.at(i))) << moves.at(i).toStdString();
+            EXPECT_EQ(notes, c.note ? QStringList{QString::fromLatin1(c.note)} : QStringList());
+        }
+    }
+}
+
 TEST(EndPasses, LayersTakeTheirOrderVisibilityAndLock)
 {
     // Order [c, b, a] (top first): c goes to the top, b after c, a after b;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 namespace LayoutDocument {
 
@@ -48,6 +49,9 @@ struct Spread {
     QList<quint32> appliedTo;     // spreads and master spreads this master is applied to
     bool pageList = true;         // false: the block has no page list (nor holder, nor pages)
     QList<quint32> moreEntries;   // page-list entries after the holder (records added by the caller)
+    // Where the spread stands on the pasteboard (the vertical offset of its
+    // transform); none: the block holds no transform.
+    std::optional<double> place;
 };
 
 inline Page page(quint32 id, double x, double y, double w, double h)
@@ -109,6 +113,8 @@ inline void add(DocumentBuilder &b, const Spread &s)
         content += b.tagged(0x1402, countedName(b, s.prefix) + countedName(b, s.baseName));
     if (!s.appliedTo.isEmpty())
         content += b.tagged(0x3780, idList(b, s.appliedTo));
+    if (s.place)
+        content += b.tagged(0x56E, b.f64(1) + b.f64(0) + b.f64(0) + b.f64(1) + b.f64(0) + b.f64(*s.place));
     if (!s.pageList) {
         b.record(s.id, s.master ? ClassMasterSpread : ClassSpread, content);
         return;

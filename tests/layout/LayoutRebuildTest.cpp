@@ -21,9 +21,10 @@ namespace {
 // 0x210 two 500 x 700 pages side by side with their own margins and three
 // columns, 0x220 one page. Spread records come in the table in the order
 // 0x220, 0x210, 0x200, so the masters' lists decide the order of creation.
-QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false)
+QByteArray twoMastersThreeSpreads(bool withMasterA = true, bool withSpread0x210 = true, bool unlisted = false,
+                                  DocumentBuilder::Order order = DocumentBuilder::Order::Little)
 {
-    DocumentBuilder b;
+    DocumentBuilder b(order);
     if (unlisted) {
         // A spread no master lists, first in the record-id table.
         Spread u;
@@ -326,7 +327,11 @@ TEST(LayoutRebuild, LostSpreadsAndPagesAreNamedWithTheReason)
     EXPECT_EQ(spreads, 4);
     EXPECT_EQ(notes, (QStringList{"Spread 2 (record 528) was rebuilt with one empty page of the document's size: its "
                                   "record could not be found.",
-                                  "Spread 4, page 2: its record could not be read; the page keeps the default size and margins."}))
+                                  "Spread 4, page 2: its record could not be read; the page keeps the default size and margins.",
+                                  // The document holds no root record, nor the spreads their places.
+                                  "The document's order of its spreads (record 1) could not be read: their places on "
+                                  "the pasteboard could not be read either: the 4 spreads stand in the order of their "
+                                  "records, which may not be the document's."}))
         << lines(notes);
 }
 
@@ -527,4 +532,92 @@ TEST(LayoutRebuild, SpreadThatNoMasterListsComesAfterAllMasters)
     EXPECT_TRUE(scripts.at(12).contains(QStringLiteral("myDocument.spreads.item(3).allowPageShuffle")));
     EXPECT_TRUE(scripts.at(13).contains(QString::fromStdString(
         "var page=myDocument.spreads.item(3).pages.item(0);\nvar myY1 = 0;\nvar myX1 = 0;\nvar myY2 = 300;\nvar myX2 = 300;\n")));
+}
+
+// A master spread's page list is read as a document spread's: an entry (the
+// list of a layer's page items) stored in several pieces is joined and its
+// items made on the master; an entry not found (or whose data page is gone),
+// or found reading as zeros, is named with the master, as nothing else names
+// what it held. In both byte orders.
+TEST(LayoutRebuild, AMastersPageListEntriesAreReadAndNamedAsASpreadsAre)
+{
+    enum class Entry { Whole, Pieces, Missing, PageGone, Zeroed };
+    const struct {
+        const char *what;
+        Entry entry;
+        int masterFrames;
+        const char *note;
+    } cases[] = {
+        {"whole", Entry::Whole, 3, nullptr},
+        {"in two pieces", Entry::Pieces, 3, nullptr},
+        {"not found", Entry::Missing, 0,
+         "Master spread 1 (record 256): entry 2 of its page list (2 entries) could not be found; what it holds is "
+         "left out."},
+        {"its data page gone", Entry::PageGone, 0,
+         "Master spread 1 (record 256): entry 2 of its page list (2 entries) could not be found; what it holds is "
+         "left out."},
+        {"zeroed", Entry::Zeroed, 0,
+         "Master spread 1 (record 256): entry 2 (record 259) of its page list reads as zeros (its record is "
+         "damaged); the page or page items it listed are left out."},
+    };
+    for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            DocumentBuilder b(order);
+            Spread a = masterA({0x200});
+            a.moreEntries = {0x103};
+            Spread s;
+            s.id = 0x200;
+            s.holderId = 0x201;
+            s.pages = {page(0x202, 0, 0, 612, 792)};
+            add(b, a);
+            add(b, s);
+            const QByteArray items = b.tagged(0x303, QByteArray(8, '\0') + idList(b, {0x501, 0x502, 0x503}));
+            if (c.entry == Entry::Pieces)
+                b.multiPieceRecord(0x103, ClassHolder, {items.left(10), items.mid(10)});
+            else if (c.entry == Entry::Missing)
+                b.classOnly(0x103, ClassHolder);
+            else
+                b.record(0x103, ClassHolder, items);
+            for (quint32 id : {0x501u, 0x502u, 0x503u}) {
+                PageItemDocument::Item it;
+                it.id = id;
+                PageItemDocument::addItem(b, it);
+            }
+            QByteArray document = b.build();
+            if (c.entry == Entry::Zeroed)
+                b.zeroBlock(document, 0x103);
+            else if (c.entry == Entry::PageGone)
+                DocumentBuilder::putU32(document, b.layout().pieces.value(0x103).first().infoEntry + 12, 0xFFFF);
+
+            QStringList scripts, notes;
+            LayoutDocument::open(
+                document,
+                [&](const QString &script) {
+                    scripts << script;
+                    return true;
+                },
+                [&](ReadRecords &r) { notes = r.repairNotes.texts().filter(QStringLiteral("Master spread 1")); });
+            const QStringList frames = scripts.filter(QStringLiteral(".textFrames.add("));
+            EXPECT_EQ(frames.filter(QStringLiteral("masterSpreads.item(0)")).size(), c.masterFrames)
+                << frames.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(notes, c.note ? QStringList{QString::fromLatin1(c.note)} : QStringList()) << lines(notes);
+        }
+    }
+}
+
+// A master spread whose record cannot be read is named: its pages and what
+// they held are gone, and the pages it was applied to have no master.
+TEST(LayoutRebuild, AMasterSpreadWhoseRecordIsLostIsNamed)
+{
+    for (const DocumentBuilder::Order order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        const QByteArray document = twoMastersThreeSpreads(false, true, false, order);
+        QStringList notes;
+        LayoutDocument::open(document, [](const QString &) { return true; },
+                             [&](ReadRecords &r) { notes = r.repairNotes.texts().filter(QStringLiteral("Master spread")); });
+        EXPECT_EQ(notes, QStringList{QStringLiteral(
+                             "Master spread (record 256) was not rebuilt: its record could not be found; its pages, "
+                             "page items and layers are left out, and the pages it was applied to take no master.")})
+            << lines(notes);
+    }
 }

@@ -166,6 +166,9 @@ TEST_F(RecoveryThreadTest, PreviewWithImagesReportsThePreview)
         QStringLiteral("Orignal file size: ") + QString::number(QFileInfo(doc).size() / 1024) + QStringLiteral(" KB"),
         // The one master spread the document holds, counted as it was made.
         QStringLiteral("Total Master Pages: 1"),
+        // Its block lists no pages: what they held is named as lost.
+        QStringLiteral("Master spread 1 (record 16): its list of pages is empty or damaged; the page items and layers "
+                       "its pages held are left out."),
         // The document's stories lie in no frame: the preview names the one
         // with text (raw recovery salvages it), and says content is missing.
         QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: \"Salvaged \"words\" "

@@ -7,6 +7,7 @@
 #include "InDesignStandIn.h"
 #include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
+#include "script/ScriptWriting.h"
 #include "support/HeadlessRepair.h"
 #include "support/TempRoot.h"
 #include "run/RunReset.h"
@@ -229,6 +230,60 @@ protected:
     ReadRecords r;
     QStringList scripts;
 };
+
+// A shape anchored in a story on a spread never takes the name of a page
+// frame: a master frame made under the same spread index and count
+// ("Spread0TxtFrame1") is found on its master spread when its text is
+// written, not sought in the story, where InDesign (and the stand-in) finds
+// no such frame: "Object is invalid".
+TEST_F(AnchoredObjects, AnAnchoredShapeNeverTakesAPageFramesName)
+{
+    TempRoot root;
+    StandIn::resetAll();
+    ScriptBridge::setRecorder([this](const QString &s) {
+        scripts.append(s);
+        return StandIn::runExtendScript(s);
+    });
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var m = d.masterSpreads.item(0).textFrames.add(); m.name = 'Spread0TxtFrame1';\n"
+        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame0';\n"
+        "f.contents = 'Alpha beta gamma';\n")));
+    Sp = 0;
+    Mp = 0;
+    bForMasterPage = false;
+    TextFrameName = QStringLiteral("Spread0TxtFrame0");
+    TextFrameCounter = 1;
+    objectapplypos shape;
+    shape.textPosition = 3;
+    shape.isAnchoredShape = true;
+    shape.frameWidth = 30;
+    shape.frameHeight = 20;
+    AnchoredWalkState walk;
+    r.WriteAnchoredTextFrame(shape, walk);
+    const QStringList made = scripts.filter(QStringLiteral("var myAnchoredFrame="));
+    ASSERT_EQ(made.size(), 1) << scripts.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_FALSE(made.first().contains(QLatin1String("Spread0TxtFrame1"))) << made.first().toStdString();
+    // The page frames after it keep their numbers.
+    EXPECT_EQ(TextFrameCounter, 2);
+
+    // The master frame's text reaches its frame.
+    const QString lookup = ScriptWriting::frameLookup(true, 0, 0, QStringLiteral("Spread0TxtFrame1")).text;
+    EXPECT_FALSE(lookup.contains(QLatin1String("parentStory"))) << lookup.toStdString();
+    QString error;
+    EXPECT_TRUE(StandIn::runExtendScript(QStringLiteral("#target indesign\nvar myDocument=app.activeDocument;\n")
+                                             + lookup + QStringLiteral("myTextFrame.contents = 'Master words';\n"),
+                                         &error))
+        << error.toStdString();
+    // What InDesign does with a frame a story does not hold.
+    EXPECT_FALSE(StandIn::runExtendScript(
+        QStringLiteral("var s = app.activeDocument.spreads.item(0).textFrames.item('Spread0TxtFrame0').parentStory;\n"
+                       "s.textFrames.item('Spread0TxtFrame1').contents = 'x';\n"),
+        &error));
+    EXPECT_TRUE(error.contains(QLatin1String("Object is invalid"))) << error.toStdString();
+    ScriptBridge::setRecorder(nullptr);
+    StandIn::resetAll();
+}
 
 // Two images in one story: each takes its own geometry entry and its own
 // image record, however the lists are filled, and the second lands on its

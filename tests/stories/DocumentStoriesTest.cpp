@@ -492,7 +492,7 @@ TEST_P(DocumentStories, FramesInCellsWhoseLengthsAreLostComeBackAtTheStorysEnd)
         {"a text frame",
          {QStringLiteral("text")},
          {QStringLiteral("A text frame anchored in the text of a note, a footnote or a table cell in frame "
-                         "Spread0TxtFrame0 came back as frame Spread0TxtFrame1")
+                         "Spread0TxtFrame0 came back as frame AnchoredFrame0")
           + why},
          QStringLiteral("Framed words\r")},
         {"an image",
@@ -510,7 +510,7 @@ TEST_P(DocumentStories, FramesInCellsWhoseLengthsAreLostComeBackAtTheStorysEnd)
         {"a text frame and an image",
          {QStringLiteral("text"), QStringLiteral("image")},
          {QStringLiteral("A text frame anchored in the text of a note, a footnote or a table cell in frame "
-                         "Spread0TxtFrame0 came back as frame Spread0TxtFrame1")
+                         "Spread0TxtFrame0 came back as frame AnchoredFrame0")
               + why,
           QStringLiteral("An image anchored in the text of a note, a footnote or a table cell in frame "
                          "Spread0TxtFrame0 came back in a frame of its own")
@@ -686,7 +686,7 @@ TEST_P(DocumentStories, HiddenConditionalTextIsNotedAsItsOwnKindWithItsRecord)
 TEST_P(DocumentStories, FramesAnchoredInOneAnotherComeBackSixteenLevelsDeep)
 {
     const QString cut = QStringLiteral(
-        "A text frame anchored in the text of frame Spread0TxtFrame16 at character 1 was not rebuilt: it lies more "
+        "A text frame anchored in the text of frame AnchoredFrame15 at character 1 was not rebuilt: it lies more "
         "than 16 frames deep in frames anchored in one another, deeper than the repair follows. Its text: \"Level "
         "17\" (9 characters). Raw Recovery salvages it.");
     for (int depth : {16, 18}) {

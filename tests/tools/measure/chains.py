@@ -137,7 +137,22 @@ def repair(report, path, mode, timeout=900):
     except (subprocess.TimeoutExpired, ValueError, KeyError):
         return None
     log = [l for l in r.get("log", []) if not l.startswith(("File selected", "Repairing", "Saving", "File saved"))]
-    return {"words": sum(words(t) for t in texts_of(r.get("document", {}))), "log": log}
+    return {"words": sum(words(t) for t in texts_of(r.get("document", {}))), "log": log,
+            "spreads": spread_signatures(r.get("document", {}))}
+
+
+def spread_signatures(document):
+    """Each spread of a repair, in the order it stands: its pages' sizes and
+    its page items' kinds and bounds (rounded), so that the same spread can
+    be told in two repairs whatever the names its frames were given."""
+    pages = document.get("spread_pages") or []
+    items = {}
+    for it in document.get("items") or []:
+        if it.get("master"):
+            continue
+        b = tuple(round(v) for v in (it.get("bounds") or []))
+        items.setdefault(it.get("spread"), []).append((it.get("kind"), b))
+    return [(repr(p), tuple(sorted(items.get(i, [])))) for i, p in enumerate(pages)]
 
 
 def main():
