@@ -20,17 +20,14 @@ class ImageSalvage
 public:
     ImageSalvage(DocumentReader &reader, const RawRecoveryBlocks::Tables &tables,
                  RawRecoveryPieces::RecordsTaken &taken, RawRecoverySalvage::Salvage &salvage)
-        : m_reader(reader), m_currentClass(tables.currentClass), m_taken(taken), m_salvage(salvage),
+        : m_reader(reader), m_tables(tables), m_taken(taken), m_salvage(salvage),
           m_everyImageListed(everyImageListed(reader, tables))
     {
     }
 
-    // Whether the last save's record table names record `id` no image: only
-    // an older copy of the table named it one.
-    bool olderImage(int id) const
-    {
-        return !m_currentClass.isEmpty() && m_currentClass.value(quint32(id)) != ClassImage;
-    }
+    // Whether the last save's record table, there whole, names record `id`
+    // no image: only an older copy of the table named it one.
+    bool olderImage(int id) const { return m_tables.olderThan(quint32(id), ClassImage); }
 
     // One image record: `named` by the record table, or `deleted` since the
     // last save.
@@ -94,7 +91,7 @@ private:
     // uses. Not known where the last save's record table is not read.
     static bool everyImageListed(const DocumentReader &reader, const RawRecoveryBlocks::Tables &tables)
     {
-        if (tables.currentClass.isEmpty())
+        if (!tables.currentWhole)
             return false;
         QSet<quint32> listed;
         for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
@@ -142,7 +139,7 @@ private:
     }
 
     DocumentReader &m_reader;
-    const QHash<quint32, quint32> &m_currentClass;
+    const RawRecoveryBlocks::Tables &m_tables;
     RawRecoveryPieces::RecordsTaken &m_taken;
     RawRecoverySalvage::Salvage &m_salvage;
     const bool m_everyImageListed;

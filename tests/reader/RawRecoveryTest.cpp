@@ -2296,3 +2296,51 @@ TEST_F(RawRecoveryTest, ARecordTwoListsNameIsPlacedTheSameOnEveryRun)
         qSetGlobalQHashSeed(-1);
     }
 }
+
+// A file cut short whose last save wrote a page of its record table past the
+// cut: the page's older copy, which the file still holds, names a story and
+// an image the table's kept page does not. Nothing can be said to be gone
+// from a table that is cut off: they are the document's own, not older
+// copies, and come back as such.
+TEST_F(RawRecoveryTest, ARecordTableCutOffSaysNothingIsGoneFromIt)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+        DocumentBuilder b(order);
+        b.recordIdsPerPage(2);
+        b.classOnly(0x10, 0x35);
+        b.classOnly(0x11, 0x35);
+        b.record(0x20, ClassStory, storyContent(b, {"Written in the last save"}));
+        b.record(0x30, ClassImage, png);
+        QByteArray doc = b.build();
+        // The record table page that names 0x20 and 0x30.
+        int named = 0;
+        for (const int page : b.layout().recordIdTablePages)
+            for (int i = 0; i < 2; ++i)
+                if (DocumentBuilder::getU32(doc, DocumentBuilder::pageStart(page) + 8 + 16 * i) == 0x20)
+                    named = page;
+        ASSERT_NE(named, 0);
+        ASSERT_EQ(b.layout().recordIdTablePages.size(), 2);
+        // The last save lists its copy of that page past the end of the
+        // file; the page left in its place is the previous save's.
+        const int pages = int(doc.size() / DocumentBuilder::PageSize);
+        const qint64 offsets = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
+        bool moved = false;
+        for (int i = 0; i < 989 && !moved; ++i)
+            if (DocumentBuilder::getU32(doc, offsets + 4 * i) == quint32(named)) {
+                DocumentBuilder::putU32(doc, offsets + 4 * i, quint32(pages + 3));
+                moved = true;
+            }
+        ASSERT_TRUE(moved);
+        DocumentBuilder::putU32(doc, 280, quint32(pages + 6));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Written in the last save")});
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("no longer holds")).isEmpty()) << s.notes.join('\n').toStdString();
+        EXPECT_FALSE(s.notes.filter(QStringLiteral("The document is truncated")).isEmpty())
+            << s.notes.join('\n').toStdString();
+    }
+}
