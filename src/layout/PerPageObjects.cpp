@@ -57,6 +57,9 @@ bool isStoryRecord(DocumentRebuild &r, quint32 id)
 
 void noteLostStory(DocumentRebuild &r, quint32 id)
 {
+    // Named once, however many references lead to it.
+    if (r.storiesNamedLost.contains(id))
+        return;
     r.storiesNamedLost.insert(id);
     if (!BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty()) {
         r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(

@@ -397,8 +397,9 @@ TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZerosAndIsNamed)
             EXPECT_EQ(s.notes.filter(QStringLiteral("is damaged")),
                       current ? QStringList{"Image record 48 (JPEG) is damaged: 2400 of its 4800 bytes (bytes 2400 to "
                                             "4799) could not be read, on a page of the document that is missing or "
-                                            "damaged. It is salvaged onto a page of its own with zeros in their place, "
-                                            "so that part of its picture is wrong: replace it with the original image."}
+                                            "damaged. It is salvaged onto a page of its own, but with those bytes "
+                                            "missing its picture cannot be decoded, so that it cannot be shown: "
+                                            "replace it with the original image."}
                               : QStringList())
                 << s.notes.join('\n').toStdString();
             EXPECT_TRUE(s.notes.filter(QStringLiteral("could not be read whole")).isEmpty())
@@ -524,7 +525,8 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
               (QStringList{QStringLiteral("The story \"once\" was salvaged from an older copy of the document's record "
                                           "table: the document as last saved no longer holds it."),
                            QStringLiteral("Image record 48 (JPEG) was salvaged from an older copy of the document's "
-                                          "record table: the document as last saved no longer holds it.")}));
+                                          "record table: the document as last saved no longer holds it. Its picture "
+                                          "cannot be decoded, so that it cannot be shown.")}));
 }
 
 // When the current block-info page is lost and only an older copy of it
@@ -2342,5 +2344,96 @@ TEST_F(RawRecoveryTest, ARecordTableCutOffSaysNothingIsGoneFromIt)
         EXPECT_TRUE(s.notes.filter(QStringLiteral("no longer holds")).isEmpty()) << s.notes.join('\n').toStdString();
         EXPECT_FALSE(s.notes.filter(QStringLiteral("The document is truncated")).isEmpty())
             << s.notes.join('\n').toStdString();
+    }
+}
+
+namespace {
+// A PNG of noise, `side` pixels square: its compressed data does not
+// survive bytes written over it.
+QByteArray noisePng(int side)
+{
+    QImage noise(side, side, QImage::Format_RGB32);
+    quint32 seed = 5;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    return out;
+}
+} // namespace
+
+// What raw recovery says of an image that it cannot give back as a picture
+// the preview would show: one whose data lay past the end of a file cut
+// short is not said to be no image; one read whole with bytes written over,
+// or with a page lost, is salvaged and said not to decode.
+TEST_F(RawRecoveryTest, AnImageThatCannotBeShownIsNamedForWhatBecameOfIt)
+{
+    const QByteArray png = noisePng(40);
+    ASSERT_GT(png.size(), 4500);
+    ASSERT_LT(png.size(), 3800 + 3952);
+    QByteArray written = png;
+    written.replace(600, 1500, QByteArray(1500, '\0'));
+    ASSERT_TRUE(QImage::fromData(written).isNull());
+    // A picture on a page of its own (a PNG's end is no part of its picture).
+    QByteArray onePage = noisePng(20);
+    ASSERT_LT(onePage.size(), 3000);
+    onePage += QByteArray(3000 - onePage.size(), '\0');
+    const struct {
+        const char *what;
+        bool cut, writtenOver, pageLost;
+        const char *note; // the one note on record 48, with its text after "Image record 48 "
+    } cases[] = {
+        {"its only piece past the cut", true, false, false,
+         "was not salvaged: its data lay past the end of the file, which is cut short."},
+        {"read whole, written over", false, true, false,
+         "(PNG, 40 x 40 pixels) is damaged: its data was read whole, but its picture cannot be decoded, so that it "
+         "cannot be shown. It is salvaged onto a page of its own as it is: replace it with the original image."},
+        {"a piece on a lost page", false, false, true,
+         "(PNG, 40 x 40 pixels) is damaged: 2800 of its %1 bytes (bytes 1000 to 3799) could not be read, on a page of "
+         "the document that is missing or damaged. It is salvaged onto a page of its own, but with those bytes "
+         "missing its picture cannot be decoded, so that it cannot be shown: replace it with the original image."},
+        {"whole", false, false, false, nullptr},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+            const QByteArray data = c.writtenOver ? written : png;
+            if (c.cut)
+                b.wholePageRecord(0x30, ClassImage, onePage);
+            else
+                b.multiPieceRecord(0x30, ClassImage, {data.left(1000), data.mid(1000, 2800), data.mid(3800)});
+            QByteArray doc = b.build();
+            if (c.cut) {
+                // The file ends before the image's page.
+                const int page = b.layout().pieces.value(0x30).first().page;
+                ASSERT_EQ(page, b.layout().pages - 1);
+                doc.truncate(int(DocumentBuilder::pageStart(page)));
+                DocumentBuilder::putU32(doc, 280, quint32(page + 1));
+            }
+            if (c.pageLost) {
+                const int lost = b.layout().pieces.value(0x30).at(1).page;
+                ASSERT_NE(lost, b.layout().pieces.value(0x30).at(0).page);
+                ASSERT_NE(lost, b.layout().pieces.value(0x30).at(2).page);
+                doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+            }
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("A caption")});
+            EXPECT_EQ(s.placedFiles.size(), c.cut ? 0 : 1);
+            const QStringList notes = s.notes.filter(QStringLiteral("Image record 48 "));
+            if (c.note)
+                EXPECT_EQ(notes, QStringList{QStringLiteral("Image record 48 ")
+                                             + QString::fromLatin1(c.note).replace(QStringLiteral("%1"),
+                                                                                   QString::number(png.size()))})
+                    << s.notes.join('\n').toStdString();
+            else
+                EXPECT_TRUE(notes.isEmpty()) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
+        }
     }
 }
