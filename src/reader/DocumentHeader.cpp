@@ -367,8 +367,8 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
                  counted(found.records, "record", "records"))));
 }
 
-// A file cut short (shorter than its header counts, or ending inside a
-// page) whose index lists no page past its end: the index read is one the
+// A file cut short (shorter than its header counts) whose index lists no
+// page past its end: the index read is one the
 // cut left whole, most often the previous save's, whose own lies in the
 // missing part. The note says the file is cut short, and what that leaves
 // to rebuild. Where the save read holds no story and no image, nothing of
@@ -378,8 +378,8 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
 bool DocumentReader::noteCutShortIndex(bool previousSave)
 {
     const qint64 wholePages = FileSize / kPageSize;
-    const bool cut = FileSize % kPageSize != 0 || (TotalPage != 0 && qint64(TotalPage) > wholePages);
-    if (!cut || bProsStop)
+    // Bytes after the last whole page the header counts are no cut.
+    if (TotalPage == 0 || qint64(TotalPage) <= wholePages || bProsStop)
         return false;
     int stories = 0;
     int images = 0;
@@ -387,12 +387,9 @@ bool DocumentReader::noteCutShortIndex(bool previousSave)
         stories += entry.classId == StoryRecordClass ? 1 : 0;
         images += entry.classId == RecordTags::ClassImage ? 1 : 0;
     }
-    const QString holds = QStringLiteral("it holds %1 (%2), %3")
+    const QString holds = QStringLiteral("it holds %1 (%2), but its header counts %3")
                               .arg(counted(FileSize, "byte", "bytes"), counted(wholePages, "whole page", "whole pages"),
-                                   qint64(TotalPage) > wholePages
-                                       ? QStringLiteral("but its header counts %1")
-                                             .arg(counted(qint64(TotalPage), "page", "pages"))
-                                       : QStringLiteral("and it ends inside page %1").arg(wholePages));
+                                   counted(qint64(TotalPage), "page", "pages"));
     const bool nothing = previousSave && stories == 0 && images == 0;
     const QString what =
         !previousSave ? QStringLiteral("what the missing pages held is lost.")
