@@ -69,7 +69,8 @@ public:
             else if (named && !copy)
                 // Said once the pages are looked at: they may give the
                 // image back whole where the record's first pieces are lost.
-                m_notAnImage.append({id, piecePages});
+                m_notAnImage.append({id, piecePages,
+                                     image.holes.isEmpty() ? QString() : ImageExtraction::unreadBytes(image)});
             return;
         }
         // Whether its picture can be shown at all: bytes that were all read
@@ -102,8 +103,15 @@ public:
         for (const NotAnImage &n : qAsConst(m_notAnImage)) {
             if (n.pages.intersects(m_pagesShown))
                 continue;
+            // What is left of data whose start could not be read shows no
+            // image: the bytes that could not be read are said with it.
+            const QString unread = n.unread.isEmpty()
+                ? QString()
+                : QStringLiteral("; %1 could not be read, on pages of the document that are missing or damaged%2")
+                      .arg(n.unread, bRawFileCut ? QStringLiteral(" or lay past the end of the file, which is cut short")
+                                                 : QString());
             m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(n.id)).withText(
-                QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(n.id)));
+                QStringLiteral("Image record %1 was not salvaged: its data is not an image%2.").arg(n.id).arg(unread)));
         }
         m_notAnImage.clear();
     }
@@ -192,6 +200,7 @@ private:
     struct NotAnImage {
         int id = 0;
         QSet<qint64> pages;
+        QString unread; // the bytes that could not be read, as a note says them
     };
 
     DocumentReader &m_reader;
