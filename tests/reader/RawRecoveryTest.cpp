@@ -2437,3 +2437,44 @@ TEST_F(RawRecoveryTest, AnImageThatCannotBeShownIsNamedForWhatBecameOfIt)
         }
     }
 }
+
+// An image record whose first piece only the current block table listed,
+// that table's page now without it: the older copy of the table leads to its
+// later pieces alone, which are no image from where they begin. The pages
+// give the image back whole, beginning on its first piece's page: the record
+// is not said to hold no image.
+TEST_F(RawRecoveryTest, AnImageThePagesGiveBackWholeIsNotSaidToBeNoImage)
+{
+    const QByteArray png = noisePng(60);
+    ASSERT_GT(png.size(), 2 * 3952 + 2500);
+    ASSERT_LT(png.size(), 3 * 3952);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+        b.multiPieceRecord(0x30, ClassImage, {png.left(3952), png.mid(3952, 3952), png.mid(7904)});
+        QByteArray doc = b.build();
+        ASSERT_EQ(b.layout().blockInfoTablePages.size(), 1);
+        const qint64 live = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.first());
+        const int count = int(DocumentBuilder::getU32(doc, live));
+        ASSERT_GE(count, 3);
+        for (int i = count - 3; i < count; ++i)
+            ASSERT_EQ(DocumentBuilder::getU32(doc, live + 4 + 16 * i + 4), 0x30u);
+        // The previous save's copy of the page, which no index lists, without
+        // the entry of the image's first piece.
+        QByteArray older = doc.mid(int(live), DocumentBuilder::PageSize);
+        older.remove(4 + 16 * (count - 3), 16);
+        older.insert(4 + 16 * (count - 1), QByteArray(16, '\0'));
+        DocumentBuilder::putU32(older, 0, quint32(count - 1));
+        doc += older;
+        // The current page no longer lists the image; the file is cut short.
+        DocumentBuilder::putU32(doc, live, quint32(count - 3));
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 3));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("A caption")});
+        ASSERT_EQ(s.placedFiles.size(), 1) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(s.placedFiles.first().startsWith(png));
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
+    }
+}
