@@ -26,9 +26,10 @@ void clearShapeFlags()
     bPolygon = bRounded = bInverseRounded = bBevel = bTriangle = bEllipse = false;
 }
 
-// An image placed with bytes its record could not give: named as damaged,
-// with its frame, where it stands and the bytes; its page is asked for at the
-// end (PlaceImageNotes).
+// An image placed with bytes its record could not give, or with every byte
+// read but a picture that cannot be decoded: named as damaged, with its
+// frame, where it stands and the bytes; its page is asked for at the end
+// (PlaceImageNotes).
 void noteDamagedImage(DocumentRebuild &r, quint32 record, const ImageExtraction::Extracted &image, const QString &frame)
 {
     // The part of the record that could not be read is this image's: the
@@ -43,6 +44,19 @@ void noteDamagedImage(DocumentRebuild &r, quint32 record, const ImageExtraction:
     // of it.
     const bool cut = ImageExtraction::cutShort(image);
     const bool zeros = ImageExtraction::zeroFilled(image);
+    // Every byte read, but a picture that does not decode: the bytes
+    // themselves are wrong (written over where they lie).
+    if (image.holes.isEmpty()) {
+        const QString note = QStringLiteral("The %1 image %2 (record %3) is damaged: its data was read whole, but its "
+                                            "picture cannot be decoded, so that it cannot be shown and the frame stays "
+                                            "empty: replace it with the original image.")
+                                 .arg(ImageExtraction::formatName(image.format), named)
+                                 .arg(record);
+        r.repairNotes.add(RepairNote::lost("image").withRecord(record).withFrame(frame).withText(note));
+        if (!frame.isEmpty() && !bForMasterPage)
+            r.damagedImages.append({frame, note, named});
+        return;
+    }
     const QString shown = !ImageExtraction::decodes(image)
         ? QStringLiteral("It is placed, but with those bytes missing its picture cannot be decoded, so that it cannot "
                          "be shown and the frame stays empty")
@@ -207,6 +221,8 @@ void DocumentRebuild::CreateImage()
                 noteDamagedImage(*this, imageRecord, image, frame.name);
             else if (imageRecord != 0)
                 NoteRecordReadShort(imageRecord);
+        } else if (placed && !ImageExtraction::decodes(image)) {
+            noteDamagedImage(*this, imageRecord, image, frame.name);
         }
     } else if (image.bytes > 0 || !recordPieces.isEmpty()) {
         repairNotes.add(RepairNote::lost("image").withRecord(imageRecord).withText(

@@ -58,8 +58,10 @@ bool isStoryRecord(DocumentRebuild &r, quint32 id)
 void noteLostStory(DocumentRebuild &r, quint32 id)
 {
     r.storiesNamedLost.insert(id);
+    // Each note once, however many references of the spread's items lead
+    // to the story.
     if (!BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty()) {
-        r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+        r.repairNotes.addOnce(RepairNote::lost("story").withRecord(id).withText(
             QStringLiteral("The story (record %1) of a frame on %2 could not be read; its text is lost.")
                 .arg(id)
                 .arg(r.spreadInNotes())));
@@ -73,7 +75,7 @@ void noteLostStory(DocumentRebuild &r, quint32 id)
     const QString amount = at >= 0 ? QStringLiteral("its %1 are lost from the rebuilt document")
                                          .arg(counted(list.entries.at(at).characters, "character", "characters"))
                                    : QStringLiteral("its text is lost from the rebuilt document");
-    r.repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+    r.repairNotes.addOnce(RepairNote::lost("story").withRecord(id).withText(
         QStringLiteral("The story (record %1) of a frame on %2 could not be found: the document's block table, a "
                        "page of which is missing or damaged, does not say where it lies; %3. Raw Recovery salvages "
                        "the story text the document's pages still hold.")

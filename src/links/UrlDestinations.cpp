@@ -86,8 +86,26 @@ void DocumentRebuild::WriteUrlDestinations()
 
 void DocumentRebuild::NameUrlDestination(hyperlink &h)
 {
-    if (!HyperlinkScripts::makesUrlDestination(h) || h.destinationRecord == 0
-        || RecordClass(h.destinationRecord) != RecordTags::ClassUrlDestination)
+    if (!HyperlinkScripts::makesUrlDestination(h))
+        return;
+    if (h.destinationRecord == 0) {
+        // No table leads to the destination's record (its key is in none):
+        // the destination is made with the link, under the name its object
+        // stores, kept apart from every other destination's name. Each such
+        // link is settled under a number of its own, counted down from the
+        // top, where no record of the document stands.
+        if (h.destinationName.isEmpty())
+            return;
+        SettleSharedUrlDestinationNames();
+        quint32 own = 0xFFFFFFFFu;
+        while (own > 0xFFFF0000u && !rebuiltNames.given(RebuiltNames::UrlDestination, own).isNull())
+            --own;
+        h.urlDestinationName =
+            rebuiltNames.settle(RebuiltNames::UrlDestination, own, h.destinationName, QString(), &repairNotes);
+        h.urlDestinationMade = false;
+        return;
+    }
+    if (RecordClass(h.destinationRecord) != RecordTags::ClassUrlDestination)
         return;
     SettleSharedUrlDestinationNames();
     // The hyperlink's object stores its destination's name beside the

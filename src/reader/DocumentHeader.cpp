@@ -7,6 +7,7 @@
 #include "reader/BlockAccess.h"
 #include "reader/DocumentReader.h"
 #include "reader/OlderBlockInfos.h"
+#include "records/RecordTags.h"
 #include "script/NoteWording.h"
 
 #include <QFile>
@@ -366,6 +367,46 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
                  counted(found.records, "record", "records"))));
 }
 
+// A file cut short (shorter than its header counts) whose index lists no
+// page past its end: the index read is one the cut left whole, most often
+// the previous save's, the last save's own lying in the missing part. The
+// note says the file is cut short, and what that leaves to rebuild. Where the save read holds no story and no image, nothing of
+// the document's content can be rebuilt from it: the run proposes raw
+// recovery, which salvages what the last save wrote on the pages the file
+// keeps (true: the walk ends).
+bool DocumentReader::noteCutShortIndex(bool previousSave)
+{
+    const qint64 wholePages = FileSize / kPageSize;
+    // Bytes after the last whole page the header counts are no cut.
+    if (TotalPage == 0 || qint64(TotalPage) <= wholePages || bProsStop)
+        return false;
+    int stories = 0;
+    int images = 0;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        stories += entry.classId == StoryRecordClass ? 1 : 0;
+        images += entry.classId == RecordTags::ClassImage ? 1 : 0;
+    }
+    const QString holds = QStringLiteral("it holds %1 (%2), but its header counts %3")
+                              .arg(counted(FileSize, "byte", "bytes"), counted(wholePages, "whole page", "whole pages"),
+                                   counted(qint64(TotalPage), "page", "pages"));
+    const bool nothing = previousSave && stories == 0 && images == 0;
+    const QString what =
+        !previousSave ? QStringLiteral("what the missing pages held is lost.")
+        : nothing
+            ? QStringLiteral("its last save's index lay in the missing part, and the save before the last, whose "
+                             "index is read in its place, holds no story and no image: the document's content "
+                             "could not be rebuilt. Raw Recovery salvages the text and images the pages the file "
+                             "keeps still hold.")
+            : QStringLiteral("its last save's index lay in the missing part, so the document is rebuilt from the "
+                             "save before the last, and what the last save held could not be rebuilt. Raw Recovery "
+                             "salvages the text and images the pages the file keeps still hold.");
+    repairNotes.add(RepairNote::lost("page").withText(
+        QStringLiteral("The document is truncated: %1; %2").arg(holds, what)));
+    if (nothing && !bRawRecovery)
+        bTryRawRecovery = true;
+    return nothing;
+}
+
 DocumentReader::~DocumentReader()
 {
     if (device) {
@@ -589,7 +630,8 @@ bool DocumentReader::ReadPageIndex()
     for (int page : qAsConst(typedPages))
         lastListed = qMax(lastListed, page);
     const qint64 pagesHeld = FileSize / kPageSize;
-    if (lastListed >= pagesHeld && !bProsStop)
+    const bool listsPastEnd = lastListed >= pagesHeld;
+    if (listsPastEnd && !bProsStop)
         repairNotes.add(RepairNote::lost("page").withText(
             QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
                                       "lists pages up to page %3; what the missing pages held is lost.")
@@ -631,6 +673,11 @@ bool DocumentReader::ReadPageIndex()
     if (recordIdTable.isEmpty()) {
         indexDone();
         proposeRawRecovery("its record table, which says what each record is, could not be read");
+        pageOffsetPages.clear();
+        return false;
+    }
+    if (!listsPastEnd && noteCutShortIndex(index.source == IndexSource::PreviousSave)) {
+        indexDone();
         pageOffsetPages.clear();
         return false;
     }

@@ -209,6 +209,10 @@ public:
     // requested); otherwise raw recovery may have been proposed, and
     // pageOffsetPages is cleared where the index ended short.
     bool ReadPageIndex();
+    // ReadPageIndex's note on a file cut short whose index lists no page
+    // past its end; true where the save read holds nothing to rebuild and
+    // raw recovery is proposed instead.
+    bool noteCutShortIndex(bool previousSave);
     // What OpenDocument read that ReadPageIndex goes on from.
     DocumentContainer::HeaderInfo openedHeader;
     DocumentContainer::IndexToRead openedIndex;

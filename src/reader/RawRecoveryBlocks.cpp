@@ -29,20 +29,59 @@ constexpr quint32 KindDataPage2 = 9;
 // The page-offset pages of the index to trust. A file cut short keeps the
 // last save's index, whose lists name pages the file no longer holds: its
 // named root is read as it stands, rather than the index check's choice,
-// which takes a list that names missing pages for a damaged one.
-QList<quint32> lastSaveOffsetPages(QIODevice *device, bool cutShort)
+// which takes a list that names missing pages for a damaged one. `whole`
+// says whether those pages are the last save's whole index: its own (not
+// the previous save's copy read in their place), every page it lists still
+// within the file.
+struct LastSaveIndex {
+    QList<quint32> offsetPages;
+    bool whole = false;
+};
+
+// Whether every page the page-offset pages list, and they themselves, lie
+// within the file's whole pages.
+bool listsOnlyPagesHeld(QIODevice *device, const QList<quint32> &offsetPages)
+{
+    const qint64 wholePages = device->size() / BlockAccess::kPageSize;
+    for (const quint32 page : offsetPages) {
+        if (qint64(page) >= wholePages)
+            return false;
+        const ByteReader words = BlockAccess::pageBytesAt(device, BlockAccess::pageStart(page) + 128,
+                                                          4 * BlockAccess::kPageOffsetEntries);
+        for (int i = 0; i < BlockAccess::kPageOffsetEntries; ++i)
+            if (words.u32(4 * i) != 0 && qint64(words.u32(4 * i)) >= wholePages)
+                return false;
+    }
+    return true;
+}
+
+LastSaveIndex lastSaveOffsetPages(QIODevice *device, bool cutShort)
 {
     const int named = DocumentContainer::readHeader(device).rootPage;
-    QList<quint32> pages;
+    LastSaveIndex out;
+    bool rootCut = false;
     if (cutShort && (named == 6 || named == 7)) {
         const qint64 pagesInFile = device->size() / BlockAccess::kPageSize;
         const ByteReader words = BlockAccess::pageBytesAt(device, BlockAccess::pageStart(quint32(named)) + 128,
                                                           4 * BlockAccess::kPageOffsetEntries);
-        for (int i = 0; i < BlockAccess::kPageOffsetEntries && words.u32(4 * i) != 0; ++i)
+        for (int i = 0; i < BlockAccess::kPageOffsetEntries && words.u32(4 * i) != 0; ++i) {
             if (qint64(words.u32(4 * i)) < pagesInFile)
-                pages.append(words.u32(4 * i));
+                out.offsetPages.append(words.u32(4 * i));
+            else
+                rootCut = true;
+        }
     }
-    return pages.isEmpty() ? DocumentContainer::indexToRead(device, named).pageOffsetPages : pages;
+    if (!out.offsetPages.isEmpty()) {
+        out.whole = !rootCut && listsOnlyPagesHeld(device, out.offsetPages);
+        return out;
+    }
+    const DocumentContainer::IndexToRead index = DocumentContainer::indexToRead(device, named);
+    out.offsetPages = index.pageOffsetPages;
+    out.whole = !rootCut && !out.offsetPages.isEmpty()
+        && (index.source == DocumentContainer::IndexSource::LastSave
+            || index.source == DocumentContainer::IndexSource::LastSaveThroughTwins)
+        && listsOnlyPagesHeld(device, out.offsetPages);
+    return out;
 }
 
 } // namespace
@@ -92,7 +131,9 @@ Pages countPages(DocumentReader &reader)
     // Stale copies of data pages (an earlier save's) carry the same key as
     // the live page: of several pages with a key, the one the current root's
     // page-offset table lists is kept, else the first.
-    out.livePages = BlockAccess::pagesListedBy(device, lastSaveOffsetPages(device, out.cutShort));
+    const LastSaveIndex lastSave = lastSaveOffsetPages(device, out.cutShort);
+    out.livePages = BlockAccess::pagesListedBy(device, lastSave.offsetPages);
+    out.lastSaveIndexWhole = lastSave.whole;
     QHash<quint32, int> dataPageIndex;
     for (quint64 i = 10; i < out.pages; ++i) {
         if (bProsStop)
@@ -208,6 +249,18 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
             reader.blockInfoTable = kept;
         }
         reader.blockInfoTablePages = allTablePages;
+    }
+    // A record the last save's record table does not name is gone from the
+    // document only where that table is there whole: the last save's index
+    // is its own and lists no page past the end of the file, and the table
+    // names every record the last save's block table lists (a page of it
+    // lost would leave some unnamed).
+    if (pages.lastSaveIndexWhole && !livePages.isEmpty() && !out.currentClass.isEmpty()) {
+        out.currentWhole = std::all_of(reader.blockInfoTable.cbegin(), reader.blockInfoTable.cend(),
+                                       [&out](const BlockInfo &info) {
+                                           return out.olderOnly.contains(info.recordId)
+                                               || out.currentClass.contains(info.recordId);
+                                       });
     }
     return out;
 }

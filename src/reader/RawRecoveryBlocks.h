@@ -29,6 +29,9 @@ struct Pages {
     bool cutShort = false;
     // The pages the last save's index lists (empty where none can be read).
     QSet<qint32> livePages;
+    // Whether livePages are the last save's whole index: its own pages, none
+    // of which (nor any page they list) lies past the end of the file.
+    bool lastSaveIndexWhole = false;
     // A page the index lists that is no page of the index or of records any
     // more: what it held is gone.
     bool indexedPageLost = false;
@@ -49,6 +52,11 @@ struct Tables {
     // What the record-id table of the last save says of each record (empty
     // where its pages cannot be told from older copies').
     QHash<quint32, quint32> currentClass;
+    // Whether currentClass is the last save's whole record table: only then
+    // is a record it does not name one the document no longer holds. Where
+    // the table is cut off or a page of it lost, nothing can be said to be
+    // gone from it.
+    bool currentWhole = false;
     // Records whose pieces only an older copy of the block-info table lists:
     // what they held then, at places that may hold something else now.
     QSet<quint32> olderOnly;
@@ -57,7 +65,15 @@ struct Tables {
     // of a table alone leads to it.
     bool current(quint32 id) const
     {
-        return !olderOnly.contains(id) && (currentClass.isEmpty() || currentClass.value(id) != 0);
+        return !olderOnly.contains(id) && (!currentWhole || currentClass.value(id) != 0);
+    }
+
+    // Whether the last save's record table is known to hold record `id`
+    // under another class than `classId`, or not at all: what an older copy
+    // of the table alone names so is no longer in the document.
+    bool olderThan(quint32 id, quint32 classId) const
+    {
+        return currentWhole && !currentClass.isEmpty() && currentClass.value(id) != classId;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "reader/DocumentReader.h"
 #include "reader/ImageExtraction.h"
 #include "reader/RawPageScan.h"
+#include "reader/RawRecoveryNotes.h"
 #include "records/RecordTags.h"
 
 #include <QFile>
@@ -20,17 +21,14 @@ class ImageSalvage
 public:
     ImageSalvage(DocumentReader &reader, const RawRecoveryBlocks::Tables &tables,
                  RawRecoveryPieces::RecordsTaken &taken, RawRecoverySalvage::Salvage &salvage)
-        : m_reader(reader), m_currentClass(tables.currentClass), m_taken(taken), m_salvage(salvage),
+        : m_reader(reader), m_tables(tables), m_taken(taken), m_salvage(salvage),
           m_everyImageListed(everyImageListed(reader, tables))
     {
     }
 
-    // Whether the last save's record table names record `id` no image: only
-    // an older copy of the table named it one.
-    bool olderImage(int id) const
-    {
-        return !m_currentClass.isEmpty() && m_currentClass.value(quint32(id)) != ClassImage;
-    }
+    // Whether the last save's record table, there whole, names record `id`
+    // no image: only an older copy of the table named it one.
+    bool olderImage(int id) const { return m_tables.olderThan(quint32(id), ClassImage); }
 
     // One image record: `named` by the record table, or `deleted` since the
     // last save.
@@ -38,6 +36,13 @@ public:
     {
         if (!m_taken.take(m_reader, id))
             return;
+        // The pages the record's pieces lie on, and whether any of them is
+        // in the file at all.
+        const qint64 pagesInFile = (m_reader.device->size() + BlockAccess::kPageSize - 1) / BlockAccess::kPageSize;
+        QSet<qint64> piecePages;
+        for (const BlockInfo &info : qAsConst(m_reader.recordPieces))
+            if (const quint64 place = RawRecoveryBlocks::placeOf(info, m_reader.dataPages, pagesInFile))
+                piecePages.insert(qint64(place >> 16));
         // Bytes the record could not give are named with the image it
         // salvages, not as a part of a record left out.
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(
@@ -53,12 +58,25 @@ public:
                 QFile::remove(image.path);
             if (!image.holes.isEmpty())
                 m_reader.NoteRecordReadShort(quint32(id));
-            if (named && !copy)
+            if (named && !copy && piecePages.isEmpty())
                 m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
-                    QStringLiteral("Image record %1 was not salvaged: its data is not an image.").arg(id)));
+                    bRawFileCut ? QStringLiteral("Image record %1 was not salvaged: its data lay past the end of the "
+                                                 "file, which is cut short.")
+                                      .arg(id)
+                                : QStringLiteral("Image record %1 was not salvaged: the pages that held its data are "
+                                                 "missing or damaged.")
+                                      .arg(id)));
+            else if (named && !copy)
+                // Said once the pages are looked at: they may give the
+                // image back whole where the record's first pieces are lost.
+                m_notAnImage.append({id, piecePages,
+                                     image.holes.isEmpty() ? QString() : ImageExtraction::unreadBytes(image)});
             return;
         }
-        noteOrigin(id, named, deleted, image);
+        // Whether its picture can be shown at all: bytes that were all read
+        // may still be wrong, and a few missing ones may break all of it.
+        const bool shows = ImageExtraction::decodes(image);
+        noteOrigin(id, named, deleted, image, shows);
         // An image the document as last saved no longer holds is no loss,
         // whatever of it could not be read: its record is told to the pass
         // over records read short, which names only the current ones.
@@ -66,9 +84,36 @@ public:
         if (!image.holes.isEmpty() && !current)
             m_reader.NoteRecordReadShort(quint32(id));
         else if (!image.holes.isEmpty())
-            noteDamaged(id, image);
+            noteDamaged(id, image, shows);
+        else if (current && !shows)
+            m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
+                QStringLiteral("Image record %1 (%2%3) is damaged: its data was read whole, but its picture cannot "
+                               "be decoded, so that it cannot be shown. It is salvaged onto a page of its own as it "
+                               "is: replace it with the original image.")
+                    .arg(id)
+                    .arg(ImageExtraction::formatName(image.format), pixels(image))));
         RawRecoverySalvage::remember(m_salvage, image);
         RawRecoverySalvage::putImage(m_reader, m_salvage, image);
+    }
+
+    // The image records whose data is not an image, named where the pages
+    // did not give back an image over the pages their pieces lie on.
+    void noteNotImages()
+    {
+        for (const NotAnImage &n : qAsConst(m_notAnImage)) {
+            if (n.pages.intersects(m_pagesShown))
+                continue;
+            // What is left of data whose start could not be read shows no
+            // image: the bytes that could not be read are said with it.
+            const QString unread = n.unread.isEmpty()
+                ? QString()
+                : QStringLiteral("; %1 could not be read, on pages of the document that are missing or damaged%2")
+                      .arg(n.unread, bRawFileCut ? QStringLiteral(" or lay past the end of the file, which is cut short")
+                                                 : QString());
+            m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(n.id)).withText(
+                QStringLiteral("Image record %1 was not salvaged: its data is not an image%2.").arg(n.id).arg(unread)));
+        }
+        m_notAnImage.clear();
     }
 
     // An image the pages show: a page that begins the data of an image
@@ -84,6 +129,8 @@ public:
         if (!image.placeable())
             return;
         ++(m_everyImageListed ? m_salvage.imagesLeftOver : m_salvage.imagesFound);
+        for (const BlockAccess::ContentSpan &span : spans)
+            m_pagesShown.insert(span.position / BlockAccess::kPageSize);
         RawRecoverySalvage::putImage(m_reader, m_salvage, image);
     }
 
@@ -94,7 +141,7 @@ private:
     // uses. Not known where the last save's record table is not read.
     static bool everyImageListed(const DocumentReader &reader, const RawRecoveryBlocks::Tables &tables)
     {
-        if (tables.currentClass.isEmpty())
+        if (!tables.currentWhole)
             return false;
         QSet<quint32> listed;
         for (const BlockInfo &info : qAsConst(reader.blockInfoTable))
@@ -106,46 +153,63 @@ private:
         return true;
     }
 
+    static QString pixels(const ImageExtraction::Extracted &image)
+    {
+        return image.width > 0 && image.height > 0 ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
+                                                   : QString();
+    }
+
     // Where an image salvaged came from, where that is not the document as
     // last saved; a record no table names is counted for the note on them.
-    void noteOrigin(int id, bool named, bool deleted, const ImageExtraction::Extracted &image)
+    // An older copy whose picture cannot be decoded (a later save wrote over
+    // a part of it, say) is said to be so.
+    void noteOrigin(int id, bool named, bool deleted, const ImageExtraction::Extracted &image, bool shows)
     {
+        const QString undecodable =
+            shows ? QString() : QStringLiteral(" Its picture cannot be decoded, so that it cannot be shown.");
         if (deleted)
             m_reader.repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
                 QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the document's block "
-                               "table: the document as last saved no longer holds it.")
+                               "table: the document as last saved no longer holds it.%3")
                     .arg(id)
-                    .arg(ImageExtraction::formatName(image.format))));
+                    .arg(ImageExtraction::formatName(image.format), undecodable)));
         else if (!named)
             ++m_salvage.unknownKinds;
         else if (olderImage(id))
             m_reader.repairNotes.add(RepairNote::informs("image").withRecord(quint32(id)).withText(
                 QStringLiteral("Image record %1 (%2) was salvaged from an older copy of the "
                                "document's record table: the document as last saved no longer "
-                               "holds it.")
+                               "holds it.%3")
                     .arg(id)
-                    .arg(ImageExtraction::formatName(image.format))));
+                    .arg(ImageExtraction::formatName(image.format), undecodable)));
     }
 
-    void noteDamaged(int id, const ImageExtraction::Extracted &image)
+    void noteDamaged(int id, const ImageExtraction::Extracted &image, bool shows)
     {
         m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
             QStringLiteral("Image record %1 (%2%3) is damaged: %4 could not be read, on a page of the document "
-                           "that is missing or damaged. It is salvaged onto a page of its own with zeros in their "
-                           "place, so that part of its picture is wrong: replace it with the original image.")
+                           "that is missing or damaged. %5: replace it with the original image.")
                 .arg(id)
-                .arg(ImageExtraction::formatName(image.format),
-                     image.width > 0 && image.height > 0
-                         ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
-                         : QString(),
-                     ImageExtraction::unreadBytes(image))));
+                .arg(ImageExtraction::formatName(image.format), pixels(image), ImageExtraction::unreadBytes(image),
+                     shows ? QStringLiteral("It is salvaged onto a page of its own with zeros in their place, so "
+                                            "that part of its picture is wrong")
+                           : QStringLiteral("It is salvaged onto a page of its own, but with those bytes missing "
+                                            "its picture cannot be decoded, so that it cannot be shown"))));
     }
 
+    struct NotAnImage {
+        int id = 0;
+        QSet<qint64> pages;
+        QString unread; // the bytes that could not be read, as a note says them
+    };
+
     DocumentReader &m_reader;
-    const QHash<quint32, quint32> &m_currentClass;
+    const RawRecoveryBlocks::Tables &m_tables;
     RawRecoveryPieces::RecordsTaken &m_taken;
     RawRecoverySalvage::Salvage &m_salvage;
     const bool m_everyImageListed;
+    QList<NotAnImage> m_notAnImage;
+    QSet<qint64> m_pagesShown; // the pages of the images the pages gave back
 };
 
 } // namespace
@@ -183,6 +247,7 @@ void salvageImages(DocumentReader &reader, const RawRecoveryBlocks::Tables &tabl
             break;
         images.foundOnPages(spans);
     }
+    images.noteNotImages();
 }
 
 } // namespace RawRecoveryImages

@@ -38,12 +38,12 @@ void takeNamedStory(DocumentReader &reader, const RawRecoveryBlocks::Pages &page
         there = there || RawRecoveryBlocks::placeOf(info, reader.dataPages, pages.pagesInFile) != 0;
     if (!there) {
         reader.recordPieces.clear();
-        if (current && (currentClass.isEmpty() || currentClass.value(quint32(id)) == StoryRecordClass))
+        if (current && !tables.olderThan(quint32(id), StoryRecordClass))
             notTaken.unread << quint32(id);
         return;
     }
     const QByteArray content = reader.JoinedRecordBytes();
-    const Origin origin = !currentClass.isEmpty() && currentClass.value(quint32(id)) != StoryRecordClass
+    const Origin origin = tables.olderThan(quint32(id), StoryRecordClass)
         ? Origin::NamedOlderTable
         : (current ? Origin::Named : Origin::NamedOlderBlocks);
     taken.pieces.take(content, taken.noText.storyOrContinuedText(content), origin, quint32(id),

@@ -337,6 +337,26 @@ bool carriesObjectText(const DocumentRebuild &r)
     return false;
 }
 
+// What came back of the objects a lost anchored-object record held: the
+// story's text, and the tables placed at their anchors by order (each named
+// in a note of its own) where the anchors in the gap's range hold one.
+QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
+{
+    QStringList placed;
+    for (const objectapplypos &o : r.anchoredObjects)
+        if (o.isTable && qint64(o.textPosition) >= gap.at
+            && (gap.characters < 0 || qint64(o.textPosition) < gap.at + gap.characters))
+            placed << QString::number(o.objectId);
+    if (placed.isEmpty())
+        return QStringLiteral(" The story's text came back without them.");
+    const bool one = placed.size() == 1;
+    return QStringLiteral(" The story's text came back, and %1 placed at %2 by order (%3 %4); any other object "
+                          "there is lost.")
+        .arg(one ? QStringLiteral("1 table was") : QStringLiteral("%1 tables were").arg(placed.size()),
+             one ? QStringLiteral("its anchor") : QStringLiteral("their anchors"),
+             one ? QStringLiteral("record") : QStringLiteral("records"), placed.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void noteGaps(DocumentRebuild &r)
@@ -400,7 +420,7 @@ void noteGaps(DocumentRebuild &r)
                               .arg(story).arg(gap.at).arg(gap.at + gap.characters)
                         : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
                 + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
-                + gapRecord(r, gap, "anchored-object") + QStringLiteral(". The story's text came back without them.");
+                + gapRecord(r, gap, "anchored-object") + QLatin1Char('.') + objectsCameBack(r, gap);
             break;
         case Kind::Lengths:
             // The first record of a story's lengths gives the main text's

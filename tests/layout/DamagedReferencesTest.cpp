@@ -570,6 +570,36 @@ TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
         << lines(r.notes);
 }
 
+// A story that could not be read is named once, however many references
+// of its frame, or frames, lead to it.
+TEST_P(LostPageRecords, AStoryThatCannotBeReadIsNamedOnce)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            Item frame;
+            frame.id = 0x400;
+            frame.refersTo = 0x500;
+            frame.extra = b.tagged(0x20F, b.u32(0x500)) + b.tagged(0x211, b.u32(0x500));
+            addItem(b, frame);
+            Item second;
+            second.id = 0x401;
+            second.refersTo = 0x500;
+            second.x1 = 200;
+            second.x2 = 300;
+            addItem(b, second);
+            b.record(0x5F0, ClassHolder, QByteArray(2000, '\0'));
+            b.record(0x500, ClassStory, QByteArray(2400, '\0'));
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            DocumentBuilder::setTrailer(document, b.layout().pieces.value(0x500).value(0).page, 0, 0);
+        },
+        {0x400, 0x401});
+    EXPECT_EQ(r.notes.filter(QStringLiteral("The story (record 1280)")),
+              QStringList{QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is "
+                                         "lost.")})
+        << lines(r.notes);
+}
+
 // A page item stored in two pieces, the second on a data page of its own
 // that reads as zeros (a page with no page kind, so no data page): the
 // reference to its story sat in that piece. The item comes back from what its
@@ -711,6 +741,57 @@ TEST_P(LostPageRecords, TheLastSaveIsReadWithoutItsRootAndThePreviousSaveNamesWh
             note = note.contains(QLatin1String("%1")) ? note.arg(records_) : note;
         EXPECT_EQ(r.notes, want) << lines(r.notes);
         EXPECT_EQ(r.lossNoted, c.loss);
+    }
+}
+
+// A file cut short whose last save's index lists a page past its end: the
+// previous save's index is read in its place. The log says the file is cut
+// short; where the save read holds no story and no image, it says the
+// content could not be rebuilt and the run proposes raw recovery instead of
+// ending on a preview of an empty page.
+TEST_P(LostPageRecords, ACutFileReadFromThePreviousSaveSaysItIsCutShort)
+{
+    auto records = [](DocumentBuilder &b) {
+        b.indexCopies(true).modificationValue(2); // the last save's root is page 7
+        frameReferringTo(b, 0x500);
+        helloStory(b);
+    };
+    for (const bool storyInPreviousSave : {true, false}) {
+        SCOPED_TRACE(storyInPreviousSave ? "the previous save holds the story" : "the previous save holds none");
+        int pages = 0;
+        const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            if (!storyInPreviousSave) {
+                // The previous save's record table: the story's id is free.
+                const int table = b.layout().recordIdTablePages.first();
+                const int older = listOlderCopy(document, b, table);
+                ASSERT_NE(older, 0);
+                const qint64 base = DocumentBuilder::pageStart(older);
+                for (int i = 0; i < b.layout().recordIds; ++i)
+                    if (DocumentBuilder::getU32(document, base + 8 + 16 * i) == 0x500)
+                        DocumentBuilder::putU32(document, base + 8 + 16 * i + 4, 0);
+            }
+            pages = int(document.size() / DocumentBuilder::PageSize);
+            // The last save listed a page the cut took.
+            const qint64 last = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first());
+            const int listed = DocumentBuilder::PageOffsetEntries - int(DocumentBuilder::getU32(document, last));
+            DocumentBuilder::putU32(document, last + 128 + 4 * listed, quint32(pages + 2));
+            DocumentBuilder::putU32(document, last, quint32(DocumentBuilder::PageOffsetEntries - listed - 1));
+            DocumentBuilder::putU32(document, 280, quint32(pages + 4));
+        });
+        const QString cut = QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), but its "
+                                           "header counts %3 pages; its last save's index lay in the missing part, ")
+                                .arg(qint64(pages) * DocumentBuilder::PageSize)
+                                .arg(pages)
+                                .arg(pages + 4);
+        const QStringList cutNotes = r.notes.filter(cut);
+        ASSERT_EQ(cutNotes.size(), 1) << lines(r.notes);
+        EXPECT_TRUE(cutNotes.first().endsWith(QStringLiteral("Raw Recovery salvages the text and images the pages "
+                                                             "the file keeps still hold.")));
+        EXPECT_EQ(cutNotes.first().contains(QStringLiteral("holds no story and no image: the document's content "
+                                                           "could not be rebuilt")),
+                  !storyInPreviousSave);
+        EXPECT_EQ(bool(bTryRawRecovery), !storyInPreviousSave);
+        EXPECT_TRUE(r.lossNoted);
     }
 }
 

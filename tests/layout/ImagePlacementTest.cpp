@@ -716,6 +716,71 @@ TEST_P(DamagedImagePlacement, AnImageThatCannotBeDecodedIsSaidToBeNotShown)
     }
 }
 
+// An image whose every byte was read but whose bytes are wrong (zeros
+// written over its compressed data off a page boundary, where the pages
+// themselves stand whole): the frame stays empty, and the log says so. A
+// picture that decodes is named by nothing.
+TEST_P(DamagedImagePlacement, AnImageReadWholeThatCannotBeDecodedIsNamed)
+{
+    const auto encodedNoise = [&](const char *format, int compression) {
+        QImage noise(40, 40, QImage::Format_RGB32);
+        quint32 seed = 11;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setCompression(compression);
+        EXPECT_TRUE(writer.write(noise)) << writer.errorString().toStdString();
+        return out;
+    };
+    struct Case {
+        const char *what;
+        QByteArray data;
+        const char *format;
+        bool written; // zeros written over its data
+    };
+    const Case cases[] = {
+        {"a TIFF of one LZW strip written over", encodedNoise("tiff", 1), "TIFF", true},
+        {"a PNG written over", encodedNoise("png", 9), "PNG", true},
+        {"a whole PNG", encodedNoise("png", 9), "PNG", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray data = c.data;
+        ASSERT_GT(data.size(), 3000);
+        if (c.written)
+            data.replace(700, 2000, QByteArray(2000, '\0'));
+        ASSERT_EQ(QImage::fromData(data).isNull(), c.written);
+        ASSERT_TRUE(startStandIn());
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        b = DocumentBuilder(GetParam());
+        b.multiPieceRecord(0x40, ClassImage, {data.left(1000), data.mid(1000)});
+        on = std::make_unique<ReaderOnBytes>(b.build());
+        Sp = 2;
+        sAfterLen = QStringLiteral("0");
+        TextFrameName = QStringLiteral("Spread2TxtFrame7");
+        ReadRecords &r = on->loadIndexOf(b);
+        bImage = true;
+        placed.clear();
+        place(0x40);
+        ASSERT_EQ(placed.size(), 1);
+        r.PlaceImageNotes();
+        EXPECT_EQ(r.repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+                  c.written ? QStringLiteral("The %1 image in frame Spread2TxtFrame7 on page 4 of the rebuilt document "
+                                             "(record 64) is damaged: its data was read whole, but its picture cannot be "
+                                             "decoded, so that it cannot be shown and the frame stays empty: replace it "
+                                             "with the original image.")
+                                  .arg(QLatin1String(c.format))
+                                  .toStdString()
+                            : std::string());
+        on.reset();
+        ImageExtraction::endRun();
+    }
+}
+
 // A damaged image in a frame anchored in a story is named on the page of the
 // frame its anchor is in: the anchored frame is no page item of the document
 // to a script that asks for it by name, and without that its note named the

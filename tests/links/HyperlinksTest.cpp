@@ -1008,6 +1008,31 @@ TEST_P(HyperlinkChainTest, AUrlDestinationIsMadeOnceUnderItsStoredName)
     StandIn::resetAll();
 }
 
+// A link whose object stores its destination's name but whose key is in no
+// table of the document: the destination is made with the link under the
+// stored name, not under the name InDesign would invent.
+TEST_P(HyperlinkChainTest, AUrlDestinationNoTableLeadsToTakesTheNameItsObjectStores)
+{
+    const auto runs = [&](const QByteArray &text) { return u16(quint16(text.size())) + u16(quint16(0x4000 | text.size())) + text; };
+    b.record(10, ClassOther, ref13504(20));
+    b.record(20, ClassOther,
+             destinationText("http://example.org/a") + destinationName("Example page") + hidden(0)
+                 + destination(2002, "Fest", 7));
+    b.record(904, ClassUrlDestination,
+             rec(0x13509, u16(0) + QByteArray("\x02\x02\x00", 3) + runs("Another") + u32(1))
+                 + rec(0x100B, QByteArray("\x02\x02\x00", 3) + runs("http://example.org/b")));
+    b.record(1, 0xE01, linkTable({{1, 904}}));
+    ReadRecords &r = open();
+    scripts.clear();
+    TextFrameName = QStringLiteral("Spread0TxtFrame2");
+    readFrame(10);
+    r.CreateFrameHyperlink();
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts.at(0).contains("myDocument.hyperlinkURLDestinations.add(\"http://example.org/a\",{name:\"Example "
+                                       "page\",hidden:false});\n"))
+        << scripts.at(0).toStdString();
+}
+
 // A hyperlink's hidden destination and a shared one of the Hyperlinks panel
 // can be stored under one name. The shared one keeps it, whichever is made
 // first: that is the name the user knows. The hidden one takes the next

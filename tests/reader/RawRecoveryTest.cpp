@@ -397,8 +397,9 @@ TEST_F(RawRecoveryTest, ImagePieceOnAMissingPageBecomesZerosAndIsNamed)
             EXPECT_EQ(s.notes.filter(QStringLiteral("is damaged")),
                       current ? QStringList{"Image record 48 (JPEG) is damaged: 2400 of its 4800 bytes (bytes 2400 to "
                                             "4799) could not be read, on a page of the document that is missing or "
-                                            "damaged. It is salvaged onto a page of its own with zeros in their place, "
-                                            "so that part of its picture is wrong: replace it with the original image."}
+                                            "damaged. It is salvaged onto a page of its own, but with those bytes "
+                                            "missing its picture cannot be decoded, so that it cannot be shown: "
+                                            "replace it with the original image."}
                               : QStringList())
                 << s.notes.join('\n').toStdString();
             EXPECT_TRUE(s.notes.filter(QStringLiteral("could not be read whole")).isEmpty())
@@ -524,7 +525,8 @@ TEST_F(RawRecoveryTest, StaleTableCopiesAddNothingTwice)
               (QStringList{QStringLiteral("The story \"once\" was salvaged from an older copy of the document's record "
                                           "table: the document as last saved no longer holds it."),
                            QStringLiteral("Image record 48 (JPEG) was salvaged from an older copy of the document's "
-                                          "record table: the document as last saved no longer holds it.")}));
+                                          "record table: the document as last saved no longer holds it. Its picture "
+                                          "cannot be decoded, so that it cannot be shown.")}));
 }
 
 // When the current block-info page is lost and only an older copy of it
@@ -2294,5 +2296,185 @@ TEST_F(RawRecoveryTest, ARecordTwoListsNameIsPlacedTheSameOnEveryRun)
                 << "seed " << seed << ": " << contents.join('|').left(200).toStdString();
         }
         qSetGlobalQHashSeed(-1);
+    }
+}
+
+// A file cut short whose last save wrote a page of its record table past the
+// cut: the page's older copy, which the file still holds, names a story and
+// an image the table's kept page does not. Nothing can be said to be gone
+// from a table that is cut off: they are the document's own, not older
+// copies, and come back as such.
+TEST_F(RawRecoveryTest, ARecordTableCutOffSaysNothingIsGoneFromIt)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(42, 'p');
+        DocumentBuilder b(order);
+        b.recordIdsPerPage(2);
+        b.classOnly(0x10, 0x35);
+        b.classOnly(0x11, 0x35);
+        b.record(0x20, ClassStory, storyContent(b, {"Written in the last save"}));
+        b.record(0x30, ClassImage, png);
+        QByteArray doc = b.build();
+        // The record table page that names 0x20 and 0x30.
+        int named = 0;
+        for (const int page : b.layout().recordIdTablePages)
+            for (int i = 0; i < 2; ++i)
+                if (DocumentBuilder::getU32(doc, DocumentBuilder::pageStart(page) + 8 + 16 * i) == 0x20)
+                    named = page;
+        ASSERT_NE(named, 0);
+        ASSERT_EQ(b.layout().recordIdTablePages.size(), 2);
+        // The last save lists its copy of that page past the end of the
+        // file; the page left in its place is the previous save's.
+        const int pages = int(doc.size() / DocumentBuilder::PageSize);
+        const qint64 offsets = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first()) + 128;
+        bool moved = false;
+        for (int i = 0; i < 989 && !moved; ++i)
+            if (DocumentBuilder::getU32(doc, offsets + 4 * i) == quint32(named)) {
+                DocumentBuilder::putU32(doc, offsets + 4 * i, quint32(pages + 3));
+                moved = true;
+            }
+        ASSERT_TRUE(moved);
+        DocumentBuilder::putU32(doc, 280, quint32(pages + 6));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("Written in the last save")});
+        EXPECT_EQ(s.placedFiles, QList<QByteArray>{png});
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("older copy")).isEmpty()) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("no longer holds")).isEmpty()) << s.notes.join('\n').toStdString();
+        EXPECT_FALSE(s.notes.filter(QStringLiteral("The document is truncated")).isEmpty())
+            << s.notes.join('\n').toStdString();
+    }
+}
+
+namespace {
+// A PNG of noise, `side` pixels square: its compressed data does not
+// survive bytes written over it.
+QByteArray noisePng(int side)
+{
+    QImage noise(side, side, QImage::Format_RGB32);
+    quint32 seed = 5;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    return out;
+}
+} // namespace
+
+// What raw recovery says of an image that it cannot give back as a picture
+// the preview would show: one whose data lay past the end of a file cut
+// short is not said to be no image; one read whole with bytes written over,
+// or with a page lost, is salvaged and said not to decode.
+TEST_F(RawRecoveryTest, AnImageThatCannotBeShownIsNamedForWhatBecameOfIt)
+{
+    const QByteArray png = noisePng(40);
+    ASSERT_GT(png.size(), 4500);
+    ASSERT_LT(png.size(), 3800 + 3952);
+    QByteArray written = png;
+    written.replace(600, 1500, QByteArray(1500, '\0'));
+    ASSERT_TRUE(QImage::fromData(written).isNull());
+    // A picture on a page of its own (a PNG's end is no part of its picture).
+    QByteArray onePage = noisePng(20);
+    ASSERT_LT(onePage.size(), 3000);
+    onePage += QByteArray(3000 - onePage.size(), '\0');
+    const struct {
+        const char *what;
+        bool cut, writtenOver, pageLost;
+        const char *note; // the one note on record 48, with its text after "Image record 48 "
+    } cases[] = {
+        {"its only piece past the cut", true, false, false,
+         "was not salvaged: its data lay past the end of the file, which is cut short."},
+        {"read whole, written over", false, true, false,
+         "(PNG, 40 x 40 pixels) is damaged: its data was read whole, but its picture cannot be decoded, so that it "
+         "cannot be shown. It is salvaged onto a page of its own as it is: replace it with the original image."},
+        {"a piece on a lost page", false, false, true,
+         "(PNG, 40 x 40 pixels) is damaged: 2800 of its %1 bytes (bytes 1000 to 3799) could not be read, on a page of "
+         "the document that is missing or damaged. It is salvaged onto a page of its own, but with those bytes "
+         "missing its picture cannot be decoded, so that it cannot be shown: replace it with the original image."},
+        {"whole", false, false, false, nullptr},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+            const QByteArray data = c.writtenOver ? written : png;
+            if (c.cut)
+                b.wholePageRecord(0x30, ClassImage, onePage);
+            else
+                b.multiPieceRecord(0x30, ClassImage, {data.left(1000), data.mid(1000, 2800), data.mid(3800)});
+            QByteArray doc = b.build();
+            if (c.cut) {
+                // The file ends before the image's page.
+                const int page = b.layout().pieces.value(0x30).first().page;
+                ASSERT_EQ(page, b.layout().pages - 1);
+                doc.truncate(int(DocumentBuilder::pageStart(page)));
+                DocumentBuilder::putU32(doc, 280, quint32(page + 1));
+            }
+            if (c.pageLost) {
+                const int lost = b.layout().pieces.value(0x30).at(1).page;
+                ASSERT_NE(lost, b.layout().pieces.value(0x30).at(0).page);
+                ASSERT_NE(lost, b.layout().pieces.value(0x30).at(2).page);
+                doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+            }
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("A caption")});
+            EXPECT_EQ(s.placedFiles.size(), c.cut ? 0 : 1);
+            const QStringList notes = s.notes.filter(QStringLiteral("Image record 48 "));
+            if (c.note)
+                EXPECT_EQ(notes, QStringList{QStringLiteral("Image record 48 ")
+                                             + QString::fromLatin1(c.note).replace(QStringLiteral("%1"),
+                                                                                   QString::number(png.size()))})
+                    << s.notes.join('\n').toStdString();
+            else
+                EXPECT_TRUE(notes.isEmpty()) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// An image record whose first piece only the current block table listed,
+// that table's page now without it: the older copy of the table leads to its
+// later pieces alone, which are no image from where they begin. The pages
+// give the image back whole, beginning on its first piece's page: the record
+// is not said to hold no image.
+TEST_F(RawRecoveryTest, AnImageThePagesGiveBackWholeIsNotSaidToBeNoImage)
+{
+    const QByteArray png = noisePng(60);
+    ASSERT_GT(png.size(), 2 * 3952 + 2500);
+    ASSERT_LT(png.size(), 3 * 3952);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+        b.multiPieceRecord(0x30, ClassImage, {png.left(3952), png.mid(3952, 3952), png.mid(7904)});
+        QByteArray doc = b.build();
+        ASSERT_EQ(b.layout().blockInfoTablePages.size(), 1);
+        const qint64 live = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.first());
+        const int count = int(DocumentBuilder::getU32(doc, live));
+        ASSERT_GE(count, 3);
+        for (int i = count - 3; i < count; ++i)
+            ASSERT_EQ(DocumentBuilder::getU32(doc, live + 4 + 16 * i + 4), 0x30u);
+        // The previous save's copy of the page, which no index lists, without
+        // the entry of the image's first piece.
+        QByteArray older = doc.mid(int(live), DocumentBuilder::PageSize);
+        older.remove(4 + 16 * (count - 3), 16);
+        older.insert(4 + 16 * (count - 1), QByteArray(16, '\0'));
+        DocumentBuilder::putU32(older, 0, quint32(count - 1));
+        doc += older;
+        // The current page no longer lists the image; the file is cut short.
+        DocumentBuilder::putU32(doc, live, quint32(count - 3));
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 3));
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("A caption")});
+        ASSERT_EQ(s.placedFiles.size(), 1) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(s.placedFiles.first().startsWith(png));
+        EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
     }
 }

@@ -1711,6 +1711,14 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
                       .size(),
                   gone ? 1 : 0)
             << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        // The table placed by order came back: the note on the lost record
+        // does not say the text came back without its objects.
+        EXPECT_TRUE(reader().repairNotes.texts().filter(QStringLiteral("came back without them")).isEmpty())
+            << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reader().repairNotes.texts().filter(QStringLiteral("The story's text came back, and 1 table was placed "
+                                                                     "at its anchor by order (record 100)")).size(),
+                  gone ? 1 : 0)
+            << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
