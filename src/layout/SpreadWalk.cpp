@@ -38,14 +38,15 @@ quint16 joinedLength(const QIODevice *device)
 }
 
 // Whether the record's block was found but holds nothing but zeros: a
-// record zeroed in place, which reads as an empty one.
+// record zeroed in place, which reads as an empty one. A split block whose
+// first piece reads as zeros has lost its start the same way.
 bool readsAsZeros(DocumentRebuild &reader, quint32 id)
 {
     if (bProsStop)
         return false;
     const RecordBytes c = RecordBytes::read(reader, id, 64 * 1024);
     const QByteArray bytes = c.bytes();
-    return c.found() && bytes.size() >= 8 && bytes.count('\0') == bytes.size();
+    return c.found() && (c.startLost() || (bytes.size() >= 8 && bytes.count('\0') == bytes.size()));
 }
 
 // Whether record `id` is one a list of page items names: a page item.

@@ -659,13 +659,19 @@ TEST(FrameScript, ValuesInDesignWouldRefuseLeaveTheirOwnLineOut)
 // A spread's list of page items stored in three pieces whose first piece is
 // lost (its layer, its count and its first ids): the items the two pieces
 // that stand list are still made, and one note names the list and what it
-// lost; whole, every item is made and nothing is said.
+// lost; whole, every item is made and nothing is said. The first piece is
+// lost whether its page is gone, its bytes are zeroed in place, with their
+// header, or with their slot table entry (the slot then leads to another
+// record's block, which is not this list's).
 TEST_P(PageItems, AListOfPageItemsWhoseFirstPieceIsLostKeepsTheItemsThePiecesThatStandList)
 {
     constexpr quint32 ItemList = 0x300;
     const QList<quint32> items = {0x400, 0x401, 0x402, 0x403, 0x404, 0x405};
-    for (const bool lost : {false, true}) {
-        SCOPED_TRACE(lost ? "first piece lost" : "whole");
+    enum class Damage { None, PageGone, Zeroed, ZeroedWithHeader, ZeroedWithSlotEntry };
+    for (const Damage damage :
+         {Damage::None, Damage::PageGone, Damage::Zeroed, Damage::ZeroedWithHeader, Damage::ZeroedWithSlotEntry}) {
+        SCOPED_TRACE(int(damage));
+        const bool lost = damage != Damage::None;
         DocumentBuilder b(GetParam());
         for (int i = 0; i < items.size(); ++i) {
             PageItemDocument::Item it;
@@ -686,8 +692,22 @@ TEST_P(PageItems, AListOfPageItemsWhoseFirstPieceIsLostKeepsTheItemsThePiecesTha
         LayoutDocument::add(b, LayoutDocument::masterA({0x200}));
         LayoutDocument::add(b, s);
         QByteArray document = b.build();
-        if (lost)
+        switch (damage) {
+        case Damage::None:
+            break;
+        case Damage::PageGone:
             DocumentBuilder::putU32(document, b.layout().pieces.value(ItemList).first().infoEntry + 12, 0xFFFF);
+            break;
+        case Damage::Zeroed:
+            b.zeroBlock(document, ItemList);
+            break;
+        case Damage::ZeroedWithHeader:
+            b.zeroBlockAndHeader(document, ItemList);
+            break;
+        case Damage::ZeroedWithSlotEntry:
+            b.zeroBlockAndSlotEntry(document, ItemList);
+            break;
+        }
         const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
         QStringList log;
