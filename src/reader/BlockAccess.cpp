@@ -90,6 +90,25 @@ void settleZeros(QFile &out, qint64 size)
         out.seek(size);
 }
 
+// Whether the record holds placed data (an image, a movie, a sound, a placed
+// PDF or document): bytes in which long runs of zeros are content.
+bool placedData(const DocumentReader &r, quint32 id)
+{
+    for (const int at : r.recordIdTable.entriesOf(id)) {
+        switch (r.recordIdTable.at(at).classId) {
+        case ClassImage:
+        case ClassMovie:
+        case ClassSound:
+        case ClassPdf:
+        case ClassPlacedDocument:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // Creates the block temp file empty (an earlier one of the name is replaced).
 bool createTempFile(QFile &file, const QString &path)
 {
@@ -301,14 +320,17 @@ bool DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
     if (bProsStop || !device)
         return false;
     const qint64 base = device->pos();
-    // The table's length of a single piece proves the block; a split
-    // record's entry gives the content of all its pieces.
-    const SlotBlock block = slotBlock(device, base, slot, length <= kMaxSlottedLength ? length : 0);
+    // The table's length of the piece looked up proves the block (the
+    // length argument is not the table's: callers pass what they like).
+    const quint32 tableLength =
+        blockinfo.slot == slot && blockinfo.length <= kMaxSlottedLength ? blockinfo.length : 0;
+    const SlotBlock block = slotBlock(device, base, slot, tableLength);
     if (block.holds == SlotHolds::NotTheRecords) {
         // Another record's block, or none: reading it as this record would
         // give this record another's content. It is a lost record, which the
-        // caller's lost-record paths take.
-        seekTo(device, base);
+        // caller's lost-record paths take. The device stays where the block
+        // was met (at its content), as for a block of another slot id.
+        seekTo(device, block.offset >= 0 ? base + block.offset + 4 : base);
         return false;
     }
     const qint64 offset = block.offset;
@@ -478,8 +500,10 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         return copyPiece(d, pos, n, out);
     };
     // The piece just copied (its bytes still in the copy buffer) reads as
-    // zeros: no piece of a record stored in several is all zeros, so its
-    // bytes were zeroed. A few bytes of zeros may be a real piece's.
+    // zeros: no piece of a structure or text record stored in several is all
+    // zeros, so its bytes were zeroed. A few bytes of zeros may be a real
+    // piece's, and so may any piece of an image's or a placed file's data.
+    const bool zerosMayBeData = !r.recordPieces.isEmpty() && placedData(r, r.recordPieces.first().recordId);
     auto readsAsZeros = [](qint64 copied) {
         return copied >= 8
             && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, copied, kTempBuffSize), [](char c) { return c == 0; });
@@ -495,10 +519,13 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         const quint16 length = blockinfo.length;
         if (length > kMaxSlottedLength && length <= kMaxWholePageLength) {
             const qint64 written = copyJoined(device, pageStart(blockinfo.pageKey), length, joined);
-            // A piece that reads as zeros is gone (a zeroed or unwritten
-            // page, or its bytes zeroed under a trailer that stands): the
-            // piece's place is kept, and it is told as missing.
-            if (readsAsZeros(written))
+            // A page that reads as zeros, trailer and all, is gone (a zeroed
+            // or unwritten page): the piece's place is kept, and it is told
+            // as missing. Zeros under a data page's trailer are an image's
+            // own bytes (its black rows), but no structure or text record
+            // holds a page of them: there they were written over.
+            const quint32 kind = readU32At(device, pageStart(blockinfo.pageKey) + kTrailerOffset);
+            if (readsAsZeros(written) && (!zerosMayBeData || (kind != 8 && kind != 9)))
                 lost(size, written);
             size += written;
             continue;
@@ -531,7 +558,7 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
             // copies of one image differ there). Its bytes zeroed in place,
             // header kept, it is as lost as a piece whose page is gone.
             const qint64 written = copyJoined(device, base + offset + 4, qMin<qint64>(content, length), joined);
-            if (readsAsZeros(written))
+            if (readsAsZeros(written) && !zerosMayBeData)
                 lost(size, written);
             size += written;
             continue;
@@ -542,7 +569,7 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         const qint64 firstPiece = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
         const qint64 pieceStart = size;
         const qint64 firstWritten = copyJoined(device, base + offset + 12, firstPiece, joined);
-        if (readsAsZeros(firstWritten))
+        if (readsAsZeros(firstWritten) && !zerosMayBeData)
             lost(size, firstWritten);
         size += firstWritten;
         bool cut = false;
