@@ -192,6 +192,11 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
                 withDocument(*this, [this] { ReadObjectData(); });
                 if (readsAsZeros(*this, quint32(id)))
                     zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
+                else if (!bProsStop && !RecordBytes::read(*this, quint32(id), 8).found())
+                    // Its block is not there (a header wiped, a slot that
+                    // leads to another record's block): what it listed is
+                    // left out as an entry's that could not be found.
+                    lostPages << QString::number(i + 1);
             } else if (bImageData) {
                 CreateImage();
             } else if (recordPieces.size() >= 2) {
