@@ -196,7 +196,7 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
                     // Its block is not there (a header wiped, a slot that
                     // leads to another record's block): what it listed is
                     // left out as an entry's that could not be found.
-                    lostPages << QString::number(i + 1);
+                    lostPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
             } else if (bImageData) {
                 CreateImage();
             } else if (recordPieces.size() >= 2) {

@@ -699,7 +699,9 @@ TEST_P(PageItems, AListOfPageItemsWhoseBlockIsNotThereIsNamedWithTheSpread)
              r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("frames")).toObject())
             made += n.toInt();
         EXPECT_EQ(made, 0) << log.join('\n').toStdString();
-        EXPECT_EQ(log.filter(QStringLiteral("of its page list (2 entries) could not be found")).size(), 1)
+        EXPECT_EQ(log.filter(QStringLiteral("entry 2 (record 768) of its page list (2 entries) could not be found"))
+                      .size(),
+                  1)
             << log.join('\n').toStdString();
     }
 }
