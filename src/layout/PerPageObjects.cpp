@@ -376,7 +376,13 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
             }
             // A record of a story's structure whose block reads as zeros is
             // lost as one that could not be read.
-            if (!ReadGroupFrameNumber() || LostStoryStructure::readsAsZeros(*this, recId)) {
+            const bool read = ReadGroupFrameNumber();
+            const bool lostInPlace = read && LostStoryStructure::readsAsZeros(*this, recId);
+            // A record whose first piece was lost is lost whole: the paths
+            // below name it, and the note that named the piece goes.
+            if (lostInPlace)
+                WithdrawRecordReadShort(recId);
+            if (!read || lostInPlace) {
                 // The first record of a story's text (or of its anchored
                 // objects or text lengths) that cannot be read: the rest of
                 // the chain may still be read from the records after it, and

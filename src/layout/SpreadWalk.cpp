@@ -38,8 +38,10 @@ quint16 joinedLength(const QIODevice *device)
 }
 
 // What a page-list entry the block table places gave: its bytes; nothing
-// but zeros (a record zeroed in place, which reads as an empty one); or
-// nothing at all, its data page missing or damaged.
+// but zeros (a record zeroed in place, which reads as an empty one, or a
+// split block whose first piece reads as zeros: it has lost its start the
+// same way); or nothing at all, its data page missing or damaged, its header
+// wiped or its slot leading to another record's block.
 enum class EntryBytes { Read, Zeros, Unreadable };
 EntryBytes entryBytes(DocumentRebuild &reader, quint32 id)
 {
@@ -49,7 +51,8 @@ EntryBytes entryBytes(DocumentRebuild &reader, quint32 id)
     const QByteArray bytes = c.bytes();
     if (!c.found())
         return EntryBytes::Unreadable;
-    return bytes.size() >= 8 && bytes.count('\0') == bytes.size() ? EntryBytes::Zeros : EntryBytes::Read;
+    return c.startLost() || (bytes.size() >= 8 && bytes.count('\0') == bytes.size()) ? EntryBytes::Zeros
+                                                                                     : EntryBytes::Read;
 }
 
 // Whether record `id` is one a list of page items names: a page item.
@@ -246,7 +249,10 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
             if (bytes == EntryBytes::Zeros)
                 read.zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
             else if (bytes == EntryBytes::Unreadable)
-                read.lostPages << QString::number(i + 1);
+                // Its block is not there (its data page gone, a header wiped,
+                // a slot that leads to another record's block): what it
+                // listed is left out as an entry's that could not be found.
+                read.lostPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
         } else if (bImageData) {
             CreateImage();
         } else if (recordPieces.size() >= 2) {

@@ -90,6 +90,25 @@ void settleZeros(QFile &out, qint64 size)
         out.seek(size);
 }
 
+// Whether the record holds placed data (an image, a movie, a sound, a placed
+// PDF or document): bytes in which long runs of zeros are content.
+bool placedData(const DocumentReader &r, quint32 id)
+{
+    for (const int at : r.recordIdTable.entriesOf(id)) {
+        switch (r.recordIdTable.at(at).classId) {
+        case ClassImage:
+        case ClassMovie:
+        case ClassSound:
+        case ClassPdf:
+        case ClassPlacedDocument:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // Creates the block temp file empty (an earlier one of the name is replaced).
 bool createTempFile(QFile &file, const QString &path)
 {
@@ -137,6 +156,30 @@ void BlockAccess::putInRecordOrder(QVector<BlockInfo> &pieces)
     }
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const BlockInfo &a, const BlockInfo &b) { return a.ordinal < b.ordinal; });
+}
+
+SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot, quint32 tableLength)
+{
+    SlotBlock block;
+    block.offset = blockOffset(d, pageBase, slot);
+    if (block.offset < 0)
+        return block;
+    block.length = readU16At(d, pageBase + block.offset);
+    block.slotId = pageReader(d).readU16();
+    if (block.slotId == slot) {
+        // The table's length is the record's content (a table that counts
+        // the block's header with it is believed too); the block may hold
+        // padding after it, never less.
+        const qint64 content = block.length >= 4 ? block.length - 4 : -1;
+        if (content >= 0 && (tableLength == 0 || block.length >= qint64(tableLength)))
+            block.holds = SlotHolds::Own;
+        return block;
+    }
+    const qint64 firstPiece = block.length >= 12 ? block.length - 12 : -1;
+    if ((block.slotId >> 8) == 0x80 && (block.slotId & 0xFF) == (slot & 0xFF) && firstPiece >= 0
+        && (tableLength == 0 || firstPiece <= qint64(tableLength)))
+        block.holds = SlotHolds::Split;
+    return block;
 }
 
 QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<PageTypeInfo> &dataPages,
@@ -277,18 +320,27 @@ bool DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
     if (bProsStop || !device)
         return false;
     const qint64 base = device->pos();
-    const qint64 offset = blockOffset(device, base, slot);
-    if (offset < 0)
+    // The table's length of the piece looked up proves the block (the
+    // length argument is not the table's: callers pass what they like).
+    const quint32 tableLength =
+        blockinfo.slot == slot && blockinfo.length <= kMaxSlottedLength ? blockinfo.length : 0;
+    const SlotBlock block = slotBlock(device, base, slot, tableLength);
+    if (block.holds == SlotHolds::NotTheRecords) {
+        // Another record's block, or none: reading it as this record would
+        // give this record another's content. It is a lost record, which the
+        // caller's lost-record paths take. The device stays where the block
+        // was met (at its content), as for a block of another slot id.
+        seekTo(device, block.offset >= 0 ? base + block.offset + 4 : base);
         return false;
-    const quint16 blockLength = readU16At(device, base + offset);
-    const quint16 slotId = pageReader(device).readU16();
+    }
+    const qint64 offset = block.offset;
     seekTo(device, base + offset + 4);
-    if (slotId == slot) {
-        const qint64 content = blockLength >= 4 ? blockLength - 4 : 0;
+    if (block.holds == SlotHolds::Own) {
+        const qint64 content = block.length - 4;
         parseContent(*this, quint32(qMin(content, roomInPage(offset, 4))));
         return true;
     }
-    return ReadInnerBlockTempFileData(blockLength);
+    return ReadInnerBlockTempFileData(block.length);
 }
 
 bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
@@ -314,6 +366,11 @@ bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
     QFile joined;
     if (createTempFile(joined, IdtempFilePath)) {
         qint64 held = copyPiece(device, p + 8, firstLength, joined);
+        // The first piece read as zeros (its bytes zeroed, its headers
+        // kept): the record's start is lost, as where its page is gone.
+        const bool firstZeroed = firstLength >= 8
+            && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, firstLength, kTempBuffSize),
+                           [](char c) { return c == 0; });
         bool cut = false;
         for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size(), &cut))
             held += copyPiece(device, piece.position, piece.length, joined);
@@ -339,6 +396,13 @@ bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
         } else if (joinedRecord == blockinfo.recordId) {
             joinedRecord = 0;
             joinedHoles.clear();
+        }
+        if (firstZeroed) {
+            if (joinedRecord != blockinfo.recordId)
+                joinedHoles.clear();
+            joinedRecord = blockinfo.recordId;
+            joinedHoles.prepend({0, firstLength});
+            NoteRecordReadShort(blockinfo.recordId);
         }
         joined.close();
         // The joined content is the input while it is parsed; then the
@@ -368,6 +432,18 @@ void DocumentReader::NoteRecordReadShort(quint32 id)
         return;
     recordsReadShort.insert(id);
     repairNotes.add(RepairNote::lost("record").withRecord(id).withText(readShortNote(id)));
+}
+
+void DocumentReader::NoteRecordNotInItsSlot(quint32 id)
+{
+    if (bProsStop || id == 0)
+        return;
+    repairNotes.addOnce(RepairNote::lost("record").withRecord(id).withText(
+        QStringLiteral("Record %1 could not be read: where its data page's slot table leads there is no block of it "
+                       "(its block or its entry in the slot table is damaged, and the entry leads to another "
+                       "record's block or to none), so what it holds (text, frames, tables, the records it names) is "
+                       "left out.")
+            .arg(id)));
 }
 
 void DocumentReader::WithdrawRecordReadShort(quint32 id)
@@ -423,6 +499,15 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         settleZeros(out, size);
         return copyPiece(d, pos, n, out);
     };
+    // The piece just copied (its bytes still in the copy buffer) reads as
+    // zeros: no piece of a structure or text record stored in several is all
+    // zeros, so its bytes were zeroed. A few bytes of zeros may be a real
+    // piece's, and so may any piece of an image's or a placed file's data.
+    const bool zerosMayBeData = !r.recordPieces.isEmpty() && placedData(r, r.recordPieces.first().recordId);
+    auto readsAsZeros = [](qint64 copied) {
+        return copied >= 8
+            && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, copied, kTempBuffSize), [](char c) { return c == 0; });
+    };
     for (const BlockInfo &piece : qAsConst(r.recordPieces)) {
         QIODevice *device = r.device;
         if (bProsStop || !device)
@@ -436,12 +521,11 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
             const qint64 written = copyJoined(device, pageStart(blockinfo.pageKey), length, joined);
             // A page that reads as zeros, trailer and all, is gone (a zeroed
             // or unwritten page): the piece's place is kept, and it is told
-            // as missing. Zeros under a data page's trailer are the record's
-            // own bytes.
+            // as missing. Zeros under a data page's trailer are an image's
+            // own bytes (its black rows), but no structure or text record
+            // holds a page of them: there they were written over.
             const quint32 kind = readU32At(device, pageStart(blockinfo.pageKey) + kTrailerOffset);
-            if (kind != 8 && kind != 9
-                && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, length, kTempBuffSize),
-                               [](char c) { return c == 0; }))
+            if (readsAsZeros(written) && (!zerosMayBeData || (kind != 8 && kind != 9)))
                 lost(size, written);
             size += written;
             continue;
@@ -454,38 +538,40 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
             continue;
         }
         const qint64 base = device->pos();
-        const qint64 offset = blockOffset(device, base, blockinfo.slot);
-        if (offset < 0) {
+        const SlotBlock block = slotBlock(device, base, blockinfo.slot, length);
+        const qint64 offset = block.offset;
+        if (block.holds == SlotHolds::NotTheRecords) {
+            // No block, another record's block (an entry written over leads
+            // to the page's first block), or one whose header was wiped: the
+            // piece is as long as the table says, and lost.
             const qint64 written = writeZeros(length, joined);
             lost(size, written);
             size += written;
             continue;
         }
-        const quint16 blockLength = readU16At(device, base + offset);
-        const quint16 slotId = pageReader(device).readU16();
+        const quint16 blockLength = block.length;
         blockinfo.length = blockLength;
         const qint64 content = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
-        if (slotId == blockinfo.slot) {
+        if (block.holds == SlotHolds::Own) {
             // A whole block is the record's stored length and the slot's
             // padding after it: the padding is no part of the record (two
-            // copies of one image differ there).
-            size += copyJoined(device, base + offset + 4, qMin<qint64>(content, length), joined);
+            // copies of one image differ there). Its bytes zeroed in place,
+            // header kept, it is as lost as a piece whose page is gone.
+            const qint64 written = copyJoined(device, base + offset + 4, qMin<qint64>(content, length), joined);
+            if (readsAsZeros(written) && !zerosMayBeData)
+                lost(size, written);
+            size += written;
             continue;
         }
         OneByteValue = readU8At(device, base + offset + 3);
-        if (OneByteValue != 0x80) {
-            // Another record's block, or one whose header was wiped: the
-            // piece is as long as the table says.
-            const qint64 written = writeZeros(length, joined);
-            lost(size, written);
-            size += written;
-            continue;
-        }
         const quint16 nextSlot = readU16At(device, base + offset + 6);
         const quint32 nextKey = readU32At(device, base + offset + 8);
         const qint64 firstPiece = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offset, 12));
         const qint64 pieceStart = size;
-        size += copyJoined(device, base + offset + 12, firstPiece, joined);
+        const qint64 firstWritten = copyJoined(device, base + offset + 12, firstPiece, joined);
+        if (readsAsZeros(firstWritten) && !zerosMayBeData)
+            lost(size, firstWritten);
+        size += firstWritten;
         bool cut = false;
         for (const ContentSpan &span :
              continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))

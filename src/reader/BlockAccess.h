@@ -105,6 +105,25 @@ struct OlderRecordIds {
 OlderRecordIds olderRecordIds(QIODevice *document, const QList<quint32> &pageOffsetPages, const QSet<qint32> &live,
                               const QSet<quint32> &wanted);
 
+// What the slot of a data page leads to, for the piece of a record that the
+// block-info table places there. A slot table entry written over with zeros
+// points at offset 0, the page's first block, which is another record's; a
+// header wiped reads as length 0 and slot id 0. So a block is believed to be
+// the piece's only when it proves it: its own block carries the slot as its
+// slot id and holds at least the length the table gives the piece; the first
+// piece of a split block carries the split mark (0x80 in the slot id's second
+// byte) with the slot in its first byte, and a first piece no longer than the
+// table's length. `tableLength` 0: the length is not known, only the slot id
+// is proved.
+enum class SlotHolds { Own, Split, NotTheRecords };
+struct SlotBlock {
+    SlotHolds holds = SlotHolds::NotTheRecords;
+    qint64 offset = -1;   // of the block in its page; -1 when the entry leads nowhere
+    quint16 length = 0;   // from its header
+    quint16 slotId = 0;   // from its header
+};
+SlotBlock slotBlock(QIODevice *d, qint64 pageBase, quint32 slot, quint32 tableLength);
+
 // One piece of a block's content in the document.
 struct ContentSpan {
     qint64 position = 0;

@@ -158,6 +158,9 @@ public:
     // Names record `id` in the repair notes (once) as read short: a piece
     // that continues it lies on a page that is missing or reads as zeros.
     void NoteRecordReadShort(quint32 id);
+    // Names record `id` in the repair notes (once) as lost: the slot its
+    // block-info entry names leads to no block of it (BlockAccess::slotBlock).
+    void NoteRecordNotInItsSlot(quint32 id);
     // Takes back that note of record `id`, which another note names in full.
     void WithdrawRecordReadShort(quint32 id);
     // The names layers, styles, swatches, hyperlinks and master spreads are

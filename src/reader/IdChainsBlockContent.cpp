@@ -48,18 +48,6 @@ QString counted8Bit(QIODevice *d, qint64 n, qint64 bufferSize)
 
 namespace {
 
-// The block of a slot: its offset within the page, or -1 when the slot's
-// entry or the offset it holds lies where no block can start.
-qint64 slotBlockOffset(QIODevice *d, qint64 pageBase, quint32 slot)
-{
-    if (slot > quint32(kMaxSlot))
-        return -1;
-    const quint32 offset = readU32At(d, pageBase + kSlotTableTop - 4 * qint64(slot));
-    if (offset > quint32(kTrailerOffset - 4))
-        return -1;
-    return offset;
-}
-
 // The most content bytes a block at this offset can hold without leaving its page.
 qint64 roomInPage(qint64 offsetInPage, qint64 headerSize)
 {
@@ -108,26 +96,36 @@ BlockContent::BlockContent(DocumentReader &reader, quint16 slot, quint16 length,
         return;
     }
     const qint64 base = d->pos();
-    const qint64 offset = slotBlockOffset(d, base, slot);
-    if (offset < 0) {
+    // The block must prove it is the record's (its slot id, and the length
+    // the block table gives a single piece); a split record's entry gives
+    // the content of all its pieces.
+    const SlotBlock block = slotBlock(d, base, slot, length <= kMaxSlottedLength ? length : 0);
+    if (block.holds == SlotHolds::NotTheRecords) {
+        // No block, or another record's (an entry written over with zeros
+        // leads to the page's first block): read in place it would give this
+        // record another's content. The content is empty; where a block with
+        // content stands there, the record is named lost here, as no reader
+        // after this one can tell it from a record that holds nothing (a
+        // header wiped reads as no content, which the readers already take
+        // as a lost record).
+        if (mismatchFlag && block.offset >= 0 && block.slotId != slot)
+            *mismatchFlag = true;
         seekTo(d, base);
-        return; // no block can be reached: the content is empty
+        if (block.offset >= 0 && block.length > 4)
+            reader.NoteRecordNotInItsSlot(blockinfo.recordId);
+        return;
     }
-    const quint16 blockLength = readU16At(d, base + offset);
-    const quint16 slotId = pageReader(d).readU16();
+    const qint64 offset = block.offset;
+    const quint16 blockLength = block.length;
     m_start = base + offset + 4;
-    m_length = qMin<qint64>(blockLength >= 4 ? blockLength - 4 : 0, roomInPage(offset, 4));
-    if (slotId != slot) {
+    m_length = qMin<qint64>(blockLength - 4, roomInPage(offset, 4));
+    if (block.holds == SlotHolds::Split) {
         if (mismatchFlag)
             *mismatchFlag = true;
-        // The high byte of the slot id marks a split block.
-        if (readU8At(d, base + offset + 3) == 0x80) {
-            if (pathVariable)
-                *pathVariable = tempFilePath(tempPath, tempName);
-            joinSplitBlock(base + offset, blockLength);
-            return;
-        }
-        // Another slot id without the split mark: read in place.
+        if (pathVariable)
+            *pathVariable = tempFilePath(tempPath, tempName);
+        joinSplitBlock(base + offset, blockLength);
+        return;
     }
     seekTo(d, m_start);
 }
@@ -140,6 +138,10 @@ void BlockContent::joinSplitBlock(qint64 blockPos, quint16 blockLength)
     const quint32 nextKey = readU32At(d, blockPos + 8);
     const qint64 first = qMin<qint64>(blockLength >= 12 ? blockLength - 12 : 0, roomInPage(offsetInPage, 12));
     QByteArray joined = bytesAt(d, blockPos + 12, first);
+    // No first piece of a record is all zeros: its bytes were zeroed.
+    m_startLost = joined.size() >= 8 && joined.count('\0') == joined.size();
+    if (m_startLost)
+        m_reader.NoteRecordReadShort(blockinfo.recordId);
 
     // The pieces that continue it, on the live pages of their keys.
     bool cut = false;

@@ -61,6 +61,9 @@ public:
     qint64 start() const { return m_start; }
     qint64 length() const { return m_length; }
     bool tempMode() const { return m_tempMode; }
+    // A split block whose first piece reads as zeros (its bytes zeroed, its
+    // headers kept): the joined content begins with zeros where it stood.
+    bool startLost() const { return m_startLost; }
 
     // Runs `read` with the damaged document as the device (the lookup and
     // reading of another record), then makes the device what it was and
@@ -84,6 +87,7 @@ private:
     qint64 m_start = 0;
     qint64 m_length = 0;
     bool m_tempMode = false;
+    bool m_startLost = false;
     std::optional<InputGuard> m_joinedInput; // temp mode: the joined copy as the input
 };
 

@@ -13,6 +13,6 @@ RecordBytes RecordBytes::read(DocumentReader &reader, quint32 id, qint64 cap)
             n = qMin(n, cap);
         if (n > 0)
             content.setBytes(d->read(n));
-    });
+    }, &content.m_startLost);
     return content;
 }

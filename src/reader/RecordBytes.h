@@ -26,7 +26,11 @@ public:
 
     // The lookup reached the record and its content was read.
     bool found() const { return m_found; }
+    // The record is stored in several pieces and its first piece could not
+    // be read: its content begins with zeros where that piece stood.
+    bool startLost() const { return m_startLost; }
 
 private:
     bool m_found = false;
+    bool m_startLost = false;
 };

@@ -7,8 +7,11 @@
 
 using namespace BlockAccess;
 
-bool RecordContent::read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64)> &read)
+bool RecordContent::read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64)> &read,
+                         bool *startLost)
 {
+    if (startLost)
+        *startLost = false;
     if (bProsStop)
         return false;
     InputGuard onDocument(reader, InputGuard::Document{});
@@ -21,6 +24,8 @@ bool RecordContent::read(DocumentReader &reader, qint32 recordId, const std::fun
         if (reader.recordPieces.size() < 2 || bImageData)
             return false;
         InputGuard joined(reader, InputGuard::JoinedFile{reader.ReadMultiplePageData()});
+        if (startLost)
+            *startLost = !reader.joinedHoles.isEmpty() && reader.joinedHoles.first().first == 0;
         if (!joined.opened() || !reader.device || reader.device->size() <= 0)
             return false;
         seekTo(reader.device, 0);
@@ -51,6 +56,8 @@ bool RecordContent::read(DocumentReader &reader, qint32 recordId, const std::fun
                                    &otherSlot, /*alwaysSlotted=*/true);
     if ((otherSlot && !content.tempMode()) || content.length() <= 0)
         return false;
+    if (startLost)
+        *startLost = content.startLost();
     read(content.length());
     return true;
 }

@@ -26,6 +26,11 @@ namespace RecordContent {
 // the index does not hold, a record of image data, a missing data page, a
 // slot that holds another record's block, an empty content. Nothing is read
 // when a stop is requested.
-bool read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64 length)> &read);
+// With `startLost` given, it is set when the record is stored in several
+// pieces and its first piece could not be read (its page gone, its bytes
+// zeroed, its slot leading to no block of it): the content then begins with
+// zeros where that piece stood.
+bool read(DocumentReader &reader, qint32 recordId, const std::function<void(qint64 length)> &read,
+          bool *startLost = nullptr);
 
 } // namespace RecordContent

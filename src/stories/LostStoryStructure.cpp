@@ -483,8 +483,10 @@ bool LostStoryStructure::readsAsZeros(DocumentRebuild &r, quint32 id)
 {
     if (bProsStop || !structureClass(r.RecordClass(id)))
         return false;
+    // A record in several pieces whose first piece is lost is as lost: what
+    // the pieces after it hold is no record read from its start.
     const RecordBytes c = RecordBytes::read(r, id, kMaxListContent);
-    return c.found() && c.bytes().count('\0') == c.size();
+    return c.found() && (c.startLost() || c.bytes().count('\0') == c.size());
 }
 
 bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)

@@ -554,7 +554,7 @@ TEST(LayoutRebuild, AMastersPageListEntriesAreReadAndNamedAsASpreadsAre)
          "Master spread 1 (record 256): entry 2 of its page list (2 entries) could not be found; what it holds is "
          "left out."},
         {"its data page gone", Entry::PageGone, 0,
-         "Master spread 1 (record 256): entry 2 of its page list (2 entries) could not be found; what it holds is "
+         "Master spread 1 (record 256): entry 2 (record 259) of its page list (2 entries) could not be found; what it holds is "
          "left out."},
         {"zeroed", Entry::Zeroed, 0,
          "Master spread 1 (record 256): entry 2 (record 259) of its page list reads as zeros (its record is "

@@ -480,6 +480,7 @@ TEST_P(LostStoryStructure, AnIndexThatCannotBeReadSendsToRawRecovery)
 // back once, in the first frame, threaded on to the second.
 TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
 {
+    enum class Stored { OneBlock, TwoEntries, Split };
     constexpr quint32 Frame1 = 0x600, Frame2 = 0x601, Thread = 0x610, StoryFrames = 0x611;
     constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C;
     const QByteArray first = QByteArray("First words. ").repeated(60), middle = QByteArray("Middle words. ").repeated(90),
@@ -499,6 +500,13 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         QString note;        // the note of the lost thread record
         int notes;           // notes that say what could not be read
         QList<quint32> headerZeroed = {}; // records zeroed from their block's header on: the slot no longer matches
+        // The record that ties the frames stored in two pieces (its first
+        // record in the first): two block-info entries, or one block split
+        // over two pages; its first piece zeroed: in place (a split block's
+        // headers kept), with its header, or with its slot table entry (the
+        // slot then leads to another record's block).
+        Stored stored = Stored::OneBlock;
+        QList<quint32> slotEntryZeroed = {};
     } cases[] = {
         {"nothing lost", {}, {}, QString(), 0},
         {"the record's page", {Thread}, {}, byObject, 1},
@@ -514,6 +522,14 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         // Both on one page: the story frames record names the frame with the
         // lost record that ties the frames, and the story object names that.
         {"with the first frame's record", {Thread, Frame1}, {}, byObject, 2},
+        {"in two pieces, nothing lost", {}, {}, QString(), 0, {}, Stored::TwoEntries},
+        {"in two pieces, the first zeroed", {}, {Thread}, byObject, 1, {}, Stored::TwoEntries},
+        {"in two pieces, the first zeroed with its header", {}, {}, byObject, 1, {Thread}, Stored::TwoEntries},
+        {"in two pieces, the first zeroed with its slot entry", {}, {}, byObject, 1, {}, Stored::TwoEntries, {Thread}},
+        {"split, nothing lost", {}, {}, QString(), 0, {}, Stored::Split},
+        {"split, the first piece zeroed", {}, {Thread}, byObject, 1, {}, Stored::Split},
+        {"split, zeroed with its slot entry", {}, {}, byObject, 1, {}, Stored::Split, {Thread}},
+        {"the record zeroed with its slot entry", {}, {}, byObject, 1, {}, Stored::OneBlock, {Thread}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -521,9 +537,14 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         twoFrames(b, Frame1, Frame2);
         for (const quint32 frame : {Frame1, Frame2})
             b.record(frame, ClassThreadFrame, b.tagged(0x220, b.u32(Thread) + b.u32(0)));
-        b.record(Thread, ClassStoryThread,
-                 b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
-                     + b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(Frame1) + b.u32(Frame2)));
+        const QByteArray threadFirst = b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject)),
+                         threadRest = b.tagged(0x205, b.u32(StoryObject) + b.u32(2) + b.u32(Frame1) + b.u32(Frame2));
+        if (c.stored == Stored::TwoEntries)
+            b.multiPieceRecord(Thread, ClassStoryThread, {threadFirst, threadRest});
+        else if (c.stored == Stored::Split)
+            b.splitRecord(Thread, ClassStoryThread, threadFirst, threadRest);
+        else
+            b.record(Thread, ClassStoryThread, threadFirst + threadRest);
         b.record(StoryFrames, ClassStoryFrames,
                  b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
                                      + b.u32(StoryObject) + b.u32(Frame1) + QByteArray(8, '\0')));
@@ -536,9 +557,11 @@ TEST_P(LostStoryStructure, AStoryWhoseFramesRecordIsLostComesBackInItsThread)
         for (const quint32 id : c.lost)
             losePage(b, document, id);
         for (const quint32 id : c.zeroed)
-            b.zeroBlock(document, id);
+            b.zeroBlockContent(document, id);
         for (const quint32 id : c.headerZeroed)
             b.zeroBlockAndHeader(document, id);
+        for (const quint32 id : c.slotEntryZeroed)
+            b.zeroBlockAndSlotEntry(document, id);
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         const QString text = QString::fromLatin1(first + middle + last);

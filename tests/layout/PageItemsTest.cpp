@@ -661,16 +661,72 @@ TEST(FrameScript, ValuesInDesignWouldRefuseLeaveTheirOwnLineOut)
 
 } // namespace
 
+// A spread's list of page items in one block whose header is wiped, or whose
+// slot table entry is zeroed with it (the slot then leads to another record's
+// block): its items cannot be made, and the spread's note names the entry of
+// its page list that could not be found; nothing of the other block is read
+// as the list.
+TEST_P(PageItems, AListOfPageItemsWhoseBlockIsNotThereIsNamedWithTheSpread)
+{
+    constexpr quint32 ItemList = 0x300;
+    const QList<quint32> items = {0x400, 0x401, 0x402};
+    for (const bool slotEntry : {false, true}) {
+        SCOPED_TRACE(slotEntry ? "with its slot entry" : "its header wiped");
+        DocumentBuilder b(GetParam());
+        for (int i = 0; i < items.size(); ++i) {
+            PageItemDocument::Item it;
+            it.id = items.at(i);
+            it.y1 = 10 + 60 * i;
+            it.y2 = 50 + 60 * i;
+            b.record(it.id, 0x6201, PageItemDocument::itemContent(b, it));
+        }
+        b.record(ItemList, LayoutDocument::ClassHolder,
+                 b.tagged(0x303, QByteArray(8, '\0') + LayoutDocument::idList(b, items)));
+        LayoutDocument::Spread s;
+        s.id = 0x200;
+        s.holderId = 0x201;
+        s.pages = {LayoutDocument::page(0x202, 0, 0, 612, 792)};
+        s.moreEntries = {ItemList};
+        LayoutDocument::add(b, LayoutDocument::masterA({0x200}));
+        LayoutDocument::add(b, s);
+        QByteArray document = b.build();
+        if (slotEntry)
+            b.zeroBlockAndSlotEntry(document, ItemList);
+        else
+            b.zeroBlockAndHeader(document, ItemList);
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
+        QStringList log;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        int made = 0;
+        for (const QJsonValue &n :
+             r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("frames")).toObject())
+            made += n.toInt();
+        EXPECT_EQ(made, 0) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter(QStringLiteral("entry 2 (record 768) of its page list (2 entries) could not be found"))
+                      .size(),
+                  1)
+            << log.join('\n').toStdString();
+    }
+}
+
 // A spread's list of page items stored in three pieces whose first piece is
 // lost (its layer, its count and its first ids): the items the two pieces
 // that stand list are still made, and one note names the list and what it
-// lost; whole, every item is made and nothing is said.
+// lost; whole, every item is made and nothing is said. The first piece is
+// lost whether its page is gone, its bytes are zeroed in place, with their
+// header, or with their slot table entry (the slot then leads to another
+// record's block, which is not this list's).
 TEST_P(PageItems, AListOfPageItemsWhoseFirstPieceIsLostKeepsTheItemsThePiecesThatStandList)
 {
     constexpr quint32 ItemList = 0x300;
     const QList<quint32> items = {0x400, 0x401, 0x402, 0x403, 0x404, 0x405};
-    for (const bool lost : {false, true}) {
-        SCOPED_TRACE(lost ? "first piece lost" : "whole");
+    enum class Damage { None, PageGone, Zeroed, ZeroedWithHeader, ZeroedWithSlotEntry };
+    for (const Damage damage :
+         {Damage::None, Damage::PageGone, Damage::Zeroed, Damage::ZeroedWithHeader, Damage::ZeroedWithSlotEntry}) {
+        SCOPED_TRACE(int(damage));
+        const bool lost = damage != Damage::None;
         DocumentBuilder b(GetParam());
         for (int i = 0; i < items.size(); ++i) {
             PageItemDocument::Item it;
@@ -691,8 +747,22 @@ TEST_P(PageItems, AListOfPageItemsWhoseFirstPieceIsLostKeepsTheItemsThePiecesTha
         LayoutDocument::add(b, LayoutDocument::masterA({0x200}));
         LayoutDocument::add(b, s);
         QByteArray document = b.build();
-        if (lost)
+        switch (damage) {
+        case Damage::None:
+            break;
+        case Damage::PageGone:
             DocumentBuilder::putU32(document, b.layout().pieces.value(ItemList).first().infoEntry + 12, 0xFFFF);
+            break;
+        case Damage::Zeroed:
+            b.zeroBlock(document, ItemList);
+            break;
+        case Damage::ZeroedWithHeader:
+            b.zeroBlockAndHeader(document, ItemList);
+            break;
+        case Damage::ZeroedWithSlotEntry:
+            b.zeroBlockAndSlotEntry(document, ItemList);
+            break;
+        }
         const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
         QStringList log;

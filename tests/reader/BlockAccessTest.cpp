@@ -2,6 +2,8 @@
 // split blocks joined through a block temp file, multi-piece records,
 // whole-page blocks, byte order, and blocks that lie about their size.
 #include "reader/BlockAccess.h"
+#include "reader/IdChainsBlockContent.h"
+#include "reader/RecordBytes.h"
 #include "support/DocumentBuilder.h"
 #include "support/ReaderOnBytes.h"
 
@@ -395,6 +397,65 @@ TEST(BlockAccess, MismatchedSlotIdWithoutMarkIsNotRead)
     EXPECT_FALSE(b80Case);
 }
 
+// A block zeroed with its slot table entry: the entry leads to offset 0,
+// the page's first block, which is another record's. Whatever reads the
+// record (a single block, the block the id-following readers locate, its
+// content taken into memory) reads nothing of that block, and the record is
+// named lost once. A split mark that names another slot, and a block shorter
+// than the block table says, are no proof either.
+TEST(BlockAccess, ABlockThatIsNotTheRecordsIsNeverReadAsTheRecord)
+{
+    enum class Damage { ZeroedWithSlotEntry, SplitMarkOfAnotherSlot, ShorterThanTheTable };
+    for (const B::Order order : {B::Order::Little, B::Order::Big}) {
+        for (const Damage damage :
+             {Damage::ZeroedWithSlotEntry, Damage::SplitMarkOfAnotherSlot, Damage::ShorterThanTheTable}) {
+            SCOPED_TRACE(int(damage) + 10 * int(order));
+            B b(order);
+            b.record(0x40, 0x0301, QByteArray(60, 'a')).record(0x41, 0x0301, QByteArray(30, 'b'));
+            QByteArray doc = b.build();
+            const B::Piece first = b.layout().pieces[0x40][0], lost = b.layout().pieces[0x41][0];
+            ASSERT_EQ(first.page, lost.page);
+            ASSERT_EQ(first.blockOffset, 0);
+            const qint64 at = B::pageStart(lost.page) + lost.blockOffset;
+            switch (damage) {
+            case Damage::ZeroedWithSlotEntry:
+                b.zeroBlockAndSlotEntry(doc, 0x41);
+                break;
+            case Damage::SplitMarkOfAnotherSlot:
+                B::putU16(doc, at + 2, quint16(0x8000 | (lost.slot + 1)));
+                break;
+            case Damage::ShorterThanTheTable:
+                B::putU16(doc, at, 12);
+                break;
+            }
+            ReaderOnBytes on(doc);
+            bBigEndian = order == B::Order::Big;
+            loadIndex(on, b);
+            ReadRecords &r = on.reader;
+
+            ParserWatch watch;
+            readRecord(r, 0x41);
+            EXPECT_TRUE(watch.seen.isEmpty());
+
+            ASSERT_TRUE(r.ReadNextBlockInfo(0x41));
+            ASSERT_TRUE(r.ReadDataBlocks());
+            {
+                IdChains::BlockContent content(r, blockinfo.slot, blockinfo.length, QStringLiteral("\\test"), nullptr);
+                EXPECT_EQ(content.length(), 0);
+            }
+            EXPECT_FALSE(RecordBytes::read(r, 0x41).found());
+            QStringList notes;
+            for (const RepairNote &n : r.repairNotes.all())
+                if (n.record == 0x41)
+                    notes << n.text;
+            EXPECT_EQ(notes.size(), 1) << notes.join('\n').toStdString();
+            // The record whose block it is reads as it is.
+            EXPECT_EQ(RecordBytes::read(r, 0x40).bytes(), QByteArray(60, 'a'));
+        }
+    }
+    bBigEndian = false;
+}
+
 TEST(BlockAccess, MultiPieceRecordsAreJoinedInTheirNumberedOrder)
 {
     // The table lists record 0x50's pieces last first; `number` then sets
@@ -528,7 +589,8 @@ TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
         {"slot entry pointing into the trailer", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 4082); }, p.slot, 0, 0},
         {"length 65535", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 0xFFFF); }, p.slot, 1,
          quint32(4084 - p.blockOffset - 4)},
-        {"length below the header", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 2); }, p.slot, 1, 0},
+        // A length below its own header's is no block of the record.
+        {"length below the header", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 2); }, p.slot, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,32 +57,36 @@ TEST(RecordBytes, ReadsAtMostTheCapNeverPastTheInputAndSaysWhetherTheRecordWasRe
 }
 
 // A record piece that is a whole page of zeros under a data page's trailer
-// is the record's own bytes (an image's black rows, say), read whole and
-// named by no note; a page zeroed trailer and all is gone, and its part of the
-// record is named as lost.
-TEST(RecordBytes, AWholePageOfZerosUnderAValidTrailerIsIntact)
+// is an image's own bytes (its black rows), read whole and named by no note;
+// a page zeroed trailer and all is gone, and its part of the record is named
+// as lost. A structure or text record holds no page of zeros: there the
+// piece was written over, trailer or none, and is named as lost.
+TEST(RecordBytes, AWholePageOfZerosUnderAValidTrailerIsAnImagesOwnBytesOnly)
 {
     const QByteArray zeros(3000, '\0'), rest = B::filler(200, 'k');
     for (const B::Order order : {B::Order::Little, B::Order::Big}) {
-        for (const bool trailerKept : {true, false}) {
-            SCOPED_TRACE(std::string(trailerKept ? "trailer kept" : "page zeroed whole")
-                         + (order == B::Order::Big ? " (big-endian)" : " (little-endian)"));
-            B b(order);
-            b.multiPieceRecord(0x22, 0x0301, {zeros, rest});
-            QByteArray doc = b.build();
-            const qint64 page = b.layout().pieces.value(0x22).first().page;
-            if (!trailerKept)
-                doc.replace(int(B::pageStart(page)), 4096, QByteArray(4096, '\0'));
-            ReaderOnBytes on(doc);
-            bBigEndian = order == B::Order::Big;
-            ReadRecords &r = on.loadIndexOf(b);
-            r.TakeRecordPiecesOnce(0x22);
-            EXPECT_EQ(r.JoinedRecordBytes(), zeros + rest);
-            QStringList notes;
-            for (const RepairNote &n : r.repairNotes.all())
-                if (n.record == 0x22)
-                    notes << n.text;
-            EXPECT_EQ(notes.size(), trailerKept ? 0 : 1) << notes.join('\n').toStdString();
+        for (const quint32 classId : {quint32(0x129), quint32(0x0301)}) {
+            for (const bool trailerKept : {true, false}) {
+                SCOPED_TRACE(std::string(trailerKept ? "trailer kept" : "page zeroed whole")
+                             + (classId == 0x129 ? ", an image" : ", a structure record")
+                             + (order == B::Order::Big ? " (big-endian)" : " (little-endian)"));
+                B b(order);
+                b.multiPieceRecord(0x22, classId, {zeros, rest});
+                QByteArray doc = b.build();
+                const qint64 page = b.layout().pieces.value(0x22).first().page;
+                if (!trailerKept)
+                    doc.replace(int(B::pageStart(page)), 4096, QByteArray(4096, '\0'));
+                ReaderOnBytes on(doc);
+                bBigEndian = order == B::Order::Big;
+                ReadRecords &r = on.loadIndexOf(b);
+                r.TakeRecordPiecesOnce(0x22);
+                EXPECT_EQ(r.JoinedRecordBytes(), zeros + rest);
+                QStringList notes;
+                for (const RepairNote &n : r.repairNotes.all())
+                    if (n.record == 0x22)
+                        notes << n.text;
+                EXPECT_EQ(notes.size(), trailerKept && classId == 0x129 ? 0 : 1) << notes.join('\n').toStdString();
+            }
         }
     }
     bBigEndian = false;

@@ -293,6 +293,21 @@ void DocumentBuilder::zeroBlockAndHeader(QByteArray &doc, quint32 id) const
     doc.replace(int(pageStart(piece.page) + piece.blockOffset), piece.length, QByteArray(piece.length, '\0'));
 }
 
+void DocumentBuilder::zeroBlockContent(QByteArray &doc, quint32 id) const
+{
+    const Piece piece = m_layout.pieces.value(id).first();
+    const int header = piece.continuationPage >= 0 ? 12 : 4;
+    doc.replace(int(pageStart(piece.page) + piece.blockOffset + header), piece.length - header,
+                QByteArray(piece.length - header, '\0'));
+}
+
+void DocumentBuilder::zeroBlockAndSlotEntry(QByteArray &doc, quint32 id) const
+{
+    zeroBlockAndHeader(doc, id);
+    const Piece piece = m_layout.pieces.value(id).first();
+    putU32(doc, pageStart(piece.page) + SlotTableTop - 4 * qint64(piece.slot), 0);
+}
+
 void DocumentBuilder::putU32(QByteArray &doc, qint64 offset, quint32 v)
 {
     ensureSize(doc, offset + 4);

@@ -217,6 +217,12 @@ public:
     // length and slot id among them (so the slot no longer matches), the rest
     // of the page left as it was (valid after build()).
     void zeroBlockAndHeader(QByteArray &doc, quint32 id) const;
+    // As zeroBlock, but a split block's continuation header (its next slot
+    // and page) is kept: only the content of its first piece is zeroed.
+    void zeroBlockContent(QByteArray &doc, quint32 id) const;
+    // As zeroBlockAndHeader, and the block's entry in its page's slot table
+    // zeroed too: the slot then leads to offset 0, the page's first block.
+    void zeroBlockAndSlotEntry(QByteArray &doc, quint32 id) const;
     // Sets a page's trailer (kind and key), growing the document if needed.
     static void setTrailer(QByteArray &doc, int page, quint32 kind, quint32 key);
 
