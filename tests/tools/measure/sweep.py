@@ -45,12 +45,15 @@ stories, table cells, nested tables, notes, footnotes):
                undamaged characters less the damaged run's, less the
                characters of the text records any of whose stored bytes the
                damage covered (all of them past a cut)
-  moved        words of the stories' text found in the repair's notes beyond
-               the undamaged notes while the stories lack them (main text
-               moved out of its story into a note)
+  moved        words of the running text (stories and cells) found only in
+               a note: in the document's notes beyond the undamaged ones, or
+               quoted by the run's new repair notes, while the stories and
+               cells lack them against the undamaged repair (text moved out
+               of its story into a note)
   cell_in_text cell texts found in a story's running text (tables.py's
                "in text")
-  tables_lost  tables lost with no note naming them (tables.py's "silent")
+  tables_lost  tables lost with no note naming them (tables.py's "silent";
+               none where a note names a lost page, spread or document)
   cells_bad    tables rebuilt with cells shifted or emptied or merges
                dropped, while no new note speaks of a table, its rows or
                its cell text
@@ -93,7 +96,10 @@ the hash of its indd-report) under --work/cache. Progress goes to stderr.
         [--families zero-page,block,offpage,junk,cut,flip,blocktable,preview,raw]
         [--jobs 8] [--sample 40] [--seed 98] [--work /tmp/vk-sweep]
         [--details out.jsonl] [--list-only] [--timeout-factor 6] [--min-timeout 60]
-        [document ...]
+        [--dry-run] [document ...]
+
+--dry-run lists the variants each document and family would make, and runs
+nothing.
     tests/tools/measure/sweep.py --self-test [--corpus ../shared/corpus]
 """
 import argparse, collections, concurrent.futures, hashlib, json, os, random, re, struct, subprocess, sys, \
@@ -116,6 +122,8 @@ FAMILIES = ("zero-page", "block", "offpage", "junk", "cut", "flip", "blocktable"
 KEYS = ("chars_lost", "moved", "cell_in_text", "tables_lost", "cells_bad", "items_lost", "images_lost",
         "links_lost", "bounds", "spreads", "twice", "garbage", "steps", "notes_twice", "crash", "hang", "modified")
 SHINGLE = 8
+# What a repair note quotes of the text it names.
+QUOTED = re.compile(r'"([^"]{8,})"|\u201c([^\u201d]{8,})\u201d')
 # The notes that name what a lost item was: by what the note is about.
 ITEM_NOTES = {"page item", "text frame", "group member", "anchored frame", "anchored object", "image", "group"}
 IMAGE_NOTES = {"image", "page item", "anchored frame", "anchored object", "linked document"}
@@ -497,7 +505,7 @@ def prepared(base):
     d0 = base["document"]
     t0 = texts_of(d0)
     got = {"base": base, "words": words_of(t0), "chars": sum(map(len, t0)),
-           "story_words": words_of(s.get("text", "") for s in d0.get("stories", [])),
+           "running_words": words_of(running_and_cells(base)),
            "note_words": words_of(n.get("text", "") for n in d0.get("notes", []) if isinstance(n, dict)),
            "shingles": shingles(running_and_cells(base))}
     with _PREPARED_LOCK:
@@ -523,14 +531,15 @@ def counts(base, res, held):
     w0, w1 = p0["words"], words_of(t1)
     out["words"] = sum(w1.values())
     out["chars_lost"] = max(0, p0["chars"] - sum(map(len, t1)) - held)
-    s0, n0 = p0["story_words"], p0["note_words"]
-    s1 = words_of(s.get("text", "") for s in d1.get("stories", []))
-    n1 = words_of(n.get("text", "") for n in d1.get("notes", []) if isinstance(n, dict))
-    out["moved"] = sum(min(n1[w] - n0[w], s0[w] - s1[w]) for w in n1 if n1[w] > n0[w] and s0[w] > s1[w])
     notes = new_notes(base, r)
+    s0, n0 = p0["running_words"], p0["note_words"]
+    s1 = words_of(running_and_cells(r))
+    n1 = words_of([n.get("text", "") for n in d1.get("notes", []) if isinstance(n, dict)] +
+                  ["".join(q) for n in notes for q in QUOTED.findall(n.get("text") or "")])
+    out["moved"] = sum(min(n1[w] - n0[w], s0[w] - s1[w]) for w in n1 if n1[w] > n0[w] and s0[w] > s1[w])
     tc = table_tool.counts(base, r)
     out["cell_in_text"] = tc["in text"]
-    out["tables_lost"] = tc["silent"]
+    out["tables_lost"] = silent(tc["silent"], notes, ())
     out["cells_bad"] = table_faults(base, r, notes)
     i0, i1 = d0.get("items", []), d1.get("items", [])
     pairs, lost = match_items(i0, i1)
@@ -594,6 +603,7 @@ def main(argv=None):
     ap.add_argument("--timeout-factor", type=float, default=6.0)
     ap.add_argument("--min-timeout", type=float, default=60.0)
     ap.add_argument("--self-test", action="store_true")
+    ap.add_argument("--dry-run", action="store_true", help="list the variants per document and family, run nothing")
     ap.add_argument("documents", nargs="*")
     a = ap.parse_args(argv)
     if a.self_test:
@@ -633,6 +643,15 @@ def main(argv=None):
             work.append({"document": doc, "family": fam, "variant": v, "mode": mode, "op": op,
                          "held": lay.held_chars(damaged_ranges(op, len(b)))})
     modes = sorted({w["mode"] for w in work})
+    if a.dry_run:
+        print("| document | bytes | " + " | ".join(families) + " |")
+        print("|---" * (len(families) + 2) + "|")
+        for doc in layouts:
+            n = collections.Counter(w["family"] for w in work if w["document"] == doc)
+            print(f"| {doc} | {os.path.getsize(layouts[doc])} | " + " | ".join(str(n[f]) for f in families) + " |")
+        n = collections.Counter(w["family"] for w in work)
+        print(f"| all | | " + " | ".join(str(n[f]) for f in families) + " |")
+        return 0
     log(f"{len(layouts)} documents, {len(work)} variants, {2 * len(work)} runs")
 
     # The undamaged repairs, cached per build.
@@ -765,7 +784,7 @@ def main(argv=None):
 def self_test(corpus):
     """The damage makers and the counts on a small corpus document and on
     made-up repairs. Exit 0: passed, 1: failed, 77: no corpus (counts still
-    checked)."""
+    checked; 1 where VK_REQUIRE_CORPUS is set)."""
     failures = []
 
     def check(ok, what):
@@ -792,6 +811,12 @@ def self_test(corpus):
     check(c["chars_lost"] == len(story) - len("the quick brown fox") - len("jumps over the lazy dog"),
           f"characters lost: {c['chars_lost']}")
     check(counts(base, {"repair": moved}, 10 ** 6)["chars_lost"] == 0, "characters the damage held are not lost")
+    quoted = json.loads(json.dumps(base))
+    quoted["document"]["stories"][0]["text"] = "the quick brown fox"
+    quoted["document"]["tables"][0]["cells"][0] = ""
+    quoted["repair_notes"] = [{"kind": "lost", "what": "cell text", "text": 'They held: "alpha beta gamma delta".'}]
+    c = counts(base, {"repair": quoted}, 0)
+    check(c["moved"] == 4, f"text a repair note quotes, lost from its cell, counts as moved: {c['moved']}")
     twice = json.loads(json.dumps(base))
     twice["document"]["stories"].append({"text": story + " zq1xv"})
     twice["document"]["tables"][0]["merges"] = 0
@@ -823,8 +848,8 @@ def self_test(corpus):
     except OSError:
         docs = []
     if not docs:
-        print("\n".join(failures) or "counts: passed; no corpus, damage makers not checked")
-        return 1 if failures else 77
+        print("\n".join(failures) or f"counts passed; no corpus at {corpus}: the damage makers are not checked")
+        return 1 if failures or os.environ.get("VK_REQUIRE_CORPUS") else 77
     doc = min(docs, key=lambda d: os.path.getsize(os.path.join(corpus, d)))
     path = os.path.join(corpus, doc)
     b = open(path, "rb").read()
