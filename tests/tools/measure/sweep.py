@@ -710,6 +710,7 @@ def main(argv=None):
         return k, out
 
     results = {}
+    runs_started = time.monotonic()
     lock = threading.Lock()
     done = [0]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
@@ -724,7 +725,9 @@ def main(argv=None):
                 results[k] = out
                 done[0] += 1
                 if done[0] % 25 == 0 or done[0] == len(work):
-                    log(f"{done[0]}/{len(work)} variants")
+                    spent = time.monotonic() - runs_started
+                    log(f"{done[0]}/{len(work)} variants, about {spent / done[0] * (len(work) - done[0]) / 60:.0f} "
+                        f"min left")
     # A timeout under a loaded machine runs once more, alone, before it counts.
     again = sorted(k for k, out in results.items() if any(r.get("hang") for r in out.values()))
     for k in again:
