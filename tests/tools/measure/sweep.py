@@ -357,17 +357,25 @@ def run_report(report, mode, path, timeout):
     before = sha(path)
     t = time.monotonic()
     res = {}
+    # Its own process group: a run that times out ends with whatever it started.
+    p = subprocess.Popen([report, "--repair", mode, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         start_new_session=True)
     try:
-        p = subprocess.run([report, "--repair", mode, path], capture_output=True, timeout=timeout)
+        stdout, stderr = p.communicate(timeout=timeout)
         try:
-            res["repair"] = trimmed(json.loads(p.stdout.decode("utf-8", "replace"))["repair"])
-        except (ValueError, KeyError, TypeError):
+            res["repair"] = trimmed(json.loads(stdout.decode("utf-8", "replace"))["repair"])
+        except (ValueError, KeyError, TypeError, AttributeError):
             res["crash"] = True
-            res["stderr"] = p.stderr.decode("utf-8", "replace")[-600:]
+            res["stderr"] = stderr.decode("utf-8", "replace")[-600:]
         if p.returncode < 0 or p.returncode > 128:
             res["crash"] = True
     except subprocess.TimeoutExpired:
         res["hang"] = True
+        try:
+            os.killpg(p.pid, 9)
+        except ProcessLookupError:
+            pass
+        p.communicate()
     res["secs"] = round(time.monotonic() - t, 2)
     res["modified"] = sha(path) != before
     return res
