@@ -92,14 +92,18 @@ builds ("report", "baseline"). Undamaged repairs are cached per build (by
 the hash of its indd-report) under --work/cache. Progress goes to stderr.
 
     tests/tools/measure/sweep.py [--report build/tests/indd-report]
-        [--baseline /work/base/build/tests/indd-report] [--corpus ../shared/corpus]
+        --baseline LANDED/build/tests/indd-report [--corpus ../shared/corpus]
         [--families zero-page,block,offpage,junk,cut,flip,blocktable,preview,raw]
         [--jobs 8] [--sample 40] [--seed 98] [--work /tmp/vk-sweep]
         [--details out.jsonl] [--list-only] [--timeout-factor 6] [--min-timeout 60]
         [--dry-run] [document ...]
 
 --dry-run lists the variants each document and family would make, and runs
-nothing.
+nothing. $VK_BASELINE_REPORT and $VK_CORPUS_DIR stand for --baseline and
+--corpus when they are not given. Documents are named as in the corpus
+(e.g. liber145-CV/cv.indd) or by path. A full sweep of the supported corpus
+with both builds (--sample 40, --jobs 8) makes about 6,700 copies (13,400
+runs): about 35-45 minutes on 8 cores.
     tests/tools/measure/sweep.py --self-test [--corpus ../shared/corpus]
 """
 import argparse, collections, concurrent.futures, hashlib, json, os, random, re, struct, subprocess, sys, \
@@ -598,8 +602,9 @@ def safe(name):
 def main(argv=None):
     ap = argparse.ArgumentParser(description="damage sweep: every family, two builds")
     ap.add_argument("--report", default="build/tests/indd-report")
-    ap.add_argument("--baseline", default="/work/base/build/tests/indd-report")
-    ap.add_argument("--corpus", default="../shared/corpus")
+    ap.add_argument("--baseline", default=os.environ.get("VK_BASELINE_REPORT", ""),
+                    help="the last landed build's indd-report (default: $VK_BASELINE_REPORT)")
+    ap.add_argument("--corpus", default=os.environ.get("VK_CORPUS_DIR", "../shared/corpus"))
     ap.add_argument("--families", default=",".join(FAMILIES))
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--sample", type=int, default=40,
@@ -621,14 +626,17 @@ def main(argv=None):
     if unknown:
         print(f"unknown families: {', '.join(unknown)} (known: {', '.join(FAMILIES)})", file=sys.stderr)
         return 2
-    for build in (a.report, a.baseline):
+    if not a.baseline and not a.dry_run:
+        print("--baseline: the indd-report of the last landed build is needed", file=sys.stderr)
+        return 2
+    for build in (a.report, a.baseline) if not a.dry_run else ():
         if not os.access(build, os.X_OK):
             print(f"not an indd-report: {build}", file=sys.stderr)
             return 2
     docs = a.documents or supported_documents(a.corpus)
     os.makedirs(a.work, exist_ok=True)
     builds = {"report": a.report, "baseline": a.baseline}
-    build_id = {n: sha(p)[:16] for n, p in builds.items()}
+    build_id = {n: sha(p)[:16] for n, p in builds.items()} if not a.dry_run else {}
     started = time.monotonic()
 
     def log(msg):
