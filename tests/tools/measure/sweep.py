@@ -28,8 +28,9 @@ Families (--families takes their short names, comma-separated):
               an anchored-objects record (0xCA13, from 8 bytes into its
               content, at most its content): --sample/8 (at least 2) of each
   cut         the file cut at 25, 50 and 75 % of its size
-  flip        one seeded bit flipped inside a record's block (any class):
-              --sample/4 (at least 4)
+  flip        one seeded bit flipped inside a record's block (text,
+              structure, image and other records in turn): --sample/4 (at
+              least 4)
   blocktable  each block-info table page zeroed (a seeded sample of --sample)
   preview     the cuts and the structure pages of zero-page, repaired in
               preview mode (--sample/2 structure pages at most)
@@ -112,6 +113,7 @@ import argparse, collections, concurrent.futures, hashlib, json, os, random, re,
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from chains import Document, u16, u32  # noqa: E402
+from damage import index_tables  # noqa: E402
 from losses import WORD, texts_of  # noqa: E402
 from supported import supported_documents  # noqa: E402
 import tables as table_tool  # noqa: E402
@@ -193,11 +195,7 @@ class Layout:
         return sorted({p["at"] // PAGE for r in self.of_class(classes) for p in self.spans[r]})
 
     def block_info_pages(self):
-        return sorted(set(self.d_bi_pages()))
-
-    def d_bi_pages(self):
-        from damage import index_tables
-        return index_tables(self.b)[4]
+        return sorted(set(index_tables(self.b)[4]))
 
     def held_chars(self, ranges):
         """The characters of the text records any of whose stored bytes lie in
@@ -235,7 +233,10 @@ def damaged_ranges(op, size):
 
 
 def sample(rnd, items, n):
-    return items if len(items) <= n else sorted(rnd.sample(items, n), key=items.index)
+    """n of the items, seeded, in their order."""
+    if len(items) <= n:
+        return items
+    return [items[i] for i in sorted(rnd.sample(range(len(items)), n))]
 
 
 def variants_of(name, lay, families, n, seed):
@@ -314,9 +315,18 @@ def variants_of(name, lay, families, n, seed):
         out += [("cut", v, "save", op) for v, op in cuts]
     if "flip" in families:
         r = rnd("flip")
-        spans = [(rid, s) for rid, ss in sorted(lay.spans.items()) for s in ss if s["len"] > 0]
-        for _ in range(max(4, n // 4) if spans else 0):
-            rid, s = r.choice(spans)
+        # The records in turns by kind, so that an image's many pieces do
+        # not take every flip.
+        groups = collections.defaultdict(list)
+        for rid, ss in sorted(lay.spans.items()):
+            if any(s["len"] for s in ss):
+                c = lay.cls.get(rid)
+                groups["text" if c == CLASS_TEXT else "structure" if c in STRUCTURE else
+                       "image" if c == CLASS_IMAGE else "other"].append(rid)
+        kinds = sorted(groups)
+        for i in range(max(4, n // 4) if kinds else 0):
+            rid = r.choice(groups[kinds[i % len(kinds)]])
+            s = r.choice([s for s in lay.spans[rid] if s["len"]])
             at, bit = s["at"] + r.randrange(s["len"]), r.randrange(8)
             out.append(("flip", f"{lay.cls.get(rid, 0):#x} record {rid}: bit {bit} of {at:#x}", "save",
                         {"set": [(at, bytes([b[at] ^ (1 << bit)]))]}))
