@@ -71,7 +71,8 @@ stories, table cells, nested tables, notes, footnotes):
                whose items stand on spreads outside the longest run in order)
   twice        runs of 8 words of the stories and cells more often than the
                undamaged repair holds them (text twice)
-  garbage      words the undamaged repair holds nowhere (bytes read as text)
+  garbage      words of the stories and cells that the undamaged repair
+               holds nowhere (bytes read as text)
   steps        failed scripts, refused and not-run steps, errors and an
                unfinished run, beyond the undamaged run's
   notes_twice  repair notes repeated word for word, beyond the undamaged
@@ -579,7 +580,7 @@ def counts(base, res, held):
                             for k, kinds in LINK_NOTES.items())
     h0, h1 = p0["shingles"], shingles(running_and_cells(r))
     out["twice"] = sum(n - max(h0[s], 1) for s, n in h1.items() if n > max(h0[s], 1))
-    out["garbage"] = sum(n for w, n in w1.items() if w not in w0)
+    out["garbage"] = sum(n for w, n in s1.items() if w not in w0)
 
     def steps(x):
         return ((x.get("failed_scripts") or 0) + (x.get("refused_steps") or 0) + (x.get("not_run_steps") or 0)
