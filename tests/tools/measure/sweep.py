@@ -108,8 +108,8 @@ with both builds (--sample 40, --jobs 8) makes about 6,700 copies (13,400
 runs): about 35-45 minutes on 8 cores.
     tests/tools/measure/sweep.py --self-test [--corpus ../shared/corpus]
 """
-import argparse, collections, concurrent.futures, hashlib, json, os, random, re, struct, subprocess, sys, \
-    tempfile, threading, time
+import argparse, bisect, collections, concurrent.futures, hashlib, json, os, random, re, subprocess, sys, threading, \
+    time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -120,7 +120,6 @@ from supported import supported_documents  # noqa: E402
 import tables as table_tool  # noqa: E402
 
 PAGE = 4096
-TRAILER = 4084
 SLOT_TOP = 4060
 JUNK = 512
 CLASS_TEXT, CLASS_IMAGE, CLASS_ANCHORED = 0xCA18, 0x129, 0xCA13
@@ -470,7 +469,6 @@ def match_items(a, b):
 
 
 def longest_nondecreasing(seq):
-    import bisect
     tails = []
     for x in seq:
         k = bisect.bisect_right(tails, x)
