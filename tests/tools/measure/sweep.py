@@ -17,7 +17,10 @@ Families (--families takes their short names, comma-separated):
               from its slot header on ("header") and from its slot header on
               with its slot-table entry ("slot"); and each piece of a
               structure or text record stored in several pieces (block-info
-              entries or a split block's pieces) zeroed alone ("piece");
+              entries or a split block's pieces) zeroed alone ("piece"); and
+              a story's text lengths record (0x27E) with its anchored-objects
+              record (0xCA13: the next one before the next story object,
+              0x201, in record-id order), both contents zeroed ("with");
               a seeded sample of --sample when more
   offpage     4,096 bytes zeroed from a seeded offset off a page boundary
               inside an image record (0x129) or a text record (0xCA18):
@@ -261,23 +264,41 @@ def variants_of(name, lay, families, n, seed):
             out.append(("zero-page", f"page {p} ({what})", "save", zeroing([(p * PAGE, PAGE)])))
     if "block" in families:
         r = rnd("block")
-        cands = []
+        ways = collections.defaultdict(list)
         for rid in lay.of_class(STRUCTURE):
             first = lay.spans[rid][0]
             c = f"{lay.cls[rid]:#x} record {rid}"
-            cands.append((f"{c} content", zeroing([(first["at"], first["len"])])))
+            ways["content"].append((f"{c} content", zeroing([(first["at"], first["len"])])))
             if first["head"] is not None:
                 whole = (first["head"], first["at"] + first["len"] - first["head"])
-                cands.append((f"{c} header", zeroing([whole])))
-                cands.append((f"{c} slot", zeroing([whole, (first["entry"], 4)])))
+                ways["header"].append((f"{c} header", zeroing([whole])))
+                ways["slot"].append((f"{c} slot", zeroing([whole, (first["entry"], 4)])))
         for rid in lay.of_class(STRUCTURE + (CLASS_TEXT,)):
             spans = lay.spans[rid]
             if len(spans) > 1:
                 for k, s in enumerate(spans):
-                    cands.append((f"{lay.cls[rid]:#x} record {rid} piece {k + 1}/{len(spans)}",
-                                  zeroing([(s["at"], s["len"])])))
-        for v, op in sample(r, cands, n):
-            out.append(("block", v, "save", op))
+                    ways["piece"].append((f"{lay.cls[rid]:#x} record {rid} piece {k + 1}/{len(spans)}",
+                                          zeroing([(s["at"], s["len"])])))
+        # A story's text lengths and anchored-objects records lost together:
+        # a lengths record (0x27E) and the next anchored-objects record
+        # (0xCA13) before the next story object (0x201), in record-id order,
+        # as a story's records are numbered when it is made.
+        order = [(rid, lay.cls[rid]) for rid in lay.of_class((0x27E, CLASS_ANCHORED, 0x201))]
+        for i, (rid, c) in enumerate(order):
+            if c != 0x27E:
+                continue
+            mate = next((m for m, mc in order[i + 1:] if mc in (CLASS_ANCHORED, 0x201)), None)
+            if mate is not None and lay.cls[mate] == CLASS_ANCHORED:
+                a_, b_ = lay.spans[rid][0], lay.spans[mate][0]
+                ways["with"].append((f"0x27e record {rid} with 0xca13 record {mate}",
+                                     zeroing([(a_["at"], a_["len"]), (b_["at"], b_["len"])])))
+        # Each way its share of the sample, what a smaller way leaves to the
+        # others.
+        left = n
+        for k, w in enumerate(sorted(ways, key=lambda w: (len(ways[w]), w))):
+            picked = sample(r, ways[w], left // (len(ways) - k))
+            left -= len(picked)
+            out += [("block", v, "save", op) for v, op in picked]
     if "offpage" in families:
         r = rnd("offpage")
         for cls, label in ((CLASS_IMAGE, "image"), (CLASS_TEXT, "text")):
@@ -915,6 +936,16 @@ def self_test(corpus):
             (head, _), (entry, n) = op["zero"]
             page = entry // PAGE * PAGE
             check(n == 4 and u32(b, entry) == head - page, f"{v}: the slot-table entry points at the block")
+    ways = {w for fam, v, _, _ in variants_of(doc, lay, ("block",), 40, 1)
+            for w in ("content", "header", "slot", "with") if v.endswith(w) or f" {w} " in v}
+    check(ways == {"content", "header", "slot", "with"}, f"the block family's ways: {sorted(ways)}")
+    for fam, v, _, op in variants_of(doc, lay, ("block",), 40, 1):
+        if " with " in v:
+            (a0, _), (a1, _) = op["zero"]
+            rids = [int(x) for x in re.findall(r"record (\d+)", v)]
+            check([lay.cls.get(x) for x in rids] == [0x27E, CLASS_ANCHORED] and
+                  a0 == lay.spans[rids[0]][0]["at"] and a1 == lay.spans[rids[1]][0]["at"],
+                  f"{v}: both records' contents")
     # A block zeroed from its header: the header's length and slot go too.
     heads = [op for fam, v, _, op in vs if fam == "block" and v.endswith(" header")]
     for op in heads:
