@@ -364,15 +364,25 @@ def variants_of(name, lay, families, n, seed):
 
 # ----------------------------------------------------------------------------- the runs
 
+# Raised whenever what trimmed() keeps changes: older cached repairs are then
+# not read.
+CACHE_FORMAT = 2
 REPAIR_KEYS = ("failed_scripts", "refused_steps", "not_run_steps", "finished", "errors", "repair_notes")
 DOCUMENT_KEYS = ("tables", "nested_tables", "notes", "footnotes", "items", "image_list", "anchored", "hyperlinks",
                  "cross_references", "url_destinations")
 
 
-def trimmed(repair):
-    """What the counts read of a repair's JSON."""
+def trimmed(repair, path=""):
+    """What the counts read of a repair's JSON; the copy's name in the notes
+    reads <document>, so that notes compare whatever the copy was called."""
     doc = repair.get("document", {}) or {}
     out = {k: repair.get(k) for k in REPAIR_KEYS}
+    if path:
+        name, stem = os.path.basename(path), os.path.splitext(os.path.basename(path))[0]
+        for n in out.get("repair_notes") or []:
+            if isinstance(n, dict) and isinstance(n.get("text"), str):
+                n["text"] = n["text"].replace(os.path.abspath(path), "<document>").replace(name, "<document>") \
+                    .replace(stem, "<document>")
     d = {k: doc.get(k, []) for k in DOCUMENT_KEYS}
     d["stories"] = [{"text": s.get("text", "")} for s in doc.get("stories", [])]
     out["document"] = d
@@ -398,7 +408,7 @@ def run_report(report, mode, path, timeout):
     try:
         stdout, stderr = p.communicate(timeout=timeout)
         try:
-            res["repair"] = trimmed(json.loads(stdout.decode("utf-8", "replace"))["repair"])
+            res["repair"] = trimmed(json.loads(stdout.decode("utf-8", "replace"))["repair"], path)
         except (ValueError, KeyError, TypeError, AttributeError):
             res["crash"] = True
             res["stderr"] = stderr.decode("utf-8", "replace")[-600:]
@@ -706,7 +716,7 @@ def main(argv=None):
 
     def undamaged(key):
         name, doc, mode = key
-        f = os.path.join(cache, build_id[name], f"{safe(doc)}.{mode}.json")
+        f = os.path.join(cache, f"{build_id[name]}.{CACHE_FORMAT}", f"{safe(doc)}.{mode}.json")
         if os.path.exists(f):
             try:
                 return key, json.load(open(f))
