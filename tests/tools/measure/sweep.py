@@ -21,7 +21,7 @@ Families (--families takes their short names, comma-separated):
               a story's text lengths record (0x27E) with its anchored-objects
               record (0xCA13: the next one before the next story object,
               0x201, in record-id order), both contents zeroed ("with");
-              a seeded sample of --sample when more
+              --sample in all when more, each way a seeded share of it
   offpage     4,096 bytes zeroed from a seeded offset off a page boundary
               inside an image record (0x129) or a text record (0xCA18):
               --sample/8 (at least 3) of each
@@ -69,7 +69,9 @@ stories, table cells, nested tables, notes, footnotes):
   links_lost   hyperlinks, cross-references and URL destinations lost with
                no note of their kind
   bounds       page items whose bounds differ from the undamaged repair's
-               (matched by kind and name where no item has the same bounds)
+               (items are matched by kind, layer, name, bounds and spread;
+               then by bounds on the same spread, on any spread; then by
+               kind and name alone: those pairs count)
   spreads      spreads out of their order (those of the undamaged repair
                whose items stand on spreads outside the longest run in order)
   twice        runs of 8 words of the stories and cells more often than the
@@ -92,8 +94,9 @@ worse run: document, family, variant, the counts that grew (baseline ->
 report) or the words kept that fell. A run is worse where any count grows
 against --baseline's, or its words kept fall. Exit status 1 when a run is
 worse (0 with --list-only), 2 on a usage error. --details writes one JSON
-line per run: document, family, variant, mode, and every count of both
-builds ("report", "baseline"). Undamaged repairs are cached per build (by
+line per copy: document, family, variant, mode, the characters the damage
+held ("held"), every count of both builds ("report", "baseline"), their
+seconds ("secs") and the counts that are worse ("worse"). Undamaged repairs are cached per build (by
 the hash of its indd-report) under --work/cache. Progress goes to stderr.
 
     tests/tools/measure/sweep.py [--report build/tests/indd-report]
@@ -102,6 +105,7 @@ the hash of its indd-report) under --work/cache. Progress goes to stderr.
         [--jobs 8] [--sample 40] [--seed 98] [--work /tmp/vk-sweep]
         [--details out.jsonl] [--list-only] [--timeout-factor 6] [--min-timeout 60]
         [--dry-run] [document ...]
+    tests/tools/measure/sweep.py --self-test [--corpus ../shared/corpus]
 
 --dry-run lists the variants each document and family would make, and runs
 nothing. $VK_BASELINE_REPORT and $VK_CORPUS_DIR stand for --baseline and
@@ -109,7 +113,9 @@ nothing. $VK_BASELINE_REPORT and $VK_CORPUS_DIR stand for --baseline and
 (e.g. liber145-CV/cv.indd) or by path. A full sweep of the supported corpus
 with both builds (--sample 40, --jobs 8) makes about 6,700 copies (13,400
 runs): about 35-45 minutes on 8 cores.
-    tests/tools/measure/sweep.py --self-test [--corpus ../shared/corpus]
+
+--self-test checks the counts on made-up repairs and the damage makers on
+the smallest supported corpus document (ctest runs it: MeasureSweepSelfTest).
 """
 import argparse, bisect, collections, concurrent.futures, hashlib, json, os, random, re, subprocess, sys, threading, \
     time
