@@ -91,7 +91,9 @@ stories, table cells, nested tables, notes, footnotes):
 Output: one Markdown table per family (rows: each build's totals over the
 family's runs, and the runs where --report's count is worse), then every
 worse run: document, family, variant, the counts that grew (baseline ->
-report) or the words kept that fell. A run is worse where any count grows
+report) or the words kept that fell (an undamaged document that --report
+alone fails to repair is listed as family "undamaged"), then the copies the
+sweep itself could not count, if any. A run is worse where any count grows
 against --baseline's, or its words kept fall. Exit status 1 when a run is
 worse (0 with --list-only), 2 on a usage error. --details writes one JSON
 line per copy: document, family, variant, mode, the characters the damage
@@ -746,8 +748,13 @@ def main(argv=None):
         for k, res in pool.map(undamaged, keys):
             bases[k] = res
     failed = {(d, m) for (n, d, m), res in bases.items() if "repair" not in res}
+    undamaged_worse = []
     for d, m in sorted(failed):
-        log(f"{d}: the undamaged {m} repair failed; its variants are left out")
+        how = {n: "hang" if bases[(n, d, m)].get("hang") else "crash" if "repair" not in bases[(n, d, m)] else "ok"
+               for n in builds}
+        log(f"{d}: the undamaged {m} repair failed ({how}); its variants are left out")
+        if how["report"] != "ok" and how["baseline"] == "ok":
+            undamaged_worse.append((d, m, how["report"]))
     work = [w for w in work if (w["document"], w["mode"]) not in failed]
     log(f"undamaged repairs ready; {len(work)} variants to run")
 
@@ -775,13 +782,15 @@ def main(argv=None):
     runs_started = time.monotonic()
     lock = threading.Lock()
     done = [0]
+    uncounted = []
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        futures = [pool.submit(one, k) for k in range(len(work))]
+        futures = {pool.submit(one, k): k for k in range(len(work))}
         for fut in concurrent.futures.as_completed(futures):
             try:
                 k, out = fut.result()
-            except Exception as e:  # the tool's own failure on one copy is that copy's crash
-                log(f"a run failed in the tool: {e!r}")
+            except Exception as e:  # the tool's own failure on one copy: listed, the sweep goes on
+                uncounted.append((futures[fut], repr(e)))
+                log(f"{work[futures[fut]]['variant']}: not counted ({e!r})")
                 continue
             with lock:
                 results[k] = out
@@ -795,11 +804,12 @@ def main(argv=None):
     for k in again:
         names = tuple(n for n, r in results[k].items() if r.get("hang"))
         log(f"running again alone: {work[k]['document']} {work[k]['variant']} ({', '.join(names)})")
-        _, out = one(k, names)
-        results[k].update(out)
+        try:
+            results[k].update(one(k, names)[1])
+        except Exception as e:  # the first run's hang stands
+            log(f"{work[k]['variant']}: the second run was not counted ({e!r})")
 
     # Counting.
-    per = {}
     details = open(a.details, "w") if a.details else None
     rows = {f: {"runs": 0, "report": collections.Counter(), "baseline": collections.Counter(),
                 "worse": collections.Counter()} for f in families}
@@ -836,12 +846,18 @@ def main(argv=None):
         for n in ("baseline", "report"):
             print(f"| {n} | " + " | ".join(str(row[n][c]) for c in cols) + " |")
         print(f"| runs worse ({row['worse']['runs']}) | " + " | ".join(str(row["worse"][c]) for c in cols) + " |")
-    print(f"\n### worse runs ({len(findings)})\n")
+    print(f"\n### worse runs ({len(findings) + len(undamaged_worse)})\n")
+    for d, m, how in undamaged_worse:
+        print(f"- {d} · undamaged · the document itself ({m}): {how} 0 → 1")
     for w, bad in findings:
         what = "; ".join(f"{key} {o} → {n}" for key, o, n in bad)
         print(f"- {w['document']} · {w['family']} · {w['variant']} ({w['mode']}): {what}")
+    if uncounted:
+        print(f"\n### copies the sweep could not count ({len(uncounted)})\n")
+        for k, e in sorted(uncounted):
+            print(f"- {work[k]['document']} · {work[k]['family']} · {work[k]['variant']}: {e}")
     log(f"done: {len(results)} variants in {time.monotonic() - started:.0f} s")
-    return 1 if findings and not a.list_only else 0
+    return 1 if (findings or undamaged_worse) and not a.list_only else 0
 
 
 # ----------------------------------------------------------------------------- the self-test
