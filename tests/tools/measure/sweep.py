@@ -119,8 +119,8 @@ runs): about 35-45 minutes on 8 cores.
 --self-test checks the counts on made-up repairs and the damage makers on
 the smallest supported corpus document (ctest runs it: MeasureSweepSelfTest).
 """
-import argparse, bisect, collections, concurrent.futures, hashlib, json, os, random, re, subprocess, sys, threading, \
-    time
+import argparse, bisect, collections, concurrent.futures, hashlib, json, os, random, re, subprocess, sys, tempfile, \
+    threading, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -385,14 +385,15 @@ def trimmed(repair, path=""):
     reads <document>, so that notes compare whatever the copy was called."""
     doc = repair.get("document", {}) or {}
     out = {k: repair.get(k) for k in REPAIR_KEYS}
+    out["repair_notes"] = [n for n in out["repair_notes"] or [] if isinstance(n, dict)]
     if path:
         name, stem = os.path.basename(path), os.path.splitext(os.path.basename(path))[0]
         for n in out.get("repair_notes") or []:
             if isinstance(n, dict) and isinstance(n.get("text"), str):
                 n["text"] = n["text"].replace(os.path.abspath(path), "<document>").replace(name, "<document>") \
                     .replace(stem, "<document>")
-    d = {k: doc.get(k, []) for k in DOCUMENT_KEYS}
-    d["stories"] = [{"text": s.get("text", "")} for s in doc.get("stories", [])]
+    d = {k: doc.get(k) or [] for k in DOCUMENT_KEYS}
+    d["stories"] = [{"text": s.get("text") or ""} for s in doc.get("stories") or [] if isinstance(s, dict)]
     out["document"] = d
     return out
 
@@ -922,6 +923,21 @@ def self_test(corpus):
     check(counts(base, {"crash": True}, 0)["crash"] == 1, "a crash counts")
     check([x[0] for x in worse(dict(same, garbage=1), same)] == ["garbage"] and
           [x[0] for x in worse(dict(same, words=1), same)] == ["words"] and not worse(same, same), "worse")
+
+    # A run that dies, one that does not end (with a child of its own), and
+    # one that writes to its copy.
+    with tempfile.TemporaryDirectory() as tmp:
+        copy = os.path.join(tmp, "copy.indd")
+        open(copy, "wb").write(b"\0" * 64)
+        for body, key in (("kill -SEGV $$", "crash"), ("sleep 30 & sleep 30", "hang"),
+                          ("printf x >> \"$3\"; echo '{\"repair\": {}}'", "modified")):
+            script = os.path.join(tmp, f"{key}.sh")
+            open(script, "w").write(f"#!/bin/sh\n{body}\n")
+            os.chmod(script, 0o755)
+            res = run_report(script, "save", copy, 1)
+            got = counts(base, res, 0)
+            check(got[key] == 1 and sum(got[k] for k in ("crash", "hang", "modified")) == 1,
+                  f"a run that {key}es counts as {key}: {res}")
 
     # The damage makers on the smallest supported document.
     try:
