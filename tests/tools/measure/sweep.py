@@ -9,7 +9,8 @@ undamaged repair of the same document by the same build in the same mode.
 Families (--families takes their short names, comma-separated):
   zero-page   one 4,096-byte page zeroed: every page that holds a block of a
               structure record (the classes of `block`) or a piece of a text
-              record (0xCA18), a seeded sample when more than --sample, and
+              record (0xCA18), a seeded sample of twice --sample when more
+              (the largest documents), and
               --sample/8 (at least 2) seeded pages of the rest
   block       each block of a structure record (classes 0x201, 0x234-0x236,
               0x228, 0x23C, 0x227, 0x301, 0x302, 0xCA13, 0x27E, 0xB608,
@@ -266,7 +267,7 @@ def variants_of(name, lay, families, n, seed):
     if "zero-page" in families:
         r = rnd("zero-page")
         held = sorted(set(structure_pages) | set(text_pages))
-        picked = sample(r, held, n) + sample(r, [p for p in range(pages) if p not in set(held)], max(2, n // 8))
+        picked = sample(r, held, 2 * n) + sample(r, [p for p in range(pages) if p not in set(held)], max(2, n // 8))
         for p in sorted(picked):
             what = "structure" if p in structure_pages else "text" if p in text_pages else "other"
             out.append(("zero-page", f"page {p} ({what})", "save", zeroing([(p * PAGE, PAGE)])))
