@@ -114,8 +114,8 @@ the hash of its indd-report) under --work/cache. Progress goes to stderr.
 nothing. $VK_BASELINE_REPORT and $VK_CORPUS_DIR stand for --baseline and
 --corpus when they are not given. Documents are named as in the corpus
 (e.g. liber145-CV/cv.indd) or by path. A full sweep of the supported corpus
-with both builds (--sample 40, --jobs 8) makes about 6,700 copies (13,400
-runs): about 35-45 minutes on 8 cores.
+with both builds (--sample 40, --jobs 8) makes about 6,850 copies (13,700
+runs): about 35 minutes on 8 cores (1-4 s a run).
 
 --self-test checks the counts on made-up repairs and the damage makers on
 the smallest supported corpus document (ctest runs it: MeasureSweepSelfTest).
