@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libarchive-dev pkg-config
   xvfb
+  # The damage sweep's self-test (tests/tools/measure) runs under ctest.
+  python3
   # The fonts the window's texts are measured in (the screenshot tests).
   fonts-dejavu-core fonts-dejavu-extra
   # A desktop unlike the one the tests were written on: the languages and the
