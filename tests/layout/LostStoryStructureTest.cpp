@@ -67,6 +67,23 @@ void framesInAColumn(DocumentBuilder &b, const QList<quint32> &refersTo)
     onePageSpread(b, ItemList, items);
 }
 
+// One frame of 400 x 400 on one spread holding the story, whose object names
+// its lists in the order it has them read: anchored objects, text lengths,
+// and the text last.
+void aFrameOfAStoryWithItsLists(DocumentBuilder &b, quint32 objectsList, quint32 lengthsList)
+{
+    onePageSpread(b, ItemList, {Frame});
+    Item frame;
+    frame.id = Frame;
+    frame.refersTo = StoryObject;
+    frame.x2 = 400;
+    frame.y2 = 400;
+    addItem(b, frame);
+    b.record(StoryObject, ClassStoryObject,
+             b.tagged(0x20E, b.u32(objectsList)) + b.tagged(0xCA24, b.u32(lengthsList))
+                 + b.tagged(0x210, b.u32(TextList)));
+}
+
 QStringList logOf(const HeadlessRepair::Report &report)
 {
     QStringList log;
@@ -1130,18 +1147,7 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        onePageSpread(b, ItemList, {Frame});
-        Item frame;
-        frame.id = Frame;
-        frame.refersTo = StoryObject;
-        frame.x2 = 400;
-        frame.y2 = 400;
-        addItem(b, frame);
-        // The story object names its lists in the order it has them read:
-        // the text last.
-        b.record(StoryObject, ClassStoryObject,
-                 b.tagged(0x20E, b.u32(ObjectsList)) + b.tagged(0xCA24, b.u32(LengthsList))
-                     + b.tagged(0x210, b.u32(TextList)));
+        aFrameOfAStoryWithItsLists(b, ObjectsList, LengthsList);
         const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
         b.record(Objects, 0xCA13,
                  b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(3) + length(quint32(before.size()))
@@ -1232,16 +1238,7 @@ TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTab
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
-        onePageSpread(b, ItemList, {Frame});
-        Item frame;
-        frame.id = Frame;
-        frame.refersTo = StoryObject;
-        frame.x2 = 400;
-        frame.y2 = 400;
-        addItem(b, frame);
-        b.record(StoryObject, ClassStoryObject,
-                 b.tagged(0x20E, b.u32(ObjectsList)) + b.tagged(0xCA24, b.u32(LengthsList))
-                     + b.tagged(0x210, b.u32(TextList)));
+        aFrameOfAStoryWithItsLists(b, ObjectsList, LengthsList);
         const QByteArray main = before + char(0x16) + char(0x17) + after + (c.references ? references : QByteArray());
         QList<QByteArray> cells{"North reef\r", "South reef\r", "Mangrove coast\r", "Outer channel\r"};
         if (c.nested)
