@@ -38,18 +38,6 @@ QStringList paragraphsFrom(const QString &text, int from)
     return out;
 }
 
-// The texts left out, quoted whole up to this many characters: the note is
-// the one place their words are kept (a longer text is cut at a word).
-constexpr int kQuotedCharacters = 4000;
-
-QString quotedWhole(const QString &words)
-{
-    if (words.size() <= kQuotedCharacters)
-        return words;
-    const int cut = words.lastIndexOf(QLatin1Char(' '), kQuotedCharacters);
-    return words.left(cut > 0 ? cut : kQuotedCharacters) + QStringLiteral("...");
-}
-
 } // namespace
 
 void divideCellTextsWithoutLengths(DocumentRebuild &r)
@@ -207,14 +195,17 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
                      counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"))));
         return;
     }
-    // Which paragraph is whose cannot be told. Only the paragraphs that can
-    // be nothing but cells' texts are taken out of the running text: the
-    // last ones, as many as the cells (fewer where characters could not be
-    // read: each may hide a paragraph end), and any from the one that holds
-    // the anchor of a nested table on. What comes before them after the
-    // paragraph of the last table may be the end of the story's own text (or
-    // the further paragraphs of cells of more than one): it stays in the
-    // story, and the note names it.
+    // Which paragraph is whose cannot be told. The paragraphs that can be
+    // nothing but cells' texts are the last ones, as many as the cells (fewer
+    // where characters could not be read: each may hide a paragraph end), and
+    // any from the one that holds the anchor of a nested table on. What comes
+    // before them after the paragraph of the last table may be the end of the
+    // story's own text (or the further paragraphs of cells of more than one).
+    // Put one to a cell they would fill cells with other cells' texts wherever
+    // a cell held more than one paragraph; left out they would be lost to the
+    // repair. So every paragraph stays in the story, where it was read, the
+    // tables come back empty at their anchors, and the note names the
+    // characters that hold the cells' texts and those that may.
     int firstOut = count;
     for (qint64 hidden = 0; firstOut > 0;) {
         const qint64 more = paragraphs.at(firstOut - 1).count(QChar(StoryText::Unread));
@@ -236,12 +227,9 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
     }
     const qint64 keptFrom = StoryText::storedCount(text, 0, after);
     const qint64 keptTo = StoryText::storedCount(text, 0, outUnits);
+    const qint64 storedEnd = StoryText::storedCount(text);
     const int keptParagraphs = rest.left(outUnits - after).count(QLatin1Char('\r'));
-    const QString out = text.mid(outUnits);
     const int outParagraphs = count - keptParagraphs;
-    text.truncate(outUnits);
-    TotalTextLen = clampCount(StoryText::storedCount(text));
-    TotalReadLen = TotalTextLen;
     for (int k = 0; k < all.size(); ++k) {
         const TableOfStory &t = all.at(k);
         const objectapplypos &o = r.anchoredObjects.at(t.object);
@@ -250,7 +238,8 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
             r.repairNotes.add(RepairNote::lost("table").withRecord(o.objectId).withFrame(frame).withText(
                 QStringLiteral("A table (record %1, %2 and %3) nested in a cell of another table of %4 was not "
                                "rebuilt: its anchor (character %5 as stored) lies in the texts of the story's table "
-                               "cells, which could not be told apart: the story's text lengths could not be read.")
+                               "cells, which could not be told apart: the story's text lengths could not be read. "
+                               "Its cells' texts stay in the story's text.")
                     .arg(o.objectId)
                     .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), story)
                     .arg(o.textPosition)));
@@ -262,8 +251,8 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
             RepairNote::lost("cell text").withRecord(o.objectId).withFrame(frame).withAmount(t.cells).withText(
                 QStringLiteral("The texts of the %1 of a table (record %2, %3 and %4) anchored at character %5 of "
                                "%6 could not be told apart: the story's text lengths could not be read. The table "
-                               "is rebuilt at its anchor with %7 empty; their texts are named with the "
-                               "texts of the story's tables.")
+                               "is rebuilt at its anchor with %7 empty; their texts stay in the story's text, "
+                               "after its tables.")
                     .arg(t.cells == t.all ? counted(t.cells, "cell", "cells")
                                           : QStringLiteral("first %1 of the %2 cells").arg(t.cells).arg(t.all))
                     .arg(o.objectId)
@@ -279,23 +268,21 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
     QString note = QStringLiteral("The texts of the %1 of the %2 of %3 could not be told apart: its text lengths, "
                                   "which divide them, could not be read.")
                        .arg(counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"), story);
-    const QString words = StoryText::Written(out).text().simplified();
-    if (outParagraphs > 0) {
-        note += QStringLiteral(" Its last %1, which can only be those texts, %2 left out of the story's text.")
-                    .arg(counted(outParagraphs, "paragraph", "paragraphs"),
-                         outParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-        if (!words.isEmpty())
-            note += QStringLiteral(" They held: \"%1\" (%2).")
-                        .arg(quotedWhole(words), counted(words.size(), "character", "characters"));
-    }
+    if (outParagraphs > 0)
+        note += QStringLiteral(" Its last %1 (characters %2 to %3 as stored), which can only be those texts, %4 "
+                               "kept at the end of the story's text, where they were read, not in the cells.")
+                    .arg(counted(outParagraphs, "paragraph", "paragraphs"))
+                    .arg(keptTo)
+                    .arg(storedEnd - 1)
+                    .arg(outParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     if (keptParagraphs > 0)
         note += QStringLiteral(" The %1 before them, after the paragraph of the last table (characters %2 to %3 as "
-                               "stored), %4 kept in the story's text: %5 be the end of the story's own text, or "
+                               "stored), %4 in the story's text too: %5 be the end of the story's own text, or "
                                "hold more of the cells' texts.")
                     .arg(counted(keptParagraphs, "paragraph", "paragraphs"))
                     .arg(keptFrom)
                     .arg(keptTo - 1)
-                    .arg(keptParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                    .arg(keptParagraphs == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
                          keptParagraphs == 1 ? QStringLiteral("it may") : QStringLiteral("they may"));
     r.repairNotes.add(
         RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));

@@ -1197,7 +1197,9 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
 // paragraph and the cells' texts end the story, so only the last paragraphs,
 // one for each cell, must be cells' texts. What may be the story's own text
 // (here its reference list after its last table) stays in the story;
-// what must be cells goes to the cells, or is named. The table's anchor is
+// what must be cells goes to the cells, or, where which is whose cannot be
+// told, stays in the story too, named. No text read is only in a note. The
+// table's anchor is
 // found again where the record of the anchored objects was lost with the
 // lengths (the anchor's record names that record, and the table), and a
 // table nested in a cell is told by its anchor lying in the cells' texts.
@@ -1217,12 +1219,12 @@ TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTab
         QStringList notes;        // notes of the log that must be there (in part)
     } cases[] = {
         {"the lengths record and the list of anchored objects", true, false, {Lengths, ObjectsList}, false,
-         {QStringLiteral("Its last 4 paragraphs, which can only be those texts, are left out of the story's text. "
-                         "They held: \"North reef South reef Mangrove coast Outer channel\""),
+         {QStringLiteral("which can only be those texts, are kept at the end of the story's text, where they were "
+                         "read, not in the cells."),
           QStringLiteral("The 2 paragraphs before them, after the paragraph of the last table")}},
         {"the lengths and anchored-objects records", true, false, {Lengths, Objects}, false,
          {QStringLiteral("was placed at a table character of the story with no table"),
-          QStringLiteral("Its last 4 paragraphs, which can only be those texts, are left out")}},
+          QStringLiteral("which can only be those texts, are kept at the end of the story's text")}},
         {"the lengths and anchored-objects records, the text ending with the table's paragraph", false, false,
          {Lengths, Objects}, true,
          {QStringLiteral("was placed at a table character of the story with no table"),
@@ -1288,7 +1290,8 @@ TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTab
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         const QStringList log = logOf(report);
-        // The story keeps its own text whole, and no cell's text.
+        // The story keeps its own text whole, and no cell's text but where
+        // which paragraph is whose cannot be told: there every one stays.
         EXPECT_EQ(report.storyTexts.size(), 1) << lines(log);
         if (report.storyTexts.size() != 1)
             continue;
@@ -1297,7 +1300,9 @@ TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTab
             EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph))) << paragraph.constData() << "\n" << lines(log);
         for (const QByteArray &cell : cells + nestedCells)
             if (cell.size() > 2)
-                EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << story.toStdString();
+                EXPECT_EQ(story.contains(QString::fromLatin1(cell.chopped(1))),
+                          !c.cellsBack && (c.nested || cells.contains(cell)))
+                    << story.toStdString();
         const QJsonArray tables = tableList(report.document);
         EXPECT_EQ(tables.size(), 1) << lines(log);
         if (tables.size() != 1)

@@ -1312,14 +1312,16 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
          {QStringLiteral("The texts of the first 3 of the 120 cells of a table (record 100, 60 rows and 2 columns) "
                          "anchored at character 0 of the story in frame Spread2TxtFrame5 (record 40) could not be told "
                          "apart: the story's text lengths could not be read. The table is rebuilt at its anchor with "
-                         "those cells empty; their texts are named with the texts of the story's tables."),
-          // "c0" may be the end of the story's own text: it stays there.
+                         "those cells empty; their texts stay in the story's text, after its tables."),
+          // "c0" may be the end of the story's own text, the rest can only
+          // be cells': which is whose cannot be told, and all stays there.
           QStringLiteral("The texts of the 3 cells of the 1 table of the story in frame Spread2TxtFrame5 (record 40) "
                          "could not be told apart: its text lengths, which divide them, could not be read. Its last 3 "
-                         "paragraphs, which can only be those texts, are left out of the story's text. They held: "
-                         "\"c1 more c2\" (10 characters). The 1 paragraph before them, after the paragraph of the "
-                         "last table (characters 61 to 63 as stored), is kept in the story's text: it may be the end "
-                         "of the story's own text, or hold more of the cells' texts."),
+                         "paragraphs (characters 64 to 74 as stored), which can only be those texts, are kept at the "
+                         "end of the story's text, where they were read, not in the cells. The 1 paragraph before "
+                         "them, after the paragraph of the last table (characters 61 to 63 as stored), stays in the "
+                         "story's text too: it may be the end of the story's own text, or hold more of the cells' "
+                         "texts."),
           QStringLiteral("The lengths of 75 characters of the main text and of the texts of the notes, footnotes and "
                          "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
                          "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
@@ -1327,7 +1329,7 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
          {},
          true,
          {0, 1, 2},
-         QStringLiteral("c0\r")},
+         QStringLiteral("c0\rc1\rmore\rc2\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1379,7 +1381,8 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                                             .toJson(QJsonDocument::Compact))
                           .toStdString(),
                       QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)).toStdString());
-            // No cell's text in the running text.
+            // No cell's text in the running text but where which is whose
+            // cannot be told.
             const QJsonArray stories =
                 QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
             ASSERT_EQ(stories.size(), 1);
@@ -1826,9 +1829,9 @@ TEST_P(TableStory, ATableWhoseAnchoredObjectEntryIsDamagedComesBackAtItsTableCha
 // each cell takes its own; where a cell holds more than one (or the main text
 // goes on), which paragraph is whose is not known: the tables come back
 // empty at their anchors. The last paragraphs, one for each cell, can only be
-// cells' texts: they stay out of the running text, named. Those before them
-// may be the story's own text: they stay in the story, and the note says
-// where.
+// cells' texts, and those before them may be the story's own text: put one to
+// a cell they would give cells other cells' texts, so every one stays in the
+// story, where it was read, and the note says which characters are which.
 TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
 {
     // "ab", a 2 x 2 table, "cd", "ef", a 1 x 2 table.
@@ -1851,19 +1854,21 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
          {QStringLiteral("The texts of the 4 cells of a table (record 100, 2 rows and 2 columns) anchored at character "
                          "2 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
                          "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
-                         "their texts are named with the texts of the story's tables."),
+                         "their texts stay in the story's text, after its tables."),
           QStringLiteral("The texts of the 2 cells of a table (record 101, 1 row and 2 columns) anchored at character "
                          "9 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
                          "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
-                         "their texts are named with the texts of the story's tables."),
+                         "their texts stay in the story's text, after its tables."),
           QStringLiteral("The texts of the 6 cells of the 2 tables of the story in frame Spread2TxtFrame5 (record 40) "
                          "could not be told apart: its text lengths, which divide them, could not be read. Its last 6 "
-                         "paragraphs, which can only be those texts, are left out of the story's text. They held: "
-                         "\"y z w p p2 q\" (12 characters). The 1 paragraph before them, after the paragraph of the "
-                         "last table (characters 11 to 12 as stored), is kept in the story's text: it may be the end "
-                         "of the story's own text, or hold more of the cells' texts.")},
-         // The first paragraph may be the end of the story's own text.
-         QStringLiteral("x\r")},
+                         "paragraphs (characters 13 to 25 as stored), which can only be those texts, are kept at the "
+                         "end of the story's text, where they were read, not in the cells. The 1 paragraph before "
+                         "them, after the paragraph of the last table (characters 11 to 12 as stored), stays in the "
+                         "story's text too: it may be the end of the story's own text, or hold more of the cells' "
+                         "texts.")},
+         // Which paragraph is whose cannot be told: every one stays in the
+         // story, where it was read, none only in a note.
+         QStringLiteral("x\ry\rz\rw\rp\rp2\rq\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
