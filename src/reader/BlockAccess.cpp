@@ -166,18 +166,18 @@ SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot, qu
         return block;
     block.length = readU16At(d, pageBase + block.offset);
     block.slotId = pageReader(d).readU16();
+    // The slot id the block carries is the proof: a slot table entry zeroed
+    // or written over leads to another slot's block, or to none. The block
+    // table's length is no proof: where the last save's block table is lost
+    // an older copy of it is read, and the record may have grown or shrunk
+    // in its slot since (its block, read whole, is what it holds now).
+    Q_UNUSED(tableLength);
     if (block.slotId == slot) {
-        // The table's length is the record's content (a table that counts
-        // the block's header with it is believed too); the block may hold
-        // padding after it, never less.
-        const qint64 content = block.length >= 4 ? block.length - 4 : -1;
-        if (content >= 0 && (tableLength == 0 || block.length >= qint64(tableLength)))
+        if (block.length >= 4)
             block.holds = SlotHolds::Own;
         return block;
     }
-    const qint64 firstPiece = block.length >= 12 ? block.length - 12 : -1;
-    if ((block.slotId >> 8) == 0x80 && (block.slotId & 0xFF) == (slot & 0xFF) && firstPiece >= 0
-        && (tableLength == 0 || firstPiece <= qint64(tableLength)))
+    if ((block.slotId >> 8) == 0x80 && (block.slotId & 0xFF) == (slot & 0xFF) && block.length >= 12)
         block.holds = SlotHolds::Split;
     return block;
 }

@@ -401,14 +401,15 @@ TEST(BlockAccess, MismatchedSlotIdWithoutMarkIsNotRead)
 // the page's first block, which is another record's. Whatever reads the
 // record (a single block, the block the id-following readers locate, its
 // content taken into memory) reads nothing of that block, and the record is
-// named lost once. A split mark that names another slot, and a block shorter
-// than the block table says, are no proof either.
+// named lost once. A split mark that names another slot is no proof either.
+// (A block of its own slot shorter than the block table says is the record's:
+// an older copy of the table, read where the last save's is lost, may give
+// the length the record had then; BlockAccess.ABlockOfItsOwnSlot... below.)
 TEST(BlockAccess, ABlockThatIsNotTheRecordsIsNeverReadAsTheRecord)
 {
-    enum class Damage { ZeroedWithSlotEntry, SplitMarkOfAnotherSlot, ShorterThanTheTable };
+    enum class Damage { ZeroedWithSlotEntry, SplitMarkOfAnotherSlot };
     for (const B::Order order : {B::Order::Little, B::Order::Big}) {
-        for (const Damage damage :
-             {Damage::ZeroedWithSlotEntry, Damage::SplitMarkOfAnotherSlot, Damage::ShorterThanTheTable}) {
+        for (const Damage damage : {Damage::ZeroedWithSlotEntry, Damage::SplitMarkOfAnotherSlot}) {
             SCOPED_TRACE(int(damage) + 10 * int(order));
             B b(order);
             b.record(0x40, 0x0301, QByteArray(60, 'a')).record(0x41, 0x0301, QByteArray(30, 'b'));
@@ -423,9 +424,6 @@ TEST(BlockAccess, ABlockThatIsNotTheRecordsIsNeverReadAsTheRecord)
                 break;
             case Damage::SplitMarkOfAnotherSlot:
                 B::putU16(doc, at + 2, quint16(0x8000 | (lost.slot + 1)));
-                break;
-            case Damage::ShorterThanTheTable:
-                B::putU16(doc, at, 12);
                 break;
             }
             ReaderOnBytes on(doc);
@@ -452,6 +450,27 @@ TEST(BlockAccess, ABlockThatIsNotTheRecordsIsNeverReadAsTheRecord)
             // The record whose block it is reads as it is.
             EXPECT_EQ(RecordBytes::read(r, 0x40).bytes(), QByteArray(60, 'a'));
         }
+    }
+    bBigEndian = false;
+}
+
+// A block of the record's own slot that is shorter than the block table
+// says: the record shrank in its slot since the copy of the table that was
+// read was written. It is the record's, read as it stands. In both byte
+// orders.
+TEST(BlockAccess, ABlockOfItsOwnSlotShorterThanTheTableSaysIsTheRecords)
+{
+    for (const B::Order order : {B::Order::Little, B::Order::Big}) {
+        SCOPED_TRACE(int(order));
+        B b(order);
+        b.record(0x40, 0x0301, QByteArray(60, 'a')).record(0x41, 0x0301, QByteArray(30, 'b'));
+        QByteArray doc = b.build();
+        const B::Piece piece = b.layout().pieces[0x41][0];
+        B::putU16(doc, B::pageStart(piece.page) + piece.blockOffset, 12);
+        ReaderOnBytes on(doc);
+        bBigEndian = order == B::Order::Big;
+        loadIndex(on, b);
+        EXPECT_EQ(RecordBytes::read(on.reader, 0x41).bytes(), QByteArray(8, 'b'));
     }
     bBigEndian = false;
 }
