@@ -218,8 +218,16 @@ void DocumentRebuild::ReadTextFrameData()
 
         // The item itself.
         recId = quint32(pageObjectIds.at(tf));
+        const quint32 item = recId;
+        const qint32 framesBefore = TextFrameCounter;
+        const bool shortBefore = recordsReadShort.contains(item);
         bIdPresent = ReadNextBlockInfo(qint32(recId));
-        if (!ReadGroupFrameNumber() && !bProsStop)
+        const bool itemRead = ReadGroupFrameNumber();
+        // Its record read with a piece lost: the "part of record" note names
+        // the record, and the item itself is named below when no frame came
+        // of it.
+        const bool readShort = itemRead && !shortBefore && recordsReadShort.contains(item);
+        if (!itemRead && !bProsStop)
             repairNotes.add(RepairNote::lost("page item").withRecord(recId).withText(
                 QStringLiteral("A page item (record %1) on %2 could not be %3; it is left out.")
                                .arg(recId)
@@ -260,6 +268,17 @@ void DocumentRebuild::ReadTextFrameData()
         dropFirst(pathBounds);
         dropFirst(transforms);
         itemReferences = nullptr;
+
+        // A page item whose record lost a piece and that made no frame is
+        // left out: it is named as the page item it was.
+        if (readShort && TextFrameCounter == framesBefore && !bProsStop) {
+            WithdrawRecordReadShort(item);
+            repairNotes.add(RepairNote::lost("page item").withRecord(item).withText(
+                QStringLiteral("A page item (record %1) on %2 could not be read: part of its record is on a page of "
+                               "the document that is missing or damaged; it is left out.")
+                    .arg(item)
+                    .arg(spreadInNotes())));
+        }
 
         ++tf;
     } while (tf < pageObjectIds.size() && !bProsStop);

@@ -783,3 +783,54 @@ TEST_P(PageItems, AListOfPageItemsWhoseFirstPieceIsLostKeepsTheItemsThePiecesTha
         }
     }
 }
+
+// A page item whose record is stored in two pieces, its first piece lost
+// (its page gone or its bytes zeroed): no frame comes of it, and it is named
+// as the page item it was, with its spread; the item beside it is made.
+// Whole, both items are made and nothing is said.
+TEST_P(PageItems, APageItemWhoseFirstPieceIsLostIsNamedAsAPageItem)
+{
+    constexpr quint32 Whole = 0x400, Split = 0x401;
+    enum class Damage { None, PageGone, Zeroed };
+    for (const Damage damage : {Damage::None, Damage::PageGone, Damage::Zeroed}) {
+        SCOPED_TRACE(int(damage));
+        const bool lost = damage != Damage::None;
+        DocumentBuilder d(GetParam());
+        Item whole;
+        whole.id = Whole;
+        whole.y1 = 10;
+        whole.y2 = 50;
+        d.record(Whole, 0x6201, itemContent(d, whole));
+        Item split;
+        split.id = Split;
+        split.y1 = 70;
+        split.y2 = 110;
+        const QByteArray content = itemContent(d, split);
+        const int half = int(content.size() / 2);
+        d.multiPieceRecord(Split, 0x6201, {content.left(half), content.mid(half)});
+        addItemList(d, ItemList, 0, {Whole, Split});
+        spreads(d, {ItemList});
+        QByteArray document = d.build();
+        if (damage == Damage::PageGone)
+            DocumentBuilder::putU32(document, d.layout().pieces.value(Split).first().infoEntry + 12, 0xFFFF);
+        else if (damage == Damage::Zeroed)
+            d.zeroBlock(document, Split);
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
+        QStringList log;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        const QJsonObject frames =
+            r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("frames")).toObject();
+        int made = 0;
+        for (const QJsonValue &n : frames)
+            made += n.toInt();
+        EXPECT_EQ(made, lost ? 1 : 2) << QJsonDocument(frames).toJson().toStdString() << log.join('\n').toStdString();
+        const QStringList named = log.filter(QStringLiteral("A page item (record 1025) on spread"));
+        EXPECT_EQ(named.size(), lost ? 1 : 0) << log.join('\n').toStdString();
+        if (lost) {
+            EXPECT_TRUE(named.value(0).contains(QStringLiteral("it is left out"))) << named.value(0).toStdString();
+        }
+        EXPECT_TRUE(log.filter(QStringLiteral("Part of record 1025")).isEmpty()) << log.join('\n').toStdString();
+    }
+}
