@@ -158,7 +158,7 @@ void BlockAccess::putInRecordOrder(QVector<BlockInfo> &pieces)
                      [](const BlockInfo &a, const BlockInfo &b) { return a.ordinal < b.ordinal; });
 }
 
-SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot, quint32 tableLength)
+SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot)
 {
     SlotBlock block;
     block.offset = blockOffset(d, pageBase, slot);
@@ -166,12 +166,6 @@ SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot, qu
         return block;
     block.length = readU16At(d, pageBase + block.offset);
     block.slotId = pageReader(d).readU16();
-    // The slot id the block carries is the proof: a slot table entry zeroed
-    // or written over leads to another slot's block, or to none. The block
-    // table's length is no proof: where the last save's block table is lost
-    // an older copy of it is read, and the record may have grown or shrunk
-    // in its slot since (its block, read whole, is what it holds now).
-    Q_UNUSED(tableLength);
     if (block.slotId == slot) {
         if (block.length >= 4)
             block.holds = SlotHolds::Own;
@@ -320,11 +314,7 @@ bool DocumentReader::ReadInnerBlock(quint16 slot, quint16 length)
     if (bProsStop || !device)
         return false;
     const qint64 base = device->pos();
-    // The table's length of the piece looked up proves the block (the
-    // length argument is not the table's: callers pass what they like).
-    const quint32 tableLength =
-        blockinfo.slot == slot && blockinfo.length <= kMaxSlottedLength ? blockinfo.length : 0;
-    const SlotBlock block = slotBlock(device, base, slot, tableLength);
+    const SlotBlock block = slotBlock(device, base, slot);
     if (block.holds == SlotHolds::NotTheRecords) {
         // Another record's block, or none: reading it as this record would
         // give this record another's content. It is a lost record, which the
@@ -538,7 +528,7 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
             continue;
         }
         const qint64 base = device->pos();
-        const SlotBlock block = slotBlock(device, base, blockinfo.slot, length);
+        const SlotBlock block = slotBlock(device, base, blockinfo.slot);
         const qint64 offset = block.offset;
         if (block.holds == SlotHolds::NotTheRecords) {
             // No block, another record's block (an entry written over leads

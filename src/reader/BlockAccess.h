@@ -110,11 +110,11 @@ OlderRecordIds olderRecordIds(QIODevice *document, const QList<quint32> &pageOff
 // points at offset 0, the page's first block, which is another record's; a
 // header wiped reads as length 0 and slot id 0. So a block is believed to be
 // the piece's only when it proves it: its own block carries the slot as its
-// slot id and holds at least the length the table gives the piece; the first
-// piece of a split block carries the split mark (0x80 in the slot id's second
-// byte) with the slot in its first byte, and a first piece no longer than the
-// table's length. `tableLength` 0: the length is not known, only the slot id
-// is proved.
+// slot id (and a length that holds its header); the first piece of a split
+// block carries the split mark (0x80 in the slot id's second byte) with the
+// slot in its first byte. The block table's length proves nothing: where the
+// last save's table is lost an older copy of it is read, and the record may
+// have grown or shrunk in its slot since.
 enum class SlotHolds { Own, Split, NotTheRecords };
 struct SlotBlock {
     SlotHolds holds = SlotHolds::NotTheRecords;
@@ -122,7 +122,7 @@ struct SlotBlock {
     quint16 length = 0;   // from its header
     quint16 slotId = 0;   // from its header
 };
-SlotBlock slotBlock(QIODevice *d, qint64 pageBase, quint32 slot, quint32 tableLength);
+SlotBlock slotBlock(QIODevice *d, qint64 pageBase, quint32 slot);
 
 // One piece of a block's content in the document.
 struct ContentSpan {

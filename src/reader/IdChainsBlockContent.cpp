@@ -96,10 +96,8 @@ BlockContent::BlockContent(DocumentReader &reader, quint16 slot, quint16 length,
         return;
     }
     const qint64 base = d->pos();
-    // The block must prove it is the record's (its slot id, and the length
-    // the block table gives a single piece); a split record's entry gives
-    // the content of all its pieces.
-    const SlotBlock block = slotBlock(d, base, slot, length <= kMaxSlottedLength ? length : 0);
+    // The block must prove it is the record's, by its slot id.
+    const SlotBlock block = slotBlock(d, base, slot);
     if (block.holds == SlotHolds::NotTheRecords) {
         // No block, or another record's (an entry written over with zeros
         // leads to the page's first block): read in place it would give this
