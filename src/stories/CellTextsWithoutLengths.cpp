@@ -38,6 +38,200 @@ QStringList paragraphsFrom(const QString &text, int from)
     return out;
 }
 
+// Every table of the story, in the order of its anchor (those anchored in
+// the main text, then those nested in their cells, whose anchors lie in the
+// cells' texts), and how many cells' texts are not known. False where they
+// cannot be divided by paragraphs: a note, footnote or hidden text follows
+// too, a length was read after all, or a table's grid was not read.
+bool tablesOfStory(DocumentRebuild &r, bool firstLost, QList<TableOfStory> &all, qint64 &cells)
+{
+    // Each table's grid, looked up once.
+    QHash<quint32, const tableRowColumn *> grids;
+    for (const tableRowColumn &t : qAsConst(r.tableList))
+        grids.insert(t.tableId, &t);
+    for (int i = 0; i < r.anchoredObjects.size(); ++i) {
+        const objectapplypos &o = r.anchoredObjects.at(i);
+        if (o.isNote || o.isFootnote || o.isHiddenText)
+            return false; // their texts follow too, as long as no length says
+        if (!o.isTable)
+            continue;
+        if (!o.cells.isEmpty() && !firstLost)
+            return false; // some length was read after all
+        const tableRowColumn *grid = grids.value(o.objectId, nullptr);
+        if (!grid)
+            return false; // a table not read: how many texts it has is not known
+        TableOfStory table;
+        table.object = i;
+        table.all = cellsAfterMerges(*grid);
+        table.cells = table.all - o.cells.size();
+        // The cells read after the lost record were counted from the
+        // table's end: those before them are its first ones.
+        for (const objectapplypos::table &cell : o.cells)
+            if (cell.cellIndex < table.cells)
+                return false;
+        table.rows = grid->totalRowCount;
+        table.columns = grid->columnCount;
+        table.anchor = o.textPosition;
+        cells += qMax<qint64>(0, table.cells);
+        all.append(table);
+    }
+    return true;
+}
+
+// As many paragraphs follow the last table's as the tables have cells: each
+// cell takes one, and the story's text ends before them.
+void placeOneToACell(DocumentRebuild &r, const QList<TableOfStory> &tables, const QStringList &paragraphs, int after,
+                     bool firstLost, qint64 cells, const QString &frame, const QString &story)
+{
+    TotalTextString.truncate(after);
+    TotalTextLen = clampCount(StoryText::storedCount(TotalTextString));
+    TotalReadLen = TotalTextLen;
+    int next = 0;
+    for (const TableOfStory &t : qAsConst(tables)) {
+        objectapplypos &o = r.anchoredObjects[t.object];
+        for (qint64 c = 0; c < t.cells; ++c) {
+            objectapplypos::table cell;
+            cell.text = paragraphs.at(next++);
+            cell.textLength = clampCount(StoryText::storedCount(cell.text));
+            cell.cellIndex = qint32(c);
+            cell.tableId = qint32(o.objectId);
+            // Before the cells read after the lost record, in stored order.
+            o.cells.insert(int(c), cell);
+        }
+    }
+    g_story.lengthsKnown = true;
+    if (!firstLost) {
+        r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
+            QStringLiteral("The text lengths of %1 could not be read: its main text and the texts of its %2 "
+                           "(%3) were told apart by their paragraph ends, one to a cell, as many paragraphs "
+                           "following the paragraph of the last table as the tables have cells.")
+                .arg(story, counted(tables.size(), "table", "tables"), counted(cells, "cell", "cells"))));
+        return;
+    }
+    // What the lost records sized came back: they are named here, not
+    // as lengths whose texts are left out.
+    QList<quint32> lost;
+    for (int g = g_story.gaps.size() - 1; g >= 0; --g) {
+        const Gap &gap = g_story.gaps.at(g);
+        if (gap.kind == Kind::Lengths && gap.at < g_story.mainWithin) {
+            lost.prepend(gap.record);
+            g_story.gaps.removeAt(g);
+        }
+    }
+    r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
+        QStringLiteral("The first text lengths of %1 could not be read (%2, which gave the length of its main "
+                       "text and of the texts of the first cells of its tables): its main text and the texts of "
+                       "those %3 of %4 were told apart by their paragraph ends, one to a cell, as many "
+                       "paragraphs following the paragraph of the last table as those cells.")
+            .arg(story, (lost.size() == 1 ? QStringLiteral("record ") : QStringLiteral("records "))
+                            + recordIdList(lost),
+                 counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"))));
+}
+
+// Which paragraph is whose cannot be told: every paragraph stays in the
+// story, the tables come back empty at their anchors, the nested ones are
+// named not rebuilt, and the note names the characters that hold the cells'
+// texts and those that may.
+void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, int after, const QStringList &paragraphs,
+                   int tableCount, qint64 cells, const QString &frame, const QString &story)
+{
+    const QString &text = TotalTextString;
+    const QString rest = text.mid(after);
+    const int count = paragraphs.size();
+    // Which paragraph is whose cannot be told. The paragraphs that can be
+    // nothing but cells' texts are the last ones, as many as the cells (fewer
+    // where characters could not be read: each may hide a paragraph end), and
+    // any from the one that holds the anchor of a nested table on. What comes
+    // before them after the paragraph of the last table may be the end of the
+    // story's own text (or the further paragraphs of cells of more than one).
+    // Put one to a cell they would fill cells with other cells' texts wherever
+    // a cell held more than one paragraph; left out they would be lost to the
+    // repair. So every paragraph stays in the story, where it was read, the
+    // tables come back empty at their anchors, and the note names the
+    // characters that hold the cells' texts and those that may.
+    int firstOut = count;
+    for (qint64 hidden = 0; firstOut > 0;) {
+        const qint64 more = paragraphs.at(firstOut - 1).count(QChar(StoryText::Unread));
+        if (count - firstOut + 1 + hidden + more > cells)
+            break;
+        hidden += more;
+        --firstOut;
+    }
+    int outUnits = after;
+    for (int p = 0; p < firstOut; ++p)
+        outUnits += paragraphs.at(p).size();
+    for (int k = top + 1; k < all.size(); ++k) {
+        const int at = StoryText::unitsOf(text, all.at(k).anchor);
+        if (at < outUnits) {
+            // The paragraph that holds it and every one after it.
+            const int start = text.lastIndexOf(QLatin1Char('\r'), at - 1) + 1;
+            outUnits = qMax(after, start);
+        }
+    }
+    const qint64 keptFrom = StoryText::storedCount(text, 0, after);
+    const qint64 keptTo = StoryText::storedCount(text, 0, outUnits);
+    const qint64 storedEnd = StoryText::storedCount(text);
+    const int keptParagraphs = rest.left(outUnits - after).count(QLatin1Char('\r'));
+    const int outParagraphs = count - keptParagraphs;
+    for (int k = 0; k < all.size(); ++k) {
+        const TableOfStory &t = all.at(k);
+        const objectapplypos &o = r.anchoredObjects.at(t.object);
+        if (k > top) {
+            // Its anchor lies in the cells' texts, which cannot be told apart:
+            // it has no place.
+            r.repairNotes.add(RepairNote::lost("table").withRecord(o.objectId).withFrame(frame).withText(
+                QStringLiteral("A table (record %1, %2 and %3) nested in a cell of another table of %4 was not "
+                               "rebuilt: its anchor (character %5 as stored) lies in the texts of the story's table "
+                               "cells, which could not be told apart: the story's text lengths could not be read. "
+                               "Its cells' texts stay in the story's text.")
+                    .arg(o.objectId)
+                    .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), story)
+                    .arg(o.textPosition)));
+            continue;
+        }
+        if (t.cells <= 0)
+            continue;
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(frame).withAmount(t.cells).withText(
+                QStringLiteral("The texts of the %1 of a table (record %2, %3 and %4) anchored at character %5 of "
+                               "%6 could not be told apart: the story's text lengths could not be read. The table "
+                               "is rebuilt at its anchor with %7 empty; their texts stay in the story's text, "
+                               "after its tables.")
+                    .arg(t.cells == t.all ? counted(t.cells, "cell", "cells")
+                                          : QStringLiteral("first %1 of the %2 cells").arg(t.cells).arg(t.all))
+                    .arg(o.objectId)
+                    .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"))
+                    .arg(o.textPosition)
+                    .arg(story, t.cells == t.all ? QStringLiteral("its cells") : QStringLiteral("those cells"))));
+    }
+    // The nested tables go with the texts that held their anchors.
+    for (int k = all.size() - 1; k > top; --k) {
+        r.tablesTaken.insert(r.anchoredObjects.at(all.at(k).object).objectId);
+        r.anchoredObjects.removeAt(all.at(k).object);
+    }
+    QString note = QStringLiteral("The texts of the %1 of the %2 of %3 could not be told apart: its text lengths, "
+                                  "which divide them, could not be read.")
+                       .arg(counted(cells, "cell", "cells"), counted(tableCount, "table", "tables"), story);
+    if (outParagraphs > 0)
+        note += QStringLiteral(" Its last %1 (characters %2 to %3 as stored), which can only be those texts, %4 "
+                               "kept at the end of the story's text, where they were read, not in the cells.")
+                    .arg(counted(outParagraphs, "paragraph", "paragraphs"))
+                    .arg(keptTo)
+                    .arg(storedEnd - 1)
+                    .arg(outParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    if (keptParagraphs > 0)
+        note += QStringLiteral(" The %1 before them, after the paragraph of the last table (characters %2 to %3 as "
+                               "stored), %4 in the story's text too: %5 be the end of the story's own text, or "
+                               "hold more of the cells' texts.")
+                    .arg(counted(keptParagraphs, "paragraph", "paragraphs"))
+                    .arg(keptFrom)
+                    .arg(keptTo - 1)
+                    .arg(keptParagraphs == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
+                         keptParagraphs == 1 ? QStringLiteral("it may") : QStringLiteral("they may"));
+    r.repairNotes.add(
+        RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
+}
+
 } // namespace
 
 void divideCellTextsWithoutLengths(DocumentRebuild &r)
@@ -48,42 +242,11 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
     // cells' texts, which went to their cells; the main text holds the
     // texts of the cells before them.
     const bool firstLost = g_story.mainWithin >= 0;
-    // Each table's grid, looked up once.
-    QHash<quint32, const tableRowColumn *> grids;
-    for (const tableRowColumn &t : qAsConst(r.tableList))
-        grids.insert(t.tableId, &t);
-    // Every table of the story, in the order of its anchor: those anchored
-    // in the main text, then those nested in their cells, whose anchors lie
-    // in the cells' texts.
     QList<TableOfStory> all;
     qint64 cells = 0;
-    for (int i = 0; i < r.anchoredObjects.size(); ++i) {
-        const objectapplypos &o = r.anchoredObjects.at(i);
-        if (o.isNote || o.isFootnote || o.isHiddenText)
-            return; // their texts follow too, as long as no length says
-        if (!o.isTable)
-            continue;
-        if (!o.cells.isEmpty() && !firstLost)
-            return; // some length was read after all
-        const tableRowColumn *grid = grids.value(o.objectId, nullptr);
-        if (!grid)
-            return; // a table not read: how many texts it has is not known
-        TableOfStory table;
-        table.object = i;
-        table.all = cellsAfterMerges(*grid);
-        table.cells = table.all - o.cells.size();
-        // The cells read after the lost record were counted from the
-        // table's end: those before them are its first ones.
-        for (const objectapplypos::table &cell : o.cells)
-            if (cell.cellIndex < table.cells)
-                return;
-        table.rows = grid->totalRowCount;
-        table.columns = grid->columnCount;
-        table.anchor = o.textPosition;
-        cells += qMax<qint64>(0, table.cells);
-        all.append(table);
-    }
-    QString &text = TotalTextString;
+    if (!tablesOfStory(r, firstLost, all, cells))
+        return;
+    const QString &text = TotalTextString;
     // Anchors count stored characters, the text its UTF-16 units.
     const qint64 stored = StoryText::storedCount(text);
     if (all.isEmpty() || cells <= 0)
@@ -146,146 +309,10 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
                 .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story)));
         return;
     }
-    const int count = paragraphs.size();
-    const QString rest = text.mid(after);
-    const bool exact = count == cells && !rest.contains(QChar(StoryText::Unread));
-    if (exact) {
-        text.truncate(after);
-        TotalTextLen = clampCount(StoryText::storedCount(text));
-        TotalReadLen = TotalTextLen;
-        int next = 0;
-        for (const TableOfStory &t : qAsConst(tables)) {
-            objectapplypos &o = r.anchoredObjects[t.object];
-            for (qint64 c = 0; c < t.cells; ++c) {
-                objectapplypos::table cell;
-                cell.text = paragraphs.at(next++);
-                cell.textLength = clampCount(StoryText::storedCount(cell.text));
-                cell.cellIndex = qint32(c);
-                cell.tableId = qint32(o.objectId);
-                // Before the cells read after the lost record, in stored order.
-                o.cells.insert(int(c), cell);
-            }
-        }
-        g_story.lengthsKnown = true;
-        if (!firstLost) {
-            r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
-                QStringLiteral("The text lengths of %1 could not be read: its main text and the texts of its %2 "
-                               "(%3) were told apart by their paragraph ends, one to a cell, as many paragraphs "
-                               "following the paragraph of the last table as the tables have cells.")
-                    .arg(story, counted(tables.size(), "table", "tables"), counted(cells, "cell", "cells"))));
-            return;
-        }
-        // What the lost records sized came back: they are named here, not
-        // as lengths whose texts are left out.
-        QList<quint32> lost;
-        for (int g = g_story.gaps.size() - 1; g >= 0; --g) {
-            const Gap &gap = g_story.gaps.at(g);
-            if (gap.kind == Kind::Lengths && gap.at < g_story.mainWithin) {
-                lost.prepend(gap.record);
-                g_story.gaps.removeAt(g);
-            }
-        }
-        r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
-            QStringLiteral("The first text lengths of %1 could not be read (%2, which gave the length of its main "
-                           "text and of the texts of the first cells of its tables): its main text and the texts of "
-                           "those %3 of %4 were told apart by their paragraph ends, one to a cell, as many "
-                           "paragraphs following the paragraph of the last table as those cells.")
-                .arg(story, (lost.size() == 1 ? QStringLiteral("record ") : QStringLiteral("records "))
-                                + recordIdList(lost),
-                     counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"))));
-        return;
-    }
-    // Which paragraph is whose cannot be told. The paragraphs that can be
-    // nothing but cells' texts are the last ones, as many as the cells (fewer
-    // where characters could not be read: each may hide a paragraph end), and
-    // any from the one that holds the anchor of a nested table on. What comes
-    // before them after the paragraph of the last table may be the end of the
-    // story's own text (or the further paragraphs of cells of more than one).
-    // Put one to a cell they would fill cells with other cells' texts wherever
-    // a cell held more than one paragraph; left out they would be lost to the
-    // repair. So every paragraph stays in the story, where it was read, the
-    // tables come back empty at their anchors, and the note names the
-    // characters that hold the cells' texts and those that may.
-    int firstOut = count;
-    for (qint64 hidden = 0; firstOut > 0;) {
-        const qint64 more = paragraphs.at(firstOut - 1).count(QChar(StoryText::Unread));
-        if (count - firstOut + 1 + hidden + more > cells)
-            break;
-        hidden += more;
-        --firstOut;
-    }
-    int outUnits = after;
-    for (int p = 0; p < firstOut; ++p)
-        outUnits += paragraphs.at(p).size();
-    for (int k = top + 1; k < all.size(); ++k) {
-        const int at = StoryText::unitsOf(text, all.at(k).anchor);
-        if (at < outUnits) {
-            // The paragraph that holds it and every one after it.
-            const int start = text.lastIndexOf(QLatin1Char('\r'), at - 1) + 1;
-            outUnits = qMax(after, start);
-        }
-    }
-    const qint64 keptFrom = StoryText::storedCount(text, 0, after);
-    const qint64 keptTo = StoryText::storedCount(text, 0, outUnits);
-    const qint64 storedEnd = StoryText::storedCount(text);
-    const int keptParagraphs = rest.left(outUnits - after).count(QLatin1Char('\r'));
-    const int outParagraphs = count - keptParagraphs;
-    for (int k = 0; k < all.size(); ++k) {
-        const TableOfStory &t = all.at(k);
-        const objectapplypos &o = r.anchoredObjects.at(t.object);
-        if (k > top) {
-            // Its anchor lies in the cells' texts left out: it has no place.
-            r.repairNotes.add(RepairNote::lost("table").withRecord(o.objectId).withFrame(frame).withText(
-                QStringLiteral("A table (record %1, %2 and %3) nested in a cell of another table of %4 was not "
-                               "rebuilt: its anchor (character %5 as stored) lies in the texts of the story's table "
-                               "cells, which could not be told apart: the story's text lengths could not be read. "
-                               "Its cells' texts stay in the story's text.")
-                    .arg(o.objectId)
-                    .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), story)
-                    .arg(o.textPosition)));
-            continue;
-        }
-        if (t.cells <= 0)
-            continue;
-        r.repairNotes.add(
-            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(frame).withAmount(t.cells).withText(
-                QStringLiteral("The texts of the %1 of a table (record %2, %3 and %4) anchored at character %5 of "
-                               "%6 could not be told apart: the story's text lengths could not be read. The table "
-                               "is rebuilt at its anchor with %7 empty; their texts stay in the story's text, "
-                               "after its tables.")
-                    .arg(t.cells == t.all ? counted(t.cells, "cell", "cells")
-                                          : QStringLiteral("first %1 of the %2 cells").arg(t.cells).arg(t.all))
-                    .arg(o.objectId)
-                    .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"))
-                    .arg(o.textPosition)
-                    .arg(story, t.cells == t.all ? QStringLiteral("its cells") : QStringLiteral("those cells"))));
-    }
-    // The nested tables go with the texts that held their anchors.
-    for (int k = all.size() - 1; k > top; --k) {
-        r.tablesTaken.insert(r.anchoredObjects.at(all.at(k).object).objectId);
-        r.anchoredObjects.removeAt(all.at(k).object);
-    }
-    QString note = QStringLiteral("The texts of the %1 of the %2 of %3 could not be told apart: its text lengths, "
-                                  "which divide them, could not be read.")
-                       .arg(counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"), story);
-    if (outParagraphs > 0)
-        note += QStringLiteral(" Its last %1 (characters %2 to %3 as stored), which can only be those texts, %4 "
-                               "kept at the end of the story's text, where they were read, not in the cells.")
-                    .arg(counted(outParagraphs, "paragraph", "paragraphs"))
-                    .arg(keptTo)
-                    .arg(storedEnd - 1)
-                    .arg(outParagraphs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-    if (keptParagraphs > 0)
-        note += QStringLiteral(" The %1 before them, after the paragraph of the last table (characters %2 to %3 as "
-                               "stored), %4 in the story's text too: %5 be the end of the story's own text, or "
-                               "hold more of the cells' texts.")
-                    .arg(counted(keptParagraphs, "paragraph", "paragraphs"))
-                    .arg(keptFrom)
-                    .arg(keptTo - 1)
-                    .arg(keptParagraphs == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
-                         keptParagraphs == 1 ? QStringLiteral("it may") : QStringLiteral("they may"));
-    r.repairNotes.add(
-        RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
+    if (paragraphs.size() == cells && !text.mid(after).contains(QChar(StoryText::Unread)))
+        placeOneToACell(r, tables, paragraphs, after, firstLost, cells, frame, story);
+    else
+        nameUndivided(r, all, top, after, paragraphs, tables.size(), cells, frame, story);
 }
 
 } // namespace StoryReading
