@@ -370,10 +370,11 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
 // A file cut short (shorter than its header counts) whose index lists no
 // page past its end: the index read is one the cut left whole, most often
 // the previous save's, the last save's own lying in the missing part. The
-// note says the file is cut short, and what that leaves to rebuild. Where the save read holds no story and no image, nothing of
-// the document's content can be rebuilt from it: the run proposes raw
-// recovery, which salvages what the last save wrote on the pages the file
-// keeps (true: the walk ends).
+// note says the file is cut short, and what that leaves to rebuild. Where
+// the save read holds no story and no image, nothing of the document's
+// content can be rebuilt from it: the run proposes raw recovery, which
+// salvages what the last save wrote on the pages the file keeps (true: the
+// walk ends).
 bool DocumentReader::noteCutShortIndex(bool previousSave)
 {
     const qint64 wholePages = FileSize / kPageSize;
