@@ -130,6 +130,10 @@ public:
     QList<int> imageRecordIds;                       // record ids of images (raw recovery)
     QList<textframeinfo> threadFrames;               // text frames that belong to threads
     QList<unsigned int> seenTextFrameRefs;           // text-frame reference ids met so far
+    // The text-frame records read for the frame being walked, in the order
+    // read: a frame of several columns holds one per column, each naming
+    // the frame's story, and all are read before the story is.
+    QList<textframeinfo> columnsOfFrame;
     QList<double> pageLefts;                         // page lefts of the spread being read (scratch)
     QList<double> pageTops;                          // page tops of the spread being read (scratch)
     QList<TextFrameBaselineInfo> frameFirstBaselines; // first-baseline options of the frames read

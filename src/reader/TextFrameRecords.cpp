@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using ScriptWriting::toCoordinate;
 
 namespace {
@@ -82,6 +84,16 @@ void DocumentReader::ReadTextFrameRecord(BlockWalk &walk)
     frameInfo.frameId = FrameId;
     TxtFrameId = FrameId;
     textFrameIds.append(FrameId);
+    // Another frame than the one whose columns were read last starts its own.
+    if (!columnsOfFrame.isEmpty()) {
+        const textframeinfo &last = columnsOfFrame.last();
+        if (last.frameName != frameInfo.frameName || last.onMasterSpread != frameInfo.onMasterSpread
+            || last.spreadIndex != frameInfo.spreadIndex || last.masterIndex != frameInfo.masterIndex)
+            columnsOfFrame.clear();
+    }
+    if (std::none_of(columnsOfFrame.cbegin(), columnsOfFrame.cend(),
+                     [](const textframeinfo &c) { return c.frameId == frameInfo.frameId; }))
+        columnsOfFrame.append(frameInfo);
 
     if (walk.followOnFrame) {
         threadFrames.append(frameInfo);

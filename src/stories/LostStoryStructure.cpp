@@ -268,6 +268,7 @@ quint32 lostChainStartOf(DocumentRebuild &r, quint32 story, int kind, quint32 &l
 struct ThreadNote {
     quint32 record = 0;      // the lost record
     QString frame, where;    // the frame the story went into, and its spread
+    QString frameKey;        // that frame as ThreadIndex::key names it
     quint32 story = 0;
     bool byObject = false;   // found by the story object that names the record
     bool headByStoryFrames = false; // its first frame found by the story frames records
@@ -278,6 +279,33 @@ QVector<ThreadNote> g_threadNotes;
 // The lost thread records whose frames waited for the thread's first frame,
 // in the order met, each with its frames in thread order.
 QVector<QPair<quint32, QList<quint32>>> g_waiting;
+
+// The frame records read for the frame being walked, the one `frameInfo`
+// names last among them (none: its walk read no frame record).
+QList<textframeinfo> columnsOfThisFrame(const DocumentRebuild &r)
+{
+    QList<textframeinfo> out;
+    for (const textframeinfo &c : r.columnsOfFrame)
+        if (c.frameName == frameInfo.frameName && c.onMasterSpread == frameInfo.onMasterSpread
+            && c.spreadIndex == frameInfo.spreadIndex && c.masterIndex == frameInfo.masterIndex)
+            out << c;
+    bool last = false;
+    for (const textframeinfo &c : qAsConst(out))
+        last = last || c.frameId == frameInfo.frameId;
+    if (!last)
+        out << frameInfo;
+    return out;
+}
+
+// Whether the thread frames already hold frame record `c` under its frame.
+bool frameWritten(const DocumentRebuild &r, const textframeinfo &c)
+{
+    for (const textframeinfo &f : r.threadFrames)
+        if (f.frameId == c.frameId && f.frameName == c.frameName && f.onMasterSpread == c.onMasterSpread
+            && f.spreadIndex == c.spreadIndex && f.masterIndex == c.masterIndex)
+            return true;
+    return false;
+}
 
 // A lost story thread record: its story object, found by what names the
 // record, is handed to the walk, and the frames whose records name the lost
@@ -306,12 +334,24 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
     frames = StoryStructureIndex::inThreadOrder(r, id, frames, headByStoryFrames);
     if (ownRecordLost && !headByStoryFrames)
         frames.move(frames.indexOf(frameInfo.frameId), 0);
+    // The columns of the frame being walked: a frame of several columns
+    // holds one frame record per column, each naming the lost record, and
+    // its walk reads them all before that record. The frame heads the thread
+    // when any of its columns does, whichever column was read last.
+    const QList<textframeinfo> columns = fromFrame ? columnsOfThisFrame(r) : QList<textframeinfo>();
+    QSet<quint32> ownColumns;
+    for (const textframeinfo &c : columns)
+        ownColumns.insert(c.frameId);
     bool known = false;
     g_threads.follow(r);
     for (const quint32 frame : qAsConst(frames))
         known = known || g_threads.threadsOf.contains(frame);
     if (fromFrame && !known && frames.size() > 1) {
-        r.threadFrames.append(frameInfo);
+        // Every column is known as this frame's, so the passes that link
+        // the thread and look for its first frame find it standing.
+        for (const textframeinfo &c : columns)
+            if (!frameWritten(r, c))
+                r.threadFrames.append(c);
         r.textThreads.append(LinkedFrame{frames});
     }
     // A thread known otherwise (one the document still holds) that places
@@ -346,7 +386,7 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
             return true;
         }
     }
-    if (fromFrame && !frames.isEmpty() && frames.first() != frameInfo.frameId && !r.readingIntoStandingFrame) {
+    if (fromFrame && !frames.isEmpty() && !ownColumns.contains(frames.first()) && !r.readingIntoStandingFrame) {
         bool listed = false;
         for (const auto &w : qAsConst(g_waiting))
             listed = listed || w.first == id;
@@ -362,14 +402,16 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
     pending.record = id;
     pending.frame = TextFrameName;
     pending.where = r.spreadInNotes();
+    pending.frameKey = ThreadIndex::key(TextFrameName, bForMasterPage, bForMasterPage ? Mp : Sp);
     pending.story = story;
     pending.byObject = how == StoryStructureIndex::FoundBy::StoryObject;
     pending.headByStoryFrames = headByStoryFrames;
     if (!pending.byObject)
         pending.votes = StoryStructureIndex::storyFramesVotes(r, id);
     if (fromFrame) {
-        pending.others = frames;
-        pending.others.removeAll(frameInfo.frameId);
+        for (const quint32 frame : qAsConst(frames))
+            if (!ownColumns.contains(frame))
+                pending.others << frame;
     }
     g_threadNotes << pending;
     note.clear();
@@ -732,16 +774,31 @@ QString splitVote(DocumentRebuild &r, const ThreadNote &n, QString &which)
 
 void LostStoryStructure::noteThreads(DocumentRebuild &r)
 {
-    // The frames rebuilt: those written under a name, as the threads link them.
+    // The frames rebuilt: those written under a name, as the threads link
+    // them, each frame record with the frame it was rebuilt as (a frame of
+    // several columns holds one frame record per column).
     QSet<quint32> rebuilt;
+    QHash<quint32, QString> rebuiltAs;
     for (const textframeinfo &f : qAsConst(r.threadFrames))
-        if (!f.frameName.isEmpty())
+        if (!f.frameName.isEmpty()) {
             rebuilt.insert(f.frameId);
+            if (!rebuiltAs.contains(f.frameId))
+                rebuiltAs.insert(f.frameId, ThreadIndex::key(f.frameName, f.onMasterSpread,
+                                                             f.onMasterSpread ? f.masterIndex : f.spreadIndex));
+        }
     for (const ThreadNote &n : qAsConst(g_threadNotes)) {
-        int threaded = 0;
-        for (const quint32 frame : n.others)
-            threaded += rebuilt.contains(frame) ? 1 : 0;
-        const int notRebuilt = int(n.others.size()) - threaded;
+        // Counted by the frames they were rebuilt as: the columns of one
+        // frame are one frame.
+        QSet<QString> threadedFrames;
+        int notRebuilt = 0;
+        for (const quint32 frame : n.others) {
+            const auto as = rebuiltAs.constFind(frame);
+            if (as == rebuiltAs.cend())
+                ++notRebuilt;
+            else if (*as != n.frameKey)
+                threadedFrames.insert(*as);
+        }
+        const int threaded = threadedFrames.size();
         const QString order = n.headByStoryFrames
             ? QStringLiteral("from the frame the story's first story frames record names, then in the order of their "
                              "spreads and records")

@@ -366,6 +366,100 @@ TEST_P(LostStoryStructure, AThreadReadsItsSpreadPageByPageAndNamesAFrameItLost)
     }
 }
 
+// A frame of several columns holds one frame record per column (class
+// 0x227, under the frame's columns record, 0x263), each naming the record
+// that ties the story's frames to it; that record lists the columns in thread
+// order. Here a frame of two columns and a frame of one, or one frame of
+// three, hold the story. With that record lost, the frame whose columns the
+// thread starts with takes the story in its own walk, whichever of its
+// columns the walk read last and whichever frame it meets first, and the
+// note counts the other frames, not columns (a column of a rebuilt frame is
+// no frame left unbuilt).
+TEST_P(LostStoryStructure, AFrameOfSeveralColumnsTakesTheStoryItsFirstColumnStarts)
+{
+    constexpr quint32 Thread = 0x610, StoryFrames = 0x611;
+    constexpr quint32 ClassThreadFrame = 0x227, ClassStoryThread = 0x228, ClassStoryFrames = 0x23C,
+                      ClassColumns = 0x263;
+    const QByteArray text = QByteArray("Column words. ").repeated(60);
+    const QList<quint32> inThread = {0x600, 0x601, 0x602};
+    const QString note = QStringLiteral(
+        "The record that ties the frames of a story to it (record 1552) of a frame on spread 0 could not be read: the "
+        "story (record 1279), which names the lost record, is rebuilt into the frame");
+    const QString onward = QStringLiteral(
+        " and threaded on through the 1 other frame whose records name the lost record, from the frame the story's "
+        "first story frames record names, then in the order of their spreads and records (the order the lost record "
+        "kept is not known).");
+    const struct {
+        const char *what;
+        QList<QList<quint32>> frames; // each frame's columns, in the order the spread lists the frames
+        QStringList thread;           // the frames threaded, by name
+    } cases[] = {
+        {"two columns, then one", {{0x600, 0x601}, {0x602}}, {"Spread0TxtFrame0", "Spread0TxtFrame1"}},
+        {"the walk meets the frame of one column first", {{0x602}, {0x600, 0x601}},
+         {"Spread0TxtFrame1", "Spread0TxtFrame0"}},
+        {"one frame of three columns", {{0x600, 0x601, 0x602}}, {}},
+    };
+    enum class Loss { Zeroed, ZeroedWithHeader };
+    for (const auto &c : cases) {
+        for (const Loss loss : {Loss::Zeroed, Loss::ZeroedWithHeader}) {
+            SCOPED_TRACE(std::string(c.what) + (loss == Loss::Zeroed ? ", zeroed" : ", zeroed with its header"));
+            DocumentBuilder b(GetParam());
+            QList<quint32> items;
+            for (int i = 0; i < c.frames.size(); ++i) {
+                Item item;
+                item.id = Frame + 0x10 * quint32(i);
+                const quint32 columns = item.id + 1;
+                item.x1 = 36 + 300 * i;
+                item.x2 = item.x1 + 260;
+                item.y1 = 36;
+                item.y2 = 336;
+                item.members = {columns};
+                addItem(b, item);
+                items << item.id;
+                b.record(columns, ClassColumns,
+                         b.tagged(0x15B, b.u32(0x200) + b.u32(item.id) + LayoutDocument::idList(b, c.frames.at(i))));
+                for (const quint32 column : c.frames.at(i))
+                    b.record(column, ClassThreadFrame,
+                             b.tagged(0x220, b.u32(Thread) + b.u32(0))
+                                 + b.tagged(0x15B, b.u32(0x200) + b.u32(columns) + b.u32(0)));
+            }
+            onePageSpread(b, ItemList, items);
+            QByteArray listed;
+            for (const quint32 column : inThread)
+                listed += b.u32(column);
+            b.record(Thread, ClassStoryThread,
+                     b.tagged(0x2AB, b.u32(StoryFrames) + b.u32(StoryObject))
+                         + b.tagged(0x205, b.u32(StoryObject) + b.u32(3) + listed));
+            // One story frames record per column, made as the text reaches it.
+            for (int k = 0; k < inThread.size(); ++k)
+                b.record(StoryFrames + quint32(k), ClassStoryFrames,
+                         b.tagged(0x262, b.u32(0x24E) + b.u32(Thread) + QByteArray(16, '\0') + b.u32(0x29F) + b.u32(16)
+                                             + b.u32(StoryObject) + b.u32(inThread.at(k)) + QByteArray(8, '\0')));
+            b.record(StoryObject, ClassStoryObject,
+                     b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(0) + b.u32(Thread)));
+            b.longStoryText(TextList, StoryObject, {{0x501, text}, {0x502, text}});
+            QByteArray document = b.build();
+            if (loss == Loss::Zeroed)
+                b.zeroBlock(document, Thread);
+            else
+                b.zeroBlockAndHeader(document, Thread);
+            const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+            EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+            const QStringList log = logOf(report);
+            EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(text + text)})
+                << lines(log);
+            const QJsonArray thread = QJsonArray::fromStringList(c.thread);
+            EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
+                      c.thread.isEmpty() ? QJsonArray() : QJsonArray{thread});
+            EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+            EXPECT_EQ(log.filter(QStringLiteral("The first frame of a threaded story")), QStringList()) << lines(log);
+            EXPECT_EQ(log.filter(QStringLiteral("(record 1552)")),
+                      QStringList{note + (c.thread.isEmpty() ? QStringLiteral(".") : onward)})
+                << lines(log);
+        }
+    }
+}
+
 // A story of one text record whose record tag (0x262) or text tag (0x202)
 // has a bit or two flipped: the record table still says it is a text record,
 // and it is read as one.
