@@ -18,7 +18,11 @@ namespace StoryReading {
 // last paragraphs, as many as the cells, can be nothing but cells' texts, and
 // they are left out of the running text and named, each table rebuilt empty
 // at its anchor; what comes before them may be the story's own text and
-// stays in it, the note naming where. Where fewer paragraphs follow than the
+// stays in it, the note naming where. A table anchored after the paragraph
+// of the first table may then lie in the story's own text or in the cells'
+// texts of a table before it: it is rebuilt at its anchor in the story's
+// text, and its note says it may have been nested in a cell and stands
+// outside any. Where fewer paragraphs follow than the
 // tables have cells, the text stays as read and the note says so. Called once
 // the story is read, before it is written; does nothing when a length was
 // read or the story holds texts of other objects (notes, footnotes) whose
