@@ -181,6 +181,34 @@ RepairNote mayBeNested(const DocumentRebuild &r, const QList<TableOfStory> &all,
                                     : QStringLiteral("its first %1 of %2 cells").arg(t.cells).arg(t.all)));
 }
 
+// The note on table `k`, nested in a cell (its anchor lies in the cells'
+// texts, which cannot be told apart) whose cells' texts, or its last cells',
+// a later record of the lengths gave: it is rebuilt at its anchor in the
+// story's text, outside the cell that held it.
+RepairNote nestedOutside(const DocumentRebuild &r, const QList<TableOfStory> &all, int k, const objectapplypos &o,
+                         const QString &story)
+{
+    const TableOfStory &t = all.at(k);
+    const QString where =
+        QStringLiteral("A table (record %1, %2 and %3) nested in a cell of %4 is rebuilt outside that cell, at its "
+                       "anchor (character %5 as stored) in the text of %6, where the texts of the cells that hold "
+                       "it stay: those texts could not be told apart, as the story's text lengths could not be "
+                       "read.")
+            .arg(o.objectId)
+            .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), tablesBefore(all, k, r))
+            .arg(o.textPosition)
+            .arg(story);
+    if (t.cells <= 0)
+        return RepairNote::changed("table").withRecord(o.objectId).withText(
+            where + QStringLiteral(" Its cells keep the texts a later record of the lengths gave."));
+    return RepairNote::lost("cell text").withRecord(o.objectId).withAmount(t.cells).withText(
+        where
+        + QStringLiteral(" Its first %1 of %2 cells are empty, their texts in the story's text; the others keep the "
+                         "texts a later record of the lengths gave.")
+              .arg(t.cells)
+              .arg(t.all));
+}
+
 // Which paragraph is whose cannot be told: every paragraph stays in the
 // story, the tables come back empty at their anchors, the nested ones are
 // named not rebuilt, and the note names the characters that hold the cells'
@@ -238,6 +266,14 @@ void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, 
             r.repairNotes.add(mayBeNested(r, all, k, o, story).withFrame(frame));
             continue;
         }
+        if (k > top && !o.cells.isEmpty()) {
+            // Its anchor lies in the cells' texts, which cannot be told apart,
+            // but a later record of the lengths gave the texts of its (last)
+            // cells: it is rebuilt at its anchor in the story's text, where
+            // the texts of the cells that hold it stay, with the texts read.
+            r.repairNotes.add(nestedOutside(r, all, k, o, story).withFrame(frame));
+            continue;
+        }
         if (k > top) {
             // Its anchor lies in the cells' texts, which cannot be told apart:
             // it has no place.
@@ -266,8 +302,11 @@ void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, 
                     .arg(o.textPosition)
                     .arg(story, t.cells == t.all ? QStringLiteral("its cells") : QStringLiteral("those cells"))));
     }
-    // The nested tables go with the texts that held their anchors.
+    // The nested tables go with the texts that held their anchors, but
+    // those whose cells' texts were read (they are nowhere else).
     for (int k = all.size() - 1; k > top; --k) {
+        if (!r.anchoredObjects.at(all.at(k).object).cells.isEmpty())
+            continue;
         r.tablesTaken.insert(r.anchoredObjects.at(all.at(k).object).objectId);
         r.anchoredObjects.removeAt(all.at(k).object);
     }

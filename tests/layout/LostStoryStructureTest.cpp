@@ -1335,7 +1335,10 @@ TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTab
 // are rebuilt at their anchors in the story's text, where every paragraph
 // stays, and their notes say they may have been nested in a cell of the
 // table before them and stand outside it, never that they stand where they
-// were anchored.
+// were anchored. A table whose anchor can only lie in the cells' texts, and
+// whose cells' texts a later record of the lengths gave, is rebuilt at its
+// anchor too, with those texts, its note saying it left its cell: the texts
+// read are kept.
 TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStaysInItOrIsSaidToHaveLeftIt)
 {
     constexpr quint32 ObjectsList = 0x510, Objects = 0x511, LengthsList = 0x512, Lengths = 0x513,
@@ -1358,6 +1361,9 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
         bool nestedBack;         // the nested tables come back in their cells, with their texts
         bool lastOpen = false;   // the last cell's paragraph end was not read
         QStringList said = {};   // notes of the log, each there once (in part)
+        // Only the first of two text-length records lost (the second sized
+        // the nested tables' cells' texts); the lists are read.
+        bool firstLengthsOnly = false;
     } cases[] = {
         {"a paragraph to a cell",
          {"Patient details\r", nestedA, nestedB, "Visit\r", "Signature\r", "Notes\r"}, true},
@@ -1386,6 +1392,19 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
           QStringLiteral("The anchors of 2 tables (records 1303, 1305) lie after the paragraph of the story's first "
                          "table, in text that may be the texts of the cells of the tables before them: they may have "
                          "been nested in those cells, and are rebuilt in the story's text, outside any cell.")}},
+        {"the first of two text-length records, the nested tables' cells read",
+         {"Patient details\rName and date of birth\r", nestedA, "Consent given\r", "Visit\rDate of the visit\r",
+          QByteArray("Signature") + char(0x16) + '\r', "Notes\r"},
+         false,
+         false,
+         {QStringLiteral("The table is rebuilt at its anchor with its cells empty"),
+          QStringLiteral("A table (record 1303, 6 rows and 2 columns) nested in a cell of the table anchored before it "
+                         "(record 1301, 2 rows and 3 columns) is rebuilt outside that cell, at its anchor (character "
+                         "57 as stored) in the text of the story in frame Spread0TxtFrame0 (record 1281), where the "
+                         "texts of the cells that hold it stay"),
+          QStringLiteral("A table (record 1305, 1 row and 2 columns) nested in a cell of one of the 2 tables anchored "
+                         "before it (records 1301, 1303)")},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1396,7 +1415,11 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
         for (const QByteArray &cell : c.cells)
             stored += cell;
         const quint32 anchorA = quint32(main.size() + c.cells.at(0).size());
-        const quint32 anchorB = quint32(anchorA + nestedA.size() + c.cells.at(2).size() - 2);
+        const int cellB = c.cells.at(2).contains(char(0x16)) ? 2 : 4;
+        quint32 anchorB = quint32(main.size());
+        for (int k = 0; k <= cellB; ++k)
+            anchorB += quint32(c.cells.at(k).size());
+        anchorB -= 2;
         for (const QByteArray &cell : inner + innerB)
             stored += cell;
         const QList<quint32> anchors{quint32(main.size() - 3), anchorA, anchorB};
@@ -1414,7 +1437,9 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
         b.record(ObjectsList, 0x208,
                  b.tagged(0x20E, b.u32(Objects) + b.u32(StoryObject))
                      + b.tagged(0x261, b.u16(1) + b.u32(quint32(stored.size())) + b.u32(Objects)));
-        QList<DocumentBuilder::Length> lengths{{quint32(main.size()), StoryObject, 0}};
+        // The main text's and the first table's lengths in one record, the
+        // nested tables' in a second.
+        QList<QList<DocumentBuilder::Length>> lengths{{{quint32(main.size()), StoryObject, 0}}, {}};
         const QList<QList<QByteArray>> texts{c.cells, inner, innerB};
         for (int t = 0; t < grids.size(); ++t) {
             const Table &g = grids.at(t);
@@ -1422,12 +1447,14 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
             b.record(g.record, ClassTableRecord,
                      b.tagged(46600, b.u32(g.rows) + b.u32(g.columns) + b.u32(0) + b.u32(0) + b.u32(0)));
             for (int k = 0; k < texts.at(t).size(); ++k)
-                lengths.append({quint32(texts.at(t).at(k).size()), g.record, quint32(k)});
+                lengths[t == 0 ? 0 : 1].append({quint32(texts.at(t).at(k).size()), g.record, quint32(k)});
         }
-        b.lengthChain(LengthsList, StoryObject, {Lengths}, {lengths});
+        constexpr quint32 Lengths2 = 0x51A;
+        b.lengthChain(LengthsList, StoryObject, {Lengths, Lengths2}, lengths);
         b.longStoryText(TextList, StoryObject, {{0x501, stored}});
         QByteArray document = b.build();
-        for (const quint32 id : {ObjectsList, LengthsList, TextList, Lengths})
+        for (const quint32 id : c.firstLengthsOnly ? QList<quint32>{Lengths}
+                                                   : QList<quint32>{ObjectsList, LengthsList, TextList, Lengths})
             losePage(b, document, id);
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
@@ -1436,11 +1463,12 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
         const QString story = report.storyTexts.first();
         // Every paragraph read stays in the story but those that went to
         // their cells.
-        for (const QList<QByteArray> &cells : texts)
-            for (const QByteArray &cell : cells)
+        for (int t = 0; t < texts.size(); ++t)
+            for (const QByteArray &cell : texts.at(t))
                 for (const QByteArray &paragraph : cell.split('\r'))
                     if (paragraph.size() > 2 && paragraph.at(0) != char(0x16))
-                        EXPECT_EQ(story.contains(QString::fromLatin1(paragraph)), !c.nestedBack)
+                        EXPECT_EQ(story.contains(QString::fromLatin1(paragraph)),
+                                  !c.nestedBack && (t == 0 || !c.firstLengthsOnly))
                             << paragraph.constData() << "\n" << story.toStdString();
         const QJsonArray tables = tableList(report.document);
         const QJsonArray nested = nestedTableList(report.document);
@@ -1456,12 +1484,16 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
                 EXPECT_EQ(nested.at(n).toObject().value(QStringLiteral("cells")).toArray(), cells);
             }
         } else {
-            // All three at their anchors in the story's text, empty.
+            // All three at their anchors in the story's text, empty but
+            // for the cells whose texts a record of the lengths gave.
             ASSERT_EQ(tables.size(), 3) << lines(log);
             EXPECT_EQ(nested.size(), 0) << lines(log);
-            for (const QJsonValue &table : tables)
-                for (const QJsonValue &cell : table.toObject().value(QStringLiteral("cells")).toArray())
-                    EXPECT_EQ(cell.toString(), QString());
+            for (int t = 0; t < tables.size(); ++t) {
+                QJsonArray cells;
+                for (const QByteArray &cell : texts.at(t))
+                    cells.append(t > 0 && c.firstLengthsOnly ? QString::fromLatin1(cell.chopped(1)) : QString());
+                EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), cells) << t;
+            }
             // The first is the story's own: it stands at its anchor. The
             // others may have been nested in its cells: their notes say so,
             // and that they stand outside them.
