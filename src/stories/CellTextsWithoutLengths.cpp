@@ -210,9 +210,11 @@ RepairNote nestedOutside(const DocumentRebuild &r, const QList<TableOfStory> &al
 }
 
 // Which paragraph is whose cannot be told: every paragraph stays in the
-// story, the tables come back empty at their anchors, the nested ones are
-// named not rebuilt, and the note names the characters that hold the cells'
-// texts and those that may.
+// story, the tables come back empty at their anchors, those that may have
+// stood in a cell say so, the nested ones are named not rebuilt (but those
+// whose cells' texts a later record of the lengths gave, rebuilt at their
+// anchors with them), and the note names the characters that hold the
+// cells' texts and those that may.
 void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, int after, const QStringList &paragraphs,
                    int tableCount, qint64 cells, const QString &frame, const QString &story)
 {

@@ -22,7 +22,9 @@ namespace StoryReading {
 // of the first table may then lie in the story's own text or in the cells'
 // texts of a table before it: it is rebuilt at its anchor in the story's
 // text, and its note says it may have been nested in a cell and stands
-// outside any. Where fewer paragraphs follow than the
+// outside any; one that can only be nested is named not rebuilt, or, where a
+// later record of the lengths gave its cells' texts, rebuilt at its anchor
+// with them, its note saying it left its cell. Where fewer paragraphs follow than the
 // tables have cells, the text stays as read and the note says so. Called once
 // the story is read, before it is written; does nothing when a length was
 // read or the story holds texts of other objects (notes, footnotes) whose
