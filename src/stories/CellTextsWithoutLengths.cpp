@@ -78,6 +78,23 @@ bool tablesOfStory(DocumentRebuild &r, bool firstLost, QList<TableOfStory> &all,
     return true;
 }
 
+// The records of the story's first text lengths that were lost, taken out
+// of its gaps: the texts they sized are kept (in their cells or in the
+// story's text), so the note on the division names them, not a note on
+// lengths whose texts are left out.
+QList<quint32> takeFirstLengthsGaps()
+{
+    QList<quint32> lost;
+    for (int g = g_story.gaps.size() - 1; g >= 0; --g) {
+        const Gap &gap = g_story.gaps.at(g);
+        if (gap.kind == Kind::Lengths && gap.at < g_story.mainWithin) {
+            lost.prepend(gap.record);
+            g_story.gaps.removeAt(g);
+        }
+    }
+    return lost;
+}
+
 // As many paragraphs follow the last table's as the tables have cells: each
 // cell takes one, and the story's text ends before them.
 void placeOneToACell(DocumentRebuild &r, const QList<TableOfStory> &tables, const QStringList &paragraphs, int after,
@@ -110,14 +127,7 @@ void placeOneToACell(DocumentRebuild &r, const QList<TableOfStory> &tables, cons
     }
     // What the lost records sized came back: they are named here, not
     // as lengths whose texts are left out.
-    QList<quint32> lost;
-    for (int g = g_story.gaps.size() - 1; g >= 0; --g) {
-        const Gap &gap = g_story.gaps.at(g);
-        if (gap.kind == Kind::Lengths && gap.at < g_story.mainWithin) {
-            lost.prepend(gap.record);
-            g_story.gaps.removeAt(g);
-        }
-    }
+    const QList<quint32> lost = takeFirstLengthsGaps();
     r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
         QStringLiteral("The first text lengths of %1 could not be read (%2, which gave the length of its main "
                        "text and of the texts of the first cells of its tables): its main text and the texts of "
@@ -331,6 +341,14 @@ void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, 
                     .arg(keptTo - 1)
                     .arg(keptParagraphs == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
                          keptParagraphs == 1 ? QStringLiteral("it may") : QStringLiteral("they may"));
+    // Only the first lengths were lost: the texts they sized stay in the
+    // story's text, as this note says, none left out.
+    const QList<quint32> lost = g_story.mainWithin >= 0 ? takeFirstLengthsGaps() : QList<quint32>();
+    if (!lost.isEmpty())
+        note += QStringLiteral(" The lengths lost are the first of the story (%1 %2), which gave the length of its "
+                               "main text and of the texts of the first cells of its tables; the later ones gave "
+                               "the texts of the other cells.")
+                    .arg(lost.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"), recordIdList(lost));
     r.repairNotes.add(
         RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
 }

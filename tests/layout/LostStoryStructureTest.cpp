@@ -1403,7 +1403,10 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
                          "57 as stored) in the text of the story in frame Spread0TxtFrame0 (record 1281), where the "
                          "texts of the cells that hold it stay"),
           QStringLiteral("A table (record 1305, 1 row and 2 columns) nested in a cell of one of the 2 tables anchored "
-                         "before it (records 1301, 1303)")},
+                         "before it (records 1301, 1303)"),
+          // The texts the lost record sized stay in the story's text: the
+          // note on the division names it, none says they are left out.
+          QStringLiteral("The lengths lost are the first of the story (record 1299)")},
          true},
     };
     for (const auto &c : cases) {
@@ -1501,6 +1504,7 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
                 EXPECT_EQ(log.filter(note).size(), 1) << note.toStdString() << "\n" << lines(log);
         }
         EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("are left out")), QStringList()) << lines(log);
     }
 }
 

@@ -1315,17 +1315,17 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                          "those cells empty; their texts stay in the story's text, after its tables."),
           // "c0" may be the end of the story's own text, the rest can only
           // be cells': which is whose cannot be told, and all stays there.
+          // The texts the lost record sized stay in the story's text: no
+          // note says they are left out.
           QStringLiteral("The texts of the 3 cells of the 1 table of the story in frame Spread2TxtFrame5 (record 40) "
                          "could not be told apart: its text lengths, which divide them, could not be read. Its last 3 "
                          "paragraphs (characters 64 to 74 as stored), which can only be those texts, are kept at the "
                          "end of the story's text, where they were read, not in the cells. The 1 paragraph before "
                          "them, after the paragraph of the last table (characters 61 to 63 as stored), stays in the "
                          "story's text too: it may be the end of the story's own text, or hold more of the cells' "
-                         "texts."),
-          QStringLiteral("The lengths of 75 characters of the main text and of the texts of the notes, footnotes and "
-                         "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
-                         "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
-                         "texts of those notes, footnotes and cells are left out.")},
+                         "texts. The lengths lost are the first of the story (record 200), which gave the length of "
+                         "its main text and of the texts of the first cells of its tables; the later ones gave the "
+                         "texts of the other cells.")},
          {},
          true,
          {0, 1, 2},
