@@ -78,6 +78,23 @@ bool tablesOfStory(DocumentRebuild &r, bool firstLost, QList<TableOfStory> &all,
     return true;
 }
 
+// The records of the story's first text lengths that were lost, taken out
+// of its gaps: the texts they sized are kept (in their cells or in the
+// story's text), so the note on the division names them, not a note on
+// lengths whose texts are left out.
+QList<quint32> takeFirstLengthsGaps()
+{
+    QList<quint32> lost;
+    for (int g = g_story.gaps.size() - 1; g >= 0; --g) {
+        const Gap &gap = g_story.gaps.at(g);
+        if (gap.kind == Kind::Lengths && gap.at < g_story.mainWithin) {
+            lost.prepend(gap.record);
+            g_story.gaps.removeAt(g);
+        }
+    }
+    return lost;
+}
+
 // As many paragraphs follow the last table's as the tables have cells: each
 // cell takes one, and the story's text ends before them.
 void placeOneToACell(DocumentRebuild &r, const QList<TableOfStory> &tables, const QStringList &paragraphs, int after,
@@ -110,14 +127,7 @@ void placeOneToACell(DocumentRebuild &r, const QList<TableOfStory> &tables, cons
     }
     // What the lost records sized came back: they are named here, not
     // as lengths whose texts are left out.
-    QList<quint32> lost;
-    for (int g = g_story.gaps.size() - 1; g >= 0; --g) {
-        const Gap &gap = g_story.gaps.at(g);
-        if (gap.kind == Kind::Lengths && gap.at < g_story.mainWithin) {
-            lost.prepend(gap.record);
-            g_story.gaps.removeAt(g);
-        }
-    }
+    const QList<quint32> lost = takeFirstLengthsGaps();
     r.repairNotes.add(RepairNote::changed("cell text").withRecord(g_story.record).withFrame(frame).withText(
         QStringLiteral("The first text lengths of %1 could not be read (%2, which gave the length of its main "
                        "text and of the texts of the first cells of its tables): its main text and the texts of "
@@ -128,10 +138,93 @@ void placeOneToACell(DocumentRebuild &r, const QList<TableOfStory> &tables, cons
                  counted(cells, "cell", "cells"), counted(tables.size(), "table", "tables"))));
 }
 
+// The story's own text goes on at least to the end of the paragraph that
+// holds the first table's anchor (the units up to there): an anchor after it
+// may lie in the cells' texts of a table before it.
+int mainGoesOnTo(const QString &text, const QList<TableOfStory> &all)
+{
+    const int end = text.indexOf(QLatin1Char('\r'), StoryText::unitsOf(text, all.first().anchor));
+    return end < 0 ? int(text.size()) : end + 1;
+}
+
+// The tables anchored before table `k`, whose cells' texts may hold its
+// anchor, as a note names them.
+QString tablesBefore(const QList<TableOfStory> &all, int k, const DocumentRebuild &r)
+{
+    if (k == 1) {
+        const TableOfStory &t = all.first();
+        return QStringLiteral("the table anchored before it (record %1, %2 and %3)")
+            .arg(r.anchoredObjects.at(t.object).objectId)
+            .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"));
+    }
+    QList<quint32> ids;
+    for (int j = 0; j < k; ++j)
+        ids << r.anchoredObjects.at(all.at(j).object).objectId;
+    return QStringLiteral("one of the %1 tables anchored before it (records %2)").arg(k).arg(recordIdList(ids));
+}
+
+// The note on table `k`, anchored after the paragraph of the story's first
+// table where its text lengths are lost: whether its anchor lies in the
+// story's own text or in the cells' texts of a table before it cannot be
+// told, so it may have been nested in one of those cells. It is rebuilt at
+// its anchor in the story's text, outside any cell, its cells empty.
+RepairNote mayBeNested(const DocumentRebuild &r, const QList<TableOfStory> &all, int k, const objectapplypos &o,
+                       const QString &story)
+{
+    const TableOfStory &t = all.at(k);
+    const QString where =
+        QStringLiteral("A table (record %1, %2 and %3) anchored at character %4 of %5 may have been nested in a cell "
+                       "of %6: its anchor lies after the paragraph of the story's first table, in text that may be "
+                       "the story's own or those cells' texts; the story's text lengths, which tell them apart, "
+                       "could not be read. It is rebuilt at that character of the story's text, outside any cell")
+            .arg(o.objectId)
+            .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"))
+            .arg(o.textPosition)
+            .arg(story, tablesBefore(all, k, r));
+    if (t.cells <= 0)
+        return RepairNote::changed("table").withRecord(o.objectId).withText(where + QLatin1Char('.'));
+    return RepairNote::lost("cell text").withRecord(o.objectId).withAmount(t.cells).withText(
+        where
+        + QStringLiteral(", with %1 empty; their texts stay in the story's text, after its tables, with the texts "
+                         "of the cells that may hold it.")
+              .arg(t.cells == t.all ? QStringLiteral("its cells")
+                                    : QStringLiteral("its first %1 of %2 cells").arg(t.cells).arg(t.all)));
+}
+
+// The note on table `k`, nested in a cell (its anchor lies in the cells'
+// texts, which cannot be told apart) whose cells' texts, or its last cells',
+// a later record of the lengths gave: it is rebuilt at its anchor in the
+// story's text, outside the cell that held it.
+RepairNote nestedOutside(const DocumentRebuild &r, const QList<TableOfStory> &all, int k, const objectapplypos &o,
+                         const QString &story)
+{
+    const TableOfStory &t = all.at(k);
+    const QString where =
+        QStringLiteral("A table (record %1, %2 and %3) nested in a cell of %4 is rebuilt outside that cell, at its "
+                       "anchor (character %5 as stored) in the text of %6, where the texts of the cells that hold "
+                       "it stay: those texts could not be told apart, as the story's text lengths could not be "
+                       "read.")
+            .arg(o.objectId)
+            .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), tablesBefore(all, k, r))
+            .arg(o.textPosition)
+            .arg(story);
+    if (t.cells <= 0)
+        return RepairNote::changed("table").withRecord(o.objectId).withText(
+            where + QStringLiteral(" Its cells keep the texts a later record of the lengths gave."));
+    return RepairNote::lost("cell text").withRecord(o.objectId).withAmount(t.cells).withText(
+        where
+        + QStringLiteral(" Its first %1 of %2 cells are empty, their texts in the story's text; the others keep the "
+                         "texts a later record of the lengths gave.")
+              .arg(t.cells)
+              .arg(t.all));
+}
+
 // Which paragraph is whose cannot be told: every paragraph stays in the
-// story, the tables come back empty at their anchors, the nested ones are
-// named not rebuilt, and the note names the characters that hold the cells'
-// texts and those that may.
+// story, the tables come back empty at their anchors, those that may have
+// stood in a cell say so, the nested ones are named not rebuilt (but those
+// whose cells' texts a later record of the lengths gave, rebuilt at their
+// anchors with them), and the note names the characters that hold the
+// cells' texts and those that may.
 void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, int after, const QStringList &paragraphs,
                    int tableCount, qint64 cells, const QString &frame, const QString &story)
 {
@@ -173,9 +266,26 @@ void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, 
     const qint64 storedEnd = StoryText::storedCount(text);
     const int keptParagraphs = rest.left(outUnits - after).count(QLatin1Char('\r'));
     const int outParagraphs = count - keptParagraphs;
+    const int mainAtLeast = mainGoesOnTo(text, all);
     for (int k = 0; k < all.size(); ++k) {
         const TableOfStory &t = all.at(k);
         const objectapplypos &o = r.anchoredObjects.at(t.object);
+        if (k <= top && k > 0 && StoryText::unitsOf(text, t.anchor) >= mainAtLeast) {
+            // Its anchor may lie in the story's own text or in the cells'
+            // texts of a table before it: it is rebuilt at its anchor, where
+            // the text that holds it stays, and the note says it may have
+            // stood in a cell.
+            r.repairNotes.add(mayBeNested(r, all, k, o, story).withFrame(frame));
+            continue;
+        }
+        if (k > top && !o.cells.isEmpty()) {
+            // Its anchor lies in the cells' texts, which cannot be told apart,
+            // but a later record of the lengths gave the texts of its (last)
+            // cells: it is rebuilt at its anchor in the story's text, where
+            // the texts of the cells that hold it stay, with the texts read.
+            r.repairNotes.add(nestedOutside(r, all, k, o, story).withFrame(frame));
+            continue;
+        }
         if (k > top) {
             // Its anchor lies in the cells' texts, which cannot be told apart:
             // it has no place.
@@ -204,8 +314,11 @@ void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, 
                     .arg(o.textPosition)
                     .arg(story, t.cells == t.all ? QStringLiteral("its cells") : QStringLiteral("those cells"))));
     }
-    // The nested tables go with the texts that held their anchors.
+    // The nested tables go with the texts that held their anchors, but
+    // those whose cells' texts were read (they are nowhere else).
     for (int k = all.size() - 1; k > top; --k) {
+        if (!r.anchoredObjects.at(all.at(k).object).cells.isEmpty())
+            continue;
         r.tablesTaken.insert(r.anchoredObjects.at(all.at(k).object).objectId);
         r.anchoredObjects.removeAt(all.at(k).object);
     }
@@ -228,6 +341,14 @@ void nameUndivided(DocumentRebuild &r, const QList<TableOfStory> &all, int top, 
                     .arg(keptTo - 1)
                     .arg(keptParagraphs == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
                          keptParagraphs == 1 ? QStringLiteral("it may") : QStringLiteral("they may"));
+    // Only the first lengths were lost: the texts they sized stay in the
+    // story's text, as this note says, none left out.
+    const QList<quint32> lost = g_story.mainWithin >= 0 ? takeFirstLengthsGaps() : QList<quint32>();
+    if (!lost.isEmpty())
+        note += QStringLiteral(" The lengths lost are the first of the story (%1 %2), which gave the length of its "
+                               "main text and of the texts of the first cells of its tables; the later ones gave "
+                               "the texts of the other cells.")
+                    .arg(lost.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"), recordIdList(lost));
     r.repairNotes.add(
         RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
 }
@@ -301,12 +422,30 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         // (text lost with the lengths, or a table read from a damaged
         // record): which text is whose cannot be told, and all of it stays
         // where it was read.
-        r.repairNotes.add(RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(
+        QString note =
             QStringLiteral("The texts of the %1 of the %2 of %3 could not be found: its text lengths could not be "
                            "read, and the paragraphs that follow its tables' anchors cannot be the texts of as many "
                            "cells. The tables are rebuilt at their anchors with their cells empty; the story's text "
                            "is kept as it was read, and its end may hold those texts.")
-                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story)));
+                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story);
+        // Tables anchored after the paragraph of the first may have stood in
+        // the cells of a table before them: rebuilt at their anchors, they
+        // stand outside any cell, and the note says so.
+        const int mainAtLeast = mainGoesOnTo(text, all);
+        QList<quint32> later;
+        for (int k = 1; k < all.size(); ++k)
+            if (all.at(k).anchor < stored && StoryText::unitsOf(text, all.at(k).anchor) >= mainAtLeast)
+                later << r.anchoredObjects.at(all.at(k).object).objectId;
+        if (!later.isEmpty())
+            note += QStringLiteral(" The anchors of %1 (%2 %3) lie after the paragraph of the story's first table, in "
+                                   "text that may be the texts of the cells of the tables before them: %4 may have "
+                                   "been nested in those cells, and %5 rebuilt in the story's text, outside any cell.")
+                        .arg(counted(later.size(), "table", "tables"),
+                             later.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                             recordIdList(later), later.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"),
+                             later.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
         return;
     }
     if (paragraphs.size() == cells && !text.mid(after).contains(QChar(StoryText::Unread)))

@@ -14,15 +14,22 @@ namespace StoryReading {
 // no earlier than the paragraph that holds the last table's anchor in it (the
 // anchors of tables nested in cells lie in the cells' texts after it). When
 // what follows that paragraph is exactly one paragraph per cell, each cell
-// takes its own; otherwise which paragraph is whose cannot be told: only the
-// last paragraphs, as many as the cells, can be nothing but cells' texts, and
-// they are left out of the running text and named, each table rebuilt empty
-// at its anchor; what comes before them may be the story's own text and
-// stays in it, the note naming where. Where fewer paragraphs follow than the
-// tables have cells, the text stays as read and the note says so. Called once
-// the story is read, before it is written; does nothing when a length was
-// read or the story holds texts of other objects (notes, footnotes) whose
-// lengths are lost too.
+// takes its own; otherwise which paragraph is whose cannot be told: every
+// paragraph stays in the story's text, where it was read, each table is
+// rebuilt empty at its anchor, and the note names the last paragraphs, as
+// many as the cells, which can be nothing but cells' texts, and those before
+// them, which may be the story's own text. A table anchored after the
+// paragraph of the first table may then lie in the story's own text or in the
+// cells' texts of a table before it: it is rebuilt at its anchor in the
+// story's text, and its note says it may have been nested in a cell and
+// stands outside any. One that can only be nested is named not rebuilt, or,
+// where a later record of the lengths gave its cells' texts, rebuilt at its
+// anchor with them, its note saying it left its cell. Where fewer paragraphs
+// follow than the tables have cells, the text stays as read and the note says
+// so, naming the tables that may have stood in cells. Called once the story
+// is read, before it is written; does nothing when a length was read or the
+// story holds texts of other objects (notes, footnotes) whose lengths are
+// lost too.
 void divideCellTextsWithoutLengths(DocumentRebuild &r);
 
 } // namespace StoryReading

@@ -430,6 +430,14 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
         target.holder = place.holder;
         reached.holder = place.absolute;
         position = place.position;
+    } else if (!inStory && walk.textsStart >= 0 && qint64(object.textPosition) >= walk.textsStart) {
+        // Its anchor lies among the texts that follow the main text, in none
+        // whose place is known: it stood in a cell (or a note or footnote),
+        // and the story's running text is no place of its.
+        lost = QStringLiteral("its anchor (character %1 as stored) lies after the story's main text, in the text of "
+                              "a table cell, note or footnote whose place is not known: it stood inside one, not in "
+                              "the running text")
+                   .arg(object.textPosition);
     } else if (!inStory) {
         lost = QStringLiteral("its place lies outside the story's text");
     } else if (walk.story && qint64(object.textPosition) < walk.story->storedLength()) {

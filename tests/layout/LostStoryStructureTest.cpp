@@ -1419,6 +1419,189 @@ TEST_P(LostStoryStructure, WithItsTextLengthsLostAStoryKeepsItsMainTextAndItsTab
     }
 }
 
+// A form: a story that is one 2 x 3 table, a 6 x 2 table nested in its
+// second cell and a 1 x 2 table at the end of its third, whose lists and text
+// lengths record are lost (the record of its anchored objects is read).
+// Where each cell holds one paragraph, the cells' texts are told apart by
+// them and the nested tables come back in their cells. Where a cell holds
+// more, which paragraph is whose cannot be told, nor whether the later
+// anchors lie in the story's own text or in the cells' texts: those tables
+// are rebuilt at their anchors in the story's text, where every paragraph
+// stays, and their notes say they may have been nested in a cell of the
+// table before them and stand outside it, never that they stand where they
+// were anchored. A table whose anchor can only lie in the cells' texts, and
+// whose cells' texts a later record of the lengths gave, is rebuilt at its
+// anchor too, with those texts, its note saying it left its cell: the texts
+// read are kept.
+TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStaysInItOrIsSaidToHaveLeftIt)
+{
+    constexpr quint32 ObjectsList = 0x510, Objects = 0x511, LengthsList = 0x512, Lengths = 0x513,
+                      ClassTable = 0xB651, ClassTableRecord = 0xB608;
+    struct Table {
+        quint32 anchor, record, rows, columns;
+    };
+    const QList<Table> grids{{0x514, 0x515, 2, 3}, {0x516, 0x517, 6, 2}, {0x518, 0x519, 1, 2}};
+    const QByteArray main = QByteArray("Screening form\r") + char(0x16) + char(0x17) + '\r';
+    const QByteArray nestedA = QByteArray(1, char(0x16)) + QByteArray(5, char(0x17)) + '\r';
+    const QByteArray nestedB = QByteArray("Consent given") + char(0x16) + '\r';
+    QList<QByteArray> inner;
+    for (const char *text : {"Height", "cm", "Weight", "kg", "Pulse", "bpm", "Systolic", "mmHg", "Diastolic",
+                             "mmHg", "Temperature", "C"})
+        inner << QByteArray(text) + '\r';
+    QList<QByteArray> innerB{"Yes\r", "No\r"};
+    const struct {
+        const char *what;
+        QList<QByteArray> cells; // the 2 x 3 table's
+        bool nestedBack;         // the nested tables come back in their cells, with their texts
+        bool lastOpen = false;   // the last cell's paragraph end was not read
+        QStringList said = {};   // notes of the log, each there once (in part)
+        // Only the first of two text-length records lost (the second sized
+        // the nested tables' cells' texts); the lists are read.
+        bool firstLengthsOnly = false;
+    } cases[] = {
+        {"a paragraph to a cell",
+         {"Patient details\r", nestedA, nestedB, "Visit\r", "Signature\r", "Notes\r"}, true},
+        {"cells of two paragraphs",
+         {"Patient details\rName and date of birth\r", nestedA, nestedB, "Visit\rDate of the visit\r",
+          "Signature\rOf the investigator\r", "Notes\rAny further notes\rSigned off\r"},
+         false,
+         false,
+         {QStringLiteral("(record 1301, 2 rows and 3 columns) anchored at character 15 of the story in frame "
+                         "Spread0TxtFrame0 (record 1281) could not be told apart: the story's text lengths could not "
+                         "be read. The table is rebuilt at its anchor with its cells empty"),
+          QStringLiteral("A table (record 1303, 6 rows and 2 columns) anchored at character 57 of the story in frame "
+                         "Spread0TxtFrame0 (record 1281) may have been nested in a cell of the table anchored before "
+                         "it (record 1301, 2 rows and 3 columns): its anchor lies after the paragraph of the story's "
+                         "first table, in text that may be the story's own or those cells' texts; the story's text "
+                         "lengths, which tell them apart, could not be read. It is rebuilt at that character of the "
+                         "story's text, outside any cell, with its cells empty"),
+          QStringLiteral("A table (record 1305, 1 row and 2 columns) anchored at character 77 of the story in frame "
+                         "Spread0TxtFrame0 (record 1281) may have been nested in a cell of one of the 2 tables "
+                         "anchored before it (records 1301, 1303)")}},
+        {"the last cell's paragraph end not read",
+         {"Patient details\r", nestedA, nestedB, "Visit\r", "Signature\r", "Notes\r"},
+         false,
+         true,
+         {QStringLiteral("The tables are rebuilt at their anchors with their cells empty"),
+          QStringLiteral("The anchors of 2 tables (records 1303, 1305) lie after the paragraph of the story's first "
+                         "table, in text that may be the texts of the cells of the tables before them: they may have "
+                         "been nested in those cells, and are rebuilt in the story's text, outside any cell.")}},
+        {"the first of two text-length records, the nested tables' cells read",
+         {"Patient details\rName and date of birth\r", nestedA, "Consent given\r", "Visit\rDate of the visit\r",
+          QByteArray("Signature") + char(0x16) + '\r', "Notes\r"},
+         false,
+         false,
+         {QStringLiteral("The table is rebuilt at its anchor with its cells empty"),
+          QStringLiteral("A table (record 1303, 6 rows and 2 columns) nested in a cell of the table anchored before it "
+                         "(record 1301, 2 rows and 3 columns) is rebuilt outside that cell, at its anchor (character "
+                         "57 as stored) in the text of the story in frame Spread0TxtFrame0 (record 1281), where the "
+                         "texts of the cells that hold it stay"),
+          QStringLiteral("A table (record 1305, 1 row and 2 columns) nested in a cell of one of the 2 tables anchored "
+                         "before it (records 1301, 1303)"),
+          // The texts the lost record sized stay in the story's text: the
+          // note on the division names it, none says they are left out.
+          QStringLiteral("The lengths lost are the first of the story (record 1299)")},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        aFrameOfAStoryWithItsLists(b, ObjectsList, LengthsList);
+        innerB.last() = c.lastOpen ? QByteArray("No") : QByteArray("No\r");
+        QByteArray stored = main;
+        for (const QByteArray &cell : c.cells)
+            stored += cell;
+        const quint32 anchorA = quint32(main.size() + c.cells.at(0).size());
+        const int cellB = c.cells.at(2).contains(char(0x16)) ? 2 : 4;
+        quint32 anchorB = quint32(main.size());
+        for (int k = 0; k <= cellB; ++k)
+            anchorB += quint32(c.cells.at(k).size());
+        anchorB -= 2;
+        for (const QByteArray &cell : inner + innerB)
+            stored += cell;
+        const QList<quint32> anchors{quint32(main.size() - 3), anchorA, anchorB};
+        const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
+        const auto object = [&](quint32 id) { return b.u32(14) + QByteArray(6, '\0') + b.u32(ClassTable) + b.u32(id); };
+        QByteArray entries;
+        quint32 at = 0;
+        for (int t = 0; t < grids.size(); ++t) {
+            entries += length(anchors.at(t) - at) + object(grids.at(t).anchor);
+            at = anchors.at(t) + 1;
+        }
+        b.record(Objects, 0xCA13,
+                 b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(quint16(2 * grids.size())) + entries
+                                     + b.u32(quint32(stored.size())) + b.u32(0) + b.u32(0)));
+        b.record(ObjectsList, 0x208,
+                 b.tagged(0x20E, b.u32(Objects) + b.u32(StoryObject))
+                     + b.tagged(0x261, b.u16(1) + b.u32(quint32(stored.size())) + b.u32(Objects)));
+        // The main text's and the first table's lengths in one record, the
+        // nested tables' in a second.
+        QList<QList<DocumentBuilder::Length>> lengths{{{quint32(main.size()), StoryObject, 0}}, {}};
+        const QList<QList<QByteArray>> texts{c.cells, inner, innerB};
+        for (int t = 0; t < grids.size(); ++t) {
+            const Table &g = grids.at(t);
+            b.record(g.anchor, ClassTable, b.tagged(0x1044B, b.u32(Objects)) + b.tagged(0xB67D, b.u32(g.record)));
+            b.record(g.record, ClassTableRecord,
+                     b.tagged(46600, b.u32(g.rows) + b.u32(g.columns) + b.u32(0) + b.u32(0) + b.u32(0)));
+            for (int k = 0; k < texts.at(t).size(); ++k)
+                lengths[t == 0 ? 0 : 1].append({quint32(texts.at(t).at(k).size()), g.record, quint32(k)});
+        }
+        constexpr quint32 Lengths2 = 0x51A;
+        b.lengthChain(LengthsList, StoryObject, {Lengths, Lengths2}, lengths);
+        b.longStoryText(TextList, StoryObject, {{0x501, stored}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.firstLengthsOnly ? QList<quint32>{Lengths}
+                                                   : QList<quint32>{ObjectsList, LengthsList, TextList, Lengths})
+            losePage(b, document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        ASSERT_EQ(report.storyTexts.size(), 1) << lines(log);
+        const QString story = report.storyTexts.first();
+        // Every paragraph read stays in the story but those that went to
+        // their cells.
+        for (int t = 0; t < texts.size(); ++t)
+            for (const QByteArray &cell : texts.at(t))
+                for (const QByteArray &paragraph : cell.split('\r'))
+                    if (paragraph.size() > 2 && paragraph.at(0) != char(0x16))
+                        EXPECT_EQ(story.contains(QString::fromLatin1(paragraph)),
+                                  !c.nestedBack && (t == 0 || !c.firstLengthsOnly))
+                            << paragraph.constData() << "\n" << story.toStdString();
+        const QJsonArray tables = tableList(report.document);
+        const QJsonArray nested = nestedTableList(report.document);
+        if (c.nestedBack) {
+            ASSERT_EQ(tables.size(), 1) << lines(log);
+            ASSERT_EQ(nested.size(), 2) << lines(log);
+            for (int n = 0; n < 2; ++n) {
+                SCOPED_TRACE(n);
+                QJsonArray cells;
+                for (const QByteArray &cell : texts.at(n + 1))
+                    cells.append(QString::fromLatin1(cell.chopped(1)));
+                EXPECT_EQ(nested.at(n).toObject().value(QStringLiteral("cell")).toInt(), n + 1);
+                EXPECT_EQ(nested.at(n).toObject().value(QStringLiteral("cells")).toArray(), cells);
+            }
+        } else {
+            // All three at their anchors in the story's text, empty but
+            // for the cells whose texts a record of the lengths gave.
+            ASSERT_EQ(tables.size(), 3) << lines(log);
+            EXPECT_EQ(nested.size(), 0) << lines(log);
+            for (int t = 0; t < tables.size(); ++t) {
+                QJsonArray cells;
+                for (const QByteArray &cell : texts.at(t))
+                    cells.append(t > 0 && c.firstLengthsOnly ? QString::fromLatin1(cell.chopped(1)) : QString());
+                EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), cells) << t;
+            }
+            // The first is the story's own: it stands at its anchor. The
+            // others may have been nested in its cells: their notes say so,
+            // and that they stand outside them.
+            for (const QString &note : c.said)
+                EXPECT_EQ(log.filter(note).size(), 1) << note.toStdString() << "\n" << lines(log);
+        }
+        EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("are left out")), QStringList()) << lines(log);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, LostStoryStructure,
                          ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
 

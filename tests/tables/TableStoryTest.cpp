@@ -1315,17 +1315,17 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
                          "those cells empty; their texts stay in the story's text, after its tables."),
           // "c0" may be the end of the story's own text, the rest can only
           // be cells': which is whose cannot be told, and all stays there.
+          // The texts the lost record sized stay in the story's text: no
+          // note says they are left out.
           QStringLiteral("The texts of the 3 cells of the 1 table of the story in frame Spread2TxtFrame5 (record 40) "
                          "could not be told apart: its text lengths, which divide them, could not be read. Its last 3 "
                          "paragraphs (characters 64 to 74 as stored), which can only be those texts, are kept at the "
                          "end of the story's text, where they were read, not in the cells. The 1 paragraph before "
                          "them, after the paragraph of the last table (characters 61 to 63 as stored), stays in the "
                          "story's text too: it may be the end of the story's own text, or hold more of the cells' "
-                         "texts."),
-          QStringLiteral("The lengths of 75 characters of the main text and of the texts of the notes, footnotes and "
-                         "table cells of the story in frame Spread2TxtFrame5 could not be read: record 200, "
-                         "text-length record 1 of 40, lies on a page of the document that is missing or damaged. The "
-                         "texts of those notes, footnotes and cells are left out.")},
+                         "texts. The lengths lost are the first of the story (record 200), which gave the length of "
+                         "its main text and of the texts of the first cells of its tables; the later ones gave the "
+                         "texts of the other cells.")},
          {},
          true,
          {0, 1, 2},
@@ -1855,10 +1855,15 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
                          "2 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
                          "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
                          "their texts stay in the story's text, after its tables."),
-          QStringLiteral("The texts of the 2 cells of a table (record 101, 1 row and 2 columns) anchored at character "
-                         "9 of the story in frame Spread2TxtFrame5 (record 40) could not be told apart: the story's "
-                         "text lengths could not be read. The table is rebuilt at its anchor with its cells empty; "
-                         "their texts stay in the story's text, after its tables."),
+          // "ef" and its table may be the first cell's text of the first
+          // table: the second may have stood in that cell.
+          QStringLiteral("A table (record 101, 1 row and 2 columns) anchored at character 9 of the story in frame "
+                         "Spread2TxtFrame5 (record 40) may have been nested in a cell of the table anchored before it "
+                         "(record 100, 2 rows and 2 columns): its anchor lies after the paragraph of the story's "
+                         "first table, in text that may be the story's own or those cells' texts; the story's text "
+                         "lengths, which tell them apart, could not be read. It is rebuilt at that character of the "
+                         "story's text, outside any cell, with its cells empty; their texts stay in the story's text, "
+                         "after its tables, with the texts of the cells that may hold it."),
           QStringLiteral("The texts of the 6 cells of the 2 tables of the story in frame Spread2TxtFrame5 (record 40) "
                          "could not be told apart: its text lengths, which divide them, could not be read. Its last 6 "
                          "paragraphs (characters 13 to 25 as stored), which can only be those texts, are kept at the "

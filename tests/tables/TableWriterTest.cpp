@@ -186,8 +186,10 @@ TEST_F(TableWriter, TablesInsideCellsThatCannotHoldThemAreNoted)
     const RepairNote &outside = reader.repairNotes.all()[2];
     EXPECT_EQ(outside.record, 9u);
     EXPECT_TRUE(outside.text.startsWith("A table (record 9) of 1 row and 1 column in frame "
-                                        "Spread2TxtFrame7 was not rebuilt: its place lies outside the story's text. "
-                                        "Its cells held: \"Dose Weight\"")) << outside.text.toStdString();
+                                        "Spread2TxtFrame7 was not rebuilt: its anchor (character 100 as stored) lies "
+                                        "after the story's main text, in the text of a table cell, note or footnote "
+                                        "whose place is not known: it stood inside one, not in the running text. Its "
+                                        "cells held: \"Dose Weight\"")) << outside.text.toStdString();
 }
 
 TEST_F(TableWriter, EveryLineThatMayBeRefusedIsGuardedAlone)
