@@ -127,7 +127,7 @@ bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian
     return quint32(decoded.size()) == characters;
 }
 
-qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian)
+qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian, bool damageSeen)
 {
     damageAt = qBound<qint64>(0, damageAt, bytes.size());
     if (runsAt < 0 || runsAt >= damageAt)
@@ -151,7 +151,7 @@ qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool 
     }
     // Zeros are a stretch cleared, not written over; anything else at the
     // damage is bytes written over, or shows where they are.
-    bool written = damageAt < bytes.size() && raw[damageAt] != 0;
+    bool written = damageSeen && damageAt < bytes.size() && raw[damageAt] != 0;
     qint64 first = chain.size(); // the chain's first character taken for damage
     qint64 apart = 0;
     for (qint64 k = chain.size() - 1; k >= 0 && apart <= kWrittenGap; --k) {

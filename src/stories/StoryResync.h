@@ -80,7 +80,10 @@ struct DamagedRuns {
 // no word. Where the damage is zeros (a stretch that was cleared, not
 // written over) and nothing before it shows bytes written over, all that
 // reads up to it is kept.
-qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian);
+// `damageSeen` false: nothing at `damageAt` itself says bytes were written
+// over there (the runs end there whole); only what the text before it shows
+// is taken for them.
+qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian, bool damageSeen = true);
 
 // The first byte of the damage that begins with the run at `runAt` (up to
 // `end`) that does not read as text: in an 8-bit run whose header reads, the

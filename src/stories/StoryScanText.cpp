@@ -311,7 +311,24 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             // A part the payload does not hold whole is read as far as it
             // goes.
             const bool inPayload = runsAt + qint64(runBytes) <= p.bytes().size();
-            if (text && inPayload) {
+            // Where the next part's length was written over, the bytes
+            // written over may begin inside this part's runs and read as
+            // text up to its end: what shows them is left out with them.
+            const qint64 next = runsAt + qint64(runBytes);
+            const bool nextWritten = text && inPayload && !countDamaged && k + 1 < parts && p.holes.isEmpty()
+                && p.bytes().size() >= qint64(p.length) && next + 8 <= p.bytes().size()
+                && (p.u32(next) < 4 || next + 4 + qint64(p.u32(next)) + 12 > p.bytes().size());
+            const qint64 kept = nextWritten ? StoryResync::keptBefore(p.bytes(), runsAt, runsEnd, bBigEndian, false)
+                                            : runsEnd;
+            if (text && inPayload && kept < runsEnd) {
+                const qint64 before = m_text.added;
+                readTextRuns(p, runsAt, kept);
+                const qint64 at = g_story.stored;
+                const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, characters - (m_text.added - before)),
+                                                Kind::Text);
+                padText(r, lost);
+                noteWritten(m_text, m_record, at, lost, runsEnd - kept);
+            } else if (text && inPayload) {
                 readTextRuns(p, runsAt, runsEnd);
             } else if (!inPayload && p.bytes().size() >= qint64(p.length)) {
                 // The payload is whole: the part's length was written over.

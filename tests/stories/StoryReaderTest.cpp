@@ -671,11 +671,14 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
         const char *bytes; // the bytes it says were left out: those written over, and the cut word's before them
         bool textFirst = false; // the bytes written over begin at part 3's length, and those after its
                                 // count read as a run of text ("Qz", U+0003, "k")
+        bool tailFirst = false; // they begin 4 bytes before part 3, and those read as text ("Qz", U+00B1, "k")
     };
     const Case cases[] = {
         {"ending inside a run's text", partAt(2) + 10 + 150, 44, "494 characters", "(512 bytes"},
         {"ending on a run's first character", partAt(2) + 10 + 150 - 42, 4, "499 characters", "(515 bytes"},
         {"beginning with bytes that read as text", partAt(3), 194, "494 characters", "(512 bytes", true},
+        {"beginning with bytes that read as the end of a part", partAt(3) - 4, 189, "494 characters", "(513 bytes",
+         false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -695,14 +698,19 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
             doc[int(content + c.from + 511)] = char(0x85);
             if (c.textFirst)
                 doc.replace(int(content + c.from + 8), 7, runHeader(4, 0x40) + QByteArray("Qz\x03k\x85"));
+            if (c.tailFirst)
+                doc.replace(int(content + c.from), 8, QByteArray("Qz\xB1k") + b.u32(0xF0F0F0F0u));
         };
         readStory({41});
         damage = nullptr;
         ASSERT_EQ(scripts.size(), 1);
         const QString contents = contentsLine();
-        EXPECT_FALSE(contents.contains(QLatin1String("Qz"))) << contents.toStdString();
+        EXPECT_FALSE(contents.contains(QLatin1String("Qz")) || contents.contains(QChar(0xB1))) << contents.toStdString();
         if (c.textFirst)
             EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[2]) + QString::fromLatin1(runs[4].mid(c.keptFrom4))))
+                << contents.toStdString();
+        if (c.tailFirst)
+            EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[2].left(295)) + QString::fromLatin1(runs[4].mid(c.keptFrom4))))
                 << contents.toStdString();
         EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[4].mid(c.keptFrom4)) + QString::fromLatin1(runs[5])))
             << contents.toStdString();
