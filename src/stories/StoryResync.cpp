@@ -137,6 +137,7 @@ qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool 
     // run's header between them is no character, a UTF-16 run ends them).
     QVector<qint64> chain;
     qint64 pos = runsAt;
+    bool insideRun = false; // the damage cuts an 8-bit run's text
     while (damageAt - pos >= 2) {
         const qint64 n = TextRuns::runBytes(bytes, pos, bigEndian);
         if (n < 0)
@@ -146,12 +147,15 @@ qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool 
         } else {
             for (qint64 i = pos + 2; i < qMin(pos + 2 + n, damageAt); ++i)
                 chain.append(i);
+            insideRun = pos + 2 + n > damageAt;
         }
         pos += 2 + n;
     }
-    // Zeros are a stretch cleared, not written over; anything else at the
-    // damage is bytes written over, or shows where they are.
-    bool written = damageSeen && damageAt < bytes.size() && raw[damageAt] != 0;
+    // Zeros are a stretch cleared, not written over: where they begin at a
+    // run's header, the text before them is whole. Anything else at the
+    // damage is bytes written over, or shows where they are; and a run cut
+    // by either leaves a cut word.
+    bool written = damageSeen && damageAt < bytes.size() && (raw[damageAt] != 0 || insideRun);
     qint64 first = chain.size(); // the chain's first character taken for damage
     qint64 apart = 0;
     for (qint64 k = chain.size() - 1; k >= 0 && apart <= kWrittenGap; --k) {

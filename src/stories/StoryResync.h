@@ -77,9 +77,9 @@ struct DamagedRuns {
 // the upper half, two letters of the upper half side by side, a rare
 // sign) no more than a few characters apart. What is kept ends with the
 // last space or line before that, as what is left of a word cut there is
-// no word. Where the damage is zeros (a stretch that was cleared, not
-// written over) and nothing before it shows bytes written over, all that
-// reads up to it is kept.
+// no word. Where the damage is zeros from a run's header on (a stretch that
+// was cleared, not written over) and nothing before it shows bytes written
+// over, all that reads up to it is kept.
 // `damageSeen` false: nothing at `damageAt` itself says bytes were written
 // over there (the runs end there whole); only what the text before it shows
 // is taken for them.

@@ -154,8 +154,9 @@ TEST(StoryResync, DamageInAPartEndsWhereTextFillsTheRestWithinThePartsCount)
 // the bytes still show what text seldom holds, and what is kept ends at the
 // last space before them (what is left of a cut word is none). Junk that
 // reads as a run of its own (a control code text never ends a word with, a
-// sign of the upper half) is no text either; zeros are a stretch cleared,
-// and everything before them is kept.
+// sign of the upper half) is no text either; zeros from a run's header on
+// are a stretch cleared, and everything before them is kept (zeros inside a
+// run cut its word).
 TEST(StoryResync, TextBeforeBytesWrittenOverEndsWhereTheyBegin)
 {
     const struct {
@@ -168,7 +169,8 @@ TEST(StoryResync, TextBeforeBytesWrittenOverEndsWhereTheyBegin)
         {"written over from the middle of a word, plausible bytes first", "coastal waters, there aQ", "\x01\x9E",
          "coastal waters, there "},
         {"a control code and signs of the upper half as text", "It said so. \x03\xB1" "Ab", "\x8F", "It said so. "},
-        {"zeros after it", "the quick brown fo", QByteArray(4, '\0'), "the quick brown fo"},
+        {"zeros after its run", "the quick brown fo", QByteArray(4, '\0'), "the quick brown fo"},
+        {"zeros inside its run", "the quick brown fo", QByteArray("\0\0\0\x01", 4), "the quick brown "},
         {"a clean run, then a header that does not read", "the end.\r", "\x22\x11", "the end.\r"},
     };
     for (const bool big : {false, true}) {
@@ -177,7 +179,7 @@ TEST(StoryResync, TextBeforeBytesWrittenOverEndsWhereTheyBegin)
             SCOPED_TRACE(c.what);
             // The text as one run whose header claims the damage too: the
             // damage lies inside it, or (zeros, a header) right after it.
-            const bool inside = c.damage.at(0) != '\0' && c.damage != QByteArray("\x22\x11");
+            const bool inside = c.damage != QByteArray(4, '\0') && c.damage != QByteArray("\x22\x11");
             QByteArray bytes;
             if (inside) {
                 const QByteArray r = runs(c.before + c.damage, big);
