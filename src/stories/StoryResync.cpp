@@ -4,6 +4,8 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
+#include <QVector>
+
 namespace StoryResync {
 
 namespace {
@@ -42,6 +44,33 @@ bool headerRestBefore(uchar b, qint64 length, bool bigEndian)
         return false;
     return bigEndian ? b == uchar(length & 0xFF) : b == uchar(0x40 + (length >> 8));
 }
+
+// Bytes of an 8-bit run that text seldom holds and bytes written over often
+// do: control codes but the tab and the line ends, C1 codes and the signs
+// of the upper half (the no-break space aside), a letter of the upper half
+// beside another byte of it, and the signs prose hardly ever uses.
+bool unlikelyText(const uchar *raw, qint64 i, qint64 begin, qint64 end)
+{
+    const uchar c = raw[i];
+    if (c < 0x20)
+        return c != '\t' && c != '\r' && c != '\n';
+    if (c >= 0x7F && c < 0xC0)
+        return c != 0xA0;
+    if (c >= 0xC0)
+        return c == 0xD7 || c == 0xF7 || (i > begin && raw[i - 1] >= 0x80) || (i + 1 < end && raw[i + 1] >= 0x80);
+    return c == '`' || c == '^' || c == '{' || c == '|' || c == '}' || c == '~';
+}
+
+bool wordBreak(uchar c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0;
+}
+
+// How far apart the signs of bytes written over may lie and still be one
+// stretch of them, and how far back from its first one a space is looked
+// for.
+constexpr qint64 kWrittenGap = 12;
+constexpr qint64 kWordBack = 32;
 
 } // namespace
 
@@ -98,6 +127,59 @@ bool wholePartAt(const QByteArray &bytes, qint64 pos, qint64 end, bool bigEndian
     return quint32(decoded.size()) == characters;
 }
 
+qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian, bool damageSeen)
+{
+    damageAt = qBound<qint64>(0, damageAt, bytes.size());
+    if (runsAt < 0 || runsAt >= damageAt)
+        return qMax<qint64>(0, qMin(runsAt, damageAt));
+    const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    // The 8-bit characters that reach up to the damage, run after run (a
+    // run's header between them is no character, a UTF-16 run ends them).
+    QVector<qint64> chain;
+    qint64 pos = runsAt;
+    bool insideRun = false; // the damage cuts an 8-bit run's text
+    while (damageAt - pos >= 2) {
+        const qint64 n = TextRuns::runBytes(bytes, pos, bigEndian);
+        if (n < 0)
+            break;
+        if (TextRuns::utf16Run(bytes, pos, bigEndian)) {
+            chain.clear();
+        } else {
+            for (qint64 i = pos + 2; i < qMin(pos + 2 + n, damageAt); ++i)
+                chain.append(i);
+            insideRun = pos + 2 + n > damageAt;
+        }
+        pos += 2 + n;
+    }
+    // Zeros are a stretch cleared, not written over: where they begin at a
+    // run's header, the text before them is whole. Anything else at the
+    // damage is bytes written over, or shows where they are; and a run cut
+    // by either leaves a cut word.
+    bool written = damageSeen && damageAt < bytes.size() && (raw[damageAt] != 0 || insideRun);
+    qint64 first = chain.size(); // the chain's first character taken for damage
+    qint64 apart = 0;
+    for (qint64 k = chain.size() - 1; k >= 0 && apart <= kWrittenGap; --k) {
+        if (unlikelyText(raw, chain.at(int(k)), runsAt, damageAt)) {
+            first = k;
+            written = true;
+            apart = 0;
+        } else {
+            ++apart;
+        }
+    }
+    if (!written || chain.isEmpty())
+        return damageAt;
+    for (qint64 k = first - 1; k >= 0 && first - k <= kWordBack; --k) {
+        if (wordBreak(raw[chain.at(int(k))]))
+            return chain.at(int(k)) + 1;
+    }
+    // No space before it: the words of the chain are the damage's too,
+    // unless the chain goes back further than a word does.
+    if (first <= kWordBack)
+        return chain.first();
+    return first < chain.size() ? chain.at(int(first)) : damageAt;
+}
+
 qint64 bytesWrittenFrom(const QByteArray &bytes, qint64 runAt, qint64 end, bool bigEndian)
 {
     end = qMin<qint64>(end, bytes.size());
@@ -123,13 +205,18 @@ DamagedRuns damagedRuns(const QByteArray &bytes, qint64 pos, qint64 end, bool bi
     pos = qBound<qint64>(0, pos, end);
     out.damagedFrom = TextRuns::textRunsEnd(bytes, pos, end, bigEndian);
     out.damagedTo = end;
-    out.writtenFrom = bytesWrittenFrom(bytes, out.damagedFrom, end, bigEndian);
-    TextRuns::decode(bytes, pos, quint32(out.damagedFrom - pos), bigEndian, TextRuns::Units::Story, out.before);
+    // The damage is seen at the first byte that is no text (bytesWrittenFrom);
+    // the bytes written over begin before it, and what reads as text before
+    // them, of the damaged run too, comes back.
+    const qint64 seen = bytesWrittenFrom(bytes, out.damagedFrom, end, bigEndian);
+    out.writtenFrom = out.damagedFrom < end ? keptBefore(bytes, pos, seen, bigEndian) : end;
+    TextRuns::decode(bytes, pos, quint32(out.writtenFrom - pos), bigEndian, TextRuns::Units::Story, out.before);
     // Every start after the damage is tried once, in one pass that knows
     // from each start whether the runs from there fill the rest with text
     // and how many characters they hold: nothing is walked twice.
-    const TextRuns::TextTails tails(bytes, out.damagedFrom + 1, end, bigEndian);
-    for (qint64 s = out.damagedFrom + 1; s + 2 <= end; ++s) {
+    const qint64 after = qMax(out.damagedFrom, seen) + 1;
+    const TextRuns::TextTails tails(bytes, after, end, bigEndian);
+    for (qint64 s = after; s + 2 <= end; ++s) {
         const qint64 held = tails.characters(s);
         if (held < 0 || (characters >= 0 && out.before.size() + held > characters))
             continue;
@@ -209,6 +296,7 @@ Found textAfter(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian
         out.wordsAt = pos;
         // The end of the part before them; none when nothing fits.
         out.keptFrom = q;
+        out.partsAt = q;
         if (!written) {
             if (partEnd(bytes, from, q, bigEndian, out.text))
                 out.keptFrom = from;

@@ -27,6 +27,7 @@ struct Found {
     int parts = 0;         // the whole parts found
     qint64 tailCharacters = 0; // of the text, those of the end of the part before them
     qint64 keptFrom = -1;      // the first byte of what the text was read from
+    qint64 partsAt = -1;       // the first byte of the whole parts found (or of the words)
 };
 
 // Whether the bytes at `pos` (before `end`) hold one whole text part: its
@@ -52,7 +53,8 @@ bool partEnd(const QByteArray &bytes, qint64 from, qint64 end, bool bigEndian, Q
 
 // A part whose runs do not all hold text (bytes written over some of them,
 // a run header that does not parse, a run that reaches past its part): the
-// runs from its start that hold text, then, from the first header after
+// runs from its start that hold text up to where the bytes written over
+// begin (keptBefore; of the run they begin in, its text before them), then, from the first header after
 // the damage from which runs that hold text fill the rest of the part, those
 // runs. What lies between is damage: it is named, never read as text.
 // `characters` (the part's own count, -1 when it is not known) bounds what
@@ -62,8 +64,27 @@ struct DamagedRuns {
     QString after;          // and after it
     qint64 damagedFrom = 0; // the first byte of the damage
     qint64 damagedTo = 0;   // the first byte of the runs after it (the part's end when none)
-    qint64 writtenFrom = 0; // of the damage, the first byte that does not read as text (bytesWrittenFrom)
+    qint64 writtenFrom = 0; // the first byte not kept as text: where the bytes written over begin (keptBefore)
 };
+// Of the runs from `runsAt` that read as text up to `damageAt` (the first
+// byte that does not: a byte no text holds inside an 8-bit run whose header
+// reads, a header that does not read, or the end of a part whose next one
+// was written over), the first byte not kept as text. Bytes written over
+// read as text often enough (four in five random bytes are characters an
+// 8-bit run may hold), so where they begin is not where the damage is
+// seen: it is found going back from there through the 8-bit text while it
+// still shows what text seldom holds (a control code, a C1 code, a sign of
+// the upper half, two letters of the upper half side by side, a rare
+// sign) no more than a few characters apart. What is kept ends with the
+// last space or line before that, as what is left of a word cut there is
+// no word. Where the damage is zeros from a run's header on (a stretch that
+// was cleared, not written over) and nothing before it shows bytes written
+// over, all that reads up to it is kept.
+// `damageSeen` false: nothing at `damageAt` itself says bytes were written
+// over there (the runs end there whole); only what the text before it shows
+// is taken for them.
+qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian, bool damageSeen = true);
+
 // The first byte of the damage that begins with the run at `runAt` (up to
 // `end`) that does not read as text: in an 8-bit run whose header reads, the
 // first of its bytes that is no text (what the run held before the bytes

@@ -116,7 +116,13 @@ void StoryScan::readDamagedPart(const Payload &p, qint64 runsAt, qint64 runsEnd,
 // is read as text unchecked.
 void StoryScan::readPastEnd(const Payload &p, qint64 runsAt, qint64 runsEnd, qint64 characters)
 {
-    const StoryDamage::PastEnd d = StoryDamage::partPastEnd(p.bytes(), runsAt, runsEnd, bBigEndian);
+    StoryDamage::PastEnd d = StoryDamage::partPastEnd(p.bytes(), runsAt, runsEnd, bBigEndian);
+    // Where the bytes written over begin, before the first that reads as no
+    // text (StoryResync::keptBefore).
+    const qint64 seen = StoryResync::bytesWrittenFrom(p.bytes(), d.textEnd, runsEnd, bBigEndian);
+    const qint64 kept = d.textEnd < runsEnd ? StoryResync::keptBefore(p.bytes(), runsAt, seen, bBigEndian) : d.textEnd;
+    d.damagedBytes += d.textEnd - kept;
+    d.textEnd = kept;
     const qint64 before = m_text.added;
     readTextRuns(p, runsAt, d.textEnd);
     m_text.cut = true;
@@ -197,6 +203,7 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
             StoryResync::damagedRuns(p.bytes(), damagedFrom, payloadWords, bBigEndian, -1);
         found.found = true;
         found.wordsAt = payloadWords;
+        found.partsAt = payloadWords;
         found.text = tail.damagedFrom == payloadWords ? tail.before : QString();
         found.keptFrom = tail.damagedFrom == payloadWords
             ? damagedFrom
@@ -204,8 +211,14 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
     }
     if (!found.found || !p.readable(found.wordsAt, found.wordsAt + 12))
         return false;
+    // The runs after the length are the part's where they reach the parts
+    // (or the words) found after it: the length alone was damaged. Where
+    // they do not, the bytes that wrote over the length went on over them,
+    // and what of those bytes reads as text is none.
+    const bool runsHold = damagedFrom == found.partsAt;
     QString before;
-    TextRuns::decode(p.bytes(), runsAt, quint32(damagedFrom - runsAt), bBigEndian, TextRuns::Units::Story, before);
+    if (runsHold)
+        TextRuns::decode(p.bytes(), runsAt, quint32(damagedFrom - runsAt), bBigEndian, TextRuns::Units::Story, before);
     m_text.added += StoryText::storedCount(before);
     addCharacters(r, before);
     const qint64 at = g_story.stored;
@@ -220,8 +233,9 @@ bool StoryScan::resyncWritten(const Payload &p, qint64 &pos, int maxParts, qint6
     padText(r, lost);
     // The bytes written over: from the part's length on, where none of its
     // runs reads before them (that length was written over too).
-    const qint64 writtenFrom = damagedFrom == runsAt ? pos
-                                                     : StoryResync::bytesWrittenFrom(p.bytes(), damagedFrom, end, bBigEndian);
+    const qint64 writtenFrom = damagedFrom == runsAt || !runsHold
+        ? pos
+        : StoryResync::bytesWrittenFrom(p.bytes(), damagedFrom, end, bBigEndian);
     const qint64 writtenBytes = qMax<qint64>(0, found.keptFrom - writtenFrom);
     if (lost <= 0 && writtenBytes > 0 && held <= 0 && !g_story.lengthsKnown)
         noteWrittenGap(m_record, at, -1, writtenBytes);
@@ -297,7 +311,24 @@ qint64 StoryScan::storyText(const Payload &p, qint64 o)
             // A part the payload does not hold whole is read as far as it
             // goes.
             const bool inPayload = runsAt + qint64(runBytes) <= p.bytes().size();
-            if (text && inPayload) {
+            // Where the next part's length was written over, the bytes
+            // written over may begin inside this part's runs and read as
+            // text up to its end: what shows them is left out with them.
+            const qint64 next = runsAt + qint64(runBytes);
+            const bool nextWritten = text && inPayload && !countDamaged && k + 1 < parts && p.holes.isEmpty()
+                && p.bytes().size() >= qint64(p.length) && next + 8 <= p.bytes().size()
+                && (p.u32(next) < 4 || next + 4 + qint64(p.u32(next)) + 12 > p.bytes().size());
+            const qint64 kept = nextWritten ? StoryResync::keptBefore(p.bytes(), runsAt, runsEnd, bBigEndian, false)
+                                            : runsEnd;
+            if (text && inPayload && kept < runsEnd) {
+                const qint64 before = m_text.added;
+                readTextRuns(p, runsAt, kept);
+                const qint64 at = g_story.stored;
+                const qint64 lost = boundedLoss(r, m_record, qMax<qint64>(0, characters - (m_text.added - before)),
+                                                Kind::Text);
+                padText(r, lost);
+                noteWritten(m_text, m_record, at, lost, runsEnd - kept);
+            } else if (text && inPayload) {
                 readTextRuns(p, runsAt, runsEnd);
             } else if (!inPayload && p.bytes().size() >= qint64(p.length)) {
                 // The payload is whole: the part's length was written over.

@@ -566,27 +566,30 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         int runAt = -1;      // where the bytes written over hold the header of an 8-bit run of 200
         int partly = -1;     // a kept run whose header was written over: its text comes back from
         int partlyFrom = 0;  // this character on
+        int cut = -1;        // a kept run the bytes written over begin in: its text comes back
+        int cutTo = 0;       // up to this character (the last space before them)
     };
     const Case cases[] = {
         // From the middle of run 5's text into run 6's: run 5 (its text
         // partly written over) and run 6 (its header) are lost; the note
         // counts the bytes from the first that is no text up to run 7.
-        {"inside the runs of one part", partAt(1) + 8 + 102 + 50, 150, {0, 1, 2, 3, 4, 7, 8, 9, 10, 11},
-         {"200 characters of the story in frame Spread2TxtFrame5, after character 500, right after the words "
-          "\"...e008 e009 e010 e011 e012 e013 e014 e015 e016 e017 e018 e019\", could not be read: the text of "
-          "record 41 is damaged there (154 bytes that do not read as text were left out). The rest of the story "
-          "came back."}},
+        {"inside the runs of one part", partAt(1) + 8 + 102 + 50, 150, {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
+         {"155 characters of the story in frame Spread2TxtFrame5, after character 545, right after the words "
+          "\"...e017 e018 e019 f000 f001 f002 f003 f004 f005 f006 f007 f008\", could not be read: the text of "
+          "record 41 is damaged there (157 bytes that do not read as text were left out). The rest of the story "
+          "came back."},
+         -1, -1, 0, 5, 45},
         // The end of part 0's last run and the length and count of part 1:
         // the rest of run 4 after the damage (its header written over) from
         // its first space on, part 1's runs after it, and part 2, are found
         // again. The two stretches lost, one after the other, are one
         // stretch, named once with the bytes written over.
-        {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11},
-         {"134 characters of the story in frame Spread2TxtFrame5, after character 300, right after the words "
-          "\"...c008 c009 c010 c011 c012 c013 c014 c015 c016 c017 c018 c019\", could not be read: the text of "
+        {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {"54 characters of the story in frame Spread2TxtFrame5, after character 380, right after the words "
+          "\"...d004 d005 d006 d007 d008 d009 d010 d011 d012 d013 d014 d015\", could not be read: the text of "
           "record 41 is damaged there (60 bytes that do not read as text were left out). The rest of the story "
           "came back."},
-         -1, 4, 34},
+         -1, 4, 34, 3, 80},
         // From the length of part 1 up to the words after the parts, with
         // an 8-bit run's header where part 1's runs began: no whole part
         // follows the damage, so the words that close the record end it,
@@ -621,7 +624,9 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         damage = nullptr;
         QString text;
         for (int k : c.kept)
-            text += QString::fromLatin1(k == c.partly ? runs[k].mid(c.partlyFrom) : runs[k]);
+            text += QString::fromLatin1(k == c.partly ? runs[k].mid(c.partlyFrom)
+                                        : k == c.cut ? runs[k].left(c.cutTo)
+                                                     : runs[k]);
         ASSERT_EQ(scripts.size(), 1);
         EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + text + QStringLiteral("\"\n;"));
         const QStringList notes = reader().repairNotes.texts();
@@ -636,11 +641,13 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
 // Bytes written over the middle of a long text record stored as documents
 // store one: parts of one 8-bit run of 300 characters each. 512 bytes from the
 // middle of part 2's run on cover part 3 whole and the headers of part 4 and
-// its run: the rest of part 4's run, whose header is gone, is text again and
-// comes back from its first space on (the last bytes written over could read
-// as text: what is left of a cut word is none), as does part 5; one note
-// names the characters between and the bytes written over, as many as there
-// were.
+// its run: part 2's run comes back up to the last space before them, the rest
+// of part 4's run, whose header is gone, is text again and comes back from
+// its first space on (the last bytes written over could read as text: what is
+// left of a cut word is none), as does part 5; one note names the characters
+// between and the bytes left out. Bytes written over a part's length whose
+// next ones read as a run of text ("Qz", U+0003, "k") are no text: the
+// length was written over, and so was what follows it.
 TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
 {
     QList<QByteArray> runs;
@@ -659,11 +666,19 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
         const char *what;
         int from;      // the first byte written over, in the record's content
         int keptFrom4; // the first character of part 4 that comes back (a space: its words are "e008 ")
-        const char *lost; // the characters the note names: part 2's and 3's, and part 4's before keptFrom4
+        const char *lost; // the characters the note names: part 2's from the last space before the bytes
+                          // written over, part 3's, and part 4's before keptFrom4
+        const char *bytes; // the bytes it says were left out: those written over, and the cut word's before them
+        bool textFirst = false; // the bytes written over begin at part 3's length, and those after its
+                                // count read as a run of text ("Qz", U+0003, "k")
+        bool tailFirst = false; // they begin 4 bytes before part 3, and those read as text ("Qz", U+00B1, "k")
     };
     const Case cases[] = {
-        {"ending inside a run's text", partAt(2) + 10 + 150, 44, "644 characters"},
-        {"ending on a run's first character", partAt(2) + 10 + 150 - 42, 4, "604 characters"},
+        {"ending inside a run's text", partAt(2) + 10 + 150, 44, "494 characters", "(512 bytes"},
+        {"ending on a run's first character", partAt(2) + 10 + 150 - 42, 4, "499 characters", "(515 bytes"},
+        {"beginning with bytes that read as text", partAt(3), 194, "494 characters", "(512 bytes", true},
+        {"beginning with bytes that read as the end of a part", partAt(3) - 4, 189, "494 characters", "(513 bytes",
+         false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -681,11 +696,22 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
             // Bytes no text holds where the damage begins and ends.
             doc[int(content + c.from)] = char(0x85);
             doc[int(content + c.from + 511)] = char(0x85);
+            if (c.textFirst)
+                doc.replace(int(content + c.from + 8), 7, runHeader(4, 0x40) + QByteArray("Qz\x03k\x85"));
+            if (c.tailFirst)
+                doc.replace(int(content + c.from), 8, QByteArray("Qz\xB1k") + b.u32(0xF0F0F0F0u));
         };
         readStory({41});
         damage = nullptr;
         ASSERT_EQ(scripts.size(), 1);
         const QString contents = contentsLine();
+        EXPECT_FALSE(contents.contains(QLatin1String("Qz")) || contents.contains(QChar(0xB1))) << contents.toStdString();
+        if (c.textFirst)
+            EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[2]) + QString::fromLatin1(runs[4].mid(c.keptFrom4))))
+                << contents.toStdString();
+        if (c.tailFirst)
+            EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[2].left(295)) + QString::fromLatin1(runs[4].mid(c.keptFrom4))))
+                << contents.toStdString();
         EXPECT_TRUE(contents.contains(QString::fromLatin1(runs[4].mid(c.keptFrom4)) + QString::fromLatin1(runs[5])))
             << contents.toStdString();
         EXPECT_TRUE(contents.startsWith(QStringLiteral("myTextFrame.contents =\"") + QString::fromLatin1(runs[0])
@@ -694,7 +720,7 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
         const QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.first().startsWith(QLatin1String(c.lost))) << notes.first().toStdString();
-        EXPECT_TRUE(notes.first().contains(QStringLiteral("(512 bytes that do not read as text were left out)")))
+        EXPECT_TRUE(notes.first().contains(QLatin1String(c.bytes) + QStringLiteral(" that do not read as text were left out)")))
             << notes.first().toStdString();
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();
@@ -758,8 +784,9 @@ TEST_P(StoryReader, LettersThatBreakWithTheDocumentsWritingAreNamedNotWritten)
 }
 
 // Text written over between two halves of words: the two sides never join
-// into a word the document did not hold ("eventually d" and "ugh" make no
-// "dugh"); one space keeps them apart, and none is added where a space or a
+// into a word the document did not hold (the filler's first half, which
+// reads up to the bytes written over, and "ugh" make no "xugh"); one space
+// keeps them apart, and none is added where a space or a
 // return already stands beside the stretch. Positions after it stay on their
 // characters (the story's one note names the stretch).
 TEST_P(StoryReader, WordsOnEitherSideOfTextWrittenOverStayApart)
@@ -768,11 +795,15 @@ TEST_P(StoryReader, WordsOnEitherSideOfTextWrittenOverStayApart)
         const char *before, *after;
         const char *contents;
     };
+    // The bytes written over begin 50 characters into the first filler:
+    // what reads before them, the filler's start too, comes back.
+#define X50 "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
     const Case cases[] = {
-        {"eventually d", "ugh, he said", "eventually d ugh, he said"},
-        {"eventually ", "ugh, he said", "eventually ugh, he said"},
-        {"eventually d", "\rugh, he said", "eventually d\\rugh, he said"}, // a return, as the script writes it
+        {"eventually d", "ugh, he said", "eventually d" X50 " ugh, he said"},
+        {"eventually ", "ugh, he said", "eventually " X50 " ugh, he said"},
+        {"eventually d", "\rugh, he said", "eventually d" X50 "\\rugh, he said"}, // a return, as the script writes it
     };
+#undef X50
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contents);
         b = DocumentBuilder(GetParam());
@@ -802,7 +833,7 @@ TEST_P(StoryReader, WordsOnEitherSideOfTextWrittenOverStayApart)
         ASSERT_EQ(scripts.size(), 1);
         EXPECT_EQ(contentsLine(), QStringLiteral("myTextFrame.contents =\"") + QLatin1String(c.contents) + QStringLiteral("\"\n;"));
         const QStringList notes = reader().repairNotes.texts();
-        EXPECT_EQ(notes.filter(QStringLiteral("200 characters of the story")).size(), 1)
+        EXPECT_EQ(notes.filter(QStringLiteral("150 characters of the story")).size(), 1)
             << notes.join(QLatin1Char('\n')).toStdString();
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();

@@ -111,7 +111,7 @@ TEST(StoryResync, DamageInAPartEndsWhereTextFillsTheRestWithinThePartsCount)
 {
     for (const bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
-        const QByteArray before = runs("abc", big);
+        const QByteArray before = runs("abc ", big);
         const QByteArray damage = runs("\x01", big);
         const QByteArray xy = runs("xy", big), hello = runs("hello", big);
         const QByteArray bytes = before + damage + xy + hello;
@@ -121,15 +121,15 @@ TEST(StoryResync, DamageInAPartEndsWhereTextFillsTheRestWithinThePartsCount)
             QString after;
             qint64 damagedTo;
         } cases[] = {
-            {10, "xyhello", damagedFrom + damage.size()},
-            {8, "hello", damagedFrom + damage.size() + xy.size()},
+            {11, "xyhello", damagedFrom + damage.size()},
+            {9, "hello", damagedFrom + damage.size() + xy.size()},
             {-1, "xyhello", damagedFrom + damage.size()},
-            {4, QString(), bytes.size()},
+            {5, QString(), bytes.size()},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.characters);
             const StoryResync::DamagedRuns d = StoryResync::damagedRuns(bytes, 0, bytes.size(), big, c.characters);
-            EXPECT_EQ(d.before, QStringLiteral("abc"));
+            EXPECT_EQ(d.before, QStringLiteral("abc "));
             EXPECT_EQ(d.damagedFrom, damagedFrom);
             EXPECT_EQ(d.after, c.after);
             EXPECT_EQ(d.damagedTo, c.damagedTo);
@@ -146,5 +146,53 @@ TEST(StoryResync, DamageInAPartEndsWhereTextFillsTheRestWithinThePartsCount)
         const QByteArray lost(40, '\0');
         const QByteArray afterLost = lost + c1 + words(5, 0, big);
         EXPECT_FALSE(StoryResync::textAfter(afterLost, lost.size(), afterLost.size(), big, 4).found);
+    }
+}
+
+// Bytes written over the middle of a run read as text often enough: where
+// they begin is found going back from the first byte that is no text while
+// the bytes still show what text seldom holds, and what is kept ends at the
+// last space before them (what is left of a cut word is none). Junk that
+// reads as a run of its own (a control code text never ends a word with, a
+// sign of the upper half) is no text either; zeros from a run's header on
+// are a stretch cleared, and everything before them is kept (zeros inside a
+// run cut its word).
+TEST(StoryResync, TextBeforeBytesWrittenOverEndsWhereTheyBegin)
+{
+    const struct {
+        const char *what;
+        QByteArray before; // the runs, up to the damage
+        QByteArray damage; // what follows them
+        QString kept;
+    } cases[] = {
+        {"written over inside a run", "the quick brown fox jumpsQz\xA7k\xC3\xA9", "\x85\x91", "the quick brown fox "},
+        {"written over from the middle of a word, plausible bytes first", "coastal waters, there aQ", "\x01\x9E",
+         "coastal waters, there "},
+        {"a control code and signs of the upper half as text", "It said so. \x03\xB1" "Ab", "\x8F", "It said so. "},
+        {"zeros after its run", "the quick brown fo", QByteArray(4, '\0'), "the quick brown fo"},
+        {"zeros inside its run", "the quick brown fo", QByteArray("\0\0\0\x01", 4), "the quick brown "},
+        {"a clean run, then a header that does not read", "the end.\r", "\x22\x11", "the end.\r"},
+    };
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            // The text as one run whose header claims the damage too: the
+            // damage lies inside it, or (zeros, a header) right after it.
+            const bool inside = c.damage != QByteArray(4, '\0') && c.damage != QByteArray("\x22\x11");
+            QByteArray bytes;
+            if (inside) {
+                const QByteArray r = runs(c.before + c.damage, big);
+                bytes = r;
+            } else {
+                bytes = runs(c.before, big) + c.damage;
+            }
+            const qint64 damageAt = 2 + c.before.size();
+            const qint64 kept = StoryResync::keptBefore(bytes, 0, damageAt, big);
+            QString text;
+            for (qint64 i = 2; i < kept; ++i)
+                text += QChar(uchar(bytes.at(int(i))));
+            EXPECT_EQ(text.toStdString(), c.kept.toStdString());
+        }
     }
 }
