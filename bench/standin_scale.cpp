@@ -220,6 +220,6 @@ void BM_UnreachedThreadsRun(benchmark::State &state)
     run(state, RepairRun::Mode::Preview, BookDocument::unreachedThreads(DocumentBuilder::Order::Little, stories, 3, 6),
         stories, "seconds_per_story");
 }
-BENCHMARK(BM_UnreachedThreadsRun)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UnreachedThreadsRun)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
