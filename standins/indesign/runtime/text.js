@@ -40,28 +40,31 @@ function storyNode(owner) {
 }
 // The edits kept: {at, removed, added, base, shift}, at in the text as it
 // is now (an edit moves no place before its own), shift what this edit and
-// those before it added to the length. Made again in one pass, an old
-// record kept where it was not removed; a place past the end of the old
-// records adds at their end, as splice would.
+// those before it added to the length. Applied in place from the first
+// edit's place on, as splice would (an old record kept where it was not
+// removed; a place past the end of the records adds at their end), so that
+// edits at the end of a long story, each read before the next, cost what
+// they change and not the whole story.
 var MAX_ATTR_EDITS = 65536;
 function applyAttrEdits(s) {
-    var edits = s.attrEdits, old = s.attrList;
+    var edits = s.attrEdits, list = s.attrList;
     s.attrEdits = null;
-    var out = [];
-    var o = 0, at = 0;
+    var start = Math.min(edits[0].at, list.length);
+    var old = list.slice(start);
+    list.length = start;
+    var o = 0, at = start;
     for (var k = 0; k < edits.length; ++k) {
         var e = edits[k];
-        var keep = Math.min(e.at - at, old.length - o);
+        var keep = Math.max(0, Math.min(e.at - at, old.length - o));
         for (var i = 0; i < keep; ++i)
-            out.push(old[o + i]);
-        o += Math.max(0, keep) + e.removed;
+            list.push(old[o + i]);
+        o += keep + e.removed;
         at = e.at + e.added;
         for (var j = 0; j < e.added; ++j)
-            out.push(e.base);
+            list.push(e.base);
     }
     for (; o < old.length; ++o)
-        out.push(old[o]);
-    s.attrList = out;
+        list.push(old[o]);
 }
 // The record of character i as s.attrs[i] gives it, without applying the
 // edits kept.
