@@ -27,6 +27,8 @@
 //   one-frame stories no frame's walk reaches, each read into its frame by the
 //   pass over the unreached stories, with every script run by the stand-in
 //   (seconds_per_story; bench_structure_walks times the pass without them).
+// - BM_UnreachedThreadsRun/<stories>: the same with three frames threaded in
+//   each story and six paragraphs of text (seconds_per_story).
 // - BM_LongThread/<frames>: the preview repair of one story threaded through
 //   that many frames, one a page (seconds_per_frame, and scripts_per_frame,
 //   which stays flat when each frame costs the same scripts).
@@ -211,5 +213,13 @@ void BM_UnreachedStoriesRun(benchmark::State &state)
         stories, "seconds_per_story");
 }
 BENCHMARK(BM_UnreachedStoriesRun)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_UnreachedThreadsRun(benchmark::State &state)
+{
+    const int stories = int(state.range(0));
+    run(state, RepairRun::Mode::Preview, BookDocument::unreachedThreads(DocumentBuilder::Order::Little, stories, 3, 6),
+        stories, "seconds_per_story");
+}
+BENCHMARK(BM_UnreachedThreadsRun)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -80,6 +80,34 @@ TEST(StoryStandIn, AForcedLineBreakStaysInItsParagraph)
     StandIn::resetAll();
 }
 
+// Each character keeps its formatting through edits made one after another
+// from the story's start to its end (a story whose tables are put in one
+// by one), through an edit before them, and through one whose neighbour
+// was formatted by an edit just before it: new text takes the formatting of
+// the character before it (the first character's at the start).
+TEST(StoryStandIn, FormattingFollowsEditsForwardAndBack)
+{
+    TempRoot root;
+    const Line lines[] = {
+        {"s.characters.itemByRange(0,2).pointSize=11; s.characters.itemByRange(4,6).pointSize=20;"
+         "s.characters.itemByRange(8,9).pointSize=30; var D = s.characters.item(3).pointSize;"
+         "s.insertionPoints.item(1).contents = 'x'; s.characters.item(5).remove();"
+         "s.insertionPoints.item(5).contents = 'yy'; s.characters.itemByRange(9,9).contents = 'z';"
+         "s.insertionPoints.item(-1).contents = 'w'; s.insertionPoints.item(0).contents = 'v';"
+         "var got = []; for (var i = 0; i < s.characters.length; ++i) got.push(s.characters.item(i).pointSize);"
+         "var want = [11,11,11,11,11,D,D,D,20,20,20,30,30,30];"
+         "if (got.join() != want.join() || s.textStyleRanges.length != 4) throw new Error(got.join());", true},
+        // Removed in two steps at the start: nothing is left, and what is
+        // typed then takes the story's default.
+        {"var D = s.characters.item(0).pointSize; s.characters.itemByRange(0,9).pointSize = D + 2;"
+         "s.characters.itemByRange(0,4).remove(); s.characters.itemByRange(0,4).remove();"
+         "s.insertionPoints.item(0).contents = 'q';"
+         "if (s.contents != 'q' || s.characters.item(0).pointSize != D) throw new Error(s.contents);", true},
+    };
+    judgeOnAStory("one\\rtwo\\rth", lines, std::size(lines));
+    StandIn::resetAll();
+}
+
 // A story's tables by name: the first of that name in the story's order,
 // whatever order they were made in, and none once renamed or gone; an edit
 // moves the tables after it and takes the one whose character it removes,

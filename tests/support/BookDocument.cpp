@@ -371,7 +371,7 @@ namespace {
 // each page a spread of its own. The story record of each names its story
 // object to go on to where `reached`, else none. Gives the frame records of
 // each thread's first frame.
-QList<quint32> framedStories(DocumentBuilder &b, int stories, int frames, bool reached)
+QList<quint32> framedStories(DocumentBuilder &b, int stories, int frames, bool reached, int paragraphs = 1)
 {
     constexpr quint32 ClassFrame = 0x263, ClassTextFrame = 0x227, ClassStoryRef = 0x228, ClassStoryObject = 0x201;
     constexpr int PerPage = 8;
@@ -418,7 +418,10 @@ QList<quint32> framedStories(DocumentBuilder &b, int stories, int frames, bool r
                  b.tagged(0x205, b.u32(storyObject) + LayoutDocument::idList(b, thread))
                      + b.tagged(0x2AB, b.u32(reached ? storyObject : 0) + b.u32(storyObject)));
         b.record(storyObject, ClassStoryObject, b.tagged(0x210, b.u32(textList)));
-        b.longStoryText(textList, storyObject, {{ids.take(), "Story " + QByteArray::number(n) + " of the book, a few words long."}});
+        QByteArray text = "Story " + QByteArray::number(n) + " of the book, a few words long.";
+        for (int p = 1; p < paragraphs; ++p)
+            text += "\rParagraph " + QByteArray::number(p + 1) + " of story " + QByteArray::number(n) + ", a few words long.";
+        b.longStoryText(textList, storyObject, {{ids.take(), text}});
     }
     if (!onPage.isEmpty())
         closePage();
@@ -432,6 +435,13 @@ QByteArray unreachedStories(DocumentBuilder::Order order, int stories)
 {
     DocumentBuilder b(order);
     framedStories(b, stories, 1, false);
+    return b.build();
+}
+
+QByteArray unreachedThreads(DocumentBuilder::Order order, int stories, int frames, int paragraphs)
+{
+    DocumentBuilder b(order);
+    framedStories(b, stories, qBound(1, frames, 64), false, qBound(1, paragraphs, 1000));
     return b.build();
 }
 

@@ -33,6 +33,9 @@ QByteArray threadedStory(DocumentBuilder::Order order, quint32 seed, int frames)
 // reaches its story, though the story record and the list of its text both
 // name its story object.
 QByteArray unreachedStories(DocumentBuilder::Order order, int stories);
+// The same with `frames` frames threaded in each story and a text of
+// `paragraphs` paragraphs.
+QByteArray unreachedThreads(DocumentBuilder::Order order, int stories, int frames, int paragraphs);
 
 // `threads` short stories each threaded through two frames, eight frames a
 // page, the first frame of each thread lost (its frame record zeroed in

@@ -104,10 +104,14 @@ Object.keys(LINK_KINDS).forEach(function (cls) {
     });
 });
 
-// itemByName on a list that keeps its names is looked up in the index.
+// itemByName on a list that keeps its names is looked up in the index. A
+// collection that finds its members by name itself (what is anchored in a
+// text: a story's tables, notes, frames) is not asked for its list: that
+// list is gathered from the story at each asking, and a script that finds
+// each of a story's thousands of tables by name would gather it each time.
 var itemByNameInList = COLLECTION_METHODS.itemByName;
 COLLECTION_METHODS.itemByName = function (c, a) {
-    if (typeof a[0] !== 'string' || c.fastAt)
+    if (typeof a[0] !== 'string' || c.fastAt || c.byName)
         return itemByNameInList(c, a);
     var list = c.list();
     if (!list || !list.byName)

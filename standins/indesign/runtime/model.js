@@ -65,6 +65,8 @@ function info(cls) {
 // Model nodes and their proxies.
 var nextId = 1;
 function mk(cls, owner) {
+    if (cls === 'Story')
+        return storyNode(owner);
     return { cls: cls, id: nextId++, props: Object.create(null), kids: Object.create(null), owner: owner || null,
              fns: Object.create(null) };
 }

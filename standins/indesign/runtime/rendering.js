@@ -111,10 +111,11 @@ function fontOfRun(T) {
 function runsOf(s, from, to, d) {
     var runs = [];
     var i = from;
+    var attrs = s.attrs;
     while (i < to && runs.length < RENDER_RUNS) {
-        var a = s.attrs[i];
+        var a = attrs[i];
         var j = i + 1;
-        while (j < to && s.attrs[j] === a)
+        while (j < to && attrs[j] === a)
             ++j;
         var T = textNode('Text', s, i, j);
         var font = fontOfRun(T);

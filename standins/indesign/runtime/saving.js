@@ -231,9 +231,10 @@ function storyJson(s) {
     // Asked once: a string's length asked at every step of the loop makes a
     // string object at every step.
     var length = s.text.length;
+    var attrs = s.attrs;
     for (var i = 1; i <= length; ++i)
-        if (i === length || s.attrs[i] !== s.attrs[start]) {
-            var a = s.attrs[start] || {};
+        if (i === length || attrs[i] !== attrs[start]) {
+            var a = attrs[start] || {};
             if (Object.keys(a).length)
                 runs.push({ start: start, end: i, attrs: ser(a) });
             start = i;

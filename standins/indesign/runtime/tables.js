@@ -132,8 +132,9 @@ function mergeCells(n, a) {
                     ++at;
                 }
                 replaceText(into, at, at, s.text);
-                for (var k = 0; k < s.attrs.length; ++k)
-                    into.attrs[at + k] = s.attrs[k];
+                var from = s.attrs, to = into.attrs;
+                for (var k = 0; k < from.length; ++k)
+                    to[at + k] = from[k];
                 moveAnchors(s, into, at);
             }
             cell.ownStory = null;

@@ -3,6 +3,92 @@
 // style ranges) and their collections, formatting set and read on ranges
 // (paragraph attributes reach whole paragraphs), contents replaced.
 
+// A story's formatting records, one for each character of its text, are
+// s.attrs. An edit that falls at or after the place of the edit before it
+// (a story whose thousands of tables are put in one after another, from its
+// start to its end) is kept in a list and the records are made again from
+// the list in one pass when they are next read: moving every later record
+// at each edit makes such a story cost the square of its length. An edit
+// before the last one's place, and every read of s.attrs, applies the list
+// first; replaceText reads the records next to an edit through the list.
+var STORY_NODE = Object.create(Object.prototype, {
+    attrs: {
+        get: function () {
+            if (this.attrEdits)
+                applyAttrEdits(this);
+            return this.attrList;
+        },
+        set: function (v) {
+            this.attrEdits = null;
+            this.attrList = v;
+        },
+        enumerable: true,
+        configurable: true
+    }
+});
+function storyNode(owner) {
+    var s = Object.create(STORY_NODE);
+    s.cls = 'Story';
+    s.id = nextId++;
+    s.props = Object.create(null);
+    s.kids = Object.create(null);
+    s.owner = owner || null;
+    s.fns = Object.create(null);
+    s.attrEdits = null;
+    s.attrList = [];
+    return s;
+}
+// The edits kept: {at, removed, added, base, shift}, at in the text as it
+// is now (an edit moves no place before its own), shift what this edit and
+// those before it added to the length. Applied in place from the first
+// edit's place on, as splice would (an old record kept where it was not
+// removed; a place past the end of the records adds at their end), so that
+// edits at the end of a long story, each read before the next, cost what
+// they change and not the whole story.
+var MAX_ATTR_EDITS = 65536;
+function applyAttrEdits(s) {
+    var edits = s.attrEdits, list = s.attrList;
+    s.attrEdits = null;
+    var start = Math.min(edits[0].at, list.length);
+    var old = list.slice(start);
+    list.length = start;
+    var o = 0, at = start;
+    for (var k = 0; k < edits.length; ++k) {
+        var e = edits[k];
+        var keep = Math.max(0, Math.min(e.at - at, old.length - o));
+        for (var i = 0; i < keep; ++i)
+            list.push(old[o + i]);
+        o += keep + e.removed;
+        at = e.at + e.added;
+        for (var j = 0; j < e.added; ++j)
+            list.push(e.base);
+    }
+    for (; o < old.length; ++o)
+        list.push(old[o]);
+}
+// The record of character i as s.attrs[i] gives it, without applying the
+// edits kept.
+function attrAt(s, i) {
+    var edits = s.attrEdits;
+    if (!edits)
+        return s.attrList[i];
+    var lo = 0, hi = edits.length;
+    while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (edits[mid].at <= i)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo === 0)
+        return i < 0 ? undefined : s.attrList[i];
+    var e = edits[lo - 1];
+    if (i < e.at + e.added)
+        return e.base;
+    var o = i - e.shift;
+    return o >= 0 && o < s.attrList.length ? s.attrList[o] : undefined;
+}
+
 function newStory(frame) {
     var d = docOf(frame);
     var s = mk('Story', d);
@@ -95,15 +181,16 @@ function textSet(n, v, key) {
         return;
     }
     var remap = new Map();
-    for (var i = from; i < to && i < s.attrs.length; ++i) {
-        var old = s.attrs[i];
+    var attrs = s.attrs;
+    for (var i = from; i < to && i < attrs.length; ++i) {
+        var old = attrs[i];
         var nu = remap.get(old);
         if (!nu) {
             nu = Object.assign({}, old);
             nu[key] = v;
             remap.set(old, nu);
         }
-        s.attrs[i] = nu;
+        attrs[i] = nu;
     }
     if (s.frames.length && s.frames[0])
         docOf(s).modified = true;
@@ -169,21 +256,30 @@ function normaliseText(v) {
 // (the caches of a story's layout count the model's edits, not this array).
 function replaceAttrs(s, from, to, base, n) {
     if (n > 1000) {
-        s.attrs = s.attrs.slice(0, from).concat(sameAttrs(base, n), s.attrs.slice(to));
+        var all = s.attrs;
+        s.attrs = all.slice(0, from).concat(sameAttrs(base, n), all.slice(to));
         return;
     }
     var removed = to - from;
-    for (var i = 0; i < Math.min(n, removed); ++i)
-        s.attrs[from + i] = base;
-    if (n < removed)
-        s.attrs.splice(from + n, removed - n);
-    else if (n > removed)
-        Array.prototype.splice.apply(s.attrs, [from + removed, 0].concat(sameAttrs(base, n - removed)));
+    if (removed === n && !s.attrEdits) {
+        for (var i = 0; i < n; ++i)
+            s.attrList[from + i] = base;
+        return;
+    }
+    var edits = s.attrEdits;
+    var last = edits ? edits[edits.length - 1] : null;
+    if (last && (from < last.at + last.added || edits.length >= MAX_ATTR_EDITS)) {
+        applyAttrEdits(s);
+        edits = last = null;
+    }
+    if (!edits)
+        edits = s.attrEdits = [];
+    edits.push({ at: from, removed: removed, added: n, base: base, shift: (last ? last.shift : 0) + n - removed });
 }
 function replaceText(s, from, to, str) {
-    var base = s.attrs[from - 1] || s.attrs[from] || {};
+    var base = attrAt(s, from - 1) || attrAt(s, from) || {};
     if (from === to && from > 0)
-        base = s.attrs[from - 1];
+        base = attrAt(s, from - 1);
     if (s.pending && s.pending.at === from) {
         base = Object.assign({}, base, s.pending.attrs);
         s.pending = null;
@@ -447,9 +543,9 @@ function textMembers(kind, s, from, to) {
         while ((m = re.exec(part)) !== null)
             out.push(textNode(cls, s, from + m.index, from + m.index + m[0].length));
     } else if (kind === 'textStyleRanges') {
-        var runStart = from;
+        var runStart = from, attrs = s.attrs;
         for (i = from + 1; i <= to; ++i)
-            if (i === to || s.attrs[i] !== s.attrs[runStart]) {
+            if (i === to || attrs[i] !== attrs[runStart]) {
                 if (i > runStart) out.push(textNode(cls, s, runStart, i));
                 runStart = i;
             }

@@ -77,9 +77,9 @@ function documentParagraphs(d) {
     d.storyList.forEach(function (s) {
         if (s.removed || s.isToc)
             return;
-        var start = 0;
+        var start = 0, attrs = s.attrs;
         s.text.split('\r').forEach(function (text) {
-            var a = s.attrs[start] || {};
+            var a = attrs[start] || {};
             var ps = nodeOf(a.appliedParagraphStyle) || d.paraStyleList[1];
             out.push({ text: text, style: ps ? ps.props.name : '' });
             start += text.length + 1;
