@@ -2478,3 +2478,57 @@ TEST_F(RawRecoveryTest, AnImageThePagesGiveBackWholeIsNotSaidToBeNoImage)
         EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
     }
 }
+
+// An image whose later piece lies on a data page that a save before the last
+// left a copy of (the same key, a page no index lists): the page the last
+// save lists zeroed, the key leads to that copy, and the image comes back
+// from it. Its bytes there may be an older version of the image's: the image
+// is named, with the bytes read so, as the preview names those it lacks.
+// Where the page the last save lists stands, nothing is said.
+TEST_F(RawRecoveryTest, AnImageReadInPartFromAnOlderCopyOfItsPageIsNamed)
+{
+    const QByteArray png = noisePng(40);
+    ASSERT_GT(png.size(), 3952 + 500);
+    ASSERT_LT(png.size(), 3952 + 2400);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool lost : {true, false}) {
+            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+            SCOPED_TRACE(lost ? "the page the last save lists zeroed" : "both copies there");
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+            b.multiPieceRecord(0x30, ClassImage, {png.left(3952), png.mid(3952)});
+            QByteArray doc = b.build();
+            const DocumentBuilder::Piece rest = b.layout().pieces.value(0x30).at(1);
+            ASSERT_LT(rest.length, 2500);
+            // The older copy of the rest's page, at the end of the file.
+            doc += doc.mid(int(DocumentBuilder::pageStart(rest.page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            if (lost)
+                doc.replace(int(DocumentBuilder::pageStart(rest.page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("A caption")});
+            ASSERT_EQ(s.placedFiles.size(), 1) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.placedFiles.first().startsWith(png));
+            const QStringList notes = s.notes.filter(QStringLiteral("Image record 48 "));
+            if (lost)
+                EXPECT_EQ(notes, QStringList{QStringLiteral(
+                                     "Image record 48 (PNG, 40 x 40 pixels) may be damaged: %1 of its %2 bytes (bytes "
+                                     "3952 to %3) were read from an older copy of their page, the page the document "
+                                     "as last saved holds for them being missing or damaged, and may be what a save "
+                                     "before the last held there. It is salvaged onto a page of its own with them, so "
+                                     "that part of its picture may be wrong: if it is, replace it with the original "
+                                     "image.")
+                                     .arg(png.size() - 3952)
+                                     .arg(s.placedFiles.first().size())
+                                     .arg(png.size() - 1)})
+                    << s.notes.join('\n').toStdString();
+            else
+                EXPECT_TRUE(notes.isEmpty()) << s.notes.join('\n').toStdString();
+            // One image, however many pages hold a copy of a piece of it.
+            EXPECT_EQ(s.notes.filter(QStringLiteral("salvaged 1 story and 1 image")).size(), 1)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
