@@ -284,7 +284,17 @@ Records sortRecords(const DocumentReader &reader, const Pages &pages, const Tabl
         // its block is not read a second time as a piece with no id.
         if (tables.olderOnly.contains(info.recordId) && named.contains(info.recordId))
             continue;
-        if (const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile))
+        // A story record the last save holds is read from the pages its
+        // index lists alone (RawRecoveryTableRecords): a block its key leads
+        // to on an older copy of a page is no block of it, and the look at
+        // the pages judges it as the older copy it is.
+        const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile);
+        if (place != 0 && info.length <= BlockAccess::kMaxSlottedLength && pages.lastSaveIndexWhole
+            && !tables.olderOnly.contains(info.recordId)
+            && !pages.livePages.isEmpty() && !pages.livePages.contains(qint32(place >> 16))
+            && tables.currentClass.value(info.recordId) == StoryRecordClass)
+            continue;
+        if (place != 0)
             out.listed.insert(place);
     }
     // Where the last save's record table is whole and the file is not cut

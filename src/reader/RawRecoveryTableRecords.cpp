@@ -15,6 +15,36 @@ namespace RawRecoveryTableRecords {
 
 namespace {
 
+// The reader's data pages, for as long as it stands, only those the last
+// save's index lists (`on`): a key then leads to no older copy of a page.
+class LivePagesOnly
+{
+public:
+    LivePagesOnly(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, bool on) : m_reader(reader), m_on(on)
+    {
+        if (!m_on)
+            return;
+        m_all = reader.dataPages;
+        QList<PageTypeInfo> live;
+        for (const PageTypeInfo &page : qAsConst(m_all))
+            if (pages.livePages.contains(page.pageNumber))
+                live.append(page);
+        reader.dataPages = live;
+    }
+    ~LivePagesOnly()
+    {
+        if (m_on)
+            m_reader.dataPages = m_all;
+    }
+    LivePagesOnly(const LivePagesOnly &) = delete;
+    LivePagesOnly &operator=(const LivePagesOnly &) = delete;
+
+private:
+    DocumentReader &m_reader;
+    const bool m_on;
+    QList<PageTypeInfo> m_all;
+};
+
 // One story the tables name; `current` when the last save's block table
 // lists it. A record the last save's record table does not name is no story
 // of the document as it is now: salvaged only where its text is not one the
@@ -31,6 +61,14 @@ void takeNamedStory(DocumentReader &reader, const RawRecoveryBlocks::Pages &page
             notTaken.unlisted << quint32(id);
         return;
     }
+    // A block of a record the last save holds is read from the pages that
+    // save's index lists: where the page it lists for a key is lost, the key
+    // would lead to an older copy of that page, whose slot may hold an
+    // earlier version of the block or another record's. That piece is lost,
+    // and named with its record; the older copy is left to the look at the
+    // pages, which salvages what it holds only where no story holds it.
+    const bool fromLivePages = current && pages.lastSaveIndexWhole && !pages.livePages.isEmpty();
+    const LivePagesOnly live(reader, pages, fromLivePages);
     // A record whose every entry leads to no page is not there: it
     // takes no place in its chain, which names it as a gap.
     bool there = false;

@@ -2532,3 +2532,62 @@ TEST_F(RawRecoveryTest, AnImageReadInPartFromAnOlderCopyOfItsPageIsNamed)
         }
     }
 }
+
+// A story record in two pieces whose later piece lies on a data page that a
+// save before the last left a copy of (the same key, a page no index lists),
+// that copy holding an earlier version of the piece: the page the last save
+// lists zeroed, the key leads to the copy. The record is read from the pages
+// the last save lists: its text comes back up to the lost piece, and the
+// record is named for what it lacks; the earlier version is no part of the
+// story as last saved, and its words do not run on from the current ones.
+// With both pages there the story comes back whole, and nothing is said.
+TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
+{
+    const QByteArray opening = latinText("opening", 3300);
+    const QByteArray closing = latinText("closing", 900), earlier = latinText("earlier", 900);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool lost : {true, false}) {
+            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+            SCOPED_TRACE(lost ? "the page the last save lists zeroed" : "both copies there");
+            DocumentBuilder b(order);
+            const QByteArray record = longRunsRecord(b, {opening, closing});
+            ASSERT_GT(record.size(), 3952);
+            b.multiPieceRecord(0x50, ClassStory, {record.left(3952), record.mid(3952)});
+            QByteArray doc = b.build();
+            const DocumentBuilder::Piece rest = b.layout().pieces.value(0x50).at(1);
+            ASSERT_LT(rest.length, 2500);
+            // The older copy of the rest's page, with the earlier words
+            // where the current ones lie there.
+            QByteArray older = doc.mid(int(DocumentBuilder::pageStart(rest.page)), DocumentBuilder::PageSize);
+            const int at = older.indexOf(closing.right(200));
+            ASSERT_GT(at, 0);
+            older.replace(at, 200, earlier.right(200));
+            doc += older;
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            if (lost)
+                zeroPages(doc, {rest.page});
+
+            const Salvage s = recover(doc);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            const QStringList stories = contentsOf(s);
+            const QStringList opened = stories.filter(QStringLiteral("opening0 "));
+            ASSERT_EQ(opened.size(), 1) << notes.toStdString();
+            if (!lost) {
+                EXPECT_EQ(opened.first().toStdString(), (opening + closing).toStdString());
+                EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+                continue;
+            }
+            // Its text as far as the pages the last save lists hold it, and
+            // no word of the earlier version run on from it.
+            EXPECT_TRUE(opened.first().startsWith(QString::fromLatin1(opening.left(2000))));
+            EXPECT_FALSE(opened.first().contains(QStringLiteral("earlier"))) << opened.first().toStdString();
+            EXPECT_FALSE(opened.first().contains(QString::fromLatin1(closing.right(200).trimmed())))
+                << opened.first().toStdString();
+            EXPECT_TRUE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+            // Each stretch of text once, wherever it comes back.
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(QString::fromLatin1(earlier.right(200).trimmed())), 1);
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(QStringLiteral("opening1 ")), 1);
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(QStringLiteral("closing1 ")), 1);
+        }
+    }
+}
