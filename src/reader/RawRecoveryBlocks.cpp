@@ -284,16 +284,7 @@ Records sortRecords(const DocumentReader &reader, const Pages &pages, const Tabl
         // its block is not read a second time as a piece with no id.
         if (tables.olderOnly.contains(info.recordId) && named.contains(info.recordId))
             continue;
-        // A story record the last save holds is read from the pages its
-        // index lists alone (RawRecoveryTableRecords): a block its key leads
-        // to on an older copy of a page is no block of it, and the look at
-        // the pages judges it as the older copy it is.
         const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile);
-        if (place != 0 && info.length <= BlockAccess::kMaxSlottedLength && pages.lastSaveIndexWhole
-            && !tables.olderOnly.contains(info.recordId)
-            && !pages.livePages.isEmpty() && !pages.livePages.contains(qint32(place >> 16))
-            && tables.currentClass.value(info.recordId) == StoryRecordClass)
-            continue;
         if (place != 0)
             out.listed.insert(place);
     }
@@ -348,6 +339,25 @@ LossRoom roomForLosses(const DocumentReader &reader, const Pages &pages, const T
         lossLeft -= info.length;
     }
     return LossRoom(qMax<qint64>(0, lossLeft));
+}
+
+OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const BlockInfo &info)
+{
+    if (!pages.lastSaveIndexWhole || pages.livePages.isEmpty() || info.length > BlockAccess::kMaxSlottedLength)
+        return OlderCopy::None;
+    const PageTypeInfo *page = BlockAccess::dataPageOfKey(reader.dataPages, info.pageKey);
+    if (!page || pages.livePages.contains(page->pageNumber))
+        return OlderCopy::None;
+    // An entry gives its block's content length (or, in some files, the
+    // block's with its 4-byte header), and the content is padded a few bytes
+    // at most: an earlier version of the block, or another record's, is
+    // told by a length further off.
+    constexpr int kSlack = 8;
+    const BlockAccess::SlotBlock block =
+        BlockAccess::slotBlock(reader.device, qint64(page->pageNumber) * PageSize, info.slot);
+    const bool fits = block.holds == BlockAccess::SlotHolds::Own && block.length >= 4
+        && qAbs(int(block.length) - 4 - int(info.length)) <= kSlack;
+    return fits ? OlderCopy::Fits : OlderCopy::DoesNotFit;
 }
 
 quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)

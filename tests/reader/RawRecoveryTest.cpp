@@ -2536,19 +2536,31 @@ TEST_F(RawRecoveryTest, AnImageReadInPartFromAnOlderCopyOfItsPageIsNamed)
 // A story record in two pieces whose later piece lies on a data page that a
 // save before the last left a copy of (the same key, a page no index lists),
 // that copy holding an earlier version of the piece: the page the last save
-// lists zeroed, the key leads to the copy. The record is read from the pages
-// the last save lists: its text comes back up to the lost piece, and the
-// record is named for what it lacks; the earlier version is no part of the
-// story as last saved, and its words do not run on from the current ones.
-// With both pages there the story comes back whole, and nothing is said.
+// lists zeroed, the key leads to the copy. A block there of another length
+// than the record's entry is no block of it: the record is read from the
+// pages the last save lists, its text comes back up to the lost piece, and
+// the record is named for what it lacks; the earlier version's words do not
+// run on from the current ones. A block of the entry's length is read, and
+// the record named as read from an older copy. With both pages there the
+// story comes back whole, and nothing is said.
 TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
 {
     const QByteArray opening = latinText("opening", 3300);
     const QByteArray closing = latinText("closing", 900), earlier = latinText("earlier", 900);
+    const QString earlierWords = QString::fromLatin1(earlier.right(200).trimmed());
+    const QString closingWords = QString::fromLatin1(closing.right(200).trimmed());
+    const struct {
+        const char *what;
+        bool lost;
+        int longer; // the bytes the older copy's block is longer than the current one
+    } cases[] = {
+        {"both copies there", false, 64},
+        {"the older copy's block of another length", true, 64},
+        {"the older copy's block of the record's length", true, 0},
+    };
     for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
-        for (const bool lost : {true, false}) {
-            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
-            SCOPED_TRACE(lost ? "the page the last save lists zeroed" : "both copies there");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
             DocumentBuilder b(order);
             const QByteArray record = longRunsRecord(b, {opening, closing});
             ASSERT_GT(record.size(), 3952);
@@ -2562,9 +2574,10 @@ TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
             const int at = older.indexOf(closing.right(200));
             ASSERT_GT(at, 0);
             older.replace(at, 200, earlier.right(200));
+            DocumentBuilder::putU16(older, rest.blockOffset, quint16(rest.length + c.longer));
             doc += older;
             DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
-            if (lost)
+            if (c.lost)
                 zeroPages(doc, {rest.page});
 
             const Salvage s = recover(doc);
@@ -2572,22 +2585,31 @@ TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
             const QStringList stories = contentsOf(s);
             const QStringList opened = stories.filter(QStringLiteral("opening0 "));
             ASSERT_EQ(opened.size(), 1) << notes.toStdString();
-            if (!lost) {
-                EXPECT_EQ(opened.first().toStdString(), (opening + closing).toStdString());
-                EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
-                continue;
-            }
-            // Its text as far as the pages the last save lists hold it, and
-            // no word of the earlier version run on from it.
-            EXPECT_TRUE(opened.first().startsWith(QString::fromLatin1(opening.left(2000))));
-            EXPECT_FALSE(opened.first().contains(QStringLiteral("earlier"))) << opened.first().toStdString();
-            EXPECT_FALSE(opened.first().contains(QString::fromLatin1(closing.right(200).trimmed())))
-                << opened.first().toStdString();
-            EXPECT_TRUE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
             // Each stretch of text once, wherever it comes back.
-            EXPECT_LE(stories.join(QLatin1Char('\n')).count(QString::fromLatin1(earlier.right(200).trimmed())), 1);
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(earlierWords), 1);
             EXPECT_LE(stories.join(QLatin1Char('\n')).count(QStringLiteral("opening1 ")), 1);
             EXPECT_LE(stories.join(QLatin1Char('\n')).count(QStringLiteral("closing1 ")), 1);
+            const QString readFromOlder = QStringLiteral(
+                "A part of text record 80 was read from an older copy of its page, the page the document as last "
+                "saved holds for it being missing or damaged: the block there is as long as the record's, but it "
+                "may hold what a save before the last wrote, so that the story's text may be an earlier version "
+                "there.");
+            if (!c.lost) {
+                EXPECT_EQ(opened.first().toStdString(), (opening + closing).toStdString());
+                EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+            } else if (c.longer == 0) {
+                EXPECT_TRUE(opened.first().contains(earlierWords)) << opened.first().toStdString();
+                EXPECT_EQ(s.notes.filter(QStringLiteral("record 80")), QStringList{readFromOlder})
+                    << notes.toStdString();
+            } else {
+                // Its text as far as the pages the last save lists hold it,
+                // and no word of the earlier version run on from it.
+                EXPECT_TRUE(opened.first().startsWith(QString::fromLatin1(opening.left(2000))));
+                EXPECT_FALSE(opened.first().contains(QStringLiteral("earlier"))) << opened.first().toStdString();
+                EXPECT_FALSE(opened.first().contains(closingWords)) << opened.first().toStdString();
+                EXPECT_TRUE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+                EXPECT_FALSE(notes.contains(readFromOlder)) << notes.toStdString();
+            }
         }
     }
 }
