@@ -351,12 +351,16 @@ OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const Bl
     // An entry gives its block's content length (or, in some files, the
     // block's with its 4-byte header), and the content is padded a few bytes
     // at most: an earlier version of the block, or another record's, is
-    // told by a length further off.
+    // told by a length further off, or by a block whole where the entry's
+    // is split.
     constexpr int kSlack = 8;
     const BlockAccess::SlotBlock block =
         BlockAccess::slotBlock(reader.device, qint64(page->pageNumber) * PageSize, info.slot);
-    const bool fits = block.holds == BlockAccess::SlotHolds::Own && block.length >= 4
-        && qAbs(int(block.length) - 4 - int(info.length)) <= kSlack;
+    // A block split over pages holds the first part of the content the
+    // entry gives the length of, after its 12-byte header.
+    const bool fits = block.holds == BlockAccess::SlotHolds::Own
+        ? block.length >= 4 && qAbs(int(block.length) - 4 - int(info.length)) <= kSlack
+        : block.holds == BlockAccess::SlotHolds::Split && block.length >= 12 && block.length - 12 <= info.length;
     return fits ? OlderCopy::Fits : OlderCopy::DoesNotFit;
 }
 
