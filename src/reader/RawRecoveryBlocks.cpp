@@ -284,8 +284,7 @@ Records sortRecords(const DocumentReader &reader, const Pages &pages, const Tabl
         // its block is not read a second time as a piece with no id.
         if (tables.olderOnly.contains(info.recordId) && named.contains(info.recordId))
             continue;
-        const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile);
-        if (place != 0)
+        if (const quint64 place = placeOf(info, reader.dataPages, pages.pagesInFile))
             out.listed.insert(place);
     }
     // Where the last save's record table is whole and the file is not cut

@@ -44,7 +44,7 @@ public:
         for (const BlockInfo &info : qAsConst(m_reader.recordPieces))
             if (const quint64 place = RawRecoveryBlocks::placeOf(info, m_reader.dataPages, pagesInFile))
                 piecePages.insert(qint64(place >> 16));
-        const QList<BlockAccess::ContentSpan> fromOlderPages = readFromOlderPages(pagesInFile);
+        const QList<BlockAccess::ContentSpan> fromOlderPages = readFromOlderPages();
         // Bytes the record could not give are named with the image it
         // salvages, not as a part of a record left out.
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(
@@ -205,17 +205,13 @@ private:
     // slotted blocks lie on a page the last save's index does not list:
     // where the page it lists for their key is lost, the key leads to an
     // older copy of that page, whose block may hold what a save before the
-    // last wrote there. (Not known where that index cannot be read.)
-    QList<BlockAccess::ContentSpan> readFromOlderPages(qint64 pagesInFile) const
+    // last wrote there. (Not known where that index cannot be read whole.)
+    QList<BlockAccess::ContentSpan> readFromOlderPages() const
     {
         QList<BlockAccess::ContentSpan> out;
-        if (m_pages.livePages.isEmpty())
-            return out;
         qint64 at = 0;
         for (const BlockInfo &info : qAsConst(m_reader.recordPieces)) {
-            const quint64 place = RawRecoveryBlocks::placeOf(info, m_reader.dataPages, pagesInFile);
-            const bool slotted = info.length <= BlockAccess::kMaxSlottedLength;
-            if (place != 0 && slotted && !m_pages.livePages.contains(qint32(place >> 16))) {
+            if (RawRecoveryBlocks::olderCopyOf(m_reader, m_pages, info) != RawRecoveryBlocks::OlderCopy::None) {
                 if (!out.isEmpty() && out.last().position + out.last().length == at)
                     out.last().length += info.length;
                 else
