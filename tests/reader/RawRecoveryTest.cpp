@@ -2613,3 +2613,35 @@ TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
         }
     }
 }
+
+// The same with a block split over two pages, the page of its first part
+// zeroed and an older copy of it standing: that copy's first part is no
+// longer than the record's content, as a split block's is, so the story
+// comes back whole, and the record is named as read from an older copy.
+TEST_F(RawRecoveryTest, ASplitStoryBlockOnAnOlderCopyOfItsPageIsReadAndNamed)
+{
+    const QByteArray first = latinText("first", 1000), second = latinText("second", 1000);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray record = longRunsRecord(b, {first, second});
+        ASSERT_LT(record.size(), 2400);
+        b.splitRecord(0x50, ClassStory, record.left(1200), record.mid(1200));
+        QByteArray doc = b.build();
+        const DocumentBuilder::Piece piece = b.layout().pieces.value(0x50).first();
+        ASSERT_NE(piece.continuationPage, piece.page);
+        doc += doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        zeroPages(doc, {piece.page});
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QString::fromLatin1(first + second)}) << s.notes.join('\n').toStdString();
+        EXPECT_EQ(s.notes.filter(QStringLiteral("record 80")),
+                  QStringList{QStringLiteral(
+                      "A part of text record 80 was read from an older copy of its page, the page the document as "
+                      "last saved holds for it being missing or damaged: the block there is as long as the "
+                      "record's, but it may hold what a save before the last wrote, so that the story's text may "
+                      "be an earlier version there.")})
+            << s.notes.join('\n').toStdString();
+    }
+}
