@@ -58,7 +58,7 @@ void DocumentReader::RawRecovery()
     RawRecoverySalvage::Salvage salvage;
     const RawRecoveryStories::Stories stories =
         RawRecoveryStories::salvageStories(*this, taken.pieces, lists, readShortBefore, room, salvage);
-    RawRecoveryImages::salvageImages(*this, tables, unnamedImages, onPages.images, taken.records, salvage);
+    RawRecoveryImages::salvageImages(*this, pages, tables, unnamedImages, onPages.images, taken.records, salvage);
     storyRecordIds.clear();
     imageRecordIds.clear();
 

@@ -340,6 +340,29 @@ LossRoom roomForLosses(const DocumentReader &reader, const Pages &pages, const T
     return LossRoom(qMax<qint64>(0, lossLeft));
 }
 
+OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const BlockInfo &info)
+{
+    if (!pages.lastSaveIndexWhole || pages.livePages.isEmpty() || info.length > BlockAccess::kMaxSlottedLength)
+        return OlderCopy::None;
+    const PageTypeInfo *page = BlockAccess::dataPageOfKey(reader.dataPages, info.pageKey);
+    if (!page || pages.livePages.contains(page->pageNumber))
+        return OlderCopy::None;
+    // An entry gives its block's content length (or, in some files, the
+    // block's with its 4-byte header), and the content is padded a few bytes
+    // at most: an earlier version of the block, or another record's, is
+    // told by a length further off, or by a block whole where the entry's
+    // is split.
+    constexpr int kSlack = 8;
+    const BlockAccess::SlotBlock block =
+        BlockAccess::slotBlock(reader.device, qint64(page->pageNumber) * PageSize, info.slot);
+    // A block split over pages holds the first part of the content the
+    // entry gives the length of, after its 12-byte header.
+    const bool fits = block.holds == BlockAccess::SlotHolds::Own
+        ? block.length >= 4 && qAbs(int(block.length) - 4 - int(info.length)) <= kSlack
+        : block.holds == BlockAccess::SlotHolds::Split && block.length >= 12 && block.length - 12 <= info.length;
+    return fits ? OlderCopy::Fits : OlderCopy::DoesNotFit;
+}
+
 quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile)
 {
     if (info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength)

@@ -121,6 +121,16 @@ private:
 // overwritten, holds none of its record's bytes).
 LossRoom roomForLosses(const DocumentReader &reader, const Pages &pages, const Tables &tables);
 
+// Where the key of a slotted block-info entry leads, against the last save's
+// index (known only where that index is whole): to a page it lists (or
+// nowhere) — `None`; or only to an older copy of the page, the page it lists
+// being lost, whose block in the entry's slot is as long as the entry says
+// (`Fits`: most likely the same block, but it may be what an earlier save
+// wrote) or is not (`DoesNotFit`: an earlier version of the block, or
+// another record's).
+enum class OlderCopy { None, Fits, DoesNotFit };
+OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const BlockInfo &info);
+
 // The place of a block-info entry's block in the document
 // (RawPageScan::place), or 0 when the entry leads to no page.
 quint64 placeOf(const BlockInfo &info, const QList<PageTypeInfo> &dataPages, qint64 pagesInFile);

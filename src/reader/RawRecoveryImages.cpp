@@ -19,9 +19,10 @@ namespace {
 class ImageSalvage
 {
 public:
-    ImageSalvage(DocumentReader &reader, const RawRecoveryBlocks::Tables &tables,
-                 RawRecoveryPieces::RecordsTaken &taken, RawRecoverySalvage::Salvage &salvage)
-        : m_reader(reader), m_tables(tables), m_taken(taken), m_salvage(salvage),
+    ImageSalvage(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                 const RawRecoveryBlocks::Tables &tables, RawRecoveryPieces::RecordsTaken &taken,
+                 RawRecoverySalvage::Salvage &salvage)
+        : m_reader(reader), m_pages(pages), m_tables(tables), m_taken(taken), m_salvage(salvage),
           m_everyImageListed(everyImageListed(reader, tables))
     {
     }
@@ -43,6 +44,7 @@ public:
         for (const BlockInfo &info : qAsConst(m_reader.recordPieces))
             if (const quint64 place = RawRecoveryBlocks::placeOf(info, m_reader.dataPages, pagesInFile))
                 piecePages.insert(qint64(place >> 16));
+        const QList<BlockAccess::ContentSpan> fromOlderPages = readFromOlderPages();
         // Bytes the record could not give are named with the image it
         // salvages, not as a part of a record left out.
         const ImageExtraction::Extracted image = ImageExtraction::extractPieces(
@@ -85,13 +87,15 @@ public:
             m_reader.NoteRecordReadShort(quint32(id));
         else if (!image.holes.isEmpty())
             noteDamaged(id, image, shows);
-        else if (current && !shows)
+        else if (current && !shows && fromOlderPages.isEmpty())
             m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
                 QStringLiteral("Image record %1 (%2%3) is damaged: its data was read whole, but its picture cannot "
                                "be decoded, so that it cannot be shown. It is salvaged onto a page of its own as it "
                                "is: replace it with the original image.")
                     .arg(id)
                     .arg(ImageExtraction::formatName(image.format), pixels(image))));
+        if (current && !fromOlderPages.isEmpty())
+            noteOlderPages(id, image, fromOlderPages, shows);
         RawRecoverySalvage::remember(m_salvage, image);
         RawRecoverySalvage::putImage(m_reader, m_salvage, image);
     }
@@ -197,6 +201,48 @@ private:
                                             "its picture cannot be decoded, so that it cannot be shown"))));
     }
 
+    // The spans of the record's data (the reader's recordPieces) whose
+    // slotted blocks lie on a page the last save's index does not list:
+    // where the page it lists for their key is lost, the key leads to an
+    // older copy of that page, whose block may hold what a save before the
+    // last wrote there. (Not known where that index cannot be read whole.)
+    QList<BlockAccess::ContentSpan> readFromOlderPages() const
+    {
+        QList<BlockAccess::ContentSpan> out;
+        qint64 at = 0;
+        for (const BlockInfo &info : qAsConst(m_reader.recordPieces)) {
+            if (RawRecoveryBlocks::olderCopyOf(m_reader, m_pages, info) != RawRecoveryBlocks::OlderCopy::None) {
+                if (!out.isEmpty() && out.last().position + out.last().length == at)
+                    out.last().length += info.length;
+                else
+                    out.append({at, qint64(info.length)});
+            }
+            at += info.length;
+        }
+        return out;
+    }
+
+    // An image some of whose bytes came from an older copy of their page:
+    // they may not be the image's own as last saved.
+    void noteOlderPages(int id, const ImageExtraction::Extracted &image,
+                        const QList<BlockAccess::ContentSpan> &spans, bool shows)
+    {
+        ImageExtraction::Extracted older = image;
+        older.holes = spans;
+        m_reader.repairNotes.add(RepairNote::lost("image").withRecord(quint32(id)).withText(
+            QStringLiteral("Image record %1 (%2%3) may be damaged: %4 were read from an older copy of their page, "
+                           "the page the document as last saved holds for them being missing or damaged, and may "
+                           "be what a save before the last held there. %5")
+                .arg(id)
+                .arg(ImageExtraction::formatName(image.format), pixels(image),
+                     ImageExtraction::unreadBytes(older),
+                     shows ? QStringLiteral("It is salvaged onto a page of its own with them, so that part of its "
+                                            "picture may be wrong: if it is, replace it with the original image.")
+                           : QStringLiteral("It is salvaged onto a page of its own, but its picture cannot be "
+                                            "decoded, so that it cannot be shown: replace it with the original "
+                                            "image."))));
+    }
+
     struct NotAnImage {
         int id = 0;
         QSet<qint64> pages;
@@ -204,6 +250,7 @@ private:
     };
 
     DocumentReader &m_reader;
+    const RawRecoveryBlocks::Pages &m_pages;
     const RawRecoveryBlocks::Tables &m_tables;
     RawRecoveryPieces::RecordsTaken &m_taken;
     RawRecoverySalvage::Salvage &m_salvage;
@@ -214,12 +261,13 @@ private:
 
 } // namespace
 
-void salvageImages(DocumentReader &reader, const RawRecoveryBlocks::Tables &tables,
+void salvageImages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                   const RawRecoveryBlocks::Tables &tables,
                    const RawRecoveryTableRecords::UnnamedImages &unnamed,
                    const QList<QList<BlockAccess::ContentSpan>> &foundOnPages,
                    RawRecoveryPieces::RecordsTaken &taken, RawRecoverySalvage::Salvage &salvage)
 {
-    ImageSalvage images(reader, tables, taken, salvage);
+    ImageSalvage images(reader, pages, tables, taken, salvage);
     for (const int id : qAsConst(reader.imageRecordIds)) {
         if (bProsStop)
             break;

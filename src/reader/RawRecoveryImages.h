@@ -22,7 +22,10 @@ namespace RawRecoveryImages {
 
 // Salvages the images of the reader's imageRecordIds, of `unnamed` and of
 // `foundOnPages`, in the order above; each record is taken once (`taken`).
-void salvageImages(DocumentReader &reader, const RawRecoveryBlocks::Tables &tables,
+// An image some of whose data a key led to on an older copy of its page (the
+// page the last save lists for it lost) is said to be so.
+void salvageImages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                   const RawRecoveryBlocks::Tables &tables,
                    const RawRecoveryTableRecords::UnnamedImages &unnamed,
                    const QList<QList<BlockAccess::ContentSpan>> &foundOnPages,
                    RawRecoveryPieces::RecordsTaken &taken, RawRecoverySalvage::Salvage &salvage);

@@ -15,6 +15,36 @@ namespace RawRecoveryTableRecords {
 
 namespace {
 
+// The reader's data pages, for as long as it stands, only those the last
+// save's index lists (`on`): a key then leads to no older copy of a page.
+class LivePagesOnly
+{
+public:
+    LivePagesOnly(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, bool on) : m_reader(reader), m_on(on)
+    {
+        if (!m_on)
+            return;
+        m_all = reader.dataPages;
+        QList<PageTypeInfo> live;
+        for (const PageTypeInfo &page : qAsConst(m_all))
+            if (pages.livePages.contains(page.pageNumber))
+                live.append(page);
+        reader.dataPages = live;
+    }
+    ~LivePagesOnly()
+    {
+        if (m_on)
+            m_reader.dataPages = m_all;
+    }
+    LivePagesOnly(const LivePagesOnly &) = delete;
+    LivePagesOnly &operator=(const LivePagesOnly &) = delete;
+
+private:
+    DocumentReader &m_reader;
+    const bool m_on;
+    QList<PageTypeInfo> m_all;
+};
+
 // One story the tables name; `current` when the last save's block table
 // lists it. A record the last save's record table does not name is no story
 // of the document as it is now: salvaged only where its text is not one the
@@ -31,6 +61,30 @@ void takeNamedStory(DocumentReader &reader, const RawRecoveryBlocks::Pages &page
             notTaken.unlisted << quint32(id);
         return;
     }
+    // Where the page the last save's index lists for a block's key is lost,
+    // the key leads to an older copy of that page, whose slot may hold an
+    // earlier version of the block or another record's. A block there of
+    // another length than the entry's is no block of the record: the record
+    // is read from the pages that save lists, that piece is lost and named
+    // with its record, and the older copy is left to the look at the pages,
+    // which salvages what it holds only where no story holds it. One of the
+    // entry's length is read, and the record named as read so.
+    bool fits = false, doesNotFit = false;
+    if (current) {
+        for (const BlockInfo &info : qAsConst(reader.recordPieces)) {
+            const RawRecoveryBlocks::OlderCopy older = RawRecoveryBlocks::olderCopyOf(reader, pages, info);
+            fits = fits || older == RawRecoveryBlocks::OlderCopy::Fits;
+            doesNotFit = doesNotFit || older == RawRecoveryBlocks::OlderCopy::DoesNotFit;
+        }
+    }
+    const LivePagesOnly live(reader, pages, doesNotFit);
+    if (fits && !doesNotFit)
+        reader.repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
+            QStringLiteral("A part of text record %1 was read from an older copy of its page, the page the document "
+                           "as last saved holds for it being missing or damaged: the block there is as long as the "
+                           "record's, but it may hold what a save before the last wrote, so that the story's text "
+                           "may be an earlier version there.")
+                .arg(id)));
     // A record whose every entry leads to no page is not there: it
     // takes no place in its chain, which names it as a gap.
     bool there = false;

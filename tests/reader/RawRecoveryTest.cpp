@@ -2478,3 +2478,170 @@ TEST_F(RawRecoveryTest, AnImageThePagesGiveBackWholeIsNotSaidToBeNoImage)
         EXPECT_TRUE(s.notes.filter(QStringLiteral("not an image")).isEmpty()) << s.notes.join('\n').toStdString();
     }
 }
+
+// An image whose later piece lies on a data page that a save before the last
+// left a copy of (the same key, a page no index lists): the page the last
+// save lists zeroed, the key leads to that copy, and the image comes back
+// from it. Its bytes there may be an older version of the image's: the image
+// is named, with the bytes read so, as the preview names those it lacks.
+// Where the page the last save lists stands, nothing is said.
+TEST_F(RawRecoveryTest, AnImageReadInPartFromAnOlderCopyOfItsPageIsNamed)
+{
+    const QByteArray png = noisePng(40);
+    ASSERT_GT(png.size(), 3952 + 500);
+    ASSERT_LT(png.size(), 3952 + 2400);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const bool lost : {true, false}) {
+            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+            SCOPED_TRACE(lost ? "the page the last save lists zeroed" : "both copies there");
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"A caption"}));
+            b.multiPieceRecord(0x30, ClassImage, {png.left(3952), png.mid(3952)});
+            QByteArray doc = b.build();
+            const DocumentBuilder::Piece rest = b.layout().pieces.value(0x30).at(1);
+            ASSERT_LT(rest.length, 2500);
+            // The older copy of the rest's page, at the end of the file.
+            doc += doc.mid(int(DocumentBuilder::pageStart(rest.page)), DocumentBuilder::PageSize);
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            if (lost)
+                doc.replace(int(DocumentBuilder::pageStart(rest.page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), QStringList{QStringLiteral("A caption")});
+            ASSERT_EQ(s.placedFiles.size(), 1) << s.notes.join('\n').toStdString();
+            EXPECT_TRUE(s.placedFiles.first().startsWith(png));
+            const QStringList notes = s.notes.filter(QStringLiteral("Image record 48 "));
+            if (lost)
+                EXPECT_EQ(notes, QStringList{QStringLiteral(
+                                     "Image record 48 (PNG, 40 x 40 pixels) may be damaged: %1 of its %2 bytes (bytes "
+                                     "3952 to %3) were read from an older copy of their page, the page the document "
+                                     "as last saved holds for them being missing or damaged, and may be what a save "
+                                     "before the last held there. It is salvaged onto a page of its own with them, so "
+                                     "that part of its picture may be wrong: if it is, replace it with the original "
+                                     "image.")
+                                     .arg(png.size() - 3952)
+                                     .arg(s.placedFiles.first().size())
+                                     .arg(png.size() - 1)})
+                    << s.notes.join('\n').toStdString();
+            else
+                EXPECT_TRUE(notes.isEmpty()) << s.notes.join('\n').toStdString();
+            // One image, however many pages hold a copy of a piece of it.
+            EXPECT_EQ(s.notes.filter(QStringLiteral("salvaged 1 story and 1 image")).size(), 1)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
+// A story record in two pieces whose later piece lies on a data page that a
+// save before the last left a copy of (the same key, a page no index lists),
+// that copy holding an earlier version of the piece: the page the last save
+// lists zeroed, the key leads to the copy. A block there of another length
+// than the record's entry is no block of it: the record is read from the
+// pages the last save lists, its text comes back up to the lost piece, and
+// the record is named for what it lacks; the earlier version's words do not
+// run on from the current ones. A block of the entry's length is read, and
+// the record named as read from an older copy. With both pages there the
+// story comes back whole, and nothing is said.
+TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
+{
+    const QByteArray opening = latinText("opening", 3300);
+    const QByteArray closing = latinText("closing", 900), earlier = latinText("earlier", 900);
+    const QString earlierWords = QString::fromLatin1(earlier.right(200).trimmed());
+    const QString closingWords = QString::fromLatin1(closing.right(200).trimmed());
+    const struct {
+        const char *what;
+        bool lost;
+        int longer; // the bytes the older copy's block is longer than the current one
+    } cases[] = {
+        {"both copies there", false, 64},
+        {"the older copy's block of another length", true, 64},
+        {"the older copy's block of the record's length", true, 0},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            const QByteArray record = longRunsRecord(b, {opening, closing});
+            ASSERT_GT(record.size(), 3952);
+            b.multiPieceRecord(0x50, ClassStory, {record.left(3952), record.mid(3952)});
+            QByteArray doc = b.build();
+            const DocumentBuilder::Piece rest = b.layout().pieces.value(0x50).at(1);
+            ASSERT_LT(rest.length, 2500);
+            // The older copy of the rest's page, with the earlier words
+            // where the current ones lie there.
+            QByteArray older = doc.mid(int(DocumentBuilder::pageStart(rest.page)), DocumentBuilder::PageSize);
+            const int at = older.indexOf(closing.right(200));
+            ASSERT_GT(at, 0);
+            older.replace(at, 200, earlier.right(200));
+            DocumentBuilder::putU16(older, rest.blockOffset, quint16(rest.length + c.longer));
+            doc += older;
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            if (c.lost)
+                zeroPages(doc, {rest.page});
+
+            const Salvage s = recover(doc);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            const QStringList stories = contentsOf(s);
+            const QStringList opened = stories.filter(QStringLiteral("opening0 "));
+            ASSERT_EQ(opened.size(), 1) << notes.toStdString();
+            // Each stretch of text once, wherever it comes back.
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(earlierWords), 1);
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(QStringLiteral("opening1 ")), 1);
+            EXPECT_LE(stories.join(QLatin1Char('\n')).count(QStringLiteral("closing1 ")), 1);
+            const QString readFromOlder = QStringLiteral(
+                "A part of text record 80 was read from an older copy of its page, the page the document as last "
+                "saved holds for it being missing or damaged: the block there is as long as the record's, but it "
+                "may hold what a save before the last wrote, so that the story's text may be an earlier version "
+                "there.");
+            if (!c.lost) {
+                EXPECT_EQ(opened.first().toStdString(), (opening + closing).toStdString());
+                EXPECT_FALSE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+            } else if (c.longer == 0) {
+                EXPECT_TRUE(opened.first().contains(earlierWords)) << opened.first().toStdString();
+                EXPECT_EQ(s.notes.filter(QStringLiteral("record 80")), QStringList{readFromOlder})
+                    << notes.toStdString();
+            } else {
+                // Its text as far as the pages the last save lists hold it,
+                // and no word of the earlier version run on from it.
+                EXPECT_TRUE(opened.first().startsWith(QString::fromLatin1(opening.left(2000))));
+                EXPECT_FALSE(opened.first().contains(QStringLiteral("earlier"))) << opened.first().toStdString();
+                EXPECT_FALSE(opened.first().contains(closingWords)) << opened.first().toStdString();
+                EXPECT_TRUE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
+                EXPECT_FALSE(notes.contains(readFromOlder)) << notes.toStdString();
+            }
+        }
+    }
+}
+
+// The same with a block split over two pages, the page of its first part
+// zeroed and an older copy of it standing: that copy's first part is no
+// longer than the record's content, as a split block's is, so the story
+// comes back whole, and the record is named as read from an older copy.
+TEST_F(RawRecoveryTest, ASplitStoryBlockOnAnOlderCopyOfItsPageIsReadAndNamed)
+{
+    const QByteArray first = latinText("first", 1000), second = latinText("second", 1000);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray record = longRunsRecord(b, {first, second});
+        ASSERT_LT(record.size(), 2400);
+        b.splitRecord(0x50, ClassStory, record.left(1200), record.mid(1200));
+        QByteArray doc = b.build();
+        const DocumentBuilder::Piece piece = b.layout().pieces.value(0x50).first();
+        ASSERT_NE(piece.continuationPage, piece.page);
+        doc += doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        zeroPages(doc, {piece.page});
+
+        const Salvage s = recover(doc);
+        EXPECT_EQ(contentsOf(s), QStringList{QString::fromLatin1(first + second)}) << s.notes.join('\n').toStdString();
+        EXPECT_EQ(s.notes.filter(QStringLiteral("record 80")),
+                  QStringList{QStringLiteral(
+                      "A part of text record 80 was read from an older copy of its page, the page the document as "
+                      "last saved holds for it being missing or damaged: the block there is as long as the "
+                      "record's, but it may hold what a save before the last wrote, so that the story's text may "
+                      "be an earlier version there.")})
+            << s.notes.join('\n').toStdString();
+    }
+}
