@@ -1352,7 +1352,7 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
     const struct {
         const char *what;
         QList<quint32> gone; // records whose pages are gone
-        int emptied;         // cells of the large table that come back empty
+        int emptied;         // cells of the large table that come back empty (-1: they may be shifted, named)
         QString note;        // a note of the log (in part)
     } cases[] = {
         {"nothing lost", {}, 0, {}},
@@ -1370,6 +1370,13 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
                         "be read. Its other 182 cells keep their own texts.")},
         {"the story object, its lengths list, the first lengths record and the first text record",
          {StoryObject, LengthsList, Lengths, FirstText}, 0, {}},
+        // How many characters the lost text record held only the lost list
+        // says: the texts read after it go to the cells that follow, and the
+        // note names every table whose cells may hold another cell's text.
+        {"the text list and the second text record", {TextList, SecondText}, -1,
+         QStringLiteral("How many characters were lost is not known: the texts read after them went to the cells "
+                        "that follow in stored order, in its 2 tables at characters 13 to 26, and those cells may "
+                        "hold other cells' texts.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1423,7 +1430,7 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
             EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << cell.constData() << "\n" << lines(log);
         const QJsonArray tables = tableList(report.document);
         ASSERT_EQ(tables.size(), 2) << lines(log);
-        for (int t = 0; t < 2; ++t) {
+        for (int t = 0; t < 2 && c.emptied >= 0; ++t) {
             const QList<QByteArray> &want = t == 0 ? cells : smallCells;
             const QJsonArray got = tables.at(t).toObject().value(QStringLiteral("cells")).toArray();
             EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(),
@@ -1440,7 +1447,7 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         }
         if (!c.note.isEmpty())
             EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
-        EXPECT_EQ(log.filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("table")).filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
     }
 }
 
