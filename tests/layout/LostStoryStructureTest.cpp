@@ -1374,9 +1374,10 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         // says: the texts read after it go to the cells that follow, and the
         // note names every table whose cells may hold another cell's text.
         {"the text list and the second text record", {TextList, SecondText}, -1,
-         QStringLiteral("How many characters were lost is not known: the texts read after them went to the cells "
-                        "that follow in stored order, in its 2 tables at characters 13 to 26, and those cells may "
-                        "hold other cells' texts.")},
+         QStringLiteral("Characters of the texts of the table cells of the story in frame Spread0TxtFrame0 could "
+                        "not be read (record 1282), how many is not known: the texts read after them went to the "
+                        "cells that follow in stored order, in the 2 tables at characters 13 to 26, and those cells "
+                        "may hold other cells' texts.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
