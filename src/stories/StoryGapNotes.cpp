@@ -357,6 +357,40 @@ QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
              one ? QStringLiteral("record") : QStringLiteral("records"), placed.join(QStringLiteral(", ")));
 }
 
+// Text lost in the cells' texts of more than one table: the gap's note names
+// the cell where the loss begins, and a note of its own every table whose
+// cells' texts lay in it ("the 3 tables at characters 80 to 186"; empty when
+// fewer than two). Where how much was lost is not known, the texts read
+// after it went to the cells that follow in stored order, which may not be
+// their own.
+QString furtherTables(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
+{
+    if (!g_story.lengthsKnown || gap.at < TotalTextLen || gap.writtenBytes >= 0)
+        return QString();
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
+    if (first.object < 0 || first.cell < 0)
+        return QString();
+    int last = -1;
+    if (gap.characters > 0 && !gap.last) {
+        last = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1).object;
+    } else if (gap.characters < 0 || gap.last) {
+        for (int k = objects.size() - 1; k >= 0 && last < 0; --k)
+            if (objects.at(k).isTable)
+                last = k;
+    }
+    QList<qint64> anchors;
+    for (int k = first.object; k <= last && k < objects.size(); ++k)
+        if (objects.at(k).isTable)
+            anchors << qMax<qint64>(0, written.at(objects.at(k).textPosition));
+    if (anchors.size() < 2)
+        return QString();
+    return QStringLiteral("the %1 tables at characters %2 to %3")
+        .arg(anchors.size())
+        .arg(anchors.first())
+        .arg(anchors.last());
+}
+
 } // namespace
 
 void noteGaps(DocumentRebuild &r)
@@ -405,6 +439,18 @@ void noteGaps(DocumentRebuild &r)
             else
                 note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
                     + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
+            const QString tables = furtherTables(r, written, gap);
+            if (!tables.isEmpty())
+                r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
+                    gap.characters < 0
+                        ? QStringLiteral("Characters of the texts of the table cells of %1 could not be read (record "
+                                         "%2), how many is not known: the texts read after them went to the cells "
+                                         "that follow in stored order, in %3, and those cells may hold other cells' "
+                                         "texts.")
+                              .arg(story).arg(gap.record).arg(tables)
+                        : QStringLiteral("The texts of cells of %1 of %2 lay in the characters that could not be "
+                                         "read (record %3): those cells come back without them.")
+                              .arg(tables, story).arg(gap.record)));
             if (named.runsOn)
                 note += QStringLiteral(" The characters lost after them, in the texts of its notes, footnotes and "
                                        "table cells, are named on their own.");

@@ -3,6 +3,7 @@
 #include "stories/UnplacedTableAnchors.h"
 
 #include "reader/InputGuard.h"
+#include "reader/RawRecoveryText.h"
 #include "reader/RecordBytes.h"
 #include "reader/StoryText.h"
 #include "reader/TaggedAttributes.h"
@@ -93,6 +94,80 @@ QStringList cellTexts(const QHash<quint32, const tableRowColumn *> &grids, const
     return out;
 }
 
+// A table's cells' texts where the lengths of some of them were lost: its
+// texts fall in runs, each a stretch of whole paragraphs. A run that no lost
+// lengths precede (it follows the main text or another table's texts) holds
+// the table's first cells; one that no lost lengths follow, its last. The
+// cells of a run between lost lengths have no known place.
+struct PartialCells {
+    QList<QPair<qint32, QString>> placed; // cell, text
+    QStringList unplaced;                 // texts of no known cell
+    qint64 emptied = 0;                   // cells with no text
+};
+
+PartialCells partialCellTexts(const QHash<quint32, const tableRowColumn *> &grids,
+                              const StoryContext::UnplacedTable &table)
+{
+    const tableRowColumn *grid = grids.value(table.id, nullptr);
+    if (!grid || table.texts.isEmpty())
+        return {};
+    const qint64 cells = cellsAfterMerges(*grid);
+    if (table.texts.size() >= cells)
+        return {};
+    const auto lostBefore = [](qint64 at) {
+        for (const Gap &gap : qAsConst(g_story.gaps))
+            if (gap.kind == Kind::Lengths && gap.characters > 0 && gap.at + gap.characters == at)
+                return true;
+        return false;
+    };
+    const auto lostAfter = [](qint64 at) {
+        for (const Gap &gap : qAsConst(g_story.gaps))
+            if (gap.kind == Kind::Lengths && gap.at == at)
+                return true;
+        return false;
+    };
+    QList<QStringList> runs;
+    QList<QPair<qint64, qint64>> bounds; // first and end stored position of each run
+    for (const auto &span : table.texts) {
+        const QString text = orphanText(span.first, span.second);
+        if (text.isNull() || !text.endsWith(QLatin1Char('\r')) || text.contains(QChar(StoryText::Unread)))
+            return {};
+        if (bounds.isEmpty() || bounds.last().second != span.first) {
+            runs.append(QStringList());
+            bounds.append({span.first, span.first});
+        }
+        runs.last() << text;
+        bounds.last().second = span.first + span.second;
+    }
+    // Fewer texts than cells with no lengths lost beside them: the grid
+    // itself is in doubt.
+    bool besideLost = false;
+    for (const auto &b : qAsConst(bounds))
+        besideLost = besideLost || lostBefore(b.first) || lostAfter(b.second);
+    if (!besideLost)
+        return {};
+    PartialCells out;
+    qint64 fromStart = 0, fromEnd = 0;
+    for (int k = 0; k < runs.size(); ++k) {
+        const QStringList &run = runs.at(k);
+        if (k == 0 && !lostBefore(bounds.at(k).first)) {
+            for (int c = 0; c < run.size(); ++c)
+                out.placed.append({qint32(c), run.at(c)});
+            fromStart = run.size();
+        } else if (k == runs.size() - 1 && !lostAfter(bounds.at(k).second) && cells - run.size() >= fromStart) {
+            for (int c = 0; c < run.size(); ++c)
+                out.placed.append({qint32(cells - run.size() + c), run.at(c)});
+            fromEnd = run.size();
+        } else {
+            out.unplaced += run;
+        }
+    }
+    if (out.placed.isEmpty())
+        return {};
+    out.emptied = cells - fromStart - fromEnd;
+    return out;
+}
+
 // The orphans less the stored stretches `taken` (first stored position,
 // length), which objects now hold: one walk over both, each in ascending
 // order.
@@ -160,7 +235,14 @@ void placeUnplacedTables(DocumentRebuild &r)
     int insertAt = 0; // where the last table placed went in among the objects
     for (int k = 0; k < tables.size(); ++k) {
         const StoryContext::UnplacedTable &t = tables.at(k);
-        const QStringList texts = cellTexts(grids, t);
+        QList<QPair<qint32, QString>> texts;
+        for (const QString &text : cellTexts(grids, t))
+            texts.append({qint32(texts.size()), text});
+        // Where the lengths of some of its cells were lost, the cells whose
+        // place their runs tell are placed, the others left empty, named.
+        const PartialCells partial = texts.isEmpty() ? partialCellTexts(grids, t) : PartialCells();
+        if (texts.isEmpty())
+            texts = partial.placed;
         if (texts.isEmpty()) {
             named << t;
             continue;
@@ -169,11 +251,11 @@ void placeUnplacedTables(DocumentRebuild &r)
         table.isTable = true;
         table.objectId = t.id;
         table.textPosition = quint32(anchors.at(k));
-        for (int c = 0; c < texts.size(); ++c) {
+        for (const auto &text : qAsConst(texts)) {
             objectapplypos::table cell;
-            cell.text = texts.at(c);
-            cell.textLength = clampCount(StoryText::storedCount(texts.at(c)));
-            cell.cellIndex = c;
+            cell.text = text.second;
+            cell.textLength = clampCount(StoryText::storedCount(text.second));
+            cell.cellIndex = text.first;
             cell.tableId = qint32(t.id);
             table.cells.append(cell);
         }
@@ -196,6 +278,30 @@ void placeUnplacedTables(DocumentRebuild &r)
                      ordinal(numbers.at(k)))
                 .arg(anchors.at(k))
                 .arg(anchors.size())));
+        if (partial.placed.isEmpty())
+            continue;
+        QString note = QStringLiteral("The table (record %1, %2 and %3) placed at the %4 table anchor of %5 comes back "
+                                      "with %6 empty: the lengths of their texts could not be read. %7 keep their "
+                                      "own texts.")
+                           .arg(t.id)
+                           .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"),
+                                ordinal(numbers.at(k)), story, counted(partial.emptied, "cell", "cells"))
+                           .arg(partial.placed.size() == 1 ? QStringLiteral("Its other cell")
+                                                           : QStringLiteral("Its other %1 cells").arg(partial.placed.size()));
+        if (!partial.unplaced.isEmpty()) {
+            QStringList words;
+            for (const QString &text : partial.unplaced)
+                words << StoryText::cellText(text);
+            const QString held = words.join(QLatin1Char(' ')).simplified();
+            note += QStringLiteral(" The texts of %1 read between lengths that were lost are left out: which cells "
+                                   "they are is not known.")
+                        .arg(counted(partial.unplaced.size(), "cell", "cells"));
+            if (!held.isEmpty())
+                note += QStringLiteral(" They held: \"%1\" (%2).")
+                            .arg(RawRecoveryText::firstWords(held), counted(held.size(), "character", "characters"));
+        }
+        r.repairNotes.add(RepairNote::lost("cell text").withRecord(t.id).withFrame(TextFrameName)
+                              .withAmount(partial.emptied).withText(note));
     }
     tables = named;
     keepAsObjectTexts(taken);
@@ -289,29 +395,17 @@ qint64 bodyRowsOf(const tableRowColumn &t)
 
 } // namespace
 
-void anchorTablesOfLostObjects(DocumentRebuild &r)
+namespace {
+
+// The table characters of the story's text that no object holds, each with
+// the body rows its continuations tell: stored position, body rows.
+QList<QPair<qint64, qint64>> unheldTableCharacters(const DocumentRebuild &r)
 {
-    if (g_story.lengthsKnown || !g_story.unplacedTables.isEmpty() || bProsStop)
-        return;
-    // The records of the story's anchored objects that were lost.
-    QSet<quint32> lost;
-    for (const Gap &gap : qAsConst(g_story.gaps))
-        if (gap.kind == Kind::Objects)
-            lost.insert(gap.record);
-    for (const quint32 id : qAsConst(g_story.lost))
-        if (r.RecordClass(id) == RecordTags::ClassAnchoredObjects)
-            lost.insert(id);
-    // The table characters of the text no object holds, each with the body
-    // rows its continuations tell.
     QSet<qint64> heldPositions;
-    QSet<quint32> tablesHeld;
-    for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects))
         heldPositions.insert(o.textPosition);
-        if (o.isTable || o.continuesTable)
-            tablesHeld.insert(o.objectId);
-    }
     const QString &text = TotalTextString;
-    QList<QPair<qint64, qint64>> characters; // stored position, body rows
+    QList<QPair<qint64, qint64>> characters;
     qint64 at = -1;
     for (int i = 0; i < text.size(); ++i) {
         if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
@@ -323,6 +417,155 @@ void anchorTablesOfLostObjects(DocumentRebuild &r)
             ++rows;
         characters.append({at, rows});
     }
+    return characters;
+}
+
+// The tables `ids` given the characters: as many characters as tables of
+// each count of body rows, paired in stored order. Empty where they do not
+// tell the same tables.
+QList<quint32> pairByBodyRows(const QHash<quint32, const tableRowColumn *> &grids, const QList<quint32> &ids,
+                              const QList<QPair<qint64, qint64>> &characters)
+{
+    QMap<qint64, QList<quint32>> byRows;
+    for (const quint32 table : ids)
+        if (const tableRowColumn *grid = grids.value(table, nullptr))
+            byRows[bodyRowsOf(*grid)].append(table);
+    QMap<qint64, int> wanted;
+    for (const auto &c : characters)
+        ++wanted[c.second];
+    for (auto w = wanted.cbegin(); w != wanted.cend(); ++w)
+        if (byRows.value(w.key()).size() != w.value())
+            return {};
+    QMap<qint64, int> next;
+    QList<quint32> out;
+    for (const auto &c : characters)
+        out << byRows.value(c.second).at(next[c.second]++);
+    return out;
+}
+
+// The texts of a table's cells whose lengths were read after the lost first
+// lengths record: one run of whole paragraphs, the table's last cells (no
+// lengths were lost after them). Empty where they are not so.
+QStringList lastCellTexts(const StoryContext::UnplacedTable &table, qint64 cells)
+{
+    if (table.texts.isEmpty() || table.texts.size() > cells)
+        return {};
+    for (const Gap &gap : qAsConst(g_story.gaps))
+        if (gap.kind == Kind::Lengths && (gap.characters < 0 || gap.at + gap.characters > table.texts.first().first))
+            return {};
+    QStringList out;
+    qint64 expected = table.texts.first().first;
+    for (const auto &span : table.texts) {
+        const QString text = orphanText(span.first, span.second);
+        if (span.first != expected || text.isNull() || !text.endsWith(QLatin1Char('\r'))
+            || text.contains(QChar(StoryText::Unread)))
+            return {};
+        expected = span.first + span.second;
+        out << text;
+    }
+    return out;
+}
+
+// The story's first text lengths record was lost with the record of its
+// anchored objects: the records read after it still name the tables whose
+// last cells' texts they size (g_story.unplacedTables), and the main text
+// still holds their table characters. Where the characters with no object
+// tell the same tables by their body rows, each table is anchored at its
+// character with its last cells' texts, and its first cells' texts are told
+// apart from the main text as where every length is lost.
+void anchorNamedTables(DocumentRebuild &r)
+{
+    QList<StoryContext::UnplacedTable> &tables = g_story.unplacedTables;
+    if (g_story.mainWithin < 0)
+        return;
+    const QList<QPair<qint64, qint64>> characters = unheldTableCharacters(r);
+    if (characters.size() != tables.size())
+        return;
+    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    QList<quint32> ids;
+    QHash<quint32, QStringList> texts;
+    for (const StoryContext::UnplacedTable &t : qAsConst(tables)) {
+        const tableRowColumn *grid = grids.value(t.id, nullptr);
+        if (!grid)
+            return;
+        const QStringList last = lastCellTexts(t, cellsAfterMerges(*grid));
+        if (last.isEmpty())
+            return;
+        ids << t.id;
+        texts.insert(t.id, last);
+    }
+    const QList<quint32> paired = pairByBodyRows(grids, ids, characters);
+    if (paired.size() != characters.size())
+        return;
+    const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
+                                                  : QStringLiteral("the story in frame %1").arg(TextFrameName);
+    QList<QPair<qint64, qint64>> taken;
+    for (const StoryContext::UnplacedTable &t : qAsConst(tables))
+        taken += t.texts;
+    int insertAt = 0;
+    for (int k = 0; k < characters.size(); ++k) {
+        const quint32 id = paired.at(k);
+        const tableRowColumn *grid = grids.value(id);
+        const qint64 all = cellsAfterMerges(*grid);
+        const QStringList last = texts.value(id);
+        objectapplypos table;
+        table.isTable = true;
+        table.objectId = id;
+        table.textPosition = quint32(characters.at(k).first);
+        for (int c = 0; c < last.size(); ++c) {
+            objectapplypos::table cell;
+            cell.text = last.at(c);
+            cell.textLength = clampCount(StoryText::storedCount(last.at(c)));
+            cell.cellIndex = qint32(all - last.size() + c);
+            cell.tableId = qint32(id);
+            table.cells.append(cell);
+        }
+        while (insertAt < r.anchoredObjects.size() && r.anchoredObjects.at(insertAt).textPosition <= table.textPosition)
+            ++insertAt;
+        r.anchoredObjects.insert(insertAt++, table);
+        g_anchors.placed.insert(id, g_story.record);
+        r.repairNotes.add(RepairNote::changed("table").withRecord(id).withFrame(TextFrameName).withText(
+            QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at a table character of the story with "
+                           "no table (character %5 as stored), by its body rows and the order of its cells' texts: "
+                           "the record of the objects anchored in the story, which says which table each anchor "
+                           "holds, was lost with the text lengths of its main text. The text lengths read after "
+                           "them name %6, and its text holds as many table characters of each size; the texts of "
+                           "its last %7 are those lengths gave.")
+                .arg(id)
+                .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"),
+                     story)
+                .arg(characters.at(k).first)
+                .arg(counted(characters.size(), "table", "tables"), counted(last.size(), "cell", "cells"))));
+    }
+    tables.clear();
+    keepAsObjectTexts(taken);
+}
+
+} // namespace
+
+void anchorTablesOfLostObjects(DocumentRebuild &r)
+{
+    if (g_story.lengthsKnown || bProsStop)
+        return;
+    if (!g_story.unplacedTables.isEmpty()) {
+        anchorNamedTables(r);
+        return;
+    }
+    // The records of the story's anchored objects that were lost.
+    QSet<quint32> lost;
+    for (const Gap &gap : qAsConst(g_story.gaps))
+        if (gap.kind == Kind::Objects)
+            lost.insert(gap.record);
+    for (const quint32 id : qAsConst(g_story.lost))
+        if (r.RecordClass(id) == RecordTags::ClassAnchoredObjects)
+            lost.insert(id);
+    // The table characters of the text no object holds, each with the body
+    // rows its continuations tell.
+    QSet<quint32> tablesHeld;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects))
+        if (o.isTable || o.continuesTable)
+            tablesHeld.insert(o.objectId);
+    const QList<QPair<qint64, qint64>> characters = unheldTableCharacters(r);
     if (characters.isEmpty())
         return;
     learnAnchors(r);
@@ -353,24 +596,17 @@ void anchorTablesOfLostObjects(DocumentRebuild &r)
         });
     }
     const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
-    QMap<qint64, QList<quint32>> byRows;
-    for (const quint32 table : qAsConst(candidates))
-        if (const tableRowColumn *grid = grids.value(table, nullptr))
-            byRows[bodyRowsOf(*grid)].append(table);
     // As many characters as tables of each count of body rows, every
     // character given a table.
-    QMap<qint64, int> wanted;
-    for (const auto &c : qAsConst(characters))
-        ++wanted[c.second];
-    for (auto w = wanted.cbegin(); w != wanted.cend(); ++w)
-        if (byRows.value(w.key()).size() != w.value())
-            return;
-    QMap<qint64, int> next;
+    const QList<quint32> paired = pairByBodyRows(grids, candidates, characters);
+    if (paired.size() != characters.size())
+        return;
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     int insertAt = 0;
-    for (const auto &c : qAsConst(characters)) {
-        const quint32 id = byRows.value(c.second).at(next[c.second]++);
+    for (int k = 0; k < characters.size(); ++k) {
+        const QPair<qint64, qint64> &c = characters.at(k);
+        const quint32 id = paired.at(k);
         objectapplypos table;
         table.isTable = true;
         table.objectId = id;

@@ -15,9 +15,13 @@ namespace StoryReading {
 // order, which is the order of their anchors in the text): each table whose
 // cells' texts can be told apart (every cell of its grid has its own text,
 // read whole and closed by its paragraph end) is rebuilt there with its
-// cells, and a note says it was placed by order. A table whose texts cannot
-// be told apart, and every table when the counts differ, stays named as
-// not rebuilt. Called once the story is read, before its gaps are named.
+// cells, and a note says it was placed by order. A table some of whose
+// cells' lengths were lost is rebuilt there too, with the cells whose place
+// the runs of its texts tell (a run no lost lengths precede holds its first
+// cells, one no lost lengths follow its last) and the others empty, named
+// with its grid. A table whose texts cannot be told apart, and every table
+// when the counts differ, stays named as not rebuilt. Called once the story
+// is read, before its gaps are named.
 void placeUnplacedTables(DocumentRebuild &r);
 
 // When the story's text lengths were lost with the record of its anchored
@@ -32,7 +36,10 @@ void placeUnplacedTables(DocumentRebuild &r);
 // continuation for each further body row), paired in stored order. Each
 // table placed is anchored there, for its cells' texts to be told apart from
 // the main text as where every length is lost, and a note says it was
-// placed so. Called once the story is read, before its cells' texts are
+// placed so. Where only the first lengths record was lost with it, the
+// records read after it name the tables (those whose last cells' texts they
+// size) and the same pairing by body rows places them, each with those last
+// cells' texts. Called once the story is read, before its cells' texts are
 // divided.
 void anchorTablesOfLostObjects(DocumentRebuild &r);
 

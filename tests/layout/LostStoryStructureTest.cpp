@@ -1602,6 +1602,133 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
     }
 }
 
+// A form's story of two tables, a 47 x 6 one and a 3 x 2 one, as a forms
+// document keeps it: the text lengths lie in a chain of four records (the
+// main text and the first hundred cells, the next hundred, the rest of the
+// first table's cells, the second table's), the text in three records.
+// Whatever page is lost with its records, every table comes back at its
+// anchor with each cell's text in its own cell or empty, and a note names a
+// table that has cells emptied (its record, its grid, how many); no cell's
+// text stands in the running text, no cell holds another cell's text.
+TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNamed)
+{
+    constexpr quint32 ObjectsList = 0x510, Objects = 0x511, LengthsList = 0x512, Lengths = 0x513,
+                      MoreLengths = 0x518, LastLengths = 0x519, SmallLengths = 0x51A, Anchor = 0x514, Table = 0x515,
+                      SmallAnchor = 0x516, Small = 0x517, ClassTable = 0xB651, ClassTableRecord = 0xB608;
+    constexpr quint32 FirstText = 0x501, SecondText = 0x502, ThirdText = 0x503;
+    constexpr quint32 Rows = 47, Columns = 6;
+    const QByteArray before("Intake form.\r"), between("Signatures.\r"), after("End of form.\r");
+    const QByteArray main = before + char(0x16) + QByteArray(Rows - 1, char(0x17)) + between + char(0x16)
+        + QByteArray(2, char(0x17)) + after;
+    QList<QByteArray> cells, smallCells;
+    for (quint32 r = 0; r < Rows; ++r)
+        for (quint32 c = 0; c < Columns; ++c)
+            cells << "Field " + QByteArray::number(r) + "-" + QByteArray::number(c) + "\r";
+    for (int k = 0; k < 6; ++k)
+        smallCells << "Signed by " + QByteArray::number(k) + "\r";
+    const struct {
+        const char *what;
+        QList<quint32> gone; // records whose pages are gone
+        int emptied;         // cells of the large table that come back empty (-1: they may be shifted, named)
+        QString note;        // a note of the log (in part)
+    } cases[] = {
+        {"nothing lost", {}, 0, {}},
+        // The tables are found by the table characters no object holds and
+        // the tables the later lengths name; the first cells' texts are told
+        // apart from the main text by their paragraphs.
+        {"the first lengths record and the anchored objects", {Lengths, Objects}, 0,
+         QStringLiteral("A table (record 1301, 47 rows and 6 columns) of the story in frame Spread0TxtFrame0 was "
+                        "placed at a table character of the story with no table (character 13 as stored)")},
+        // The cells the lost record sized come back empty, named; those
+        // before and after them keep their own texts.
+        {"the second lengths record and the anchored objects", {MoreLengths, Objects}, 100,
+         QStringLiteral("The table (record 1301, 47 rows and 6 columns) placed at the 1st table anchor of the story in "
+                        "frame Spread0TxtFrame0 comes back with 100 cells empty: the lengths of their texts could not "
+                        "be read. Its other 182 cells keep their own texts.")},
+        {"the story object, its lengths list, the first lengths record and the first text record",
+         {StoryObject, LengthsList, Lengths, FirstText}, 0, {}},
+        // How many characters the lost text record held only the lost list
+        // says: the texts read after it go to the cells that follow, and the
+        // note names every table whose cells may hold another cell's text.
+        {"the text list and the second text record", {TextList, SecondText}, -1,
+         QStringLiteral("Characters of the texts of the table cells of the story in frame Spread0TxtFrame0 could "
+                        "not be read (record 1282), how many is not known: the texts read after them went to the "
+                        "cells that follow in stored order, in the 2 tables at characters 13 to 26, and those cells "
+                        "may hold other cells' texts.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        aFrameOfAStoryWithItsLists(b, ObjectsList, LengthsList);
+        QByteArray stored = main;
+        for (const QByteArray &cell : cells + smallCells)
+            stored += cell;
+        const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
+        const auto object = [&](quint32 id) { return b.u32(14) + QByteArray(6, '\0') + b.u32(ClassTable) + b.u32(id); };
+        const quint32 smallAt = quint32(before.size() + Rows + between.size());
+        const QByteArray entries = length(quint32(before.size())) + object(Anchor)
+            + length(smallAt - quint32(before.size()) - 1) + object(SmallAnchor)
+            + length(quint32(stored.size()) - smallAt - 1);
+        b.record(Objects, 0xCA13,
+                 b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(5) + entries
+                                     + b.u32(quint32(stored.size())) + b.u32(0) + b.u32(0)));
+        b.record(ObjectsList, 0x208,
+                 b.tagged(0x20E, b.u32(Objects) + b.u32(StoryObject))
+                     + b.tagged(0x261, b.u16(1) + b.u32(quint32(stored.size())) + b.u32(Objects)));
+        b.record(Anchor, ClassTable, b.tagged(0x1044B, b.u32(Objects)) + b.tagged(0xB67D, b.u32(Table)));
+        b.record(Table, ClassTableRecord,
+                 b.tagged(46600, b.u32(Rows) + b.u32(Columns) + b.u32(0) + b.u32(0) + b.u32(0)));
+        b.record(SmallAnchor, ClassTable, b.tagged(0x1044B, b.u32(Objects)) + b.tagged(0xB67D, b.u32(Small)));
+        b.record(Small, ClassTableRecord, b.tagged(46600, b.u32(3) + b.u32(2) + b.u32(0) + b.u32(0) + b.u32(0)));
+        // A hundred entries to a record at most, as the records are slotted.
+        QList<QList<DocumentBuilder::Length>> lengths{{{quint32(main.size()), StoryObject, 0}}, {}, {}, {}};
+        for (int k = 0; k < cells.size(); ++k)
+            lengths[k / 100].append({quint32(cells.at(k).size()), Table, quint32(k)});
+        for (int k = 0; k < smallCells.size(); ++k)
+            lengths[3].append({quint32(smallCells.at(k).size()), Small, quint32(k)});
+        b.lengthChain(LengthsList, StoryObject, {Lengths, MoreLengths, LastLengths, SmallLengths}, lengths);
+        // Each text record slotted: the main text and 40 cells, 140 cells, the rest.
+        int first = main.size(), second = 0;
+        for (int k = 0; k < 180; ++k)
+            (k < 40 ? first : second) += int(cells.at(k).size());
+        b.longStoryText(TextList, StoryObject,
+                        {{FirstText, stored.left(first)}, {SecondText, stored.mid(first, second)},
+                         {ThirdText, stored.mid(first + second)}});
+        QByteArray document = b.build();
+        for (const quint32 id : c.gone)
+            losePage(b, document, id);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        const QStringList log = logOf(report);
+        ASSERT_EQ(report.storyTexts.size(), 1) << lines(log);
+        const QString story = report.storyTexts.first();
+        for (const QByteArray &paragraph : {before, between, after})
+            EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph.chopped(1)))) << story.toStdString();
+        for (const QByteArray &cell : cells + smallCells)
+            EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << cell.constData() << "\n" << lines(log);
+        const QJsonArray tables = tableList(report.document);
+        ASSERT_EQ(tables.size(), 2) << lines(log);
+        for (int t = 0; t < 2 && c.emptied >= 0; ++t) {
+            const QList<QByteArray> &want = t == 0 ? cells : smallCells;
+            const QJsonArray got = tables.at(t).toObject().value(QStringLiteral("cells")).toArray();
+            EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(),
+                      t == 0 ? before.size() : before.size() + 1 + between.size());
+            ASSERT_EQ(got.size(), want.size());
+            int emptied = 0;
+            for (int k = 0; k < got.size(); ++k) {
+                const QString text = got.at(k).toString();
+                emptied += text.isEmpty() ? 1 : 0;
+                EXPECT_TRUE(text.isEmpty() || text == QString::fromLatin1(want.at(k).chopped(1)))
+                    << "cell " << k << " holds " << text.toStdString();
+            }
+            EXPECT_EQ(emptied, t == 0 ? c.emptied : 0) << lines(log);
+        }
+        if (!c.note.isEmpty())
+            EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("table")).filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, LostStoryStructure,
                          ::testing::Values(DocumentBuilder::Order::Little, DocumentBuilder::Order::Big));
 
