@@ -216,6 +216,11 @@ public:
     // past its end; true where the save read holds nothing to rebuild and
     // raw recovery is proposed instead.
     bool noteCutShortIndex(bool previousSave);
+    // The note of a walk the index ends before the layout (`reason`: why it
+    // could not be read far enough), proposing raw recovery. In a file cut
+    // short that no note has called so yet, the note says it is cut short
+    // and that its content could not be rebuilt.
+    void noteIndexEndedEarly(const QString &reason, bool previousSave, bool cutNoted);
     // What OpenDocument read that ReadPageIndex goes on from.
     DocumentContainer::HeaderInfo openedHeader;
     DocumentContainer::IndexToRead openedIndex;
