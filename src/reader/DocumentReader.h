@@ -161,8 +161,13 @@ public:
     // Names record `id` in the repair notes (once) as lost: the slot its
     // block-info entry names leads to no block of it (BlockAccess::slotBlock).
     void NoteRecordNotInItsSlot(quint32 id);
-    // Takes back that note of record `id`, which another note names in full.
-    void WithdrawRecordReadShort(quint32 id);
+    // The records named so; a record whose loss another note names with its
+    // slot (a story's gap) has that note withdrawn and is not named again.
+    QSet<quint32> recordsNotInSlot;
+    void WithdrawRecordNotInItsSlot(quint32 id);
+    // Takes back that note of record `id`, which another note names in full;
+    // whether it was listed.
+    bool WithdrawRecordReadShort(quint32 id);
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;

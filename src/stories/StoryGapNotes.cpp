@@ -129,15 +129,37 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
         : QStringLiteral(" (it was read short: %1 of its %2 could be read)")
               .arg(readShort->first)
               .arg(counted(readShort->second, "byte", "bytes"));
+    // A record whose data page's slot table leads to no block of it was
+    // named lost as it was met: this note names it with that, and the
+    // other note goes (one loss, one note).
+    QStringList unslotted;
+    for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn) {
+        if (r.recordsNotInSlot.contains(id)) {
+            unslotted << QString::number(id);
+            r.WithdrawRecordNotInItsSlot(id);
+        }
+    }
+    const QString slot = unslotted.isEmpty() ? QString()
+        : after == 0 ? QStringLiteral(" (where its data page's slot table leads there is no block of it: its block or "
+                                      "its entry in the slot table is damaged)")
+        : unslotted.size() == 1
+            ? QStringLiteral(" (where the slot table of record %1's data page leads there is no block of it: its block "
+                             "or its entry in the slot table is damaged)")
+                  .arg(unslotted.first())
+            : QStringLiteral(" (where the slot tables of the data pages of records %1 lead there is no block of them: "
+                             "their blocks or their entries in the slot tables are damaged)")
+                  .arg(unslotted.join(QStringLiteral(", ")));
     if (after == 0 || (gap.alsoIn.isEmpty() && held == 0))
         return part + which
             + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged") + shortBy
-                        : QStringLiteral(" could not be found in the document"));
+                        : QStringLiteral(" could not be found in the document"))
+            + slot;
     return part + which
         + (held == gap.alsoIn.size() + 1 && gap.more == 0 ? QStringLiteral(" lie on pages of the document that are missing or damaged")
                : held == 0 ? QStringLiteral(" could not be found in the document")
                            : QStringLiteral(" lie on pages of the document that are missing or damaged, or could not "
-                                            "be found in it"));
+                                            "be found in it"))
+        + slot;
 }
 
 // The rebuilt character where the object whose text holds the stored

@@ -1280,8 +1280,7 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
 
     // Per case, the records on a page that is gone (indexes into `ids`),
     // the notes and, per note, the cells whose rows it asks for. Two lost
-    // one after the other are one stretch of unknown cells: the second's
-    // texts are asked among the same cells, not over the whole table.
+    // one after the other are one stretch of unknown cells, asked once.
     const QString lost = QStringLiteral(
         "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
         "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
@@ -1303,8 +1302,13 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     } cases[] = {
         {"every record read", {}, {}, {}},
         {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
+        // Two lost one after the other are one loss, named once.
         {"records 220 and 221 on pages that are gone", {20, 21},
-         {lost.arg(220).arg(21).arg("c60 c61 c62"), lost.arg(221).arg(22).arg("c63 c64 c65")}, {{60, 65}, {60, 65}}},
+         {QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
+                         "story in frame Spread2TxtFrame5 could not be read: record 220, text-length record 21 of 40, "
+                         "and record 221 lie on pages of the document that are missing or damaged. Those texts are "
+                         "left out; the others came back. They held: \"c60 c61 c62 c63 c64 c65\" (23 characters).")},
+         {{60, 65}}},
         // The first record's count holds the main text's length too.
         {"record 200, the first, on a page that is gone", {0}, {firstGone.arg("record 200", "3 cells")}, {}},
         {"records 200 and 201 on pages that are gone", {0, 1}, {firstGone.arg("records 200, 201", "6 cells")}, {}},
