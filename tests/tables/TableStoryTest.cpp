@@ -1733,6 +1733,53 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
     }
 }
 
+// Two tables anchored in one anchored-object record, lost with its page: both
+// come back by order at the table characters no object holds, with their own
+// cells, and the note on the lost record says so, never that the text came
+// back without its objects.
+TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(5) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(2) + objectEntry(ClassTable, 89) + lengthEntry(3) + u32(9) + u32(0)
+                               + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(9) + u32(61)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(1, 2));
+    b.record(101, ClassTable, table(1, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2"}));
+    EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_TRUE(notes.filter(QStringLiteral("came back without them")).isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notes.filter(QStringLiteral("The story's text came back, and 2 tables were placed at their anchors by "
+                                          "order (records 100, 101); any other object there is lost."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+}
+
 // An anchored-object record whose entries are damaged (an entry of a size no
 // entry has, or longer than the record): the objects from there on cannot be
 // placed, and the table of the next record still comes back with its own
