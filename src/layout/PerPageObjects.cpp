@@ -143,6 +143,8 @@ private:
         for (const QList<quint32> *list : {&m_unfound, &m_unread})
             for (const quint32 id : *list)
                 m_r.referencesNamedLost.insert(id);
+        for (const quint32 id : qAsConst(m_unread))
+            m_r.recordsNamedUnread.insert(id);
         // A record named read short (a piece of it lies on a page that is
         // gone) is named here with that, and the note that named it alone
         // goes: one loss, one note.

@@ -421,6 +421,8 @@ void DocumentReader::NoteRecordReadShort(quint32 id)
     if (bProsStop || recordsReadShort.contains(id))
         return;
     recordsReadShort.insert(id);
+    if (recordsNamedUnread.contains(id))
+        return;
     repairNotes.add(RepairNote::lost("record").withRecord(id).withText(readShortNote(id)));
 }
 

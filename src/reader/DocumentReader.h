@@ -152,6 +152,9 @@ public:
     // Records stored in pieces whose chain of pieces ended at a page or slot
     // that could not be read: each is named in repairNotes once.
     QSet<quint32> recordsReadShort;
+    // Records a page item's note named as not read, whose loss it tells
+    // whole: a later read of one short is not named again.
+    QSet<quint32> recordsNamedUnread;
     // Of a record read short whose pieces were joined: the bytes read before
     // the first that could not be, and those the block table gives it.
     QHash<quint32, QPair<qint64, qint64>> readShortBytes;

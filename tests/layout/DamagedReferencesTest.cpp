@@ -9,6 +9,7 @@
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -231,6 +232,34 @@ TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
         });
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
+    }
+}
+
+// A master page item's record (CRFTemplate's 0x23C records 1738 and 1484)
+// wiped from its block header on, and with its slot-table entry: the item
+// loses what the record names, and its note names the record; a later read
+// of the record, short, does not name the same loss again.
+TEST(DamagedCorpusHangGuard, ARecordAnItemLosesReadShortIsNamedOnce)
+{
+    SKIP_WITHOUT_CORPUS();
+    struct Case {
+        quint32 record;
+        int head, length; // the block from its header on
+        int entry;        // its slot-table entry (0: left)
+    };
+    const Case cases[] = {{1738, 1205752, 156, 0}, {1484, 1136120, 156, 1138572}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        const QStringList log = damagedPreviewLog("cru-dose/CRFTemplate.indd", [&c](QByteArray &bytes) {
+            ASSERT_GE(bytes.size(), c.head + c.length);
+            bytes.replace(c.head, c.length, QByteArray(c.length, '\0'));
+            if (c.entry)
+                bytes.replace(c.entry, 4, QByteArray(4, '\0'));
+        });
+        const QStringList named = log.filter(QRegularExpression(QStringLiteral("\\brecords? %1\\b").arg(c.record)));
+        EXPECT_EQ(named.size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("refers to record %1, which could not be read").arg(c.record)).size(), 1)
+            << lines(log);
     }
 }
 
@@ -791,29 +820,6 @@ TEST_P(LostPageRecords, ACutFileReadFromThePreviousSaveSaysItIsCutShort)
                                                            "could not be rebuilt")),
                   !storyInPreviousSave);
         EXPECT_EQ(bool(bTryRawRecovery), !storyInPreviousSave);
-        EXPECT_TRUE(r.lossNoted);
-    }
-}
-
-// A record a page item refers to, stored in two pieces, the first's block
-// wiped from its header on (or with its slot-table entry): the item's note
-// names the record as one that could not be read whole, and no note of its
-// own names the same loss again.
-TEST_P(LostPageRecords, ARecordReadShortThatAnItemLosesIsNamedOnce)
-{
-    for (const bool slotEntry : {false, true}) {
-        SCOPED_TRACE(slotEntry ? "with its slot-table entry" : "from its header on");
-        const Outcome r = run([](DocumentBuilder &b) {
-            frameReferringTo(b, 0x600);
-            b.multiPieceRecord(0x600, 0x23C, {QByteArray(300, 'a'), QByteArray(300, 'b')});
-        }, [&](QByteArray &document, const DocumentBuilder &b) {
-            if (slotEntry)
-                b.zeroBlockAndSlotEntry(document, 0x600);
-            else
-                b.zeroBlockAndHeader(document, 0x600);
-        });
-        const QStringList named = r.notes.filter(QStringLiteral("record 1536"), Qt::CaseInsensitive);
-        EXPECT_EQ(named.size(), 1) << lines(r.notes);
         EXPECT_TRUE(r.lossNoted);
     }
 }
