@@ -143,11 +143,25 @@ private:
         for (const QList<quint32> *list : {&m_unfound, &m_unread})
             for (const quint32 id : *list)
                 m_r.referencesNamedLost.insert(id);
+        for (const quint32 id : qAsConst(m_unread))
+            m_r.recordsNamedUnread.insert(id);
+        // A record named read short (a piece of it lies on a page that is
+        // gone) is named here with that, and the note that named it alone
+        // goes: one loss, one note.
+        QList<quint32> unread, readShort;
+        for (const quint32 id : qAsConst(m_unread))
+            (m_r.recordsReadShort.contains(id) && m_r.WithdrawRecordReadShort(id) ? readShort : unread) << id;
         QStringList clauses;
         if (!m_unfound.isEmpty())
             clauses << clause(m_unfound, QStringLiteral("could not be found"), QStringLiteral("could not be found"));
-        if (!m_unread.isEmpty())
-            clauses << clause(m_unread, QStringLiteral("could not be read"), QStringLiteral("could not be read"));
+        if (!unread.isEmpty())
+            clauses << clause(unread, QStringLiteral("could not be read"), QStringLiteral("could not be read"));
+        if (!readShort.isEmpty())
+            clauses << clause(readShort,
+                              QStringLiteral("could not be read whole (a piece of it lies on a page of the document "
+                                             "that is missing or damaged)"),
+                              QStringLiteral("could not be read whole (pieces of them lie on pages of the document "
+                                             "that are missing or damaged)"));
         if (!m_misplaced.isEmpty())
             clauses << clause(m_misplaced, QStringLiteral("is a page item or spread of its own (a damaged reference)"),
                               QStringLiteral("are page items or spreads of their own (damaged references)"));
@@ -412,11 +426,13 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
                 else if (!bProsStop && !isStoryRecord(*this, recId))
                     references.lost(recId);
             } else if (!bProsStop && !storiesWritten.contains(recId) && !storiesNamedLost.contains(recId)
-                       && isStoryRecord(*this, recId) && !TextFrameName.isEmpty() && !ReadStoryFromLostRecord(recId)) {
+                       && isStoryRecord(*this, recId) && !TextFrameName.isEmpty() && !ReadStoryFromLostRecord(recId)
+                       && !storiesNamedLost.contains(recId)) {
                 // Its block was read, but no story text record was met in it
                 // (a damaged tag, or a whole page that reads as zeros), and
                 // nothing of the story after it could be read: the frame
-                // stays empty.
+                // stays empty. Where the story's reading named what it lost
+                // (its frame stands empty), that note tells it.
                 repairNotes.add(RepairNote::lost("story").withRecord(recId).withFrame(TextFrameName).withText(
                     QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
                                               "could be read; its text is lost.")

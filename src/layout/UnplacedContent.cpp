@@ -366,6 +366,9 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
             return !BlockAccess::dataPageOfKey(dataPages, b.pageKey);
         });
         if (pageGone) {
+            // The whole record is named lost here: the note that named a
+            // part of it goes.
+            WithdrawRecordReadShort(id);
             repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
                 QStringLiteral("A story of the document (record %1) could not be read: its record lies "
                                               "on a page of the document that is missing or damaged, and its text "

@@ -421,25 +421,39 @@ void DocumentReader::NoteRecordReadShort(quint32 id)
     if (bProsStop || recordsReadShort.contains(id))
         return;
     recordsReadShort.insert(id);
+    if (recordsNamedUnread.contains(id))
+        return;
     repairNotes.add(RepairNote::lost("record").withRecord(id).withText(readShortNote(id)));
 }
 
+namespace {
+QString notInItsSlotNote(quint32 id)
+{
+    return QStringLiteral("Record %1 could not be read: where its data page's slot table leads there is no block of it "
+                          "(its block or its entry in the slot table is damaged, and the entry leads to another "
+                          "record's block or to none), so what it holds (text, frames, tables, the records it names) "
+                          "is left out.")
+        .arg(id);
+}
+} // namespace
+
 void DocumentReader::NoteRecordNotInItsSlot(quint32 id)
 {
-    if (bProsStop || id == 0)
+    if (bProsStop || id == 0 || recordsNotInSlot.contains(id))
         return;
-    repairNotes.addOnce(RepairNote::lost("record").withRecord(id).withText(
-        QStringLiteral("Record %1 could not be read: where its data page's slot table leads there is no block of it "
-                       "(its block or its entry in the slot table is damaged, and the entry leads to another "
-                       "record's block or to none), so what it holds (text, frames, tables, the records it names) is "
-                       "left out.")
-            .arg(id)));
+    recordsNotInSlot.insert(id);
+    repairNotes.add(RepairNote::lost("record").withRecord(id).withText(notInItsSlotNote(id)));
 }
 
-void DocumentReader::WithdrawRecordReadShort(quint32 id)
+void DocumentReader::WithdrawRecordNotInItsSlot(quint32 id)
+{
+    repairNotes.withdraw(notInItsSlotNote(id));
+}
+
+bool DocumentReader::WithdrawRecordReadShort(quint32 id)
 {
     recordsReadShort.insert(id);
-    repairNotes.withdraw(readShortNote(id));
+    return repairNotes.withdraw(readShortNote(id));
 }
 
 QString DocumentReader::ReadMultiplePageData()

@@ -367,6 +367,42 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
                  counted(found.records, "record", "records"))));
 }
 
+// What a file cut short holds against what its header counts, as the notes
+// that call it truncated say it.
+static QString cutShortHolds(qint64 fileSize, quint32 totalPages)
+{
+    return QStringLiteral("it holds %1 (%2), but its header counts %3")
+        .arg(counted(fileSize, "byte", "bytes"), counted(fileSize / kPageSize, "whole page", "whole pages"),
+             counted(qint64(totalPages), "page", "pages"));
+}
+
+void DocumentReader::noteIndexEndedEarly(const QString &reason, bool previousSave, bool cutNoted)
+{
+    if (bRawRecovery || bProsStop)
+        return;
+    bTryRawRecovery = true;
+    // Bytes after the last whole page the header counts are no cut.
+    const bool cut = !cutNoted && TotalPage != 0 && qint64(TotalPage) > FileSize / kPageSize;
+    if (!cut) {
+        repairNotes.addOnce(RepairNote::lost("document").withText(
+            QStringLiteral("The document's index could not be read far enough to rebuild its pages: %1. Raw "
+                           "Recovery salvages the text and images the document's pages still hold.")
+                .arg(reason)));
+        return;
+    }
+    // The index read is one the cut left (the last save's own may lie in the
+    // missing part): the walk ends on it, and nothing of the content is
+    // rebuilt.
+    const QString which = previousSave
+        ? QStringLiteral("its last save's index lay in the missing part, and the index of the save before the last, "
+                         "read in its place, could not be read far enough to rebuild its pages")
+        : QStringLiteral("its index could not be read far enough to rebuild its pages");
+    repairNotes.addOnce(RepairNote::lost("document").withText(
+        QStringLiteral("The document is truncated: %1; %2: %3. The document's content could not be rebuilt. Raw "
+                       "Recovery salvages the text and images the pages the file keeps still hold.")
+            .arg(cutShortHolds(FileSize, TotalPage), which, reason)));
+}
+
 // A file cut short (shorter than its header counts) whose index lists no
 // page past its end: the index read is one the cut left whole, most often
 // the previous save's, the last save's own lying in the missing part. The
@@ -387,9 +423,7 @@ bool DocumentReader::noteCutShortIndex(bool previousSave)
         stories += entry.classId == StoryRecordClass ? 1 : 0;
         images += entry.classId == RecordTags::ClassImage ? 1 : 0;
     }
-    const QString holds = QStringLiteral("it holds %1 (%2), but its header counts %3")
-                              .arg(counted(FileSize, "byte", "bytes"), counted(wholePages, "whole page", "whole pages"),
-                                   counted(qint64(TotalPage), "page", "pages"));
+    const QString holds = cutShortHolds(FileSize, TotalPage);
     const bool nothing = previousSave && stories == 0 && images == 0;
     const QString what =
         !previousSave ? QStringLiteral("what the missing pages held is lost.")
@@ -533,13 +567,8 @@ DocumentReader::OpenStage DocumentReader::OpenDocument(const QString &path)
     if (bProsStop)
         return OpenStage::Stopped;
     if (pageOffsetPages.isEmpty()) {
-        if (!bRawRecovery) {
-            bTryRawRecovery = true;
-            repairNotes.addOnce(RepairNote::lost("document").withText(
-                QStringLiteral("The document's index could not be read far enough to rebuild its pages: its root "
-                               "index page names no page-offset page that could be read. Raw Recovery salvages the "
-                               "text and images the document's pages still hold.")));
-        }
+        noteIndexEndedEarly(QStringLiteral("its root index page names no page-offset page that could be read"),
+                            index.source == IndexSource::PreviousSave, false);
         pageOffsetPages.clear();
         return OpenStage::NoIndex;
     }
@@ -554,14 +583,11 @@ bool DocumentReader::ReadPageIndex()
 
     // Ends the walk where a stage found nothing: raw recovery is proposed.
     // The note says why, and what still salvages the text.
-    auto proposeRawRecovery = [this](const char *reason) {
-        if (!bRawRecovery && !bProsStop) {
-            bTryRawRecovery = true;
-            repairNotes.addOnce(RepairNote::lost("document").withText(
-                QStringLiteral("The document's index could not be read far enough to rebuild its pages: %1. Raw "
-                               "Recovery salvages the text and images the document's pages still hold.")
-                    .arg(QLatin1String(reason))));
-        }
+    // A file cut short is said to be so once: where its index lists pages
+    // past its end, that note says it.
+    bool cutNoted = false;
+    auto proposeRawRecovery = [this, &index, &cutNoted](const char *reason) {
+        noteIndexEndedEarly(QLatin1String(reason), index.source == IndexSource::PreviousSave, cutNoted);
     };
     auto indexDone = [this, &index, &header]() {
         if (index.source == IndexSource::PreviousSave)
@@ -632,6 +658,7 @@ bool DocumentReader::ReadPageIndex()
         lastListed = qMax(lastListed, page);
     const qint64 pagesHeld = FileSize / kPageSize;
     const bool listsPastEnd = lastListed >= pagesHeld;
+    cutNoted = listsPastEnd;
     if (listsPastEnd && !bProsStop)
         repairNotes.add(RepairNote::lost("page").withText(
             QStringLiteral("The document is truncated: it holds %1 (%2), but its index "
@@ -682,6 +709,8 @@ bool DocumentReader::ReadPageIndex()
         pageOffsetPages.clear();
         return false;
     }
+    // Past here a file cut short has been called so.
+    cutNoted = true;
     GetMasterPageId();
     if (bProsStop)
         return false;

@@ -156,6 +156,9 @@ public:
     // Records stored in pieces whose chain of pieces ended at a page or slot
     // that could not be read: each is named in repairNotes once.
     QSet<quint32> recordsReadShort;
+    // Records a page item's note named as not read, whose loss it tells
+    // whole: a later read of one short is not named again.
+    QSet<quint32> recordsNamedUnread;
     // Of a record read short whose pieces were joined: the bytes read before
     // the first that could not be, and those the block table gives it.
     QHash<quint32, QPair<qint64, qint64>> readShortBytes;
@@ -165,8 +168,13 @@ public:
     // Names record `id` in the repair notes (once) as lost: the slot its
     // block-info entry names leads to no block of it (BlockAccess::slotBlock).
     void NoteRecordNotInItsSlot(quint32 id);
-    // Takes back that note of record `id`, which another note names in full.
-    void WithdrawRecordReadShort(quint32 id);
+    // The records named so; a record whose loss another note names with its
+    // slot (a story's gap) has that note withdrawn and is not named again.
+    QSet<quint32> recordsNotInSlot;
+    void WithdrawRecordNotInItsSlot(quint32 id);
+    // Takes back that note of record `id`, which another note names in full;
+    // whether it was listed.
+    bool WithdrawRecordReadShort(quint32 id);
     // The names layers, styles, swatches, hyperlinks and master spreads are
     // rebuilt under (changes go to repairNotes).
     RebuiltNames rebuiltNames;
@@ -220,6 +228,11 @@ public:
     // past its end; true where the save read holds nothing to rebuild and
     // raw recovery is proposed instead.
     bool noteCutShortIndex(bool previousSave);
+    // The note of a walk the index ends before the layout (`reason`: why it
+    // could not be read far enough), proposing raw recovery. In a file cut
+    // short that no note has called so yet, the note says it is cut short
+    // and that its content could not be rebuilt.
+    void noteIndexEndedEarly(const QString &reason, bool previousSave, bool cutNoted);
     // What OpenDocument read that ReadPageIndex goes on from.
     DocumentContainer::HeaderInfo openedHeader;
     DocumentContainer::IndexToRead openedIndex;

@@ -40,12 +40,14 @@ bool RepairNotes::addOnce(const RepairNote &note)
     return true;
 }
 
-void RepairNotes::withdraw(const QString &sentence)
+bool RepairNotes::withdraw(const QString &sentence)
 {
     const QString text = RepairNote::oneLine(sentence);
-    m_notes.erase(std::remove_if(m_notes.begin(), m_notes.end(),
-                                 [&](const RepairNote &note) { return note.text == text; }),
-                  m_notes.end());
+    const auto from = std::remove_if(m_notes.begin(), m_notes.end(),
+                                     [&](const RepairNote &note) { return note.text == text; });
+    const bool listed = from != m_notes.end();
+    m_notes.erase(from, m_notes.end());
+    return listed;
 }
 
 bool RepairNotes::retell(const QString &sentence, const QString &now)

@@ -57,8 +57,9 @@ public:
     // Adds the note unless one with its sentence is listed already (a fact
     // that several walks come upon is told once); whether it was added.
     bool addOnce(const RepairNote &note);
-    // Takes back the notes with this sentence (another note tells it in full).
-    void withdraw(const QString &text);
+    // Takes back the notes with this sentence (another note tells it in
+    // full); whether one was listed.
+    bool withdraw(const QString &text);
     // Gives the notes with sentence `text` the sentence `now` (a place known
     // only once the document is rebuilt); whether one was found.
     bool retell(const QString &text, const QString &now);

@@ -129,15 +129,37 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
         : QStringLiteral(" (it was read short: %1 of its %2 could be read)")
               .arg(readShort->first)
               .arg(counted(readShort->second, "byte", "bytes"));
+    // A record whose data page's slot table leads to no block of it was
+    // named lost as it was met: this note names it with that, and the
+    // other note goes (one loss, one note).
+    QStringList unslotted;
+    for (const quint32 id : QList<quint32>{gap.record} + gap.alsoIn) {
+        if (r.recordsNotInSlot.contains(id)) {
+            unslotted << QString::number(id);
+            r.WithdrawRecordNotInItsSlot(id);
+        }
+    }
+    const QString slot = unslotted.isEmpty() ? QString()
+        : after == 0 ? QStringLiteral(" (where its data page's slot table leads there is no block of it: its block or "
+                                      "its entry in the slot table is damaged)")
+        : unslotted.size() == 1
+            ? QStringLiteral(" (where the slot table of record %1's data page leads there is no block of it: its block "
+                             "or its entry in the slot table is damaged)")
+                  .arg(unslotted.first())
+            : QStringLiteral(" (where the slot tables of the data pages of records %1 lead there is no block of them: "
+                             "their blocks or their entries in the slot tables are damaged)")
+                  .arg(unslotted.join(QStringLiteral(", ")));
     if (after == 0 || (gap.alsoIn.isEmpty() && held == 0))
         return part + which
             + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged") + shortBy
-                        : QStringLiteral(" could not be found in the document"));
+                        : QStringLiteral(" could not be found in the document"))
+            + slot;
     return part + which
         + (held == gap.alsoIn.size() + 1 && gap.more == 0 ? QStringLiteral(" lie on pages of the document that are missing or damaged")
                : held == 0 ? QStringLiteral(" could not be found in the document")
                            : QStringLiteral(" lie on pages of the document that are missing or damaged, or could not "
-                                            "be found in it"));
+                                            "be found in it"))
+        + slot;
 }
 
 // The rebuilt character where the object whose text holds the stored
@@ -338,23 +360,42 @@ bool carriesObjectText(const DocumentRebuild &r)
 }
 
 // What came back of the objects a lost anchored-object record held: the
-// story's text, and the tables placed at their anchors by order (each named
-// in a note of its own) where the anchors in the gap's range hold one.
+// story's text, the tables placed at their anchors by order (each named in a
+// note of its own) where the anchors in the gap's range hold one, and the
+// other objects (notes, footnotes, anchored frames) another read brought
+// back within that range.
 QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
 {
     QStringList placed;
-    for (const objectapplypos &o : r.anchoredObjects)
-        if (o.isTable && qint64(o.textPosition) >= gap.at
-            && (gap.characters < 0 || qint64(o.textPosition) < gap.at + gap.characters))
+    int others = 0; // notes, footnotes, anchored frames and the like another read brought back there
+    for (const objectapplypos &o : r.anchoredObjects) {
+        if (qint64(o.textPosition) < gap.at || (gap.characters >= 0 && qint64(o.textPosition) >= gap.at + gap.characters)
+            || o.continuesTable)
+            continue;
+        // An object of another kind is counted only where the gap's end is
+        // known: past it lie the objects the records after it hold.
+        if (o.isTable)
             placed << QString::number(o.objectId);
-    if (placed.isEmpty())
+        else if (gap.characters >= 0)
+            ++others;
+    }
+    if (placed.isEmpty() && others == 0)
         return QStringLiteral(" The story's text came back without them.");
     const bool one = placed.size() == 1;
-    return QStringLiteral(" The story's text came back, and %1 placed at %2 by order (%3 %4); any other object "
-                          "there is lost.")
-        .arg(one ? QStringLiteral("1 table was") : QStringLiteral("%1 tables were").arg(placed.size()),
-             one ? QStringLiteral("its anchor") : QStringLiteral("their anchors"),
-             one ? QStringLiteral("record") : QStringLiteral("records"), placed.join(QStringLiteral(", ")));
+    const QString tables = placed.isEmpty()
+        ? QString()
+        : QStringLiteral("%1 placed at %2 by order (%3 %4)")
+              .arg(one ? QStringLiteral("1 table was") : QStringLiteral("%1 tables were").arg(placed.size()),
+                   one ? QStringLiteral("its anchor") : QStringLiteral("their anchors"),
+                   one ? QStringLiteral("record") : QStringLiteral("records"), placed.join(QStringLiteral(", ")));
+    const QString rest = others == 0
+        ? QString()
+        : QStringLiteral("%1 (notes, footnotes or anchored frames) came back at %2")
+              .arg(counted(others, placed.isEmpty() ? "object" : "other object",
+                           placed.isEmpty() ? "objects" : "other objects"),
+                   others == 1 ? QStringLiteral("its anchor") : QStringLiteral("their anchors"));
+    return QStringLiteral(" The story's text came back, and %1; any other object there is lost.")
+        .arg(tables.isEmpty() ? rest : rest.isEmpty() ? tables : tables + QStringLiteral(", and ") + rest);
 }
 
 // Text lost in the cells' texts of more than one table: the gap's note names

@@ -20,7 +20,10 @@ QList<Gap> mergedGaps(const QList<Gap> &gaps)
             // with nothing read between; the stretch's count is then not known
             // either.
             const qint64 lastEnd = last.at + qMax<qint64>(0, last.characters);
-            const bool adjoining = last.kind == Kind::Text && gap.kind == Kind::Text && lastEnd == gap.at
+            // So too the records of the lengths of its objects' texts: the
+            // records of one table's cells lost with one page are one loss.
+            const bool adjoining = last.kind == gap.kind && (gap.kind == Kind::Text || gap.kind == Kind::Lengths)
+                && lastEnd == gap.at
                 && (last.writtenBytes >= 0) == (gap.writtenBytes >= 0) && !last.last;
             if (adjoining) {
                 last.characters = last.characters >= 0 && gap.characters >= 0 ? last.characters + gap.characters : -1;

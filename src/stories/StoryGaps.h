@@ -39,7 +39,8 @@ struct Gap {
 // The gaps of a story as its notes name them: text gaps that follow each
 // other with nothing read between them (parts written over one after the
 // other, the end of one record and the start of the next on a page that is
-// gone, records lost one after the other) are one stretch, named once.
+// gone, records lost one after the other) are one stretch, named once; so
+// are gaps of its text lengths that follow each other.
 QList<Gap> mergedGaps(const QList<Gap> &gaps);
 
 } // namespace StoryDamage

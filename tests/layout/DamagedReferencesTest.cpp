@@ -9,6 +9,7 @@
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -231,6 +232,34 @@ TEST(DamagedCorpusHangGuard, OneFlippedBitInAnIdList)
         });
         EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("Some content could not be rebuilt")).size(), 1) << lines(log);
+    }
+}
+
+// A master page item's record (CRFTemplate's 0x23C records 1738 and 1484)
+// wiped from its block header on, and with its slot-table entry: the item
+// loses what the record names, and its note names the record; a later read
+// of the record, short, does not name the same loss again.
+TEST(DamagedCorpusHangGuard, ARecordAnItemLosesReadShortIsNamedOnce)
+{
+    SKIP_WITHOUT_CORPUS();
+    struct Case {
+        quint32 record;
+        int head, length; // the block from its header on
+        int entry;        // its slot-table entry (0: left)
+    };
+    const Case cases[] = {{1738, 1205752, 156, 0}, {1484, 1136120, 156, 1138572}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        const QStringList log = damagedPreviewLog("cru-dose/CRFTemplate.indd", [&c](QByteArray &bytes) {
+            ASSERT_GE(bytes.size(), c.head + c.length);
+            bytes.replace(c.head, c.length, QByteArray(c.length, '\0'));
+            if (c.entry)
+                bytes.replace(c.entry, 4, QByteArray(4, '\0'));
+        });
+        const QStringList named = log.filter(QRegularExpression(QStringLiteral("\\brecords? %1\\b").arg(c.record)));
+        EXPECT_EQ(named.size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("refers to record %1, which could not be read").arg(c.record)).size(), 1)
+            << lines(log);
     }
 }
 
@@ -791,6 +820,70 @@ TEST_P(LostPageRecords, ACutFileReadFromThePreviousSaveSaysItIsCutShort)
                                                            "could not be rebuilt")),
                   !storyInPreviousSave);
         EXPECT_EQ(bool(bTryRawRecovery), !storyInPreviousSave);
+        EXPECT_TRUE(r.lossNoted);
+    }
+}
+
+// A file cut short whose previous save's index, read in place of the last
+// save's, ends the walk before the layout (its record table or its block
+// table is gone too): the one note says the file is cut short, why the index
+// read could not rebuild its pages and that the content could not be
+// rebuilt, and raw recovery is proposed. An undamaged file whose index ends
+// so early is not called cut short.
+TEST_P(LostPageRecords, ACutFileWhosePreviousSaveEndsTheWalkEarlySaysItIsCutShort)
+{
+    auto records = [](DocumentBuilder &b) {
+        b.indexCopies(true).modificationValue(2); // the last save's root is page 7
+        frameReferringTo(b, 0x500);
+        helloStory(b);
+    };
+    struct Case {
+        const char *what;
+        bool cut;
+        bool recordTable; // the record table's page zeroed, else the block table's
+        QString reason;
+    };
+    const QString recordTable = QStringLiteral("its record table, which says what each record is, could not be read");
+    const QString blockTable =
+        QStringLiteral("no page of its block table, which says where each record lies, could be found");
+    const Case cases[] = {
+        {"cut, its record table gone", true, true, recordTable},
+        {"cut, its block table gone", true, false, blockTable},
+        {"whole, its record table gone", false, true, recordTable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int pages = 0;
+        const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
+            zeroPage(document, c.recordTable ? b.layout().recordIdTablePages.first()
+                                             : b.layout().blockInfoTablePages.first());
+            if (!c.cut)
+                return;
+            pages = int(document.size() / DocumentBuilder::PageSize);
+            // The last save listed a page the cut took, and its root went
+            // with it: the previous save's index is read.
+            const qint64 last = DocumentBuilder::pageStart(b.layout().pageOffsetPages.first());
+            const int listed = DocumentBuilder::PageOffsetEntries - int(DocumentBuilder::getU32(document, last));
+            DocumentBuilder::putU32(document, last + 128 + 4 * listed, quint32(pages + 2));
+            DocumentBuilder::putU32(document, last, quint32(DocumentBuilder::PageOffsetEntries - listed - 1));
+            DocumentBuilder::putU32(document, 280, quint32(pages + 4));
+        });
+        const QString want = c.cut
+            ? QStringLiteral("The document is truncated: it holds %1 bytes (%2 whole pages), but its header counts %3 "
+                             "pages; its last save's index lay in the missing part, and the index of the save before "
+                             "the last, read in its place, could not be read far enough to rebuild its pages: %4. The "
+                             "document's content could not be rebuilt. Raw Recovery salvages the text and images the "
+                             "pages the file keeps still hold.")
+                  .arg(qint64(pages) * DocumentBuilder::PageSize)
+                  .arg(pages)
+                  .arg(pages + 4)
+                  .arg(c.reason)
+            : QStringLiteral("The document's index could not be read far enough to rebuild its pages: %1. Raw "
+                             "Recovery salvages the text and images the document's pages still hold.")
+                  .arg(c.reason);
+        EXPECT_EQ(r.notes.filter(QStringLiteral("truncated")).size(), c.cut ? 1 : 0) << lines(r.notes);
+        EXPECT_EQ(r.notes.filter(QStringLiteral("could not be read far enough")), QStringList{want}) << lines(r.notes);
+        EXPECT_TRUE(bTryRawRecovery);
         EXPECT_TRUE(r.lossNoted);
     }
 }

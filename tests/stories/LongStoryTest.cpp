@@ -257,6 +257,16 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          },
          0, "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
             "70, text record 2 of 3, lies"},
+        // Its block zeroed with its slot-table entry, which then leads to
+        // another record's block: the one note on the gap says so, and no
+        // note of its own names the record again.
+        {"a middle record zeroed with its slot-table entry",
+         {41, 42, 43}, Shape::Slotted, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) { b.zeroBlockAndSlotEntry(doc, 42); }, 0,
+         "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record "
+         "42, text record 2 of 3, lies on a page of the document that is missing or damaged (where its data page's "
+         "slot table leads there is no block of it: its block or its entry in the slot table is damaged). The rest "
+         "of the story came back."},
         {"a record the list names that the document does not hold",
          {41, 77, 43}, Shape::Slotted, false, nullptr, 0,
          "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record 77, "

@@ -1280,8 +1280,7 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
 
     // Per case, the records on a page that is gone (indexes into `ids`),
     // the notes and, per note, the cells whose rows it asks for. Two lost
-    // one after the other are one stretch of unknown cells: the second's
-    // texts are asked among the same cells, not over the whole table.
+    // one after the other are one stretch of unknown cells, asked once.
     const QString lost = QStringLiteral(
         "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
         "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
@@ -1303,8 +1302,13 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     } cases[] = {
         {"every record read", {}, {}, {}},
         {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
+        // Two lost one after the other are one loss, named once.
         {"records 220 and 221 on pages that are gone", {20, 21},
-         {lost.arg(220).arg(21).arg("c60 c61 c62"), lost.arg(221).arg(22).arg("c63 c64 c65")}, {{60, 65}, {60, 65}}},
+         {QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
+                         "story in frame Spread2TxtFrame5 could not be read: record 220, text-length record 21 of 40, "
+                         "and record 221 lie on pages of the document that are missing or damaged. Those texts are "
+                         "left out; the others came back. They held: \"c60 c61 c62 c63 c64 c65\" (23 characters).")},
+         {{60, 65}}},
         // The first record's count holds the main text's length too.
         {"record 200, the first, on a page that is gone", {0}, {firstGone.arg("record 200", "3 cells")}, {}},
         {"records 200 and 201 on pages that are gone", {0, 1}, {firstGone.arg("records 200, 201", "6 cells")}, {}},
@@ -1727,6 +1731,53 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
         TotalAfterLen = 0;
         StandIn::resetAll();
     }
+}
+
+// Two tables anchored in one anchored-object record, lost with its page: both
+// come back by order at the table characters no object holds, with their own
+// cells, and the note on the lost record says so, never that the text came
+// back without its objects.
+TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(5) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(2) + objectEntry(ClassTable, 89) + lengthEntry(3) + u32(9) + u32(0)
+                               + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(9) + u32(61)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(1, 2));
+    b.record(101, ClassTable, table(1, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2"}));
+    EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_TRUE(notes.filter(QStringLiteral("came back without them")).isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notes.filter(QStringLiteral("The story's text came back, and 2 tables were placed at their anchors by "
+                                          "order (records 100, 101); any other object there is lost."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
 }
 
 // An anchored-object record whose entries are damaged (an entry of a size no
