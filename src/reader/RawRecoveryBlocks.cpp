@@ -357,9 +357,16 @@ OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const Bl
         BlockAccess::slotBlock(reader.device, qint64(page->pageNumber) * PageSize, info.slot);
     // A block split over pages holds the first part of the content the
     // entry gives the length of, after its 12-byte header.
-    const bool fits = block.holds == BlockAccess::SlotHolds::Own
-        ? block.length >= 4 && qAbs(int(block.length) - 4 - int(info.length)) <= kSlack
-        : block.holds == BlockAccess::SlotHolds::Split && block.length >= 12 && block.length - 12 <= info.length;
+    if (block.holds == BlockAccess::SlotHolds::Own && block.length >= 4) {
+        const int over = int(block.length) - 4 - int(info.length);
+        if (qAbs(over) <= kSlack)
+            return OlderCopy::Fits;
+        // A longer block of the record's own slot is what an earlier save
+        // wrote of it: the entry's length of it is its text as it was then.
+        return over > 0 ? OlderCopy::Longer : OlderCopy::DoesNotFit;
+    }
+    const bool fits =
+        block.holds == BlockAccess::SlotHolds::Split && block.length >= 12 && block.length - 12 <= info.length;
     return fits ? OlderCopy::Fits : OlderCopy::DoesNotFit;
 }
 

@@ -126,9 +126,10 @@ LossRoom roomForLosses(const DocumentReader &reader, const Pages &pages, const T
 // nowhere) — `None`; or only to an older copy of the page, the page it lists
 // being lost, whose block in the entry's slot is as long as the entry says
 // (`Fits`: most likely the same block, but it may be what an earlier save
-// wrote) or is not (`DoesNotFit`: an earlier version of the block, or
-// another record's).
-enum class OlderCopy { None, Fits, DoesNotFit };
+// wrote), is longer (`Longer`: an earlier version of the block, of which
+// the entry's length is read) or is shorter (`DoesNotFit`: reading the
+// entry's length there runs on into other blocks).
+enum class OlderCopy { None, Fits, Longer, DoesNotFit };
 OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const BlockInfo &info);
 
 // The place of a block-info entry's block in the document

@@ -63,28 +63,38 @@ void takeNamedStory(DocumentReader &reader, const RawRecoveryBlocks::Pages &page
     }
     // Where the page the last save's index lists for a block's key is lost,
     // the key leads to an older copy of that page, whose slot may hold an
-    // earlier version of the block or another record's. A block there of
-    // another length than the entry's is no block of the record: the record
+    // earlier version of the block or another record's. A block there
+    // shorter than the entry's is no block of the record (reading the
+    // entry's length there runs on into the blocks after it): the record
     // is read from the pages that save lists, that piece is lost and named
     // with its record, and the older copy is left to the look at the pages,
     // which salvages what it holds only where no story holds it. One of the
-    // entry's length is read, and the record named as read so.
-    bool fits = false, doesNotFit = false;
+    // entry's length, or longer (an earlier version of it: its text as it
+    // was, which the user would rather have than lose), is read, and the
+    // record named as read so.
+    bool fits = false, longer = false, doesNotFit = false;
     if (current) {
         for (const BlockInfo &info : qAsConst(reader.recordPieces)) {
             const RawRecoveryBlocks::OlderCopy older = RawRecoveryBlocks::olderCopyOf(reader, pages, info);
             fits = fits || older == RawRecoveryBlocks::OlderCopy::Fits;
+            longer = longer || older == RawRecoveryBlocks::OlderCopy::Longer;
             doesNotFit = doesNotFit || older == RawRecoveryBlocks::OlderCopy::DoesNotFit;
         }
     }
     const LivePagesOnly live(reader, pages, doesNotFit);
-    if (fits && !doesNotFit)
+    if ((fits || longer) && !doesNotFit)
         reader.repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
-            QStringLiteral("A part of text record %1 was read from an older copy of its page, the page the document "
-                           "as last saved holds for it being missing or damaged: the block there is as long as the "
-                           "record's, but it may hold what a save before the last wrote, so that the story's text "
-                           "may be an earlier version there.")
-                .arg(id)));
+            longer ? QStringLiteral("A part of text record %1 was read from an older copy of its page, the page the "
+                                    "document as last saved holds for it being missing or damaged: the block there "
+                                    "is longer than the record's, what a save before the last wrote, so that the "
+                                    "story's text there is an earlier version, cut to the record's length, and may "
+                                    "end in the middle of a word.")
+                           .arg(id)
+                   : QStringLiteral("A part of text record %1 was read from an older copy of its page, the page the "
+                                    "document as last saved holds for it being missing or damaged: the block there "
+                                    "is as long as the record's, but it may hold what a save before the last wrote, "
+                                    "so that the story's text may be an earlier version there.")
+                         .arg(id)));
     // A record whose every entry leads to no page is not there: it
     // takes no place in its chain, which names it as a gap.
     bool there = false;

@@ -2536,13 +2536,14 @@ TEST_F(RawRecoveryTest, AnImageReadInPartFromAnOlderCopyOfItsPageIsNamed)
 // A story record in two pieces whose later piece lies on a data page that a
 // save before the last left a copy of (the same key, a page no index lists),
 // that copy holding an earlier version of the piece: the page the last save
-// lists zeroed, the key leads to the copy. A block there of another length
-// than the record's entry is no block of it: the record is read from the
-// pages the last save lists, its text comes back up to the lost piece, and
-// the record is named for what it lacks; the earlier version's words do not
-// run on from the current ones. A block of the entry's length is read, and
-// the record named as read from an older copy. With both pages there the
-// story comes back whole, and nothing is said.
+// lists zeroed, the key leads to the copy. A block there shorter than the
+// record's entry is no block of it (the entry's length would run on into
+// other blocks): the record is read from the pages the last save lists, its
+// text comes back up to the lost piece, and the record is named for what it
+// lacks; no other words run on from the current ones. A block of the
+// entry's length, or a longer one (the earlier version), is read, and the
+// record named as read from an older copy. With both pages there the story
+// comes back whole, and nothing is said.
 TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
 {
     const QByteArray opening = latinText("opening", 3300);
@@ -2555,7 +2556,8 @@ TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
         int longer; // the bytes the older copy's block is longer than the current one
     } cases[] = {
         {"both copies there", false, 64},
-        {"the older copy's block of another length", true, 64},
+        {"the older copy's block shorter", true, -64},
+        {"the older copy's block longer", true, 64},
         {"the older copy's block of the record's length", true, 0},
     };
     for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
@@ -2600,6 +2602,18 @@ TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
             } else if (c.longer == 0) {
                 EXPECT_TRUE(opened.first().contains(earlierWords)) << opened.first().toStdString();
                 EXPECT_EQ(s.notes.filter(QStringLiteral("record 80")), QStringList{readFromOlder})
+                    << notes.toStdString();
+            } else if (c.longer > 0) {
+                // An earlier version of the block: its text as it was then
+                // comes back, named.
+                EXPECT_TRUE(opened.first().contains(earlierWords)) << opened.first().toStdString();
+                EXPECT_EQ(s.notes.filter(QStringLiteral("record 80")),
+                          QStringList{QStringLiteral(
+                              "A part of text record 80 was read from an older copy of its page, the page the "
+                              "document as last saved holds for it being missing or damaged: the block there is "
+                              "longer than the record's, what a save before the last wrote, so that the story's text "
+                              "there is an earlier version, cut to the record's length, and may end in the middle of "
+                              "a word.")})
                     << notes.toStdString();
             } else {
                 // Its text as far as the pages the last save lists hold it,
