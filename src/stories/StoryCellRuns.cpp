@@ -7,6 +7,8 @@
 #include "script/NoteWording.h"
 #include "stories/StoryReaderState.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace StoryReading {
@@ -92,6 +94,117 @@ void placeCellRuns(DocumentRebuild &r)
                               .withFrame(TextFrameName)
                               .withAmount(unplaced.size())
                               .withText(note));
+    }
+}
+
+void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
+{
+    if (bProsStop || !g_story.lengthsKnown || g_story.orphans.isEmpty() || g_story.orphans.last().second >= 0)
+        return;
+    const qint64 from = g_story.orphans.last().first;
+    Gap *lost = nullptr;
+    for (Gap &gap : g_story.gaps)
+        if (gap.kind == Kind::Lengths && gap.at == from && gap.characters < 0)
+            lost = &gap;
+    if (!lost || from < TotalTextLen)
+        return;
+    // The characters read from the lost lengths on, one stretch with none
+    // that could not be read.
+    QString read;
+    qint64 end = from;
+    for (const auto &piece : qAsConst(g_story.orphanTexts)) {
+        if (piece.first + piece.second.size() <= from)
+            continue;
+        if (piece.first != end)
+            return;
+        read += piece.second;
+        end += piece.second.size();
+    }
+    if (read.contains(QChar(StoryText::Unread)) || StoryText::storedCount(read) != read.size())
+        return;
+    // The cells sized after the lost lengths that took no text: the last
+    // ones read, in the order read.
+    QList<QPair<int, int>> cells; // object, cell
+    qint64 sized = 0;
+    for (int o = r.anchoredObjects.size() - 1; o >= 0; --o) {
+        const objectapplypos &object = r.anchoredObjects.at(o);
+        if (!object.isTable) {
+            if (object.textLength > 0)
+                return; // a note's or footnote's text after them: the order is in doubt
+            continue;
+        }
+        bool done = false;
+        for (int c = object.cells.size() - 1; c >= 0 && !done; --c) {
+            const objectapplypos::table &cell = object.cells.at(c);
+            if (!cell.text.isEmpty() || cell.textLength <= 0) {
+                done = true;
+                break;
+            }
+            cells.prepend({o, c});
+            sized += cell.textLength;
+        }
+        if (done)
+            break;
+    }
+    if (cells.isEmpty() || sized > read.size())
+        return;
+    // Each its own whole paragraphs, the last characters read.
+    QStringList texts;
+    int at = int(read.size() - sized);
+    for (const auto &c : qAsConst(cells)) {
+        const int length = r.anchoredObjects.at(c.first).cells.at(c.second).textLength;
+        const QString text = read.mid(at, length);
+        if (!text.endsWith(QLatin1Char('\r')))
+            return;
+        texts << text;
+        at += length;
+    }
+    for (int k = 0; k < cells.size(); ++k)
+        r.anchoredObjects[cells.at(k).first].cells[cells.at(k).second].text = texts.at(k);
+    // What the lost lengths sized is what is left before them.
+    lost->characters = read.size() - sized;
+    g_story.orphans.last().second = lost->characters;
+    const qint64 keptTo = from + lost->characters;
+    for (int k = g_story.orphanTexts.size() - 1; k >= 0; --k) {
+        auto &piece = g_story.orphanTexts[k];
+        if (piece.first >= keptTo)
+            g_story.orphanTexts.removeAt(k);
+        else if (piece.first + piece.second.size() > keptTo)
+            piece.second.truncate(int(keptTo - piece.first));
+    }
+    // Each table left with cells empty is named: its record, its grid, how
+    // many and why.
+    QSet<int> named;
+    for (const auto &c : qAsConst(cells)) {
+        if (named.contains(c.first))
+            continue;
+        named.insert(c.first);
+        const objectapplypos &o = r.anchoredObjects.at(c.first);
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == o.objectId)
+                grid = &t;
+        if (!grid)
+            continue;
+        const qint64 all = cellsAfterMerges(*grid);
+        qint64 withText = 0;
+        for (const objectapplypos::table &cell : o.cells)
+            withText += cell.text.isEmpty() ? 0 : 1;
+        if (withText >= all)
+            continue;
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(all - withText)
+                .withText(QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in "
+                                         "frame %5 comes back with %6 empty: the lengths of their texts could not be "
+                                         "read (record %7). Its other %8 keep their own texts, the last of them "
+                                         "placed from the end of the story's text.")
+                              .arg(o.objectId)
+                              .arg(counted(grid->totalRowCount, "row", "rows"),
+                                   counted(grid->columnCount, "column", "columns"))
+                              .arg(o.textPosition)
+                              .arg(TextFrameName, counted(all - withText, "cell", "cells"))
+                              .arg(lost->record)
+                              .arg(counted(withText, "cell", "cells"))));
     }
 }
 
