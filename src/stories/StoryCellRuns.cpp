@@ -172,6 +172,64 @@ void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
         else if (piece.first + piece.second.size() > keptTo)
             piece.second.truncate(int(keptTo - piece.first));
     }
+    // The lost lengths lie among one table's cells (a cell of it read before
+    // them, its last cells after them) and what they sized holds as many
+    // paragraphs as the table has cells left: one to a cell, each cell takes
+    // its own, and no text read is left out.
+    const int object = cells.first().first, firstAfter = cells.first().second;
+    if (firstAfter > 0) {
+        objectapplypos &o = r.anchoredObjects[object];
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == o.objectId)
+                grid = &t;
+        const QString between = read.left(int(lost->characters));
+        QStringList paragraphs;
+        for (int p = 0; p < between.size();) {
+            const int end = between.indexOf(QLatin1Char('\r'), p);
+            if (end < 0)
+                break;
+            paragraphs << between.mid(p, end + 1 - p);
+            p = end + 1;
+        }
+        const qint64 missing = grid ? cellsAfterMerges(*grid) - o.cells.size() : -1;
+        if (missing > 0 && paragraphs.size() == missing && between.endsWith(QLatin1Char('\r'))) {
+            for (int k = 0; k < paragraphs.size(); ++k) {
+                objectapplypos::table cell;
+                cell.text = paragraphs.at(k);
+                cell.textLength = clampCount(StoryText::storedCount(cell.text));
+                cell.cellIndex = qint32(firstAfter + k);
+                cell.tableId = qint32(o.objectId);
+                o.cells.insert(firstAfter + k, cell);
+            }
+            for (int k = 0; k < o.cells.size(); ++k)
+                o.cells[k].cellIndex = k;
+            g_story.cellRuns.remove(o.objectId);
+            const quint32 record = lost->record;
+            for (int g = 0; g < g_story.gaps.size(); ++g)
+                if (&g_story.gaps[g] == lost) {
+                    g_story.gaps.removeAt(g);
+                    break;
+                }
+            g_story.orphans.removeLast();
+            for (int k = g_story.orphanTexts.size() - 1; k >= 0; --k)
+                if (g_story.orphanTexts.at(k).first >= from)
+                    g_story.orphanTexts.removeAt(k);
+            r.repairNotes.add(RepairNote::changed("cell text").withRecord(o.objectId).withFrame(TextFrameName).withText(
+                QStringLiteral("The lengths of the texts of %1 of the table (record %2, %3 and %4) anchored at "
+                               "character %5 of the story in frame %6 could not be read (record %7): the %8 read "
+                               "between the texts of the cells before and after them were given to them, one to a "
+                               "cell, as many as those cells.")
+                    .arg(counted(missing, "cell", "cells"))
+                    .arg(o.objectId)
+                    .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
+                    .arg(o.textPosition)
+                    .arg(TextFrameName)
+                    .arg(record)
+                    .arg(counted(paragraphs.size(), "paragraph", "paragraphs"))));
+            return;
+        }
+    }
     // Each table left with cells empty is named: its record, its grid, how
     // many and why.
     QSet<int> named;
