@@ -133,7 +133,9 @@ void DocumentRebuild::ReadListedStory(quint32 storyObject)
         recId = id;
         const bool pageFound = StoryReading::readRecord(*this, id, true);
         const quint32 cls = RecordClass(id);
-        if (bProsStop || (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread))
+        if (bProsStop
+            || (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread
+                && cls != ClassAnchoredObjectsList && cls != ClassTextLengthsList))
             return;
         if (!pageFound || !RecordBytes::read(*this, id, 64).found() || LostStoryStructure::readsAsZeros(*this, id))
             LostStoryStructure::readInItsPlace(*this, id);

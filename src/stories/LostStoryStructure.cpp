@@ -149,6 +149,12 @@ QHash<quint32, RebuiltInto> g_rebuiltInto;
 // The lost lists of anchored objects and text lengths whose chains were
 // already handed to a walk: read once, whichever lost record met them first.
 QSet<quint32> g_chainsHanded;
+// Of those, the ones a lost story object handed in their lists' places, each
+// with its chain's first record: the walk reads the records a list names
+// after every record of the list's own turn, so the first record goes to the
+// walk when the list's turn comes, with the records the lists before it name
+// (the anchored objects before their texts' lengths, both before the text).
+QHash<quint32, quint32> g_chainsAtListsTurn;
 
 RebuiltInto currentFrame(DocumentRebuild &r)
 {
@@ -422,9 +428,11 @@ bool threadInItsPlace(DocumentRebuild &r, quint32 id, idStruct &hand, QString &n
 // lengths: those lists are lost with it, and the records of their chains,
 // which still name them, are read from the first on. Without them its tables
 // would be lost and their cells' texts read as its text. Each chain's first
-// record goes into `lists` in its list's place and leaves `missing`; the
-// lists found are returned.
-QList<quint32> readLostChainsFromTheirStart(DocumentRebuild &r, quint32 story, QList<int> &missing, QList<quint32> &lists)
+// record goes into `lists` in its list's place and leaves `missing` (with
+// `atListsTurn`, the lost list goes there, and its chain's first record
+// waits for the list's turn); the lists found are returned.
+QList<quint32> readLostChainsFromTheirStart(DocumentRebuild &r, quint32 story, QList<int> &missing, QList<quint32> &lists,
+                                            bool atListsTurn = false)
 {
     QList<quint32> lostChains;
     for (const int kind : {kObjectsListKind, kLengthsListKind}) {
@@ -437,7 +445,9 @@ QList<quint32> readLostChainsFromTheirStart(DocumentRebuild &r, quint32 story, Q
         int at = 0;
         for (int before = 0; before < kind; ++before)
             at += missing.contains(before) ? 0 : 1;
-        lists.insert(at, start);
+        lists.insert(at, atListsTurn ? list : start);
+        if (atListsTurn)
+            g_chainsAtListsTurn.insert(list, start);
         lostChains << list;
     }
     return lostChains;
@@ -572,7 +582,11 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         QList<quint32> lists = listsOfStory(r, id, missing);
         QList<quint32> naming = lists;
         std::sort(naming.begin(), naming.end());
-        const QList<quint32> lostChains = readLostChainsFromTheirStart(r, id, missing, lists);
+        // The lists found are read in their turn and hand on the records
+        // they name after it: a lost chain's first record waits for its
+        // list's turn too, or its lengths would be read before the anchored
+        // objects they size and every cell's text would be lost.
+        const QList<quint32> lostChains = readLostChainsFromTheirStart(r, id, missing, lists, true);
         // No list names it for its text: the list of its text is lost too,
         // and its text records still name that list.
         const quint32 lostText = missing.contains(kTextListKind) ? lostTextListOf(r, id) : 0;
@@ -626,6 +640,15 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         // before the story's text. Without them the story's tables are lost
         // and their cells' texts are read as its running text.
         if (g_chainsHanded.contains(id)) {
+            // A lost story object handed it in its place: its chain's first
+            // record is read now, after the records of the lists before it.
+            const auto waiting = g_chainsAtListsTurn.find(id);
+            if (waiting != g_chainsAtListsTurn.end()) {
+                idStruct chain;
+                chain.ids << qint32(waiting.value());
+                r.storyIdLists.append(chain);
+                g_chainsAtListsTurn.erase(waiting);
+            }
             r.storiesNamedLost.insert(id);
             return true;
         }
@@ -962,6 +985,7 @@ void LostStoryStructure::resetState()
 {
     g_rebuiltInto.clear();
     g_chainsHanded.clear();
+    g_chainsAtListsTurn.clear();
     g_threads = ThreadIndex();
     g_threadNotes.clear();
     g_waiting.clear();

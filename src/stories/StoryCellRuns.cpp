@@ -7,6 +7,8 @@
 #include "script/NoteWording.h"
 #include "stories/StoryReaderState.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace StoryReading {
@@ -92,6 +94,175 @@ void placeCellRuns(DocumentRebuild &r)
                               .withFrame(TextFrameName)
                               .withAmount(unplaced.size())
                               .withText(note));
+    }
+}
+
+void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
+{
+    if (bProsStop || !g_story.lengthsKnown || g_story.orphans.isEmpty() || g_story.orphans.last().second >= 0)
+        return;
+    const qint64 from = g_story.orphans.last().first;
+    Gap *lost = nullptr;
+    for (Gap &gap : g_story.gaps)
+        if (gap.kind == Kind::Lengths && gap.at == from && gap.characters < 0)
+            lost = &gap;
+    if (!lost || from < TotalTextLen)
+        return;
+    // The characters read from the lost lengths on, one stretch with none
+    // that could not be read.
+    QString read;
+    qint64 end = from;
+    for (const auto &piece : qAsConst(g_story.orphanTexts)) {
+        if (piece.first + piece.second.size() <= from)
+            continue;
+        if (piece.first != end)
+            return;
+        read += piece.second;
+        end += piece.second.size();
+    }
+    if (read.contains(QChar(StoryText::Unread)) || StoryText::storedCount(read) != read.size())
+        return;
+    // The cells sized after the lost lengths that took no text: the last
+    // ones read, in the order read.
+    QList<QPair<int, int>> cells; // object, cell
+    qint64 sized = 0;
+    for (int o = r.anchoredObjects.size() - 1; o >= 0; --o) {
+        const objectapplypos &object = r.anchoredObjects.at(o);
+        if (!object.isTable) {
+            if (object.textLength > 0)
+                return; // a note's or footnote's text after them: the order is in doubt
+            continue;
+        }
+        bool done = false;
+        for (int c = object.cells.size() - 1; c >= 0 && !done; --c) {
+            const objectapplypos::table &cell = object.cells.at(c);
+            if (!cell.text.isEmpty() || cell.textLength <= 0) {
+                done = true;
+                break;
+            }
+            cells.prepend({o, c});
+            sized += cell.textLength;
+        }
+        if (done)
+            break;
+    }
+    if (cells.isEmpty() || sized > read.size())
+        return;
+    // Each its own whole paragraphs, the last characters read.
+    QStringList texts;
+    int at = int(read.size() - sized);
+    for (const auto &c : qAsConst(cells)) {
+        const int length = r.anchoredObjects.at(c.first).cells.at(c.second).textLength;
+        const QString text = read.mid(at, length);
+        if (!text.endsWith(QLatin1Char('\r')))
+            return;
+        texts << text;
+        at += length;
+    }
+    for (int k = 0; k < cells.size(); ++k)
+        r.anchoredObjects[cells.at(k).first].cells[cells.at(k).second].text = texts.at(k);
+    // What the lost lengths sized is what is left before them.
+    lost->characters = read.size() - sized;
+    g_story.orphans.last().second = lost->characters;
+    const qint64 keptTo = from + lost->characters;
+    for (int k = g_story.orphanTexts.size() - 1; k >= 0; --k) {
+        auto &piece = g_story.orphanTexts[k];
+        if (piece.first >= keptTo)
+            g_story.orphanTexts.removeAt(k);
+        else if (piece.first + piece.second.size() > keptTo)
+            piece.second.truncate(int(keptTo - piece.first));
+    }
+    // The lost lengths lie among one table's cells (a cell of it read before
+    // them, its last cells after them) and what they sized holds as many
+    // paragraphs as the table has cells left: one to a cell, each cell takes
+    // its own, and no text read is left out.
+    const int object = cells.first().first, firstAfter = cells.first().second;
+    if (firstAfter > 0) {
+        objectapplypos &o = r.anchoredObjects[object];
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == o.objectId)
+                grid = &t;
+        const QString between = read.left(int(lost->characters));
+        QStringList paragraphs;
+        for (int p = 0; p < between.size();) {
+            const int end = between.indexOf(QLatin1Char('\r'), p);
+            if (end < 0)
+                break;
+            paragraphs << between.mid(p, end + 1 - p);
+            p = end + 1;
+        }
+        const qint64 missing = grid ? cellsAfterMerges(*grid) - o.cells.size() : -1;
+        if (missing > 0 && paragraphs.size() == missing && between.endsWith(QLatin1Char('\r'))) {
+            for (int k = 0; k < paragraphs.size(); ++k) {
+                objectapplypos::table cell;
+                cell.text = paragraphs.at(k);
+                cell.textLength = clampCount(StoryText::storedCount(cell.text));
+                cell.cellIndex = qint32(firstAfter + k);
+                cell.tableId = qint32(o.objectId);
+                o.cells.insert(firstAfter + k, cell);
+            }
+            for (int k = 0; k < o.cells.size(); ++k)
+                o.cells[k].cellIndex = k;
+            g_story.cellRuns.remove(o.objectId);
+            const quint32 record = lost->record;
+            for (int g = 0; g < g_story.gaps.size(); ++g)
+                if (&g_story.gaps[g] == lost) {
+                    g_story.gaps.removeAt(g);
+                    break;
+                }
+            g_story.orphans.removeLast();
+            for (int k = g_story.orphanTexts.size() - 1; k >= 0; --k)
+                if (g_story.orphanTexts.at(k).first >= from)
+                    g_story.orphanTexts.removeAt(k);
+            r.repairNotes.add(RepairNote::changed("cell text").withRecord(o.objectId).withFrame(TextFrameName).withText(
+                QStringLiteral("The lengths of the texts of %1 of the table (record %2, %3 and %4) anchored at "
+                               "character %5 of the story in frame %6 could not be read (record %7): the %8 read "
+                               "between the texts of the cells before and after them were given to them, one to a "
+                               "cell, as many as those cells.")
+                    .arg(counted(missing, "cell", "cells"))
+                    .arg(o.objectId)
+                    .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
+                    .arg(o.textPosition)
+                    .arg(TextFrameName)
+                    .arg(record)
+                    .arg(counted(paragraphs.size(), "paragraph", "paragraphs"))));
+            return;
+        }
+    }
+    // Each table left with cells empty is named: its record, its grid, how
+    // many and why.
+    QSet<int> named;
+    for (const auto &c : qAsConst(cells)) {
+        if (named.contains(c.first))
+            continue;
+        named.insert(c.first);
+        const objectapplypos &o = r.anchoredObjects.at(c.first);
+        const tableRowColumn *grid = nullptr;
+        for (const tableRowColumn &t : qAsConst(r.tableList))
+            if (t.tableId == o.objectId)
+                grid = &t;
+        if (!grid)
+            continue;
+        const qint64 all = cellsAfterMerges(*grid);
+        qint64 withText = 0;
+        for (const objectapplypos::table &cell : o.cells)
+            withText += cell.text.isEmpty() ? 0 : 1;
+        if (withText >= all)
+            continue;
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(all - withText)
+                .withText(QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in "
+                                         "frame %5 comes back with %6 empty: the lengths of their texts could not be "
+                                         "read (record %7). Its other %8 keep their own texts, the last of them "
+                                         "placed from the end of the story's text.")
+                              .arg(o.objectId)
+                              .arg(counted(grid->totalRowCount, "row", "rows"),
+                                   counted(grid->columnCount, "column", "columns"))
+                              .arg(o.textPosition)
+                              .arg(TextFrameName, counted(all - withText, "cell", "cells"))
+                              .arg(lost->record)
+                              .arg(counted(withText, "cell", "cells"))));
     }
 }
 

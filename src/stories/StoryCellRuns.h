@@ -15,4 +15,14 @@ namespace StoryReading {
 // once the story is read, before it is written.
 void placeCellRuns(DocumentRebuild &r);
 
+// Lengths lost where no list says how many characters they sized leave the
+// texts after them with no known place, though the lengths read after them
+// still size the last cells of the story's tables: those cells' texts are
+// the last characters of the story. Where the characters read after the
+// lost lengths end with as many whole paragraphs of those lengths, each such
+// cell takes its own (placeCellRuns then counts them from the table's end),
+// the lost record's share is known, and every table left with cells empty
+// is named. Called once the story is read, before placeCellRuns.
+void placeCellsAfterUnsizedLengths(DocumentRebuild &r);
+
 } // namespace StoryReading

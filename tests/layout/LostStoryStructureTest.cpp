@@ -1647,6 +1647,17 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
                         "be read. Its other 182 cells keep their own texts.")},
         {"the story object, its lengths list, the first lengths record and the first text record",
          {StoryObject, LengthsList, Lengths, FirstText}, 0, {}},
+        // With the lengths list gone nothing says how many characters the
+        // lost lengths record sized: the cells before it keep their texts,
+        // the lengths after it size the last characters of the story (the
+        // large table's last cells and the small table's), and what is left
+        // between holds one paragraph for each cell the lost record sized.
+        {"the story object, its lengths list, the second lengths record and the second text record",
+         {StoryObject, LengthsList, MoreLengths, SecondText}, 0,
+         QStringLiteral("The lengths of the texts of 100 cells of the table (record 1301, 47 rows and 6 columns) "
+                        "anchored at character 13 of the story in frame Spread0TxtFrame0 could not be read (record "
+                        "1304): the 100 paragraphs read between the texts of the cells before and after them were "
+                        "given to them, one to a cell, as many as those cells.")},
         // How many characters the lost text record held only the lost list
         // says: the texts read after it go to the cells that follow, and the
         // note names every table whose cells may hold another cell's text.
