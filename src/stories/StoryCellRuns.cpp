@@ -13,6 +13,20 @@
 
 namespace StoryReading {
 
+namespace {
+
+// The grid read for a table (null: none was read).
+const tableRowColumn *gridOf(const DocumentRebuild &r, quint32 tableId)
+{
+    const tableRowColumn *grid = nullptr;
+    for (const tableRowColumn &t : r.tableList)
+        if (t.tableId == tableId)
+            grid = &t;
+    return grid;
+}
+
+} // namespace
+
 void placeCellRuns(DocumentRebuild &r)
 {
     if (g_story.cellRuns.isEmpty() || bProsStop)
@@ -23,10 +37,7 @@ void placeCellRuns(DocumentRebuild &r)
         const auto found = g_story.cellRuns.constFind(o.objectId);
         if (!o.isTable || found == g_story.cellRuns.cend() || found->isEmpty())
             continue;
-        const tableRowColumn *grid = nullptr;
-        for (const tableRowColumn &t : qAsConst(r.tableList))
-            if (t.tableId == o.objectId)
-                grid = &t;
+        const tableRowColumn *grid = gridOf(r, o.objectId);
         if (!grid)
             continue; // not rebuilt: its cells are named with it
         const qint64 cells = cellsAfterMerges(*grid);
@@ -97,6 +108,149 @@ void placeCellRuns(DocumentRebuild &r)
     }
 }
 
+namespace {
+
+// The characters read from stored position `from` on, one stretch with none
+// that could not be read, in stored characters one to a unit ("" and false:
+// not so).
+bool textReadFrom(qint64 from, QString &read)
+{
+    qint64 end = from;
+    for (const auto &piece : qAsConst(g_story.orphanTexts)) {
+        if (piece.first + piece.second.size() <= from)
+            continue;
+        if (piece.first != end)
+            return false;
+        read += piece.second;
+        end += piece.second.size();
+    }
+    return !read.contains(QChar(StoryText::Unread)) && StoryText::storedCount(read) == read.size();
+}
+
+// The cells sized after the lost lengths that took no text: the last ones
+// read, in the order read, as (object, cell), and the characters they size.
+// None where a note's or footnote's text follows them: the order is in doubt.
+QList<QPair<int, int>> emptyLastCells(const DocumentRebuild &r, qint64 &sized)
+{
+    QList<QPair<int, int>> cells;
+    sized = 0;
+    for (int o = r.anchoredObjects.size() - 1; o >= 0; --o) {
+        const objectapplypos &object = r.anchoredObjects.at(o);
+        if (!object.isTable) {
+            if (object.textLength > 0)
+                return {};
+            continue;
+        }
+        for (int c = object.cells.size() - 1; c >= 0; --c) {
+            const objectapplypos::table &cell = object.cells.at(c);
+            if (!cell.text.isEmpty() || cell.textLength <= 0)
+                return cells;
+            cells.prepend({o, c});
+            sized += cell.textLength;
+        }
+    }
+    return cells;
+}
+
+// The lost lengths lie among one table's cells (a cell of it read before
+// them, its last cells after them) and what they sized (`between`) holds as
+// many paragraphs as the table has cells left: one to a cell, each cell
+// takes its own, and no text read is left out. The lost lengths' gap and
+// orphan text are then withdrawn, and the note says how the cells were
+// filled. False when it does not hold so.
+bool divideOneToACell(DocumentRebuild &r, const QPair<int, int> &firstCell, const QString &between, qint64 from,
+                      Gap *lost)
+{
+    const int firstAfter = firstCell.second;
+    if (firstAfter <= 0)
+        return false;
+    objectapplypos &o = r.anchoredObjects[firstCell.first];
+    const tableRowColumn *grid = gridOf(r, o.objectId);
+    if (!grid)
+        return false;
+    QStringList paragraphs;
+    for (int p = 0; p < between.size();) {
+        const int end = between.indexOf(QLatin1Char('\r'), p);
+        if (end < 0)
+            break;
+        paragraphs << between.mid(p, end + 1 - p);
+        p = end + 1;
+    }
+    const qint64 missing = cellsAfterMerges(*grid) - o.cells.size();
+    if (missing <= 0 || paragraphs.size() != missing || !between.endsWith(QLatin1Char('\r')))
+        return false;
+    for (int k = 0; k < paragraphs.size(); ++k) {
+        objectapplypos::table cell;
+        cell.text = paragraphs.at(k);
+        cell.textLength = clampCount(StoryText::storedCount(cell.text));
+        cell.cellIndex = qint32(firstAfter + k);
+        cell.tableId = qint32(o.objectId);
+        o.cells.insert(firstAfter + k, cell);
+    }
+    for (int k = 0; k < o.cells.size(); ++k)
+        o.cells[k].cellIndex = k;
+    g_story.cellRuns.remove(o.objectId);
+    const quint32 record = lost->record;
+    for (int g = 0; g < g_story.gaps.size(); ++g)
+        if (&g_story.gaps[g] == lost) {
+            g_story.gaps.removeAt(g);
+            break;
+        }
+    g_story.orphans.removeLast();
+    for (int k = g_story.orphanTexts.size() - 1; k >= 0; --k)
+        if (g_story.orphanTexts.at(k).first >= from)
+            g_story.orphanTexts.removeAt(k);
+    r.repairNotes.add(RepairNote::changed("cell text").withRecord(o.objectId).withFrame(TextFrameName).withText(
+        QStringLiteral("The lengths of the texts of %1 of the table (record %2, %3 and %4) anchored at character %5 "
+                       "of the story in frame %6 could not be read (record %7): the %8 read between the texts of "
+                       "the cells before and after them were given to them, one to a cell, as many as those cells.")
+            .arg(counted(missing, "cell", "cells"))
+            .arg(o.objectId)
+            .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
+            .arg(o.textPosition)
+            .arg(TextFrameName)
+            .arg(record)
+            .arg(counted(paragraphs.size(), "paragraph", "paragraphs"))));
+    return true;
+}
+
+// Each table of `cells` left with cells empty is named: its record, its
+// grid, how many and why (the lost lengths, record `record`).
+void nameEmptiedTables(DocumentRebuild &r, const QList<QPair<int, int>> &cells, quint32 record)
+{
+    QSet<int> named;
+    for (const auto &c : cells) {
+        if (named.contains(c.first))
+            continue;
+        named.insert(c.first);
+        const objectapplypos &o = r.anchoredObjects.at(c.first);
+        const tableRowColumn *grid = gridOf(r, o.objectId);
+        if (!grid)
+            continue;
+        const qint64 all = cellsAfterMerges(*grid);
+        qint64 withText = 0;
+        for (const objectapplypos::table &cell : o.cells)
+            withText += cell.text.isEmpty() ? 0 : 1;
+        if (withText >= all)
+            continue;
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(all - withText)
+                .withText(QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in "
+                                         "frame %5 comes back with %6 empty: the lengths of their texts could not be "
+                                         "read (record %7). Its other %8 keep their own texts, the last of them "
+                                         "placed from the end of the story's text.")
+                              .arg(o.objectId)
+                              .arg(counted(grid->totalRowCount, "row", "rows"),
+                                   counted(grid->columnCount, "column", "columns"))
+                              .arg(o.textPosition)
+                              .arg(TextFrameName, counted(all - withText, "cell", "cells"))
+                              .arg(record)
+                              .arg(counted(withText, "cell", "cells"))));
+    }
+}
+
+} // namespace
+
 void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
 {
     if (bProsStop || !g_story.lengthsKnown || g_story.orphans.isEmpty() || g_story.orphans.last().second >= 0)
@@ -108,50 +262,17 @@ void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
             lost = &gap;
     if (!lost || from < TotalTextLen)
         return;
-    // The characters read from the lost lengths on, one stretch with none
-    // that could not be read.
     QString read;
-    qint64 end = from;
-    for (const auto &piece : qAsConst(g_story.orphanTexts)) {
-        if (piece.first + piece.second.size() <= from)
-            continue;
-        if (piece.first != end)
-            return;
-        read += piece.second;
-        end += piece.second.size();
-    }
-    if (read.contains(QChar(StoryText::Unread)) || StoryText::storedCount(read) != read.size())
+    if (!textReadFrom(from, read))
         return;
-    // The cells sized after the lost lengths that took no text: the last
-    // ones read, in the order read.
-    QList<QPair<int, int>> cells; // object, cell
     qint64 sized = 0;
-    for (int o = r.anchoredObjects.size() - 1; o >= 0; --o) {
-        const objectapplypos &object = r.anchoredObjects.at(o);
-        if (!object.isTable) {
-            if (object.textLength > 0)
-                return; // a note's or footnote's text after them: the order is in doubt
-            continue;
-        }
-        bool done = false;
-        for (int c = object.cells.size() - 1; c >= 0 && !done; --c) {
-            const objectapplypos::table &cell = object.cells.at(c);
-            if (!cell.text.isEmpty() || cell.textLength <= 0) {
-                done = true;
-                break;
-            }
-            cells.prepend({o, c});
-            sized += cell.textLength;
-        }
-        if (done)
-            break;
-    }
+    const QList<QPair<int, int>> cells = emptyLastCells(r, sized);
     if (cells.isEmpty() || sized > read.size())
         return;
     // Each its own whole paragraphs, the last characters read.
     QStringList texts;
     int at = int(read.size() - sized);
-    for (const auto &c : qAsConst(cells)) {
+    for (const auto &c : cells) {
         const int length = r.anchoredObjects.at(c.first).cells.at(c.second).textLength;
         const QString text = read.mid(at, length);
         if (!text.endsWith(QLatin1Char('\r')))
@@ -172,98 +293,9 @@ void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
         else if (piece.first + piece.second.size() > keptTo)
             piece.second.truncate(int(keptTo - piece.first));
     }
-    // The lost lengths lie among one table's cells (a cell of it read before
-    // them, its last cells after them) and what they sized holds as many
-    // paragraphs as the table has cells left: one to a cell, each cell takes
-    // its own, and no text read is left out.
-    const int object = cells.first().first, firstAfter = cells.first().second;
-    if (firstAfter > 0) {
-        objectapplypos &o = r.anchoredObjects[object];
-        const tableRowColumn *grid = nullptr;
-        for (const tableRowColumn &t : qAsConst(r.tableList))
-            if (t.tableId == o.objectId)
-                grid = &t;
-        const QString between = read.left(int(lost->characters));
-        QStringList paragraphs;
-        for (int p = 0; p < between.size();) {
-            const int end = between.indexOf(QLatin1Char('\r'), p);
-            if (end < 0)
-                break;
-            paragraphs << between.mid(p, end + 1 - p);
-            p = end + 1;
-        }
-        const qint64 missing = grid ? cellsAfterMerges(*grid) - o.cells.size() : -1;
-        if (missing > 0 && paragraphs.size() == missing && between.endsWith(QLatin1Char('\r'))) {
-            for (int k = 0; k < paragraphs.size(); ++k) {
-                objectapplypos::table cell;
-                cell.text = paragraphs.at(k);
-                cell.textLength = clampCount(StoryText::storedCount(cell.text));
-                cell.cellIndex = qint32(firstAfter + k);
-                cell.tableId = qint32(o.objectId);
-                o.cells.insert(firstAfter + k, cell);
-            }
-            for (int k = 0; k < o.cells.size(); ++k)
-                o.cells[k].cellIndex = k;
-            g_story.cellRuns.remove(o.objectId);
-            const quint32 record = lost->record;
-            for (int g = 0; g < g_story.gaps.size(); ++g)
-                if (&g_story.gaps[g] == lost) {
-                    g_story.gaps.removeAt(g);
-                    break;
-                }
-            g_story.orphans.removeLast();
-            for (int k = g_story.orphanTexts.size() - 1; k >= 0; --k)
-                if (g_story.orphanTexts.at(k).first >= from)
-                    g_story.orphanTexts.removeAt(k);
-            r.repairNotes.add(RepairNote::changed("cell text").withRecord(o.objectId).withFrame(TextFrameName).withText(
-                QStringLiteral("The lengths of the texts of %1 of the table (record %2, %3 and %4) anchored at "
-                               "character %5 of the story in frame %6 could not be read (record %7): the %8 read "
-                               "between the texts of the cells before and after them were given to them, one to a "
-                               "cell, as many as those cells.")
-                    .arg(counted(missing, "cell", "cells"))
-                    .arg(o.objectId)
-                    .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
-                    .arg(o.textPosition)
-                    .arg(TextFrameName)
-                    .arg(record)
-                    .arg(counted(paragraphs.size(), "paragraph", "paragraphs"))));
-            return;
-        }
-    }
-    // Each table left with cells empty is named: its record, its grid, how
-    // many and why.
-    QSet<int> named;
-    for (const auto &c : qAsConst(cells)) {
-        if (named.contains(c.first))
-            continue;
-        named.insert(c.first);
-        const objectapplypos &o = r.anchoredObjects.at(c.first);
-        const tableRowColumn *grid = nullptr;
-        for (const tableRowColumn &t : qAsConst(r.tableList))
-            if (t.tableId == o.objectId)
-                grid = &t;
-        if (!grid)
-            continue;
-        const qint64 all = cellsAfterMerges(*grid);
-        qint64 withText = 0;
-        for (const objectapplypos::table &cell : o.cells)
-            withText += cell.text.isEmpty() ? 0 : 1;
-        if (withText >= all)
-            continue;
-        r.repairNotes.add(
-            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(all - withText)
-                .withText(QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in "
-                                         "frame %5 comes back with %6 empty: the lengths of their texts could not be "
-                                         "read (record %7). Its other %8 keep their own texts, the last of them "
-                                         "placed from the end of the story's text.")
-                              .arg(o.objectId)
-                              .arg(counted(grid->totalRowCount, "row", "rows"),
-                                   counted(grid->columnCount, "column", "columns"))
-                              .arg(o.textPosition)
-                              .arg(TextFrameName, counted(all - withText, "cell", "cells"))
-                              .arg(lost->record)
-                              .arg(counted(withText, "cell", "cells"))));
-    }
+    if (divideOneToACell(r, cells.first(), read.left(int(lost->characters)), from, lost))
+        return;
+    nameEmptiedTables(r, cells, lost->record);
 }
 
 } // namespace StoryReading
