@@ -194,6 +194,35 @@ void keepAsObjectTexts(QList<QPair<qint64, qint64>> taken)
     g_story.orphans = kept;
 }
 
+// The note on a table placed with only the cells whose place the runs of
+// its texts tell: how many come back empty, and the texts read that no cell
+// could take.
+RepairNote partialCellsNote(quint32 table, const QString &rows, const QString &columns, const QString &anchor,
+                            const QString &story, const PartialCells &partial)
+{
+    QString note = QStringLiteral("The table (record %1, %2 and %3) placed at the %4 table anchor of %5 comes back "
+                                  "with %6 empty: the lengths of their texts could not be read. %7 keep their "
+                                  "own texts.")
+                       .arg(table)
+                       .arg(rows, columns, anchor, story, counted(partial.emptied, "cell", "cells"))
+                       .arg(partial.placed.size() == 1 ? QStringLiteral("Its other cell")
+                                                       : QStringLiteral("Its other %1 cells").arg(partial.placed.size()));
+    if (!partial.unplaced.isEmpty()) {
+        QStringList words;
+        for (const QString &text : partial.unplaced)
+            words << StoryText::cellText(text);
+        const QString held = words.join(QLatin1Char(' ')).simplified();
+        note += QStringLiteral(" The texts of %1 read between lengths that were lost are left out: which cells "
+                               "they are is not known.")
+                    .arg(counted(partial.unplaced.size(), "cell", "cells"));
+        if (!held.isEmpty())
+            note += QStringLiteral(" They held: \"%1\" (%2).")
+                        .arg(RawRecoveryText::firstWords(held), counted(held.size(), "character", "characters"));
+    }
+    return RepairNote::lost("cell text").withRecord(table).withFrame(TextFrameName).withAmount(partial.emptied).withText(
+        note);
+}
+
 } // namespace
 
 void placeUnplacedTables(DocumentRebuild &r)
@@ -278,30 +307,9 @@ void placeUnplacedTables(DocumentRebuild &r)
                      ordinal(numbers.at(k)))
                 .arg(anchors.at(k))
                 .arg(anchors.size())));
-        if (partial.placed.isEmpty())
-            continue;
-        QString note = QStringLiteral("The table (record %1, %2 and %3) placed at the %4 table anchor of %5 comes back "
-                                      "with %6 empty: the lengths of their texts could not be read. %7 keep their "
-                                      "own texts.")
-                           .arg(t.id)
-                           .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"),
-                                ordinal(numbers.at(k)), story, counted(partial.emptied, "cell", "cells"))
-                           .arg(partial.placed.size() == 1 ? QStringLiteral("Its other cell")
-                                                           : QStringLiteral("Its other %1 cells").arg(partial.placed.size()));
-        if (!partial.unplaced.isEmpty()) {
-            QStringList words;
-            for (const QString &text : partial.unplaced)
-                words << StoryText::cellText(text);
-            const QString held = words.join(QLatin1Char(' ')).simplified();
-            note += QStringLiteral(" The texts of %1 read between lengths that were lost are left out: which cells "
-                                   "they are is not known.")
-                        .arg(counted(partial.unplaced.size(), "cell", "cells"));
-            if (!held.isEmpty())
-                note += QStringLiteral(" They held: \"%1\" (%2).")
-                            .arg(RawRecoveryText::firstWords(held), counted(held.size(), "character", "characters"));
-        }
-        r.repairNotes.add(RepairNote::lost("cell text").withRecord(t.id).withFrame(TextFrameName)
-                              .withAmount(partial.emptied).withText(note));
+        if (!partial.placed.isEmpty())
+            r.repairNotes.add(partialCellsNote(t.id, counted(rows, "row", "rows"), counted(columns, "column", "columns"),
+                                               ordinal(numbers.at(k)), story, partial));
     }
     tables = named;
     keepAsObjectTexts(taken);
