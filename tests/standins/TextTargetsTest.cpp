@@ -108,6 +108,59 @@ TEST(StoryStandIn, FormattingFollowsEditsForwardAndBack)
     StandIn::resetAll();
 }
 
+// A long story reads back, through any run of edits, what the same edits
+// make of a plain string: its length, its characters and short ranges read
+// between edits (which do not make the whole text again), and its whole
+// contents at the end. Each row edits a story of 20,000 characters (a
+// paragraph every 97) from its start to its end, from its end to its start,
+// across thousands of characters, all of it, and at random.
+TEST(StoryStandIn, TextReadsBackThroughEditsAnywhere)
+{
+    TempRoot root;
+    const QString prelude = QStringLiteral(
+        "var d = app.documents.add(); var f = d.spreads.item(0).textFrames.add(); var s = f.parentStory;\n"
+        "var w = ''; for (var i = 0; i < 20000; ++i) w += i % 97 == 96 ? '\\r' : String.fromCharCode(97 + i % 26);\n"
+        "s.contents = w;\n"
+        // [from, to) of the story becomes str, and of w.
+        "function ed(from, to, str) {\n"
+        "  if (from == to) s.insertionPoints.item(from).contents = str;\n"
+        "  else s.characters.itemByRange(from, to - 1).contents = str;\n"
+        "  w = w.slice(0, from) + str + w.slice(to);\n"
+        "  if (s.length != w.length) throw new Error('length ' + s.length + ' for ' + w.length);\n"
+        "}\n"
+        // Characters and ranges around place at, read before the contents.
+        "function near(at) {\n"
+        "  for (var i = Math.max(0, at - 3); i < Math.min(w.length, at + 3); ++i)\n"
+        "    if (s.characters.item(i).contents != w.charAt(i)) throw new Error('character ' + i);\n"
+        "  var a = Math.max(0, at - 2100), b = Math.min(w.length, at + 2100);\n"
+        "  if (a < b && s.characters.itemByRange(a, b - 1).contents != w.slice(a, b)) throw new Error('range ' + a);\n"
+        "}\n"
+        "function whole() { if (s.contents != w) throw new Error('contents'); }\n");
+    const Line lines[] = {
+        {"start to end", "for (var at = 10; at < w.length; at += 131) { ed(at, at + 1, ''); ed(at, at, '\\u0016'); near(at); }"
+         "whole();", true},
+        {"end to start", "for (var at = w.length - 10; at > 0; at -= 131) { ed(at, at + 1, 'xy'); near(at); } whole();", true},
+        {"across pieces",
+         "ed(1000, 9000, 'q'); near(1000); ed(0, 0, 'head'); near(0); ed(w.length, w.length, 'tail'); near(w.length - 1);"
+         "var big = ''; for (var i = 0; i < 9000; ++i) big += String.fromCharCode(65 + i % 26);"
+         "ed(5000, 5001, big); near(5000); near(14000); ed(3000, 15000, ''); near(3000); whole();"
+         "ed(0, w.length, ''); if (s.characters.length != 0) throw new Error('left'); ed(0, 0, 'again'); near(0); whole();",
+         true},
+        {"at random",
+         "var seed = 7; function rnd(n) { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; }"
+         "for (var k = 0; k < 400; ++k) {"
+         "  var from = rnd(w.length + 1), to = Math.min(w.length, from + (rnd(4) ? rnd(8) : rnd(5000)));"
+         "  var str = ''; for (var n = rnd(3) ? rnd(4) : rnd(6000); n > 0; --n) str += String.fromCharCode(48 + rnd(40));"
+         "  ed(from, to, str); near(from); near(rnd(w.length + 1));"
+         "  if (k % 50 == 49) whole();"
+         "}"
+         "whole();", true},
+    };
+    const StandInJudge::Judge judge{prelude, true, StandInJudge::Path::Direct};
+    judge(lines, std::size(lines));
+    StandIn::resetAll();
+}
+
 // A story's tables by name: the first of that name in the story's order,
 // whatever order they were made in, and none once renamed or gone; an edit
 // moves the tables after it and takes the one whose character it removes,

@@ -24,8 +24,8 @@ beh('HyperlinkTextDestination', 'get', 'destinationText', function (n) {
     if (!n.anchorStory)
         throw fail('Object is invalid.', ERR.invalid);
     var s = n.anchorStory;
-    var from = Math.min(n.at, s.text.length);
-    return px(textNode(n.span ? 'Text' : 'InsertionPoint', s, from, Math.min(from + (n.span || 0), s.text.length)));
+    var from = Math.min(n.at, storyLength(s));
+    return px(textNode(n.span ? 'Text' : 'InsertionPoint', s, from, Math.min(from + (n.span || 0), storyLength(s))));
 });
 
 var BOOKMARK_DESTINATIONS = ['HyperlinkTextDestination', 'HyperlinkPageDestination',

@@ -20,7 +20,7 @@ Object.keys(TEXT_KINDS).forEach(function (kind) {
 beh(TEXT_CONTAINERS, 'get', 'contents', function (n) { return ownStory(n).text; });
 beh(TEXT_CONTAINERS, 'set', 'contents', function (n, v) {
     var s = ownStory(n);
-    replaceText(s, 0, s.text.length, normaliseText(v));
+    replaceText(s, 0, storyLength(s), normaliseText(v));
 });
 
 // The marker of a footnote's number, in its story and at the start of its text.

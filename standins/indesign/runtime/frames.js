@@ -358,7 +358,7 @@ beh('PageItem', 'set', 'contentType', function (n, v) {
     if (n.cls === 'Group' || n.cls === 'GraphicLine' || isA(n, 'Graphic'))
         throw fail("Cannot set property 'contentType' of a " + n.cls + '.', ERR.state);
     if (n.cls === 'TextFrame' && to !== 'TEXT_TYPE') {
-        if (n.story && n.story.text.length)
+        if (n.story && storyLength(n.story))
             throw fail('Cannot change the content type of a frame that holds text.', ERR.state);
         toGraphicFrame(n);
     } else if (n.cls !== 'TextFrame' && to === 'TEXT_TYPE') {
@@ -410,7 +410,7 @@ beh('TextFrame', 'get', 'contents', function (n) {
 });
 beh('TextFrame', 'set', 'contents', function (n, v) {
     var s = storyOf(n);
-    replaceText(s, 0, s.text.length, normaliseText(v));
+    replaceText(s, 0, storyLength(s), normaliseText(v));
 });
 // Overset text: what the story holds beyond what its frames show, as the
 // page images lay it out (rendering.js).
@@ -438,7 +438,7 @@ function sameShape(a, b) {
            a.columns === b.columns && a.gutter === b.gutter;
 }
 function storyOverflows(st) {
-    if (!st || !st.text.length)
+    if (!st || !storyLength(st))
         return false;
     if (!st.frames.length)
         return true;
@@ -512,9 +512,9 @@ function thread(prev, next) {
         throw fail('The text frame is already threaded to another frame.', ERR.state);
     if (b.frames[0] !== next)
         throw fail('The text frame already continues another text frame.', ERR.state);
-    var at = a.text.length;
+    var at = storyLength(a);
     // An empty frame joins without a copy of the whole story's formatting.
-    if (b.text.length) {
+    if (storyLength(b)) {
         a.text += b.text;
         a.attrs = a.attrs.concat(b.attrs);
     }

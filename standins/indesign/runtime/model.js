@@ -97,7 +97,7 @@ function invalidRef(cls, what) {
 // the story grew shorter): InDesign finds a text again by its place in its
 // story, and a place beyond the last insertion point is no text.
 function unresolved(n) {
-    return n.invalid || n.removed || n.isText && !!n.story && (n.end > n.story.text.length || n.start > n.end);
+    return n.invalid || n.removed || n.isText && !!n.story && (n.end > storyLength(n.story) || n.start > n.end);
 }
 function docOf(n) {
     while (n && n.cls !== 'Document')

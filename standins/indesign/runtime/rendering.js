@@ -143,7 +143,7 @@ function paragraphOf(s, sp, d) {
     var j = enumKey(textGet(P, 'justification'));
     var runs = runsOf(s, sp[0], sp[1], d);
     if (!runs.length)
-        runs = runsOf(s, sp[0], Math.min(sp[0] + 1, s.text.length), d).map(function (r) { r.text = ''; return r; });
+        runs = runsOf(s, sp[0], Math.min(sp[0] + 1, storyLength(s)), d).map(function (r) { r.text = ''; return r; });
     return {
         runs: runs,
         align: /JUSTIFIED/.test(j) ? 'justify' : /CENTER/.test(j) ? 'center' : /RIGHT/.test(j) ? 'right' : 'left',
@@ -164,7 +164,7 @@ function tableOf(t, d) {
         var area = areaAt(t, c.row, c.column) || { rs: 1, cs: 1 };
         var s = c.ownStory;
         var paragraphs = [];
-        if (s && s.text.length) {
+        if (s && storyLength(s)) {
             paragraphs = paragraphSpans(s.text).slice(0, 100).map(function (sp) { return paragraphOf(s, sp, d); });
             var inner = cellTables(c);
             if (inner.length) {
@@ -309,7 +309,7 @@ function renderItem(it, x0, d, out, depth, pageName) {
                                 stroke: [150, 150, 150], strokeWeight: 1, rotation: o.rotation, images: [] });
     });
     shapeOf(it, o);
-    if (it.cls === 'TextFrame' && it.story && it.story.text.length) {
+    if (it.cls === 'TextFrame' && it.story && storyLength(it.story)) {
         // Its share of the story: the renderer flows the story through
         // its frames in order and draws this one's part in its text area.
         var tfp = it.kids.textFramePreferences;

@@ -125,8 +125,8 @@ function mergeCells(n, a) {
             var s = cellShown(t, i, j) ? cell.ownStory : null;
             if (cell === first)
                 continue;
-            if (s && s.text.length) {
-                var at = into.text.length;
+            if (s && storyLength(s)) {
+                var at = storyLength(into);
                 if (at) {
                     replaceText(into, at, at, '\r');
                     ++at;

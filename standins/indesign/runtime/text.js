@@ -11,7 +11,29 @@
 // at each edit makes such a story cost the square of its length. An edit
 // before the last one's place, and every read of s.attrs, applies the list
 // first; replaceText reads the records next to an edit through the list.
+//
+// A story's text, s.text, is kept the same way for the same reason: in
+// pieces of a few thousand characters (s.textPieces, their total length
+// s.textLength), an edit rewriting only the pieces it falls in; the whole
+// string is joined when s.text is read and kept (s.textJoined) until the
+// next edit. Setting s.text keeps the string as set, in no pieces, until
+// the next edit. The length and short slices (storyLength, storySlice) are
+// read from the pieces without joining them: a story of thousands of
+// tables is read at each table's place as it is built.
 var STORY_NODE = Object.create(Object.prototype, {
+    text: {
+        get: function () {
+            if (this.textJoined === null)
+                this.textJoined = this.textPieces.length === 1 ? this.textPieces[0] : this.textPieces.join('');
+            return this.textJoined;
+        },
+        set: function (v) {
+            this.textPieces = null;
+            this.textJoined = v;
+        },
+        enumerable: true,
+        configurable: true
+    },
     attrs: {
         get: function () {
             if (this.attrEdits)
@@ -36,7 +58,106 @@ function storyNode(owner) {
     s.fns = Object.create(null);
     s.attrEdits = null;
     s.attrList = [];
+    s.textPieces = null;
+    s.textJoined = undefined;
+    s.textLength = 0;
+    s.textHint = 0;
+    s.textHintAt = 0;
     return s;
+}
+// The pieces of a story's text are cut to TEXT_PIECE characters; an edit
+// leaves the pieces it made up to twice that.
+var TEXT_PIECE = 2048;
+function cutPieces(str, out) {
+    for (var i = 0; i < str.length; i += TEXT_PIECE)
+        out.push(str.slice(i, i + TEXT_PIECE));
+    return out;
+}
+// The piece of the story's text that holds place at (the earlier one where
+// at is where one piece ends and the next begins), as the index in
+// s.textPieces, with the place its first character has (s.textHintAt).
+// Looked for from the last piece found when at lies at or after it: edits
+// that go from a story's start to its end look at each piece once.
+function pieceAt(s, at) {
+    var pieces = s.textPieces;
+    var k = 0, start = 0;
+    if (s.textHint < pieces.length && s.textHintAt <= at) {
+        k = s.textHint;
+        start = s.textHintAt;
+    }
+    while (k < pieces.length - 1 && start + pieces[k].length < at) {
+        start += pieces[k].length;
+        ++k;
+    }
+    s.textHint = k;
+    s.textHintAt = start;
+    return k;
+}
+// Whether [from, to) is a range of the story's text as plain numbers give
+// it: what the pieces are read and edited by. Anything else (a text that is
+// not a string, a place past the end, a negative or fractional one) goes
+// through the whole string, as the string's own functions take it.
+function plainRange(s, from, to) {
+    return (s.textPieces || typeof s.textJoined === 'string') && typeof from === 'number' &&
+           typeof to === 'number' && from >= 0 && from <= to && to <= storyLength(s) &&
+           Math.floor(from) === from && Math.floor(to) === to;
+}
+// s.text.length and s.text.slice(from, to), without joining the pieces.
+function storyLength(s) {
+    return s.textPieces ? s.textLength : s.text.length;
+}
+function storySlice(s, from, to) {
+    if (!s.textPieces || s.textJoined !== null || !plainRange(s, from, to))
+        return s.text.slice(from, to);
+    if (from === to)
+        return '';
+    var pieces = s.textPieces;
+    var k = pieceAt(s, from), start = s.textHintAt;
+    if (from === start + pieces[k].length) {
+        start += pieces[k].length;
+        ++k;
+    }
+    var out = pieces[k].slice(from - start, to - start);
+    while (start + pieces[k].length < to) {
+        start += pieces[k].length;
+        ++k;
+        out += pieces[k].slice(0, to - start);
+    }
+    return out;
+}
+// s.text = s.text.slice(0, from) + str + s.text.slice(to), rewriting only
+// the pieces [from, to) meets.
+function storyEdit(s, from, to, str) {
+    if (typeof str !== 'string' || !plainRange(s, from, to)) {
+        s.text = s.text.slice(0, from) + str + s.text.slice(to);
+        return;
+    }
+    if (!s.textPieces) {
+        var whole = s.textJoined;
+        s.textPieces = whole.length > 2 * TEXT_PIECE ? cutPieces(whole, []) : [whole];
+        s.textLength = whole.length;
+        s.textHint = s.textHintAt = 0;
+    }
+    var pieces = s.textPieces;
+    var k = pieceAt(s, from), start = s.textHintAt;
+    var last = k, lastAt = start;
+    while (last < pieces.length - 1 && lastAt + pieces[last].length < to) {
+        lastAt += pieces[last].length;
+        ++last;
+    }
+    var made = pieces[k].slice(0, from - start) + str + pieces[last].slice(to - lastAt);
+    if (made.length > 2 * TEXT_PIECE)
+        s.textPieces = cutPieces(made, pieces.slice(0, k)).concat(pieces.slice(last + 1));
+    else if (!made.length && pieces.length > last - k + 1)
+        pieces.splice(k, last - k + 1);
+    else if (last > k)
+        pieces.splice(k, last - k + 1, made);
+    else
+        pieces[k] = made;
+    s.textLength += str.length - (to - from);
+    s.textJoined = null;
+    if (s.textHint >= s.textPieces.length)
+        s.textHint = s.textHintAt = 0;
 }
 // The edits kept: {at, removed, added, base, shift}, at in the text as it
 // is now (an edit moves no place before its own), shift what this edit and
@@ -197,7 +318,7 @@ function textSet(n, v, key) {
 }
 function textGet(n, key) {
     var s = n.story;
-    var i = Math.min(n.start, s.text.length - 1);
+    var i = Math.min(n.start, storyLength(s) - 1);
     var a = i >= 0 ? s.attrs[i] : (s.pending ? s.pending.attrs : {});
     if (n.start === n.end && s.pending && s.pending.at === n.start && key in s.pending.attrs)
         return s.pending.attrs[key];
@@ -233,8 +354,8 @@ function textGet(n, key) {
 }
 beh('Text*', 'get', '*', textGet);
 beh('Text*', 'set', '*', textSet);
-beh('Story', 'get', '*', function (n, key) { return textGet(textNode('Text', n, 0, n.text.length), key); });
-beh('Story', 'set', '*', function (n, v, key) { textSet(textNode('Text', n, 0, n.text.length), v, key); });
+beh('Story', 'get', '*', function (n, key) { return textGet(textNode('Text', n, 0, storyLength(n)), key); });
+beh('Story', 'set', '*', function (n, v, key) { textSet(textNode('Text', n, 0, storyLength(n)), v, key); });
 
 function normaliseText(v) {
     if (v instanceof Enumerator) {
@@ -284,7 +405,7 @@ function replaceText(s, from, to, str) {
         base = Object.assign({}, base, s.pending.attrs);
         s.pending = null;
     }
-    s.text = s.text.slice(0, from) + str + s.text.slice(to);
+    storyEdit(s, from, to, str);
     replaceAttrs(s, from, to, base, str.length);
     // The attributes may have changed in place: what was laid out is stale.
     ++LAYOUT_EDITS;
@@ -380,7 +501,7 @@ function moveAnchors(from, into, offset) {
 // Removes what n anchors, with its character.
 function removeAnchored(n) {
     var s = n.anchorStory;
-    if (s && !n.removed && n.at >= 0 && n.at < s.text.length)
+    if (s && !n.removed && n.at >= 0 && n.at < storyLength(s))
         replaceText(s, n.at, n.at + 1, '');
     removeWithHeld(n, 0);
 }
@@ -415,7 +536,7 @@ function anchoredCollection(collCls, s, from, to, list, make) {
     var c = mk(collCls, s);
     c.isColl = true;
     c.elem = info(collCls).elem;
-    var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+    var end = function () { return Math.min(to === Infinity ? storyLength(s) : to, storyLength(s)); };
     c.list = function () {
         var e = end();
         return list().filter(function (a) {
@@ -447,7 +568,7 @@ function anchoredCollection(collCls, s, from, to, list, make) {
         }
         return best;
     };
-    c.addTo = function (args) { return make(args, Math.min(anchorPosition(args, from, end()), s.text.length)); };
+    c.addTo = function (args) { return make(args, Math.min(anchorPosition(args, from, end()), storyLength(s))); };
     return px(c);
 }
 // A member's name as nameOf reads it, straight from what was set where its
@@ -472,7 +593,7 @@ function anchoredCollections(key, collection) {
 function textContentsSet(n, v) {
     replaceText(n.story, n.start, n.end, normaliseText(v));
 }
-beh('Text*', 'get', 'contents', function (n) { return n.story.text.slice(n.start, n.end); });
+beh('Text*', 'get', 'contents', function (n) { return storySlice(n.story, n.start, n.end); });
 beh('Text*', 'set', 'contents', textContentsSet);
 beh('Text*', 'get', 'length', function (n) { return n.end - n.start; });
 beh('Text*', 'get', 'index', function (n) { return n.start; });
@@ -498,7 +619,7 @@ beh('Text*', 'call', 'move', function (n, a) {
     var ref = nodeOf(a[1]);
     if (!ref || !ref.isText || ref.story !== n.story)
         return px(n);
-    var s = n.story, str = s.text.slice(n.start, n.end), attrs = s.attrs.slice(n.start, n.end);
+    var s = n.story, str = storySlice(s, n.start, n.end), attrs = s.attrs.slice(n.start, n.end);
     var at = a[0] && a[0].__key === 'BEFORE' || a[0] && a[0].__key === 'AT_BEGINNING' ? ref.start : ref.end;
     if (at >= n.start && at <= n.end)
         return px(n);
@@ -516,8 +637,8 @@ beh('Text*', 'call', 'move', function (n, a) {
     return px(textNode('Text', s, at, at + str.length));
 });
 beh('Story', 'get', 'contents', function (n) { return n.text; });
-beh('Story', 'set', 'contents', function (n, v) { replaceText(n, 0, n.text.length, normaliseText(v)); });
-beh('Story', 'get', 'length', function (n) { return n.text.length; });
+beh('Story', 'set', 'contents', function (n, v) { replaceText(n, 0, storyLength(n), normaliseText(v)); });
+beh('Story', 'get', 'length', function (n) { return storyLength(n); });
 beh('Story', 'get', 'textContainers', function (n) { return n.frames.map(px); });
 beh('Story', 'get', 'parent', function (n) { return px(docOf(n)); });
 
@@ -539,7 +660,7 @@ function textMembers(kind, s, from, to) {
         spansMeeting(s.text, from, to).forEach(function (sp) { out.push(textNode(cls, s, sp[0], sp[1])); });
     } else if (kind === 'words') {
         var re = /[^\s\r]+/g, m;
-        var part = s.text.slice(from, to);
+        var part = storySlice(s, from, to);
         while ((m = re.exec(part)) !== null)
             out.push(textNode(cls, s, from + m.index, from + m.index + m[0].length));
     } else if (kind === 'textStyleRanges') {
@@ -560,7 +681,7 @@ function textCollection(kind, s, from, to) {
     c.textRange = true;
     c.elem = TEXT_KINDS[kind][1];
     c.key = kind;
-    var end = function () { return Math.min(to === Infinity ? s.text.length : to, s.text.length); };
+    var end = function () { return Math.min(to === Infinity ? storyLength(s) : to, storyLength(s)); };
     c.list = function () { return textMembers(kind, s, from, end()); };
     // Characters and insertion points are reached by index without the whole list.
     if (kind === 'characters') {
@@ -573,7 +694,7 @@ function textCollection(kind, s, from, to) {
     c.addTo = function (args) {
         if (kind !== 'paragraphs' && kind !== 'characters' && kind !== 'words')
             throw fail('Cannot add to this collection.', ERR.state);
-        var end = Math.min(to === Infinity ? s.text.length : to, s.text.length);
+        var end = Math.min(to === Infinity ? storyLength(s) : to, storyLength(s));
         var str = normaliseText(args[1] !== undefined ? args[1] : args[0] !== undefined && !(args[0] instanceof Enumerator) ? args[0] : '');
         replaceText(s, end, end, str);
         return px(textNode(c.elem, s, end, end + str.length));

@@ -112,11 +112,11 @@ function frameIndexAt(p, c) {
 function frameIndicesIn(st, from, to) {
     if (!st.frames.length)
         return [];
-    if (!st.text.length)
+    if (!storyLength(st))
         return [0];
     var p = placesOf(st);
     if (to <= from) {
-        var f = frameIndexAt(p, Math.min(from, st.text.length - 1));
+        var f = frameIndexAt(p, Math.min(from, storyLength(st) - 1));
         return f < 0 ? [] : [f];
     }
     var seen = [];
@@ -141,7 +141,7 @@ function framesHolding(s, from, to, depth) {
     var o = s.owner;
     if (depth < 64 && o && o.cls === 'Cell' && o.owner && o.owner.anchorStory && !o.owner.removed) {
         var t = o.owner, host = t.anchorStory;
-        var rows = host.frames && host.frames.length && host.text.length ? placesOf(host).rows[t.id] || null : null;
+        var rows = host.frames && host.frames.length && storyLength(host) ? placesOf(host).rows[t.id] || null : null;
         if (!rows)
             return framesHolding(host, t.at, t.at + 1, depth + 1);
         var f = -1;
@@ -160,7 +160,7 @@ function framesHolding(s, from, to, depth) {
 // of its overset text (-1: none).
 function frameStarts(st) {
     var starts = st.frames.map(function () { return -1; });
-    if (!st.text.length)
+    if (!storyLength(st))
         return { starts: starts, overset: -1 };
     if (!st.frames.length)
         return { starts: starts, overset: 0 };
@@ -168,7 +168,7 @@ function frameStarts(st) {
     for (var k = p.at.length - 1; k >= 0; --k)
         if (p.at[k] < p.overset)
             starts[p.frame[k]] = p.at[k];
-    return { starts: starts, overset: p.overset < st.text.length ? p.overset : -1 };
+    return { starts: starts, overset: p.overset < storyLength(st) ? p.overset : -1 };
 }
 beh('Text*', 'get', 'parentTextFrames', function (n) {
     return framesHolding(n.story, n.start, n.end, 0).map(px);
