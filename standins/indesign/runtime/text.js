@@ -23,7 +23,7 @@
 var STORY_NODE = Object.create(Object.prototype, {
     text: {
         get: function () {
-            if (this.textJoined === null)
+            if (this.textJoined === null && this.textPieces)
                 this.textJoined = this.textPieces.length === 1 ? this.textPieces[0] : this.textPieces.join('');
             return this.textJoined;
         },
@@ -113,10 +113,6 @@ function storySlice(s, from, to) {
         return '';
     var pieces = s.textPieces;
     var k = pieceAt(s, from), start = s.textHintAt;
-    if (from === start + pieces[k].length) {
-        start += pieces[k].length;
-        ++k;
-    }
     var out = pieces[k].slice(from - start, to - start);
     while (start + pieces[k].length < to) {
         start += pieces[k].length;
