@@ -727,6 +727,41 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
     }
 }
 
+// Bytes written over a small text record from 16 bytes into it (its count of
+// parts on, up to its end), as plain printable ASCII that reads as well-formed
+// 8-bit runs of words: nothing in the bytes themselves shows they are no
+// text. The record's own structure does: the part's length reaches past the
+// record and its count of characters ("junk") fits none of what reads, and
+// the words after the parts name no record. None of it is written into the
+// story; the note names the bytes left out.
+TEST_P(StoryReader, PrintableJunkOverASmallRecordIsNoText)
+{
+    const QByteArray text = "Our committee meets every Tuesday in the library to plan the yearbook, its pages "
+                            "and its photographs; new members are always welcome at the meetings.";
+    const QByteArray words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor ";
+    b.record(40, 0x27E, story(textLengths({{quint32(text.size()), 41}})));
+    b.record(41, ClassStoryRecord, story(storyText({part(quint32(text.size()), latin1(text))})));
+    damage = [&](QByteArray &doc) {
+        const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+        const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
+        const qint64 end = content + 8 + 10 + 8 + latin1(text).size() + 12; // the record's end
+        // The count of parts, the part's length and count, then runs of
+        // printable words behind printable headers ("N@": 78 characters).
+        QByteArray junk = "junkjunkju";
+        while (content + 16 + junk.size() < end)
+            junk += runHeader(uchar(words.size()), 0x40) + words;
+        doc.replace(int(content + 16), int(end - content - 16), junk.left(int(end - content - 16)));
+    };
+    readStory({40, 41});
+    damage = nullptr;
+    const QString contents = contentsLine();
+    EXPECT_FALSE(contents.contains(QLatin1String("lorem")) || contents.contains(QLatin1String("tempor")))
+        << contents.toStdString();
+    const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(notes.contains(QLatin1String("record 41 is damaged there"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QLatin1String("bytes that do not read as text were left out"))) << notes.toStdString();
+}
+
 // A UTF-16 run whose header still reads but whose units were written over
 // from some place on: a letter of a script the document does not write,
 // inside a word of another ("center" and U+4419, "pictures" and U+891D at the
