@@ -762,6 +762,78 @@ TEST_P(StoryReader, PrintableJunkOverASmallRecordIsNoText)
     EXPECT_TRUE(notes.contains(QLatin1String("bytes that do not read as text were left out"))) << notes.toStdString();
 }
 
+// Bytes written over the middle of a long text record whose first or last
+// byte is a tab or a line feed, written over a letter: that break is theirs,
+// not the text's, and the word it cuts ("c0" of "c030" before them, "009" of
+// "e009" after them) is no word of the record: what comes back ends at the
+// break before it or begins at the break after it, and the note's bytes left
+// out count it. A space before them is the text's own nearly always (the
+// word before it whole): it keeps its word.
+TEST_P(StoryReader, ABreakWrittenOverALetterLeavesNoCutWord)
+{
+    QList<QByteArray> runs;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray text;
+        for (int w = 0; text.size() < 300; ++w)
+            text += char('a' + i) + QByteArray::number(w).rightJustified(3, '0') + ' ';
+        runs << text.left(300);
+    }
+    QList<QByteArray> parts;
+    for (const QByteArray &run : runs)
+        parts << part(300, runHeader(300 & 0xFF, 0x40 + 300 / 256) + run);
+    const QByteArray lengths = textLengths({{1800, 41}});
+    const auto partAt = [&](int k) { return 8 + lengths.size() + 10 + k * 310; };
+    struct Case {
+        const char *what;
+        int from;          // the first byte written over: this character of part 2's run (the last: 511 after it)
+        char first, last;  // the first and last bytes written over (0x85: a byte no text holds)
+        int keptTo2;       // part 2's run comes back up to this character
+        int keptFrom4;     // part 4's run comes back from this character
+    };
+    const Case cases[] = {
+        {"a tab written over a letter first", 152, '\t', char(0x85), 150, 44},
+        {"a line feed written over a letter last", 150, char(0x85), '\n', 150, 44},
+        {"a space before them, the text's own", 150, char(0x85), char(0x85), 150, 44},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(41, ClassStoryRecord, story(lengths + storyText(parts)));
+        damage = [&](QByteArray &doc) {
+            const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+            const qint64 at = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4 + partAt(2) + 10 + c.from;
+            quint32 seed = 0x2545F491u;
+            for (int i = 0; i < 512; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                doc[int(at + i)] = char(seed >> 24);
+            }
+            // Bytes no text holds right inside the ends.
+            doc[int(at + 1)] = char(0x85);
+            doc[int(at + 510)] = char(0x85);
+            doc[int(at)] = c.first;
+            doc[int(at + 511)] = c.last;
+        };
+        readStory({41});
+        damage = nullptr;
+        ASSERT_EQ(scripts.size(), 1);
+        const QString contents = contentsLine();
+        const QString before = QString::fromLatin1(runs[0] + runs[1] + runs[2].left(c.keptTo2));
+        const QString after = QString::fromLatin1(runs[4].mid(c.keptFrom4) + runs[5]);
+        const QString head = QStringLiteral("myTextFrame.contents =\"") + before, tail = after + QStringLiteral("\"\n;");
+        ASSERT_TRUE(contents.startsWith(head)) << contents.toStdString();
+        ASSERT_TRUE(contents.endsWith(tail)) << contents.toStdString();
+        // Between them: the space that keeps them apart at most.
+        EXPECT_LE(contents.size() - head.size() - tail.size(), 1) << contents.toStdString();
+        const QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().contains(QLatin1String("that do not read as text were left out)")))
+            << notes.first().toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
+}
+
 // A UTF-16 run whose header still reads but whose units were written over
 // from some place on: a letter of a script the document does not write,
 // inside a word of another ("center" and U+4419, "pictures" and U+891D at the
