@@ -87,12 +87,17 @@ uchar folded(uchar c)
     return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? uchar(c + 0x20) : c;
 }
 
+// How far either side of a word the text is searched for it elsewhere: the
+// text around it, so that a record of many damaged parts is not searched
+// whole for each.
+constexpr qint64 kWordAround = 1024;
+
 // Whether the word `word` (its letters and digits, the signs around them
-// aside) stands as a whole word anywhere in `bytes` but at `at`, where it was
-// read, case aside. The text a record holds is what proves a word whole
-// where a break beside bytes written over may be theirs: a word cut there
-// is seldom a word the record holds elsewhere. A stretch with no letter or
-// digit is no word: nothing to prove.
+// aside) stands as a whole word in the text around `at` (where it was read)
+// but there, case aside. The text a record holds is what proves a word
+// whole where a break beside bytes written over may be theirs: a word cut
+// there is seldom a word the text holds elsewhere. A stretch with no letter
+// or digit is no word: nothing to prove.
 bool wordElsewhere(const QByteArray &bytes, QByteArray word, qint64 at)
 {
     int from = 0, to = word.size();
@@ -105,9 +110,9 @@ bool wordElsewhere(const QByteArray &bytes, QByteArray word, qint64 at)
     word = word.mid(from, to - from);
     at += from;
     const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
-    const qint64 n = bytes.size(), w = word.size();
+    const qint64 n = qMin<qint64>(bytes.size(), at + word.size() + kWordAround), w = word.size();
     const uchar first = folded(uchar(word.at(0)));
-    for (qint64 i = 0; i + w <= n; ++i) {
+    for (qint64 i = qMax<qint64>(0, at - kWordAround); i + w <= n; ++i) {
         if (i == at || folded(raw[i]) != first || (i > 0 && wordByte(raw[i - 1])) || (i + w < n && wordByte(raw[i + w])))
             continue;
         qint64 k = 1;
