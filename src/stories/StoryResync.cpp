@@ -1,6 +1,7 @@
 #include "stories/StoryResync.h"
 
 #include "reader/ByteReader.h"
+#include "reader/StoryText.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
@@ -66,6 +67,63 @@ bool wordBreak(uchar c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0;
 }
 
+// A break prose seldom holds (a tab, a line feed), where a space or a
+// paragraph's end is common: beside bytes written over, one of these is as
+// likely theirs as the text's, while a space or a return there is nearly
+// always the text's own (the word before or after it whole).
+bool seldomBreak(uchar c)
+{
+    return c == '\t' || c == '\n';
+}
+
+// A letter or digit of 8-bit text: what a word is made of.
+bool wordByte(uchar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+uchar folded(uchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? uchar(c + 0x20) : c;
+}
+
+// How far either side of a word the text is searched for it elsewhere: the
+// text around it, so that a record of many damaged parts is not searched
+// whole for each.
+constexpr qint64 kWordAround = 1024;
+
+// Whether the word `word` (its letters and digits, the signs around them
+// aside) stands as a whole word in the text around `at` (where it was read)
+// but there, case aside. The text a record holds is what proves a word
+// whole where a break beside bytes written over may be theirs: a word cut
+// there is seldom a word the text holds elsewhere. A stretch with no letter
+// or digit is no word: nothing to prove.
+bool wordElsewhere(const QByteArray &bytes, QByteArray word, qint64 at)
+{
+    int from = 0, to = word.size();
+    while (from < to && !wordByte(uchar(word.at(from))))
+        ++from;
+    while (to > from && !wordByte(uchar(word.at(to - 1))))
+        --to;
+    if (from == to)
+        return true;
+    word = word.mid(from, to - from);
+    at += from;
+    const auto *raw = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 n = qMin<qint64>(bytes.size(), at + word.size() + kWordAround), w = word.size();
+    const uchar first = folded(uchar(word.at(0)));
+    for (qint64 i = qMax<qint64>(0, at - kWordAround); i + w <= n; ++i) {
+        if (i == at || folded(raw[i]) != first || (i > 0 && wordByte(raw[i - 1])) || (i + w < n && wordByte(raw[i + w])))
+            continue;
+        qint64 k = 1;
+        while (k < w && folded(raw[i + k]) == folded(uchar(word.at(int(k)))))
+            ++k;
+        if (k == w)
+            return true;
+    }
+    return false;
+}
+
 // How far apart the signs of bytes written over may lie and still be one
 // stretch of them, and how far back from its first one a space is looked
 // for.
@@ -104,6 +162,17 @@ qint64 textAfterWritten(const QByteArray &bytes, qint64 from, qint64 end, bool b
     qint64 word = start;
     while (word < runsAt && raw[word] != ' ' && raw[word] != '\t' && raw[word] != '\r' && raw[word] != '\n')
         ++word;
+    // A tab or a line feed that is the first byte reading as text may be
+    // the last byte written over (written over a letter): the word after it
+    // is then cut, and comes back only where the record holds it elsewhere
+    // as a whole word; else the text is taken from the next break.
+    if (word == start && word < runsAt && seldomBreak(raw[word])) {
+        qint64 next = word + 1;
+        while (next < runsAt && !wordBreak(raw[next]))
+            ++next;
+        if (next < runsAt && !wordElsewhere(bytes, bytes.mid(int(word + 1), int(next - word - 1)), word + 1))
+            word = next;
+    }
     for (qint64 i = word; i < runsAt; ++i)
         out += QChar(ushort(raw[i]));
     TextRuns::decode(bytes, runsAt, quint32(end - runsAt), bigEndian, TextRuns::Units::Story, out);
@@ -170,14 +239,42 @@ qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool 
     if (!written || chain.isEmpty())
         return damageAt;
     for (qint64 k = first - 1; k >= 0 && first - k <= kWordBack; --k) {
-        if (wordBreak(raw[chain.at(int(k))]))
-            return chain.at(int(k)) + 1;
+        if (!wordBreak(raw[chain.at(int(k))]))
+            continue;
+        // A tab or a line feed right where the bytes written over show may
+        // be their own first byte (written over a letter): the word before
+        // it is then cut, and comes back only where the record holds it
+        // elsewhere as a whole word; else what comes back ends at the break
+        // before it, and the note's bytes left out count it.
+        if (k == first - 1 && k > 0 && seldomBreak(raw[chain.at(int(k))])) {
+            qint64 w = k;
+            while (w > 0 && first - w < kWordBack && !wordBreak(raw[chain.at(int(w - 1))]))
+                --w;
+            QByteArray word;
+            for (qint64 j = w; j < k; ++j)
+                word += char(raw[chain.at(int(j))]);
+            if (w < k && chain.at(int(k - 1)) - chain.at(int(w)) == k - 1 - w
+                && !wordElsewhere(bytes, word, chain.at(int(w))))
+                continue;
+        }
+        return chain.at(int(k)) + 1;
     }
     // No space before it: the words of the chain are the damage's too,
     // unless the chain goes back further than a word does.
     if (first <= kWordBack)
         return chain.first();
     return first < chain.size() ? chain.at(int(first)) : damageAt;
+}
+
+bool countHolds(const QByteArray &bytes, qint64 runsAt, qint64 keptEnd, qint64 runsEnd, bool bigEndian, qint64 characters)
+{
+    runsEnd = qMin<qint64>(runsEnd, bytes.size());
+    keptEnd = qBound<qint64>(0, keptEnd, runsEnd);
+    if (runsAt < 0 || runsAt > keptEnd || characters < 0)
+        return false;
+    QString read;
+    TextRuns::decode(bytes, runsAt, quint32(keptEnd - runsAt), bigEndian, TextRuns::Units::Story, read);
+    return StoryDamage::lostPastEnd(characters, StoryText::storedCount(read), runsEnd - keptEnd) >= 0;
 }
 
 qint64 bytesWrittenFrom(const QByteArray &bytes, qint64 runAt, qint64 end, bool bigEndian)

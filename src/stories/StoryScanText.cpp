@@ -120,7 +120,14 @@ void StoryScan::readPastEnd(const Payload &p, qint64 runsAt, qint64 runsEnd, qin
     // Where the bytes written over begin, before the first that reads as no
     // text (StoryResync::keptBefore).
     const qint64 seen = StoryResync::bytesWrittenFrom(p.bytes(), d.textEnd, runsEnd, bBigEndian);
-    const qint64 kept = d.textEnd < runsEnd ? StoryResync::keptBefore(p.bytes(), runsAt, seen, bBigEndian) : d.textEnd;
+    qint64 kept = d.textEnd < runsEnd ? StoryResync::keptBefore(p.bytes(), runsAt, seen, bBigEndian) : d.textEnd;
+    // The length that reaches past the record was written over, and the
+    // bytes that wrote over it may go on over the runs after it, printable
+    // or not: what reads as text there is the part's only where the part's
+    // own count agrees with it (the length alone was damaged). Where nothing
+    // proves it, none of it is text.
+    if (kept > runsAt && !StoryResync::countHolds(p.bytes(), runsAt, kept, runsEnd, bBigEndian, characters))
+        kept = runsAt;
     d.damagedBytes += d.textEnd - kept;
     d.textEnd = kept;
     const qint64 before = m_text.added;

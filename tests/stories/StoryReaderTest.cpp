@@ -727,6 +727,113 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
     }
 }
 
+// Bytes written over a small text record from 16 bytes into it (its count of
+// parts on, up to its end), as plain printable ASCII that reads as well-formed
+// 8-bit runs of words: nothing in the bytes themselves shows they are no
+// text. The record's own structure does: the part's length reaches past the
+// record and its count of characters ("junk") fits none of what reads, and
+// the words after the parts name no record. None of it is written into the
+// story; the note names the bytes left out.
+TEST_P(StoryReader, PrintableJunkOverASmallRecordIsNoText)
+{
+    const QByteArray text = "Our committee meets every Tuesday in the library to plan the yearbook, its pages "
+                            "and its photographs; new members are always welcome at the meetings.";
+    const QByteArray words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor ";
+    b.record(40, 0x27E, story(textLengths({{quint32(text.size()), 41}})));
+    b.record(41, ClassStoryRecord, story(storyText({part(quint32(text.size()), latin1(text))})));
+    damage = [&](QByteArray &doc) {
+        const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+        const qint64 content = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4;
+        const qint64 end = content + 8 + 10 + 8 + latin1(text).size() + 12; // the record's end
+        // The count of parts, the part's length and count, then runs of
+        // printable words behind printable headers ("N@": 78 characters).
+        QByteArray junk = "junkjunkju";
+        while (content + 16 + junk.size() < end)
+            junk += runHeader(uchar(words.size()), 0x40) + words;
+        doc.replace(int(content + 16), int(end - content - 16), junk.left(int(end - content - 16)));
+    };
+    readStory({40, 41});
+    damage = nullptr;
+    const QString contents = contentsLine();
+    EXPECT_FALSE(contents.contains(QLatin1String("lorem")) || contents.contains(QLatin1String("tempor")))
+        << contents.toStdString();
+    const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(notes.contains(QLatin1String("record 41 is damaged there"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QLatin1String("bytes that do not read as text were left out"))) << notes.toStdString();
+}
+
+// Bytes written over the middle of a long text record whose first or last
+// byte is a tab or a line feed, written over a letter: that break is theirs,
+// not the text's, and the word it cuts ("c0" of "c030" before them, "009" of
+// "e009" after them) is no word of the record: what comes back ends at the
+// break before it or begins at the break after it, and the note's bytes left
+// out count it. A space before them is the text's own nearly always (the
+// word before it whole): it keeps its word.
+TEST_P(StoryReader, ABreakWrittenOverALetterLeavesNoCutWord)
+{
+    QList<QByteArray> runs;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray text;
+        for (int w = 0; text.size() < 300; ++w)
+            text += char('a' + i) + QByteArray::number(w).rightJustified(3, '0') + ' ';
+        runs << text.left(300);
+    }
+    QList<QByteArray> parts;
+    for (const QByteArray &run : runs)
+        parts << part(300, runHeader(300 & 0xFF, 0x40 + 300 / 256) + run);
+    const QByteArray lengths = textLengths({{1800, 41}});
+    const auto partAt = [&](int k) { return 8 + lengths.size() + 10 + k * 310; };
+    struct Case {
+        const char *what;
+        int from;          // the first byte written over: this character of part 2's run (the last: 511 after it)
+        char first, last;  // the first and last bytes written over (0x85: a byte no text holds)
+        int keptTo2;       // part 2's run comes back up to this character
+        int keptFrom4;     // part 4's run comes back from this character
+    };
+    const Case cases[] = {
+        {"a tab written over a letter first", 152, '\t', char(0x85), 150, 44},
+        {"a line feed written over a letter last", 150, char(0x85), '\n', 150, 44},
+        {"a space before them, the text's own", 150, char(0x85), char(0x85), 150, 44},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(41, ClassStoryRecord, story(lengths + storyText(parts)));
+        damage = [&](QByteArray &doc) {
+            const DocumentBuilder::Piece piece = b.layout().pieces.value(41).first();
+            const qint64 at = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4 + partAt(2) + 10 + c.from;
+            quint32 seed = 0x2545F491u;
+            for (int i = 0; i < 512; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                doc[int(at + i)] = char(seed >> 24);
+            }
+            // Bytes no text holds right inside the ends.
+            doc[int(at + 1)] = char(0x85);
+            doc[int(at + 510)] = char(0x85);
+            doc[int(at)] = c.first;
+            doc[int(at + 511)] = c.last;
+        };
+        readStory({41});
+        damage = nullptr;
+        ASSERT_EQ(scripts.size(), 1);
+        const QString contents = contentsLine();
+        const QString before = QString::fromLatin1(runs[0] + runs[1] + runs[2].left(c.keptTo2));
+        const QString after = QString::fromLatin1(runs[4].mid(c.keptFrom4) + runs[5]);
+        const QString head = QStringLiteral("myTextFrame.contents =\"") + before, tail = after + QStringLiteral("\"\n;");
+        ASSERT_TRUE(contents.startsWith(head)) << contents.toStdString();
+        ASSERT_TRUE(contents.endsWith(tail)) << contents.toStdString();
+        // Between them: the space that keeps them apart at most.
+        EXPECT_LE(contents.size() - head.size() - tail.size(), 1) << contents.toStdString();
+        const QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().contains(QLatin1String("that do not read as text were left out)")))
+            << notes.first().toStdString();
+        reader().repairNotes = RepairNotes();
+        reader().ResetStoryRunState();
+    }
+}
+
 // A UTF-16 run whose header still reads but whose units were written over
 // from some place on: a letter of a script the document does not write,
 // inside a word of another ("center" and U+4419, "pictures" and U+891D at the

@@ -156,7 +156,7 @@ TEST(StoryResync, DamageInAPartEndsWhereTextFillsTheRestWithinThePartsCount)
 // reads as a run of its own (a control code text never ends a word with, a
 // sign of the upper half) is no text either; zeros from a run's header on
 // are a stretch cleared, and everything before them is kept (zeros inside a
-// run cut its word).
+// run cut its word); a tab right before them cuts no word into the text.
 TEST(StoryResync, TextBeforeBytesWrittenOverEndsWhereTheyBegin)
 {
     const struct {
@@ -172,6 +172,12 @@ TEST(StoryResync, TextBeforeBytesWrittenOverEndsWhereTheyBegin)
         {"zeros after its run", "the quick brown fo", QByteArray(4, '\0'), "the quick brown fo"},
         {"zeros inside its run", "the quick brown fo", QByteArray("\0\0\0\x01", 4), "the quick brown "},
         {"a clean run, then a header that does not read", "the end.\r", "\x22\x11", "the end.\r"},
+        // A tab right before them may be their own first byte, written over
+        // a letter: the word before it is kept only where the text holds it
+        // elsewhere as a whole word. A space there is the text's own.
+        {"a tab after a cut word", "the quick brown fo\t", "\x85\x91", "the quick brown "},
+        {"a tab after a word the text holds elsewhere", "The fox saw the\t", "\x85\x91", "The fox saw the\t"},
+        {"a space after a word", "the quick brown fox ", "\x85\x91", "the quick brown fox "},
     };
     for (const bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
