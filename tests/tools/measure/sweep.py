@@ -61,7 +61,10 @@ stories, table cells, nested tables, notes, footnotes):
                none where a note names a lost page, spread or document)
   cells_bad    tables rebuilt with cells shifted or emptied or merges
                dropped, while no new note speaks of a table, its rows or
-               its cell text
+               its cell text (a note about a table, its rows or its cell
+               text, or a lost or changed note of another kind whose words
+               name a cell of a table: "a cell of its table at character
+               23", "cell 3 (row 2, column 1) of table T")
   items_lost   page items (master items too) lost with no note of a lost
                page item, frame, group member, anchored frame, page or
                spread (a note on a lost page, spread, document or record
@@ -148,6 +151,10 @@ IMAGE_NOTES = {"image", "page item", "anchored frame", "anchored object", "linke
 LINK_NOTES = {"hyperlinks": {"hyperlink"}, "cross_references": {"cross-reference"},
               "url_destinations": {"URL destination", "hyperlink"}}
 TABLE_NOTES = {"table", "table rows", "cell text"}
+# A note of another kind (a story's gap, an anchored frame) that names the
+# table cell it is about: "a cell of its table at character 23", "cell 3
+# (row 2, column 1) of table Spread0TxtFrame01".
+CELL_OF_TABLE = re.compile(r"\bcells?\b[^.;:]*?\bof (?:its |the |a )?tables?\b")
 # A note on one of these names everything that stood on or in it.
 BROAD_NOTES = {"page", "spread", "document", "record table", "block table", "master spread", "layout"}
 
@@ -535,10 +542,18 @@ def image_keys(doc):
     return out
 
 
+def speaks_of_cells(n):
+    """Whether a new note speaks of a table, its rows or its cell text: by
+    what it is about, or, a lost or changed note of another kind, by naming
+    a table's cell in its words."""
+    return n.get("what") in TABLE_NOTES or (n.get("kind") in ("lost", "changed")
+                                            and bool(CELL_OF_TABLE.search(n.get("text") or "")))
+
+
 def table_faults(base, r, notes):
     """Rebuilt tables with cells shifted or emptied or merges dropped, while
     no new note speaks of a table, its rows or its cell text."""
-    if any(n.get("what") in TABLE_NOTES for n in notes):
+    if any(speaks_of_cells(n) for n in notes):
         return 0
     t0, t1 = table_tool.tables_of(base), table_tool.tables_of(r)
     bad = 0
@@ -921,6 +936,19 @@ def self_test(corpus):
                              {"kind": "lost", "what": "table", "text": "t"}]
     c = counts(base, {"repair": noted}, 0)
     check(c["items_lost"] == 0 and c["images_lost"] == 0 and c["cells_bad"] == 0, f"noted losses are not silent: {c}")
+    # A note of another kind speaks of the cells when its words name a cell
+    # of a table; one that names only the story or a frame does not.
+    for text, bad in (("A shape anchored in the text of frame F at character 10, in the text of cell 3 (row 2, "
+                       "column 1) of table F0 (record 100, 2 rows and 2 columns), was not rebuilt.", 0),
+                      ("29 characters of the story in frame F, after character 3 of the text of a cell of its "
+                       "table at character 186, could not be read.", 0),
+                      ("The lengths of 64 characters of the texts of the notes, footnotes and table cells of the "
+                       "story in frame F, its table at character 0, could not be read.", 1),
+                      ("A shape anchored in the text of frame F at character 10 was not rebuilt.", 1)):
+        one = json.loads(json.dumps(twice))
+        one["repair_notes"] = [{"kind": "lost", "what": "shape", "text": text}]
+        c = counts(base, {"repair": one}, 0)
+        check(c["cells_bad"] == bad, f"cells_bad {c['cells_bad']}, not {bad}, with the note {text!r}")
     check(counts(base, {"crash": True}, 0)["crash"] == 1, "a crash counts")
     check([x[0] for x in worse(dict(same, garbage=1), same)] == ["garbage"] and
           [x[0] for x in worse(dict(same, words=1), same)] == ["words"] and not worse(same, same), "worse")
