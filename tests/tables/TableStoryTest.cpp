@@ -1330,6 +1330,11 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         "the length of its main text and of the texts of the first cells of its tables): its main text and the texts "
         "of those %2 of 1 table were told apart by their paragraph ends, one to a cell, as many paragraphs following "
         "the paragraph of the last table as those cells.");
+    // The cells whose lengths were lost, named with their table.
+    const QString cellsLost = QStringLiteral(
+        "The texts left out with their lengths (record 220) lay in cells %1 of the table at character 0 (record 100, "
+        "60 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among them whose lengths were lost "
+        "come back without their texts.");
     const struct {
         const char *what;
         QList<int> gone;
@@ -1340,10 +1345,12 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         QString story = {};         // what the story's text holds after its table's paragraph
     } cases[] = {
         {"every record read", {}, {}, {}},
-        {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
+        {"record 220 on a page that is gone", {20},
+         {cellsLost.arg("61 to 63"), lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
         // Two lost one after the other are one loss, named once.
         {"records 220 and 221 on pages that are gone", {20, 21},
-         {QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
+         {cellsLost.arg("61 to 66"),
+          QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
                          "story in frame Spread2TxtFrame5 could not be read: record 220, text-length record 21 of 40, "
                          "and record 221 lie on pages of the document that are missing or damaged. Those texts are "
                          "left out; the others came back. They held: \"c60 c61 c62 c63 c64 c65\" (23 characters).")},
