@@ -466,7 +466,7 @@ QString cellsOfLostLengths(const DocumentRebuild &r, const StoryText::Written &w
     const objectapplypos &first = objects.at(span.firstObject);
     const objectapplypos &last = objects.at(span.lastObject);
     const qint64 from = span.firstCell + 1;
-    const QString lastCell = span.lastCell < 0 ? QStringLiteral("its last cell")
+    const QString lastCell = span.lastCell < 0 ? QStringLiteral("the last cell")
                                                : QStringLiteral("cell %1").arg(span.lastCell + 1);
     if (span.firstObject == span.lastObject) {
         const QString table = tableInWords(r, written, first);
