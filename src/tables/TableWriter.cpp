@@ -410,11 +410,17 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     if (!matched) {
         // Its record (or the anchor's, which names it) is missing or lies on
         // a page that is gone: the table cannot be made, and its cells' texts
-        // are named so that what is lost is known.
-        const QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2 could not be "
-                                            "read (record %3 is missing or damaged); it is not rebuilt.")
+        // are named so that what is lost is known; a table anchored in a cell
+        // of a table rebuilt before it names that cell too.
+        const QString inCell = PlaceInCell(object, walk).named;
+        const QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2%3 could not be "
+                                            "read (record %4 is missing or damaged); it is not rebuilt.")
                                  .arg(TextFrameName)
                                  .arg(object.textPosition)
+                                 .arg(inCell.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(", in the text of %1, which comes back without it,")
+                                                .arg(inCell))
                                  .arg(object.objectId)
             + whatItsCellsHeld(object);
         repairNotes.add(RepairNote::lost("table").withRecord(object.objectId).withFrame(TextFrameName).withText(

@@ -118,6 +118,38 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     StandIn::resetAll();
 }
 
+// A table anchored in a cell whose record is gone is named with the cell and
+// the table it stood in; the outer table keeps its other cells.
+TEST_P(TableStory, ATableInACellWhoseRecordIsGoneIsNamedWithItsCell)
+{
+    // As above, without the inner table's record 101.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    const QByteArray cells = QByteArray("x\r") + char(0x16) + QByteArray("\r\ry\rp\rq\r");
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(6),
+                                    objectEntry(ClassTable, 89)})
+                   + textLengths({{7, 40}, {2, 100}, {2, 100}, {1, 100}, {2, 100}, {2, 101}, {2, 101}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(2, 2));
+
+    const QJsonObject model = rebuilt(40, true);
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonArray got = tables.at(0).toObject().value(QStringLiteral("cells")).toArray();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got.at(0).toString(), QStringLiteral("x"));
+    EXPECT_EQ(got.at(3).toString(), QStringLiteral("y"));
+    const QStringList notes = reader().repairNotes.texts().filter(QStringLiteral("it is not rebuilt"));
+    ASSERT_EQ(notes.size(), 1) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.first().contains(QStringLiteral(", in the text of cell 2 (row 1, column 2) of table "
+                                                      "Spread2TxtFrame50 (record 100, 2 rows and 2 columns), which "
+                                                      "comes back without it, could not be read (record 101")))
+        << notes.first().toStdString();
+    StandIn::resetAll();
+}
+
 // A cell of several paragraphs keeps them: its paragraph ends come back as
 // paragraph ends, not blanks; only the return that closes the cell goes.
 TEST_P(TableStory, ACellKeepsItsParagraphs)
