@@ -415,6 +415,12 @@ public:
             QString address;  // the script expression of the table
             QString absolute; // the same, reached from its spread (for scripts that bind no frame)
             qint64 cells = 0; // its cells once merged
+            // What names it in a note on a cell: its name, record and grid
+            // (merged: the cells are numbered, not placed in rows).
+            QString name;
+            quint32 record = 0;
+            qint64 rows = 0, columns = 0;
+            bool merged = false;
         };
         QHash<quint32, WrittenTable> writtenTables;
         // Where the tables' cell texts lie in the story's stored characters, and
@@ -467,6 +473,10 @@ public:
         QString absolute; // the cell, reached from its spread
         qint64 position = 0;
         QString lost;
+        // The cell and its table in words, for a note on what the cell lost
+        // ("cell 4 (row 2, column 1) of table T (record 100, 3 rows and 2
+        // columns)"); empty when the cell is not known.
+        QString named;
         QPair<int, int> cell; // the key of walk.cellInserted
         // Anchored in the text of a note, a footnote or a cell that is not
         // known: the frame goes at `position`, the end of the story's text,
@@ -503,8 +513,9 @@ public:
     quint32 AnchoredFrameStory(quint32 textFrameId, quint32 namedStory);
     // Names in the repair notes an anchored frame not rebuilt, and why, with the
     // first words of its story; with onlyWithText, only when the story holds text.
+    // `inCell` names the table cell whose text held its anchor (CellPlace::named).
     void NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
-                                     bool onlyWithText = false);
+                                     bool onlyWithText = false, const QString &inCell = QString());
     // The class of record `id` in the record-id table (0: not listed).
     quint32 RecordClass(quint32 id);
     // Whether the record-id table lists record `id` at all (a table page

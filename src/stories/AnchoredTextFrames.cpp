@@ -263,7 +263,7 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
                               "repair follows")
                    .arg(kMaxAnchoredDepth);
     if (!lost.isEmpty()) {
-        NoteAnchoredFrameNotRebuilt(object, story, lost);
+        NoteAnchoredFrameNotRebuilt(object, story, lost, false, cell.named);
         return false;
     }
 
@@ -289,7 +289,7 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
     const StoryScripts::Frame host = StoryScripts::currentFrame();
     const QString script = AnchoredScripts::anchoredFrameScript(host, at, item);
     if (!CreateJSXFile(script)) {
-        NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"));
+        NoteAnchoredFrameNotRebuilt(object, story, QStringLiteral("InDesign refused its frame"), false, cell.named);
         return false;
     }
     FrameMadeOn(layer, name);
@@ -362,16 +362,21 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
 }
 
 void DocumentRebuild::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, quint32 story, const QString &why,
-                                              bool onlyWithText)
+                                              bool onlyWithText, const QString &inCell)
 {
     const QString words = AnchoredStoryWords(story);
     if (onlyWithText && words.isEmpty())
         return;
     const QString what = object.textFrameId != 0 ? QStringLiteral("A text frame") : QStringLiteral("A shape");
-    QString note = QStringLiteral("%1 anchored in the text of frame %2 at character %3 was not rebuilt: %4.")
+    // In a cell, the cell and its table are named: the cell comes back
+    // without it.
+    const QString where = inCell.isEmpty()
+        ? QString()
+        : QStringLiteral(", in the text of %1, which comes back without it,").arg(inCell);
+    QString note = QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
                        .arg(what, TextFrameName)
                        .arg(object.textPosition)
-                       .arg(why);
+                       .arg(where, why);
     if (!words.isEmpty()) {
         note += QStringLiteral(" Its text: \"%1\" (%2).")
                     .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));

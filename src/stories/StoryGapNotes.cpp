@@ -432,6 +432,76 @@ QString furtherTables(const DocumentRebuild &r, const StoryText::Written &writte
         .arg(anchors.last());
 }
 
+// A table of the story's objects in the words of a note: "the table at
+// character 12 (record 100, 3 rows and 2 columns)" (its grid where its
+// record was read).
+QString tableInWords(const DocumentRebuild &r, const StoryText::Written &written, const objectapplypos &o)
+{
+    QString grid;
+    for (const tableRowColumn &t : r.tableList)
+        if (t.tableId == o.objectId) {
+            grid = QStringLiteral(", %1 and %2")
+                       .arg(counted(t.totalRowCount, "row", "rows"), counted(t.columnCount, "column", "columns"));
+            break;
+        }
+    return QStringLiteral("the table at character %1 (record %2%3)")
+        .arg(qMax<qint64>(0, written.at(o.textPosition)))
+        .arg(o.objectId)
+        .arg(grid);
+}
+
+// The cells whose texts a gap in the lengths left out can be (numbered from
+// 1 as InDesign numbers a table's cells), with their tables, for the note
+// that names them: "cells 4 to 9 of the table at character 12 (record 100,
+// 3 rows and 2 columns)"; empty when they lie in no table.
+QString cellsOfLostLengths(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
+{
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    const GapPlaces::TableSpan span =
+        GapPlaces::tablesOf(objects, g_story.lengthsKnown ? qint64(TotalTextLen) : 0, g_story.orphans, gap.at,
+                            g_story.lengthsKnown ? gap.characters : -1);
+    if (span.firstObject < 0 || span.lastObject < 0 || span.firstObject >= objects.size()
+        || span.lastObject >= objects.size())
+        return QString();
+    const objectapplypos &first = objects.at(span.firstObject);
+    const objectapplypos &last = objects.at(span.lastObject);
+    const qint64 from = span.firstCell + 1;
+    const QString lastCell = span.lastCell < 0 ? QStringLiteral("the last cell")
+                                               : QStringLiteral("cell %1").arg(span.lastCell + 1);
+    if (span.firstObject == span.lastObject) {
+        const QString table = tableInWords(r, written, first);
+        if (span.lastCell < 0)
+            return QStringLiteral("the cells from cell %1 on of %2").arg(from).arg(table);
+        if (span.lastCell + 1 <= from)
+            return QStringLiteral("cell %1 of %2").arg(from).arg(table);
+        return QStringLiteral("cells %1 to %2 of %3").arg(from).arg(span.lastCell + 1).arg(table);
+    }
+    int between = 0;
+    for (int k = span.firstObject + 1; k < span.lastObject; ++k)
+        between += objects.at(k).isTable && !objects.at(k).continuesTable ? 1 : 0;
+    return QStringLiteral("the cells from cell %1 of %2 to %3 of %4%5")
+        .arg(from)
+        .arg(tableInWords(r, written, first), lastCell, tableInWords(r, written, last))
+        .arg(between > 0 ? QStringLiteral(" (all those of the %1 between them)")
+                               .arg(counted(between, "table", "tables"))
+                         : QString());
+}
+
+// The table cells whose texts a gap in the lengths left out: named with
+// their tables in a note of their own, as a cell's text lost is.
+void noteCellsOfLostLengths(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap,
+                            const QString &story)
+{
+    const QString cells = cellsOfLostLengths(r, written, gap);
+    if (cells.isEmpty())
+        return;
+    r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
+        QStringLiteral("The texts left out with their lengths (record %1) lay in %2 of %3: the cells among them "
+                       "whose lengths were lost come back without their texts.")
+            .arg(gap.record)
+            .arg(cells, story)));
+}
+
 } // namespace
 
 void noteGaps(DocumentRebuild &r)
@@ -531,6 +601,7 @@ void noteGaps(DocumentRebuild &r)
                                           "footnotes and cells are left out.")
                                .arg(counted(gap.characters, "character", "characters"), story,
                                     gapRecord(r, gap, "text-length"));
+                    noteCellsOfLostLengths(r, written, gap, story);
                     break;
                 }
             }
@@ -544,6 +615,7 @@ void noteGaps(DocumentRebuild &r)
                 + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
                                        : QStringLiteral(". Those texts and the ones after them are left out."))
                 + orphanWords(gap.at, gap.characters);
+            noteCellsOfLostLengths(r, written, gap, story);
             break;
         }
         notes << note;

@@ -264,6 +264,21 @@ const objectapplypos *lostTableAnchorAfter(const QList<objectapplypos> &objects,
     return textBetween ? nullptr : owner;
 }
 
+// Cell `index` of a written table in the words of a note: its row and
+// column where the grid has no merges (InDesign numbers the cells of a
+// merged grid otherwise), counted from 1, and the table's name, record and
+// grid.
+QString cellInWords(const DocumentRebuild::AnchoredWalkState::WrittenTable &t, qint64 index)
+{
+    QString cell = QStringLiteral("cell %1").arg(index + 1);
+    if (!t.merged && t.columns > 0)
+        cell += QStringLiteral(" (row %1, column %2)").arg(index / t.columns + 1).arg(index % t.columns + 1);
+    return QStringLiteral("%1 of table %2 (record %3, %4 and %5)")
+        .arg(cell, t.name)
+        .arg(t.record)
+        .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"));
+}
+
 } // namespace
 
 DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk)
@@ -284,6 +299,7 @@ DocumentRebuild::CellPlace DocumentRebuild::PlaceInCell(const objectapplypos &ob
     } else if (index < 0 || index >= outer->cells) {
         out.lost = QStringLiteral("the cell that holds it is not in its table");
     } else {
+        out.named = cellInWords(*outer, index);
         out.holder = TableScripts::cellHolder(outer->address, index);
         out.absolute = TableScripts::cellHolder(outer->absolute, index);
         const qint64 offset = qint64(object.textPosition) - place->start;
@@ -394,11 +410,17 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     if (!matched) {
         // Its record (or the anchor's, which names it) is missing or lies on
         // a page that is gone: the table cannot be made, and its cells' texts
-        // are named so that what is lost is known.
-        const QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2 could not be "
-                                            "read (record %3 is missing or damaged); it is not rebuilt.")
+        // are named so that what is lost is known; a table anchored in a cell
+        // of a table rebuilt before it names that cell too.
+        const QString inCell = PlaceInCell(object, walk).named;
+        const QString note = QStringLiteral("A table anchored in the text of frame %1 at character %2%3 could not be "
+                                            "read (record %4 is missing or damaged); it is not rebuilt.")
                                  .arg(TextFrameName)
                                  .arg(object.textPosition)
+                                 .arg(inCell.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(", in the text of %1, which comes back without it,")
+                                                .arg(inCell))
                                  .arg(object.objectId)
             + whatItsCellsHeld(object);
         repairNotes.add(RepairNote::lost("table").withRecord(object.objectId).withFrame(TextFrameName).withText(
@@ -514,6 +536,11 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     made.address = TableScripts::address(target);
     made.absolute = TableScripts::address(reached);
     made.cells = cellCount;
+    made.name = name;
+    made.record = tableinfo.tableId;
+    made.rows = tableinfo.totalRowCount;
+    made.columns = tableinfo.columnCount;
+    made.merged = !tableinfo.rowMergeCells.isEmpty() || !tableinfo.columnMergeCells.isEmpty();
     walk.writtenTables.insert(object.objectId, made);
     // The notes on gaps in its cells' texts ask where its rows stand once
     // the document is rebuilt, when the passes at the end may have moved

@@ -118,6 +118,38 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     StandIn::resetAll();
 }
 
+// A table anchored in a cell whose record is gone is named with the cell and
+// the table it stood in; the outer table keeps its other cells.
+TEST_P(TableStory, ATableInACellWhoseRecordIsGoneIsNamedWithItsCell)
+{
+    // As above, without the inner table's record 101.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    const QByteArray cells = QByteArray("x\r") + char(0x16) + QByteArray("\r\ry\rp\rq\r");
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(6),
+                                    objectEntry(ClassTable, 89)})
+                   + textLengths({{7, 40}, {2, 100}, {2, 100}, {1, 100}, {2, 100}, {2, 101}, {2, 101}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(2, 2));
+
+    const QJsonObject model = rebuilt(40, true);
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonArray got = tables.at(0).toObject().value(QStringLiteral("cells")).toArray();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got.at(0).toString(), QStringLiteral("x"));
+    EXPECT_EQ(got.at(3).toString(), QStringLiteral("y"));
+    const QStringList notes = reader().repairNotes.texts().filter(QStringLiteral("it is not rebuilt"));
+    ASSERT_EQ(notes.size(), 1) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.first().contains(QStringLiteral(", in the text of cell 2 (row 1, column 2) of table "
+                                                      "Spread2TxtFrame50 (record 100, 2 rows and 2 columns), which "
+                                                      "comes back without it, could not be read (record 101")))
+        << notes.first().toStdString();
+    StandIn::resetAll();
+}
+
 // A cell of several paragraphs keeps them: its paragraph ends come back as
 // paragraph ends, not blanks; only the return that closes the cell goes.
 TEST_P(TableStory, ACellKeepsItsParagraphs)
@@ -673,6 +705,45 @@ TEST_P(TableStory, AFormBoxAnchoredInACellComesBackWithTheStoryItsFrameListNames
         "if (a.parent.index != 1) throw new Error('anchor at ' + a.parent.index);\n"
         "if (a.parentStory.contents != 'Yes\\r') throw new Error('text: ' + escape(a.parentStory.contents));\n"),
         &error)) << error.toStdString();
+    StandIn::resetAll();
+}
+
+// A frame anchored in a cell whose record is gone: it cannot be made, and
+// the note that names it names the cell and the table it stood in (the
+// table's name, record and grid), which come back without it.
+TEST_P(TableStory, AFrameAnchoredInACellThatCannotBeReadIsNamedWithItsCellAndTable)
+{
+    // "ab", a 2 x 2 table, "cd". Cells: "x", "y", "p<anchor>", "q"; the
+    // anchored object (record 70) is not in the document.
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    QVector<quint16> cells;
+    for (const QChar c : QStringLiteral("x\ry\rp") + QChar(0xFFFC) + QStringLiteral("\rq\r"))
+        cells.append(c.unicode());
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(9),
+                                    objectEntry(0x262, 70)})
+                   + textLengths({{7, 40}, {2, 100}, {2, 100}, {3, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)),
+                                part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+
+    const QJsonObject model = rebuilt(40, true);
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    const QJsonArray got = tables.at(0).toObject().value(QStringLiteral("cells")).toArray();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got.at(0).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(got.at(2).toString().startsWith(QStringLiteral("p")));
+    QStringList named;
+    for (const RepairNote &n : reader().repairNotes.all())
+        if (n.text.contains(QStringLiteral("anchored in the text of frame")))
+            named << n.text;
+    ASSERT_EQ(named.size(), 1) << reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(named.first().contains(QStringLiteral("in the text of cell 3 (row 2, column 1) of table "
+                                                      "Spread2TxtFrame50 (record 100, 2 rows and 2 columns), which "
+                                                      "comes back without it, was not rebuilt")))
+        << named.first().toStdString();
     StandIn::resetAll();
 }
 
@@ -1291,6 +1362,11 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         "the length of its main text and of the texts of the first cells of its tables): its main text and the texts "
         "of those %2 of 1 table were told apart by their paragraph ends, one to a cell, as many paragraphs following "
         "the paragraph of the last table as those cells.");
+    // The cells whose lengths were lost, named with their table.
+    const QString cellsLost = QStringLiteral(
+        "The texts left out with their lengths (record 220) lay in cells %1 of the table at character 0 (record 100, "
+        "60 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among them whose lengths were lost "
+        "come back without their texts.");
     const struct {
         const char *what;
         QList<int> gone;
@@ -1301,10 +1377,12 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         QString story = {};         // what the story's text holds after its table's paragraph
     } cases[] = {
         {"every record read", {}, {}, {}},
-        {"record 220 on a page that is gone", {20}, {lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
+        {"record 220 on a page that is gone", {20},
+         {cellsLost.arg("61 to 63"), lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
         // Two lost one after the other are one loss, named once.
         {"records 220 and 221 on pages that are gone", {20, 21},
-         {QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
+         {cellsLost.arg("61 to 66"),
+          QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
                          "story in frame Spread2TxtFrame5 could not be read: record 220, text-length record 21 of 40, "
                          "and record 221 lie on pages of the document that are missing or damaged. Those texts are "
                          "left out; the others came back. They held: \"c60 c61 c62 c63 c64 c65\" (23 characters).")},
@@ -1989,14 +2067,30 @@ TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
         QList<int> gone;
         QList<int> emptied; // the cells that come back empty
         QStringList named;  // the cells' texts named as left out with no known place
+        QStringList cells;  // the cells whose lengths were lost, named with their table
     } cases[] = {
-        {"the second record gone", {1}, {2, 3}, {}},
-        {"the last record gone", {4}, {8, 9, 10, 11}, {}},
+        {"the second record gone", {1}, {2, 3}, {},
+         {QStringLiteral("The texts left out with their lengths (record 201) lay in cells 3 to 4 of the table at character 0 "
+                         "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
+                         "them whose lengths were lost come back without their texts.")}},
+        {"the last record gone", {4}, {8, 9, 10, 11}, {},
+         {QStringLiteral("The texts left out with their lengths (record 204) lay in the cells from cell 9 on of the table at character 0 "
+                         "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
+                         "them whose lengths were lost come back without their texts.")}},
         {"the second and fourth gone", {1, 3}, {2, 3, 4, 5, 6, 7},
          {QStringLiteral("The texts of 2 cells of a table (record 100) of the story in frame Spread2TxtFrame5 are "
                          "left out: the lengths of the cells' texts before and after them could not all be read, so "
                          "which cells they are is not known; the other cells keep their own texts. They held: "
-                         "\"c4 c5\" (5 characters).")}},
+                         "\"c4 c5\" (5 characters).")},
+         // Each gap names the cells its texts can be: the first the cell
+         // after the last text read before it, the second (the lengths before
+         // it lost too) every cell up to the first text read after it.
+         {QStringLiteral("The texts left out with their lengths (record 201) lay in cell 3 of the table at character 0 "
+                         "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
+                         "them whose lengths were lost come back without their texts."),
+          QStringLiteral("The texts left out with their lengths (record 203) lay in cells 1 to 8 of the table at character 0 "
+                         "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
+                         "them whose lengths were lost come back without their texts.")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2027,6 +2121,9 @@ TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
                   QJsonDocument(expected).toJson(QJsonDocument::Compact));
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes.filter(QStringLiteral("lengths of the cells' texts before and after them")), c.named)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        // The cells the lost lengths leave empty, named with their table.
+        EXPECT_EQ(notes.filter(QStringLiteral("left out with their lengths")), c.cells)
             << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.filter(QStringLiteral("were left out: the table has")).isEmpty())
             << notes.join(QLatin1Char('\n')).toStdString();

@@ -61,7 +61,14 @@ stories, table cells, nested tables, notes, footnotes):
                none where a note names a lost page, spread or document)
   cells_bad    tables rebuilt with cells shifted or emptied or merges
                dropped, while no new note speaks of a table, its rows or
-               its cell text
+               its cell text (a note about a table, its rows or its cell
+               text, or a lost or changed note of another kind whose words
+               name a cell of a table: "a cell of its table at character
+               23", "cell 3 (row 2, column 1) of table T")
+  cells_unnamed  of those tables (whatever other notes say), those no new
+               note speaking of cells names by its place ("the table at
+               character 12", "tables at characters 44 to 139", the range
+               naming those between) or its grid ("3 rows and 2 columns")
   items_lost   page items (master items too) lost with no note of a lost
                page item, frame, group member, anchored frame, page or
                spread (a note on a lost page, spread, document or record
@@ -138,7 +145,8 @@ CLASS_TEXT, CLASS_IMAGE, CLASS_ANCHORED = 0xCA18, 0x129, 0xCA13
 STRUCTURE = (0x201, 0x234, 0x235, 0x236, 0x228, 0x23C, 0x227, 0x301, 0x302, 0xCA13, 0x27E, 0xB608, 0xB651)
 FAMILIES = ("zero-page", "block", "offpage", "junk", "cut", "flip", "blocktable", "preview", "raw")
 KEYS = ("chars_lost", "moved", "cell_in_text", "tables_lost", "cells_bad", "items_lost", "images_lost",
-        "links_lost", "bounds", "spreads", "twice", "garbage", "steps", "notes_twice", "crash", "hang", "modified")
+        "links_lost", "bounds", "spreads", "twice", "garbage", "steps", "notes_twice", "crash", "hang", "modified",
+        "cells_unnamed")
 SHINGLE = 8
 # What a repair note quotes of the text it names.
 QUOTED = re.compile(r'"([^"]{8,})"|\u201c([^\u201d]{8,})\u201d')
@@ -148,6 +156,14 @@ IMAGE_NOTES = {"image", "page item", "anchored frame", "anchored object", "linke
 LINK_NOTES = {"hyperlinks": {"hyperlink"}, "cross_references": {"cross-reference"},
               "url_destinations": {"URL destination", "hyperlink"}}
 TABLE_NOTES = {"table", "table rows", "cell text"}
+# A note of another kind (a story's gap, an anchored frame) that names the
+# table cell it is about: "a cell of its table at character 23", "cell 3
+# (row 2, column 1) of table Spread0TxtFrame01".
+CELL_OF_TABLE = re.compile(r"\bcells?\b[^.;:]*?\bof (?:its |the |a )?tables?\b")
+# How a note names one table: its place ("the table at character 12", "its
+# tables at characters 44 to 139") or its grid ("3 rows and 2 columns").
+TABLE_AT = re.compile(r"\btables? at characters? (\d+)(?: to (\d+))?")
+GRID = re.compile(r"\b(\d+) rows? and (\d+) columns?\b")
 # A note on one of these names everything that stood on or in it.
 BROAD_NOTES = {"page", "spread", "document", "record table", "block table", "master spread", "layout"}
 
@@ -535,10 +551,18 @@ def image_keys(doc):
     return out
 
 
+def speaks_of_cells(n):
+    """Whether a new note speaks of a table, its rows or its cell text: by
+    what it is about, or, a lost or changed note of another kind, by naming
+    a table's cell in its words."""
+    return n.get("what") in TABLE_NOTES or (n.get("kind") in ("lost", "changed")
+                                            and bool(CELL_OF_TABLE.search(n.get("text") or "")))
+
+
 def table_faults(base, r, notes):
     """Rebuilt tables with cells shifted or emptied or merges dropped, while
     no new note speaks of a table, its rows or its cell text."""
-    if any(n.get("what") in TABLE_NOTES for n in notes):
+    if any(speaks_of_cells(n) for n in notes):
         return 0
     t0, t1 = table_tool.tables_of(base), table_tool.tables_of(r)
     bad = 0
@@ -547,6 +571,34 @@ def table_faults(base, r, notes):
         shifted = any(c and (k >= len(cb) or cb[k] != c) for k, c in enumerate(ca))
         if shifted or (t1[j].get("merges") or 0) < (t0[i].get("merges") or 0):
             bad += 1
+    return bad
+
+
+def tables_unnamed(base, r, notes):
+    """Rebuilt tables with cells shifted or emptied or merges dropped that no
+    new note speaking of cells names by its place or its grid (a note naming
+    tables at several places names those between them too): one note on one
+    table does not speak for the others."""
+    spans, grids = [], set()
+    for n in notes:
+        if not speaks_of_cells(n):
+            continue
+        text = n.get("text") or ""
+        at = [int(x) for m in TABLE_AT.finditer(text) for x in m.groups() if x is not None]
+        if at:
+            spans.append((min(at), max(at)))
+        grids.update((int(a), int(b)) for a, b in GRID.findall(text))
+    t0, t1 = table_tool.tables_of(base), table_tool.tables_of(r)
+    bad = 0
+    for i, j in table_tool.match(t0, t1):
+        ca, cb = table_tool.cells(t0[i]), table_tool.cells(t1[j])
+        shifted = any(c and (k >= len(cb) or cb[k] != c) for k, c in enumerate(ca))
+        if not shifted and (t1[j].get("merges") or 0) >= (t0[i].get("merges") or 0):
+            continue
+        t = t1[j]
+        if (t.get("rows"), t.get("columns")) in grids or any(a <= (t.get("position") or 0) <= b for a, b in spans):
+            continue
+        bad += 1
     return bad
 
 
@@ -603,6 +655,7 @@ def counts(base, res, held):
     out["cell_in_text"] = tc["in text"]
     out["tables_lost"] = silent(tc["silent"], notes, ())
     out["cells_bad"] = table_faults(base, r, notes)
+    out["cells_unnamed"] = tables_unnamed(base, r, notes)
     i0, i1 = d0.get("items", []), d1.get("items", [])
     pairs, lost = match_items(i0, i1)
     out["items_lost"] = silent(len(lost), notes, ITEM_NOTES)
@@ -921,6 +974,31 @@ def self_test(corpus):
                              {"kind": "lost", "what": "table", "text": "t"}]
     c = counts(base, {"repair": noted}, 0)
     check(c["items_lost"] == 0 and c["images_lost"] == 0 and c["cells_bad"] == 0, f"noted losses are not silent: {c}")
+    # A note of another kind speaks of the cells when its words name a cell
+    # of a table; one that names only the story or a frame does not.
+    for text, bad in (("A shape anchored in the text of frame F at character 10, in the text of cell 3 (row 2, "
+                       "column 1) of table F0 (record 100, 2 rows and 2 columns), was not rebuilt.", 0),
+                      ("29 characters of the story in frame F, after character 3 of the text of a cell of its "
+                       "table at character 186, could not be read.", 0),
+                      ("The lengths of 64 characters of the texts of the notes, footnotes and table cells of the "
+                       "story in frame F, its table at character 0, could not be read.", 1),
+                      ("A shape anchored in the text of frame F at character 10 was not rebuilt.", 1)):
+        one = json.loads(json.dumps(twice))
+        one["repair_notes"] = [{"kind": "lost", "what": "shape", "text": text}]
+        c = counts(base, {"repair": one}, 0)
+        check(c["cells_bad"] == bad, f"cells_bad {c['cells_bad']}, not {bad}, with the note {text!r}")
+    # A note that speaks of cells names a table by its place or grid; one
+    # naming another table leaves it unnamed, whatever cells_bad says.
+    for text, unnamed in (("The texts of cells of the table at character 3 are lost.", 0),
+                          ("The texts of cells of its tables at characters 1 to 9 are lost.", 0),
+                          ("A shape in cell 2 (row 1, column 2) of table T (record 9, 1 row and 2 columns) is lost.",
+                           0),
+                          ("The texts of cells of the table at character 40 are lost.", 1)):
+        one = json.loads(json.dumps(twice))
+        one["repair_notes"] = [{"kind": "lost", "what": "cell text", "text": text}]
+        c = counts(base, {"repair": one}, 0)
+        check(c["cells_bad"] == 0 and c["cells_unnamed"] == unnamed,
+              f"cells_unnamed {c['cells_unnamed']}, not {unnamed}, with the note {text!r}")
     check(counts(base, {"crash": True}, 0)["crash"] == 1, "a crash counts")
     check([x[0] for x in worse(dict(same, garbage=1), same)] == ["garbage"] and
           [x[0] for x in worse(dict(same, words=1), same)] == ["words"] and not worse(same, same), "worse")
