@@ -323,8 +323,8 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
     if (bProsStop || !g_story.lengthsKnown || !g_story.orphans.isEmpty() || g_story.objectsLost
         || !g_story.cellRuns.isEmpty() || g_story.mainWithin >= 0)
         return;
-    // One loss of unknown size (lost records one after the other are one),
-    // in the objects' texts; no text length lost.
+    // One loss of unknown size (lost records one after the other are one);
+    // no text length lost.
     int lostAt = -1;
     for (int g = 0; g < g_story.gaps.size(); ++g) {
         const Gap &gap = g_story.gaps.at(g);
@@ -339,51 +339,73 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
     if (lostAt < 0)
         return;
     Gap &lost = g_story.gaps[lostAt];
+    // Stored positions: the main text, then each object's text in order.
     const qint64 main = TotalTextLen;
-    if (lost.at < main || g_story.stored <= lost.at)
-        return; // in the main text, or nothing read after it: nothing is shifted
-    // The objects' stream: where each object's text begins, and its end.
+    if (g_story.stored <= lost.at || lost.at < 0)
+        return; // nothing read after it: nothing is shifted
+    if (lost.at < main && StoryText::storedCount(TotalTextString) != main)
+        return; // the main text as read is not the length its lengths give
     QList<objectapplypos> &objects = r.anchoredObjects;
-    qint64 total = 0;
+    qint64 end = main;
     QVector<qint64> startOf(objects.size());
     for (int o = 0; o < objects.size(); ++o) {
-        startOf[o] = total;
+        startOf[o] = end;
         const objectapplypos &object = objects.at(o);
         if (object.isTable) {
             for (const objectapplypos::table &cell : object.cells)
-                total += qMax<qint32>(0, cell.textLength);
+                end += qMax<qint32>(0, cell.textLength);
         } else {
-            total += object.textLength;
+            end += object.textLength;
         }
     }
-    const qint64 gapAt = lost.at - main;            // where the loss begins in the objects' stream
-    const qint64 readAfter = g_story.stored - lost.at; // what was read after it, as given on
-    const qint64 size = total - gapAt - readAfter;  // what it held
-    if (size <= 0 || total > kMaxCount)
+    const qint64 readAfter = g_story.stored - lost.at; // what was read after the loss, as given on
+    const qint64 size = end - lost.at - readAfter;     // what the loss held
+    if (size <= 0 || end > kMaxCount)
         return; // more read than the lengths size: they do not tell it
-    // The characters read after the loss, as the cells took them on from
-    // its start: every object from there on is a table (or takes no text).
+    // The characters read after the loss, as the main text and the cells
+    // took them on from its start: every object whose text takes any of
+    // them is a table (or takes no text).
     QString after;
+    if (lost.at < main)
+        after = TotalTextString.mid(StoryText::unitsOf(TotalTextString, lost.at));
     for (int o = 0; o < objects.size(); ++o) {
         const objectapplypos &object = objects.at(o);
         qint64 at = startOf.at(o);
         if (!object.isTable) {
-            if (object.textLength > 0 && at + object.textLength > gapAt)
+            if (object.textLength > 0 && at + object.textLength > lost.at)
                 return; // a note's or footnote's text is kept as shown, not as stored
             continue;
         }
         for (const objectapplypos::table &cell : object.cells) {
             const qint64 length = qMax<qint32>(0, cell.textLength);
-            if (at + length > gapAt)
-                after += cell.text.mid(StoryText::unitsOf(cell.text, qMax<qint64>(0, gapAt - at)));
+            if (at + length > lost.at)
+                after += cell.text.mid(StoryText::unitsOf(cell.text, qMax<qint64>(0, lost.at - at)));
             at += length;
         }
     }
     if (StoryText::storedCount(after) != readAfter)
         return;
+    // What was read after the loss is the end of the stream: it belongs
+    // from `resumes` on. The stored characters [from, to) of it.
+    const qint64 resumes = lost.at + size;
+    const auto afterPart = [&](qint64 from, qint64 to) {
+        from = qMax(from, resumes);
+        if (to <= from)
+            return QString();
+        const int a = StoryText::unitsOf(after, from - resumes);
+        return after.mid(a, StoryText::unitsOf(after, to - from, a));
+    };
+    // The main text the loss began in: what was read before it, the
+    // characters it held there kept in their places unread, then the main
+    // text read after it; the rest of what was read after it goes to the
+    // cells.
+    if (lost.at < main) {
+        const qint64 unread = qMin(main, resumes) - lost.at;
+        TotalTextString = TotalTextString.left(StoryText::unitsOf(TotalTextString, lost.at))
+            + QString(int(unread), QChar(StoryText::Unread)) + afterPart(lost.at, main);
+    }
     // Each cell from the loss on: what was read before it, then what lies
     // after it, counted back from the stream's end.
-    const qint64 resumes = gapAt + size; // where what was read after the loss belongs
     struct Touched {
         int object;
         QList<qint64> emptied, cut;
@@ -398,15 +420,10 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
         for (int c = 0; c < object.cells.size(); ++c) {
             objectapplypos::table &cell = object.cells[c];
             const qint64 length = qMax<qint32>(0, cell.textLength);
-            const qint64 end = at + length;
-            if (end > gapAt && length > 0) {
-                const qint64 before = qMax<qint64>(0, gapAt - at);
-                QString text = cell.text.left(StoryText::unitsOf(cell.text, before));
-                if (end > resumes) {
-                    const qint64 from = qMax(at, resumes) - resumes;
-                    const int a = StoryText::unitsOf(after, from);
-                    text += after.mid(a, StoryText::unitsOf(after, end - qMax(at, resumes), a));
-                }
+            const qint64 cellEnd = at + length;
+            if (cellEnd > lost.at && length > 0) {
+                const QString text = cell.text.left(StoryText::unitsOf(cell.text, qMax<qint64>(0, lost.at - at)))
+                    + afterPart(at, cellEnd);
                 const qint64 kept = StoryText::storedCount(text);
                 if (kept == 0)
                     t.emptied << c;
@@ -414,7 +431,7 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
                     t.cut << c;
                 cell.text = text;
             }
-            at = end;
+            at = cellEnd;
         }
         if (!t.emptied.isEmpty() || !t.cut.isEmpty())
             touched << t;

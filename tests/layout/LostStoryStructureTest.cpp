@@ -1633,6 +1633,7 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         QString note;        // a note of the log (in part)
         int offset = 0;      // characters the text records' bounds lie past the cells' bounds
         int cut = 0;         // cells of the large table that come back with part of their text
+        int inFirst = 40;    // cells whose texts the first text record holds
     } cases[] = {
         {"nothing lost", {}, 0, {}},
         // The tables are found by the table characters no object holds and
@@ -1675,6 +1676,12 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
          QStringLiteral("comes back with cells 42 to 180 (rows 7 to 30) empty, and cell 41 (row 7) and cell 181 "
                         "(row 31) with part of their texts: the texts of those cells lay in the 1520 characters"),
          3, 2},
+        // The lost record began in the main text: its end stays in the
+        // story, none of the cells' texts read after the loss goes into it.
+        {"the text list and the second text record, beginning in the main text", {TextList, SecondText}, 179,
+         QStringLiteral("comes back with cells 1 to 179 (rows 1 to 30) empty, and cell 180 (row 30) with part of "
+                        "its text: the texts of those cells lay in the 1920 characters"),
+         -3, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1710,7 +1717,7 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         // Each text record slotted: the main text and 40 cells, 140 cells, the rest.
         int first = main.size() + c.offset, second = 0;
         for (int k = 0; k < 180; ++k)
-            (k < 40 ? first : second) += int(cells.at(k).size());
+            (k < c.inFirst ? first : second) += int(cells.at(k).size());
         b.longStoryText(TextList, StoryObject,
                         {{FirstText, stored.left(first)}, {SecondText, stored.mid(first, second)},
                          {ThirdText, stored.mid(first + second)}});
@@ -1722,8 +1729,9 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         const QStringList log = logOf(report);
         ASSERT_EQ(report.storyTexts.size(), 1) << lines(log);
         const QString story = report.storyTexts.first();
-        for (const QByteArray &paragraph : {before, between, after})
-            EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph.chopped(1)))) << story.toStdString();
+        // (What the lost record held of the main text's end aside.)
+        for (const QByteArray &paragraph : {before, between, after.left(after.size() + qMin(0, c.offset))})
+            EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph.left(after.size() - 1)))) << story.toStdString();
         for (const QByteArray &cell : cells + smallCells)
             EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << cell.constData() << "\n" << lines(log);
         const QJsonArray tables = tableList(report.document);
