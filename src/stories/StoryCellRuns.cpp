@@ -362,6 +362,8 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
     const qint64 size = end - lost.at - readAfter;     // what the loss held
     if (size <= 0 || end > kMaxCount)
         return; // more read than the lengths size: they do not tell it
+    if (size > qMax<qint64>(0, FileSize))
+        return; // more than the document has bytes: the lengths are not to be believed
     // The characters read after the loss, as the main text and the cells
     // took them on from its start: every object whose text takes any of
     // them is a table (or takes no text).
