@@ -1682,6 +1682,10 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
          QStringLiteral("comes back with cells 1 to 179 (rows 1 to 30) empty, and cell 180 (row 30) with part of "
                         "its text: the texts of those cells lay in the 1920 characters"),
          -3, 1, 0},
+        // With lengths lost too the stream's size is not known: the texts
+        // read after the loss go on in stored order, the tables named.
+        {"the text list, the second text record and the last lengths record", {TextList, SecondText, LastLengths},
+         -1, QStringLiteral("may hold other cells' texts")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
