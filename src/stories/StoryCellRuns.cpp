@@ -332,7 +332,9 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
             return;
         if (gap.kind != Kind::Text || gap.characters >= 0)
             continue;
-        if (lostAt >= 0 && g_story.gaps.at(lostAt).at != gap.at)
+        // Text written over may have been read in part as text: what was
+        // read after it does not tell what it held.
+        if (gap.writtenBytes >= 0 || (lostAt >= 0 && g_story.gaps.at(lostAt).at != gap.at))
             return;
         lostAt = g;
     }
