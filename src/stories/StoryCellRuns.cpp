@@ -8,6 +8,7 @@
 #include "stories/StoryReaderState.h"
 
 #include <QSet>
+#include <QVector>
 
 #include <algorithm>
 
@@ -296,6 +297,188 @@ void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
     if (divideOneToACell(r, cells.first(), read.left(int(lost->characters)), from, lost))
         return;
     nameEmptiedTables(r, cells, lost->record);
+}
+
+namespace {
+
+// "cell 5" or "cells 5 to 9" (from 0 in `first`, `last`; named from 1), with
+// the rows they lie in where the grid has no merged cells.
+QString cellsNamed(const tableRowColumn &grid, qint64 first, qint64 last)
+{
+    QString named = first == last ? QStringLiteral("cell %1").arg(first + 1)
+                                  : QStringLiteral("cells %1 to %2").arg(first + 1).arg(last + 1);
+    const qint64 columns = qMin(grid.columnCount, TableLimits::kMaxColumns);
+    const qint64 rows = qMin(grid.totalRowCount, TableLimits::kMaxRows);
+    if (columns > 0 && cellsAfterMerges(grid) == rows * columns) {
+        const qint64 a = first / columns + 1, b = last / columns + 1;
+        named += a == b ? QStringLiteral(" (row %1)").arg(a) : QStringLiteral(" (rows %1 to %2)").arg(a).arg(b);
+    }
+    return named;
+}
+
+} // namespace
+
+void placeCellsAfterUnsizedText(DocumentRebuild &r)
+{
+    if (bProsStop || !g_story.lengthsKnown || !g_story.orphans.isEmpty() || g_story.objectsLost
+        || !g_story.cellRuns.isEmpty() || g_story.mainWithin >= 0)
+        return;
+    // One loss of unknown size (lost records one after the other are one);
+    // no text length lost.
+    int lostAt = -1;
+    for (int g = 0; g < g_story.gaps.size(); ++g) {
+        const Gap &gap = g_story.gaps.at(g);
+        if (gap.kind == Kind::Lengths)
+            return;
+        if (gap.kind != Kind::Text || gap.characters >= 0)
+            continue;
+        // Text written over may have been read in part as text: what was
+        // read after it does not tell what it held.
+        if (gap.writtenBytes >= 0 || (lostAt >= 0 && g_story.gaps.at(lostAt).at != gap.at))
+            return;
+        lostAt = g;
+    }
+    if (lostAt < 0)
+        return;
+    Gap &lost = g_story.gaps[lostAt];
+    // Stored positions: the main text, then each object's text in order.
+    const qint64 main = TotalTextLen;
+    if (g_story.stored <= lost.at || lost.at < 0)
+        return; // nothing read after it: nothing is shifted
+    if (lost.at < main && StoryText::storedCount(TotalTextString) != main)
+        return; // the main text as read is not the length its lengths give
+    QList<objectapplypos> &objects = r.anchoredObjects;
+    qint64 end = main;
+    QVector<qint64> startOf(objects.size());
+    for (int o = 0; o < objects.size(); ++o) {
+        startOf[o] = end;
+        const objectapplypos &object = objects.at(o);
+        if (object.isTable) {
+            for (const objectapplypos::table &cell : object.cells)
+                end += qMax<qint32>(0, cell.textLength);
+        } else {
+            end += object.textLength;
+        }
+    }
+    const qint64 readAfter = g_story.stored - lost.at; // what was read after the loss, as given on
+    const qint64 size = end - lost.at - readAfter;     // what the loss held
+    if (size <= 0 || end > kMaxCount)
+        return; // more read than the lengths size: they do not tell it
+    if (size > qMax<qint64>(0, FileSize))
+        return; // more than the document has bytes: the lengths are not to be believed
+    // The characters read after the loss, as the main text and the cells
+    // took them on from its start: every object whose text takes any of
+    // them is a table (or takes no text).
+    QString after;
+    if (lost.at < main)
+        after = TotalTextString.mid(StoryText::unitsOf(TotalTextString, lost.at));
+    for (int o = 0; o < objects.size(); ++o) {
+        const objectapplypos &object = objects.at(o);
+        qint64 at = startOf.at(o);
+        if (!object.isTable) {
+            if (object.textLength > 0 && at + object.textLength > lost.at)
+                return; // a note's or footnote's text is kept as shown, not as stored
+            continue;
+        }
+        for (const objectapplypos::table &cell : object.cells) {
+            const qint64 length = qMax<qint32>(0, cell.textLength);
+            if (at + length > lost.at)
+                after += cell.text.mid(StoryText::unitsOf(cell.text, qMax<qint64>(0, lost.at - at)));
+            at += length;
+        }
+    }
+    if (StoryText::storedCount(after) != readAfter)
+        return;
+    // What was read after the loss is the end of the stream: it belongs
+    // from `resumes` on. The stored characters [from, to) of it.
+    const qint64 resumes = lost.at + size;
+    const auto afterPart = [&](qint64 from, qint64 to) {
+        from = qMax(from, resumes);
+        if (to <= from)
+            return QString();
+        const int a = StoryText::unitsOf(after, from - resumes);
+        return after.mid(a, StoryText::unitsOf(after, to - from, a));
+    };
+    // The main text the loss began in: what was read before it, the
+    // characters it held there kept in their places unread, then the main
+    // text read after it; the rest of what was read after it goes to the
+    // cells.
+    if (lost.at < main) {
+        const qint64 unread = qMin(main, resumes) - lost.at;
+        TotalTextString = TotalTextString.left(StoryText::unitsOf(TotalTextString, lost.at))
+            + QString(int(unread), QChar(StoryText::Unread)) + afterPart(lost.at, main);
+    }
+    // Each cell from the loss on: what was read before it, then what lies
+    // after it, counted back from the stream's end.
+    struct Touched {
+        int object;
+        QList<qint64> emptied, cut;
+    };
+    QList<Touched> touched;
+    for (int o = 0; o < objects.size(); ++o) {
+        objectapplypos &object = objects[o];
+        if (!object.isTable)
+            continue;
+        qint64 at = startOf.at(o);
+        Touched t{o, {}, {}};
+        for (int c = 0; c < object.cells.size(); ++c) {
+            objectapplypos::table &cell = object.cells[c];
+            const qint64 length = qMax<qint32>(0, cell.textLength);
+            const qint64 cellEnd = at + length;
+            if (cellEnd > lost.at && length > 0) {
+                const QString text = cell.text.left(StoryText::unitsOf(cell.text, qMax<qint64>(0, lost.at - at)))
+                    + afterPart(at, cellEnd);
+                const qint64 kept = StoryText::storedCount(text);
+                if (kept == 0)
+                    t.emptied << c;
+                else if (kept < length)
+                    t.cut << c;
+                cell.text = text;
+            }
+            at = cellEnd;
+        }
+        if (!t.emptied.isEmpty() || !t.cut.isEmpty())
+            touched << t;
+    }
+    // The loss's size is known now: the gaps read after it lie past it.
+    for (int g = 0; g < g_story.gaps.size(); ++g) {
+        Gap &gap = g_story.gaps[g];
+        if (gap.kind != Kind::Text)
+            continue;
+        if (g > lostAt)
+            gap.at += size;
+        else if (gap.characters < 0)
+            gap.characters = g == lostAt ? size : 0;
+    }
+    for (const Touched &t : qAsConst(touched)) {
+        const objectapplypos &o = objects.at(t.object);
+        const tableRowColumn *grid = gridOf(r, o.objectId);
+        if (!grid)
+            continue; // not rebuilt: its cells are named with it
+        QStringList parts, cut;
+        if (!t.emptied.isEmpty())
+            parts << cellsNamed(*grid, t.emptied.first(), t.emptied.last()) + QStringLiteral(" empty");
+        for (const qint64 c : t.cut)
+            cut << cellsNamed(*grid, c, c);
+        if (!cut.isEmpty())
+            parts << cut.join(QStringLiteral(" and "))
+                    + (cut.size() == 1 ? QStringLiteral(" with part of its text")
+                                       : QStringLiteral(" with part of their texts"));
+        const int count = t.emptied.size() + t.cut.size();
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(count).withText(
+                QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in frame %5 "
+                               "comes back with %6: the texts of those %7 lay in the %8 of the story that could "
+                               "not be read (record %9). Its other cells keep their own texts, those after the loss "
+                               "placed from the end of the story's text.")
+                    .arg(o.objectId)
+                    .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
+                    .arg(o.textPosition)
+                    .arg(TextFrameName, parts.join(QStringLiteral(", and ")),
+                         count == 1 ? QStringLiteral("cell") : QStringLiteral("cells"),
+                         counted(size, "character", "characters"))
+                    .arg(lost.record)));
+    }
 }
 
 } // namespace StoryReading

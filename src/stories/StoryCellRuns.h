@@ -25,4 +25,15 @@ void placeCellRuns(DocumentRebuild &r);
 // is named. Called once the story is read, before placeCellRuns.
 void placeCellsAfterUnsizedLengths(DocumentRebuild &r);
 
+// Text lost where no list says how many characters it held, while every
+// text length was read: the lengths give the stream's whole size (the main
+// text, then each object's text in order), so the loss is what they size
+// less what was read, and what was read after it is the end of the stream.
+// The main text after a loss in it, and the cells after the loss, take their
+// own texts, placed from the stream's end (no cell's text stays in the
+// running text); the cells the loss covered come back empty or cut, each
+// table of them named with exactly those cells.
+// Called once the story is read, before the other placings.
+void placeCellsAfterUnsizedText(DocumentRebuild &r);
+
 } // namespace StoryReading

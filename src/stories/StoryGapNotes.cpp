@@ -401,9 +401,10 @@ QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
 // Text lost in the cells' texts of more than one table: the gap's note names
 // the cell where the loss begins, and a note of its own every table whose
 // cells' texts lay in it ("the 3 tables at characters 80 to 186"; empty when
-// fewer than two). Where how much was lost is not known, the texts read
-// after it went to the cells that follow in stored order, which may not be
-// their own.
+// fewer than two). Where how much was lost is not known and the text lengths
+// do not tell it either (placeCellsAfterUnsizedText), the texts read after
+// it went to the cells that follow in stored order, which may not be their
+// own; where nothing was read after it, nothing moved.
 QString furtherTables(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
 {
     if (!g_story.lengthsKnown || gap.at < TotalTextLen || gap.writtenBytes >= 0)
@@ -553,7 +554,7 @@ void noteGaps(DocumentRebuild &r)
             const QString tables = furtherTables(r, written, gap);
             if (!tables.isEmpty())
                 r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
-                    gap.characters < 0
+                    gap.characters < 0 && !gap.last
                         ? QStringLiteral("Characters of the texts of the table cells of %1 could not be read (record "
                                          "%2), how many is not known: the texts read after them went to the cells "
                                          "that follow in stored order, in %3, and those cells may hold other cells' "

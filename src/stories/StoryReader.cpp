@@ -304,6 +304,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         return false;
     }
     if (bTextBlock) {
+        placeCellsAfterUnsizedText(*this);
         placeCellsAfterUnsizedLengths(*this);
         placeCellRuns(*this);
         anchorTablesOfLostObjects(*this);

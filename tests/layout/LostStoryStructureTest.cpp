@@ -1631,6 +1631,9 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         QList<quint32> gone; // records whose pages are gone
         int emptied;         // cells of the large table that come back empty (-1: they may be shifted, named)
         QString note;        // a note of the log (in part)
+        int offset = 0;      // characters the text records' bounds lie past the cells' bounds
+        int cut = 0;         // cells of the large table that come back with part of their text
+        int inFirst = 40;    // cells whose texts the first text record holds
     } cases[] = {
         {"nothing lost", {}, 0, {}},
         // The tables are found by the table characters no object holds and
@@ -1659,13 +1662,30 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
                         "1304): the 100 paragraphs read between the texts of the cells before and after them were "
                         "given to them, one to a cell, as many as those cells.")},
         // How many characters the lost text record held only the lost list
-        // says: the texts read after it go to the cells that follow, and the
-        // note names every table whose cells may hold another cell's text.
-        {"the text list and the second text record", {TextList, SecondText}, -1,
-         QStringLiteral("Characters of the texts of the table cells of the story in frame Spread0TxtFrame0 could "
-                        "not be read (record 1282), how many is not known: the texts read after them went to the "
-                        "cells that follow in stored order, in the 2 tables at characters 13 to 26, and those cells "
-                        "may hold other cells' texts.")},
+        // says, but the lengths size the whole stream: the texts read after
+        // it are its end, each in its own cell; the cells it held come back
+        // empty, named with their rows.
+        {"the text list and the second text record", {TextList, SecondText}, 140,
+         QStringLiteral("The table (record 1301, 47 rows and 6 columns) anchored at character 13 of the story in "
+                        "frame Spread0TxtFrame0 comes back with cells 41 to 180 (rows 7 to 30) empty: the texts of "
+                        "those cells lay in the 1520 characters of the story that could not be read (record 1282).")},
+        // The same with the record's bounds inside cells: the cell it
+        // begins in keeps what was read before it, the one it ends in what
+        // was read after it.
+        {"the text list and the second text record, its bounds inside cells", {TextList, SecondText}, 139,
+         QStringLiteral("comes back with cells 42 to 180 (rows 7 to 30) empty, and cell 41 (row 7) and cell 181 "
+                        "(row 31) with part of their texts: the texts of those cells lay in the 1520 characters"),
+         3, 2},
+        // The lost record began in the main text: its end stays in the
+        // story, none of the cells' texts read after the loss goes into it.
+        {"the text list and the second text record, beginning in the main text", {TextList, SecondText}, 179,
+         QStringLiteral("comes back with cells 1 to 179 (rows 1 to 30) empty, and cell 180 (row 30) with part of "
+                        "its text: the texts of those cells lay in the 1920 characters"),
+         -3, 1, 0},
+        // With lengths lost too the stream's size is not known: the texts
+        // read after the loss go on in stored order, the tables named.
+        {"the text list, the second text record and the last lengths record", {TextList, SecondText, LastLengths},
+         -1, QStringLiteral("may hold other cells' texts")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1699,9 +1719,9 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
             lengths[3].append({quint32(smallCells.at(k).size()), Small, quint32(k)});
         b.lengthChain(LengthsList, StoryObject, {Lengths, MoreLengths, LastLengths, SmallLengths}, lengths);
         // Each text record slotted: the main text and 40 cells, 140 cells, the rest.
-        int first = main.size(), second = 0;
+        int first = main.size() + c.offset, second = 0;
         for (int k = 0; k < 180; ++k)
-            (k < 40 ? first : second) += int(cells.at(k).size());
+            (k < c.inFirst ? first : second) += int(cells.at(k).size());
         b.longStoryText(TextList, StoryObject,
                         {{FirstText, stored.left(first)}, {SecondText, stored.mid(first, second)},
                          {ThirdText, stored.mid(first + second)}});
@@ -1713,8 +1733,9 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         const QStringList log = logOf(report);
         ASSERT_EQ(report.storyTexts.size(), 1) << lines(log);
         const QString story = report.storyTexts.first();
-        for (const QByteArray &paragraph : {before, between, after})
-            EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph.chopped(1)))) << story.toStdString();
+        // (What the lost record held of the main text's end aside.)
+        for (const QByteArray &paragraph : {before, between, after.left(after.size() + qMin(0, c.offset))})
+            EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph.left(after.size() - 1)))) << story.toStdString();
         for (const QByteArray &cell : cells + smallCells)
             EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << cell.constData() << "\n" << lines(log);
         const QJsonArray tables = tableList(report.document);
@@ -1725,14 +1746,20 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
             EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(),
                       t == 0 ? before.size() : before.size() + 1 + between.size());
             ASSERT_EQ(got.size(), want.size());
-            int emptied = 0;
+            int emptied = 0, cut = 0;
             for (int k = 0; k < got.size(); ++k) {
                 const QString text = got.at(k).toString();
+                const QString own = QString::fromLatin1(want.at(k).chopped(1));
                 emptied += text.isEmpty() ? 1 : 0;
-                EXPECT_TRUE(text.isEmpty() || text == QString::fromLatin1(want.at(k).chopped(1)))
-                    << "cell " << k << " holds " << text.toStdString();
+                // A cell cut keeps the start or the end of its own text.
+                const bool isCut = !text.isEmpty() && text != own
+                    && (own.startsWith(text) || QString::fromLatin1(want.at(k)).endsWith(text + QLatin1Char('\r'))
+                        || QString::fromLatin1(want.at(k)).endsWith(text));
+                cut += isCut ? 1 : 0;
+                EXPECT_TRUE(text.isEmpty() || text == own || isCut) << "cell " << k << " holds " << text.toStdString();
             }
             EXPECT_EQ(emptied, t == 0 ? c.emptied : 0) << lines(log);
+            EXPECT_EQ(cut, t == 0 ? c.cut : 0) << lines(log);
         }
         if (!c.note.isEmpty())
             EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
