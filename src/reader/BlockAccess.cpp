@@ -512,7 +512,10 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         return copied >= 8
             && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, copied, kTempBuffSize), [](char c) { return c == 0; });
     };
+    const int pieceCount = r.recordPieces.size();
+    int pieceIndex = -1;
     for (const BlockInfo &piece : qAsConst(r.recordPieces)) {
+        ++pieceIndex;
         QIODevice *device = r.device;
         if (bProsStop || !device)
             break;
@@ -565,6 +568,18 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
             if (readsAsZeros(written) && !zerosMayBeData)
                 lost(size, written);
             size += written;
+            // A block shorter than its entry by more than the few bytes an
+            // entry counts its header or padding (an earlier save's version
+            // of it on an older copy of its page) is read at its own length:
+            // where another piece follows, the rest of the entry's length is
+            // kept as zeros, told as missing, so that the next piece stays
+            // at its place and no text runs on from this block into it.
+            constexpr qint64 kSlack = 8;
+            if (pieceIndex + 1 < pieceCount && length - written > kSlack) {
+                const qint64 rest = writeZeros(length - written, joined);
+                lost(size, rest);
+                size += rest;
+            }
             continue;
         }
         OneByteValue = readU8At(device, base + offset + 3);
