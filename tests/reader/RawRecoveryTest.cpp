@@ -2646,8 +2646,10 @@ TEST_F(RawRecoveryTest, AShorterOlderBlockInTheMiddleOfARecordRunsIntoNoOtherPie
     // The earlier version of the middle's end: its words in capitals.
     const QByteArray closing = latinText("closing", 900), earlier = middle.toUpper();
     const int from = middle.indexOf(' ', 1300) + 1;
+    // Whole words, the earlier version cut where its block ends, and the
+    // middle's last word cut where the last piece begins.
     const QRegularExpression known(
-        QStringLiteral("^(opening\\d+|middle\\d+|closing\\d+|MIDDLE\\d*|M|MI|MID|MIDD|MIDDL)$"));
+        QStringLiteral("^(opening\\d+|closing\\d+|MIDDLE\\d*|M|MI|MID|MIDD|MIDDL|m?i?d?d?l?e?\\d*)$"));
     for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
         SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
         DocumentBuilder b(order);
@@ -2681,6 +2683,43 @@ TEST_F(RawRecoveryTest, AShorterOlderBlockInTheMiddleOfARecordRunsIntoNoOtherPie
             EXPECT_TRUE(known.match(word).hasMatch()) << word.toStdString() << "\n" << all.toStdString();
         EXPECT_EQ(s.notes.filter(QStringLiteral("older copy")).size(), 1) << notes.toStdString();
         EXPECT_TRUE(notes.contains(QStringLiteral("the rest of the record's text there is lost"))) << notes.toStdString();
+    }
+}
+
+// A story record in three pieces, one paragraph running through all of them,
+// whose middle piece lies on a page that is zeroed: the piece is kept as
+// zeros at its length, inside the paragraph's run. The text before it and
+// after it comes back, parted: the last word before the hole and the first
+// after it are never glued into one that the story never held, and the
+// record is named for what it lacks.
+TEST_F(RawRecoveryTest, ALostPieceInsideARunPartsTheWordsAroundIt)
+{
+    const QByteArray words = latinText("word", 9000);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray record = longRunsRecord(b, {words});
+        ASSERT_GT(record.size(), 3 * 3000);
+        // Pieces that end inside words.
+        b.multiPieceRecord(0x50, ClassStory, {record.left(3001), record.mid(3001, 3002), record.mid(6003)});
+        QByteArray doc = b.build();
+        const DocumentBuilder::Piece middle = b.layout().pieces.value(0x50).at(1);
+        ASSERT_NE(middle.page, b.layout().pieces.value(0x50).at(0).page);
+        ASSERT_NE(middle.page, b.layout().pieces.value(0x50).at(2).page);
+        zeroPages(doc, {middle.page});
+
+        const Salvage s = recover(doc);
+        const QString all = contentsOf(s).join(QLatin1Char('\n'));
+        // Whole words, and the two halves of the one the hole cut.
+        const QRegularExpression known(QStringLiteral("^w?o?r?d?\\d*$"));
+        for (const QString &word : all.split(QRegularExpression(QStringLiteral("\\s+|\\\\r")), Qt::SkipEmptyParts))
+            EXPECT_TRUE(known.match(word).hasMatch()) << word.toStdString();
+        // Both sides of the hole come back, a paragraph break between.
+        EXPECT_EQ(all.count(QStringLiteral("\\r")), 1) << all.toStdString();
+        EXPECT_TRUE(all.startsWith(QString::fromLatin1(words.left(2000)))) << all.left(300).toStdString();
+        EXPECT_TRUE(all.contains(QString::fromLatin1(words.right(2000).trimmed()))) << all.toStdString();
+        EXPECT_EQ(s.notes.filter(QStringLiteral("without part of its text")).size(), 1)
+            << s.notes.join(QLatin1Char('\n')).toStdString();
     }
 }
 
