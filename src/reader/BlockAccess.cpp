@@ -512,7 +512,10 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         return copied >= 8
             && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, copied, kTempBuffSize), [](char c) { return c == 0; });
     };
+    const int pieceCount = r.recordPieces.size();
+    int pieceIndex = -1;
     for (const BlockInfo &piece : qAsConst(r.recordPieces)) {
+        ++pieceIndex;
         QIODevice *device = r.device;
         if (bProsStop || !device)
             break;
@@ -561,10 +564,35 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
             // padding after it: the padding is no part of the record (two
             // copies of one image differ there). Its bytes zeroed in place,
             // header kept, it is as lost as a piece whose page is gone.
-            const qint64 written = copyJoined(device, base + offset + 4, qMin<qint64>(content, length), joined);
+            // A block shorter than its entry by more than the few bytes an
+            // entry counts its header or padding (an earlier save's version
+            // of it on an older copy of its page) is read at its own length,
+            // and never joined to the pieces on either side as one text:
+            // what an earlier save wrote need not go on from the piece
+            // before, nor the next piece from it. A stretch of zeros told
+            // as missing stands before it (after the record's first piece)
+            // and after it (where another piece follows), together the
+            // rest of the entry's length, so that the next piece stays at
+            // its place.
+            constexpr qint64 kSlack = 8, kParting = 16;
+            const qint64 own = qMin<qint64>(content, length);
+            const bool shorter = length - own > kSlack;
+            const bool last = pieceIndex + 1 >= pieceCount;
+            const qint64 before = shorter && pieceIndex > 0 && (last || length - own >= 2 * kParting) ? kParting : 0;
+            if (before > 0) {
+                const qint64 zeros = writeZeros(before, joined);
+                lost(size, zeros);
+                size += zeros;
+            }
+            const qint64 written = copyJoined(device, base + offset + 4, own, joined);
             if (readsAsZeros(written) && !zerosMayBeData)
                 lost(size, written);
             size += written;
+            if (shorter && !last && length - written - before > 0) {
+                const qint64 rest = writeZeros(length - written - before, joined);
+                lost(size, rest);
+                size += rest;
+            }
             continue;
         }
         OneByteValue = readU8At(device, base + offset + 3);

@@ -361,9 +361,10 @@ OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const Bl
         const int over = int(block.length) - 4 - int(info.length);
         if (qAbs(over) <= kSlack)
             return OlderCopy::Fits;
-        // A longer block of the record's own slot is what an earlier save
-        // wrote of it: the entry's length of it is its text as it was then.
-        return over > 0 ? OlderCopy::Longer : OlderCopy::DoesNotFit;
+        // A block of the record's own slot of another length is what an
+        // earlier save wrote of it: the entry's length of a longer one, and
+        // the whole of a shorter one, is its text as it was then.
+        return over > 0 ? OlderCopy::Longer : OlderCopy::Shorter;
     }
     const bool fits =
         block.holds == BlockAccess::SlotHolds::Split && block.length >= 12 && block.length - 12 <= info.length;

@@ -127,9 +127,12 @@ LossRoom roomForLosses(const DocumentReader &reader, const Pages &pages, const T
 // being lost, whose block in the entry's slot is as long as the entry says
 // (`Fits`: most likely the same block, but it may be what an earlier save
 // wrote), is longer (`Longer`: an earlier version of the block, of which
-// the entry's length is read) or is shorter (`DoesNotFit`: reading the
-// entry's length there runs on into other blocks).
-enum class OlderCopy { None, Fits, Longer, DoesNotFit };
+// the entry's length is read), is shorter (`Shorter`: an earlier version of
+// the block, read at its own length, never on into the blocks after it) or
+// is no block of the record's (`DoesNotFit`: a split block whose first part
+// is longer than the entry's content, or a slot that no longer leads to a
+// block of its own).
+enum class OlderCopy { None, Fits, Longer, Shorter, DoesNotFit };
 OlderCopy olderCopyOf(const DocumentReader &reader, const Pages &pages, const BlockInfo &info);
 
 // The place of a block-info entry's block in the document

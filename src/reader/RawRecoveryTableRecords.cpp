@@ -45,6 +45,31 @@ private:
     QList<PageTypeInfo> m_all;
 };
 
+// The note on a text record a part of which was read from an older copy of
+// its page, by what the block there is against the record's entry.
+QString olderCopyNote(int id, RawRecoveryBlocks::OlderCopy older)
+{
+    const QString read = QStringLiteral("A part of text record %1 was read from an older copy of its page, the page "
+                                        "the document as last saved holds for it being missing or damaged: ")
+                             .arg(id);
+    switch (older) {
+    case RawRecoveryBlocks::OlderCopy::Longer:
+        return read
+            + QStringLiteral("the block there is longer than the record's, what a save before the last wrote, so "
+                             "that the story's text there is an earlier version, cut to the record's length, and may "
+                             "end in the middle of a word.");
+    case RawRecoveryBlocks::OlderCopy::Shorter:
+        return read
+            + QStringLiteral("the block there is shorter than the record's, what a save before the last wrote, so "
+                             "that the story's text there is an earlier version, cut to that block, and may end in "
+                             "the middle of a word; the rest of the record's text there is lost.");
+    default:
+        return read
+            + QStringLiteral("the block there is as long as the record's, but it may hold what a save before the "
+                             "last wrote, so that the story's text may be an earlier version there.");
+    }
+}
+
 // One story the tables name; `current` when the last save's block table
 // lists it. A record the last save's record table does not name is no story
 // of the document as it is now: salvaged only where its text is not one the
@@ -63,38 +88,33 @@ void takeNamedStory(DocumentReader &reader, const RawRecoveryBlocks::Pages &page
     }
     // Where the page the last save's index lists for a block's key is lost,
     // the key leads to an older copy of that page, whose slot may hold an
-    // earlier version of the block or another record's. A block there
-    // shorter than the entry's is no block of the record (reading the
-    // entry's length there runs on into the blocks after it): the record
-    // is read from the pages that save lists, that piece is lost and named
-    // with its record, and the older copy is left to the look at the pages,
-    // which salvages what it holds only where no story holds it. One of the
-    // entry's length, or longer (an earlier version of it: its text as it
-    // was, which the user would rather have than lose), is read, and the
-    // record named as read so.
-    bool fits = false, longer = false, doesNotFit = false;
+    // earlier version of the block or another record's. A block there that
+    // is no block of the record (a split block's first part longer than the
+    // entry's content, a slot leading to no block of its own) is not read:
+    // the record is read from the pages that save lists, that piece is lost
+    // and named with its record, and the older copy is left to the look at
+    // the pages, which salvages what it holds only where no story holds it.
+    // A block of the record's own slot is read, and the record named as read
+    // so: one of the entry's length; a longer one (an earlier version of it:
+    // its text as it was, which the user would rather have than lose) to the
+    // entry's length; a shorter one (an earlier version too) at its own
+    // length, never on into the blocks after it, the rest of the entry's
+    // length lost.
+    bool fits = false, longer = false, shorter = false, doesNotFit = false;
     if (current) {
         for (const BlockInfo &info : qAsConst(reader.recordPieces)) {
             const RawRecoveryBlocks::OlderCopy older = RawRecoveryBlocks::olderCopyOf(reader, pages, info);
             fits = fits || older == RawRecoveryBlocks::OlderCopy::Fits;
             longer = longer || older == RawRecoveryBlocks::OlderCopy::Longer;
+            shorter = shorter || older == RawRecoveryBlocks::OlderCopy::Shorter;
             doesNotFit = doesNotFit || older == RawRecoveryBlocks::OlderCopy::DoesNotFit;
         }
     }
     const LivePagesOnly live(reader, pages, doesNotFit);
-    if ((fits || longer) && !doesNotFit)
-        reader.repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(
-            longer ? QStringLiteral("A part of text record %1 was read from an older copy of its page, the page the "
-                                    "document as last saved holds for it being missing or damaged: the block there "
-                                    "is longer than the record's, what a save before the last wrote, so that the "
-                                    "story's text there is an earlier version, cut to the record's length, and may "
-                                    "end in the middle of a word.")
-                           .arg(id)
-                   : QStringLiteral("A part of text record %1 was read from an older copy of its page, the page the "
-                                    "document as last saved holds for it being missing or damaged: the block there "
-                                    "is as long as the record's, but it may hold what a save before the last wrote, "
-                                    "so that the story's text may be an earlier version there.")
-                         .arg(id)));
+    if ((fits || longer || shorter) && !doesNotFit)
+        reader.repairNotes.add(RepairNote::informs("story").withRecord(quint32(id)).withText(olderCopyNote(
+            id, shorter ? RawRecoveryBlocks::OlderCopy::Shorter
+                        : (longer ? RawRecoveryBlocks::OlderCopy::Longer : RawRecoveryBlocks::OlderCopy::Fits))));
     // A record whose every entry leads to no page is not there: it
     // takes no place in its chain, which names it as a gap.
     bool there = false;

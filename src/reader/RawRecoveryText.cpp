@@ -118,9 +118,26 @@ void searchPayload(const ByteReader &content, qint64 start, qint64 size, bool wh
 // (U+FFFC) part the words around them, the right indent tab (U+0008) is a
 // tab, and footnote, page number, section and other markers (the other
 // control characters but tab, line feed and carriage return) go.
+// A stretch of 16 characters or more that hold no text (the zeros of a piece
+// that could not be read, kept at its length so that the pieces after it stay
+// at their places) parts the text: the words before it and after it are
+// never joined into one, as a paragraph break between them.
 QString cleaned(const QString &text)
 {
-    const QString decoded = TextRuns::visible(text);
+    constexpr int kHole = 16;
+    QString decoded;
+    decoded.reserve(text.size());
+    int noText = 0;
+    for (const QChar c : text) {
+        if (c.unicode() == TextRuns::NoText) {
+            ++noText;
+            continue;
+        }
+        if (noText >= kHole && !decoded.isEmpty() && !decoded.endsWith(QLatin1Char('\r')))
+            decoded.append(QLatin1Char('\r'));
+        noText = 0;
+        decoded.append(c);
+    }
     QString out;
     out.reserve(decoded.size());
     for (const QChar c : decoded) {

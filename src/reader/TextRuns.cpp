@@ -108,6 +108,38 @@ bool holdsText(const uchar *at, qint64 n, bool utf16, bool bigEndian)
     return true;
 }
 
+// Zero bytes in a row that are a piece of the record that could not be read,
+// kept as zeros at its length by the joining of its pieces: no run's own.
+constexpr qint64 kHole = 16;
+
+// holdsText over a run's bytes, the stretches of kHole zero bytes or more
+// left aside: the text on either side of a piece that could not be read is
+// judged on its own.
+bool holdsTextAroundHoles(const uchar *at, qint64 n, bool utf16, bool bigEndian)
+{
+    qint64 from = 0, zeros = 0;
+    auto segment = [&](qint64 begin, qint64 end) {
+        if (utf16) {
+            begin += begin % 2; // the units as the run holds them
+            end -= (end - begin) % 2;
+        }
+        return end <= begin || holdsText(at + begin, end - begin, utf16, bigEndian);
+    };
+    for (qint64 i = 0; i < n; ++i) {
+        if (at[i] == 0) {
+            ++zeros;
+            continue;
+        }
+        if (zeros >= kHole) {
+            if (!segment(from, i - zeros))
+                return false;
+            from = i;
+        }
+        zeros = 0;
+    }
+    return segment(from, zeros >= kHole ? n - zeros : n);
+}
+
 } // namespace
 
 bool textControl(uint c)
@@ -170,11 +202,21 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
             const qint64 length = type == Latin1Run ? count : qint64(type - Latin1Run) * 256 + count;
             const qint64 n = qMin(length, end - pos);
             // A zero byte ends the run's text; the stored characters after
-            // it still count.
+            // it still count. Salvaged text goes on after a piece that could
+            // not be read (zeros at its length): what follows is the run's
+            // own text again.
             bool ended = false;
+            qint64 zeros = 0;
             for (qint64 i = 0; i < n; ++i) {
                 const uchar c = bytes[pos + i];
-                ended = ended || c == 0;
+                if (c == 0) {
+                    ++zeros;
+                    ended = true;
+                } else {
+                    if (units == Units::Salvage && zeros >= kHole)
+                        ended = false;
+                    zeros = 0;
+                }
                 out += QChar(ended ? NoText : ushort(c));
             }
             pos += n;
@@ -191,7 +233,7 @@ qint64 decode(const QByteArray &data, qint64 pos, quint32 byteCount, bool bigEnd
         }
         // Any other type carries no data.
         if (held && pos > dataAt) {
-            const bool text = holdsText(bytes + dataAt, pos - dataAt, type == Utf16Run, bigEndian);
+            const bool text = holdsTextAroundHoles(bytes + dataAt, pos - dataAt, type == Utf16Run, bigEndian);
             for (int i = before; i < out.size(); ++i) {
                 const QChar c = out.at(i);
                 if (c.unicode() == NoText)

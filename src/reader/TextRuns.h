@@ -34,7 +34,9 @@ enum class Units {
     // text (NoText): they count, but they are no part of what the story says.
     Story,
     // Salvaged text: byte-order marks (0xFEFF, and 0xFCFF as a swapped
-    // anchor character reads) are dropped.
+    // anchor character reads) are dropped, and an 8-bit run's text goes on
+    // after 16 zero bytes or more in a row (a piece of the record that could
+    // not be read, kept as zeros at its length), which carry no text.
     Salvage,
 };
 

@@ -2536,15 +2536,13 @@ TEST_F(RawRecoveryTest, AnImageReadInPartFromAnOlderCopyOfItsPageIsNamed)
 // A story record in two pieces whose later piece lies on a data page that a
 // save before the last left a copy of (the same key, a page no index lists),
 // that copy holding an earlier version of the piece: the page the last save
-// lists zeroed, the key leads to the copy. A block there shorter than the
-// record's entry is no block of it (the entry's length would run on into
-// other blocks): the record is read from the pages the last save lists, its
-// text comes back up to the lost piece, and the record is named for what it
-// lacks; no other words run on from the current ones. A block of the
-// entry's length, or a longer one (the earlier version), is read, and the
-// record named as read from an older copy. With both pages there the story
-// comes back whole, and nothing is said.
-TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
+// lists zeroed, the key leads to the copy. A block there of the entry's
+// length, a longer one or a shorter one (the earlier version) is read, and
+// the record named as read from an older copy: a shorter one at its own
+// length, the rest of the record's text named as lost, and nothing read on
+// past it (the bytes after the block are another block's). With both pages
+// there the story comes back whole, and nothing is said.
+TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsReadAsItWasThere)
 {
     const QByteArray opening = latinText("opening", 3300);
     const QByteArray closing = latinText("closing", 900), earlier = latinText("earlier", 900);
@@ -2616,15 +2614,112 @@ TEST_F(RawRecoveryTest, AStoryPieceAKeyLeadsToOnAnOlderCopyOfItsPageIsLost)
                               "a word.")})
                     << notes.toStdString();
             } else {
-                // Its text as far as the pages the last save lists hold it,
-                // and no word of the earlier version run on from it.
-                EXPECT_TRUE(opened.first().startsWith(QString::fromLatin1(opening.left(2000))));
-                EXPECT_FALSE(opened.first().contains(QStringLiteral("earlier"))) << opened.first().toStdString();
+                // The earlier version at the older block's own length: its
+                // text up to where that block ends, and nothing past it (the
+                // block after it on the page is another record's).
+                EXPECT_TRUE(opened.first().startsWith(QString::fromLatin1(opening)));
+                const QString earlierKept = QString::fromLatin1(earlier.right(200).left(120).trimmed());
+                EXPECT_TRUE(opened.first().contains(earlierKept)) << opened.first().toStdString();
                 EXPECT_FALSE(opened.first().contains(closingWords)) << opened.first().toStdString();
-                EXPECT_TRUE(notes.contains(QStringLiteral("record 80"))) << notes.toStdString();
-                EXPECT_FALSE(notes.contains(readFromOlder)) << notes.toStdString();
+                EXPECT_EQ(s.notes.filter(QStringLiteral("older copy")),
+                          QStringList{QStringLiteral(
+                              "A part of text record 80 was read from an older copy of its page, the page the "
+                              "document as last saved holds for it being missing or damaged: the block there is "
+                              "shorter than the record's, what a save before the last wrote, so that the story's "
+                              "text there is an earlier version, cut to that block, and may end in the middle of a "
+                              "word; the rest of the record's text there is lost.")})
+                    << notes.toStdString();
             }
         }
+    }
+}
+
+// The same with the earlier, shorter block in the middle of the record: it
+// is read at its own length and the pieces after it stay at their places,
+// so that no text runs on from it into the next piece (a word glued from the
+// end of one and the start of the other, or the next piece's headers read
+// as characters). Every word that comes back is one the record held, then
+// or now, and what was not read is named.
+TEST_F(RawRecoveryTest, AShorterOlderBlockInTheMiddleOfARecordRunsIntoNoOtherPiece)
+{
+    const QByteArray opening = latinText("opening", 3299) + ' ', middle = latinText("middle", 1999) + ' ';
+    // The earlier version of the middle's end: its words in capitals.
+    const QByteArray closing = latinText("closing", 900), earlier = middle.toUpper();
+    const int from = middle.indexOf(' ', 1300) + 1;
+    // Whole words, the earlier version cut where its block ends, and the
+    // middle's last word cut where the last piece begins.
+    const QRegularExpression known(
+        QStringLiteral("^(opening\\d+|closing\\d+|MIDDLE\\d*|M|MI|MID|MIDD|MIDDL|m?i?d?d?l?e?\\d*)$"));
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray record = longRunsRecord(b, {opening, middle, closing});
+        const int middleEnd = record.indexOf(closing) - 16;
+        ASSERT_GT(middleEnd, 3952 + 1000);
+        b.multiPieceRecord(0x50, ClassStory, {record.left(3952), record.mid(3952, middleEnd - 3952), record.mid(middleEnd)});
+        QByteArray doc = b.build();
+        const DocumentBuilder::Piece piece = b.layout().pieces.value(0x50).at(1);
+        const DocumentBuilder::Piece last = b.layout().pieces.value(0x50).at(2);
+        ASSERT_LT(piece.length, 2500);
+        // The older copy of the middle piece's page: the earlier words, in a
+        // block 300 bytes shorter.
+        QByteArray older = doc.mid(int(DocumentBuilder::pageStart(piece.page)), DocumentBuilder::PageSize);
+        const int at = older.indexOf(middle.mid(from, 600));
+        ASSERT_GT(at, 0);
+        older.replace(at, 600, earlier.mid(from, 600));
+        DocumentBuilder::putU16(older, piece.blockOffset, quint16(piece.length - 300));
+        doc += older;
+        DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+        zeroPages(doc, {piece.page});
+        if (last.page != piece.page)
+            SUCCEED() << "the last piece on a page of its own";
+
+        const Salvage s = recover(doc);
+        const QString notes = s.notes.join(QLatin1Char('\n'));
+        const QString all = contentsOf(s).join(QLatin1Char('\n'));
+        ASSERT_TRUE(all.startsWith(QString::fromLatin1(opening))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QString::fromLatin1(earlier.mid(from, 200).trimmed()))) << all.toStdString();
+        for (const QString &word : all.split(QRegularExpression(QStringLiteral("\\s+|\\\\r")), Qt::SkipEmptyParts))
+            EXPECT_TRUE(known.match(word).hasMatch()) << word.toStdString() << "\n" << all.toStdString();
+        EXPECT_EQ(s.notes.filter(QStringLiteral("older copy")).size(), 1) << notes.toStdString();
+        EXPECT_TRUE(notes.contains(QStringLiteral("the rest of the record's text there is lost"))) << notes.toStdString();
+    }
+}
+
+// A story record in three pieces, one paragraph running through all of them,
+// whose middle piece lies on a page that is zeroed: the piece is kept as
+// zeros at its length, inside the paragraph's run. The text before it and
+// after it comes back, parted: the last word before the hole and the first
+// after it are never glued into one that the story never held, and the
+// record is named for what it lacks.
+TEST_F(RawRecoveryTest, ALostPieceInsideARunPartsTheWordsAroundIt)
+{
+    const QByteArray words = latinText("word", 9000);
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const QByteArray record = longRunsRecord(b, {words});
+        ASSERT_GT(record.size(), 3 * 3000);
+        // Pieces that end inside words.
+        b.multiPieceRecord(0x50, ClassStory, {record.left(3001), record.mid(3001, 3002), record.mid(6003)});
+        QByteArray doc = b.build();
+        const DocumentBuilder::Piece middle = b.layout().pieces.value(0x50).at(1);
+        ASSERT_NE(middle.page, b.layout().pieces.value(0x50).at(0).page);
+        ASSERT_NE(middle.page, b.layout().pieces.value(0x50).at(2).page);
+        zeroPages(doc, {middle.page});
+
+        const Salvage s = recover(doc);
+        const QString all = contentsOf(s).join(QLatin1Char('\n'));
+        // Whole words, and the two halves of the one the hole cut.
+        const QRegularExpression known(QStringLiteral("^w?o?r?d?\\d*$"));
+        for (const QString &word : all.split(QRegularExpression(QStringLiteral("\\s+|\\\\r")), Qt::SkipEmptyParts))
+            EXPECT_TRUE(known.match(word).hasMatch()) << word.toStdString();
+        // Both sides of the hole come back, a paragraph break between.
+        EXPECT_EQ(all.count(QStringLiteral("\\r")), 1) << all.toStdString();
+        EXPECT_TRUE(all.startsWith(QString::fromLatin1(words.left(2000)))) << all.left(300).toStdString();
+        EXPECT_TRUE(all.contains(QString::fromLatin1(words.right(2000).trimmed()))) << all.toStdString();
+        EXPECT_EQ(s.notes.filter(QStringLiteral("without part of its text")).size(), 1)
+            << s.notes.join(QLatin1Char('\n')).toStdString();
     }
 }
 
