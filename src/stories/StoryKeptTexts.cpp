@@ -6,6 +6,8 @@
 #include "rebuild/DocumentRebuild.h"
 #include "stories/StoryReaderState.h"
 
+#include <QHash>
+
 namespace StoryReading {
 
 int keepInStoryText(const QStringList &texts, qint64 anchor, qint64 storedAt)
@@ -101,6 +103,35 @@ qint64 storedStartOfCell(const DocumentRebuild &r, int object, int cell)
         at += span.second;
     }
     return at;
+}
+
+void keepUnsureCellTexts(DocumentRebuild &r)
+{
+    QHash<quint32, const tableRowColumn *> grids;
+    for (const tableRowColumn &t : qAsConst(r.tableList))
+        grids.insert(t.tableId, &t);
+    for (int k = 0; k < r.anchoredObjects.size() && !bProsStop; ++k) {
+        objectapplypos &o = r.anchoredObjects[k];
+        const tableRowColumn *grid = o.isTable ? grids.value(o.objectId, nullptr) : nullptr;
+        if (!grid || grid->mergesLost == 0)
+            continue;
+        // As the writer takes them: the cells from the first unsure one on.
+        const qint64 cells = cellsAfterMerges(*grid);
+        const qint64 sure = qMin(grid->sureCells, cells);
+        QStringList texts;
+        int first = -1;
+        for (int c = 0; c < o.cells.size(); ++c) {
+            const qint64 index = o.cells.at(c).cellIndex;
+            if (index < sure || index >= cells)
+                continue;
+            texts << o.cells.at(c).text;
+            if (first < 0)
+                first = c;
+        }
+        const qint64 anchor = qint64(o.textPosition) < qint64(TotalTextLen) ? qint64(o.textPosition) : -1;
+        if (!texts.isEmpty() && keepInStoryText(texts, anchor, storedStartOfCell(r, k, first)) > 0)
+            o.unsureTextsKept = true;
+    }
 }
 
 } // namespace StoryReading

@@ -40,4 +40,13 @@ QList<QPair<qint64, qint64>> keptParagraphs();
 // for that come before it (for the order of texts kept).
 qint64 storedStartOfCell(const DocumentRebuild &r, int object, int cell);
 
+// A table whose record was read short lost merged areas: which cell of the
+// merged table each text after the last merge read is cannot be told (the
+// writer leaves those cells empty rather than give a cell another's text).
+// Those texts are kept in the story's text right after the table, and the
+// table marked so (objectapplypos::unsureTextsKept), for the writer's note
+// to say where they are. Called once the story is read, before its gaps
+// are named.
+void keepUnsureCellTexts(DocumentRebuild &r);
+
 } // namespace StoryReading

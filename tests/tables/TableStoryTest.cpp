@@ -297,9 +297,9 @@ TEST_P(TableStory, CellTextsGoToTheCellsOfTheMergedTable)
 // what was read (zeros where they stood, or the record's end) are not known,
 // so which cell each later text belongs to is not known either. The merges
 // read are made; the cells up to the first cell of the last merge read
-// before the loss keep their texts; the later cells are left empty and
-// their texts named with the table and the merges lost, none given to
-// another cell.
+// before the loss keep their texts; the later cells are left empty, their
+// texts kept in the story's text right after the table and named with the
+// table and the merges lost, none given to another cell.
 TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInAnotherCell)
 {
     // "ab", a 4 x 2 table: row 1 one merged cell, row 2 two cells, row 3
@@ -311,26 +311,29 @@ TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInA
         "Table Spread2TxtFrame50 (record 100, 4 rows and 2 columns) in frame Spread2TxtFrame5 lost 1 of its 2 merged "
         "areas: part of its record could not be read, and which cells they merged is not known; the merges read are "
         "made, the others are not. The %1 from row %2 on could not be placed: they are left empty and their %3 "
-        "named, no cell given another's text. They held: \"%4\" (%5 characters).");
+        "kept in the story's text right after the table, in their stored order, no cell given another's text. They "
+        "held: \"%4\" (%5 characters).");
     const struct {
         const char *what;
         QByteArray grid;
         int merges; // made
         QJsonArray cells;
         QString note;
+        QString kept; // the texts of the cells that could not be placed, in the story's text after the table
     } cases[] = {
         {"every merge read", table(4, 2, 0, {first, second}), 2,
-         QJsonArray({"a", "", "b1", "b2", "c", "", "d1", "d2"}), QString()},
+         QJsonArray({"a", "", "b1", "b2", "c", "", "d1", "d2"}), QString(), QString()},
         {"the second merge read as zeros", table(4, 2, 0, {first, zeros}), 1,
          QJsonArray({"a", "", "", "", "", "", "", ""}),
-         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13), QStringLiteral("b1\rb2\rc\rd1\rd2\r")},
         {"the record ending after the first merge",
          rec(46600, u32(4) + u32(2) + u32(0) + u32(0) + u32(2) + u32(0) + u32(0) + u32(1) + u32(2)), 1,
          QJsonArray({"a", "", "", "", "", "", "", ""}),
-         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13), QStringLiteral("b1\rb2\rc\rd1\rd2\r")},
         {"the first merge read as zeros", table(4, 2, 0, {zeros, second}), 1,
          QJsonArray({"", "", "", "", "", "", "", ""}),
-         lost.arg("6 cells").arg(1).arg("6 texts", "a b1 b2 c d1 d2").arg(15)},
+         lost.arg("6 cells").arg(1).arg("6 texts", "a b1 b2 c d1 d2").arg(15),
+         QStringLiteral("a\rb1\rb2\rc\rd1\rd2\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,6 +358,12 @@ TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInA
         EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), c.cells);
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << notes.join(QLatin1Char('\n')).toStdString();
+        // The story's text goes on after the table's paragraph with them.
+        const QString text =
+            model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ab")) && text.endsWith(QLatin1Char('\r') + c.kept)
+                    && text.count(QLatin1Char('\r')) == 1 + c.kept.count(QLatin1Char('\r')))
+            << text.toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
