@@ -1736,9 +1736,11 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
             else if (story.contains(text + QLatin1Char('\r')))
                 kept += text + QLatin1Char('\r');
         }
-        if (c.emptied > 0)
+        if (c.emptied > 0) {
+            EXPECT_EQ(kept.count(QLatin1Char('\r')), c.emptied) << lines(log);
             EXPECT_TRUE(story.contains(QString::fromLatin1(between) + kept))
                 << kept.count(QLatin1Char('\r')) << "\n" << story.toStdString();
+        }
         for (int t = 0; t < 2 && c.emptied >= 0; ++t) {
             const QList<QByteArray> &want = t == 0 ? cells : smallCells;
             const QJsonArray got = tables.at(t).toObject().value(QStringLiteral("cells")).toArray();
