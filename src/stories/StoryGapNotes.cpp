@@ -444,11 +444,18 @@ QString orphanTextOf(const Gap &gap)
 {
     QString text;
     const qint64 end = gap.characters < 0 ? std::numeric_limits<qint64>::max() : gap.at + gap.characters;
+    qint64 last = -1; // where the text taken so far ends
     for (const auto &piece : qAsConst(g_story.orphanTexts)) {
         const qint64 from = qMax(gap.at, piece.first);
         const qint64 to = qMin(end, piece.first + piece.second.size());
-        if (to > from)
-            text += piece.second.mid(int(from - piece.first), int(to - from));
+        if (to <= from)
+            continue;
+        // Pieces apart (characters between them were not read) are not
+        // joined into one word: each begins a paragraph of its own.
+        if (last >= 0 && from != last && !text.endsWith(QLatin1Char('\r')))
+            text += QLatin1Char('\r');
+        text += piece.second.mid(int(from - piece.first), int(to - from));
+        last = to;
     }
     return text;
 }
