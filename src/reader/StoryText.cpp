@@ -3,6 +3,7 @@
 #include "reader/TextRuns.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace StoryText {
 
@@ -75,10 +76,25 @@ int unitsOf(const QString &decoded, qint64 stored, int from)
     return decoded.size() - from;
 }
 
-Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_storedLength(storedCount(stored))
+Written::Written(const QString &stored, const QMap<qint64, uint> &wide, const QMap<qint64, QString> &inserted)
+    : m_storedLength(storedCount(stored))
 {
     m_text.reserve(stored.size());
     bool inUnread = false; // in a stretch of unread characters (and characters that carry no text)
+    auto next = inserted.cbegin();
+    qint64 insertedUnits = 0;
+    // The texts inserted before stored position `before` (all that are left
+    // for the end), each kept whole.
+    const auto insertUpTo = [&](qint64 before) {
+        for (; next != inserted.cend() && next.key() <= before; ++next) {
+            if (next.value().isEmpty())
+                continue;
+            m_text += next.value();
+            insertedUnits += next.value().size();
+            m_inserted.append({next.key(), insertedUnits});
+            inUnread = false;
+        }
+    };
     // `i` walks the units, `at` counts the stored characters before it.
     qint64 at = -1;
     for (int i = 0; i < stored.size(); ++i) {
@@ -91,6 +107,8 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
             continue;
         }
         ++at;
+        if (next != inserted.cend())
+            insertUpTo(at);
         inUnread = inUnread && (c == Unread || c == TextRuns::NoText);
         if (c == Unread) {
             if (!m_unread.isEmpty() && m_unread.last().second == at)
@@ -129,6 +147,7 @@ Written::Written(const QString &stored, const QMap<qint64, uint> &wide) : m_stor
         } else
             m_text += c == TableCharacter ? QChar(' ') : stored.at(i);
     }
+    insertUpTo(std::numeric_limits<qint64>::max());
 }
 
 qint64 Written::at(qint64 stored) const
@@ -145,7 +164,11 @@ qint64 Written::at(qint64 stored) const
         dropped = d.before + qMin(stored, d.to) - d.from;
     }
     const auto doubled = std::lower_bound(m_doubled.cbegin(), m_doubled.cend(), stored);
-    return stored - dropped + (doubled - m_doubled.cbegin());
+    // The texts inserted before it, or at it: it comes after them.
+    const auto insertedAfter = std::upper_bound(m_inserted.cbegin(), m_inserted.cend(), stored,
+                                                [](qint64 at, const QPair<qint64, qint64> &s) { return at < s.first; });
+    const qint64 inserted = insertedAfter == m_inserted.cbegin() ? 0 : (insertedAfter - 1)->second;
+    return stored - dropped + (doubled - m_doubled.cbegin()) + inserted;
 }
 
 bool Written::unread(qint64 stored) const

@@ -43,7 +43,12 @@ public:
     // `wide`: stored positions whose character takes two UTF-16 units (past
     // U+FFFF) in the text, one in the stored text; later stored positions
     // move by one in the text for each.
-    explicit Written(const QString &stored, const QMap<qint64, uint> &wide = {});
+    // `inserted`: texts that are no stored characters, each written before
+    // the stored character at its key (at the end for a key past the
+    // stored characters): texts read whose place cannot be told, kept in
+    // the story. Later stored positions move by their units.
+    explicit Written(const QString &stored, const QMap<qint64, uint> &wide = {},
+                     const QMap<qint64, QString> &inserted = {});
 
     const QString &text() const { return m_text; }
     // The stored characters this text was made of.
@@ -77,6 +82,9 @@ private:
     };
     QVector<Dropped> m_dropped;
     QVector<qint64> m_doubled; // stored positions written as two units, ascending
+    // The texts inserted, ascending: the stored position each goes before,
+    // and the units inserted up to and with it.
+    QVector<QPair<qint64, qint64>> m_inserted;
     // Stretches of stored characters that could not be read, ascending: [from, to).
     QVector<QPair<qint64, qint64>> m_unread;
     // Each table character and its continuation characters, ascending:

@@ -87,6 +87,10 @@ struct objectapplypos {
     bool isSound = false;         // the inline media is a sound
     bool continuesTable = false;  // a further anchor of a table anchored before it: where the table goes on in a later frame
     bool tableUnnamed = false;    // a table anchor whose record could not be read: which table it holds is not yet known
+    // A table whose merged areas were not all read: the texts of its cells
+    // after the last merge read (which cells they are is not known) were
+    // kept in the story's text after it.
+    bool unsureTextsKept = false;
     quint32 textFrameId = 0;      // kind 610 holding a text frame: the frame's record
     quint32 frameStoryId = 0;     // that frame's story, when the frame's record names it (else the story names the frame)
     bool isAnchoredShape = false; // kind 610 holding a shape with no image, movie, sound or text frame

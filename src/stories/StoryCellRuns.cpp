@@ -5,6 +5,7 @@
 #include "reader/StoryText.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
+#include "stories/StoryKeptTexts.h"
 #include "stories/StoryReaderState.h"
 
 #include <QSet>
@@ -86,18 +87,39 @@ void placeCellRuns(DocumentRebuild &r)
         }
         if (unplaced.isEmpty())
             continue;
-        QStringList texts;
+        QStringList texts, stored;
         for (const int c : qAsConst(unplaced)) {
             o.cells[c].cellIndex = objectapplypos::table::kUnplaced;
             texts << StoryText::cellText(o.cells.at(c).text);
+            stored << o.cells.at(c).text;
         }
         const QString words = texts.join(QLatin1Char(' ')).simplified();
-        QString note = QStringLiteral("The texts of %1 of a table (record %2) of the story in frame %3 are left out: "
-                                      "the lengths of the cells' texts before and after them could not all be read, "
-                                      "so which cells they are is not known; the other cells keep their own texts.")
-                           .arg(counted(unplaced.size(), "cell", "cells"))
-                           .arg(o.objectId)
-                           .arg(TextFrameName);
+        // No cell takes them (none is known to be theirs): they stay in the
+        // story's text, right after the table, which comes back with the
+        // cells they may be empty.
+        int object = 0;
+        while (object < r.anchoredObjects.size() && &r.anchoredObjects.at(object) != &o)
+            ++object;
+        const bool kept = keepInStoryText(stored, qint64(o.textPosition) < qint64(TotalTextLen) ? qint64(o.textPosition) : -1,
+                                          storedStartOfCell(r, object, unplaced.first()))
+            > 0;
+        const qint64 emptied = cells - (read - unplaced.size());
+        QString note = kept
+            ? QStringLiteral("The texts of %1 of a table (record %2, anchored at character %4) of the story in frame "
+                             "%3 are kept in the story's text after the table: the lengths of the cells' texts "
+                             "before and after them could not all be read, so which cells they belong to cannot be "
+                             "told; the table comes back with %5 empty, and the other cells keep their own texts.")
+                  .arg(counted(unplaced.size(), "cell", "cells"))
+                  .arg(o.objectId)
+                  .arg(TextFrameName)
+                  .arg(o.textPosition)
+                  .arg(counted(emptied, "cell", "cells"))
+            : QStringLiteral("The texts of %1 of a table (record %2) of the story in frame %3 are left out: "
+                             "the lengths of the cells' texts before and after them could not all be read, "
+                             "so which cells they are is not known; the other cells keep their own texts.")
+                  .arg(counted(unplaced.size(), "cell", "cells"))
+                  .arg(o.objectId)
+                  .arg(TextFrameName);
         if (!words.isEmpty())
             note += QStringLiteral(" They held: \"%1\" (%2).")
                         .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));

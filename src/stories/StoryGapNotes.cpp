@@ -7,8 +7,14 @@
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
 #include "stories/GapPlaces.h"
+#include "stories/StoryKeptTexts.h"
 #include "stories/StoryReaderState.h"
 #include "stories/StoryScripts.h"
+#include "stories/UnplacedTableAnchors.h"
+
+#include <QHash>
+
+#include <limits>
 
 namespace StoryReading {
 
@@ -491,16 +497,71 @@ QString cellsOfLostLengths(const DocumentRebuild &r, const StoryText::Written &w
 // The table cells whose texts a gap in the lengths left out: named with
 // their tables in a note of their own, as a cell's text lost is.
 void noteCellsOfLostLengths(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap,
-                            const QString &story)
+                            const QString &story, bool textsKept)
 {
     const QString cells = cellsOfLostLengths(r, written, gap);
     if (cells.isEmpty())
         return;
     r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
-        QStringLiteral("The texts left out with their lengths (record %1) lay in %2 of %3: the cells among them "
-                       "whose lengths were lost come back without their texts.")
+        (textsKept ? QStringLiteral("The texts whose lengths were lost (record %1) lay in %2 of %3: the cells among "
+                                    "them whose lengths were lost come back without their texts; what was read of "
+                                    "those texts is kept in the story's text.")
+                   : QStringLiteral("The texts left out with their lengths (record %1) lay in %2 of %3: the cells "
+                                    "among them whose lengths were lost come back without their texts."))
             .arg(gap.record)
             .arg(cells, story)));
+}
+
+// The texts read of what lost lengths sized (`gap`), which no object took,
+// in stored order: empty when nothing was read there.
+QString orphanTextOf(const Gap &gap)
+{
+    QString text;
+    const qint64 end = gap.characters < 0 ? std::numeric_limits<qint64>::max() : gap.at + gap.characters;
+    qint64 last = -1; // where the text taken so far ends
+    for (const auto &piece : qAsConst(g_story.orphanTexts)) {
+        const qint64 from = qMax(gap.at, piece.first);
+        const qint64 to = qMin(end, piece.first + piece.second.size());
+        if (to <= from)
+            continue;
+        // Pieces apart (characters between them were not read) are not
+        // joined into one word: each begins a paragraph of its own.
+        if (last >= 0 && from != last && !text.endsWith(QLatin1Char('\r')))
+            text += QLatin1Char('\r');
+        text += piece.second.mid(int(from - piece.first), int(to - from));
+        last = to;
+    }
+    return text;
+}
+
+// Where the texts read of what lost lengths sized are kept (no note, footnote
+// or cell can take them, as which ones they are is not known): in the story's
+// running text after the paragraph of the first table whose cells they can
+// be (their cells come back empty, and a reader finds them beside it), at its
+// end where no such table stands in the main text. By the stored position
+// of each merged gap of the lengths whose texts were kept: the words that
+// say where (the table's anchor in the rebuilt text, counted as `written`
+// counts, once the texts are kept).
+QHash<qint64, qint64> keepLostLengthsTexts(DocumentRebuild &r)
+{
+    QHash<qint64, qint64> keptAt; // gap -> stored anchor of its table (-1: the end of the story's text)
+    const qint64 mainLength = g_story.lengthsKnown ? qint64(TotalTextLen) : 0;
+    for (const Gap &gap : StoryDamage::mergedGaps(g_story.gaps)) {
+        if (gap.kind != Kind::Lengths || (g_story.mainWithin >= 0 && gap.at < g_story.mainWithin))
+            continue;
+        const QString text = orphanTextOf(gap);
+        if (text.isEmpty())
+            continue;
+        const GapPlaces::TableSpan span = GapPlaces::tablesOf(r.anchoredObjects, mainLength, g_story.orphans, gap.at,
+                                                              g_story.lengthsKnown ? gap.characters : -1);
+        qint64 anchor = -1;
+        if (span.firstObject >= 0 && span.firstObject < r.anchoredObjects.size()
+            && qint64(r.anchoredObjects.at(span.firstObject).textPosition) < qint64(TotalTextLen))
+            anchor = r.anchoredObjects.at(span.firstObject).textPosition;
+        if (keepInStoryText({text}, anchor, gap.at) > 0)
+            keptAt.insert(gap.at, anchor);
+    }
+    return keptAt;
 }
 
 } // namespace
@@ -514,17 +575,29 @@ void noteGaps(DocumentRebuild &r)
     // can find the place.
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
-    const StoryText::Written written(TotalTextString);
+    // Text read is kept in the story, never only named: the texts of lengths
+    // that were lost, and those of tables that could not be placed, go into
+    // its running text before the notes count its characters.
+    const QHash<qint64, qint64> lengthsKept = keepLostLengthsTexts(r);
+    QList<bool> tablesKept;
+    for (const StoryContext::UnplacedTable &t : qAsConst(g_story.unplacedTables))
+        tablesKept << (keepInStoryText(unplacedTableTexts(t), -1, t.texts.isEmpty() ? -1 : t.texts.first().first) > 0);
+    const StoryText::Written written(TotalTextString, {}, keptTexts());
     // Each table whose anchor was lost with the anchored objects is named on
     // its own: where it stood in the text is not known, and its cells' texts
-    // are left out of the story's text.
-    for (const StoryContext::UnplacedTable &t : qAsConst(g_story.unplacedTables))
+    // are kept at the end of the story's text, where they were read (after
+    // its main text).
+    for (int k = 0; k < g_story.unplacedTables.size(); ++k) {
+        const StoryContext::UnplacedTable &t = g_story.unplacedTables.at(k);
         r.repairNotes.add(RepairNote::lost("table").withRecord(t.id).withFrame(TextFrameName).withAmount(t.characters).withText(
             QStringLiteral("A table (record %1) of %2 was not rebuilt: its anchor lay among the objects anchored in the "
                            "story that could not be read, so where it stood in the text is not known. The texts of its "
-                           "%3 (%4) are left out of the story's text.")
+                           "%3 (%4) %5.")
                 .arg(t.id)
-                .arg(story, counted(t.cells, "cell", "cells"), counted(t.characters, "character", "characters"))));
+                .arg(story, counted(t.cells, "cell", "cells"), counted(t.characters, "character", "characters"),
+                     tablesKept.at(k) ? QStringLiteral("are kept at the end of the story's text, a paragraph each")
+                                      : QStringLiteral("are left out of the story's text"))));
+    }
     QStringList notes;
     QStringList informs;        // records lost that cost nothing of the story
     QList<PendingPlace> places; // per note, where its gap lies in the rebuilt document
@@ -602,7 +675,7 @@ void noteGaps(DocumentRebuild &r)
                                           "footnotes and cells are left out.")
                                .arg(counted(gap.characters, "character", "characters"), story,
                                     gapRecord(r, gap, "text-length"));
-                    noteCellsOfLostLengths(r, written, gap, story);
+                    noteCellsOfLostLengths(r, written, gap, story, false);
                     break;
                 }
             }
@@ -612,11 +685,26 @@ void noteGaps(DocumentRebuild &r)
                         : QStringLiteral("The lengths of the texts of the notes, footnotes and table cells of %1 after "
                                          "%2")
                               .arg(story, storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
-                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length")
-                + (gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
-                                       : QStringLiteral(". Those texts and the ones after them are left out."))
-                + orphanWords(gap.at, gap.characters);
-            noteCellsOfLostLengths(r, written, gap, story);
+                + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length");
+            if (lengthsKept.contains(gap.at)) {
+                // What was read of them stands in the story's text.
+                const qint64 anchor = lengthsKept.value(gap.at);
+                const QString where = anchor < 0
+                    ? QStringLiteral("at the end of the story's text")
+                    : QStringLiteral("in the story's text after the table at character %1").arg(written.at(anchor));
+                note += (gap.characters >= 0 ? QStringLiteral(". Those texts are kept %1: which notes, footnotes or "
+                                                              "cells they belong to cannot be told; the others came "
+                                                              "back.")
+                                             : QStringLiteral(". Those texts and the ones after them are kept %1: "
+                                                              "which notes, footnotes or cells they belong to cannot "
+                                                              "be told."))
+                            .arg(where);
+            } else {
+                note += gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
+                                            : QStringLiteral(". Those texts and the ones after them are left out.");
+            }
+            note += orphanWords(gap.at, gap.characters);
+            noteCellsOfLostLengths(r, written, gap, story, lengthsKept.contains(gap.at));
             break;
         }
         notes << note;

@@ -29,6 +29,7 @@
 #include "stories/StoryContinuations.h"
 #include "stories/StoryCutRecords.h"
 #include "stories/StoryGapNotes.h"
+#include "stories/StoryKeptTexts.h"
 #include "stories/StoryLossBounds.h"
 #include "stories/CellTextsWithoutLengths.h"
 #include "stories/StoryCellRuns.h"
@@ -310,6 +311,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         anchorTablesOfLostObjects(*this);
         divideCellTextsWithoutLengths(*this);
         placeUnplacedTables(*this);
+        keepUnsureCellTexts(*this);
         noteGaps(*this);
         // The records of its chains that were read are written with it; those
         // that could not be read are named.

@@ -84,6 +84,10 @@ struct StoryContext {
     QSet<quint32> cutAfterLastRun;
     quint32 lastLengthOwner = 0;    // the table the last length read was a cell of (0: none)
     int unheld = 0;                 // records of its chains met that no block-info entry names
+    // Texts read whose place cannot be told, kept in the story's running
+    // text: runs of whole paragraphs by the stored position they go before,
+    // each by where it was read (StoryKeptTexts.h).
+    QMap<qint64, QMap<qint64, QString>> keptTexts;
 };
 
 // The story being read. The payload scan and the chain walk write its

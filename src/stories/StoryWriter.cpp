@@ -5,6 +5,7 @@
 // the anchored objects; then the clean-up.
 #include "formatting/AlternateGlyphs.h"
 #include "rebuild/DocumentRebuild.h"
+#include "stories/StoryKeptTexts.h"
 #include "stories/StoryScripts.h"
 
 StoryScripts::Frame StoryScripts::currentFrame()
@@ -23,8 +24,21 @@ void DocumentRebuild::WriteText()
         return;
     // Glyphs the text holds apart (as U+FFFD) come back as the characters they are forms of.
     const AlternateGlyphs::Restored glyphs = AlternateGlyphs::restore(TotalTextString, characterRuns, TotalTextLen);
-    // The text as it is rebuilt; stored positions map into it.
-    writtenStory = StoryText::Written(TotalTextString, glyphs.wide);
+    // The text as it is rebuilt, with the texts read whose place could not
+    // be told kept in it; stored positions map into it.
+    writtenStory = StoryText::Written(TotalTextString, glyphs.wide, StoryReading::keptTexts());
+    // The paragraphs those texts add: the paragraph runs count the stored
+    // ones.
+    const QList<QPair<qint64, qint64>> keptParagraphs = StoryReading::keptParagraphs();
+    const auto writtenParagraph = [&keptParagraphs](qint64 paragraph) {
+        qint64 written = paragraph;
+        for (const auto &kept : keptParagraphs) {
+            if (kept.first > paragraph)
+                break;
+            written += kept.second;
+        }
+        return written;
+    };
     for (const QString &note : AlternateGlyphs::notes(glyphs, writtenStory.text()))
         repairNotes.add(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
     writtenCells.clear();
@@ -64,8 +78,9 @@ void DocumentRebuild::WriteText()
         for (int i = 0; i < paragraphRuns.size() && !bProsStop; ++i) {
             RefreshFormatingVariable();
             ParaFormating = paragraphRuns.at(i);
-            for (quint16 k = 0; k < ParaFormating.paragraphCount && next + k < paragraphsHeld && !bProsStop; ++k)
-                CreateJSXFile(StoryScripts::paragraphScript(frame, next + k, ParaFormating, colourTail));
+            for (quint16 k = 0; k < ParaFormating.paragraphCount && writtenParagraph(next + k) < paragraphsHeld && !bProsStop;
+                 ++k)
+                CreateJSXFile(StoryScripts::paragraphScript(frame, writtenParagraph(next + k), ParaFormating, colourTail));
             next += ParaFormating.paragraphCount;
         }
     }

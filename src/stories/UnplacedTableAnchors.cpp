@@ -11,6 +11,7 @@
 #include "records/RecordTags.h"
 #include "stories/StoryChains.h"
 #include "script/NoteWording.h"
+#include "stories/StoryKeptTexts.h"
 #include "stories/StoryReaderState.h"
 
 #include <QHash>
@@ -102,6 +103,7 @@ QStringList cellTexts(const QHash<quint32, const tableRowColumn *> &grids, const
 struct PartialCells {
     QList<QPair<qint32, QString>> placed; // cell, text
     QStringList unplaced;                 // texts of no known cell
+    qint64 unplacedAt = -1;               // the stored position of the first of them
     qint64 emptied = 0;                   // cells with no text
 };
 
@@ -159,6 +161,8 @@ PartialCells partialCellTexts(const QHash<quint32, const tableRowColumn *> &grid
                 out.placed.append({qint32(cells - run.size() + c), run.at(c)});
             fromEnd = run.size();
         } else {
+            if (out.unplaced.isEmpty())
+                out.unplacedAt = bounds.at(k).first;
             out.unplaced += run;
         }
     }
@@ -198,7 +202,7 @@ void keepAsObjectTexts(QList<QPair<qint64, qint64>> taken)
 // its texts tell: how many come back empty, and the texts read that no cell
 // could take.
 RepairNote partialCellsNote(quint32 table, const QString &rows, const QString &columns, const QString &anchor,
-                            const QString &story, const PartialCells &partial)
+                            const QString &story, const PartialCells &partial, bool kept)
 {
     QString note = QStringLiteral("The table (record %1, %2 and %3) placed at the %4 table anchor of %5 comes back "
                                   "with %6 empty: the lengths of their texts could not be read. %7 keep their "
@@ -212,8 +216,10 @@ RepairNote partialCellsNote(quint32 table, const QString &rows, const QString &c
         for (const QString &text : partial.unplaced)
             words << StoryText::cellText(text);
         const QString held = words.join(QLatin1Char(' ')).simplified();
-        note += QStringLiteral(" The texts of %1 read between lengths that were lost are left out: which cells "
-                               "they are is not known.")
+        note += (kept ? QStringLiteral(" The texts of %1 read between lengths that were lost are kept in the "
+                                       "story's text after the table: which cells they belong to cannot be told.")
+                      : QStringLiteral(" The texts of %1 read between lengths that were lost are left out: which "
+                                       "cells they are is not known."))
                     .arg(counted(partial.unplaced.size(), "cell", "cells"));
         if (!held.isEmpty())
             note += QStringLiteral(" They held: \"%1\" (%2).")
@@ -307,9 +313,13 @@ void placeUnplacedTables(DocumentRebuild &r)
                      ordinal(numbers.at(k)))
                 .arg(anchors.at(k))
                 .arg(anchors.size())));
-        if (!partial.placed.isEmpty())
+        if (!partial.placed.isEmpty()) {
+            // The texts no cell is known for stay in the story, right after
+            // the table whose empty cells they may be.
+            const bool kept = keepInStoryText(partial.unplaced, anchors.at(k), partial.unplacedAt) > 0;
             r.repairNotes.add(partialCellsNote(t.id, counted(rows, "row", "rows"), counted(columns, "column", "columns"),
-                                               ordinal(numbers.at(k)), story, partial));
+                                               ordinal(numbers.at(k)), story, partial, kept));
+        }
     }
     tables = named;
     keepAsObjectTexts(taken);
@@ -636,6 +646,17 @@ void anchorTablesOfLostObjects(DocumentRebuild &r)
                 .arg(c.first)
                 .arg(counted(characters.size(), "table", "tables"))));
     }
+}
+
+QStringList unplacedTableTexts(const StoryContext::UnplacedTable &table)
+{
+    QStringList texts;
+    for (const auto &span : table.texts) {
+        const QString text = orphanText(span.first, span.second);
+        if (!text.isNull())
+            texts << text;
+    }
+    return texts;
 }
 
 void resetTableAnchors()

@@ -1,6 +1,10 @@
 #pragma once
 // Tables whose anchors were lost with the story's anchored objects, placed
 // again at the table characters of its text (StoryReading).
+#include "stories/StoryReaderState.h"
+
+#include <QStringList>
+
 class DocumentRebuild;
 
 namespace StoryReading {
@@ -42,6 +46,11 @@ void placeUnplacedTables(DocumentRebuild &r);
 // cells' texts. Called once the story is read, before its cells' texts are
 // divided.
 void anchorTablesOfLostObjects(DocumentRebuild &r);
+
+// The texts read of the cells of a table whose anchor was lost with the
+// story's anchored objects (one of g_story.unplacedTables), in stored
+// order: those that were kept whole.
+QStringList unplacedTableTexts(const StoryContext::UnplacedTable &table);
 
 // What the run learnt of the anchors' records, forgotten: part of the run's
 // one reset.

@@ -680,8 +680,12 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
                         .arg(counted(unsureCells, "cell", "cells"))
                         .arg(stored.unsureFromRow + 1)
                         .arg(unsureTexts.isEmpty() ? QStringLiteral("they are left empty")
-                                                   : QStringLiteral("they are left empty and their %1 named")
-                                                         .arg(counted(unsureTexts.size(), "text", "texts")));
+                             : object.unsureTextsKept
+                                 ? QStringLiteral("they are left empty and their %1 kept in the story's text right "
+                                                  "after the table, in their stored order")
+                                       .arg(counted(unsureTexts.size(), "text", "texts"))
+                                 : QStringLiteral("they are left empty and their %1 named")
+                                       .arg(counted(unsureTexts.size(), "text", "texts")));
         if (!words.isEmpty())
             note += QStringLiteral(" They held: \"%1\" (%2).")
                         .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));

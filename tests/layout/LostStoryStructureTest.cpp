@@ -1609,7 +1609,8 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
 // Whatever page is lost with its records, every table comes back at its
 // anchor with each cell's text in its own cell or empty, and a note names a
 // table that has cells emptied (its record, its grid, how many); no cell's
-// text stands in the running text, no cell holds another cell's text.
+// text stands in the running text but those of the cells emptied, kept right
+// after their table; no cell holds another cell's text.
 TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNamed)
 {
     constexpr quint32 ObjectsList = 0x510, Objects = 0x511, LengthsList = 0x512, Lengths = 0x513,
@@ -1642,7 +1643,8 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         {"the first lengths record and the anchored objects", {Lengths, Objects}, 0,
          QStringLiteral("A table (record 1301, 47 rows and 6 columns) of the story in frame Spread0TxtFrame0 was "
                         "placed at a table character of the story with no table (character 13 as stored)")},
-        // The cells the lost record sized come back empty, named; those
+        // The cells the lost record sized come back empty, named, their
+        // texts kept in the story's text right after the table; those
         // before and after them keep their own texts.
         {"the second lengths record and the anchored objects", {MoreLengths, Objects}, 100,
          QStringLiteral("The table (record 1301, 47 rows and 6 columns) placed at the 1st table anchor of the story in "
@@ -1736,15 +1738,38 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         // (What the lost record held of the main text's end aside.)
         for (const QByteArray &paragraph : {before, between, after.left(after.size() + qMin(0, c.offset))})
             EXPECT_TRUE(story.contains(QString::fromLatin1(paragraph.left(after.size() - 1)))) << story.toStdString();
-        for (const QByteArray &cell : cells + smallCells)
-            EXPECT_FALSE(story.contains(QString::fromLatin1(cell.chopped(1)))) << cell.constData() << "\n" << lines(log);
         const QJsonArray tables = tableList(report.document);
         ASSERT_EQ(tables.size(), 2) << lines(log);
+        // A cell's text stands in the running text only where its table
+        // came back without it: then it is kept there, right after the
+        // paragraph that holds the table (here the paragraph "Signatures.",
+        // which follows it), with the others of no known cell, in their
+        // stored order.
+        QStringList inCells;
+        for (const QJsonValue &t : tables)
+            for (const QJsonValue &cell : t.toObject().value(QStringLiteral("cells")).toArray())
+                inCells << cell.toString();
+        QString kept;
+        for (const QByteArray &cell : cells + smallCells) {
+            const QString text = QString::fromLatin1(cell.chopped(1));
+            if (inCells.contains(text))
+                EXPECT_FALSE(story.contains(text + QLatin1Char('\r'))) << cell.constData() << "\n" << lines(log);
+            else if (story.contains(text + QLatin1Char('\r')))
+                kept += text + QLatin1Char('\r');
+        }
+        // Cells emptied because their texts were lost with a text record
+        // have nothing to keep.
+        const int keptWanted = c.gone.contains(SecondText) ? 0 : c.emptied;
+        if (c.emptied > 0) {
+            EXPECT_EQ(kept.count(QLatin1Char('\r')), keptWanted) << lines(log);
+            EXPECT_TRUE(story.contains(QString::fromLatin1(between) + kept))
+                << kept.count(QLatin1Char('\r')) << "\n" << story.toStdString();
+        }
         for (int t = 0; t < 2 && c.emptied >= 0; ++t) {
             const QList<QByteArray> &want = t == 0 ? cells : smallCells;
             const QJsonArray got = tables.at(t).toObject().value(QStringLiteral("cells")).toArray();
             EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(),
-                      t == 0 ? before.size() : before.size() + 1 + between.size());
+                      t == 0 ? before.size() : before.size() + 1 + between.size() + kept.size());
             ASSERT_EQ(got.size(), want.size());
             int emptied = 0, cut = 0;
             for (int k = 0; k < got.size(); ++k) {

@@ -7,6 +7,7 @@
 #include "reader/TextRuns.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,37 @@ TEST(StoryText, TablesKeepOnePlaceholderAndPositionsFollow)
     for (const Case &c : cases) {
         const StoryText::Written w(stored(c.stored));
         EXPECT_EQ(w.text(), QString::fromLatin1(c.text)) << c.stored;
+        EXPECT_EQ(w.storedLength(), qint64(qstrlen(c.stored))) << c.stored;
+        for (const auto &p : c.positions)
+            EXPECT_EQ(w.at(p.first), p.second) << c.stored << " at " << p.first;
+    }
+}
+
+// Texts inserted (texts read whose place could not be told, kept in the
+// story) stand before the stored character at their key, whole, and every
+// stored position from there on moves past them; one keyed at the end or
+// past it follows the text. A stored stretch that could not be read after
+// an inserted text is judged on its own.
+TEST(StoryText, InsertedTextsComeBeforeTheirCharacterAndPositionsFollow)
+{
+    struct Case {
+        const char *stored;
+        QMap<qint64, QString> inserted;
+        const char *text;
+        QList<QPair<qint64, qint64>> positions; // stored -> written
+    };
+    const Case cases[] = {
+        {"abT++\rcd\r", {{6, QStringLiteral("x1\rx2\r")}}, "ab \rx1\rx2\rcd\r",
+         {{2, 2}, {5, 3}, {6, 10}, {7, 11}, {9, 13}}},
+        {"ab\r", {{3, QStringLiteral("x\r")}}, "ab\rx\r", {{2, 2}, {3, 5}}},
+        {"ab\r", {{9, QStringLiteral("x\r")}}, "ab\rx\r", {{3, 3}}},
+        {"a\rb\rc", {{2, QStringLiteral("x\r")}, {4, QStringLiteral("y\r")}}, "a\rx\rb\ry\rc",
+         {{1, 1}, {2, 4}, {3, 5}, {4, 8}, {5, 9}}},
+        {"a\r#b", {{2, QStringLiteral("x\r")}}, "a\rx\rb", {{2, 4}, {3, 4}}},
+    };
+    for (const Case &c : cases) {
+        const StoryText::Written w(stored(c.stored), {}, c.inserted);
+        EXPECT_EQ(w.text().toStdString(), QString::fromLatin1(c.text).toStdString()) << c.stored;
         EXPECT_EQ(w.storedLength(), qint64(qstrlen(c.stored))) << c.stored;
         for (const auto &p : c.positions)
             EXPECT_EQ(w.at(p.first), p.second) << c.stored << " at " << p.first;

@@ -329,9 +329,9 @@ TEST_P(TableStory, CellTextsGoToTheCellsOfTheMergedTable)
 // what was read (zeros where they stood, or the record's end) are not known,
 // so which cell each later text belongs to is not known either. The merges
 // read are made; the cells up to the first cell of the last merge read
-// before the loss keep their texts; the later cells are left empty and
-// their texts named with the table and the merges lost, none given to
-// another cell.
+// before the loss keep their texts; the later cells are left empty, their
+// texts kept in the story's text right after the table and named with the
+// table and the merges lost, none given to another cell.
 TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInAnotherCell)
 {
     // "ab", a 4 x 2 table: row 1 one merged cell, row 2 two cells, row 3
@@ -343,26 +343,29 @@ TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInA
         "Table Spread2TxtFrame50 (record 100, 4 rows and 2 columns) in frame Spread2TxtFrame5 lost 1 of its 2 merged "
         "areas: part of its record could not be read, and which cells they merged is not known; the merges read are "
         "made, the others are not. The %1 from row %2 on could not be placed: they are left empty and their %3 "
-        "named, no cell given another's text. They held: \"%4\" (%5 characters).");
+        "kept in the story's text right after the table, in their stored order, no cell given another's text. They "
+        "held: \"%4\" (%5 characters).");
     const struct {
         const char *what;
         QByteArray grid;
         int merges; // made
         QJsonArray cells;
         QString note;
+        QString kept; // the texts of the cells that could not be placed, in the story's text after the table
     } cases[] = {
         {"every merge read", table(4, 2, 0, {first, second}), 2,
-         QJsonArray({"a", "", "b1", "b2", "c", "", "d1", "d2"}), QString()},
+         QJsonArray({"a", "", "b1", "b2", "c", "", "d1", "d2"}), QString(), QString()},
         {"the second merge read as zeros", table(4, 2, 0, {first, zeros}), 1,
          QJsonArray({"a", "", "", "", "", "", "", ""}),
-         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13), QStringLiteral("b1\rb2\rc\rd1\rd2\r")},
         {"the record ending after the first merge",
          rec(46600, u32(4) + u32(2) + u32(0) + u32(0) + u32(2) + u32(0) + u32(0) + u32(1) + u32(2)), 1,
          QJsonArray({"a", "", "", "", "", "", "", ""}),
-         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13)},
+         lost.arg("5 cells").arg(2).arg("5 texts", "b1 b2 c d1 d2").arg(13), QStringLiteral("b1\rb2\rc\rd1\rd2\r")},
         {"the first merge read as zeros", table(4, 2, 0, {zeros, second}), 1,
          QJsonArray({"", "", "", "", "", "", "", ""}),
-         lost.arg("6 cells").arg(1).arg("6 texts", "a b1 b2 c d1 d2").arg(15)},
+         lost.arg("6 cells").arg(1).arg("6 texts", "a b1 b2 c d1 d2").arg(15),
+         QStringLiteral("a\rb1\rb2\rc\rd1\rd2\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,6 +390,12 @@ TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInA
         EXPECT_EQ(t.value(QStringLiteral("cells")).toArray(), c.cells);
         const QStringList notes = reader().repairNotes.texts();
         EXPECT_EQ(notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << notes.join(QLatin1Char('\n')).toStdString();
+        // The story's text goes on after the table's paragraph with them.
+        const QString text =
+            model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ab")) && text.endsWith(QLatin1Char('\r') + c.kept)
+                    && text.count(QLatin1Char('\r')) == 1 + c.kept.count(QLatin1Char('\r')))
+            << text.toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
@@ -1355,7 +1364,8 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
     const QString lost = QStringLiteral(
         "The lengths of 12 characters of the texts of the notes, footnotes and table cells of the story in frame "
         "Spread2TxtFrame5 could not be read: record %1, text-length record %2 of 40, lies on a page of the document "
-        "that is missing or damaged. Those texts are left out; the others came back. They held: \"%3\" (11 "
+        "that is missing or damaged. Those texts are kept in the story's text after the table at character 0: which "
+        "notes, footnotes or cells they belong to cannot be told; the others came back. They held: \"%3\" (11 "
         "characters).");
     const QString firstGone = QStringLiteral(
         "The first text lengths of the story in frame Spread2TxtFrame5 (record 40) could not be read (%1, which gave "
@@ -1364,9 +1374,9 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         "the paragraph of the last table as those cells.");
     // The cells whose lengths were lost, named with their table.
     const QString cellsLost = QStringLiteral(
-        "The texts left out with their lengths (record 220) lay in cells %1 of the table at character 0 (record 100, "
-        "60 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among them whose lengths were lost "
-        "come back without their texts.");
+        "The texts whose lengths were lost (record 220) lay in cells %1 of the table at character 0 (record 100, 60 "
+        "rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among them whose lengths were lost "
+        "come back without their texts; what was read of those texts is kept in the story's text.");
     const struct {
         const char *what;
         QList<int> gone;
@@ -1377,16 +1387,21 @@ TEST_P(TableStory, ALongTableTakesEveryCellsTextWhateverRecordsItsLengthsSpan)
         QString story = {};         // what the story's text holds after its table's paragraph
     } cases[] = {
         {"every record read", {}, {}, {}},
+        // The texts the lost record sized stay in the story's text, right
+        // after the table whose cells come back empty.
         {"record 220 on a page that is gone", {20},
-         {cellsLost.arg("61 to 63"), lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}},
+         {cellsLost.arg("61 to 63"), lost.arg(220).arg(21).arg("c60 c61 c62")}, {{60, 62}}, false, {},
+         QStringLiteral("c60\rc61\rc62\r")},
         // Two lost one after the other are one loss, named once.
         {"records 220 and 221 on pages that are gone", {20, 21},
          {cellsLost.arg("61 to 66"),
           QStringLiteral("The lengths of 24 characters of the texts of the notes, footnotes and table cells of the "
                          "story in frame Spread2TxtFrame5 could not be read: record 220, text-length record 21 of 40, "
                          "and record 221 lie on pages of the document that are missing or damaged. Those texts are "
-                         "left out; the others came back. They held: \"c60 c61 c62 c63 c64 c65\" (23 characters).")},
-         {{60, 65}}},
+                         "kept in the story's text after the table at character 0: which notes, footnotes or cells "
+                         "they belong to cannot be told; the others came back. They held: \"c60 c61 c62 c63 c64 "
+                         "c65\" (23 characters).")},
+         {{60, 65}}, false, {}, QStringLiteral("c60\rc61\rc62\rc63\rc64\rc65\r")},
         // The first record's count holds the main text's length too.
         {"record 200, the first, on a page that is gone", {0}, {firstGone.arg("record 200", "3 cells")}, {}},
         {"records 200 and 201 on pages that are gone", {0, 1}, {firstGone.arg("records 200, 201", "6 cells")}, {}},
@@ -1866,8 +1881,8 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
 // name without an anchor, each table is rebuilt at its character, in stored
 // order, with its own cells and a note; otherwise (another table character
 // with no object, or cells' texts that do not fill the table's grid) the
-// table is named as not rebuilt, with its cells' texts out of the running
-// text.
+// table is named as not rebuilt, its cells' texts kept at the end of the
+// story's running text, a paragraph each (where it stood is not known).
 TEST_P(TableStory, ATableWhoseAnchoredObjectEntryIsDamagedComesBackAtItsTableCharacterByOrder)
 {
     const QByteArray twoTables = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
@@ -1883,7 +1898,7 @@ TEST_P(TableStory, ATableWhoseAnchoredObjectEntryIsDamagedComesBackAtItsTableCha
     const QString named = QStringLiteral(
         "A table (record 100) of the story in frame Spread2TxtFrame5 was not rebuilt: its anchor lay among the "
         "objects anchored in the story that could not be read, so where it stood in the text is not known. The "
-        "texts of its 2 cells (6 characters) are left out of the story's text.");
+        "texts of its 2 cells (6 characters) are kept at the end of the story's text, a paragraph each.");
     const struct {
         const char *what;
         quint32 size;     // what the first table's entry says its size is
@@ -1942,8 +1957,15 @@ TEST_P(TableStory, ATableWhoseAnchoredObjectEntryIsDamagedComesBackAtItsTableCha
                       .size(),
                   1)
             << notes.join(QLatin1Char('\n')).toStdString();
+        // The texts of a table not rebuilt stay in the story, a paragraph
+        // each after its own text (where it stood is not known); those of a
+        // table rebuilt are its cells' alone.
         const QString text = model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
-        EXPECT_FALSE(text.contains(QStringLiteral("a1")) || text.contains(QStringLiteral("a2"))) << text.toStdString();
+        if (c.rebuilt)
+            EXPECT_FALSE(text.contains(QStringLiteral("a1")) || text.contains(QStringLiteral("a2"))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\ra1\ra2\r")) && text.count(QStringLiteral("a1")) == 1)
+                << text.toStdString();
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
@@ -2043,8 +2065,10 @@ TEST_P(TableStory, WithEveryTextLengthLostTheCellsTextsStayOutOfTheRunningText)
 // on a page that is gone. How many cells a lost record sized is not known,
 // and the stored numbers of the cells are no count of them (documents keep
 // them out of order): the cells read after the last lost record are counted
-// from the table's end, those between two lost records have no known place
-// and are left out, named; no cell takes another's text.
+// from the table's end, those between two lost records have no known place:
+// their texts and those the lost records sized are kept in the story's text
+// right after the table, in stored order, and named; no cell takes another's
+// text.
 TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
 {
     constexpr int Rows = 6, Columns = 2;
@@ -2066,31 +2090,42 @@ TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
         const char *what;
         QList<int> gone;
         QList<int> emptied; // the cells that come back empty
-        QStringList named;  // the cells' texts named as left out with no known place
+        QStringList named;  // the cells' texts named as kept with no known cell
         QStringList cells;  // the cells whose lengths were lost, named with their table
+        QString story;      // what the story's text holds after its table's paragraph
     } cases[] = {
         {"the second record gone", {1}, {2, 3}, {},
-         {QStringLiteral("The texts left out with their lengths (record 201) lay in cells 3 to 4 of the table at character 0 "
+         {QStringLiteral("The texts whose lengths were lost (record 201) lay in cells 3 to 4 of the table at character 0 "
                          "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
-                         "them whose lengths were lost come back without their texts.")}},
+                         "them whose lengths were lost come back without their texts; what was read of those texts is "
+                         "kept in the story's text.")},
+         QStringLiteral("c2\rc3\r")},
         {"the last record gone", {4}, {8, 9, 10, 11}, {},
-         {QStringLiteral("The texts left out with their lengths (record 204) lay in the cells from cell 9 on of the table at character 0 "
+         {QStringLiteral("The texts whose lengths were lost (record 204) lay in the cells from cell 9 on of the table at character 0 "
                          "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
-                         "them whose lengths were lost come back without their texts.")}},
+                         "them whose lengths were lost come back without their texts; what was read of those texts is "
+                         "kept in the story's text.")},
+         QStringLiteral("c8\rc9\rc10\rc11\r")},
+        // The texts of the lost records and of the cells between them stay
+        // in the story's text, in their stored order, after the table; each
+        // gap names the cells its texts can be: the first the cell after the
+        // last text read before it, the second (the lengths before it lost
+        // too) every cell up to the first text read after it.
         {"the second and fourth gone", {1, 3}, {2, 3, 4, 5, 6, 7},
-         {QStringLiteral("The texts of 2 cells of a table (record 100) of the story in frame Spread2TxtFrame5 are "
-                         "left out: the lengths of the cells' texts before and after them could not all be read, so "
-                         "which cells they are is not known; the other cells keep their own texts. They held: "
-                         "\"c4 c5\" (5 characters).")},
-         // Each gap names the cells its texts can be: the first the cell
-         // after the last text read before it, the second (the lengths before
-         // it lost too) every cell up to the first text read after it.
-         {QStringLiteral("The texts left out with their lengths (record 201) lay in cell 3 of the table at character 0 "
+         {QStringLiteral("The texts of 2 cells of a table (record 100, anchored at character 0) of the story in frame "
+                         "Spread2TxtFrame5 are kept in the story's text after the table: the lengths of the cells' "
+                         "texts before and after them could not all be read, so which cells they belong to cannot be "
+                         "told; the table comes back with 6 cells empty, and the other cells keep their own texts. "
+                         "They held: \"c4 c5\" (5 characters).")},
+         {QStringLiteral("The texts whose lengths were lost (record 201) lay in cell 3 of the table at character 0 "
                          "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
-                         "them whose lengths were lost come back without their texts."),
-          QStringLiteral("The texts left out with their lengths (record 203) lay in cells 1 to 8 of the table at character 0 "
+                         "them whose lengths were lost come back without their texts; what was read of those texts is "
+                         "kept in the story's text."),
+          QStringLiteral("The texts whose lengths were lost (record 203) lay in cells 1 to 8 of the table at character 0 "
                          "(record 100, 6 rows and 2 columns) of the story in frame Spread2TxtFrame5: the cells among "
-                         "them whose lengths were lost come back without their texts.")}},
+                         "them whose lengths were lost come back without their texts; what was read of those texts is "
+                         "kept in the story's text.")},
+         QStringLiteral("c2\rc3\rc4\rc5\rc6\rc7\r")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2123,10 +2158,16 @@ TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
         EXPECT_EQ(notes.filter(QStringLiteral("lengths of the cells' texts before and after them")), c.named)
             << notes.join(QLatin1Char('\n')).toStdString();
         // The cells the lost lengths leave empty, named with their table.
-        EXPECT_EQ(notes.filter(QStringLiteral("left out with their lengths")), c.cells)
+        EXPECT_EQ(notes.filter(QStringLiteral("whose lengths were lost (record")), c.cells)
             << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.filter(QStringLiteral("were left out: the table has")).isEmpty())
             << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.filter(QStringLiteral("left out")).isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+        const QJsonArray stories =
+            QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(),
+                  (QString(QChar(0x16)) + QLatin1Char('\r') + c.story).toStdString());
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
