@@ -359,10 +359,16 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
     QStringList pages;
     for (const qint32 page : found.pages)
         pages << QString::number(page);
-    r.repairNotes.add(RepairNote::informs("block table").withAmount(found.records).withText(
+    // What the previous save's table points to is that record's block as the
+    // previous save left it: where the record was written again since, its
+    // newer block lies where only the lost page said, and what is read is an
+    // earlier version (a table's cells, a story's text): a change, not news.
+    r.repairNotes.add(RepairNote::changed("block table").withAmount(found.records).withText(
         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
                        "damaged; the previous save's copy of the table (%1 %2) places %3 it lacked where the "
-                       "document still holds them, and they are read from there.")
+                       "document still holds them, and they are read from there. What they hold there is what the "
+                       "previous save wrote: where the document was saved again after it, their text, tables and "
+                       "items may come back as they stood then.")
             .arg(pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
                  counted(found.records, "record", "records"))));
 }

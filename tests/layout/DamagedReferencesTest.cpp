@@ -997,7 +997,9 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
         {"an older copy, whole", Older::Whole,
          QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
                         "damaged; the previous save's copy of the table (page %1) places 1 record it lacked where the "
-                        "document still holds them, and they are read from there."),
+                        "document still holds them, and they are read from there. What they hold there is what "
+                        "the previous save wrote: where the document was saved again after it, their text, tables "
+                        "and items may come back as they stood then."),
          true},
         {"an older copy whose place holds another record now", Older::PlaceTaken, notFound, false},
         {"an older copy whose block has another size now", Older::SizeChanged, notFound, false},
@@ -1033,7 +1035,9 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
         });
         const QString note = c.note.contains(QLatin1String("%1")) ? c.note.arg(olderPage) : c.note;
         EXPECT_EQ(r.notes, QStringList{note}) << lines(r.notes);
-        EXPECT_EQ(r.lossNoted, !c.storyBack) << lines(r.notes);
+        // Lost, or read where the previous save left it (perhaps as it stood
+        // then): either way the run does not end on "successfully" alone.
+        EXPECT_TRUE(r.lossNoted) << lines(r.notes);
         EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).size(), c.storyBack ? 1 : 0) << lines(r.scripts);
     }
 }
