@@ -363,7 +363,7 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
     // previous save left it: where the record was written again since, its
     // newer block lies where only the lost page said, and what is read is an
     // earlier version (a table's cells, a story's text): a change, not news.
-    r.repairNotes.add(RepairNote::changed("block table").withAmount(found.records).withText(
+    r.repairNotes.add(RepairNote::changed("record").withAmount(found.records).withText(
         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
                        "damaged; the previous save's copy of the table (%1 %2) places %3 it lacked where the "
                        "document still holds them, and they are read from there. What they hold there is what the "
