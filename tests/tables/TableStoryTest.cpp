@@ -847,15 +847,17 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
 // The same table with records lost: the anchor at its table character, the
 // one at its continuation, both, or the table's own. Its anchors are one
 // table: it comes back once, at its table character, whichever anchor still
-// names it; a lost table is named once, with its cells' texts.
+// names it; a lost table is named once, with its cells' texts, kept once in
+// the story's text after its paragraph.
 TEST_P(TableStory, ATableRunningIntoALaterFrameIsOneTableWhicheverAnchorIsLost)
 {
     const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + QByteArray("cd\r");
     const QByteArray cells = QByteArray("r1a\rr1b\rr2a\rr2b\rr3a\rr3b\r");
     const QJsonArray whole{"r1a", "r1b", "r2a", "r2b", "r3a", "r3b"};
     const QString lost = QStringLiteral("A table anchored in the text of frame Spread2TxtFrame5 at character 2 could "
-                                        "not be read (record 100 is missing or damaged); it is not rebuilt. Its cells "
-                                        "held: \"r1a r1b r2a r2b r3a r3b\"");
+                                        "not be read (record 100 is missing or damaged); it is not rebuilt. The texts "
+                                        "of its cells are kept in the story's text right after the paragraph of its "
+                                        "anchor, a paragraph each. They held: \"r1a r1b r2a r2b r3a r3b\"");
     const struct {
         const char *what;
         QList<quint32> gone; // records whose page is gone
@@ -901,6 +903,8 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameIsOneTableWhicheverAnchorIsLost)
             EXPECT_TRUE(tables.isEmpty());
             ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(notes.first().startsWith(lost)) << notes.first().toStdString();
+            EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(),
+                      "ab cd\rr1a\rr1b\rr2a\rr2b\rr3a\rr3b\r");
         }
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
