@@ -322,7 +322,7 @@ enum class AnchorTable { Taken, NotRead, Elsewhere };
 QString whereKept(const objectapplypos &object)
 {
     return object.keptAtStoryEnd ? QStringLiteral("at the end of the story's text")
-                                 : QStringLiteral("right after the paragraph of its anchor");
+                                 : QStringLiteral("in the story's text right after the paragraph of its anchor");
 }
 
 // The words of a table's cells, for the note that names it lost (empty when
@@ -336,7 +336,7 @@ QString whatItsCellsHeld(const objectapplypos &object)
     const QString words = texts.join(QLatin1Char(' ')).simplified();
     QString held;
     if (object.cellTextsKept) {
-        held += QStringLiteral(" The texts of its cells are kept in the story's text %1, a paragraph each.")
+        held += QStringLiteral(" The texts of its cells are kept %1, a paragraph each.")
                     .arg(whereKept(object));
         if (!words.isEmpty())
             held += QStringLiteral(" They held: \"%1\" (%2).")

@@ -147,6 +147,15 @@ TEST_P(TableStory, ATableInACellWhoseRecordIsGoneIsNamedWithItsCell)
                                                       "Spread2TxtFrame50 (record 100, 2 rows and 2 columns), which "
                                                       "comes back without it, could not be read (record 101")))
         << notes.first().toStdString();
+    // Its cells' texts stay in the story: at the end of its text, as the
+    // running text holds no paragraph of its anchor.
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("The texts of its cells are kept at the end of the story's "
+                                                      "text, a paragraph each.")))
+        << notes.first().toStdString();
+    const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(),
+              (QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\rp\rq\r")).toStdString());
     StandIn::resetAll();
 }
 
