@@ -91,6 +91,15 @@ struct objectapplypos {
     // after the last merge read (which cells they are is not known) were
     // kept in the story's text after it.
     bool unsureTextsKept = false;
+    // A table whose record could not be read: its cells' texts were kept in
+    // the story's text (after its anchor's paragraph, or at the story's end).
+    bool cellTextsKept = false;
+    // A table read with fewer cells than it has texts: the texts of cells
+    // past its last were kept in the story's text after it.
+    bool surplusTextsKept = false;
+    // Those texts went to the end of the story's text: its anchor is not in
+    // the story's running text.
+    bool keptAtStoryEnd = false;
     quint32 textFrameId = 0;      // kind 610 holding a text frame: the frame's record
     quint32 frameStoryId = 0;     // that frame's story, when the frame's record names it (else the story names the frame)
     bool isAnchoredShape = false; // kind 610 holding a shape with no image, movie, sound or text frame

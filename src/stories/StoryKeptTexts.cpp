@@ -134,4 +134,41 @@ void keepUnsureCellTexts(DocumentRebuild &r)
     }
 }
 
+void keepUnplaceableCellTexts(DocumentRebuild &r)
+{
+    QHash<quint32, const tableRowColumn *> grids;
+    for (const tableRowColumn &t : qAsConst(r.tableList))
+        grids.insert(t.tableId, &t);
+    for (int k = 0; k < r.anchoredObjects.size() && !bProsStop; ++k) {
+        objectapplypos &o = r.anchoredObjects[k];
+        if (!o.isTable || o.cells.isEmpty())
+            continue;
+        const tableRowColumn *grid = grids.value(o.objectId, nullptr);
+        // A table refitted to its cells' texts (a grid past InDesign's
+        // limits) has a cell for each of them.
+        if (grid && (grid->rowsBeyondLimits || grid->columnsBeyondLimits))
+            continue;
+        const qint64 cells = grid ? cellsAfterMerges(*grid) : 0;
+        QStringList texts;
+        int first = -1;
+        for (int c = 0; c < o.cells.size(); ++c) {
+            const qint64 index = o.cells.at(c).cellIndex;
+            if (index == objectapplypos::table::kUnplaced)
+                continue; // kept where its place was found unknown
+            if (grid && index >= 0 && index < cells)
+                continue;
+            texts << o.cells.at(c).text;
+            if (first < 0)
+                first = c;
+        }
+        if (texts.isEmpty())
+            continue;
+        const qint64 anchor = qint64(o.textPosition) < qint64(TotalTextLen) ? qint64(o.textPosition) : -1;
+        if (keepInStoryText(texts, anchor, storedStartOfCell(r, k, first)) > 0) {
+            (grid ? o.surplusTextsKept : o.cellTextsKept) = true;
+            o.keptAtStoryEnd = anchor < 0;
+        }
+    }
+}
+
 } // namespace StoryReading

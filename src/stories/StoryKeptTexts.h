@@ -49,4 +49,15 @@ qint64 storedStartOfCell(const DocumentRebuild &r, int object, int cell);
 // are named.
 void keepUnsureCellTexts(DocumentRebuild &r);
 
+// Texts of cells no rebuilt cell can take: those of a table whose record
+// could not be read (it is not rebuilt), and those past the last cell of a
+// table read with fewer cells than texts. They are kept in the story's text
+// right after the paragraph of the table's anchor (at the end of the
+// story's text when the anchor is not in its running text), and the table
+// marked so (objectapplypos::cellTextsKept, surplusTextsKept) for the
+// writer's note to say where they are. Texts already kept as cells of no
+// known cell are not kept again. Called once the story is read, before its
+// gaps are named.
+void keepUnplaceableCellTexts(DocumentRebuild &r);
+
 } // namespace StoryReading

@@ -312,6 +312,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         divideCellTextsWithoutLengths(*this);
         placeUnplacedTables(*this);
         keepUnsureCellTexts(*this);
+        keepUnplaceableCellTexts(*this);
         noteGaps(*this);
         // The records of its chains that were read are written with it; those
         // that could not be read are named.

@@ -318,8 +318,16 @@ namespace {
 // here (an anchor of a table rebuilt or named at another anchor).
 enum class AnchorTable { Taken, NotRead, Elsewhere };
 
+// Where the story reader kept texts of a table's cells in the story's text.
+QString whereKept(const objectapplypos &object)
+{
+    return object.keptAtStoryEnd ? QStringLiteral("at the end of the story's text")
+                                 : QStringLiteral("in the story's text right after the paragraph of its anchor");
+}
+
 // The words of a table's cells, for the note that names it lost (empty when
-// they are too few to quote).
+// they are too few to quote), and where they are kept when the story reader
+// kept them in the story's text.
 QString whatItsCellsHeld(const objectapplypos &object)
 {
     QStringList texts;
@@ -327,7 +335,13 @@ QString whatItsCellsHeld(const objectapplypos &object)
         texts << StoryText::cellText(cell.text);
     const QString words = texts.join(QLatin1Char(' ')).simplified();
     QString held;
-    if (RawRecoveryText::worthAPage(words))
+    if (object.cellTextsKept) {
+        held += QStringLiteral(" The texts of its cells are kept %1, a paragraph each.")
+                    .arg(whereKept(object));
+        if (!words.isEmpty())
+            held += QStringLiteral(" They held: \"%1\" (%2).")
+                        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+    } else if (RawRecoveryText::worthAPage(words))
         held += QStringLiteral(" Its cells held: \"%1\" (%2).")
                     .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
     if (RawRecoveryText::salvaged(words))
@@ -361,6 +375,9 @@ AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRe
     if (relocated != walk.relocatedTables.cend()) {
         object.objectId = relocated->objectId;
         object.cells = relocated->cells;
+        object.cellTextsKept = relocated->cellTextsKept;
+        object.surplusTextsKept = relocated->surplusTextsKept;
+        object.keptAtStoryEnd = relocated->keptAtStoryEnd;
     } else if (tableCharacter >= 0 && tableCharacter != qint64(object.textPosition)
                && walk.tableCharacters.contains(tableCharacter) && read(object.objectId)) {
         // An anchor on a continuation of a table rebuilt (or named) at its
@@ -385,6 +402,9 @@ AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRe
         if (const objectapplypos *later = laterAnchorOf(r.anchoredObjects, *walk.story, object, read)) {
             object.objectId = later->objectId;
             object.cells = later->cells;
+            object.cellTextsKept = later->cellTextsKept;
+            object.surplusTextsKept = later->surplusTextsKept;
+            object.keptAtStoryEnd = later->keptAtStoryEnd;
             matched = takeTable(object.objectId);
         }
     }
@@ -570,6 +590,7 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     int unsureCells = 0;
     QSet<qint64> written;
     int beyond = 0; // cell texts the table has no cell for
+    QStringList beyondTexts;
     const QSet<int> anchoredImages = cellsAnchoring(walk, object.objectId, walk.imageAnchors);
     const QSet<int> anchoredFrames = cellsAnchoring(walk, object.objectId, walk.frameAnchors);
     const int objectIndex = walk.firstCellText.contains(object.objectId)
@@ -588,6 +609,7 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
             continue; // named where its place was found unknown
         if (index < 0 || index >= cellCount) {
             ++beyond;
+            beyondTexts << StoryText::cellText(cell.text);
             continue;
         }
         if (index >= sureCells) {
@@ -695,11 +717,21 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
                             .withAmount(unsureTexts.size())
                             .withText(note));
     }
-    if (beyond > 0)
-        repairNotes.add(RepairNote::lost("cell text").withFrame(TextFrameName).withAmount(beyond).withText(
-            QStringLiteral("%1 of table %2 %3 left out: the table has %4.")
-                               .arg(counted(beyond, "cell text", "cell texts"), name,
-                                    QLatin1String(beyond == 1 ? "was" : "were"), counted(cellCount, "cell", "cells"))));
+    if (beyond > 0) {
+        QString note = object.surplusTextsKept
+            ? QStringLiteral("%1 of table %2 %3 kept in the story's text %4, a paragraph each: the table has %5.")
+                  .arg(counted(beyond, "cell text", "cell texts"), name, QLatin1String(beyond == 1 ? "is" : "are"),
+                       object.keptAtStoryEnd ? QStringLiteral("at its end") : QStringLiteral("right after the table"),
+                       counted(cellCount, "cell", "cells"))
+            : QStringLiteral("%1 of table %2 %3 left out: the table has %4.")
+                  .arg(counted(beyond, "cell text", "cell texts"), name, QLatin1String(beyond == 1 ? "was" : "were"),
+                       counted(cellCount, "cell", "cells"));
+        const QString words = beyondTexts.join(QLatin1Char(' ')).simplified();
+        if (!words.isEmpty())
+            note += QStringLiteral(" They held: \"%1\" (%2).")
+                        .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
+        repairNotes.add(RepairNote::lost("cell text").withFrame(TextFrameName).withAmount(beyond).withText(note));
+    }
     // Cells that hold no text but formatting of their own.
     for (int i = 0; i < formats.size() && !bProsStop; ++i) {
         if (written.contains(i))

@@ -147,6 +147,15 @@ TEST_P(TableStory, ATableInACellWhoseRecordIsGoneIsNamedWithItsCell)
                                                       "Spread2TxtFrame50 (record 100, 2 rows and 2 columns), which "
                                                       "comes back without it, could not be read (record 101")))
         << notes.first().toStdString();
+    // Its cells' texts stay in the story: at the end of its text, as the
+    // running text holds no paragraph of its anchor.
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("The texts of its cells are kept at the end of the story's "
+                                                      "text, a paragraph each.")))
+        << notes.first().toStdString();
+    const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(),
+              (QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\rp\rq\r")).toStdString());
     StandIn::resetAll();
 }
 
@@ -847,15 +856,17 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameComesBackOnceWhole)
 // The same table with records lost: the anchor at its table character, the
 // one at its continuation, both, or the table's own. Its anchors are one
 // table: it comes back once, at its table character, whichever anchor still
-// names it; a lost table is named once, with its cells' texts.
+// names it; a lost table is named once, with its cells' texts, kept once in
+// the story's text after its paragraph.
 TEST_P(TableStory, ATableRunningIntoALaterFrameIsOneTableWhicheverAnchorIsLost)
 {
     const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + char(0x17) + QByteArray("cd\r");
     const QByteArray cells = QByteArray("r1a\rr1b\rr2a\rr2b\rr3a\rr3b\r");
     const QJsonArray whole{"r1a", "r1b", "r2a", "r2b", "r3a", "r3b"};
     const QString lost = QStringLiteral("A table anchored in the text of frame Spread2TxtFrame5 at character 2 could "
-                                        "not be read (record 100 is missing or damaged); it is not rebuilt. Its cells "
-                                        "held: \"r1a r1b r2a r2b r3a r3b\"");
+                                        "not be read (record 100 is missing or damaged); it is not rebuilt. The texts "
+                                        "of its cells are kept in the story's text right after the paragraph of its "
+                                        "anchor, a paragraph each. They held: \"r1a r1b r2a r2b r3a r3b\"");
     const struct {
         const char *what;
         QList<quint32> gone; // records whose page is gone
@@ -901,6 +912,8 @@ TEST_P(TableStory, ATableRunningIntoALaterFrameIsOneTableWhicheverAnchorIsLost)
             EXPECT_TRUE(tables.isEmpty());
             ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(notes.first().startsWith(lost)) << notes.first().toStdString();
+            EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(),
+                      "ab cd\rr1a\rr1b\rr2a\rr2b\rr3a\rr3b\r");
         }
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
@@ -1262,7 +1275,8 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
 // block-info entry names a page the document does not have, as a zeroed
 // page leaves it). The text lengths name each table's cells: a lost anchor
 // record costs nothing, as they name the table too; a lost table is named
-// with its cells' texts. Either way the second table keeps its own cells,
+// with its cells' texts, which stay in the story's text right after the
+// paragraph of its anchor. Either way the second table keeps its own cells,
 // which would otherwise take the first table's texts.
 TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
 {
@@ -1275,18 +1289,23 @@ TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
     const QJsonArray second{QStringLiteral("p"), QStringLiteral("q")};
     const QString lost = QStringLiteral(
         "A table anchored in the text of frame Spread2TxtFrame5 at character 2 could not be read (record %1 is "
-        "missing or damaged); it is not rebuilt. Its cells held: \"x y\" (3 characters). Raw Recovery salvages it.");
+        "missing or damaged); it is not rebuilt. The texts of its cells are kept in the story's text right after "
+        "the paragraph of its anchor, a paragraph each. They held: \"x y\" (3 characters). Raw Recovery salvages it.");
+    const QString whole = QStringLiteral("ab") + QChar(0x16) + QStringLiteral("c") + QChar(0x16) + QStringLiteral("d\r");
+    // The lost table's character stands as a space.
+    const QString kept = QStringLiteral("ab c") + QChar(0x16) + QStringLiteral("d\rx\ry\r");
     struct Case {
         const char *what;
         QList<quint32> gone; // records whose page is gone
         QList<QJsonArray> tables;
         QStringList notes;
+        QString text; // the rebuilt story's
     };
     const Case cases[] = {
-        {"nothing", {}, {first, second}, {}},
-        {"the first anchor's record", {88}, {first, second}, {}},
-        {"the first table's record", {100}, {second}, {lost.arg(100)}},
-        {"both", {88, 100}, {second}, {lost.arg(100)}},
+        {"nothing", {}, {first, second}, {}, whole},
+        {"the first anchor's record", {88}, {first, second}, {}, whole},
+        {"the first table's record", {100}, {second}, {lost.arg(100)}, kept},
+        {"both", {88, 100}, {second}, {lost.arg(100)}, kept},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1309,12 +1328,73 @@ TEST_P(TableStory, ATableOnAPageThatIsGoneLeavesTheNextTableItsCells)
         ASSERT_EQ(tables.size(), c.tables.size());
         for (int t = 0; t < tables.size(); ++t)
             EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), c.tables.at(t)) << t;
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(), c.text.toStdString());
         reader().anchoredObjects.clear();
         reader().ResetStoryRunState();
         TotalAfterLen = 0;
         StandIn::resetAll();
     }
     damage = nullptr;
+}
+
+// A table whose text lengths list more cells' texts than its grid has cells:
+// the cells it has keep their own texts; the texts past its last cell stay
+// in the story's text right after the paragraph of the table (at the end of
+// the story's text when the table stands in a cell), and the note says where
+// and what they held.
+TEST_P(TableStory, CellTextsPastATablesLastCellStayInTheStory)
+{
+    const struct {
+        const char *what;
+        QByteArray main, cells;
+        QList<std::pair<quint32, quint32>> lengths;
+        QList<QByteArray> objects; // anchors: position, then record (88: the 1 x 2 table 100)
+        QJsonArray tableCells;
+        QString text;
+        QString note;
+    } cases[] = {
+        {"in the running text", QByteArray("ab") + char(0x16) + "cd\rnext\r", QByteArray("x\ry\rz\rlast one\r"),
+         {{11, 40}, {2, 100}, {2, 100}, {2, 100}, {9, 100}},
+         {lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(8)},
+         QJsonArray({QStringLiteral("x"), QStringLiteral("y")}),
+         QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\rz\rlast one\rnext\r"),
+         QStringLiteral("2 cell texts of table Spread2TxtFrame50 are kept in the story's text right after the table, "
+                        "a paragraph each: the table has 2 cells. They held: \"z last one\" (10 characters).")},
+        {"one text past it", QByteArray("ab") + char(0x16) + "cd\r", QByteArray("x\ry\rz\r"),
+         {{6, 40}, {2, 100}, {2, 100}, {2, 100}},
+         {lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(3)},
+         QJsonArray({QStringLiteral("x"), QStringLiteral("y")}),
+         QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\rz\r"),
+         QStringLiteral("1 cell text of table Spread2TxtFrame50 is kept in the story's text right after the table, a "
+                        "paragraph each: the table has 2 cells. They held: \"z\" (1 character).")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects(c.objects) + textLengths(c.lengths)
+                       + storyText({part(quint32(c.main.size()), latin1(c.main)),
+                                    part(quint32(c.cells.size()), latin1(c.cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(1, 2));
+        const QJsonObject model = rebuilt(40, true);
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.join(QLatin1Char('\n')).toStdString(), c.note.toStdString());
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(QJsonDocument(tables.at(0).toObject().value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+                  QJsonDocument(c.tableCells).toJson(QJsonDocument::Compact));
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(), c.text.toStdString());
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
 }
 
 // A long table whose cells' text lengths are listed over many records, each
