@@ -105,11 +105,18 @@ qint64 storedStartOfCell(const DocumentRebuild &r, int object, int cell)
     return at;
 }
 
-void keepUnsureCellTexts(DocumentRebuild &r)
+// The grids of the tables read, by table record.
+static QHash<quint32, const tableRowColumn *> gridsById(const DocumentRebuild &r)
 {
     QHash<quint32, const tableRowColumn *> grids;
     for (const tableRowColumn &t : qAsConst(r.tableList))
         grids.insert(t.tableId, &t);
+    return grids;
+}
+
+void keepUnsureCellTexts(DocumentRebuild &r)
+{
+    const QHash<quint32, const tableRowColumn *> grids = gridsById(r);
     for (int k = 0; k < r.anchoredObjects.size() && !bProsStop; ++k) {
         objectapplypos &o = r.anchoredObjects[k];
         const tableRowColumn *grid = o.isTable ? grids.value(o.objectId, nullptr) : nullptr;
@@ -136,9 +143,7 @@ void keepUnsureCellTexts(DocumentRebuild &r)
 
 void keepUnplaceableCellTexts(DocumentRebuild &r)
 {
-    QHash<quint32, const tableRowColumn *> grids;
-    for (const tableRowColumn &t : qAsConst(r.tableList))
-        grids.insert(t.tableId, &t);
+    const QHash<quint32, const tableRowColumn *> grids = gridsById(r);
     for (int k = 0; k < r.anchoredObjects.size() && !bProsStop; ++k) {
         objectapplypos &o = r.anchoredObjects[k];
         if (!o.isTable || o.cells.isEmpty())
