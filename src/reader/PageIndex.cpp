@@ -266,8 +266,25 @@ bool pieceBorneOut(QIODevice *d, const BlockInfo &info, const QList<PageTypeInfo
         // itself and pads the content to a word: 4 to 11 bytes more), or
         // the block with its header.
         return length >= info.length && length <= info.length + 11 && offset + length <= quint32(kTrailerOffset);
-    // The first piece of a split block: its slot's low byte and the mark.
-    return (slotId >> 8) == 0x80 && (slotId & 0xFF) == (info.slot & 0xFF) && length >= 12;
+    // The first piece of a split block: its slot's low byte and the mark,
+    // and the pieces its chain joins at least as long as the entry says. The
+    // mark proves little alone: the slot may since hold the first piece of
+    // another record's split block, which then reads as this record (a
+    // page-item list read from another record's bytes lists nothing, and its
+    // items go unnamed). A chain longer than the entry is taken: the record's
+    // own blocks are seen to join more than it says (a text frame's 852
+    // bytes joined as 884). A chain that
+    // leads to a page that is gone is not measured: what it joins stands as
+    // far as it goes.
+    if ((slotId >> 8) != 0x80 || (slotId & 0xFF) != (info.slot & 0xFF) || length < 12)
+        return false;
+    qint64 joined = qMin<qint64>(length - 12, qMax<qint64>(0, qint64(kTrailerOffset) - offset - 12));
+    bool cut = false;
+    const qint64 budget = qint64(info.length) + 12; // past the longest length borne out
+    for (const BlockAccess::ContentSpan &piece : BlockAccess::continuationPieces(
+             d, dataPages, readU16At(d, base + offset + 6), readU32At(d, base + offset + 8), budget, &cut))
+        joined += piece.length;
+    return cut || joined >= qint64(info.length) - 4;
 }
 
 } // namespace

@@ -981,7 +981,7 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
 // named as not found, with what it held and that raw recovery salvages it.
 TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
 {
-    enum class Older { None, Whole, PlaceTaken, SizeChanged };
+    enum class Older { None, Whole, PlaceTaken, SizeChanged, SplitBlockThere };
     const QString notFound =
         QStringLiteral("The story (record 1280) of a frame on spread 0 could not be found: the document's block table, "
                        "a page of which is missing or damaged, does not say where it lies; its text is lost from the "
@@ -1003,6 +1003,11 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
          true},
         {"an older copy whose place holds another record now", Older::PlaceTaken, notFound, false},
         {"an older copy whose block has another size now", Older::SizeChanged, notFound, false},
+        // Its slot holds the first piece of another record's split block
+        // now, a record the live table no longer locates either: the split
+        // mark names the slot, but the pieces its chain joins are not as
+        // long as the story's block.
+        {"an older copy whose slot holds another record's split block now", Older::SplitBlockThere, notFound, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1010,6 +1015,7 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
             b.indexCopies(true).blockInfosPerPage(1);
             frameReferringTo(b, 0x500);
             helloStory(b);
+            b.splitRecord(0x600, ClassHolder, QByteArray(300, 'a'), QByteArray(200, 'b'));
         };
         int olderPage = 0;
         const Outcome r = run(records, [&](QByteArray &document, const DocumentBuilder &b) {
@@ -1030,6 +1036,13 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
                 if (c.older == Older::SizeChanged)
                     DocumentBuilder::putU16(document, entry + 8,
                                             quint16(DocumentBuilder::getU16(document, entry + 8) + 40));
+                if (c.older == Older::SplitBlockThere) {
+                    ASSERT_FALSE(b.layout().pieces.value(0x600).isEmpty());
+                    const DocumentBuilder::Piece split = b.layout().pieces.value(0x600).first();
+                    DocumentBuilder::putU16(document, entry + 10, split.slot);
+                    DocumentBuilder::putU32(document, entry + 12, split.key);
+                    zeroPage(document, int(split.infoEntry / DocumentBuilder::PageSize));
+                }
             }
             zeroPage(document, storyPage);
         });
