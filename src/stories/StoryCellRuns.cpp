@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 
 namespace StoryReading {
 
@@ -338,6 +339,83 @@ QString cellsNamed(const tableRowColumn &grid, qint64 first, qint64 last)
     return named;
 }
 
+// The cells of one table a loss of unknown size emptied or cut.
+struct Touched {
+    int object;
+    QList<qint64> emptied, cut;
+};
+
+// Each cell from the loss (at stored `lossAt`) on takes what was read before
+// the loss, then what `afterPart` gives of the stream after it for its
+// stored range; the cells left empty or cut, table by table.
+QList<Touched> refillCellsFromLoss(QList<objectapplypos> &objects, const QVector<qint64> &startOf, qint64 lossAt,
+                                   const std::function<QString(qint64, qint64)> &afterPart)
+{
+    QList<Touched> touched;
+    for (int o = 0; o < objects.size(); ++o) {
+        objectapplypos &object = objects[o];
+        if (!object.isTable)
+            continue;
+        qint64 at = startOf.at(o);
+        Touched t{o, {}, {}};
+        for (int c = 0; c < object.cells.size(); ++c) {
+            objectapplypos::table &cell = object.cells[c];
+            const qint64 length = qMax<qint32>(0, cell.textLength);
+            const qint64 cellEnd = at + length;
+            if (cellEnd > lossAt && length > 0) {
+                const QString text = cell.text.left(StoryText::unitsOf(cell.text, qMax<qint64>(0, lossAt - at)))
+                    + afterPart(at, cellEnd);
+                const qint64 kept = StoryText::storedCount(text);
+                if (kept == 0)
+                    t.emptied << c;
+                else if (kept < length)
+                    t.cut << c;
+                cell.text = text;
+            }
+            at = cellEnd;
+        }
+        if (!t.emptied.isEmpty() || !t.cut.isEmpty())
+            touched << t;
+    }
+    return touched;
+}
+
+// Each table whose cells a loss of unknown size emptied or cut, named with
+// its grid and exactly those cells.
+void nameCellsOfUnsizedLoss(DocumentRebuild &r, const QList<Touched> &touched, qint64 size, quint32 record)
+{
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    for (const Touched &t : qAsConst(touched)) {
+        const objectapplypos &o = objects.at(t.object);
+        const tableRowColumn *grid = gridOf(r, o.objectId);
+        if (!grid)
+            continue; // not rebuilt: its cells are named with it
+        QStringList parts, cut;
+        if (!t.emptied.isEmpty())
+            parts << cellsNamed(*grid, t.emptied.first(), t.emptied.last()) + QStringLiteral(" empty");
+        for (const qint64 c : t.cut)
+            cut << cellsNamed(*grid, c, c);
+        if (!cut.isEmpty())
+            parts << cut.join(QStringLiteral(" and "))
+                    + (cut.size() == 1 ? QStringLiteral(" with part of its text")
+                                       : QStringLiteral(" with part of their texts"));
+        const int count = t.emptied.size() + t.cut.size();
+        r.repairNotes.add(
+            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(count).withText(
+                QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in frame %5 "
+                               "comes back with %6: the texts of those %7 lay in the %8 of the story that could "
+                               "not be read (record %9). Its other cells keep their own texts, those after the loss "
+                               "placed from the end of the story's text.")
+                    .arg(o.objectId)
+                    .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
+                    .arg(o.textPosition)
+                    .arg(TextFrameName, parts.join(QStringLiteral(", and ")),
+                         count == 1 ? QStringLiteral("cell") : QStringLiteral("cells"),
+                         counted(size, "character", "characters"))
+                    .arg(record)));
+    }
+}
+
 } // namespace
 
 void placeCellsAfterUnsizedText(DocumentRebuild &r)
@@ -432,36 +510,7 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
     }
     // Each cell from the loss on: what was read before it, then what lies
     // after it, counted back from the stream's end.
-    struct Touched {
-        int object;
-        QList<qint64> emptied, cut;
-    };
-    QList<Touched> touched;
-    for (int o = 0; o < objects.size(); ++o) {
-        objectapplypos &object = objects[o];
-        if (!object.isTable)
-            continue;
-        qint64 at = startOf.at(o);
-        Touched t{o, {}, {}};
-        for (int c = 0; c < object.cells.size(); ++c) {
-            objectapplypos::table &cell = object.cells[c];
-            const qint64 length = qMax<qint32>(0, cell.textLength);
-            const qint64 cellEnd = at + length;
-            if (cellEnd > lost.at && length > 0) {
-                const QString text = cell.text.left(StoryText::unitsOf(cell.text, qMax<qint64>(0, lost.at - at)))
-                    + afterPart(at, cellEnd);
-                const qint64 kept = StoryText::storedCount(text);
-                if (kept == 0)
-                    t.emptied << c;
-                else if (kept < length)
-                    t.cut << c;
-                cell.text = text;
-            }
-            at = cellEnd;
-        }
-        if (!t.emptied.isEmpty() || !t.cut.isEmpty())
-            touched << t;
-    }
+    const QList<Touched> touched = refillCellsFromLoss(objects, startOf, lost.at, afterPart);
     // The loss's size is known now: the gaps read after it lie past it.
     for (int g = 0; g < g_story.gaps.size(); ++g) {
         Gap &gap = g_story.gaps[g];
@@ -472,35 +521,7 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
         else if (gap.characters < 0)
             gap.characters = g == lostAt ? size : 0;
     }
-    for (const Touched &t : qAsConst(touched)) {
-        const objectapplypos &o = objects.at(t.object);
-        const tableRowColumn *grid = gridOf(r, o.objectId);
-        if (!grid)
-            continue; // not rebuilt: its cells are named with it
-        QStringList parts, cut;
-        if (!t.emptied.isEmpty())
-            parts << cellsNamed(*grid, t.emptied.first(), t.emptied.last()) + QStringLiteral(" empty");
-        for (const qint64 c : t.cut)
-            cut << cellsNamed(*grid, c, c);
-        if (!cut.isEmpty())
-            parts << cut.join(QStringLiteral(" and "))
-                    + (cut.size() == 1 ? QStringLiteral(" with part of its text")
-                                       : QStringLiteral(" with part of their texts"));
-        const int count = t.emptied.size() + t.cut.size();
-        r.repairNotes.add(
-            RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName).withAmount(count).withText(
-                QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in frame %5 "
-                               "comes back with %6: the texts of those %7 lay in the %8 of the story that could "
-                               "not be read (record %9). Its other cells keep their own texts, those after the loss "
-                               "placed from the end of the story's text.")
-                    .arg(o.objectId)
-                    .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
-                    .arg(o.textPosition)
-                    .arg(TextFrameName, parts.join(QStringLiteral(", and ")),
-                         count == 1 ? QStringLiteral("cell") : QStringLiteral("cells"),
-                         counted(size, "character", "characters"))
-                    .arg(lost.record)));
-    }
+    nameCellsOfUnsizedLoss(r, touched, size, lost.record);
 }
 
 } // namespace StoryReading
