@@ -564,6 +564,26 @@ QHash<qint64, qint64> keepLostLengthsTexts(DocumentRebuild &r)
     return keptAt;
 }
 
+// Where the texts of lost lengths (`gap`) are, as the note on them ends:
+// kept in the story's text (after the table or at its end, as `kept` gives
+// the stored anchor for each gap whose texts were kept), or left out.
+QString whereLostLengthsTextsAre(const Gap &gap, const QHash<qint64, qint64> &kept, const StoryText::Written &written)
+{
+    if (!kept.contains(gap.at))
+        return gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
+                                   : QStringLiteral(". Those texts and the ones after them are left out.");
+    // What was read of them stands in the story's text.
+    const qint64 anchor = kept.value(gap.at);
+    const QString where = anchor < 0
+        ? QStringLiteral("at the end of the story's text")
+        : QStringLiteral("in the story's text after the table at character %1").arg(written.at(anchor));
+    return (gap.characters >= 0 ? QStringLiteral(". Those texts are kept %1: which notes, footnotes or cells they "
+                                                 "belong to cannot be told; the others came back.")
+                                : QStringLiteral(". Those texts and the ones after them are kept %1: which notes, "
+                                                 "footnotes or cells they belong to cannot be told."))
+        .arg(where);
+}
+
 } // namespace
 
 void noteGaps(DocumentRebuild &r)
@@ -686,23 +706,7 @@ void noteGaps(DocumentRebuild &r)
                                          "%2")
                               .arg(story, storyPlace(written, gap.at, g_story.lengthsKnown, TotalTextLen)))
                 + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length");
-            if (lengthsKept.contains(gap.at)) {
-                // What was read of them stands in the story's text.
-                const qint64 anchor = lengthsKept.value(gap.at);
-                const QString where = anchor < 0
-                    ? QStringLiteral("at the end of the story's text")
-                    : QStringLiteral("in the story's text after the table at character %1").arg(written.at(anchor));
-                note += (gap.characters >= 0 ? QStringLiteral(". Those texts are kept %1: which notes, footnotes or "
-                                                              "cells they belong to cannot be told; the others came "
-                                                              "back.")
-                                             : QStringLiteral(". Those texts and the ones after them are kept %1: "
-                                                              "which notes, footnotes or cells they belong to cannot "
-                                                              "be told."))
-                            .arg(where);
-            } else {
-                note += gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
-                                            : QStringLiteral(". Those texts and the ones after them are left out.");
-            }
+            note += whereLostLengthsTextsAre(gap, lengthsKept, written);
             note += orphanWords(gap.at, gap.characters);
             noteCellsOfLostLengths(r, written, gap, story, lengthsKept.contains(gap.at));
             break;
