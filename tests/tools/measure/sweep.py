@@ -54,7 +54,10 @@ stories, table cells, nested tables, notes, footnotes):
                a note: in the document's notes beyond the undamaged ones, or
                quoted by the run's new repair notes, while the stories and
                cells lack them against the undamaged repair (text moved out
-               of its story into a note)
+               of its story into a note); a quote that is a name (of a
+               hyperlink, an anchor, a format...) or a passage the repair's
+               stories and cells hold word for word (a gap's place, a
+               story's first words) moves nothing
   cell_in_text cell texts found in a story's running text (tables.py's
                "in text")
   tables_lost  tables lost with no note naming them (tables.py's "silent";
@@ -150,6 +153,14 @@ KEYS = ("chars_lost", "moved", "cell_in_text", "tables_lost", "cells_bad", "item
 SHINGLE = 8
 # What a repair note quotes of the text it names.
 QUOTED = re.compile(r'"([^"]{8,})"|\u201c([^\u201d]{8,})\u201d')
+EVERY_QUOTE = re.compile(r'"([^"]*)"|\u201c([^\u201d]*)\u201d')
+# A quote right after one of these words is a name (the hyperlink "Link 3",
+# the text anchor "Anchor", the format "Page Number"), not text of a story,
+# whatever words it shares with one.
+NAMED_BY = re.compile(r"\b(?:hyperlink|cross-reference|anchor|format|bookmark|destination|page|layer|label|named|"
+                      r"style)\s*$", re.IGNORECASE)
+# How a note marks a quote cut short at its start or its end.
+ELLIPSES = ("...", "\u2026")
 # The notes that name what a lost item was: by what the note is about.
 ITEM_NOTES = {"page item", "text frame", "group member", "anchored frame", "anchored object", "image", "group"}
 IMAGE_NOTES = {"image", "page item", "anchored frame", "anchored object", "linked document"}
@@ -602,6 +613,36 @@ def tables_unnamed(base, r, notes):
     return bad
 
 
+def quotes_of_text(text, held):
+    """What a repair note quotes of the document's text that the repair does
+    not hold: not the names it quotes, and not the passages the stories and
+    cells hold word for word (a gap's place, "right after the words "...the
+    end of it"", a story's first words), which are no text moved out of its
+    story. `held` is running_held's string of the repair."""
+    out = []
+    # Every quote, the short ones too, so that quotes pair as the note wrote them.
+    for m in EVERY_QUOTE.finditer(text):
+        q = m.group(1) if m.group(1) is not None else m.group(2)
+        if len(q) < 8 or NAMED_BY.search(text[max(0, m.start() - 40):m.start()]):
+            continue
+        words = [w.lower() for w in WORD.findall(q)]
+        # A word at a cut end may be cut itself.
+        if q.startswith(ELLIPSES):
+            words = words[1:]
+        if q.endswith(ELLIPSES):
+            words = words[:-1]
+        if words and f" {' '.join(words)} " in held:
+            continue
+        out.append(q)
+    return out
+
+
+def running_held(r):
+    """The words of a repair's stories and cells, one line a text, for
+    quotes_of_text."""
+    return "\n".join(" " + " ".join(w.lower() for w in WORD.findall(t)) + " " for t in running_and_cells(r))
+
+
 def running_and_cells(r):
     return [s.get("text", "") for s in r["document"].get("stories", [])] + \
         [c for t in table_tool.tables_of(r) for c in table_tool.cells(t)]
@@ -648,8 +689,9 @@ def counts(base, res, held):
     notes = new_notes(base, r)
     s0, n0 = p0["running_words"], p0["note_words"]
     s1 = words_of(running_and_cells(r))
+    held_text = running_held(r)
     n1 = words_of([n.get("text", "") for n in d1.get("notes", []) if isinstance(n, dict)] +
-                  ["".join(q) for n in notes for q in QUOTED.findall(n.get("text") or "")])
+                  [q for n in notes for q in quotes_of_text(n.get("text") or "", held_text)])
     out["moved"] = sum(min(n1[w] - n0[w], s0[w] - s1[w]) for w in n1 if n1[w] > n0[w] and s0[w] > s1[w])
     tc = table_tool.counts(base, r)
     out["cell_in_text"] = tc["in text"]
@@ -953,6 +995,21 @@ def self_test(corpus):
     quoted["repair_notes"] = [{"kind": "lost", "what": "cell text", "text": 'They held: "alpha beta gamma delta".'}]
     c = counts(base, {"repair": quoted}, 0)
     check(c["moved"] == 4, f"text a repair note quotes, lost from its cell, counts as moved: {c['moved']}")
+    # What a note quotes as a place or a name moves nothing, whatever words
+    # the damage took elsewhere: the words the stories still hold (a gap's
+    # place, cut short at its start), a hyperlink's or an anchor's name.
+    for text, want in (('12 characters of the story, right after the words "...ps over the lazy dog", could not be '
+                        'read.', 0),
+                       ('The story "the quick brown..." lacks 40 characters at its end.', 0),
+                       ('The hyperlink "runs far away into the green hills" to http://x.org was not made.', 0),
+                       ('The cross-reference "X" to the text anchor "into the green hills" was not made.', 0),
+                       ('A story was not rebuilt: "and runs far away..." (60 characters).', 4),
+                       ('It held "runs far away into the green hills" (34 characters).', 7)):
+        one = json.loads(json.dumps(base))
+        one["document"]["stories"][0]["text"] = "the quick brown fox jumps over the lazy dog"
+        one["repair_notes"] = [{"kind": "lost", "what": "story", "text": text}]
+        c = counts(base, {"repair": one}, 0)
+        check(c["moved"] == want, f"moved {c['moved']}, not {want}, with the note {text!r}")
     twice = json.loads(json.dumps(base))
     twice["document"]["stories"].append({"text": story + " zq1xv"})
     twice["document"]["tables"][0]["merges"] = 0
