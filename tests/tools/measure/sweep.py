@@ -613,12 +613,13 @@ def tables_unnamed(base, r, notes):
     return bad
 
 
-def quotes_of_text(text, held):
+def quotes_of_text(text, held, held0=""):
     """What a repair note quotes of the document's text that the repair does
     not hold: not the names it quotes, and not the passages the stories and
-    cells hold word for word (a gap's place, "right after the words "...the
-    end of it"", a story's first words), which are no text moved out of its
-    story. `held` is running_held's string of the repair."""
+    cells hold word for word as often as the undamaged repair does (a gap's
+    place, "right after the words "...the end of it"", a story's first
+    words), which are no text moved out of its story. `held` and `held0` are
+    running_held's strings of the repair and of the undamaged one."""
     out = []
     # Every quote, the short ones too, so that quotes pair as the note wrote them.
     for m in EVERY_QUOTE.finditer(text):
@@ -631,7 +632,10 @@ def quotes_of_text(text, held):
             words = words[1:]
         if q.endswith(ELLIPSES):
             words = words[:-1]
-        if words and f" {' '.join(words)} " in held:
+        passage = f" {' '.join(words)} "
+        # Two stories that begin alike: the one lost is quoted, the other
+        # holds the same words; the passage is held only as often as before.
+        if words and held.count(passage) >= max(1, held0.count(passage)):
             continue
         out.append(q)
     return out
@@ -662,7 +666,7 @@ def prepared(base):
     got = {"base": base, "words": words_of(t0), "chars": sum(map(len, t0)),
            "running_words": words_of(running_and_cells(base)),
            "note_words": words_of(n.get("text", "") for n in d0.get("notes", []) if isinstance(n, dict)),
-           "shingles": shingles(running_and_cells(base))}
+           "shingles": shingles(running_and_cells(base)), "held": running_held(base)}
     with _PREPARED_LOCK:
         _PREPARED[id(base)] = got
     return got
@@ -691,7 +695,7 @@ def counts(base, res, held):
     s1 = words_of(running_and_cells(r))
     held_text = running_held(r)
     n1 = words_of([n.get("text", "") for n in d1.get("notes", []) if isinstance(n, dict)] +
-                  [q for n in notes for q in quotes_of_text(n.get("text") or "", held_text)])
+                  [q for n in notes for q in quotes_of_text(n.get("text") or "", held_text, p0["held"])])
     out["moved"] = sum(min(n1[w] - n0[w], s0[w] - s1[w]) for w in n1 if n1[w] > n0[w] and s0[w] > s1[w])
     tc = table_tool.counts(base, r)
     out["cell_in_text"] = tc["in text"]
@@ -1010,6 +1014,15 @@ def self_test(corpus):
         one["repair_notes"] = [{"kind": "lost", "what": "story", "text": text}]
         c = counts(base, {"repair": one}, 0)
         check(c["moved"] == want, f"moved {c['moved']}, not {want}, with the note {text!r}")
+    # Two stories that begin alike, one lost: the note quoting its first
+    # words moves them, though the other story holds the same words.
+    twin = json.loads(json.dumps(base))
+    twin["document"]["stories"].append({"text": "the quick brown fox sleeps"})
+    one = json.loads(json.dumps(twin))
+    del one["document"]["stories"][1]
+    one["repair_notes"] = [{"kind": "lost", "what": "story", "text": 'A story was not rebuilt: "the quick brown fox..."'}]
+    c = counts(twin, {"repair": one}, 0)
+    check(c["moved"] == 4, f"a lost story's first words that another story holds too count as moved: {c['moved']}")
     twice = json.loads(json.dumps(base))
     twice["document"]["stories"].append({"text": story + " zq1xv"})
     twice["document"]["tables"][0]["merges"] = 0
