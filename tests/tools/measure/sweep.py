@@ -159,6 +159,8 @@ EVERY_QUOTE = re.compile(r'"([^"]*)"|\u201c([^\u201d]*)\u201d')
 # whatever words it shares with one.
 NAMED_BY = re.compile(r"\b(?:hyperlink|cross-reference|anchor|format|bookmark|destination|page|layer|label|named|"
                       r"style)\s*$", re.IGNORECASE)
+# A quote right after one of these words names a story or a place in one.
+PLACE_BY = re.compile(r"\b(?:story|after|words)\s*$", re.IGNORECASE)
 # How a note marks a quote cut short at its start or its end.
 ELLIPSES = ("...", "\u2026")
 # The notes that name what a lost item was: by what the note is about.
@@ -633,9 +635,14 @@ def quotes_of_text(text, held, held0=""):
         if q.endswith(ELLIPSES):
             words = words[:-1]
         passage = f" {' '.join(words)} "
-        # Two stories that begin alike: the one lost is quoted, the other
-        # holds the same words; the passage is held only as often as before.
-        if words and held.count(passage) >= max(1, held0.count(passage)):
+        # A quote that names a story or a place in one ("the story "Its
+        # first words..."", "right after the words "...the end of it"") is
+        # held where the repair holds it at all, whatever the damage took of
+        # text that repeats it. Another quote is held only as often as the
+        # undamaged repair held it: two stories that begin alike, one lost,
+        # the note quoting the lost one's first words.
+        place = PLACE_BY.search(text[max(0, m.start() - 40):m.start()])
+        if words and held.count(passage) >= (1 if place else max(1, held0.count(passage))):
             continue
         out.append(q)
     return out
@@ -1023,6 +1030,16 @@ def self_test(corpus):
     one["repair_notes"] = [{"kind": "lost", "what": "story", "text": 'A story was not rebuilt: "the quick brown fox..."'}]
     c = counts(twin, {"repair": one}, 0)
     check(c["moved"] == 4, f"a lost story's first words that another story holds too count as moved: {c['moved']}")
+    # A gap in text that repeats itself: the words before it, which the
+    # lost text repeats, are its place, not text moved.
+    twin = json.loads(json.dumps(base))
+    twin["document"]["stories"].append({"text": "lorem ipsum dolor sit amet lorem ipsum dolor sit amet"})
+    one = json.loads(json.dumps(twin))
+    one["document"]["stories"][1]["text"] = "lorem ipsum dolor sit amet"
+    one["repair_notes"] = [{"kind": "lost", "what": "story", "text": '26 characters of the story, right after the words '
+                            '"...rem ipsum dolor sit amet", could not be read.'}]
+    c = counts(twin, {"repair": one}, 0)
+    check(c["moved"] == 0, f"the place of a gap in text that repeats itself moves nothing: {c['moved']}")
     twice = json.loads(json.dumps(base))
     twice["document"]["stories"].append({"text": story + " zq1xv"})
     twice["document"]["tables"][0]["merges"] = 0
