@@ -55,9 +55,10 @@ stories, table cells, nested tables, notes, footnotes):
                quoted by the run's new repair notes, while the stories and
                cells lack them against the undamaged repair (text moved out
                of its story into a note); a quote that is a name (of a
-               hyperlink, an anchor, a format...) or a passage the repair's
-               stories and cells hold word for word (a gap's place, a
-               story's first words) moves nothing
+               hyperlink, an anchor, a format...) moves nothing, nor a
+               passage the repair's stories and cells hold word for word as
+               often as the undamaged repair does (or at all, where the note
+               quotes it as a story's first words or a gap's place)
   cell_in_text cell texts found in a story's running text (tables.py's
                "in text")
   tables_lost  tables lost with no note naming them (tables.py's "silent";
@@ -151,9 +152,8 @@ KEYS = ("chars_lost", "moved", "cell_in_text", "tables_lost", "cells_bad", "item
         "links_lost", "bounds", "spreads", "twice", "garbage", "steps", "notes_twice", "crash", "hang", "modified",
         "cells_unnamed")
 SHINGLE = 8
-# What a repair note quotes of the text it names.
-QUOTED = re.compile(r'"([^"]{8,})"|\u201c([^\u201d]{8,})\u201d')
-EVERY_QUOTE = re.compile(r'"([^"]*)"|\u201c([^\u201d]*)\u201d')
+# What a repair note quotes (the quotes of 8 characters or more count).
+QUOTED = re.compile(r'"([^"]*)"|\u201c([^\u201d]*)\u201d')
 # A quote right after one of these words is a name (the hyperlink "Link 3",
 # the text anchor "Anchor", the format "Page Number"), not text of a story,
 # whatever words it shares with one.
@@ -624,7 +624,7 @@ def quotes_of_text(text, held, held0=""):
     running_held's strings of the repair and of the undamaged one."""
     out = []
     # Every quote, the short ones too, so that quotes pair as the note wrote them.
-    for m in EVERY_QUOTE.finditer(text):
+    for m in QUOTED.finditer(text):
         q = m.group(1) if m.group(1) is not None else m.group(2)
         if len(q) < 8 or NAMED_BY.search(text[max(0, m.start() - 40):m.start()]):
             continue
