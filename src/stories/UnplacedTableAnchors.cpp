@@ -172,6 +172,39 @@ PartialCells partialCellTexts(const QHash<quint32, const tableRowColumn *> &grid
     return out;
 }
 
+// A table character in the text of a cell of one of the unplaced tables:
+// its stored position, the table (its index among them) and the cell.
+struct CellAnchor {
+    qint64 at = 0;
+    int table = -1;
+    qint64 cell = 0;
+};
+
+// The table characters no object holds (`held`) in the cells' texts of the
+// unplaced tables whose every cell's text was read whole, in stored order;
+// the anchors of the tables nested in those cells.
+QList<CellAnchor> anchorsInCellTexts(const QHash<quint32, const tableRowColumn *> &grids,
+                                     const QList<StoryContext::UnplacedTable> &tables, const QSet<qint64> &held)
+{
+    QList<CellAnchor> out;
+    for (int k = 0; k < tables.size(); ++k) {
+        const StoryContext::UnplacedTable &t = tables.at(k);
+        if (cellTexts(grids, t).isEmpty())
+            continue;
+        for (int c = 0; c < t.texts.size(); ++c) {
+            const QString text = orphanText(t.texts.at(c).first, t.texts.at(c).second);
+            qint64 at = t.texts.at(c).first - 1;
+            for (int i = 0; i < text.size(); ++i) {
+                if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+                    ++at;
+                if (text.at(i).unicode() == TableCharacter && !held.contains(at))
+                    out.append({at, k, c});
+            }
+        }
+    }
+    return out;
+}
+
 // The orphans less the stored stretches `taken` (first stored position,
 // length), which objects now hold: one walk over both, each in ascending
 // order.
@@ -260,13 +293,36 @@ void placeUnplacedTables(DocumentRebuild &r)
             numbers << number;
         }
     }
-    if (anchors.size() != tables.size())
+    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    // A table nested in a cell has its anchor in that cell's text, after the
+    // main text: where the main text holds fewer table characters than the
+    // tables, those of the cells' texts of these tables follow them in
+    // stored order, which is still the order of the tables.
+    QList<CellAnchor> inCells;
+    if (anchors.size() < tables.size()) {
+        inCells = anchorsInCellTexts(grids, tables, held);
+        if (anchors.size() + inCells.size() != tables.size())
+            inCells.clear();
+    }
+    if (anchors.size() + inCells.size() != tables.size())
         return;
+    const int inMain = anchors.size();
+    for (const CellAnchor &a : qAsConst(inCells)) {
+        // A table's anchor lies before its own cells' texts: one that does
+        // not is no pairing of these tables.
+        const StoryContext::UnplacedTable &t = tables.at(anchors.size());
+        if (!t.texts.isEmpty() && a.at >= t.texts.first().first)
+            return;
+        anchors << a.at;
+        numbers << 0;
+    }
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     QList<StoryContext::UnplacedTable> named;
     QList<QPair<qint64, qint64>> taken;
-    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    // The tables placed, by record: a nested table's note names the one
+    // whose cell holds it.
+    QHash<quint32, int> placedTables;
     int insertAt = 0; // where the last table placed went in among the objects
     for (int k = 0; k < tables.size(); ++k) {
         const StoryContext::UnplacedTable &t = tables.at(k);
@@ -275,10 +331,16 @@ void placeUnplacedTables(DocumentRebuild &r)
             texts.append({qint32(texts.size()), text});
         // Where the lengths of some of its cells were lost, the cells whose
         // place their runs tell are placed, the others left empty, named.
-        const PartialCells partial = texts.isEmpty() ? partialCellTexts(grids, t) : PartialCells();
+        const PartialCells partial = texts.isEmpty() && k < inMain ? partialCellTexts(grids, t) : PartialCells();
         if (texts.isEmpty())
             texts = partial.placed;
         if (texts.isEmpty()) {
+            named << t;
+            continue;
+        }
+        // A nested table goes into its cell only where the table whose cell
+        // holds its anchor was placed with that cell's text.
+        if (k >= inMain && !placedTables.contains(tables.at(inCells.at(k - inMain).table).id)) {
             named << t;
             continue;
         }
@@ -301,8 +363,29 @@ void placeUnplacedTables(DocumentRebuild &r)
         while (insertAt < r.anchoredObjects.size() && r.anchoredObjects.at(insertAt).textPosition <= table.textPosition)
             ++insertAt;
         r.anchoredObjects.insert(insertAt++, table);
+        placedTables.insert(t.id, k);
         const tableRowColumn *grid = grids.value(t.id, nullptr);
         const quint32 rows = grid ? grid->totalRowCount : 0, columns = grid ? grid->columnCount : 0;
+        if (k >= inMain) {
+            const CellAnchor &a = inCells.at(k - inMain);
+            const StoryContext::UnplacedTable &outer = tables.at(a.table);
+            const tableRowColumn *outerGrid = grids.value(outer.id, nullptr);
+            r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
+                QStringLiteral("A table (record %1, %2 and %3) of %4 was placed in cell %5 of the table (record %6, "
+                               "%7 and %8) whose cell held it, at the table character of that cell's text "
+                               "(character %9 as stored), by order: the record of the objects anchored in the "
+                               "story, which says which table each anchor holds, was lost. Its table anchors with "
+                               "no table, in its text and its cells' texts (%10), and its tables with no anchor "
+                               "(%10) were paired in the order they are stored.")
+                    .arg(t.id)
+                    .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"), story)
+                    .arg(a.cell + 1)
+                    .arg(outer.id)
+                    .arg(counted(outerGrid ? outerGrid->totalRowCount : 0, "row", "rows"),
+                         counted(outerGrid ? outerGrid->columnCount : 0, "column", "columns"))
+                    .arg(anchors.at(k))
+                    .arg(anchors.size())));
+        } else {
         r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
             QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at the story's %5 table anchor "
                            "(character %6 as stored) by order: the record of the objects anchored in the story, "
@@ -313,6 +396,7 @@ void placeUnplacedTables(DocumentRebuild &r)
                      ordinal(numbers.at(k)))
                 .arg(anchors.at(k))
                 .arg(anchors.size())));
+        }
         if (!partial.placed.isEmpty()) {
             // The texts no cell is known for stay in the story, right after
             // the table whose empty cells they may be.

@@ -1953,6 +1953,118 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
     TotalAfterLen = 0;
 }
 
+// The record of a story's anchored objects lost with its page, its text
+// lengths read: a table nested in a cell has its anchor, a table character,
+// in that cell's text, past the main text. The table characters of the main
+// text and then of the cells' texts, in stored order, are the tables' in the
+// order the lengths name them: each nested table goes back into its own
+// cell (one of several paragraphs, or the second of two nested), never
+// another's, and its note names that cell. Where a table character more
+// than the tables stands in a cell, none is placed by order: every table is
+// named.
+TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
+{
+    // "ab", a 2 x 2 table of two body rows, "cd\r".
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    const QByteArray t = QByteArray(1, char(0x16));
+    const struct {
+        const char *what;
+        QList<QByteArray> outer;  // the outer table's cells' texts
+        QList<quint32> nestedIn;  // the cell of each nested table (-1: none placed)
+        bool placed;
+    } cases[] = {
+        {"a cell of two paragraphs before the nested one", {"x\rx2\r", t + "\r", "\r", "y\r"}, {1}, true},
+        {"the nested table in a cell of two paragraphs", {"x\r", "z\r" + t + "\r", "\r", "y\r"}, {1}, true},
+        {"two nested tables in two cells", {"x\rx2\r", t + "\r", "w\r", t + "y\r"}, {1, 3}, true},
+        {"a table character more than the tables", {"x\r", t + "\r", t + "\r", "y\r"}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        QByteArray cells;
+        QList<std::pair<quint32, quint32>> lengths{{quint32(main.size()), 40}};
+        for (const QByteArray &cell : c.outer) {
+            cells += cell;
+            lengths.append({quint32(cell.size()), 100});
+        }
+        const int nested = c.nestedIn.isEmpty() ? 1 : c.nestedIn.size();
+        for (int n = 0; n < nested; ++n) {
+            const QByteArray p = QByteArray("p") + char('0' + n) + '\r', q = QByteArray("q") + char('0' + n) + '\r';
+            cells += p + q;
+            lengths.append({3, quint32(101 + n)});
+            lengths.append({3, quint32(101 + n)});
+        }
+        const quint32 all = quint32(main.size() + cells.size());
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + lengthEntry(all - 3) + u32(all) + u32(0) + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(all) + u32(61)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(2, 2));
+        for (int n = 0; n < nested; ++n) {
+            b.record(quint32(89 + n), 0x610, tableAnchor(quint32(101 + n)));
+            b.record(quint32(101 + n), ClassTable, table(1, 2));
+        }
+        damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF); };
+        TempRoot root;
+        startStandIn();
+        open();
+        for (const quint32 id : {61, 40}) {
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else
+                EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QStringList notes = reader().repairNotes.texts();
+        const QString all_ = notes.join(QLatin1Char('\n'));
+        const QJsonArray tables = tableList(model);
+        const QJsonArray inner = nestedTableList(model);
+        if (!c.placed) {
+            EXPECT_TRUE(inner.isEmpty());
+            EXPECT_EQ(notes.filter(QStringLiteral("was not rebuilt: its anchor lay among the objects anchored in the "
+                                                  "story that could not be read")).size(),
+                      2)
+                << all_.toStdString();
+        } else {
+            ASSERT_EQ(tables.size(), 1) << all_.toStdString();
+            QJsonArray outerCells;
+            for (const QByteArray &cell : c.outer)
+                outerCells.append(QString::fromLatin1(cell.left(cell.size() - 1)));
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), outerCells);
+            ASSERT_EQ(inner.size(), c.nestedIn.size()) << all_.toStdString();
+            for (int n = 0; n < inner.size(); ++n) {
+                const QJsonObject o = inner.at(n).toObject();
+                EXPECT_EQ(o.value(QStringLiteral("cell")).toInt(), int(c.nestedIn.at(n)));
+                EXPECT_EQ(o.value(QStringLiteral("cells")).toArray(),
+                          QJsonArray({QStringLiteral("p%1").arg(n), QStringLiteral("q%1").arg(n)}));
+                EXPECT_EQ(notes.filter(QStringLiteral("A table (record %1, 1 row and 2 columns) of the story in frame "
+                                                      "Spread2TxtFrame5 was placed in cell %2 of the table (record "
+                                                      "100, 2 rows and 2 columns) whose cell held it")
+                                           .arg(101 + n)
+                                           .arg(c.nestedIn.at(n) + 1))
+                              .size(),
+                          1)
+                    << all_.toStdString();
+            }
+            // Every cell's text is in its cell, none in the running text.
+            const QString text =
+                model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+            EXPECT_EQ(text, QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"));
+            EXPECT_TRUE(notes.filter(QStringLiteral("was not rebuilt")).isEmpty()) << all_.toStdString();
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // An anchored-object record whose entries are damaged (an entry of a size no
 // entry has, or longer than the record): the objects from there on cannot be
 // placed, and the table of the next record still comes back with its own
