@@ -2065,6 +2065,63 @@ TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
     }
 }
 
+// The second record of a story's anchored objects lost with its page, the
+// objects it held anchored in the cells of a table nested in a cell (as a
+// form's Yes and No boxes are): the tables come back, those cells without
+// the objects, and the note on the lost record names each cell that may have
+// held them, its table by its record and grid and the cell it is nested in,
+// never a stored range alone.
+TEST_P(TableStory, ObjectsLostInTheCellsOfANestedTableAreNamedByTheirCells)
+{
+    // "ab", a 1 x 2 table, "cd\r" (0-5); its cells "x\r" (6-7) and the inner
+    // 1 x 2 table's character "\x16\r" (8-9); the inner table's cells hold
+    // an anchored frame each: U+FFFC "\r" (10-11), "n" U+FFFC "\r" (12-14).
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    const QVector<quint16> cells = {'x', '\r', 0x16, '\r', 0xFFFC, '\r', 'n', 0xFFFC, '\r'};
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(4) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(5) + objectEntry(ClassTable, 89) + u32(9) + u32(0) + u32(62)));
+    b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(5) + lengthEntry(1) + objectEntry(0x262, 0x700)
+                               + lengthEntry(2) + objectEntry(0x262, 0x702) + lengthEntry(1) + u32(6) + u32(61)
+                               + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(9) + u32(61) + u32(6) + u32(62)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{6, 40}, {2, 100}, {2, 100}, {2, 101}, {3, 101}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(1, 2));
+    b.record(101, ClassTable, table(1, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(62).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    ASSERT_EQ(tableList(model).size(), 1);
+    ASSERT_EQ(nestedTableList(model).size(), 1);
+    EXPECT_EQ(nestedTableList(model).at(0).toObject().value(QStringLiteral("cell")).toInt(), 1);
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("Those characters lie in the texts of cells of 1 table, where 2 spaces or "
+                                          "table characters with no object (an anchor reads as one) may have held "
+                                          "their anchors: in the table at character 2 (record 100, 1 row and 2 "
+                                          "columns), cells 1 and 2 of the table (record 101, 1 row and 2 columns) "
+                                          "nested in its cell 2."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
+}
+
 // An anchored-object record whose entries are damaged (an entry of a size no
 // entry has, or longer than the record): the objects from there on cannot be
 // placed, and the table of the next record still comes back with its own
