@@ -431,19 +431,29 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         // Tables anchored after the paragraph of the first may have stood in
         // the cells of a table before them: rebuilt at their anchors, they
         // stand outside any cell, and the note says so.
+        // Each is named by its record and grid: which cell held it, if any,
+        // cannot be told.
         const int mainAtLeast = mainGoesOnTo(text, all);
-        QList<quint32> later;
+        QStringList later;
         for (int k = 1; k < all.size(); ++k)
             if (all.at(k).anchor < stored && StoryText::unitsOf(text, all.at(k).anchor) >= mainAtLeast)
-                later << r.anchoredObjects.at(all.at(k).object).objectId;
-        if (!later.isEmpty())
-            note += QStringLiteral(" The anchors of %1 (%2 %3) lie after the paragraph of the story's first table, in "
-                                   "text that may be the texts of the cells of the tables before them: %4 may have "
-                                   "been nested in those cells, and %5 rebuilt in the story's text, outside any cell.")
-                        .arg(counted(later.size(), "table", "tables"),
-                             later.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
-                             recordIdList(later), later.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"),
-                             later.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                later << QStringLiteral("the table (record %1, %2 and %3) anchored at character %4 as stored")
+                             .arg(r.anchoredObjects.at(all.at(k).object).objectId)
+                             .arg(counted(all.at(k).rows, "row", "rows"), counted(all.at(k).columns, "column", "columns"))
+                             .arg(all.at(k).anchor);
+        if (!later.isEmpty()) {
+            const QString last = later.takeLast();
+            const QString tables = later.isEmpty() ? last : later.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+            const bool one = later.isEmpty();
+            note += QStringLiteral(" The anchors of %1 lie after the paragraph of the story's first table, in text that "
+                                   "may be the texts of the cells of the tables before them: %2 may have been nested in "
+                                   "a cell of one of those tables, %3 unknown, and %4 rebuilt at %5 in the story's "
+                                   "text, outside any cell.")
+                        .arg(tables, one ? QStringLiteral("it") : QStringLiteral("each"),
+                             one ? QStringLiteral("its cell") : QStringLiteral("which cell"),
+                             one ? QStringLiteral("is") : QStringLiteral("they are"),
+                             one ? QStringLiteral("that character") : QStringLiteral("those characters"));
+        }
         r.repairNotes.add(
             RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
         return;

@@ -1959,9 +1959,10 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
 // text and then of the cells' texts, in stored order, are the tables' in the
 // order the lengths name them: each nested table goes back into its own
 // cell (one of several paragraphs, or the second of two nested), never
-// another's, and its note names that cell. Where a table character more
-// than the tables stands in a cell, none is placed by order: every table is
-// named.
+// another's, and its note names that cell; so too where only the record
+// that held the nested tables' anchors was lost, the outer table's read.
+// Where a table character more than the tables stands in a cell, none is
+// placed by order: every table is named.
 TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
 {
     // "ab", a 2 x 2 table of two body rows, "cd\r".
@@ -1972,11 +1973,13 @@ TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
         QList<QByteArray> outer;  // the outer table's cells' texts
         QList<quint32> nestedIn;  // the cell of each nested table (-1: none placed)
         bool placed;
+        bool outerRead = false;   // only the second record, the nested tables' anchors, lost
     } cases[] = {
         {"a cell of two paragraphs before the nested one", {"x\rx2\r", t + "\r", "\r", "y\r"}, {1}, true},
         {"the nested table in a cell of two paragraphs", {"x\r", "z\r" + t + "\r", "\r", "y\r"}, {1}, true},
         {"two nested tables in two cells", {"x\rx2\r", t + "\r", "w\r", t + "y\r"}, {1, 3}, true},
         {"a table character more than the tables", {"x\r", t + "\r", t + "\r", "y\r"}, {}, false},
+        {"the outer table's anchor read", {"x\rx2\r", t + "\r", "w\r", t + "y\r"}, {1, 3}, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1996,9 +1999,22 @@ TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
             lengths.append({3, quint32(101 + n)});
         }
         const quint32 all = quint32(main.size() + cells.size());
-        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
-                                   + lengthEntry(all - 3) + u32(all) + u32(0) + u32(0)));
-        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(all) + u32(61)));
+        // The second record's objects begin at the first nested table's
+        // character.
+        const quint32 first = quint32(main.size() + cells.indexOf(char(0x16)));
+        if (c.outerRead) {
+            b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                       + lengthEntry(first - 3) + u32(first) + u32(0) + u32(62)));
+            b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(ClassTable, 89)
+                                       + lengthEntry(all - first - 1) + u32(all - first) + u32(61) + u32(0)));
+            b.record(60, 0x208, rec(0x20E, u32(61) + u32(40))
+                                    + rec(0x261, u16(2) + u32(first) + u32(61) + u32(all - first) + u32(62)));
+        } else {
+            b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                       + lengthEntry(all - 3) + u32(all) + u32(0) + u32(0)));
+            b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(all) + u32(61)));
+        }
+        const quint32 lost = c.outerRead ? 62 : 61;
         b.record(40, ClassStoryRecord,
                  story(textLengths(lengths)
                        + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
@@ -2008,7 +2024,7 @@ TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
             b.record(quint32(89 + n), 0x610, tableAnchor(quint32(101 + n)));
             b.record(quint32(101 + n), ClassTable, table(1, 2));
         }
-        damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF); };
+        damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(lost).first().infoEntry + 12, 0xFFFF); };
         TempRoot root;
         startStandIn();
         open();
