@@ -422,12 +422,20 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         // (text lost with the lengths, or a table read from a damaged
         // record): which text is whose cannot be told, and all of it stays
         // where it was read.
+        // Each table by its record and grid.
+        QStringList grids;
+        for (const TableOfStory &t : qAsConst(all))
+            grids << QStringLiteral("record %1, %2 and %3")
+                         .arg(r.anchoredObjects.at(t.object).objectId)
+                         .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"));
         QString note =
-            QStringLiteral("The texts of the %1 of the %2 of %3 could not be found: its text lengths could not be "
+            QStringLiteral("The texts of the %1 of the %2 of %3 (%4) could not be found: its text lengths could not be "
                            "read, and the paragraphs that follow its tables' anchors cannot be the texts of as many "
-                           "cells. The tables are rebuilt at their anchors with their cells empty; the story's text "
+                           "cells. The tables are rebuilt at their table characters in the story's text with their cells "
+                           "empty; the story's text "
                            "is kept as it was read, and its end may hold those texts.")
-                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story);
+                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story,
+                     grids.join(QStringLiteral("; ")));
         // Tables anchored after the paragraph of the first may have stood in
         // the cells of a table before them: rebuilt at their anchors, they
         // stand outside any cell, and the note says so.
