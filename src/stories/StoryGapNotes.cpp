@@ -43,6 +43,9 @@ QList<PendingPlace> g_pendingPlaces;
 // The stored characters of the cells' texts a note on lost anchored objects
 // looks through for the anchors they held.
 constexpr qint64 kMaxLostAnchorScan = 1 << 20;
+// The tables such a note names one by one; those past them, by their
+// records alone.
+constexpr int kMaxTablesNamed = 24;
 
 // Where in the story a stored position lies, for a note, counted in the
 // characters of the rebuilt text (`written`: the story's main text as
@@ -553,7 +556,13 @@ QString cellsThatLostObjects(DocumentRebuild &r, const StoryText::Written &writt
     // the table (record 404, 1 row and 2 columns) nested in its cell 14, ...".
     QStringList named;
     QString outerNamed;
+    QList<quint32> more; // past the tables a note names one by one, by their records
+    int tablesNamed = 0;
     for (const int k : qAsConst(tables)) {
+        if (tablesNamed++ >= kMaxTablesNamed) {
+            more << r.anchoredObjects.at(k).objectId;
+            continue;
+        }
         const objectapplypos &o = r.anchoredObjects.at(k);
         const GapPlaces::Holder h = qint64(o.textPosition) >= TotalTextLen
             ? GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, o.textPosition)
@@ -581,7 +590,12 @@ QString cellsThatLostObjects(DocumentRebuild &r, const StoryText::Written &writt
         .arg(counted(tables.size(), "table", "tables"),
              anchors == 1 ? QStringLiteral("a space or table character with no object")
                           : QStringLiteral("%1 spaces or table characters with no object").arg(anchors),
-             named.join(QStringLiteral("; ")));
+             named.join(QStringLiteral("; "))
+                 + (more.isEmpty() ? QString()
+                                   : QStringLiteral("; and cells of %1 (%2 %3)")
+                                         .arg(counted(more.size(), "more table", "more tables"),
+                                              more.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                                              recordIdList(more))));
 }
 
 // The cells whose texts a gap in the lengths left out can be (numbered from
