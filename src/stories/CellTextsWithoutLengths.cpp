@@ -200,10 +200,10 @@ RepairNote nestedOutside(const DocumentRebuild &r, const QList<TableOfStory> &al
 {
     const TableOfStory &t = all.at(k);
     const QString where =
-        QStringLiteral("A table (record %1, %2 and %3) nested in a cell of %4 is rebuilt outside that cell, at its "
-                       "anchor (character %5 as stored) in the text of %6, where the texts of the cells that hold "
-                       "it stay: those texts could not be told apart, as the story's text lengths could not be "
-                       "read.")
+        QStringLiteral("A table (record %1, %2 and %3) nested in a cell of %4, its cell unknown, is rebuilt outside "
+                       "that cell, at its table character (character %5 as stored) in the text of %6, where the "
+                       "texts of the cells that hold it stay: those texts could not be told apart, as the story's "
+                       "text lengths could not be read.")
             .arg(o.objectId)
             .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), tablesBefore(all, k, r))
             .arg(o.textPosition)

@@ -1499,9 +1499,9 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
          false,
          {QStringLiteral("The table is rebuilt at its anchor with its cells empty"),
           QStringLiteral("A table (record 1303, 6 rows and 2 columns) nested in a cell of the table anchored before it "
-                         "(record 1301, 2 rows and 3 columns) is rebuilt outside that cell, at its anchor (character "
-                         "57 as stored) in the text of the story in frame Spread0TxtFrame0 (record 1281), where the "
-                         "texts of the cells that hold it stay"),
+                         "(record 1301, 2 rows and 3 columns), its cell unknown, is rebuilt outside that cell, at its "
+                         "table character (character 57 as stored) in the text of the story in frame Spread0TxtFrame0 "
+                         "(record 1281), where the texts of the cells that hold it stay"),
           QStringLiteral("A table (record 1305, 1 row and 2 columns) nested in a cell of one of the 2 tables anchored "
                          "before it (records 1301, 1303)"),
           // The texts the lost record sized stay in the story's text: the
