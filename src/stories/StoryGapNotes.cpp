@@ -481,7 +481,7 @@ QString gridOf(const DocumentRebuild &r, quint32 table)
 // or, one whose anchor lies in a cell's text, "the table (record 300, 1 row
 // and 2 columns) nested in cell 14 of the table at character 0 (record 253,
 // 20 rows and 4 columns)". `depth` bounds the tables named around it.
-QString tableWhere(DocumentRebuild &r, const StoryText::Written &written, const objectapplypos &o, int depth = 0)
+QString tableWhere(const DocumentRebuild &r, const StoryText::Written &written, const objectapplypos &o, int depth = 0)
 {
     const GapPlaces::Holder h = g_story.lengthsKnown && qint64(o.textPosition) >= TotalTextLen
         ? GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, o.textPosition)
@@ -617,21 +617,34 @@ QString cellsOfLostLengths(const DocumentRebuild &r, const StoryText::Written &w
     const QString lastCell = span.lastCell < 0 ? QStringLiteral("the last cell")
                                                : QStringLiteral("cell %1").arg(span.lastCell + 1);
     if (span.firstObject == span.lastObject) {
-        const QString table = tableInWords(r, written, first);
+        const QString table = tableWhere(r, written, first);
         if (span.lastCell < 0)
             return QStringLiteral("the cells from cell %1 on of %2").arg(from).arg(table);
         if (span.lastCell + 1 <= from)
             return QStringLiteral("cell %1 of %2").arg(from).arg(table);
         return QStringLiteral("cells %1 to %2 of %3").arg(from).arg(span.lastCell + 1).arg(table);
     }
+    // The tables between them, each by its record and grid (a table nested
+    // in a cell has no character of the story's own).
     int between = 0;
-    for (int k = span.firstObject + 1; k < span.lastObject; ++k)
-        between += objects.at(k).isTable && !objects.at(k).continuesTable ? 1 : 0;
+    QStringList grids;
+    for (int k = span.firstObject + 1; k < span.lastObject; ++k) {
+        if (!objects.at(k).isTable || objects.at(k).continuesTable)
+            continue;
+        ++between;
+        const QString grid = gridOf(r, objects.at(k).objectId);
+        grids << (grid.isEmpty() ? QString::number(objects.at(k).objectId)
+                                 : QStringLiteral("%1 (%2)").arg(objects.at(k).objectId).arg(grid.mid(2)));
+    }
+    const QString named = between > 0 && between <= kMaxTablesNamed
+        ? QStringLiteral(": %1 %2").arg(between == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                                        grids.join(QStringLiteral(", ")))
+        : QString();
     return QStringLiteral("the cells from cell %1 of %2 to %3 of %4%5")
         .arg(from)
-        .arg(tableInWords(r, written, first), lastCell, tableInWords(r, written, last))
-        .arg(between > 0 ? QStringLiteral(" (all those of the %1 between them)")
-                               .arg(counted(between, "table", "tables"))
+        .arg(tableWhere(r, written, first), lastCell, tableWhere(r, written, last))
+        .arg(between > 0 ? QStringLiteral(" (all those of the %1 between them%2)")
+                               .arg(counted(between, "table", "tables"), named)
                          : QString());
 }
 
