@@ -486,6 +486,14 @@ QString tableWhere(const DocumentRebuild &r, const StoryText::Written &written, 
     const GapPlaces::Holder h = g_story.lengthsKnown && qint64(o.textPosition) >= TotalTextLen
         ? GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, o.textPosition)
         : GapPlaces::Holder();
+    const bool nested = g_story.lengthsKnown && qint64(o.textPosition) >= TotalTextLen;
+    if (nested && (h.object < 0 || h.cell < 0))
+        // Its anchor lies in the texts of the cells, but which cell's text
+        // holds it is not known (their lengths are lost): it has no
+        // character of the story's own.
+        return QStringLiteral("the table (record %1%2) nested in a cell whose text's length was lost")
+            .arg(o.objectId)
+            .arg(gridOf(r, o.objectId));
     if (h.object < 0 || h.cell < 0 || depth > 4)
         return tableInWords(r, written, o);
     const objectapplypos &outer = r.anchoredObjects.at(h.object);

@@ -2138,6 +2138,56 @@ TEST_P(TableStory, ObjectsLostInTheCellsOfANestedTableAreNamedByTheirCells)
     StandIn::resetAll();
 }
 
+// A record of a story's text lengths lost whose texts lay in the cells of an
+// outer table and of the tables nested in its cells: the note names a nested
+// table as nested (it has no character of the story's own; the cell that
+// holds it is one whose length was lost) and every table between by its
+// record and grid, never a range of characters alone.
+TEST_P(TableStory, CellsOfNestedTablesLeftOutWithTheirLengthsAreNamedTableByTable)
+{
+    // A 1 x 3 table at character 0: "a", the 1 x 2 table 101, the 1 x 2
+    // table 102; 101's cells "p", "q"; 102's "r", "s".
+    const QByteArray main("\x16\r");
+    const QByteArray cells = QByteArray("a\r\x16\r\x16\rp\rq\rr\rs\r");
+    // Record 200: the main text and "a"; 201: the outer table's last two
+    // cells, 101's and 102's first; 202: 102's last.
+    const QList<QList<DocumentBuilder::Length>> entries{
+        {{2, 31, 0}, {2, 100, 0}},
+        {{2, 100, 1}, {2, 100, 2}, {2, 101, 0}, {2, 101, 1}, {2, 102, 0}},
+        {{2, 102, 1}}};
+    const QList<quint32> ids{200, 201, 202};
+    b.lengthChain(199, 31, ids, entries);
+    b.record(45, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(3), objectEntry(ClassTable, 89),
+                                                lengthEntry(1), objectEntry(ClassTable, 90), lengthEntry(9)})));
+    b.record(40, ClassStoryRecord,
+             story(storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(90, 0x610, tableAnchor(102));
+    b.record(100, ClassTable, table(1, 3));
+    b.record(101, ClassTable, table(1, 2));
+    b.record(102, ClassTable, table(1, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(201).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    readStory({45, ids.first(), 40});
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("lay in the cells from cell 2 of the table at character 0 (record 100, 1 row "
+                                          "and 3 columns) to cell 1 of the table (record 102, 1 row and 2 columns) "
+                                          "nested in a cell whose text's length was lost (all those of the 1 table "
+                                          "between them: record 101 (1 row and 2 columns)) of the story in frame "
+                                          "Spread2TxtFrame5"))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
+}
+
 // An anchored-object record whose entries are damaged (an entry of a size no
 // entry has, or longer than the record): the objects from there on cannot be
 // placed, and the table of the next record still comes back with its own
