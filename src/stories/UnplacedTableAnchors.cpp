@@ -427,16 +427,16 @@ void placeUnplacedTables(DocumentRebuild &r)
                     .arg(anchors.at(k))
                     .arg(anchors.size())));
         } else {
-        r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
-            QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at the story's %5 table anchor "
-                           "(character %6 as stored) by order: the record of the objects anchored in the story, "
-                           "which says which table each anchor holds, was lost. Its table anchors with no table "
-                           "(%7) and its tables with no anchor (%7) were paired in the order they are stored.")
-                .arg(t.id)
-                .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"), story,
-                     ordinal(numbers.at(k)))
-                .arg(anchors.at(k))
-                .arg(anchors.size())));
+            r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
+                QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at the story's %5 table anchor "
+                               "(character %6 as stored) by order: the record of the objects anchored in the story, "
+                               "which says which table each anchor holds, was lost. Its table anchors with no table "
+                               "(%7) and its tables with no anchor (%7) were paired in the order they are stored.")
+                    .arg(t.id)
+                    .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"), story,
+                         ordinal(numbers.at(k)))
+                    .arg(anchors.at(k))
+                    .arg(anchors.size())));
         }
         if (!partial.placed.isEmpty()) {
             // The texts no cell is known for stay in the story, right after
