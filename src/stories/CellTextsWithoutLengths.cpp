@@ -431,9 +431,9 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         QString note =
             QStringLiteral("The texts of the %1 of the %2 of %3 (%4) could not be found: its text lengths could not be "
                            "read, and the paragraphs that follow its tables' anchors cannot be the texts of as many "
-                           "cells. The tables are rebuilt at their table characters in the story's text with their cells "
-                           "empty; the story's text "
-                           "is kept as it was read, and its end may hold those texts.")
+                           "cells. The tables are rebuilt at their table characters in the story's text with "
+                           "their cells empty; the story's text is kept as it was read, and its end may hold those "
+                           "texts.")
                 .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story,
                      grids.join(QStringLiteral("; ")));
         // Tables anchored after the paragraph of the first may have stood in
@@ -443,20 +443,22 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         // cannot be told.
         const int mainAtLeast = mainGoesOnTo(text, all);
         QStringList later;
-        for (int k = 1; k < all.size(); ++k)
-            if (all.at(k).anchor < stored && StoryText::unitsOf(text, all.at(k).anchor) >= mainAtLeast)
+        for (int k = 1; k < all.size(); ++k) {
+            const TableOfStory &t = all.at(k);
+            if (t.anchor < stored && StoryText::unitsOf(text, t.anchor) >= mainAtLeast)
                 later << QStringLiteral("the table (record %1, %2 and %3) anchored at character %4 as stored")
-                             .arg(r.anchoredObjects.at(all.at(k).object).objectId)
-                             .arg(counted(all.at(k).rows, "row", "rows"), counted(all.at(k).columns, "column", "columns"))
-                             .arg(all.at(k).anchor);
+                             .arg(r.anchoredObjects.at(t.object).objectId)
+                             .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"))
+                             .arg(t.anchor);
+        }
         if (!later.isEmpty()) {
             const QString last = later.takeLast();
-            const QString tables = later.isEmpty() ? last : later.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
             const bool one = later.isEmpty();
-            note += QStringLiteral(" The anchors of %1 lie after the paragraph of the story's first table, in text that "
-                                   "may be the texts of the cells of the tables before them: %2 may have been nested in "
-                                   "a cell of one of those tables, %3 unknown, and %4 rebuilt at %5 in the story's "
-                                   "text, outside any cell.")
+            const QString tables = one ? last : later.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+            note += QStringLiteral(" The anchors of %1 lie after the paragraph of the story's first table, in text "
+                                   "that may be the texts of the cells of the tables before them: %2 may have been "
+                                   "nested in a cell of one of those tables, %3 unknown, and %4 rebuilt at %5 in the "
+                                   "story's text, outside any cell.")
                         .arg(tables, one ? QStringLiteral("it") : QStringLiteral("each"),
                              one ? QStringLiteral("its cell") : QStringLiteral("which cell"),
                              one ? QStringLiteral("is") : QStringLiteral("they are"),

@@ -225,7 +225,8 @@ QList<CellAnchor> anchorsInCellTexts(const DocumentRebuild &r, const QHash<quint
                     if (stretch.second >= 0 && stretch.first <= from)
                         from += stretch.second;
                 for (const qint64 at : tableCharactersOf(text, from)) {
-                    const GapPlaces::Holder h = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+                    const GapPlaces::Holder h =
+                        GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
                     if (h.object == k && h.cell == c && !held.contains(at))
                         out.append({at, o.objectId, -1, o.cells.at(c).cellIndex});
                 }
