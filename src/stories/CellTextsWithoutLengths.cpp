@@ -200,10 +200,10 @@ RepairNote nestedOutside(const DocumentRebuild &r, const QList<TableOfStory> &al
 {
     const TableOfStory &t = all.at(k);
     const QString where =
-        QStringLiteral("A table (record %1, %2 and %3) nested in a cell of %4 is rebuilt outside that cell, at its "
-                       "anchor (character %5 as stored) in the text of %6, where the texts of the cells that hold "
-                       "it stay: those texts could not be told apart, as the story's text lengths could not be "
-                       "read.")
+        QStringLiteral("A table (record %1, %2 and %3) nested in a cell of %4, its cell unknown, is rebuilt outside "
+                       "that cell, at its table character (character %5 as stored) in the text of %6, where the "
+                       "texts of the cells that hold it stay: those texts could not be told apart, as the story's "
+                       "text lengths could not be read.")
             .arg(o.objectId)
             .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"), tablesBefore(all, k, r))
             .arg(o.textPosition)
@@ -422,28 +422,48 @@ void divideCellTextsWithoutLengths(DocumentRebuild &r)
         // (text lost with the lengths, or a table read from a damaged
         // record): which text is whose cannot be told, and all of it stays
         // where it was read.
+        // Each table by its record and grid.
+        QStringList grids;
+        for (const TableOfStory &t : qAsConst(all))
+            grids << QStringLiteral("record %1, %2 and %3")
+                         .arg(r.anchoredObjects.at(t.object).objectId)
+                         .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"));
         QString note =
-            QStringLiteral("The texts of the %1 of the %2 of %3 could not be found: its text lengths could not be "
+            QStringLiteral("The texts of the %1 of the %2 of %3 (%4) could not be found: its text lengths could not be "
                            "read, and the paragraphs that follow its tables' anchors cannot be the texts of as many "
-                           "cells. The tables are rebuilt at their anchors with their cells empty; the story's text "
-                           "is kept as it was read, and its end may hold those texts.")
-                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story);
+                           "cells. The tables are rebuilt at their table characters in the story's text with "
+                           "their cells empty; the story's text is kept as it was read, and its end may hold those "
+                           "texts.")
+                .arg(counted(cells, "cell", "cells"), counted(all.size(), "table", "tables"), story,
+                     grids.join(QStringLiteral("; ")));
         // Tables anchored after the paragraph of the first may have stood in
         // the cells of a table before them: rebuilt at their anchors, they
         // stand outside any cell, and the note says so.
+        // Each is named by its record and grid: which cell held it, if any,
+        // cannot be told.
         const int mainAtLeast = mainGoesOnTo(text, all);
-        QList<quint32> later;
-        for (int k = 1; k < all.size(); ++k)
-            if (all.at(k).anchor < stored && StoryText::unitsOf(text, all.at(k).anchor) >= mainAtLeast)
-                later << r.anchoredObjects.at(all.at(k).object).objectId;
-        if (!later.isEmpty())
-            note += QStringLiteral(" The anchors of %1 (%2 %3) lie after the paragraph of the story's first table, in "
-                                   "text that may be the texts of the cells of the tables before them: %4 may have "
-                                   "been nested in those cells, and %5 rebuilt in the story's text, outside any cell.")
-                        .arg(counted(later.size(), "table", "tables"),
-                             later.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
-                             recordIdList(later), later.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"),
-                             later.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        QStringList later;
+        for (int k = 1; k < all.size(); ++k) {
+            const TableOfStory &t = all.at(k);
+            if (t.anchor < stored && StoryText::unitsOf(text, t.anchor) >= mainAtLeast)
+                later << QStringLiteral("the table (record %1, %2 and %3) anchored at character %4 as stored")
+                             .arg(r.anchoredObjects.at(t.object).objectId)
+                             .arg(counted(t.rows, "row", "rows"), counted(t.columns, "column", "columns"))
+                             .arg(t.anchor);
+        }
+        if (!later.isEmpty()) {
+            const QString last = later.takeLast();
+            const bool one = later.isEmpty();
+            const QString tables = one ? last : later.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+            note += QStringLiteral(" The anchors of %1 lie after the paragraph of the story's first table, in text "
+                                   "that may be the texts of the cells of the tables before them: %2 may have been "
+                                   "nested in a cell of one of those tables, %3 unknown, and %4 rebuilt at %5 in the "
+                                   "story's text, outside any cell.")
+                        .arg(tables, one ? QStringLiteral("it") : QStringLiteral("each"),
+                             one ? QStringLiteral("its cell") : QStringLiteral("which cell"),
+                             one ? QStringLiteral("is") : QStringLiteral("they are"),
+                             one ? QStringLiteral("that character") : QStringLiteral("those characters"));
+        }
         r.repairNotes.add(
             RepairNote::lost("cell text").withRecord(g_story.record).withFrame(frame).withAmount(cells).withText(note));
         return;

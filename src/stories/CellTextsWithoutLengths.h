@@ -24,9 +24,10 @@ namespace StoryReading {
 // story's text, and its note says it may have been nested in a cell and
 // stands outside any. One that can only be nested is named not rebuilt, or,
 // where a later record of the lengths gave its cells' texts, rebuilt at its
-// anchor with them, its note saying it left its cell. Where fewer paragraphs
-// follow than the tables have cells, the text stays as read and the note says
-// so, naming the tables that may have stood in cells. Called once the story
+// table character in the story's text with them, its note saying it left its
+// cell and that which cell is unknown. Where fewer paragraphs follow than the
+// tables have cells, the text stays as read and the note says so, naming
+// every table by its record and grid and each that may have stood in a cell. Called once the story
 // is read, before it is written; does nothing when a length was read or the
 // story holds texts of other objects (notes, footnotes) whose lengths are
 // lost too.

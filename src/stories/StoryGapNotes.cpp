@@ -13,6 +13,7 @@
 #include "stories/UnplacedTableAnchors.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <limits>
 
@@ -38,6 +39,13 @@ struct PendingPlace {
     bool inCell = false; // `named` names the cell, not the story's frame
 };
 QList<PendingPlace> g_pendingPlaces;
+
+// The stored characters of the cells' texts a note on lost anchored objects
+// looks through for the anchors they held.
+constexpr qint64 kMaxLostAnchorScan = 1 << 20;
+// The tables such a note names one by one; those past them, by their
+// records alone.
+constexpr int kMaxTablesNamed = 24;
 
 // Where in the story a stored position lies, for a note, counted in the
 // characters of the rebuilt text (`written`: the story's main text as
@@ -457,6 +465,147 @@ QString tableInWords(const DocumentRebuild &r, const StoryText::Written &written
         .arg(grid);
 }
 
+// A table's grid as a note gives it after its record: ", 3 rows and 2
+// columns"; empty where its record was not read.
+QString gridOf(const DocumentRebuild &r, quint32 table)
+{
+    for (const tableRowColumn &t : r.tableList)
+        if (t.tableId == table)
+            return QStringLiteral(", %1 and %2")
+                .arg(counted(t.totalRowCount, "row", "rows"), counted(t.columnCount, "column", "columns"));
+    return QString();
+}
+
+// A table of the story's objects in the words of a note, wherever it
+// stands: "the table at character 12 (record 100, 3 rows and 2 columns)",
+// or, one whose anchor lies in a cell's text, "the table (record 300, 1 row
+// and 2 columns) nested in cell 14 of the table at character 0 (record 253,
+// 20 rows and 4 columns)". `depth` bounds the tables named around it.
+QString tableWhere(const DocumentRebuild &r, const StoryText::Written &written, const objectapplypos &o, int depth = 0)
+{
+    const GapPlaces::Holder h = g_story.lengthsKnown && qint64(o.textPosition) >= TotalTextLen
+        ? GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, o.textPosition)
+        : GapPlaces::Holder();
+    const bool nested = g_story.lengthsKnown && qint64(o.textPosition) >= TotalTextLen;
+    if (nested && (h.object < 0 || h.cell < 0))
+        // Its anchor lies in the texts of the cells, but which cell's text
+        // holds it is not known (their lengths are lost): it has no
+        // character of the story's own.
+        return QStringLiteral("the table (record %1%2) nested in a cell whose text's length was lost")
+            .arg(o.objectId)
+            .arg(gridOf(r, o.objectId));
+    if (h.object < 0 || h.cell < 0 || depth > 4)
+        return tableInWords(r, written, o);
+    const objectapplypos &outer = r.anchoredObjects.at(h.object);
+    return QStringLiteral("the table (record %1%2) nested in cell %3 of %4")
+        .arg(o.objectId)
+        .arg(gridOf(r, o.objectId))
+        .arg(qint64(outer.cells.at(h.cell).cellIndex) + 1)
+        .arg(tableWhere(r, written, outer, depth + 1));
+}
+
+// Cell numbers as a note lists them: "cell 2", "cells 1 and 2", "cells 1, 3
+// and 4".
+QString cellList(const QList<qint64> &cells)
+{
+    QStringList numbers;
+    for (const qint64 c : cells)
+        numbers << QString::number(c + 1);
+    if (numbers.size() == 1)
+        return QStringLiteral("cell ") + numbers.first();
+    const QString last = numbers.takeLast();
+    return QStringLiteral("cells %1 and %2").arg(numbers.join(QStringLiteral(", ")), last);
+}
+
+// Objects anchored in the texts of table cells that were lost with a record
+// of the anchored objects (`gap`, its end known): the cells whose texts hold,
+// in the gap, a character where an anchor may have stood (a space, as an
+// anchor character reads, or a table character) with no object now, named
+// cell by cell with each table by its place and grid, as the note on the gap
+// ends; empty when no cell's text holds one.
+QString cellsThatLostObjects(DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
+{
+    if (!g_story.lengthsKnown || gap.characters <= 0 || gap.at + gap.characters <= TotalTextLen)
+        return QString();
+    QSet<qint64> held;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects))
+        held.insert(o.textPosition);
+    // The tables (their objects' indexes) in stored order, each with its
+    // cells that lost an anchor.
+    QList<int> tables;
+    QHash<int, QList<qint64>> cells;
+    int anchors = 0;
+    const qint64 end = qMin<qint64>(gap.at + gap.characters, TotalTextLen + kMaxLostAnchorScan);
+    for (qint64 at = qMax<qint64>(gap.at, TotalTextLen); at < end && !bProsStop; ++at) {
+        if (held.contains(at))
+            continue;
+        const GapPlaces::Holder h = GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+        if (h.object < 0 || h.cell < 0)
+            continue;
+        const QString &text = r.anchoredObjects.at(h.object).cells.at(h.cell).text;
+        const int unit = StoryText::unitsOf(text, h.offset);
+        if (unit < 0 || unit >= text.size())
+            continue;
+        // An anchor character is read as a space (a table's keeps its own).
+        const ushort u = text.at(unit).unicode();
+        if (u != ' ' && u != 0x16)
+            continue;
+        ++anchors;
+        const qint64 cell = r.anchoredObjects.at(h.object).cells.at(h.cell).cellIndex;
+        if (!cells.contains(h.object))
+            tables << h.object;
+        if (!cells[h.object].contains(cell))
+            cells[h.object] << cell;
+    }
+    if (tables.isEmpty())
+        return QString();
+    // The cells of the tables nested in one table's cells are named after
+    // that table, once: "in the table at character 0 (...), cells 1 and 2 of
+    // the table (record 404, 1 row and 2 columns) nested in its cell 14, ...".
+    QStringList named;
+    QString outerNamed;
+    QList<quint32> more; // past the tables a note names one by one, by their records
+    int tablesNamed = 0;
+    for (const int k : qAsConst(tables)) {
+        if (tablesNamed++ >= kMaxTablesNamed) {
+            more << r.anchoredObjects.at(k).objectId;
+            continue;
+        }
+        const objectapplypos &o = r.anchoredObjects.at(k);
+        const GapPlaces::Holder h = qint64(o.textPosition) >= TotalTextLen
+            ? GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, o.textPosition)
+            : GapPlaces::Holder();
+        if (h.object < 0 || h.cell < 0) {
+            named << QStringLiteral("%1 of %2").arg(cellList(cells.value(k)), tableWhere(r, written, o));
+            outerNamed.clear();
+            continue;
+        }
+        const objectapplypos &outer = r.anchoredObjects.at(h.object);
+        const QString in = tableWhere(r, written, outer);
+        const QString cell = QStringLiteral("%1 of the table (record %2%3) nested in its cell %4")
+                                 .arg(cellList(cells.value(k)))
+                                 .arg(o.objectId)
+                                 .arg(gridOf(r, o.objectId))
+                                 .arg(qint64(outer.cells.at(h.cell).cellIndex) + 1);
+        if (in == outerNamed && !named.isEmpty())
+            named.last() += QStringLiteral(", ") + cell;
+        else
+            named << QStringLiteral("in %1, %2").arg(in, cell);
+        outerNamed = in;
+    }
+    return QStringLiteral(" Those characters lie in the texts of cells of %1, where %2 (an anchor reads as one) "
+                          "may have held their anchors: %3.")
+        .arg(counted(tables.size(), "table", "tables"),
+             anchors == 1 ? QStringLiteral("a space or table character with no object")
+                          : QStringLiteral("%1 spaces or table characters with no object").arg(anchors),
+             named.join(QStringLiteral("; "))
+                 + (more.isEmpty() ? QString()
+                                   : QStringLiteral("; and cells of %1 (%2 %3)")
+                                         .arg(counted(more.size(), "more table", "more tables"),
+                                              more.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                                              recordIdList(more))));
+}
+
 // The cells whose texts a gap in the lengths left out can be (numbered from
 // 1 as InDesign numbers a table's cells), with their tables, for the note
 // that names them: "cells 4 to 9 of the table at character 12 (record 100,
@@ -476,21 +625,34 @@ QString cellsOfLostLengths(const DocumentRebuild &r, const StoryText::Written &w
     const QString lastCell = span.lastCell < 0 ? QStringLiteral("the last cell")
                                                : QStringLiteral("cell %1").arg(span.lastCell + 1);
     if (span.firstObject == span.lastObject) {
-        const QString table = tableInWords(r, written, first);
+        const QString table = tableWhere(r, written, first);
         if (span.lastCell < 0)
             return QStringLiteral("the cells from cell %1 on of %2").arg(from).arg(table);
         if (span.lastCell + 1 <= from)
             return QStringLiteral("cell %1 of %2").arg(from).arg(table);
         return QStringLiteral("cells %1 to %2 of %3").arg(from).arg(span.lastCell + 1).arg(table);
     }
+    // The tables between them, each by its record and grid (a table nested
+    // in a cell has no character of the story's own).
     int between = 0;
-    for (int k = span.firstObject + 1; k < span.lastObject; ++k)
-        between += objects.at(k).isTable && !objects.at(k).continuesTable ? 1 : 0;
+    QStringList grids;
+    for (int k = span.firstObject + 1; k < span.lastObject; ++k) {
+        if (!objects.at(k).isTable || objects.at(k).continuesTable)
+            continue;
+        ++between;
+        const QString grid = gridOf(r, objects.at(k).objectId);
+        grids << (grid.isEmpty() ? QString::number(objects.at(k).objectId)
+                                 : QStringLiteral("%1 (%2)").arg(objects.at(k).objectId).arg(grid.mid(2)));
+    }
+    const QString named = between > 0 && between <= kMaxTablesNamed
+        ? QStringLiteral(": %1 %2").arg(between == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                                        grids.join(QStringLiteral(", ")))
+        : QString();
     return QStringLiteral("the cells from cell %1 of %2 to %3 of %4%5")
         .arg(from)
-        .arg(tableInWords(r, written, first), lastCell, tableInWords(r, written, last))
-        .arg(between > 0 ? QStringLiteral(" (all those of the %1 between them)")
-                               .arg(counted(between, "table", "tables"))
+        .arg(tableWhere(r, written, first), lastCell, tableWhere(r, written, last))
+        .arg(between > 0 ? QStringLiteral(" (all those of the %1 between them%2)")
+                               .arg(counted(between, "table", "tables"), named)
                          : QString());
 }
 
@@ -671,7 +833,8 @@ void noteGaps(DocumentRebuild &r)
                               .arg(story).arg(gap.at).arg(gap.at + gap.characters)
                         : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
                 + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
-                + gapRecord(r, gap, "anchored-object") + QLatin1Char('.') + objectsCameBack(r, gap);
+                + gapRecord(r, gap, "anchored-object") + QLatin1Char('.') + objectsCameBack(r, gap)
+                + cellsThatLostObjects(r, written, gap);
             break;
         case Kind::Lengths:
             // The first record of a story's lengths gives the main text's

@@ -9,6 +9,7 @@
 #include "reader/TaggedAttributes.h"
 #include "rebuild/DocumentRebuild.h"
 #include "records/RecordTags.h"
+#include "stories/GapPlaces.h"
 #include "stories/StoryChains.h"
 #include "script/NoteWording.h"
 #include "stories/StoryKeptTexts.h"
@@ -172,6 +173,81 @@ PartialCells partialCellTexts(const QHash<quint32, const tableRowColumn *> &grid
     return out;
 }
 
+// A table character in the text of a table's cell with no object: its
+// stored position, the table (its record, and its index among the unplaced
+// tables; -1 for one whose anchor was read) and the cell.
+struct CellAnchor {
+    qint64 at = 0;
+    quint32 id = 0;
+    int table = -1;
+    qint64 cell = 0;
+};
+
+// The stored positions of the table characters of `text`, which begins at
+// stored position `from`.
+QList<qint64> tableCharactersOf(const QString &text, qint64 from)
+{
+    QList<qint64> out;
+    qint64 at = from - 1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++at;
+        if (text.at(i).unicode() == TableCharacter)
+            out << at;
+    }
+    return out;
+}
+
+// The table characters no object holds (`held`) in the cells' texts of the
+// tables whose anchors were read (their cells placed among the objects) and
+// of the unplaced tables whose every cell's text was read whole, in stored
+// order: the anchors of the tables nested in those cells.
+QList<CellAnchor> anchorsInCellTexts(const DocumentRebuild &r, const QHash<quint32, const tableRowColumn *> &grids,
+                                     const QList<StoryContext::UnplacedTable> &tables, const QSet<qint64> &held)
+{
+    QList<CellAnchor> out;
+    // The cells of the objects read: their texts follow each other after
+    // the main text, less the stretches no object is known for; a position
+    // found so is taken only where it leads back to the same cell.
+    qint64 among = 0;
+    for (int k = 0; k < r.anchoredObjects.size(); ++k) {
+        const objectapplypos &o = r.anchoredObjects.at(k);
+        if (!o.isTable) {
+            among += o.textLength;
+            continue;
+        }
+        for (int c = 0; c < o.cells.size(); ++c) {
+            const QString &text = o.cells.at(c).text;
+            const qint64 length = qMax<qint64>(0, o.cells.at(c).textLength);
+            if (text.contains(QChar(TableCharacter))) {
+                qint64 from = TotalTextLen + among;
+                for (const auto &stretch : qAsConst(g_story.orphans))
+                    if (stretch.second >= 0 && stretch.first <= from)
+                        from += stretch.second;
+                for (const qint64 at : tableCharactersOf(text, from)) {
+                    const GapPlaces::Holder h =
+                        GapPlaces::holderAt(r.anchoredObjects, TotalTextLen, g_story.orphans, at);
+                    if (h.object == k && h.cell == c && !held.contains(at))
+                        out.append({at, o.objectId, -1, o.cells.at(c).cellIndex});
+                }
+            }
+            among += length;
+        }
+    }
+    for (int k = 0; k < tables.size(); ++k) {
+        const StoryContext::UnplacedTable &t = tables.at(k);
+        if (cellTexts(grids, t).isEmpty())
+            continue;
+        for (int c = 0; c < t.texts.size(); ++c)
+            for (const qint64 at : tableCharactersOf(orphanText(t.texts.at(c).first, t.texts.at(c).second),
+                                                     t.texts.at(c).first))
+                if (!held.contains(at))
+                    out.append({at, t.id, k, c});
+    }
+    std::sort(out.begin(), out.end(), [](const CellAnchor &a, const CellAnchor &b) { return a.at < b.at; });
+    return out;
+}
+
 // The orphans less the stored stretches `taken` (first stored position,
 // length), which objects now hold: one walk over both, each in ascending
 // order.
@@ -260,13 +336,36 @@ void placeUnplacedTables(DocumentRebuild &r)
             numbers << number;
         }
     }
-    if (anchors.size() != tables.size())
+    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    // A table nested in a cell has its anchor in that cell's text, after the
+    // main text: where the main text holds fewer table characters than the
+    // tables, those of the cells' texts of these tables follow them in
+    // stored order, which is still the order of the tables.
+    QList<CellAnchor> inCells;
+    if (anchors.size() < tables.size()) {
+        inCells = anchorsInCellTexts(r, grids, tables, held);
+        if (anchors.size() + inCells.size() != tables.size())
+            inCells.clear();
+    }
+    if (anchors.size() + inCells.size() != tables.size())
         return;
+    const int inMain = anchors.size();
+    for (const CellAnchor &a : qAsConst(inCells)) {
+        // A table's anchor lies before its own cells' texts: one that does
+        // not is no pairing of these tables.
+        const StoryContext::UnplacedTable &t = tables.at(anchors.size());
+        if (!t.texts.isEmpty() && a.at >= t.texts.first().first)
+            return;
+        anchors << a.at;
+        numbers << 0;
+    }
     const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
                                                   : QStringLiteral("the story in frame %1").arg(TextFrameName);
     QList<StoryContext::UnplacedTable> named;
     QList<QPair<qint64, qint64>> taken;
-    const QHash<quint32, const tableRowColumn *> grids = gridsOf(r);
+    // The tables placed, by record: a nested table's note names the one
+    // whose cell holds it.
+    QHash<quint32, int> placedTables;
     int insertAt = 0; // where the last table placed went in among the objects
     for (int k = 0; k < tables.size(); ++k) {
         const StoryContext::UnplacedTable &t = tables.at(k);
@@ -275,10 +374,16 @@ void placeUnplacedTables(DocumentRebuild &r)
             texts.append({qint32(texts.size()), text});
         // Where the lengths of some of its cells were lost, the cells whose
         // place their runs tell are placed, the others left empty, named.
-        const PartialCells partial = texts.isEmpty() ? partialCellTexts(grids, t) : PartialCells();
+        const PartialCells partial = texts.isEmpty() && k < inMain ? partialCellTexts(grids, t) : PartialCells();
         if (texts.isEmpty())
             texts = partial.placed;
         if (texts.isEmpty()) {
+            named << t;
+            continue;
+        }
+        // A nested table goes into its cell only where the table whose cell
+        // holds its anchor was placed with that cell's text.
+        if (k >= inMain && inCells.at(k - inMain).table >= 0 && !placedTables.contains(inCells.at(k - inMain).id)) {
             named << t;
             continue;
         }
@@ -301,18 +406,39 @@ void placeUnplacedTables(DocumentRebuild &r)
         while (insertAt < r.anchoredObjects.size() && r.anchoredObjects.at(insertAt).textPosition <= table.textPosition)
             ++insertAt;
         r.anchoredObjects.insert(insertAt++, table);
+        placedTables.insert(t.id, k);
         const tableRowColumn *grid = grids.value(t.id, nullptr);
         const quint32 rows = grid ? grid->totalRowCount : 0, columns = grid ? grid->columnCount : 0;
-        r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
-            QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at the story's %5 table anchor "
-                           "(character %6 as stored) by order: the record of the objects anchored in the story, "
-                           "which says which table each anchor holds, was lost. Its table anchors with no table "
-                           "(%7) and its tables with no anchor (%7) were paired in the order they are stored.")
-                .arg(t.id)
-                .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"), story,
-                     ordinal(numbers.at(k)))
-                .arg(anchors.at(k))
-                .arg(anchors.size())));
+        if (k >= inMain) {
+            const CellAnchor &a = inCells.at(k - inMain);
+            const tableRowColumn *outerGrid = grids.value(a.id, nullptr);
+            r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
+                QStringLiteral("A table (record %1, %2 and %3) of %4 was placed in cell %5 of the table (record %6, "
+                               "%7 and %8) whose cell held it, at the table character of that cell's text "
+                               "(character %9 as stored), by order: the record of the objects anchored in the "
+                               "story, which says which table each anchor holds, was lost. Its table anchors with "
+                               "no table, in its text and its cells' texts (%10), and its tables with no anchor "
+                               "(%10) were paired in the order they are stored.")
+                    .arg(t.id)
+                    .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"), story)
+                    .arg(a.cell + 1)
+                    .arg(a.id)
+                    .arg(counted(outerGrid ? outerGrid->totalRowCount : 0, "row", "rows"),
+                         counted(outerGrid ? outerGrid->columnCount : 0, "column", "columns"))
+                    .arg(anchors.at(k))
+                    .arg(anchors.size())));
+        } else {
+            r.repairNotes.add(RepairNote::changed("table").withRecord(t.id).withFrame(TextFrameName).withText(
+                QStringLiteral("A table (record %1, %2 and %3) of %4 was placed at the story's %5 table anchor "
+                               "(character %6 as stored) by order: the record of the objects anchored in the story, "
+                               "which says which table each anchor holds, was lost. Its table anchors with no table "
+                               "(%7) and its tables with no anchor (%7) were paired in the order they are stored.")
+                    .arg(t.id)
+                    .arg(counted(rows, "row", "rows"), counted(columns, "column", "columns"), story,
+                         ordinal(numbers.at(k)))
+                    .arg(anchors.at(k))
+                    .arg(anchors.size())));
+        }
         if (!partial.placed.isEmpty()) {
             // The texts no cell is known for stay in the story, right after
             // the table whose empty cells they may be.

@@ -16,7 +16,12 @@ namespace StoryReading {
 // order), and the main text still holds their table characters, now with
 // no object. When those characters are exactly as many as those tables,
 // the tables are given them in order (the text lengths follow the objects'
-// order, which is the order of their anchors in the text): each table whose
+// order, which is the order of their anchors in the text). A table nested in
+// a cell has its anchor in that cell's text: where the main text holds fewer
+// table characters than the tables, those with no object in the cells' texts
+// (of the tables whose anchors were read, and of these tables whose cells'
+// texts were read whole) follow them in stored order, and a nested table so
+// paired goes back into its own cell, its note naming the cell; each table whose
 // cells' texts can be told apart (every cell of its grid has its own text,
 // read whole and closed by its paragraph end) is rebuilt there with its
 // cells, and a note says it was placed by order. A table some of whose

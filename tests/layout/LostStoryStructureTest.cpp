@@ -1482,10 +1482,16 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
          {"Patient details\r", nestedA, nestedB, "Visit\r", "Signature\r", "Notes\r"},
          false,
          true,
-         {QStringLiteral("The tables are rebuilt at their anchors with their cells empty"),
-          QStringLiteral("The anchors of 2 tables (records 1303, 1305) lie after the paragraph of the story's first "
-                         "table, in text that may be the texts of the cells of the tables before them: they may have "
-                         "been nested in those cells, and are rebuilt in the story's text, outside any cell.")}},
+         {QStringLiteral("The tables are rebuilt at their table characters in the story's text with their cells "
+                         "empty"),
+          // Each table that may have stood in a cell is named by its record
+          // and grid; which cell cannot be told.
+          QStringLiteral("The anchors of the table (record 1303, 6 rows and 2 columns) anchored at character 34 as "
+                         "stored and the table (record 1305, 1 row and 2 columns) anchored at character 54 as stored "
+                         "lie after the paragraph of the story's first table, in text that may be the texts of the "
+                         "cells of the tables before them: each may have been nested in a cell of one of those "
+                         "tables, which cell unknown, and they are rebuilt at those characters in the story's text, "
+                         "outside any cell.")}},
         {"the first of two text-length records, the nested tables' cells read",
          {"Patient details\rName and date of birth\r", nestedA, "Consent given\r", "Visit\rDate of the visit\r",
           QByteArray("Signature") + char(0x16) + '\r', "Notes\r"},
@@ -1493,9 +1499,9 @@ TEST_P(LostStoryStructure, ATableNestedInACellOfAFormWhoseTextLengthsAreLostStay
          false,
          {QStringLiteral("The table is rebuilt at its anchor with its cells empty"),
           QStringLiteral("A table (record 1303, 6 rows and 2 columns) nested in a cell of the table anchored before it "
-                         "(record 1301, 2 rows and 3 columns) is rebuilt outside that cell, at its anchor (character "
-                         "57 as stored) in the text of the story in frame Spread0TxtFrame0 (record 1281), where the "
-                         "texts of the cells that hold it stay"),
+                         "(record 1301, 2 rows and 3 columns), its cell unknown, is rebuilt outside that cell, at its "
+                         "table character (character 57 as stored) in the text of the story in frame Spread0TxtFrame0 "
+                         "(record 1281), where the texts of the cells that hold it stay"),
           QStringLiteral("A table (record 1305, 1 row and 2 columns) nested in a cell of one of the 2 tables anchored "
                          "before it (records 1301, 1303)"),
           // The texts the lost record sized stay in the story's text: the

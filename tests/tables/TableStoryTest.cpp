@@ -1953,6 +1953,241 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
     TotalAfterLen = 0;
 }
 
+// The record of a story's anchored objects lost with its page, its text
+// lengths read: a table nested in a cell has its anchor, a table character,
+// in that cell's text, past the main text. The table characters of the main
+// text and then of the cells' texts, in stored order, are the tables' in the
+// order the lengths name them: each nested table goes back into its own
+// cell (one of several paragraphs, or the second of two nested), never
+// another's, and its note names that cell; so too where only the record
+// that held the nested tables' anchors was lost, the outer table's read.
+// Where a table character more than the tables stands in a cell, none is
+// placed by order: every table is named.
+TEST_P(TableStory, ANestedTableWhoseAnchorWasLostGoesBackIntoItsOwnCell)
+{
+    // "ab", a 2 x 2 table of two body rows, "cd\r".
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    const QByteArray t = QByteArray(1, char(0x16));
+    const struct {
+        const char *what;
+        QList<QByteArray> outer;  // the outer table's cells' texts
+        QList<quint32> nestedIn;  // the cell of each nested table (-1: none placed)
+        bool placed;
+        bool outerRead = false;   // only the second record, the nested tables' anchors, lost
+    } cases[] = {
+        {"a cell of two paragraphs before the nested one", {"x\rx2\r", t + "\r", "\r", "y\r"}, {1}, true},
+        {"the nested table in a cell of two paragraphs", {"x\r", "z\r" + t + "\r", "\r", "y\r"}, {1}, true},
+        {"two nested tables in two cells", {"x\rx2\r", t + "\r", "w\r", t + "y\r"}, {1, 3}, true},
+        {"a table character more than the tables", {"x\r", t + "\r", t + "\r", "y\r"}, {}, false},
+        {"the outer table's anchor read", {"x\rx2\r", t + "\r", "w\r", t + "y\r"}, {1, 3}, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        QByteArray cells;
+        QList<std::pair<quint32, quint32>> lengths{{quint32(main.size()), 40}};
+        for (const QByteArray &cell : c.outer) {
+            cells += cell;
+            lengths.append({quint32(cell.size()), 100});
+        }
+        const int nested = c.nestedIn.isEmpty() ? 1 : c.nestedIn.size();
+        for (int n = 0; n < nested; ++n) {
+            const QByteArray p = QByteArray("p") + char('0' + n) + '\r', q = QByteArray("q") + char('0' + n) + '\r';
+            cells += p + q;
+            lengths.append({3, quint32(101 + n)});
+            lengths.append({3, quint32(101 + n)});
+        }
+        const quint32 all = quint32(main.size() + cells.size());
+        // The second record's objects begin at the first nested table's
+        // character.
+        const quint32 first = quint32(main.size() + cells.indexOf(char(0x16)));
+        if (c.outerRead) {
+            b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                       + lengthEntry(first - 3) + u32(first) + u32(0) + u32(62)));
+            b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(ClassTable, 89)
+                                       + lengthEntry(all - first - 1) + u32(all - first) + u32(61) + u32(0)));
+            b.record(60, 0x208, rec(0x20E, u32(61) + u32(40))
+                                    + rec(0x261, u16(2) + u32(first) + u32(61) + u32(all - first) + u32(62)));
+        } else {
+            b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                       + lengthEntry(all - 3) + u32(all) + u32(0) + u32(0)));
+            b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(all) + u32(61)));
+        }
+        const quint32 lost = c.outerRead ? 62 : 61;
+        b.record(40, ClassStoryRecord,
+                 story(textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(2, 2));
+        for (int n = 0; n < nested; ++n) {
+            b.record(quint32(89 + n), 0x610, tableAnchor(quint32(101 + n)));
+            b.record(quint32(101 + n), ClassTable, table(1, 2));
+        }
+        damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(lost).first().infoEntry + 12, 0xFFFF); };
+        TempRoot root;
+        startStandIn();
+        open();
+        for (const quint32 id : {61, 40}) {
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else
+                EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QStringList notes = reader().repairNotes.texts();
+        const QString all_ = notes.join(QLatin1Char('\n'));
+        const QJsonArray tables = tableList(model);
+        const QJsonArray inner = nestedTableList(model);
+        if (!c.placed) {
+            EXPECT_TRUE(inner.isEmpty());
+            EXPECT_EQ(notes.filter(QStringLiteral("was not rebuilt: its anchor lay among the objects anchored in the "
+                                                  "story that could not be read")).size(),
+                      2)
+                << all_.toStdString();
+        } else {
+            ASSERT_EQ(tables.size(), 1) << all_.toStdString();
+            QJsonArray outerCells;
+            for (const QByteArray &cell : c.outer)
+                outerCells.append(QString::fromLatin1(cell.left(cell.size() - 1)));
+            EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), outerCells);
+            ASSERT_EQ(inner.size(), c.nestedIn.size()) << all_.toStdString();
+            for (int n = 0; n < inner.size(); ++n) {
+                const QJsonObject o = inner.at(n).toObject();
+                EXPECT_EQ(o.value(QStringLiteral("cell")).toInt(), int(c.nestedIn.at(n)));
+                EXPECT_EQ(o.value(QStringLiteral("cells")).toArray(),
+                          QJsonArray({QStringLiteral("p%1").arg(n), QStringLiteral("q%1").arg(n)}));
+                EXPECT_EQ(notes.filter(QStringLiteral("A table (record %1, 1 row and 2 columns) of the story in frame "
+                                                      "Spread2TxtFrame5 was placed in cell %2 of the table (record "
+                                                      "100, 2 rows and 2 columns) whose cell held it")
+                                           .arg(101 + n)
+                                           .arg(c.nestedIn.at(n) + 1))
+                              .size(),
+                          1)
+                    << all_.toStdString();
+            }
+            // Every cell's text is in its cell, none in the running text.
+            const QString text =
+                model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+            EXPECT_EQ(text, QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"));
+            EXPECT_TRUE(notes.filter(QStringLiteral("was not rebuilt")).isEmpty()) << all_.toStdString();
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// The second record of a story's anchored objects lost with its page, the
+// objects it held anchored in the cells of a table nested in a cell (as a
+// form's Yes and No boxes are): the tables come back, those cells without
+// the objects, and the note on the lost record names each cell that may have
+// held them, its table by its record and grid and the cell it is nested in,
+// never a stored range alone.
+TEST_P(TableStory, ObjectsLostInTheCellsOfANestedTableAreNamedByTheirCells)
+{
+    // "ab", a 1 x 2 table, "cd\r" (0-5); its cells "x\r" (6-7) and the inner
+    // 1 x 2 table's character "\x16\r" (8-9); the inner table's cells hold
+    // an anchored frame each: U+FFFC "\r" (10-11), "n" U+FFFC "\r" (12-14).
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    const QVector<quint16> cells = {'x', '\r', 0x16, '\r', 0xFFFC, '\r', 'n', 0xFFFC, '\r'};
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(4) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(5) + objectEntry(ClassTable, 89) + u32(9) + u32(0) + u32(62)));
+    b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(5) + lengthEntry(1) + objectEntry(0x262, 0x700)
+                               + lengthEntry(2) + objectEntry(0x262, 0x702) + lengthEntry(1) + u32(6) + u32(61)
+                               + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(9) + u32(61) + u32(6) + u32(62)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{6, 40}, {2, 100}, {2, 100}, {2, 101}, {3, 101}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(1, 2));
+    b.record(101, ClassTable, table(1, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(62).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    ASSERT_EQ(tableList(model).size(), 1);
+    ASSERT_EQ(nestedTableList(model).size(), 1);
+    EXPECT_EQ(nestedTableList(model).at(0).toObject().value(QStringLiteral("cell")).toInt(), 1);
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("Those characters lie in the texts of cells of 1 table, where 2 spaces or "
+                                          "table characters with no object (an anchor reads as one) may have held "
+                                          "their anchors: in the table at character 2 (record 100, 1 row and 2 "
+                                          "columns), cells 1 and 2 of the table (record 101, 1 row and 2 columns) "
+                                          "nested in its cell 2."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
+}
+
+// A record of a story's text lengths lost whose texts lay in the cells of an
+// outer table and of the tables nested in its cells: the note names a nested
+// table as nested (it has no character of the story's own; the cell that
+// holds it is one whose length was lost) and every table between by its
+// record and grid, never a range of characters alone.
+TEST_P(TableStory, CellsOfNestedTablesLeftOutWithTheirLengthsAreNamedTableByTable)
+{
+    // A 1 x 3 table at character 0: "a", the 1 x 2 table 101, the 1 x 2
+    // table 102; 101's cells "p", "q"; 102's "r", "s".
+    const QByteArray main("\x16\r");
+    const QByteArray cells = QByteArray("a\r\x16\r\x16\rp\rq\rr\rs\r");
+    // Record 200: the main text and "a"; 201: the outer table's last two
+    // cells, 101's and 102's first; 202: 102's last.
+    const QList<QList<DocumentBuilder::Length>> entries{
+        {{2, 31, 0}, {2, 100, 0}},
+        {{2, 100, 1}, {2, 100, 2}, {2, 101, 0}, {2, 101, 1}, {2, 102, 0}},
+        {{2, 102, 1}}};
+    const QList<quint32> ids{200, 201, 202};
+    b.lengthChain(199, 31, ids, entries);
+    b.record(45, 0xCA13, story(anchoredObjects({objectEntry(ClassTable, 88), lengthEntry(3), objectEntry(ClassTable, 89),
+                                                lengthEntry(1), objectEntry(ClassTable, 90), lengthEntry(9)})));
+    b.record(40, ClassStoryRecord,
+             story(storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(90, 0x610, tableAnchor(102));
+    b.record(100, ClassTable, table(1, 3));
+    b.record(101, ClassTable, table(1, 2));
+    b.record(102, ClassTable, table(1, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(201).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    readStory({45, ids.first(), 40});
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("lay in the cells from cell 2 of the table at character 0 (record 100, 1 row "
+                                          "and 3 columns) to cell 1 of the table (record 102, 1 row and 2 columns) "
+                                          "nested in a cell whose text's length was lost (all those of the 1 table "
+                                          "between them: record 101 (1 row and 2 columns)) of the story in frame "
+                                          "Spread2TxtFrame5"))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
+}
+
 // An anchored-object record whose entries are damaged (an entry of a size no
 // entry has, or longer than the record): the objects from there on cannot be
 // placed, and the table of the next record still comes back with its own

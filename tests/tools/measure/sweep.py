@@ -72,7 +72,9 @@ stories, table cells, nested tables, notes, footnotes):
   cells_unnamed  of those tables (whatever other notes say), those no new
                note speaking of cells names by its place ("the table at
                character 12", "tables at characters 44 to 139", the range
-               naming those between) or its grid ("3 rows and 2 columns")
+               naming those between; never a table nested in a cell, whose
+               place counts in its cell's text) or its grid ("3 rows and 2
+               columns")
   items_lost   page items (master items too) lost with no note of a lost
                page item, frame, group member, anchored frame, page or
                spread (a note on a lost page, spread, document or record
@@ -609,7 +611,11 @@ def tables_unnamed(base, r, notes):
         if not shifted and (t1[j].get("merges") or 0) >= (t0[i].get("merges") or 0):
             continue
         t = t1[j]
-        if (t.get("rows"), t.get("columns")) in grids or any(a <= (t.get("position") or 0) <= b for a, b in spans):
+        # A nested table's position counts in its cell's text, not the
+        # story's: a note naming the table at that character of the story
+        # names another table.
+        placed = "table" not in t and any(a <= (t.get("position") or 0) <= b for a, b in spans)
+        if (t.get("rows"), t.get("columns")) in grids or placed:
             continue
         bad += 1
     return bad
@@ -1086,6 +1092,22 @@ def self_test(corpus):
         c = counts(base, {"repair": one}, 0)
         check(c["cells_bad"] == 0 and c["cells_unnamed"] == unnamed,
               f"cells_unnamed {c['cells_unnamed']}, not {unnamed}, with the note {text!r}")
+    # A table nested in a cell stands at a character of its cell's text: a
+    # note naming the table at that character of the story does not name
+    # it; its grid does.
+    inner = {"cells": ["yes", "no"], "rows": 1, "columns": 2, "merges": 0, "story": 0, "position": 0, "table": 0,
+             "cell": 1}
+    outer = {"cells": ["a", "b"], "rows": 1, "columns": 2, "merges": 0, "story": 0, "position": 0}
+    nested = {"document": {"stories": [{"text": story}], "notes": [], "tables": [outer],
+                           "nested_tables": [inner]}, "repair_notes": [], "failed_scripts": 0, "finished": True}
+    for text, unnamed in (("The objects anchored in the texts of cells of the table at character 0 are lost.", 1),
+                          ("The objects anchored in cells 1 and 2 of the table (record 9, 1 row and 2 columns) nested "
+                           "in its cell 2 are lost.", 0)):
+        one = json.loads(json.dumps(nested))
+        one["document"]["nested_tables"][0]["cells"] = [" ", " "]
+        one["repair_notes"] = [{"kind": "lost", "what": "story", "text": text}]
+        c = counts(nested, {"repair": one}, 0)
+        check(c["cells_unnamed"] == unnamed, f"nested: cells_unnamed {c['cells_unnamed']}, not {unnamed}, with {text!r}")
     check(counts(base, {"crash": True}, 0)["crash"] == 1, "a crash counts")
     check([x[0] for x in worse(dict(same, garbage=1), same)] == ["garbage"] and
           [x[0] for x in worse(dict(same, words=1), same)] == ["words"] and not worse(same, same), "worse")
