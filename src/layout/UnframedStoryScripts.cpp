@@ -1,0 +1,80 @@
+#include "layout/UnframedStoryScripts.h"
+
+#include "script/ScriptWriting.h"
+#include "stories/StoryScripts.h"
+
+namespace UnframedStoryScripts {
+
+using namespace ScriptWriting;
+
+namespace {
+
+// The page-and-frame helpers every script here shares: the first layer
+// that shows and takes new items, and a frame on a page's margins.
+const char *const FrameOnPage =
+    "function unframedLayer(doc)\n{\n"
+    "for (var myCounter = 0; myCounter < doc.layers.length; myCounter++)\n{\n"
+    "var myLayer = doc.layers[myCounter];\n"
+    "if (myLayer.visible && !myLayer.locked)\n"
+    "return myLayer;\n}\n"
+    "return doc.layers.add();\n}\n"
+    "function unframedFrame(doc, layer)\n{\n"
+    "var myPage = doc.pages.add(LocationOptions.AT_END);\n"
+    "var myBounds = myPage.bounds;\n"
+    "var myMargins = myPage.marginPreferences;\n"
+    "var myFrame = myPage.textFrames.add(layer);\n"
+    "myFrame.geometricBounds = [myBounds[0] + myMargins.top, myBounds[1] + myMargins.left, "
+    "myBounds[2] - myMargins.bottom, myBounds[3] - myMargins.right];\n"
+    "return myFrame;\n}\n";
+
+} // namespace
+
+QString framePageScript(const QString &answerFile, const QString &frameName)
+{
+    Script s(header(Binding::Tight));
+    s << FrameOnPage << "var myAnswers=File(\"" << str(answerFile) << "\");\n"
+      << "var myTextFrame = unframedFrame(myDocument, unframedLayer(myDocument));\n"
+      << "myTextFrame.name = \"" << str(frameName) << "\";\n"
+      << "var myPage = myTextFrame.parentPage;\n"
+      << "myAnswers.open(\"w\");\n"
+      << "myAnswers.writeln(myPage.parent.index + \"\\t\" + (myPage.documentOffset + 1));\n"
+      << "myAnswers.close();\n";
+    return s.text();
+}
+
+QString oversetScript(const QString &frameName, int pages)
+{
+    Script s(header(Binding::Tight));
+    s << FrameOnPage << "var myFrame = " << raw(frameByName(frameName)) << ";\n"
+      << "for (var myPages = 1; myFrame.overflows && myPages < " << dec(pages) << "; myPages++)\n{\n"
+      << "var myNextFrame = unframedFrame(myDocument, myFrame.itemLayer);\n"
+      << "myFrame.nextTextFrame = myNextFrame;\n"
+      << "myFrame = myNextFrame;\n}\n";
+    return s.text();
+}
+
+QString plainTextScript(const QStringList &frames, const QString &text)
+{
+    Script s(header(Binding::Tight));
+    if (frames.isEmpty())
+        return QString();
+    s << "var myTextFrame = " << raw(frameByName(frames.first())) << ";\n"
+      << raw(StoryScripts::contentsLines(QStringLiteral("myTextFrame.contents ="),
+                                         QStringLiteral("myTextFrame.parentStory.insertionPoints.item(-1).contents ="),
+                                         text, ";\n"));
+    s.endGroup();
+    // A frame that a thread already holds keeps its place in it: only
+    // frames standing alone are threaded, each after the one before.
+    for (int i = 1; i < frames.size(); ++i) {
+        s << "try\n{\n"
+          << "var myPrevious = " << raw(frameByName(frames.at(i - 1))) << ";\n"
+          << "var myNext = " << raw(frameByName(frames.at(i))) << ";\n"
+          << "if (myPrevious.nextTextFrame == null && myNext.previousTextFrame == null)\n"
+          << "myPrevious.nextTextFrame = myNext;\n"
+          << "}\ncatch(e)\n{\n}\n";
+        s.endGroup();
+    }
+    return s.text();
+}
+
+} // namespace UnframedStoryScripts
