@@ -62,7 +62,10 @@ bool writePlainText(DocumentRebuild &r, const QStringList &frames, const QString
 {
     if (frames.isEmpty() || bProsStop)
         return false;
-    return r.CreateJSXFile(UnframedStoryScripts::plainTextScript(frames, text));
+    const QList<QByteArray> lines = r.AnswersOf(
+        QStringLiteral("UnframedStoryText.txt"),
+        [&](const QString &path) { return UnframedStoryScripts::plainTextScript(path, frames, text); }, 1);
+    return lines.value(0).trimmed() == "written";
 }
 
 void flowOverset(DocumentRebuild &r, const Frame &frame, qint64 characters)

@@ -53,27 +53,33 @@ QString oversetScript(const QString &frameName, int pages)
     return s.text();
 }
 
-QString plainTextScript(const QStringList &frames, const QString &text)
+QString plainTextScript(const QString &answerFile, const QStringList &frames, const QString &text)
 {
-    Script s(header(Binding::Tight));
     if (frames.isEmpty())
         return QString();
-    s << "var myTextFrame = " << raw(frameByName(frames.first())) << ";\n"
+    Script s(header(Binding::Tight));
+    // A frame whose story holds text already (a thread that flows into it
+    // from a frame that took its story) is not written over.
+    s << "var myAnswers=File(\"" << str(answerFile) << "\");\n"
+      << "var myTextFrame = " << raw(frameByName(frames.first())) << ";\n"
+      << "if (myTextFrame.parentStory.contents == \"\")\n{\n"
       << raw(StoryScripts::contentsLines(QStringLiteral("myTextFrame.contents ="),
                                          QStringLiteral("myTextFrame.parentStory.insertionPoints.item(-1).contents ="),
                                          text, ";\n"));
-    s.endGroup();
     // A frame that a thread already holds keeps its place in it: only
     // frames standing alone are threaded, each after the one before.
     for (int i = 1; i < frames.size(); ++i) {
         s << "try\n{\n"
           << "var myPrevious = " << raw(frameByName(frames.at(i - 1))) << ";\n"
           << "var myNext = " << raw(frameByName(frames.at(i))) << ";\n"
-          << "if (myPrevious.nextTextFrame == null && myNext.previousTextFrame == null)\n"
+          << "if (myPrevious.nextTextFrame == null && myNext.previousTextFrame == null "
+             "&& myNext.parentStory.contents == \"\")\n"
           << "myPrevious.nextTextFrame = myNext;\n"
           << "}\ncatch(e)\n{\n}\n";
-        s.endGroup();
     }
+    s << "myAnswers.open(\"w\");\n"
+      << "myAnswers.writeln(\"written\");\n"
+      << "myAnswers.close();\n}\n";
     return s.text();
 }
 

@@ -26,7 +26,9 @@ QString oversetScript(const QString &frameName, int pages);
 
 // The text written into the frame named `frames.first()` as plain text (a
 // story whose formats could not be read), then each further frame threaded
-// after the one before it where neither is in a thread yet.
-QString plainTextScript(const QStringList &frames, const QString &text);
+// after the one before it where neither is in a thread yet and it holds no
+// text. A frame whose story holds text already is left as it is. Writes
+// "written" to `answerFile` when the text went in.
+QString plainTextScript(const QString &answerFile, const QStringList &frames, const QString &text);
 
 } // namespace UnframedStoryScripts
