@@ -72,8 +72,8 @@ QString plainTextScript(const QString &answerFile, const QStringList &frames, co
         s << "try\n{\n"
           << "var myPrevious = " << raw(frameByName(frames.at(i - 1))) << ";\n"
           << "var myNext = " << raw(frameByName(frames.at(i))) << ";\n"
-          << "if (myPrevious.nextTextFrame == null && myNext.previousTextFrame == null "
-             "&& myNext.parentStory.contents == \"\")\n"
+          << "if (myPrevious.endTextFrame.id == myPrevious.id && myNext.startTextFrame.id == myNext.id "
+             "&& myNext.endTextFrame.id == myNext.id && myNext.parentStory.contents == \"\")\n"
           << "myPrevious.nextTextFrame = myNext;\n"
           << "}\ncatch(e)\n{\n}\n";
     }
