@@ -815,21 +815,21 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
     } cases[] = {
         {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
          {StoryObject, 0x4F0, StoryObject}, false, "2 of the 3 records of the frames that name the lost record name with it",
-         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
-         "rebuilt."},
+         "1 names story record %1 instead, whose text no rebuilt frame holds: the notes on the stories no rebuilt "
+         "frame holds say where it stands."},
         {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, false,
          "1 of the 2 records of the frames that name the lost record names with it (as many name another story; of "
          "the stories named most, its record id is the lowest)",
-         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
-         "rebuilt."},
+         "1 names story record %1 instead, whose text no rebuilt frame holds: the notes on the stories no rebuilt "
+         "frame holds say where it stands."},
         {"most frames records name the story, the other has a frame of its own", 0x4F0, true,
          {StoryObject, 0x4F0, StoryObject}, true, "2 of the 3 records of the frames that name the lost record name with it",
          "1 names story record %1 instead, whose text is rebuilt in another frame."},
         {"most name the story, the others five story objects, four of them without text", 0x4F0, true,
          {StoryObject, 0x530, StoryObject, 0x4F0, 0x533, StoryObject, 0x531, 0x532}, false,
          "3 of the 8 records of the frames that name the lost record name with it",
-         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
-         "rebuilt; 1 names story record 1328 instead, which no text record of the document names: it had no text to "
+         "1 names story record %1 instead, whose text no rebuilt frame holds: the notes on the stories no rebuilt "
+         "frame holds say where it stands; 1 names story record 1328 instead, which no text record of the document names: it had no text to "
          "rebuild; 1 names story record 1329 instead, which no text record of the document names: it had no text to "
          "rebuild; 2 more name 2 other stories."},
     };
