@@ -1,8 +1,12 @@
 // What raw recovery would salvage but no rebuilt frame asked for: image
 // records no frame placed and story records no frame's story was written
-// from. They are named in the repair notes (the repair must never lose them
-// without a word), with what they hold, so that the user knows to look for
-// them in a raw recovery.
+// from. The images are named in the repair notes (the repair must never lose
+// them without a word), with what they hold, so that the user knows to look
+// for them in a raw recovery. The stories' text, read here, goes into the
+// repair: into their own frames that stand empty, or into a frame of their
+// own on a page added at the end of the document (layout/UnframedStories.h);
+// the note says where it stands, and a story is only named when no frame
+// could take it.
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/ImageExtraction.h"
