@@ -2,6 +2,7 @@
 
 #include "layout/UnframedStoryScripts.h"
 #include "rebuild/DocumentRebuild.h"
+#include "records/LayoutRecords.h"
 #include "records/ReaderState.h"
 #include "records/RunState.h"
 #include "script/DocumentScripts.h"
@@ -22,9 +23,17 @@ Frame frameOfItsOwn(DocumentRebuild &r)
     const qint32 counter = qMax(r.mostFramesNamed, TextFrameCounter) + 1;
     r.mostFramesNamed = counter;
     const QString name = QStringLiteral("UnframedStory%1").arg(counter);
+    // The layers the layer pass hides or locks once the layout is done: a
+    // frame there would not be seen.
+    QStringList avoid;
+    for (const LayerInformation &l : qAsConst(r.allLayers)) {
+        const QString layer = layerName(l);
+        if (!layer.isEmpty() && (!l.visible || l.unlocked))
+            avoid << layer;
+    }
     const QList<QByteArray> lines = r.AnswersOf(
         QStringLiteral("UnframedStory.txt"),
-        [&name](const QString &path) { return UnframedStoryScripts::framePageScript(path, name); }, 1);
+        [&](const QString &path) { return UnframedStoryScripts::framePageScript(path, name, avoid); }, 1);
     const QList<QByteArray> fields = lines.value(0).trimmed().split('\t');
     bool spreadRead = false, pageRead = false;
     const int spread = fields.size() == 2 ? fields.at(0).toInt(&spreadRead) : -1;

@@ -12,10 +12,13 @@ namespace {
 // The page-and-frame helpers every script here shares: the first layer
 // that shows and takes new items, and a frame on a page's margins.
 const char *const FrameOnPage =
-    "function unframedLayer(doc)\n{\n"
+    "function unframedLayer(doc, avoid)\n{\n"
     "for (var myCounter = 0; myCounter < doc.layers.length; myCounter++)\n{\n"
     "var myLayer = doc.layers[myCounter];\n"
-    "if (myLayer.visible && !myLayer.locked)\n"
+    "var myAvoided = false;\n"
+    "for (var myName = 0; myName < avoid.length; myName++)\n"
+    "myAvoided = myAvoided || myLayer.name == avoid[myName];\n"
+    "if (myLayer.visible && !myLayer.locked && !myAvoided)\n"
     "return myLayer;\n}\n"
     "return doc.layers.add();\n}\n"
     "function unframedFrame(doc, layer)\n{\n"
@@ -29,11 +32,15 @@ const char *const FrameOnPage =
 
 } // namespace
 
-QString framePageScript(const QString &answerFile, const QString &frameName)
+QString framePageScript(const QString &answerFile, const QString &frameName, const QStringList &avoid)
 {
     Script s(header(Binding::Tight));
     s << FrameOnPage << "var myAnswers=File(\"" << str(answerFile) << "\");\n"
-      << "var myTextFrame = unframedFrame(myDocument, unframedLayer(myDocument));\n"
+      << "var myAvoid = [";
+    for (int i = 0; i < avoid.size(); ++i)
+        s << (i ? ", \"" : "\"") << str(avoid.at(i)) << "\"";
+    s << "];\n"
+      << "var myTextFrame = unframedFrame(myDocument, unframedLayer(myDocument, myAvoid));\n"
       << "myTextFrame.name = \"" << str(frameName) << "\";\n"
       << "var myPage = myTextFrame.parentPage;\n"
       << "myAnswers.open(\"w\");\n"

@@ -13,11 +13,12 @@ namespace UnframedStoryScripts {
 // Adds a page at the end of the document and a text frame named `frameName`
 // on it, inside the page's margins (read from the page, in whatever units
 // the document measures), on the first layer that is visible and unlocked
-// (a layer added when none is: a frame on a hidden or locked layer could
-// neither be seen nor take its text). Writes one line to `answerFile` (a path
+// and not named in `avoid` (the layers the layer pass hides or locks later),
+// a layer added when none is: a frame on a hidden or locked layer could
+// neither be seen nor take its text. Writes one line to `answerFile` (a path
 // as InDesign names it): the index of the page's spread, a tab, and the
 // page's place in the document counted from 1.
-QString framePageScript(const QString &answerFile, const QString &frameName);
+QString framePageScript(const QString &answerFile, const QString &frameName, const QStringList &avoid = {});
 
 // What the frame named `frameName` does not show of its story flows on into
 // frames threaded on pages added after it, at most `pages` pages in all

@@ -44,22 +44,25 @@ TEST_F(UnframedStoryScripts, TheFrameGoesOnAPageAddedAtTheEndOnALayerThatShowsAn
         const char *layers; // the document's layers, made before
         const char *expected; // the layer the frame stands on
         int layerCount;
+        QStringList avoid;  // the layers the layer pass hides or locks later
     } cases[] = {
-        {"the first layer takes it", "", "Layer 1", 1},
+        {"the first layer takes it", "", "Layer 1", 1, {}},
+        {"past a layer the layer pass hides later", "d.layers.add({name: 'Later'});", "Layer 1", 2, {"Later"}},
         {"past a locked and a hidden layer",
          "d.layers.item(0).name = 'Locked'; d.layers.add({name: 'Hidden'}); d.layers.add({name: 'Open'});"
          "d.layers.itemByName('Hidden').visible = false; d.layers.itemByName('Locked').locked = true;",
-         "Open", 3},
+         "Open", 3, {}},
         {"every layer locked or hidden: one is added",
          "d.layers.add({name: 'Hidden'}); d.layers.itemByName('Hidden').visible = false;"
          "d.layers.item(1).locked = true;",
-         "", 3},
+         "", 3, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         StandIn::resetAll();
         run(QStringLiteral("#target indesign\nvar d = app.documents.add();\n%1\n").arg(QLatin1String(c.layers)));
-        run(::UnframedStoryScripts::framePageScript(answerPath(QStringLiteral("a.txt")), QStringLiteral("UnframedStory7")));
+        run(::UnframedStoryScripts::framePageScript(answerPath(QStringLiteral("a.txt")), QStringLiteral("UnframedStory7"),
+                                                    c.avoid));
         // The document's one page, then the page added: its spread's index
         // and its place.
         EXPECT_EQ(answer(QStringLiteral("a.txt")), QStringLiteral("1\t2"));
