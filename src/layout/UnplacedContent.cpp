@@ -453,11 +453,15 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &storyRecords)
         readContents << content;
         ++read;
     }
-    const auto noteLostParts = [&] {
+    // `readBack`: the story reader rebuilt the story, and named what it
+    // could not read of the records it wrote; the others are named here.
+    const auto noteLostParts = [&](bool readBack = false) {
         for (const quint32 id : qAsConst(readShortWithdrawn))
-            WithdrawRecordReadShort(id);
+            if (!readBack || !storiesWritten.contains(id))
+                WithdrawRecordReadShort(id);
         for (const RepairNote &n : qAsConst(lostParts))
-            repairNotes.add(n);
+            if (!readBack || !storiesWritten.contains(n.record))
+                repairNotes.add(n);
     };
     if (!RawRecoveryText::worthAPage(text) || bProsStop) {
         noteLostParts();
@@ -526,8 +530,7 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &storyRecords)
             poured = UnframedStories::writePlainText(*this, {frame.name}, text) ? UnframedStories::Poured::Plain
                                                                                : UnframedStories::Poured::None;
     }
-    if (poured != UnframedStories::Poured::Formatted)
-        noteLostParts();
+    noteLostParts(poured == UnframedStories::Poured::Formatted);
     if (poured == UnframedStories::Poured::None) {
         const QString note = frames.storyRecordLost.isEmpty()
             ? QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: %1.%2")
