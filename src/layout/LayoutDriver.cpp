@@ -177,6 +177,13 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     PlaceRebuiltPages();
     createdSpreads.clear();
 
+    // Stories no rebuilt frame holds get frames of their own, on pages added
+    // after the document's own (which stand in their order now), before the
+    // hyperlinks' destinations are made: the links their text holds are made
+    // with it. Those that cannot be rebuilt are named.
+    if (!bProsStop)
+        NoteStoriesNotRebuilt();
+
     // Hyperlinks to a page: every page now exists, in the document's order.
     if (!bProsStop)
         WritePageHyperlinks();
@@ -211,8 +218,6 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     // salvages them, the repair must not lose them without a word.
     if (!bProsStop)
         NoteImagesNotPlaced();
-    if (!bProsStop)
-        NoteStoriesNotRebuilt();
     if (!bProsStop)
         NoteTablesNotRebuilt();
     if (!bProsStop)

@@ -1,8 +1,12 @@
 // What raw recovery would salvage but no rebuilt frame asked for: image
 // records no frame placed and story records no frame's story was written
-// from. They are named in the repair notes (the repair must never lose them
-// without a word), with what they hold, so that the user knows to look for
-// them in a raw recovery.
+// from. The images are named in the repair notes (the repair must never lose
+// them without a word), with what they hold, so that the user knows to look
+// for them in a raw recovery. The stories' text, read here, goes into the
+// repair: into their own frames that stand empty, or into a frame of their
+// own on a page added at the end of the document (layout/UnframedStories.h);
+// the note says where it stands, and a story is only named when no frame
+// could take it.
 #include "reader/BlockAccess.h"
 #include "reader/ByteReader.h"
 #include "reader/ImageExtraction.h"
@@ -14,6 +18,7 @@
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 #include "rebuild/DocumentRebuild.h"
+#include "layout/UnframedStories.h"
 #include "layout/UnwrittenStories.h"
 #include "script/NoteWording.h"
 #include "stories/StoryChains.h"
@@ -344,11 +349,24 @@ void DocumentRebuild::NoteStoriesNotRebuilt()
     }
 }
 
-void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
+void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &storyRecords)
 {
+    // A story rebuilt before it here may have taken some of these records
+    // with its own: those are standing already.
+    QList<quint32> records;
+    for (const quint32 id : storyRecords) {
+        if (!storiesWritten.contains(id))
+            records << id;
+    }
+    if (records.isEmpty())
+        return;
     QString text;
     QList<QByteArray> readContents;
     int read = 0;
+    // What is found lost of its records is told once it is known whether the
+    // story reader rebuilds the story (it names what it cannot read itself).
+    QList<RepairNote> lostParts;
+    QList<quint32> readShortWithdrawn;
     for (const quint32 id : records) {
         if (bProsStop)
             return;
@@ -368,12 +386,12 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
         if (pageGone) {
             // The whole record is named lost here: the note that named a
             // part of it goes.
-            WithdrawRecordReadShort(id);
-            repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+            readShortWithdrawn << id;
+            lostParts << RepairNote::lost("story").withRecord(id).withText(
                 QStringLiteral("A story of the document (record %1) could not be read: its record lies "
                                               "on a page of the document that is missing or damaged, and its text "
                                               "is lost.")
-                                   .arg(id)));
+                                   .arg(id));
             continue;
         }
         // What the block table says the record holds (a split block is
@@ -389,10 +407,10 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
         // save wrote another block there, or the page is damaged): its text
         // is lost, not empty.
         if (!RawPageScan::beginsAStory(content.left(16), bBigEndian)) {
-            repairNotes.add(RepairNote::lost("story").withRecord(id).withText(
+            lostParts << RepairNote::lost("story").withRecord(id).withText(
                 QStringLiteral("A story of the document (record %1) could not be read: where the document's "
                                "block table says it lies there is no story record, and its text is lost.")
-                    .arg(id)));
+                    .arg(id));
             continue;
         }
         // A piece that continues it lies on a page that is gone: the bytes
@@ -404,14 +422,14 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
             const qint64 readTo = qBound<qint64>(0, joinedHoles.first().first, content.size());
             const QString of = stored > readTo ? QStringLiteral("%1 of its %2 bytes").arg(readTo).arg(stored)
                                                : QStringLiteral("its first %1 bytes").arg(readTo);
-            WithdrawRecordReadShort(id);
-            repairNotes.add(RepairNote::lost("story").withRecord(id).withAmount(qMax<qint64>(0, stored - readTo))
+            readShortWithdrawn << id;
+            lostParts << RepairNote::lost("story").withRecord(id).withAmount(qMax<qint64>(0, stored - readTo))
                                 .withText(QStringLiteral("A story of the document (record %1) was read short: its "
                                                          "text record continues on a page of the document that is "
                                                          "missing or damaged, and only %2 could be read; the text "
                                                          "the rest held is lost.")
                                               .arg(id)
-                                              .arg(of)));
+                                              .arg(of));
             text += RawRecoveryText::storyText(content.left(int(readTo)), bBigEndian);
             readContents << content.left(int(readTo));
             ++read;
@@ -425,8 +443,8 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
             QStringList standing;
             for (const textframeinfo &f : UnwrittenStories::emptyFramesOf(*this, records).ofTheStory)
                 standing << f.frameName;
-            repairNotes.add(StoryDamage::writtenOverNote(id, content.size(), writtenFrom, standing,
-                                                         standing.isEmpty() ? QString() : someNames(standing)));
+            lostParts << StoryDamage::writtenOverNote(id, content.size(), writtenFrom, standing,
+                                                      standing.isEmpty() ? QString() : someNames(standing));
             text += RawRecoveryText::storyText(content.left(int(writtenFrom)), bBigEndian);
             readContents << content.left(int(writtenFrom));
             continue;
@@ -435,8 +453,20 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
         readContents << content;
         ++read;
     }
-    if (!RawRecoveryText::worthAPage(text))
+    // `readBack`: the story reader rebuilt the story, and named what it
+    // could not read of the records it wrote; the others are named here.
+    const auto noteLostParts = [&](bool readBack = false) {
+        for (const quint32 id : qAsConst(readShortWithdrawn))
+            if (!readBack || !storiesWritten.contains(id))
+                WithdrawRecordReadShort(id);
+        for (const RepairNote &n : qAsConst(lostParts))
+            if (!readBack || !storiesWritten.contains(n.record))
+                repairNotes.add(n);
+    };
+    if (!RawRecoveryText::worthAPage(text) || bProsStop) {
+        noteLostParts();
         return;
+    }
     const QString characters = counted(text.size(), "character", "characters");
     const QString counts = read > 1 ? QStringLiteral("%1 in %2 text records").arg(characters).arg(read) : characters;
     const QString words = RawRecoveryText::firstWords(text);
@@ -445,33 +475,86 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &records)
                                           : QStringLiteral("what it held, %1 (%2)").arg(held, counts);
     const QString salvages = RawRecoveryText::salvaged(text) ? QStringLiteral(" Raw Recovery salvages it.") : QString();
     // Frames rebuilt for it, or for a story whose record is lost, stand
-    // empty: the note says so rather than that no frame holds it.
+    // empty: the text goes into its own, and a frame of its own is made
+    // only where none is known to be its.
     const UnwrittenStories::EmptyFrames frames = UnwrittenStories::emptyFramesOf(*this, records);
-    QString note;
     if (!frames.ofTheStory.isEmpty()) {
+        noteLostParts();
         QStringList names;
         for (const textframeinfo &f : frames.ofTheStory)
             names << f.frameName;
-        note = names.size() == 1
-            ? QStringLiteral("A story of the document whose frame was rebuilt could not be read into it, which "
-                             "stands empty (%1): %2 is not rebuilt.%3")
-                  .arg(names.first(), quoted, salvages)
-            : QStringLiteral("A story of the document whose %1 were rebuilt could not be read into them, which "
-                             "stand empty (%2): %3 is not rebuilt.%4")
-                  .arg(counted(names.size(), "frame", "frames"), someNames(names), quoted, salvages);
-    } else if (!frames.storyRecordLost.isEmpty()) {
-        note = QStringLiteral("A story of the document was not rebuilt: %1. %2 rebuilt without text, whose story's "
-                              "record (%3) is lost, may be its frames (%4).%5")
-                   .arg(quoted,
-                        frames.storyRecordLost.size() == 1 ? QStringLiteral("One frame")
-                                                           : QStringLiteral("%1 frames").arg(frames.storyRecordLost.size()),
-                        frames.lostRecords.size() == 1 ? QStringLiteral("record %1").arg(frames.lostRecords.first())
-                                                       : QStringLiteral("records %1").arg(recordIdList(frames.lostRecords)),
-                        someNames(frames.storyRecordLost), salvages);
-    } else {
-        note = QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: %1.%2")
-                   .arg(quoted, salvages);
+        const bool written = UnframedStories::writePlainText(*this, names, text);
+        QString note;
+        if (written) {
+            note = names.size() == 1
+                ? QStringLiteral("A story of the document whose frame was rebuilt could not be read into it with its "
+                                 "formats: its text, %1, is written into that frame (%2) as plain text.")
+                      .arg(quoted, names.first())
+                : QStringLiteral("A story of the document whose %1 were rebuilt could not be read into them with its "
+                                 "formats: its text, %2, is written into them (%3) as plain text, threaded in their "
+                                 "order.")
+                      .arg(counted(names.size(), "frame", "frames"), quoted, someNames(names));
+        } else {
+            note = names.size() == 1
+                ? QStringLiteral("A story of the document whose frame was rebuilt could not be read into it, which "
+                                 "stands empty (%1): %2 is not rebuilt.%3")
+                      .arg(names.first(), quoted, salvages)
+                : QStringLiteral("A story of the document whose %1 were rebuilt could not be read into them, which "
+                                 "stand empty (%2): %3 is not rebuilt.%4")
+                      .arg(counted(names.size(), "frame", "frames"), someNames(names), quoted, salvages);
+        }
+        repairNotes.add((written ? RepairNote::changed("story") : RepairNote::lost("story"))
+                            .withRecord(records.value(0))
+                            .withFrame(names.first())
+                            .withAmount(text.size())
+                            .withText(note));
+        return;
     }
-    repairNotes.add(RepairNote::lost("story").withRecord(records.value(0)).withAmount(text.size()).withText(note));
+    const QString mayBe = frames.storyRecordLost.isEmpty()
+        ? QString()
+        : QStringLiteral(" %1 rebuilt without text, whose story's record (%2) is lost, may be its frames (%3).")
+              .arg(frames.storyRecordLost.size() == 1 ? QStringLiteral("One frame")
+                                                      : QStringLiteral("%1 frames").arg(frames.storyRecordLost.size()),
+                   frames.lostRecords.size() == 1 ? QStringLiteral("record %1").arg(frames.lostRecords.first())
+                                                  : QStringLiteral("records %1").arg(recordIdList(frames.lostRecords)),
+                   someNames(frames.storyRecordLost));
+    // A frame of its own, on a page added at the end of the document. The
+    // story reader reads it there with its formats where its records lead
+    // to its text and no part of it stands already; else its text goes in
+    // as read here.
+    const UnframedStories::Frame frame = UnframedStories::frameOfItsOwn(*this);
+    UnframedStories::Poured poured = UnframedStories::Poured::None;
+    if (frame.page > 0) {
+        poured = UnframedStories::readIntoFrame(*this, frame, records, frames.story, frames.list);
+        if (poured == UnframedStories::Poured::None && !bProsStop)
+            poured = UnframedStories::writePlainText(*this, {frame.name}, text) ? UnframedStories::Poured::Plain
+                                                                               : UnframedStories::Poured::None;
+    }
+    noteLostParts(poured == UnframedStories::Poured::Formatted);
+    if (poured == UnframedStories::Poured::None) {
+        const QString note = frames.storyRecordLost.isEmpty()
+            ? QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: %1.%2")
+                  .arg(quoted, salvages)
+            : QStringLiteral("A story of the document was not rebuilt: %1.%2%3").arg(quoted, mayBe, salvages);
+        repairNotes.add(RepairNote::lost("story").withRecord(records.value(0)).withAmount(text.size()).withText(note));
+        return;
+    }
+    UnframedStories::flowOverset(*this, frame, text.size());
+    const QString how = poured == UnframedStories::Poured::Formatted
+        ? QString()
+        : QStringLiteral(" as plain text (its formats could not be read)");
+    const QString note = frames.storyRecordLost.isEmpty()
+        ? QStringLiteral("A story of the document that no rebuilt frame holds is rebuilt in a frame of its own, %1 "
+                         "on page %2, a page added at the end of the document%3: %4. Its frames were not rebuilt: "
+                         "where it stood in the layout is not known.")
+              .arg(frame.name)
+              .arg(frame.page)
+              .arg(how, quoted)
+        : QStringLiteral("A story of the document that no rebuilt frame was known to hold is rebuilt in a frame of its "
+                         "own, %1 on page %2, a page added at the end of the document%3: %4.%5")
+              .arg(frame.name)
+              .arg(frame.page)
+              .arg(how, quoted, mayBe);
+    repairNotes.add(RepairNote::changed("story").withRecord(records.value(0)).withFrame(frame.name)
+                        .withAmount(text.size()).withText(note));
 }
-

@@ -720,7 +720,8 @@ namespace {
 
 // What became of the text of story object `story`, which a lost thread
 // record's frames did not take: written from a frame of its own, or left to
-// the note on the stories no rebuilt frame holds.
+// the stories no rebuilt frame holds (which get frames of their own, or are
+// named, once the layout is done).
 QString fateOfText(DocumentRebuild &r, quint32 story)
 {
     quint32 list = StoryStructureIndex::listNaming(r, ClassTextList, TagRef0210, story);
@@ -733,7 +734,8 @@ QString fateOfText(DocumentRebuild &r, quint32 story)
     for (const StoryChains::Placed &p : records)
         if (r.storiesWritten.contains(p.id))
             return QStringLiteral("whose text is rebuilt in another frame");
-    return QStringLiteral("whose text no rebuilt frame holds: it is named with the stories not rebuilt");
+    return QStringLiteral("whose text no rebuilt frame holds: the notes on the stories no rebuilt frame holds say where it "
+                          "stands");
 }
 
 // Where the story frames records that name a lost thread record do not all

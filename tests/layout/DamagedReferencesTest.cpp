@@ -301,16 +301,15 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
                                            "whole: 3 records (2608, 2611, 2612)", 1},
         {"cru-dose/CRFTemplate.indd", 343, "A story of the document (record 3163) could not be read", 1},
         // The page held what placed every frame of the resume's one page:
-        // no frame is made, and each story is named with its text instead of
-        // being written into a frame that does not exist (201 refused steps).
+        // no frame of its is made, and each story stands in a frame of its
+        // own on a page added at the end (no script is refused: 201 were when
+        // stories were written into frames that do not exist).
         {"arnavk-Resume/Resume.indd", 222,
-         "A story of the document that no rebuilt frame holds was not rebuilt: \"Arnav Kumar\"", 1},
-        // Its stories' 12 hyperlinks are named with them, by story.
-        {"arnavk-Resume/Resume.indd", 222,
-         "A story that no rebuilt frame holds had 5 text hyperlinks, which were not made: the hyperlink "
-         "\"arnavkumar24@gmail.com\" to mailto:arnavkumar24%40gmail.com?subject=; the hyperlink \"arnav1@e.ntu.edu.sg\"",
-         1},
-        {"arnavk-Resume/Resume.indd", 222, "A story that no rebuilt frame holds had ", 7},
+         "A story of the document that no rebuilt frame holds is rebuilt in a frame of its own, UnframedStory",
+         36},
+        {"arnavk-Resume/Resume.indd", 222, "a page added at the end of the document: \"Arnav Kumar\"", 1},
+        // Its stories' 12 hyperlinks are made with them: none is named.
+        {"arnavk-Resume/Resume.indd", 222, "A story that no rebuilt frame holds had ", 0},
         // A record-table page whose older copy the previous save's index
         // lists: the kinds come from it, and the 11 stories and 652 words
         // that were lost without it come back; no frame is named.

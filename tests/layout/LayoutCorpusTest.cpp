@@ -339,6 +339,18 @@ TEST(LayoutCorpus, EverySupportedDocumentRebuildsItsSpreadsAndPagesAsRead)
         QList<QJsonArray> got;
         for (const QJsonValue &s : summary.value(QStringLiteral("spread_pages")).toArray())
             got << s.toArray();
+        // A story of the document that no frame holds stands on a page added
+        // at the end (the document keeps a few such stories unharmed): those
+        // pages are no pages of its layout.
+        int added = 0;
+        for (const QJsonValue &n : r.json.value(QStringLiteral("repair_notes")).toArray())
+            added += n.toObject().value(QStringLiteral("text")).toString().contains(
+                QLatin1String("a page added at the end of the document"));
+        for (; added > 0 && !got.isEmpty(); --added) {
+            got.last().removeLast();
+            if (got.last().isEmpty())
+                got.removeLast();
+        }
         const bool facingRebuilt =
             summary.value(QStringLiteral("preferences")).toObject().value(QStringLiteral("facing_pages")).toBool();
         const int failed = r.json.value(QStringLiteral("failed_scripts")).toInt(-1);

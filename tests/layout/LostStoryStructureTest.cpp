@@ -815,21 +815,21 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
     } cases[] = {
         {"both name it, a copy made before it, most frames records name the story", 0x4F0, true,
          {StoryObject, 0x4F0, StoryObject}, false, "2 of the 3 records of the frames that name the lost record name with it",
-         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
-         "rebuilt."},
+         "1 names story record %1 instead, whose text no rebuilt frame holds: the notes on the stories no rebuilt "
+         "frame holds say where it stands."},
         {"neither names it, one frames record names each", 0x520, false, {0x520, StoryObject}, false,
          "1 of the 2 records of the frames that name the lost record names with it (as many name another story; of "
          "the stories named most, its record id is the lowest)",
-         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
-         "rebuilt."},
+         "1 names story record %1 instead, whose text no rebuilt frame holds: the notes on the stories no rebuilt "
+         "frame holds say where it stands."},
         {"most frames records name the story, the other has a frame of its own", 0x4F0, true,
          {StoryObject, 0x4F0, StoryObject}, true, "2 of the 3 records of the frames that name the lost record name with it",
          "1 names story record %1 instead, whose text is rebuilt in another frame."},
         {"most name the story, the others five story objects, four of them without text", 0x4F0, true,
          {StoryObject, 0x530, StoryObject, 0x4F0, 0x533, StoryObject, 0x531, 0x532}, false,
          "3 of the 8 records of the frames that name the lost record name with it",
-         "1 names story record %1 instead, whose text no rebuilt frame holds: it is named with the stories not "
-         "rebuilt; 1 names story record 1328 instead, which no text record of the document names: it had no text to "
+         "1 names story record %1 instead, whose text no rebuilt frame holds: the notes on the stories no rebuilt "
+         "frame holds say where it stands; 1 names story record 1328 instead, which no text record of the document names: it had no text to "
          "rebuild; 1 names story record 1329 instead, which no text record of the document names: it had no text to "
          "rebuild; 2 more name 2 other stories."},
     };
@@ -885,8 +885,8 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
         const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
         EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
         EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)});
-        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")),
-                  c.otherFramed ? QStringList{QString::fromLatin1(other)} : QStringList());
+        // The other story stands in its own frame, or in a frame of its own.
+        EXPECT_EQ(report.storyTexts.filter(QStringLiteral("Other")), QStringList{QString::fromLatin1(other)});
         EXPECT_EQ(HeadlessRepair::summarizeDocument(report.document).value(QStringLiteral("threads")).toArray(),
                   (QJsonArray{QJsonArray{"Spread0TxtFrame0", "Spread0TxtFrame1"}}));
         const QStringList log = logOf(report);
@@ -905,8 +905,8 @@ TEST_P(LostStoryStructure, TwoStoryObjectsForOneLostFramesRecordAreToldApartByTh
                       .size(),
                   1)
             << lines(log);
-        EXPECT_EQ(log.filter(QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
-                                            "\"Other lines.")).size(),
+        EXPECT_EQ(log.filter(QStringLiteral("A story of the document that no rebuilt frame holds is rebuilt in a frame "
+                                            "of its own, UnframedStory")).filter(QStringLiteral("\"Other lines.")).size(),
                   c.otherFramed ? 0 : 1)
             << lines(log);
     }
@@ -979,11 +979,15 @@ TEST_P(LostStoryStructure, ARecordTheChainPassesOverIsNamedNotReadWithTheTextAft
     const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
     EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
     const QStringList log = logOf(report);
-    EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), QStringList{QString::fromLatin1(first + last)})
+    // The record passed over goes into the frame of the story that stands
+    // empty, as read (its formats go with the story the chain read).
+    EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")),
+              (QStringList{QString::fromLatin1(first + last), QString::fromLatin1(middle)}))
         << lines(log);
     EXPECT_EQ(log.filter(QStringLiteral("could not be reached from the frame")), QStringList()) << lines(log);
-    EXPECT_EQ(log.filter(QStringLiteral("\"Middle words. Middle words. Middle words. Middle words....\" (1260 "
-                                        "characters) is not rebuilt"))
+    EXPECT_EQ(log.filter(QStringLiteral("its text, \"Middle words. Middle words. Middle words. Middle words....\" "
+                                        "(1260 characters), is written into that frame (Spread0TxtFrame1) as plain "
+                                        "text."))
                   .size(),
               1)
         << lines(log);
@@ -1136,11 +1140,13 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
              b.longStoryText(TextList, StoryObject, {{0x501, beta}});
          },
          [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
-         {QString::fromLatin1(beta)},
+         // The other story, which no frame holds, stands in a frame of its own.
+         {QString::fromLatin1(beta), QString::fromLatin1(alpha)},
          QStringLiteral("its story is rebuilt into the frame from the lists that name it (1 record 1280)")},
         // Of two text lists that name the lost story object, the first of
         // the record table is its own: a list after it that names the
-        // same object (one left over from an earlier save) brings nothing.
+        // same object (one left over from an earlier save) brings nothing
+        // to it: its text stands in a frame of its own.
         {"the first list that names the story object",
          [&](DocumentBuilder &b) {
              b.record(StoryObject, ClassStoryObject, b.tagged(0x210, b.u32(TextList)));
@@ -1148,12 +1154,13 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
              b.longStoryText(0x510, StoryObject, {{0x511, gamma}});
          },
          [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
-         {QString::fromLatin1(beta)},
+         {QString::fromLatin1(beta), QString::fromLatin1(gamma)},
          QStringLiteral("its story is rebuilt into the frame from the lists that name it (1 record 1280)")},
         // A lost story object whose text no list names, lost or not (its
         // paragraph list names it; the text list before it is another's):
-        // nothing is rebuilt from the paragraph list alone, and the frame
-        // names the record it could not read.
+        // nothing is rebuilt from the paragraph list alone into the frame,
+        // which names the record it could not read; the other story's text
+        // stands in a frame of its own.
         {"no text list",
          [&](DocumentBuilder &b) {
              b.longStoryText(0x4F1, 0x4F0, {{0x4F2, alpha}});
@@ -1161,7 +1168,7 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
              b.record(0x4FE, 0x236, b.tagged(0x211, b.u32(0) + b.u32(StoryObject)));
          },
          [](const DocumentBuilder &b, QByteArray &d) { losePage(b, d, StoryObject); },
-         {},
+         {QString::fromLatin1(alpha)},
          lost1279},
         // A lost list whose text records' words make two heads (the third
         // record's word of the one before it is damaged to 0): the chain

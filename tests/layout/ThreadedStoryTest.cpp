@@ -146,10 +146,11 @@ TEST_P(ThreadedStory, FramesWhoseStoryRecordIsLostAreNamedInTheNoteOnTheirStory)
 {
     const QByteArray first = QByteArray("Gulls over the pier. ").repeated(20), second = QByteArray("Rain on slate. ").repeated(20);
     const QString note =
-        QStringLiteral("A story of the document was not rebuilt: \"Gulls over the pier. Gulls over the pier. Gulls over "
-                       "the...\" (720 characters in 2 text records). 3 frames rebuilt without text, whose story's record "
-                       "(record %1) is lost, may be its frames (Spread0TxtFrame0, Spread0TxtFrame1 and Spread0TxtFrame2). "
-                       "Raw Recovery salvages it.")
+        QStringLiteral("A story of the document that no rebuilt frame was known to hold is rebuilt in a frame of its "
+                       "own, UnframedStory4 on page 2, a page added at the end of the document: \"Gulls over the pier. "
+                       "Gulls over the pier. Gulls over the...\" (720 characters in 2 text records). 3 frames rebuilt "
+                       "without text, whose story's record (record %1) is lost, may be its frames (Spread0TxtFrame0, "
+                       "Spread0TxtFrame1 and Spread0TxtFrame2).")
             .arg(StoryRef);
     DocumentBuilder b(GetParam());
     QByteArray document = threeFrameStory(b, first, second);
@@ -159,6 +160,12 @@ TEST_P(ThreadedStory, FramesWhoseStoryRecordIsLostAreNamedInTheNoteOnTheirStory)
     const QStringList log = logOf(report);
     EXPECT_EQ(log.filter(QStringLiteral("no rebuilt frame holds")), QStringList()) << lines(log);
     EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
+    // Which frames are its own is not known: its text stands in a frame of
+    // its own, the empty frames stay as they are.
+    QStringList texts, frames;
+    storiesOf(report, texts, frames);
+    EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
+    EXPECT_EQ(frames, QStringList{"UnframedStory4"});
 }
 
 TEST_P(ThreadedStory, AStoryTheWalkOfItsFramesDoesNotReachIsReadIntoTheFramesThatStand)
@@ -238,7 +245,8 @@ TEST_P(ThreadedStory, AListOfTextLostWithTheShapeOfTheThreadsFirstFrameIsNamedOn
 // the next story object where its text's list should stand. The frames'
 // story record reaches none of them. The walk from the first story object
 // does not go on into another story: the story its frames name keeps its own
-// text, and the other two, whose text no frame holds, are named.
+// text, and the other two, whose text no frame holds, stand in frames of
+// their own.
 TEST_P(ThreadedStory, StoryObjectsWhoseIdListsNameEachOtherInARingKeepTheirOwnText)
 {
     const QByteArray first = QByteArray("Gulls over the pier. ").repeated(40), second = QByteArray("Rain on slate. ").repeated(40);
@@ -260,16 +268,22 @@ TEST_P(ThreadedStory, StoryObjectsWhoseIdListsNameEachOtherInARingKeepTheirOwnTe
     const QStringList log = logOf(report);
     QStringList texts, frames;
     storiesOf(report, texts, frames);
-    EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
-    EXPECT_EQ(frames, (QStringList{"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2"}));
+    // The two stories no frame reaches stand each in a frame of its own,
+    // with their own text.
+    EXPECT_EQ(texts, (QStringList{QString::fromLatin1(first + second), QString::fromLatin1(ringB),
+                                  QString::fromLatin1(ringC)}))
+        << lines(log);
+    EXPECT_EQ(frames, (QStringList{"Spread0TxtFrame0", "Spread0TxtFrame1", "Spread0TxtFrame2", "UnframedStory4",
+                                   "UnframedStory5"}));
     const QString ringNote = QStringLiteral("The story object (record %1) names another story object (record %2) where "
                                             "the lists of its own story should stand")
                                  .arg(StoryObject)
                                  .arg(ObjectB);
     EXPECT_EQ(log.filter(ringNote).size(), 1) << lines(log);
-    EXPECT_EQ(log.filter(QStringLiteral("names another story object")).size(), 1) << lines(log);
-    // The two stories no frame reaches are each named with their text.
-    const QStringList unplaced = log.filter(QStringLiteral("that no rebuilt frame holds was not rebuilt"));
+    // Each story of the ring, read from its own story object, names the
+    // object its list names in turn.
+    EXPECT_EQ(log.filter(QStringLiteral("names another story object")).size(), 3) << lines(log);
+    const QStringList unplaced = log.filter(QStringLiteral("that no rebuilt frame holds is rebuilt in a frame of its own"));
     EXPECT_EQ(unplaced.size(), 2) << lines(log);
     EXPECT_EQ(unplaced.filter(QStringLiteral("\"Second ring story.")).size(), 1) << lines(log);
     EXPECT_EQ(unplaced.filter(QStringLiteral("\"Third ring story.")).size(), 1) << lines(log);
@@ -289,6 +303,70 @@ TEST_P(ThreadedStory, AnEntryOfASpreadsPageListThatReadsAsZerosIsNamed)
                                         "record is damaged); the page or page items it listed are left out.")
                              .arg(ItemList);
     EXPECT_EQ(log.filter(note), QStringList{note}) << lines(log);
+}
+
+// The records of every frame of a story lost (the page items' list zeroed,
+// or the page items themselves): no rebuilt frame holds the story,
+// and it stands, read with its formats by the story reader, in a frame of
+// its own on a page added at the end of the document, where it prints over
+// nothing; the note says where, quoting its first words. A long story flows
+// on into frames threaded on further pages.
+TEST_P(ThreadedStory, AStoryNoRebuiltFrameHoldsStandsInAFrameOfItsOwnOnAPageAdded)
+{
+    const QByteArray first = QByteArray("Tides turn at the harbour wall. ").repeated(40),
+                     second = QByteArray("Boats come home by lamplight. ").repeated(40);
+    const struct {
+        const char *what;
+        bool itemList;
+    } cases[] = {{"the page items' list zeroed", true}, {"the page items zeroed", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        QByteArray document = threeFrameStory(b, first, second);
+        QList<quint32> lost;
+        if (c.itemList)
+            lost << ItemList;
+        else
+            lost << pageItem(0) << pageItem(1) << pageItem(2);
+        for (const quint32 id : lost) {
+            const DocumentBuilder::Piece p = b.layout().pieces.value(id).first();
+            document.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + 4), p.length - 4,
+                             QByteArray(p.length - 4, '\0'));
+        }
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.json.value(QStringLiteral("refused_steps")).toInt(), 0);
+        const QStringList log = logOf(report);
+        QStringList texts, frames;
+        storiesOf(report, texts, frames);
+        EXPECT_EQ(texts, QStringList{QString::fromLatin1(first + second)}) << lines(log);
+        ASSERT_FALSE(frames.isEmpty()) << lines(log);
+        EXPECT_TRUE(frames.first().startsWith(QLatin1String("UnframedStory"))) << lines(log);
+        // The frame stands on a page of its own after the document's one page,
+        // and the story's overset flows on to pages after it.
+        const QJsonObject summary = HeadlessRepair::summarizeDocument(report.document);
+        int pages = 0;
+        for (const QJsonValue &spread : summary.value(QStringLiteral("spread_pages")).toArray())
+            pages += spread.toArray().size();
+        EXPECT_GE(pages, 2);
+        EXPECT_EQ(pages, 1 + frames.size()) << lines(log);
+        const QStringList notes =
+            log.filter(QStringLiteral("A story of the document that no rebuilt frame holds is rebuilt in a frame of its "
+                                      "own, %1 on page 2, a page added at the end of the document: \"Tides turn at "
+                                      "the harbour wall.")
+                           .arg(frames.first()));
+        EXPECT_EQ(notes.size(), 1) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("was not rebuilt")), QStringList()) << lines(log);
+        // Where it stood is lost: a change, and the run does not end on its
+        // success alone.
+        int changed = 0;
+        for (const QJsonValue &n : report.json.value(QStringLiteral("repair_notes")).toArray())
+            changed += n.toObject().value(QStringLiteral("text")).toString() == notes.value(0)
+                && n.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("changed");
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(log.filter(QStringLiteral("Status: Preview generated successfully.")).size(), 1);
+        EXPECT_FALSE(log.filter(QStringLiteral("see the list above")).isEmpty()) << lines(log);
+    }
 }
 
 // A frame further down the thread has its bounds written as often as the
