@@ -382,3 +382,66 @@ TEST_F(TableWriter, ACellTextTheTableRefusesFailsItsScriptNamingTheText)
     EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({kept}));
     StandIn::resetAll();
 }
+
+// The texts kept after a table once it is made go in where a paragraph
+// begins, a line feed after a return as a forced line break; where the
+// story's text is not as the writer counted it (no return before the place,
+// or the story not ending where it is said to), the script makes nothing and
+// fails, and the run's log names what was not written. At the end of a
+// cell's text they follow what the cell holds.
+TEST_F(TableWriter, TextsKeptAfterATableGoInOnlyWhereTheWriterCountedThem)
+{
+    const TableScripts::Frame frame{false, 0, 0, QStringLiteral("Spread0TxtFrame1")};
+    const struct {
+        const char *what;
+        qint64 position;
+        bool atEnd;
+        QString text;
+        QString story; // empty: refused, the story as it was
+    } cases[] = {
+        {"after the first paragraph", 6, false, QStringLiteral("one\r\ntwo\rthree\r"),
+         QStringLiteral("ab cd\rone\r\ntwo\rthree\ref")},
+        {"inside a paragraph", 3, false, QStringLiteral("one\r"), QString()},
+        {"past the story", 40, false, QStringLiteral("one\r"), QString()},
+        {"at the story's end", 8, true, QStringLiteral("\rone"), QStringLiteral("ab cd\ref\rone")},
+        {"short of the story's end", 7, true, QStringLiteral("\rone"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+            "f.contents = 'ab cd\\ref';\n")));
+        const QString script = TableScripts::keptTextsScript(frame, QString(), c.position, c.text, c.atEnd);
+        QString error;
+        EXPECT_EQ(StandIn::runExtendScript(script, &error), !c.story.isEmpty()) << error.toStdString();
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+                  c.story.isEmpty() ? QStringLiteral("ab cd\ref") : c.story);
+        if (c.story.isEmpty())
+            EXPECT_EQ(ScriptBridge::refusalEffect(script),
+                      QStringLiteral("The texts of table cells kept after their table in frame Spread0TxtFrame1 could "
+                                     "not be written"));
+        StandIn::resetAll();
+    }
+
+    TempRoot root;
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+        "f.contents = 'ab';\n")));
+    const TableScripts::Target target(QStringLiteral("Spread0TxtFrame10"));
+    ASSERT_TRUE(StandIn::runExtendScript(TableScripts::tableScript(frame, target, 1, table(5, 1, 2))));
+    const QString first = QStringLiteral("x");
+    ASSERT_TRUE(StandIn::runExtendScript(TableScripts::cellScript(frame, target, 0, &first, {})));
+    EXPECT_TRUE(StandIn::runExtendScript(TableScripts::keptTextsScript(
+        frame, TableScripts::cellHolder(TableScripts::address(target), 0), -1, QStringLiteral("\rone\rtwo"))));
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x\rone\rtwo"), QString()}));
+    StandIn::resetAll();
+}
