@@ -375,6 +375,62 @@ TEST_P(TableStory, TheTextsOfCellsATableMadeSmallerDoesNotHaveStandInTheStoryAft
     }
 }
 
+// Texts kept after one paragraph stand in their stored order, whichever
+// were kept when the story was read (the cells' texts of a table whose record
+// is lost) and whichever once a table was made smaller.
+TEST_P(TableStory, TextsKeptAfterOneParagraphStandInTheirStoredOrder)
+{
+    const struct {
+        const char *what;
+        bool smallerFirst;
+        QString text;
+    } cases[] = {
+        {"the smaller table first", true, QStringLiteral("ab\x16" "c d\rlost words\rmore\rp\rq\ref")},
+        {"the lost table first", false, QStringLiteral("ab c\x16" "d\rp\rq\rlost words\rmore\ref")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray main = QByteArray("ab\x16" "c\x16" "d\ref");
+        QByteArray smaller = QByteArray("one\rtwo\r") + QByteArray(9, '\r') + "lost words\rmore\r";
+        QList<std::pair<quint32, quint32>> smallerLengths = {{4, 100}, {4, 100}};
+        for (int i = 0; i < 9; ++i)
+            smallerLengths.append({1, 100});
+        smallerLengths.append({11, 100});
+        smallerLengths.append({5, 100});
+        const QList<std::pair<quint32, quint32>> lostLengths = {{2, 101}, {2, 101}};
+        const QByteArray cells = c.smallerFirst ? smaller + "p\rq\r" : "p\rq\r" + smaller;
+        const QList<std::pair<quint32, quint32>> lengths = QList<std::pair<quint32, quint32>>{{9, 40}}
+            + (c.smallerFirst ? smallerLengths + lostLengths : lostLengths + smallerLengths);
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, c.smallerFirst ? 88 : 89),
+                                        lengthEntry(1), objectEntry(ClassTable, c.smallerFirst ? 89 : 88)})
+                       + textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, rec(46600, u32(10000) + u32(11) + u32(0) + u32(0) + u32(0)));
+        b.record(89, 0x610, tableAnchor(101)); // no record 101
+
+        const QJsonObject model = rebuilt(40, true);
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text"))
+                      .toString().toStdString(),
+                  c.text.toStdString());
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("the texts of their 2 cells are kept in the story's text right after "
+                                              "the table")).size(), 1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notes.filter(QStringLiteral("The texts of its cells are kept in the story's text right after the "
+                                              "paragraph of its anchor")).size(), 1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+        resetWorkingState();
+    }
+}
+
 // A table nested in a cell that InDesign made smaller: the texts of the
 // cells it does not have go to the end of the text of the cell that holds
 // it, a paragraph each; the story's own text is as stored.
