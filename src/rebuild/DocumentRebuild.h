@@ -400,7 +400,10 @@ public:
     // afresh for every story. A branch that inserts characters into the story
     // (a footnote or note reference, an anchored frame, a table) adds them to
     // insertedChars, so later objects land at their stored place:
-    // storyPosition() is where an object's anchor now is.
+    // storyPosition() is where an object's anchor now is. Texts kept in the
+    // story after a table's paragraph once the table is made go into the
+    // written text itself (StoryText::Written::insert): only the positions
+    // after them move, and the story's length with them.
     struct AnchoredWalkState {
         int notes = 0;        // notes written
         int images = 0;       // anchored images placed (index into their geometry)
