@@ -171,6 +171,35 @@ qint64 Written::at(qint64 stored) const
     return stored - dropped + (doubled - m_doubled.cbegin()) + inserted;
 }
 
+qint64 Written::insertedAt(qint64 stored) const
+{
+    if (stored <= 0)
+        return stored;
+    const auto from = std::lower_bound(m_inserted.cbegin(), m_inserted.cend(), stored,
+                                       [](const QPair<qint64, qint64> &s, qint64 at) { return s.first < at; });
+    const auto to = std::upper_bound(m_inserted.cbegin(), m_inserted.cend(), stored,
+                                     [](qint64 at, const QPair<qint64, qint64> &s) { return at < s.first; });
+    const qint64 before = from == m_inserted.cbegin() ? 0 : (from - 1)->second;
+    const qint64 upTo = to == m_inserted.cbegin() ? 0 : (to - 1)->second;
+    return at(stored) - (upTo - before);
+}
+
+void Written::insert(qint64 stored, qint64 unit, const QString &text)
+{
+    if (text.isEmpty() || stored <= 0)
+        return;
+    unit = qBound(insertedAt(stored), unit, at(stored));
+    m_text.insert(int(unit), text);
+    auto entry = std::lower_bound(m_inserted.begin(), m_inserted.end(), stored,
+                                  [](const QPair<qint64, qint64> &s, qint64 at) { return s.first < at; });
+    if (entry == m_inserted.end() || entry->first != stored) {
+        const qint64 before = entry == m_inserted.begin() ? 0 : (entry - 1)->second;
+        entry = m_inserted.insert(entry, {stored, before});
+    }
+    for (; entry != m_inserted.end(); ++entry)
+        entry->second += text.size();
+}
+
 bool Written::unread(qint64 stored) const
 {
     return holding(m_unread, stored) != nullptr;

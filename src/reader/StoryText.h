@@ -56,6 +56,14 @@ public:
     // Where stored position `stored` is in the text: the characters kept
     // before it. A position past the stored characters moves with the end.
     qint64 at(qint64 stored) const;
+    // Where the texts inserted before stored position `stored` begin in the
+    // text: at(stored) less their units.
+    qint64 insertedAt(qint64 stored) const;
+    // Puts `text` into the text at unit `unit`, among the texts inserted
+    // before stored position `stored` (at(stored) or before it, not before
+    // insertedAt(stored)): a text kept in the story once it was written.
+    // Stored positions from `stored` on move by its units.
+    void insert(qint64 stored, qint64 unit, const QString &text);
     // Whether the stored character at `stored` could not be read.
     bool unread(qint64 stored) const;
     // The stored position of the table character whose table the stored

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -376,6 +377,11 @@ public:
     // written ("the story in frame ..."), is told the page (or the overset
     // text) of the story's rebuilt character `character` by PlaceStoryNotes.
     void PlaceNoteAtCharacter(const QString &note, const QString &named, qint64 character);
+    // Characters put into the story of the frame being written once its
+    // text was written (`by` of them, before its rebuilt character `from`):
+    // the notes waiting for the place of a character from `from` on move
+    // with it.
+    void MoveNotesAtCharacters(qint64 from, qint64 by);
     // Returns the state of the story being read to the start of a story: the
     // next text record finds no text lengths, no text, no runs and no anchored
     // objects of an earlier story. The writer calls it when a story is written;
@@ -394,7 +400,10 @@ public:
     // afresh for every story. A branch that inserts characters into the story
     // (a footnote or note reference, an anchored frame, a table) adds them to
     // insertedChars, so later objects land at their stored place:
-    // storyPosition() is where an object's anchor now is.
+    // storyPosition() is where an object's anchor now is. Texts kept in the
+    // story after a table's paragraph once the table is made go into the
+    // written text itself (StoryText::Written::insert): only the positions
+    // after them move, and the story's length with them.
     struct AnchoredWalkState {
         int notes = 0;        // notes written
         int images = 0;       // anchored images placed (index into their geometry)
@@ -448,6 +457,11 @@ public:
         // anchor of another table, by the stored position of the anchor they
         // go to: the first anchor after it whose table was lost.
         QHash<quint32, objectapplypos> relocatedTables;
+        // Texts the walk kept in the story's text once their table was made
+        // (the texts of cells InDesign did not make): by the stored position
+        // they go before, the units of each by the stored position it was
+        // read at, so that texts kept at one place stand in stored order.
+        QMap<qint64, QMap<qint64, qint64>> keptTexts;
         int storyPosition(const objectapplypos &object) const
         {
             const qint64 stored = object.textPosition;
@@ -484,6 +498,17 @@ public:
         bool atStoryEnd = false;
     };
     CellPlace PlaceInCell(const objectapplypos &object, AnchoredWalkState &walk);
+    // Keeps `texts` (the stored texts of cells of the table anchored at
+    // `object`, which InDesign made without them, first read at stored
+    // position `storedAt`) in the text that holds the table, once it is made:
+    // paragraphs of the story's text right after the paragraph of its anchor
+    // (in stored order among the texts kept there), or, for a table in a
+    // cell (`place`), at the end of that cell's text. The places the walk
+    // computes after them move on by their characters. Returns where they
+    // are, in a note's words; empty when they were not kept (nothing to
+    // show, or no place that can be told safely, or InDesign refused).
+    QString KeepCellTextsAfterTable(const QStringList &texts, const objectapplypos &object, const CellPlace &place,
+                                    qint64 storedAt, AnchoredWalkState &walk);
     // A text frame or a shape anchored in the text (AnchoredTextFrames.cpp):
     // the frame at its anchor, sized, and its story written into it.
     // An anchored group comes back as its members side by side at its anchor.

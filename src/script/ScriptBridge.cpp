@@ -47,6 +47,8 @@ const EffectRow kEffectRows[] = {
     {R"(myFrame\.overflows\s*&&)", "The text of a salvaged story was written, but not every page its overset text "
                                     "flows onto was added: what did not fit stays overset"},
     {R"(myTextFrame\.contents\s*=)", "The text of %1 could not be written"},
+    {R"(myText\.insertionPoints\.item\s*\()", "The texts of table cells kept after their table in %1 could not be "
+                                                "written"},
     {R"(cell\.contents\s*=)", "The cell texts of a table in %1 could not be written"},
     {R"(\.tables\.add\s*\()", "A table in %1 could not be made"},
     {R"(footnotes\.add\s*\(|footnote\.insertionPoints)", "A footnote in %1 could not be written"},

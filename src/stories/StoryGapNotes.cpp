@@ -946,6 +946,15 @@ void DocumentRebuild::PlaceNoteAtCharacter(const QString &note, const QString &n
     g_pendingPlaces.append(place);
 }
 
+void DocumentRebuild::MoveNotesAtCharacters(qint64 from, qint64 by)
+{
+    // Only the places counted in the story's own characters: a note that
+    // names a cell, or asks for a table's rows, is placed by them.
+    for (PendingPlace &place : g_pendingPlaces)
+        if (place.frame == TextFrameName && !place.inCell && place.table == 0 && place.character >= from)
+            place.character += by;
+}
+
 void DocumentRebuild::PlaceStoryNotes()
 {
     const QList<PendingPlace> pending = g_pendingPlaces;

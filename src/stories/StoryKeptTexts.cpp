@@ -55,6 +55,17 @@ QMap<qint64, QString> keptTexts()
     return out;
 }
 
+qint64 keptUnitsReadBefore(qint64 at, qint64 storedAt)
+{
+    qint64 units = 0;
+    const auto kept = g_story.keptTexts.constFind(at);
+    if (kept == g_story.keptTexts.cend())
+        return 0;
+    for (auto text = kept->cbegin(); text != kept->cend() && text.key() < storedAt; ++text)
+        units += text.value().size();
+    return units;
+}
+
 QList<QPair<qint64, qint64>> keptParagraphs()
 {
     QList<QPair<qint64, qint64>> out;

@@ -27,6 +27,11 @@ int keepInStoryText(const QStringList &texts, qint64 anchor, qint64 storedAt);
 // before (StoryText::Written's `inserted`).
 QMap<qint64, QString> keptTexts();
 
+// The units of the texts kept before stored position `at` that were read
+// before stored position `storedAt`: where a text read at `storedAt` and
+// kept at `at` once the story is written goes among them, in stored order.
+qint64 keptUnitsReadBefore(qint64 at, qint64 storedAt);
+
 // The paragraphs the kept texts add among the story's own: for each text
 // kept before a paragraph of the story's text, that paragraph (counted from
 // 0 in the stored text) and how many paragraphs the text adds before it,

@@ -453,6 +453,51 @@ QString cellScript(const Frame &frame, const Target &target, qint64 index, const
     return s.text();
 }
 
+QString keptTextsScript(const Frame &frame, const QString &holder, qint64 position, const QString &text, bool atEnd)
+{
+    Script s = begin(frame);
+    s << "var myText=" << raw(holder.isEmpty() ? QStringLiteral("myTextFrame.parentStory") : holder) << ";\n";
+    if (position >= 0 && atEnd) {
+        s << "if(myText.characters.length!=" << dec(position) << ")\n"
+          << "throw new Error(\"The story does not end at character " << dec(position)
+          << ": the texts to keep after its last table were not written.\");\n";
+    } else if (position > 0) {
+        s << "var myBefore=myText.characters.item(" << dec(position - 1) << ");\n"
+          << "if(!myBefore.isValid || myBefore.contents!=\"\\r\")\n"
+          << "throw new Error(\"The paragraph of the table does not end before character " << dec(position)
+          << ": the texts to keep after it were not written.\");\n";
+    }
+    s.endGroup();
+    // Each stretch up to a line feed that follows a return, then the line
+    // break, each where the one before it ended.
+    qint64 at = position;
+    const auto place = [&]() -> Script {
+        Script p;
+        p << "myText.insertionPoints.item(" << dec(at) << ").contents=";
+        return p;
+    };
+    int from = 0;
+    for (int i = 1; i <= text.size(); ++i) {
+        const bool lineFeedAfterReturn =
+            i < text.size() && text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r');
+        if (!lineFeedAfterReturn && i < text.size())
+            continue;
+        if (i > from) {
+            s << raw(place().text()) << "\"" << str(text.mid(from, i - from)) << "\";\n";
+            if (at >= 0)
+                at += i - from;
+        }
+        if (lineFeedAfterReturn) {
+            s << raw(place().text()) << "SpecialCharacters.FORCED_LINE_BREAK;\n";
+            if (at >= 0)
+                ++at;
+        }
+        from = i + 1;
+    }
+    s.endGroup();
+    return s.text();
+}
+
 QString mergeScript(const Frame &frame, const Target &target, const T &t)
 {
     if (t.rowMergeCells.isEmpty() && t.columnMergeCells.isEmpty())

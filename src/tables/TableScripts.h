@@ -63,6 +63,19 @@ QString tableScript(const Frame &frame, const Target &target, qint64 position, c
 QString cellScript(const Frame &frame, const Target &target, qint64 index, const QString *text,
                    const tableRowColumn::cellformat &format, const QString &imagePath = QString());
 
+// The script that keeps `text` (paragraphs, each closed by a return but
+// where the text says otherwise) in the text that holds a table, once the
+// table is made: before character `position` of the frame's story, where a
+// paragraph begins (the script checks that the character before it is a
+// return: otherwise the story's text is not as the writer counted it, and
+// the script makes nothing and fails); with `atEnd`, at the end of the
+// story, which the script checks is character `position`; with `position`
+// -1, at the end of the text of `holder` (a cell: cellHolder(); the story
+// when it is empty). A line feed after a return goes in as a forced line
+// break.
+QString keptTextsScript(const Frame &frame, const QString &holder, qint64 position, const QString &text,
+                        bool atEnd = false);
+
 // The merge script, or an empty text when the table has no merged cells.
 QString mergeScript(const Frame &frame, const Target &target, const tableRowColumn &table);
 

@@ -9,6 +9,7 @@
 #include "reader/RawRecoveryText.h"
 #include "script/ScriptWriting.h"
 #include "reader/StoryText.h"
+#include "stories/StoryKeptTexts.h"
 #include "tables/TableScripts.h"
 #include "script/NoteWording.h"
 
@@ -17,6 +18,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -377,6 +379,7 @@ AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRe
         object.cells = relocated->cells;
         object.cellTextsKept = relocated->cellTextsKept;
         object.surplusTextsKept = relocated->surplusTextsKept;
+        object.unsureTextsKept = relocated->unsureTextsKept;
         object.keptAtStoryEnd = relocated->keptAtStoryEnd;
     } else if (tableCharacter >= 0 && tableCharacter != qint64(object.textPosition)
                && walk.tableCharacters.contains(tableCharacter) && read(object.objectId)) {
@@ -404,6 +407,7 @@ AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRe
             object.cells = later->cells;
             object.cellTextsKept = later->cellTextsKept;
             object.surplusTextsKept = later->surplusTextsKept;
+            object.unsureTextsKept = later->unsureTextsKept;
             object.keptAtStoryEnd = later->keptAtStoryEnd;
             matched = takeTable(object.objectId);
         }
@@ -413,7 +417,123 @@ AnchorTable tableOfAnchor(DocumentRebuild &r, objectapplypos &object, DocumentRe
     return matched ? AnchorTable::Taken : AnchorTable::NotRead;
 }
 
+// Where texts kept after the table anchored at stored position `anchor`
+// go in the story's text as written: right after the paragraph that holds
+// the anchor (`stored`, the stored position after its return; `unit`, where
+// the texts kept there before begin), or, when that paragraph is the
+// story's last and not closed, at the end of the story's text (`stored` its
+// stored length, `unit` its end). None when the anchor is not in the text.
+struct KeptPlace {
+    bool found = false;
+    bool atEnd = false;
+    qint64 stored = 0;
+    qint64 unit = 0;
+};
+
+KeptPlace keptPlace(const StoryText::Written &story, qint64 anchor)
+{
+    KeptPlace out;
+    const qint64 length = story.storedLength();
+    if (anchor < 0 || anchor >= length)
+        return out;
+    const QString &text = story.text();
+    const qint64 mainEnd = qMin<qint64>(story.insertedAt(length), text.size());
+    const qint64 from = story.at(anchor);
+    const qint64 paragraphEnd = from < mainEnd ? text.indexOf(QLatin1Char('\r'), int(from)) : -1;
+    if (paragraphEnd < 0 || paragraphEnd >= mainEnd) {
+        out.found = true;
+        out.atEnd = true;
+        out.stored = length;
+        out.unit = story.at(length);
+        return out;
+    }
+    // The stored character written there: the last whose place is not past it.
+    qint64 low = anchor, high = length - 1;
+    while (low < high) {
+        const qint64 middle = low + (high - low + 1) / 2;
+        if (story.at(middle) <= paragraphEnd)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    const qint64 after = low + 1;
+    if (story.at(low) != paragraphEnd || story.insertedAt(after) != paragraphEnd + 1)
+        return out;
+    out.found = true;
+    out.stored = after;
+    out.unit = paragraphEnd + 1;
+    return out;
+}
+
+// The texts (stored, each closed by its paragraph end) as paragraphs of
+// the text they are kept in, in their order: what carries no text left out.
+QStringList asParagraphs(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &text : texts) {
+        QString written = StoryText::Written(text).text();
+        if (written.trimmed().isEmpty())
+            continue;
+        if (written.endsWith(QLatin1Char('\r')))
+            written.chop(1);
+        out << written;
+    }
+    return out;
+}
+
 } // namespace
+
+QString DocumentRebuild::KeepCellTextsAfterTable(const QStringList &texts, const objectapplypos &object,
+                                                 const CellPlace &place, qint64 storedAt, AnchoredWalkState &walk)
+{
+    const QStringList paragraphs = asParagraphs(texts);
+    if (paragraphs.isEmpty() || bProsStop)
+        return QString();
+    const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    if (place.inCell) {
+        // At the end of the outer cell's text: what is anchored in that
+        // text lies before it and keeps its place.
+        if (place.holder.isEmpty() || place.named.isEmpty())
+            return QString();
+        const QString text = QLatin1Char('\r') + paragraphs.join(QLatin1Char('\r'));
+        if (!CreateJSXFile(TableScripts::keptTextsScript(frame, place.holder, -1, text)))
+            return QString();
+        return QStringLiteral("at the end of the text of %1").arg(place.named);
+    }
+    if (walk.story != &writtenStory)
+        return QString();
+    const KeptPlace at = keptPlace(writtenStory, object.textPosition);
+    if (!at.found)
+        return QString();
+    QString text;
+    qint64 unit = at.unit;
+    if (at.atEnd && at.unit > 0 && writtenStory.text().at(int(at.unit - 1)) != QLatin1Char('\r')) {
+        // The story's last paragraph is not closed: they begin paragraphs
+        // of their own after it, and it stays the last paragraph's way.
+        text = QLatin1Char('\r') + paragraphs.join(QLatin1Char('\r'));
+    } else {
+        text = paragraphs.join(QLatin1Char('\r')) + QLatin1Char('\r');
+        if (!at.atEnd) {
+            // Among the texts kept there, in the order they were read.
+            unit += StoryReading::keptUnitsReadBefore(at.stored, storedAt);
+            const QMap<qint64, qint64> ours = walk.keptTexts.value(at.stored);
+            for (auto kept = ours.cbegin(); kept != ours.cend() && kept.key() < storedAt; ++kept)
+                unit += kept.value();
+        }
+    }
+    const qint64 position = unit + walk.insertedChars;
+    if (!CreateJSXFile(TableScripts::keptTextsScript(frame, QString(), position, text, at.atEnd)))
+        return QString();
+    // The characters after them move on: the objects anchored there, the
+    // story's end, the notes waiting for a character's place and the text
+    // hyperlinks, all counted through the written text.
+    writtenStory.insert(at.stored, unit, text);
+    walk.keptTexts[at.stored][storedAt] += text.size();
+    if (walk.storyLength >= 0)
+        walk.storyLength += text.size();
+    MoveNotesAtCharacters(position, text.size());
+    return QStringLiteral("in the story's text right after the table");
+}
 
 void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkState &walk)
 {
@@ -596,13 +716,33 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
     const int objectIndex = walk.firstCellText.contains(object.objectId)
         ? walk.cellTexts.at(walk.firstCellText.value(object.objectId)).object
         : -1;
+    // The texts no cell of the made table holds that the story's text does
+    // not hold yet (InDesign made the table smaller, or the story reader
+    // could not keep them), in stored order: kept after the table once its
+    // cells are written. Of a table that lost merges, the story reader kept
+    // the texts of the cells from the first unsure one on.
+    QStringList toKeep;
+    int firstToKeep = -1;
+    int cutToKeep = 0; // of them, the texts of cells the smaller table does not have
+    const auto keep = [&](int c) {
+        toKeep << object.cells.at(c).text;
+        if (firstToKeep < 0)
+            firstToKeep = c;
+    };
+    const qint64 storedCells = cellsAfterMerges(stored);
+    const qint64 keptAsUnsure =
+        stored.mergesLost > 0 && object.unsureTextsKept ? qMin(stored.sureCells, storedCells) : storedCells;
     for (int c = 0; c < object.cells.size(); ++c) {
         if (bProsStop)
             break;
         const objectapplypos::table &cell = object.cells.at(c);
         const qint64 index = cell.cellIndex;
-        if (smaller && index >= cellCount && index < cellsAfterMerges(stored)) {
+        if (smaller && index >= cellCount && index < storedCells) {
             cutTexts << StoryText::cellText(cell.text);
+            if (index < keptAsUnsure) {
+                keep(c);
+                ++cutToKeep;
+            }
             continue;
         }
         if (index == objectapplypos::table::kUnplaced)
@@ -610,6 +750,8 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
         if (index < 0 || index >= cellCount) {
             ++beyond;
             beyondTexts << StoryText::cellText(cell.text);
+            if (!object.surplusTextsKept && !object.cellTextsKept)
+                keep(c);
             continue;
         }
         if (index >= sureCells) {
@@ -617,6 +759,8 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
             const QString text = StoryText::cellText(cell.text);
             if (!text.isEmpty())
                 unsureTexts << text;
+            if (!object.unsureTextsKept)
+                keep(c);
             continue;
         }
         const tableRowColumn::cellformat format =
@@ -661,6 +805,12 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
         }
         written.insert(index);
     }
+    const QString keptWhere = toKeep.isEmpty()
+        ? QString()
+        : KeepCellTextsAfterTable(toKeep, object, place,
+                                  objectIndex >= 0 ? StoryReading::storedStartOfCell(*this, objectIndex, firstToKeep)
+                                                   : std::numeric_limits<qint64>::max(),
+                                  walk);
     if (smaller) {
         const QString words = cutTexts.join(QLatin1Char(' ')).simplified();
         QString note = QStringLiteral("Table %1 in frame %2 stores %3 (%4 header and %5 footer rows) and %6; InDesign "
@@ -674,7 +824,11 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
                            .arg(grid.header)
                            .arg(grid.footer)
                            .arg(counted(grid.columns, "column", "columns"));
-        if (!cutTexts.isEmpty())
+        if (!cutTexts.isEmpty() && (cutToKeep == 0 || !keptWhere.isEmpty()))
+            note += QStringLiteral("; the texts of their %1 are kept %2, a paragraph each")
+                        .arg(counted(cutTexts.size(), "cell", "cells"),
+                             cutToKeep > 0 ? keptWhere : QStringLiteral("in the story's text right after the table"));
+        else if (!cutTexts.isEmpty())
             note += QStringLiteral(", with the texts of %1").arg(counted(cutTexts.size(), "cell", "cells"));
         note += QLatin1Char('.');
         if (!words.isEmpty())
@@ -706,6 +860,9 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
                                  ? QStringLiteral("they are left empty and their %1 kept in the story's text right "
                                                   "after the table, in their stored order")
                                        .arg(counted(unsureTexts.size(), "text", "texts"))
+                             : !keptWhere.isEmpty()
+                                 ? QStringLiteral("they are left empty and their %1 kept %2, in their stored order")
+                                       .arg(counted(unsureTexts.size(), "text", "texts"), keptWhere)
                                  : QStringLiteral("they are left empty and their %1 named")
                                        .arg(counted(unsureTexts.size(), "text", "texts")));
         if (!words.isEmpty())
@@ -718,10 +875,13 @@ void DocumentRebuild::WriteTextTable(const objectapplypos &anchor, AnchoredWalkS
                             .withText(note));
     }
     if (beyond > 0) {
-        QString note = object.surplusTextsKept
-            ? QStringLiteral("%1 of table %2 %3 kept in the story's text %4, a paragraph each: the table has %5.")
+        const bool keptNow = !object.surplusTextsKept && !object.cellTextsKept && !keptWhere.isEmpty();
+        QString note = object.surplusTextsKept || keptNow
+            ? QStringLiteral("%1 of table %2 %3 kept %4, a paragraph each: the table has %5.")
                   .arg(counted(beyond, "cell text", "cell texts"), name, QLatin1String(beyond == 1 ? "is" : "are"),
-                       object.keptAtStoryEnd ? QStringLiteral("at its end") : QStringLiteral("right after the table"),
+                       keptNow                  ? keptWhere
+                           : object.keptAtStoryEnd ? QStringLiteral("in the story's text at its end")
+                                                   : QStringLiteral("in the story's text right after the table"),
                        counted(cellCount, "cell", "cells"))
             : QStringLiteral("%1 of table %2 %3 left out: the table has %4.")
                   .arg(counted(beyond, "cell text", "cell texts"), name, QLatin1String(beyond == 1 ? "was" : "were"),

@@ -83,6 +83,42 @@ TEST(StoryText, InsertedTextsComeBeforeTheirCharacterAndPositionsFollow)
     }
 }
 
+// A text kept once the story is written goes in among the texts inserted
+// at its key (where the writer says, never outside them): the positions
+// before the key stay, those from it on move by its units, and where the
+// inserted texts begin follows.
+TEST(StoryText, TextsKeptOnceWrittenMoveThePositionsFromTheirKeyOn)
+{
+    struct Case {
+        const char *what;
+        QMap<qint64, QString> inserted; // when the text was made
+        qint64 key, unit;               // the text kept once written
+        const char *text;
+        QList<QPair<qint64, qint64>> positions; // stored -> written
+        qint64 insertedAtKey;
+    };
+    const Case cases[] = {
+        {"a key of its own", {}, 3, 3, "ab\rk\rcd\r", {{2, 2}, {3, 5}, {5, 7}}, 3},
+        {"before the texts kept at its key", {{3, QStringLiteral("x\r")}}, 3, 3, "ab\rk\rx\rcd\r",
+         {{2, 2}, {3, 7}, {4, 8}}, 3},
+        {"after them", {{3, QStringLiteral("x\r")}}, 3, 5, "ab\rx\rk\rcd\r", {{2, 2}, {3, 7}}, 3},
+        {"a unit outside them taken to their end", {{3, QStringLiteral("x\r")}}, 3, 40, "ab\rx\rk\rcd\r",
+         {{3, 7}}, 3},
+        {"before a later key", {{6, QStringLiteral("y\r")}}, 3, 3, "ab\rk\rcd\ry\r", {{3, 5}, {6, 10}}, 3},
+        {"at the end", {}, 6, 6, "ab\rcd\rk\r", {{5, 5}, {6, 8}}, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StoryText::Written w(stored("ab\rcd\r"), {}, c.inserted);
+        w.insert(c.key, c.unit, QStringLiteral("k\r"));
+        EXPECT_EQ(w.text().toStdString(), std::string(c.text));
+        EXPECT_EQ(w.storedLength(), 6);
+        for (const auto &p : c.positions)
+            EXPECT_EQ(w.at(p.first), p.second) << " at " << p.first;
+        EXPECT_EQ(w.insertedAt(c.key), c.insertedAtKey);
+    }
+}
+
 // Characters that could not be read: a stretch of them between two words'
 // characters is one space, so the sides never make one word; beside a space,
 // a return, a table or at either end of the text it is nothing.

@@ -289,12 +289,189 @@ TEST_P(TableStory, ATableMadeSmallerThanItsGridSaysSo)
                 .arg(c.footer)
                 .arg(counted(c.builtRows, "row", "rows"))))
             << notes.first().toStdString();
-        EXPECT_EQ(notes.first().contains(QStringLiteral(", with the texts of 1 cell. They held: \"lost words\"")),
+        EXPECT_EQ(notes.first().contains(QStringLiteral("; the texts of their 1 cell are kept in the story's text "
+                                                        "right after the table, a paragraph each. They held: "
+                                                        "\"lost words\"")),
                   c.cut == 1)
             << notes.first().toStdString();
         StandIn::resetAll();
         resetWorkingState();
     }
+}
+
+// The texts of the cells a table made smaller than its grid does not have
+// stand in the story's text, a paragraph each, right after the paragraph of
+// its anchor (after the story's last paragraph when it is not closed), and
+// what is anchored after them (a table in a later paragraph) lands at its
+// own character; what is anchored before them in the same paragraph stays.
+TEST_P(TableStory, TheTextsOfCellsATableMadeSmallerDoesNotHaveStandInTheStoryAfterIt)
+{
+    const struct {
+        const char *what;
+        QByteArray main;
+        QList<quint32> gaps; // before each table's anchor: the smaller one, then a 1 x 2 one
+        QString text;        // the rebuilt story's text
+        int laterTable;      // where the 1 x 2 table stands (-1: none)
+    } cases[] = {
+        {"a later paragraph", QByteArray("ab\x16" "cd\ref\x16" "gh\r"), {2, 5},
+         QStringLiteral("ab\x16" "cd\rlost words\rmore\ref\x16" "gh\r"), 24},
+        {"the same paragraph", QByteArray("ab\x16" "c\x16" "d\ref"), {2, 1},
+         QStringLiteral("ab\x16" "c\x16" "d\rlost words\rmore\ref"), 4},
+        {"the story's last paragraph, not closed", QByteArray("ab\x16" "cd"), {2},
+         QStringLiteral("ab\x16" "cd\rlost words\rmore"), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        // Row 0 of the 10,000 x 11 grid (the stand-in makes one row of it):
+        // "one", "two" and 9 empty cells; then two cells of row 1.
+        QByteArray cells = QByteArray("one\rtwo\r") + QByteArray(9, '\r') + "lost words\rmore\r";
+        QList<std::pair<quint32, quint32>> lengths = {{quint32(c.main.size()), 40}, {4, 100}, {4, 100}};
+        for (int i = 0; i < 9; ++i)
+            lengths.append({1, 100});
+        lengths.append({11, 100});
+        lengths.append({5, 100});
+        QList<QByteArray> objects = {lengthEntry(c.gaps.at(0)), objectEntry(ClassTable, 88)};
+        if (c.gaps.size() > 1) {
+            cells += "p\rq\r";
+            lengths.append({2, 101});
+            lengths.append({2, 101});
+            objects << lengthEntry(c.gaps.at(1)) << objectEntry(ClassTable, 89);
+        }
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects(objects) + textLengths(lengths)
+                       + storyText({part(quint32(c.main.size()), latin1(c.main)),
+                                    part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, rec(46600, u32(10000) + u32(11) + u32(0) + u32(0) + u32(0)));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(101, ClassTable, table(1, 2));
+
+        const QJsonObject model = rebuilt(40, true);
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString().toStdString(), c.text.toStdString());
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), c.laterTable < 0 ? 1 : 2);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("position")).toInt(), 2);
+        if (c.laterTable >= 0) {
+            EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("position")).toInt(), c.laterTable);
+            EXPECT_EQ(tables.at(1).toObject().value(QStringLiteral("cells")).toArray(),
+                      QJsonArray({QStringLiteral("p"), QStringLiteral("q")}));
+        }
+        const QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().contains(
+            QStringLiteral("InDesign made it 1 row (0 header and 0 footer rows) and 11 columns: the rows and columns "
+                           "it did not make are left out; the texts of their 2 cells are kept in the story's text "
+                           "right after the table, a paragraph each. They held: \"lost words more\" (15 characters).")))
+            << notes.first().toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+        resetWorkingState();
+    }
+}
+
+// Texts kept after one paragraph stand in their stored order, whichever
+// were kept when the story was read (the cells' texts of a table whose record
+// is lost) and whichever once a table was made smaller.
+TEST_P(TableStory, TextsKeptAfterOneParagraphStandInTheirStoredOrder)
+{
+    const struct {
+        const char *what;
+        bool smallerFirst;
+        QString text;
+    } cases[] = {
+        {"the smaller table first", true, QStringLiteral("ab\x16" "c d\rlost words\rmore\rp\rq\ref")},
+        {"the lost table first", false, QStringLiteral("ab c\x16" "d\rp\rq\rlost words\rmore\ref")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        const QByteArray main = QByteArray("ab\x16" "c\x16" "d\ref");
+        QByteArray smaller = QByteArray("one\rtwo\r") + QByteArray(9, '\r') + "lost words\rmore\r";
+        QList<std::pair<quint32, quint32>> smallerLengths = {{4, 100}, {4, 100}};
+        for (int i = 0; i < 9; ++i)
+            smallerLengths.append({1, 100});
+        smallerLengths.append({11, 100});
+        smallerLengths.append({5, 100});
+        const QList<std::pair<quint32, quint32>> lostLengths = {{2, 101}, {2, 101}};
+        const QByteArray cells = c.smallerFirst ? smaller + "p\rq\r" : "p\rq\r" + smaller;
+        const QList<std::pair<quint32, quint32>> lengths = QList<std::pair<quint32, quint32>>{{9, 40}}
+            + (c.smallerFirst ? smallerLengths + lostLengths : lostLengths + smallerLengths);
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, c.smallerFirst ? 88 : 89),
+                                        lengthEntry(1), objectEntry(ClassTable, c.smallerFirst ? 89 : 88)})
+                       + textLengths(lengths)
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, rec(46600, u32(10000) + u32(11) + u32(0) + u32(0) + u32(0)));
+        b.record(89, 0x610, tableAnchor(101)); // no record 101
+
+        const QJsonObject model = rebuilt(40, true);
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text"))
+                      .toString().toStdString(),
+                  c.text.toStdString());
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("the texts of their 2 cells are kept in the story's text right after "
+                                              "the table")).size(), 1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notes.filter(QStringLiteral("The texts of its cells are kept in the story's text right after the "
+                                              "paragraph of its anchor")).size(), 1)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+        resetWorkingState();
+    }
+}
+
+// A table nested in a cell that InDesign made smaller: the texts of the
+// cells it does not have go to the end of the text of the cell that holds
+// it, a paragraph each; the story's own text is as stored.
+TEST_P(TableStory, TheTextsOfCellsANestedTableMadeSmallerDoesNotHaveStandInItsCell)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    const QByteArray cells =
+        QByteArray("x\r") + char(0x16) + QByteArray("\r\ry\rp\r") + QByteArray(10, '\r') + "lost words\r";
+    QList<std::pair<quint32, quint32>> lengths = {{7, 40}, {2, 100}, {2, 100}, {1, 100}, {2, 100}, {2, 101}};
+    for (int i = 0; i < 10; ++i)
+        lengths.append({1, 101});
+    lengths.append({11, 101});
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(6),
+                                    objectEntry(ClassTable, 89)})
+                   + textLengths(lengths)
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(100, ClassTable, table(2, 2));
+    b.record(101, ClassTable, rec(46600, u32(10000) + u32(11) + u32(0) + u32(0) + u32(0)));
+
+    const QJsonObject model = rebuilt(40, true);
+    EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x"), QString(QChar(0x16)) + QStringLiteral("\rlost words"), QString(),
+                          QStringLiteral("y")}));
+    const QJsonArray nested = nestedTableList(model);
+    ASSERT_EQ(nested.size(), 1);
+    EXPECT_EQ(nested.at(0).toObject().value(QStringLiteral("cells")).toArray().at(0).toString(), QStringLiteral("p"));
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.first().contains(
+        QStringLiteral("; the texts of their 1 cell are kept at the end of the text of cell 2 (row 1, column 2) of "
+                       "table Spread2TxtFrame50 (record 100, 2 rows and 2 columns), a paragraph each. They held: "
+                       "\"lost words\"")))
+        << notes.first().toStdString();
+    StandIn::resetAll();
 }
 
 // A 3 x 4 table with a header row, a merge within row 1 and a 2 x 2 merge:

@@ -11,6 +11,7 @@
 #include "support/TableSummary.h"
 #include "support/TempRoot.h"
 #include "run/RunReset.h"
+#include "reader/StoryText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -381,4 +382,131 @@ TEST_F(TableWriter, ACellTextTheTableRefusesFailsItsScriptNamingTheText)
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({kept}));
     StandIn::resetAll();
+}
+
+// The texts kept after a table once it is made go in where a paragraph
+// begins, a line feed after a return as a forced line break; where the
+// story's text is not as the writer counted it (no return before the place,
+// or the story not ending where it is said to), the script makes nothing and
+// fails, and the run's log names what was not written. At the end of a
+// cell's text they follow what the cell holds.
+TEST_F(TableWriter, TextsKeptAfterATableGoInOnlyWhereTheWriterCountedThem)
+{
+    const TableScripts::Frame frame{false, 0, 0, QStringLiteral("Spread0TxtFrame1")};
+    const struct {
+        const char *what;
+        qint64 position;
+        bool atEnd;
+        QString text;
+        QString story; // empty: refused, the story as it was
+    } cases[] = {
+        {"after the first paragraph", 6, false, QStringLiteral("one\r\ntwo\rthree\r"),
+         QStringLiteral("ab cd\rone\r\ntwo\rthree\ref")},
+        {"inside a paragraph", 3, false, QStringLiteral("one\r"), QString()},
+        {"past the story", 40, false, QStringLiteral("one\r"), QString()},
+        {"at the story's end", 8, true, QStringLiteral("\rone"), QStringLiteral("ab cd\ref\rone")},
+        {"short of the story's end", 7, true, QStringLiteral("\rone"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;
+        StandIn::resetAll();
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+            "f.contents = 'ab cd\\ref';\n")));
+        const QString script = TableScripts::keptTextsScript(frame, QString(), c.position, c.text, c.atEnd);
+        QString error;
+        EXPECT_EQ(StandIn::runExtendScript(script, &error), !c.story.isEmpty()) << error.toStdString();
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+                  c.story.isEmpty() ? QStringLiteral("ab cd\ref") : c.story);
+        if (c.story.isEmpty())
+            EXPECT_EQ(ScriptBridge::refusalEffect(script),
+                      QStringLiteral("The texts of table cells kept after their table in frame Spread0TxtFrame1 could "
+                                     "not be written"));
+        StandIn::resetAll();
+    }
+
+    TempRoot root;
+    StandIn::resetAll();
+    ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+        "var d = app.documents.add();\n"
+        "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+        "f.contents = 'ab';\n")));
+    const TableScripts::Target target(QStringLiteral("Spread0TxtFrame10"));
+    ASSERT_TRUE(StandIn::runExtendScript(TableScripts::tableScript(frame, target, 1, table(5, 1, 2))));
+    const QString first = QStringLiteral("x");
+    ASSERT_TRUE(StandIn::runExtendScript(TableScripts::cellScript(frame, target, 0, &first, {})));
+    EXPECT_TRUE(StandIn::runExtendScript(TableScripts::keptTextsScript(
+        frame, TableScripts::cellHolder(TableScripts::address(target), 0), -1, QStringLiteral("\rone\rtwo"))));
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x\rone\rtwo"), QString()}));
+    StandIn::resetAll();
+}
+
+// Texts no cell of the made table can hold that the story reader did not
+// keep in the story's text (past the table's last cell; in cells after
+// merges that were lost) are kept there once the table is made, a paragraph
+// each after the table's paragraph, and the note says so.
+TEST_F(TableWriter, CellTextsTheStoryDidNotKeepAreKeptAfterTheTableOnceItIsMade)
+{
+    const struct {
+        const char *what;
+        quint32 rows;
+        quint32 mergesLost;
+        QStringList texts;
+        QString story;
+        QString note;
+    } cases[] = {
+        {"past the last cell", 1, 0, {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("extra words\r")},
+         QStringLiteral("cd\rextra words"),
+         QStringLiteral("1 cell text of table Spread0TxtFrame10 is kept in the story's text right after the table, a "
+                        "paragraph each: the table has 2 cells. They held: \"extra words\" (11 characters).")},
+        {"after lost merges", 2, 1,
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("unsure c"), QStringLiteral("unsure d")},
+         QStringLiteral("cd\runsure c\runsure d"),
+         QStringLiteral("The 2 cells from row 2 on could not be placed: they are left empty and their 2 texts kept "
+                        "in the story's text right after the table, in their stored order, no cell given another's "
+                        "text.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;
+        StandIn::resetAll();
+        run = true;
+        ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+            "var d = app.documents.add();\n"
+            "var f = d.spreads.item(0).textFrames.add(); f.name = 'Spread0TxtFrame1';\n"
+            "f.contents = 'ab cd';\n")));
+        Sp = 0;
+        TextFrameName = QStringLiteral("Spread0TxtFrame1");
+        const int before = StandIn::scriptsFailed();
+        tableRowColumn t = table(5, c.rows, 2);
+        t.mergesLost = c.mergesLost;
+        t.mergeCount = c.mergesLost;
+        t.sureCells = 2;
+        t.unsureFromRow = 1;
+        reader.tableList = {t};
+        reader.repairNotes.clear();
+        reader.writtenStory = StoryText::Written(QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd"));
+        ReadRecords::AnchoredWalkState walk;
+        walk.story = &reader.writtenStory;
+        walk.storyLength = 5;
+        reader.WriteTextTable(anchored(5, 2, c.texts), walk);
+
+        EXPECT_EQ(StandIn::scriptsFailed() - before, 0) << scriptsText().toStdString();
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text"))
+                      .toString()
+                      .toStdString(),
+                  (QStringLiteral("ab") + QChar(0x16) + c.story).toStdString());
+        EXPECT_EQ(walk.storyLength, 5 + c.story.size() - 2);
+        const QStringList notes = reader.repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().contains(c.note)) << notes.first().toStdString();
+        StandIn::resetAll();
+    }
 }
