@@ -438,6 +438,51 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
     }
 }
 
+// A group whose record the block table no longer places (its entry lost with
+// a page of the table), while its members' records stand and each names the
+// group as its own: the members are read in its place, as frames of their
+// own, and one note names the group, how many members came back, their kinds
+// and records. Where no record names the group, or the item is no group, it
+// is named as left out, as before.
+TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
+{
+    constexpr quint32 ClassGroup = 0x401, ClassPath = 0x6201;
+    struct Case {
+        const char *what;
+        quint32 groupClass;
+        quint32 parent; // what the members name as their group
+        int frames;
+        QString note;
+    };
+    const QString leftOut = QStringLiteral("A page item (record 1024) on spread 0 could not be found; it is left out.");
+    const Case cases[] = {
+        {"members that name the group", ClassGroup, 0x400, 2,
+         QStringLiteral("A page item (record 1024) on spread 0, a group, could not be found: the 2 page items whose "
+                        "own records name it as their group (2 frames or shapes: records 1040, 1041) are rebuilt "
+                        "from those records, not grouped, where those records place them within the group: the "
+                        "group's own place on the spread is lost with its record, so they may stand off their place; "
+                        "a member whose own record is lost too is left out.")},
+        {"members that name another group", ClassGroup, 0x401, 0, leftOut},
+        {"an item that is no group", ClassPage, 0x400, 0, leftOut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run([&c](DocumentBuilder &b) {
+            b.classOnly(0x400, c.groupClass);
+            for (const quint32 id : {0x410u, 0x411u}) {
+                Item member;
+                member.id = id;
+                member.parent = c.parent;
+                member.x1 = id == 0x410 ? 10 : 200;
+                b.record(member.id, ClassPath, itemContent(b, member));
+            }
+        });
+        EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(r.scripts);
+    }
+}
+
 // A page item's references (an id list, a child list, a shared reference)
 // that a damaged id turns into one naming a record the document does not
 // hold, or a record no page item holds as its content: another item of the
