@@ -296,6 +296,10 @@ public:
     // The page items whose own records name `group` as the group they belong
     // to (their child-ids attribute: spread, parent, count), in id order.
     QList<quint32> membersNamingGroup(quint32 group);
+    // A spread's page-list entry the block table no longer places that is a
+    // list of page items: the items whose own records name it as their list
+    // are read in its place, said in one note (true); false when none does.
+    bool readLostItemList(quint32 id, bool master);
     // A group whose record cannot be found: its members, as their own
     // records name it, to be read in its place; the note on the group says
     // so (or that it is left out, when none names it).
