@@ -483,6 +483,62 @@ TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
     }
 }
 
+// A spread's list of page items (0x300) whose entry the block table lost, as
+// a zeroed page of the table loses it: the items whose own records name the
+// list as theirs are read in its place, said in one note; where no item
+// names it, the entry is named as not found, as before.
+TEST_P(LostPageRecords, AnItemListThatCannotBeFoundGivesWayToTheItemsThatNameIt)
+{
+    constexpr quint32 ClassItemList = 0x301;
+    struct Case {
+        const char *what;
+        quint32 parent;
+        int frames;
+        QString note;
+    };
+    const Case cases[] = {
+        {"items that name the list", ItemList, 2,
+         QStringLiteral("The list of page items (record 768) of a layer on spread 0 could not be found: the "
+                        "document's block table, a page of which is missing or damaged, does not say where it lies. "
+                        "The 2 page items whose own records name it as their list (records 1024, 1025) are rebuilt "
+                        "from those records, on the document's first layer: the layer the list named is lost with "
+                        "it; an item whose own record is lost too is left out.")},
+        {"items that name another list", 0x3FF, 0,
+         QStringLiteral("Spread 1 (record 512): entry 2 of its page list (2 entries) could not be found; what it "
+                        "holds is left out.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [&c](DocumentBuilder &b) {
+                b.blockInfosPerPage(1);
+                for (const quint32 id : {0x400u, 0x401u}) {
+                    Item item;
+                    item.id = id;
+                    item.parent = c.parent;
+                    item.x1 = id == 0x400 ? 10 : 200;
+                    b.record(item.id, 0x6201, itemContent(b, item));
+                }
+            },
+            [](QByteArray &document, const DocumentBuilder &b) {
+                // The page of the block table that places the list zeroed,
+                // its kind kept (as a list of page items).
+                for (int page : b.layout().blockInfoTablePages)
+                    if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8) == ItemList)
+                        zeroPage(document, page);
+                for (int page : b.layout().recordIdTablePages)
+                    for (int i = 0; i < DocumentBuilder::RecordIdsPerPage; ++i)
+                        if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8 + 16 * i) == ItemList)
+                            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(page) + 12 + 16 * i,
+                                                    ClassItemList);
+            },
+            {0x400, 0x401});
+        EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(r.scripts);
+    }
+}
+
 // A page item's references (an id list, a child list, a shared reference)
 // that a damaged id turns into one naming a record the document does not
 // hold, or a record no page item holds as its content: another item of the
