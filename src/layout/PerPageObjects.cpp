@@ -385,14 +385,23 @@ QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound,
     for (const quint32 id : qAsConst(members))
         ids << QString::number(id);
     repairNotes.add(RepairNote::changed("group").withRecord(group).withAmount(members.size()).withText(
-        QStringLiteral("%1 (record %2) on %3, a group, could not be %4: the %5 whose own records name it as "
-                       "their group (%6: records %7) are rebuilt from those records, not grouped, where those records "
-                       "place them within the group: the group's own place on the spread is lost with its record, so "
-                       "they may stand off their place; a member whose own record is lost too is left out.")
+        QStringLiteral("%1 (record %2) on %3, a group, could not be %4: %5; a member whose own record is lost "
+                       "too is left out.")
             .arg(what)
             .arg(group)
-            .arg(spreadInNotes(), how, counted(members.size(), "page item", "page items"), held.join(QStringLiteral(", ")),
-                 firstOf(ids, 12, QStringLiteral(", ")))));
+            .arg(spreadInNotes(), how,
+                 members.size() == 1
+                     ? QStringLiteral("the page item whose own record names it as its group (%1: record %2) is "
+                                      "rebuilt from that record, not grouped, where that record places it within "
+                                      "the group: the group's own place on the spread is lost with its record, so it "
+                                      "may stand off its place")
+                           .arg(held.join(QStringLiteral(", ")), ids.first())
+                     : QStringLiteral("the %1 whose own records name it as their group (%2: records %3) are rebuilt "
+                                      "from those records, not grouped, where those records place them within the "
+                                      "group: the group's own place on the spread is lost with its record, so they "
+                                      "may stand off their place")
+                           .arg(counted(members.size(), "page item", "page items"), held.join(QStringLiteral(", ")),
+                                firstOf(ids, 12, QStringLiteral(", "))))));
     return members;
 }
 

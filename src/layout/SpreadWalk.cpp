@@ -294,14 +294,20 @@ bool DocumentRebuild::readLostItemList(quint32 id, bool master)
     const QString where = layer.isEmpty() || isDefaultLayerName(layer)
         ? QStringLiteral("on the document's first layer")
         : QStringLiteral("on layer \"%1\", the layer read before it").arg(layer);
-    repairNotes.add(RepairNote::changed("page item").withRecord(id).withAmount(standing.size()).withText(
+    repairNotes.add(RepairNote::lost("page").withRecord(id).withAmount(standing.size()).withText(
         QStringLiteral("The list of page items (record %1) of a layer on %2 could not be found: the document's block "
-                       "table, a page of which is missing or damaged, does not say where it lies. The %3 whose own "
-                       "records name it as their list (records %4) are rebuilt from those records, %5: the "
-                       "layer the list named is lost with it; an item whose own record is lost too is left out.")
+                       "table, a page of which is missing or damaged, does not say where it lies. %3 the layer the "
+                       "list named is lost with it; an item whose own record is lost too is left out.")
             .arg(id)
-            .arg(spreadInNotes(), counted(standing.size(), "page item", "page items"),
-                 firstOf(ids, 12, QStringLiteral(", ")), where)));
+            .arg(spreadInNotes(),
+                 standing.size() == 1
+                     ? QStringLiteral("The page item whose own record names it as its list (record %1) is rebuilt "
+                                      "from that record, %2:")
+                           .arg(ids.first(), where)
+                     : QStringLiteral("The %1 whose own records name it as their list (records %2) are rebuilt from "
+                                      "those records, %3:")
+                           .arg(counted(standing.size(), "page item", "page items"),
+                                firstOf(ids, 12, QStringLiteral(", ")), where))));
     return true;
 }
 
