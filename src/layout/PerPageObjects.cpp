@@ -13,6 +13,8 @@
 #include "layout/FrameScripts.h"
 #include "reader/BlockAccess.h"
 #include "reader/InputGuard.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 #include "reader/WalkedIds.h"
 #include "layout/LayoutWalk.h"
 #include "records/RecordTags.h"
@@ -242,11 +244,8 @@ void DocumentRebuild::ReadTextFrameData()
         // of it.
         const bool readShort = itemRead && !shortBefore && recordsReadShort.contains(item);
         if (!itemRead && !bProsStop)
-            repairNotes.add(RepairNote::lost("page item").withRecord(recId).withText(
-                QStringLiteral("A page item (record %1) on %2 could not be %3; it is left out.")
-                               .arg(recId)
-                               .arg(spreadInNotes())
-                               .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"))));
+            for (const quint32 id : membersOfLostGroup(recId, recordPieces.isEmpty(), QStringLiteral("A page item")))
+                groupMemberIds.append(int(id));
         bool framePending = true;
 
         // Its members; the list is counted afresh at every step, as reading
@@ -299,6 +298,113 @@ void DocumentRebuild::ReadTextFrameData()
     pageObjectIds.clear();
 }
 
+QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
+{
+    if (!membersByGroupRead && !bProsStop) {
+        membersByGroupRead = true;
+        // Every page item's record is read once for the attribute that names
+        // its group; the lookups' state is the walk's again afterwards.
+        const bool idPresent = bIdPresent, success = bSucess, imageData = bImageData, movie = bVedioFile,
+                   sound = bAudioFile;
+        const BlockInfo info = blockinfo;
+        const auto pieces = recordPieces;
+        const qint64 pos = CurrentPos;
+        QSet<quint32> seen;
+        for (int k = 0; k < blockInfoTable.size() && !bProsStop; ++k) {
+            const quint32 id = blockInfoTable.at(k).recordId;
+            if (id == 0 || seen.contains(id))
+                continue;
+            seen.insert(id);
+            const quint32 cls = RecordClass(id);
+            if (cls != ClassPageItemPath && cls != ClassGroup && cls != ClassPageItem50F && cls != ClassPageItem3301)
+                continue;
+            const RecordBytes c = RecordBytes::read(*this, id, 256 * 1024);
+            if (!c.found())
+                continue;
+            quint32 parent = 0;
+            using namespace TaggedAttributes;
+            walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute}, [&](const Attribute &a) {
+                if (a.tag != TagChildIds || a.size < 12)
+                    return Step::unknown();
+                parent = c.u32(a.payload + 4);
+                return Step::stop();
+            });
+            if (parent != 0 && parent != id)
+                membersByGroup[parent].append(id);
+        }
+        for (QList<quint32> &members : membersByGroup)
+            std::sort(members.begin(), members.end());
+        bIdPresent = idPresent;
+        bSucess = success;
+        bImageData = imageData;
+        bVedioFile = movie;
+        bAudioFile = sound;
+        blockinfo = info;
+        recordPieces = pieces;
+        CurrentPos = pos;
+        if (device)
+            device->seek(pos);
+    }
+    return membersByGroup.value(group);
+}
+
+QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what)
+{
+    const QString how = notFound ? QStringLiteral("found") : QStringLiteral("read");
+    // Only a group whose record the block table no longer places: one that
+    // was found but not read was read as far as it could be.
+    QList<quint32> members;
+    if (notFound && RecordClass(group) == ClassGroup) {
+        for (const quint32 id : membersNamingGroup(group))
+            if (!pageObjectIds.contains(int(id)) && !groupMemberIds.contains(int(id)))
+                members << id;
+    }
+    if (members.isEmpty()) {
+        repairNotes.add(RepairNote::lost(what == QLatin1String("A page item") ? "page item" : "group member")
+                            .withRecord(group)
+                            .withText(QStringLiteral("%1 (record %2) on %3 could not be %4; it is left out.")
+                                          .arg(what)
+                                          .arg(group)
+                                          .arg(spreadInNotes(), how)));
+        return members;
+    }
+    QMap<QString, int> kinds;
+    for (const quint32 id : qAsConst(members)) {
+        const quint32 cls = RecordClass(id);
+        ++kinds[cls == ClassGroup ? QStringLiteral("group") : cls == ClassPageItemPath ? QStringLiteral("path")
+                                                                                        : QStringLiteral("other")];
+    }
+    QStringList held;
+    if (kinds.value(QStringLiteral("path")))
+        held << counted(kinds.value(QStringLiteral("path")), "frame or shape", "frames or shapes");
+    if (kinds.value(QStringLiteral("group")))
+        held << counted(kinds.value(QStringLiteral("group")), "group", "groups");
+    if (kinds.value(QStringLiteral("other")))
+        held << counted(kinds.value(QStringLiteral("other")), "other page item", "other page items");
+    QStringList ids;
+    for (const quint32 id : qAsConst(members))
+        ids << QString::number(id);
+    repairNotes.add(RepairNote::changed("group").withRecord(group).withAmount(members.size()).withText(
+        QStringLiteral("%1 (record %2) on %3, a group, could not be %4: %5; a member whose own record is lost "
+                       "too is left out.")
+            .arg(what)
+            .arg(group)
+            .arg(spreadInNotes(), how,
+                 members.size() == 1
+                     ? QStringLiteral("the page item whose own record names it as its group (%1: record %2) is "
+                                      "rebuilt from that record, not grouped, where that record places it within "
+                                      "the group: the group's own place on the spread is lost with its record, so it "
+                                      "may stand off its place")
+                           .arg(held.join(QStringLiteral(", ")), ids.first())
+                     : QStringLiteral("the %1 whose own records name it as their group (%2: records %3) are rebuilt "
+                                      "from those records, not grouped, where those records place them within the "
+                                      "group: the group's own place on the spread is lost with its record, so they "
+                                      "may stand off their place")
+                           .arg(counted(members.size(), "page item", "page items"), held.join(QStringLiteral(", ")),
+                                firstOf(ids, 12, QStringLiteral(", "))))));
+    return members;
+}
+
 void DocumentRebuild::readPageItemMember(int i, bool &framePending)
 {
     bImageInBox = bLine = bImage = false;
@@ -310,12 +416,14 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     animations.clear();
     const int scriptsBefore = animationScripts;
     bIdPresent = ReadNextBlockInfo(qint32(recId));
-    if (!ReadGroupFrameNumber() && !bProsStop)
-        repairNotes.add(RepairNote::lost("group member").withRecord(recId).withText(
-            QStringLiteral("A group member (record %1) on %2 could not be %3; it is left out.")
-                           .arg(recId)
-                           .arg(spreadInNotes())
-                           .arg(recordPieces.isEmpty() ? QStringLiteral("found") : QStringLiteral("read"))));
+    if (!ReadGroupFrameNumber() && !bProsStop) {
+        // A group among the members whose record is lost: its members, as
+        // their own records name it, follow it.
+        const QList<quint32> own = membersOfLostGroup(recId, recordPieces.isEmpty(), QStringLiteral("A group member"));
+        int at = i + 1;
+        for (const quint32 id : own)
+            groupMemberIds.insert(at++, int(id));
+    }
     if (animations.isEmpty())
         animations = itemAnimations;
     // A group among the members lists its own members: they follow it, each

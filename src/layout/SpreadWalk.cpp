@@ -257,7 +257,7 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
             CreateImage();
         } else if (recordPieces.size() >= 2) {
             readJoinedPageRecord();
-        } else {
+        } else if (!readLostItemList(quint32(id), master)) {
             read.lostPages << QString::number(i + 1);
         }
         // Only while the first entry is read: left set, it would make the
@@ -267,6 +267,48 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
             break;
     }
     return read;
+}
+
+bool DocumentRebuild::readLostItemList(quint32 id, bool master)
+{
+    using namespace RecordTags;
+    // Only a list of page items the block table no longer places, on a
+    // spread already made (its first page read).
+    if (bProsStop || !recordPieces.isEmpty() || RecordClass(id) != ClassPageItemList || (!master && bMasterFlag))
+        return false;
+    const QList<quint32> items = membersNamingGroup(id);
+    QList<quint32> standing;
+    for (const quint32 item : items)
+        if (!pageObjectIds.contains(int(item)))
+            standing << item;
+    if (standing.isEmpty())
+        return false;
+    const QString layer = ActiveLayerName;
+    pageObjectIds.clear();
+    for (const quint32 item : qAsConst(standing))
+        pageObjectIds.append(int(item));
+    ReadTextFrameData();
+    QStringList ids;
+    for (const quint32 item : qAsConst(standing))
+        ids << QString::number(item);
+    const QString where = layer.isEmpty() || isDefaultLayerName(layer)
+        ? QStringLiteral("on the document's first layer")
+        : QStringLiteral("on layer \"%1\", the layer read before it").arg(layer);
+    repairNotes.add(RepairNote::lost("page").withRecord(id).withAmount(standing.size()).withText(
+        QStringLiteral("The list of page items (record %1) of a layer on %2 could not be found: the document's block "
+                       "table, a page of which is missing or damaged, does not say where it lies. %3 the layer the "
+                       "list named is lost with it; an item whose own record is lost too is left out.")
+            .arg(id)
+            .arg(spreadInNotes(),
+                 standing.size() == 1
+                     ? QStringLiteral("The page item whose own record names it as its list (record %1) is rebuilt "
+                                      "from that record, %2:")
+                           .arg(ids.first(), where)
+                     : QStringLiteral("The %1 whose own records name it as their list (records %2) are rebuilt from "
+                                      "those records, %3:")
+                           .arg(counted(standing.size(), "page item", "page items"),
+                                firstOf(ids, 12, QStringLiteral(", ")), where))));
+    return true;
 }
 
 void DocumentRebuild::notePageListLost(const QString &spread, quint32 record, int listedPages,

@@ -356,6 +356,8 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
     if (found.entries.isEmpty())
         return;
     r.blockInfoTable += found.entries;
+    for (const BlockInfo &info : found.entries)
+        r.placedByPreviousSave.insert(info.recordId);
     QStringList pages;
     for (const qint32 page : found.pages)
         pages << QString::number(page);

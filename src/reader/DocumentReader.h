@@ -170,6 +170,10 @@ public:
     void NoteRecordNotInItsSlot(quint32 id);
     // The records named so; a record whose loss another note names with its
     // slot (a story's gap) has that note withdrawn and is not named again.
+    // Records the last save's block table no longer placed, located where
+    // the previous save's copy of it says: what they hold is as that save
+    // left it.
+    QSet<quint32> placedByPreviousSave;
     QSet<quint32> recordsNotInSlot;
     void WithdrawRecordNotInItsSlot(quint32 id);
     // Takes back that note of record `id`, which another note names in full;

@@ -70,6 +70,10 @@ public:
     QVector<EnlargedFrame> enlargedFrames;           // entries whose name is empty are back on their bounds
     QList<textframeinfo> frameStoryRefs;             // a text frame, with its story record, as the walk meets that record
     QSet<quint32> referencesNamedLost;               // ids a page item's note named as not found or not read
+    // The page items whose own records name each group as theirs, read the
+    // first time a group's record cannot be found (membersNamingGroup).
+    QHash<quint32, QList<quint32>> membersByGroup;
+    bool membersByGroupRead = false;
     bool readingIntoStandingFrame = false;           // a story is read again into a frame already rebuilt
     // How many pages the spread scripts have made so far.
     int rebuiltPageCount = 0;
@@ -290,6 +294,17 @@ public:
     // The object loop (PerPageObjects.cpp): the item and member steps, the
     // referenced records of a member, its graphic, and a blank frame.
     void readPageItemMember(int index, bool &framePending);
+    // The page items whose own records name `group` as the group they belong
+    // to (their child-ids attribute: spread, parent, count), in id order.
+    QList<quint32> membersNamingGroup(quint32 group);
+    // A spread's page-list entry the block table no longer places that is a
+    // list of page items: the items whose own records name it as their list
+    // are read in its place, said in one note (true); false when none does.
+    bool readLostItemList(quint32 id, bool master);
+    // A group whose record cannot be found: its members, as their own
+    // records name it, to be read in its place; the note on the group says
+    // so (or that it is left out, when none names it).
+    QList<quint32> membersOfLostGroup(quint32 group, bool found, const QString &what);
     void readReferencedRecords(bool &framePending);
     // The records storyIdLists names, and those their blocks append, read
     // into the frame TextFrameName names (one is made first when pathBounds

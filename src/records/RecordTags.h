@@ -34,6 +34,7 @@ constexpr quint32 ClassPageItem50F = 0x50F;
 constexpr quint32 ClassPageItem3301 = 0x3301;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
+constexpr quint32 ClassPageItemList = 0x0301; // a layer's page items on one spread (a spread's page-list entry)
 constexpr quint32 ClassDocumentPreferences = 0x2202;
 // The records of a hyperlink: its source, the hyperlink itself, and its
 // destination, by kind. The page destinations are also the records whose

@@ -606,6 +606,37 @@ QString cellsThatLostObjects(DocumentRebuild &r, const StoryText::Written &writt
                                               recordIdList(more))));
 }
 
+// The tables of the story read, in part or whole, from where the previous
+// save left their records (the last save's block table lost the page that
+// placed them): the table's own record, or the story's records that hold
+// its cells' texts. Their cells may hold what they held at that save, so
+// each is named by its place and grid, for the user to check.
+void noteTablesOfThePreviousSave(DocumentRebuild &r, const StoryText::Written &written)
+{
+    if (r.placedByPreviousSave.isEmpty() || bProsStop)
+        return;
+    bool storyOlder = r.placedByPreviousSave.contains(g_story.record);
+    for (const quint32 id : qAsConst(g_story.followed))
+        storyOlder = storyOlder || r.placedByPreviousSave.contains(id);
+    QSet<quint32> named;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
+        if (!o.isTable || o.continuesTable || o.tableUnnamed || o.objectId == 0 || named.contains(o.objectId))
+            continue;
+        const bool tableOlder = r.placedByPreviousSave.contains(o.objectId);
+        if (!storyOlder && !tableOlder)
+            continue;
+        named.insert(o.objectId);
+        r.repairNotes.add(RepairNote::lost("table").withRecord(o.objectId).withFrame(TextFrameName).withText(
+            QStringLiteral("%1 of %2 was read from where the previous save left %3: a page of the document's block "
+                           "table, which says where each record lies, is missing or damaged. Its cells hold what "
+                           "they held at that save; what the last save changed in them is lost.")
+                .arg(tableInWords(r, written, o).replace(0, 1, QLatin1Char('T')),
+                     TextFrameName.isEmpty() ? QStringLiteral("a story")
+                                             : QStringLiteral("the story in frame %1").arg(TextFrameName),
+                     tableOlder ? QStringLiteral("its record") : QStringLiteral("the story's text records"))));
+    }
+}
+
 // The cells whose texts a gap in the lengths left out can be (numbered from
 // 1 as InDesign numbers a table's cells), with their tables, for the note
 // that names them: "cells 4 to 9 of the table at character 12 (record 100,
@@ -887,6 +918,7 @@ void noteGaps(DocumentRebuild &r)
         whole.named = story;
         places << whole;
     }
+    noteTablesOfThePreviousSave(r, written);
     for (const QString &text : qAsConst(informs))
         r.repairNotes.addOnce(RepairNote::informs("story").withRecord(g_story.record).withText(text));
     for (int k = 0; k < notes.size(); ++k) {

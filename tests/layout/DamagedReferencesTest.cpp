@@ -437,6 +437,107 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
     }
 }
 
+// A group whose record the block table no longer places (its entry lost with
+// a page of the table), while its members' records stand and each names the
+// group as its own: the members are read in its place, as frames of their
+// own, and one note names the group, how many members came back, their kinds
+// and records. Where no record names the group, or the item is no group, it
+// is named as left out, as before.
+TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
+{
+    constexpr quint32 ClassGroup = 0x401, ClassPath = 0x6201;
+    struct Case {
+        const char *what;
+        quint32 groupClass;
+        quint32 parent; // what the members name as their group
+        int frames;
+        QString note;
+    };
+    const QString leftOut = QStringLiteral("A page item (record 1024) on spread 0 could not be found; it is left out.");
+    const Case cases[] = {
+        {"members that name the group", ClassGroup, 0x400, 2,
+         QStringLiteral("A page item (record 1024) on spread 0, a group, could not be found: the 2 page items whose "
+                        "own records name it as their group (2 frames or shapes: records 1040, 1041) are rebuilt "
+                        "from those records, not grouped, where those records place them within the group: the "
+                        "group's own place on the spread is lost with its record, so they may stand off their place; "
+                        "a member whose own record is lost too is left out.")},
+        {"members that name another group", ClassGroup, 0x401, 0, leftOut},
+        {"an item that is no group", ClassPage, 0x400, 0, leftOut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run([&c](DocumentBuilder &b) {
+            b.classOnly(0x400, c.groupClass);
+            for (const quint32 id : {0x410u, 0x411u}) {
+                Item member;
+                member.id = id;
+                member.parent = c.parent;
+                member.x1 = id == 0x410 ? 10 : 200;
+                b.record(member.id, ClassPath, itemContent(b, member));
+            }
+        });
+        EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(r.scripts);
+    }
+}
+
+// A spread's list of page items (0x300) whose entry the block table lost, as
+// a zeroed page of the table loses it: the items whose own records name the
+// list as theirs are read in its place, said in one note; where no item
+// names it, the entry is named as not found, as before.
+TEST_P(LostPageRecords, AnItemListThatCannotBeFoundGivesWayToTheItemsThatNameIt)
+{
+    constexpr quint32 ClassItemList = 0x301;
+    struct Case {
+        const char *what;
+        quint32 parent;
+        int frames;
+        QString note;
+    };
+    const Case cases[] = {
+        {"items that name the list", ItemList, 2,
+         QStringLiteral("The list of page items (record 768) of a layer on spread 0 could not be found: the "
+                        "document's block table, a page of which is missing or damaged, does not say where it lies. "
+                        "The 2 page items whose own records name it as their list (records 1024, 1025) are rebuilt "
+                        "from those records, on the document's first layer: the layer the list named is lost with "
+                        "it; an item whose own record is lost too is left out.")},
+        {"items that name another list", 0x3FF, 0,
+         QStringLiteral("Spread 1 (record 512): entry 2 of its page list (2 entries) could not be found; what it "
+                        "holds is left out.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [&c](DocumentBuilder &b) {
+                b.blockInfosPerPage(1);
+                for (const quint32 id : {0x400u, 0x401u}) {
+                    Item item;
+                    item.id = id;
+                    item.parent = c.parent;
+                    item.x1 = id == 0x400 ? 10 : 200;
+                    b.record(item.id, 0x6201, itemContent(b, item));
+                }
+            },
+            [](QByteArray &document, const DocumentBuilder &b) {
+                // The page of the block table that places the list zeroed,
+                // its kind kept (as a list of page items).
+                for (int page : b.layout().blockInfoTablePages)
+                    if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8) == ItemList)
+                        zeroPage(document, page);
+                for (int page : b.layout().recordIdTablePages)
+                    for (int i = 0; i < DocumentBuilder::RecordIdsPerPage; ++i)
+                        if (DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8 + 16 * i) == ItemList)
+                            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(page) + 12 + 16 * i,
+                                                    ClassItemList);
+            },
+            {0x400, 0x401});
+        EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(r.scripts);
+    }
+}
+
 // A page item's references (an id list, a child list, a shared reference)
 // that a damaged id turns into one naming a record the document does not
 // hold, or a record no page item holds as its content: another item of the

@@ -37,6 +37,7 @@ struct Item {
     Path path = Path::Rect;
     double x1 = 0, y1 = 0, x2 = 100, y2 = 50;
     QList<quint32> members;       // a group's members (its first child list)
+    quint32 parent = 0;           // the group (or list) its child list names as its own
     quint32 refersTo = 0;         // a record the item refers to (its story)
     bool locked = false;
     QList<Wrap> wraps;
@@ -66,8 +67,8 @@ inline QByteArray pathRecord(const DocumentBuilder &b, const Item &it)
 inline QByteArray itemContent(const DocumentBuilder &b, const Item &it)
 {
     QByteArray out;
-    if (!it.members.isEmpty())
-        out += b.tagged(0x15B, QByteArray(8, '\0') + LayoutDocument::idList(b, it.members));
+    if (!it.members.isEmpty() || it.parent != 0)
+        out += b.tagged(0x15B, b.u32(0) + b.u32(it.parent) + LayoutDocument::idList(b, it.members));
     if (it.hasTransform)
         out += b.tagged(0x151, b.f64(it.t.a) + b.f64(it.t.b) + b.f64(it.t.c) + b.f64(it.t.d) + b.f64(it.t.tx)
                                    + b.f64(it.t.ty));

@@ -25,6 +25,14 @@ namespace {
 
 class TableStory : public StoryFixture {
 protected:
+    // Records the previous save's copy of the block table placed (the last
+    // save's table lost the page that placed them).
+    QSet<quint32> placedByPreviousSave;
+    void readerMade() override
+    {
+        StoryFixture::readerMade();
+        reader().placedByPreviousSave = placedByPreviousSave;
+    }
     static constexpr quint32 ClassTable = 0xB651;
     static constexpr quint32 ChainNext = 0x11613;
     // A table record of its grid alone: rows, columns, header rows and its
@@ -116,6 +124,65 @@ TEST_P(TableStory, TablesComeBackInTheirStoryAndInsideTheirCell)
     EXPECT_EQ(inner.value(QStringLiteral("position")).toInt(), 0);
     EXPECT_EQ(inner.value(QStringLiteral("cells")).toArray(), QJsonArray({QStringLiteral("p"), QStringLiteral("q")}));
     StandIn::resetAll();
+}
+
+// Tables read where the previous save left their records, or whose story's
+// text records were read from there: each is named by its place and grid
+// (its cells may hold what they held at that save). Records the previous
+// save did not place name nothing.
+TEST_P(TableStory, ATableReadFromThePreviousSavesPlaceIsNamedByItsPlaceAndGrid)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("c") + char(0x16) + QByteArray("d\r");
+    const QByteArray cells = QByteArray("x\ry\rp\rq\r");
+    const auto note = [](int at, quint32 record, const char *columns, const char *what) {
+        return QStringLiteral("The table at character %1 (record %2, 1 row and %3) of the story in frame "
+                              "Spread2TxtFrame5 was read from where the previous save left %4: a page of the "
+                              "document's block table, which says where each record lies, is missing or damaged. "
+                              "Its cells hold what they held at that save; what the last save changed in them is "
+                              "lost.")
+            .arg(at)
+            .arg(record)
+            .arg(QLatin1String(columns), QLatin1String(what));
+    };
+    struct Case {
+        const char *what;
+        QSet<quint32> older;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"records of no table", {7, 9}, {}},
+        {"the second table's record", {101},
+         {note(4, 101, "3 columns", "its record")}},
+        {"the story's text record", {40},
+         {note(2, 100, "2 columns", "the story's text records"),
+          note(4, 101, "3 columns", "the story's text records")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        placedByPreviousSave = c.older;
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), lengthEntry(1),
+                                        objectEntry(ClassTable, 89), lengthEntry(2)})
+                       + textLengths({{7, 40}, {2, 100}, {2, 100}, {2, 101}, {2, 101}, {0, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)),
+                                    part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, ClassTable, rec(0x1044B, u32(4)) + rec(0xB67D, u32(100) + zeros(90)));
+        b.record(89, ClassTable, rec(0x1044B, u32(4)) + rec(0xB67D, u32(101) + zeros(90)));
+        b.record(100, 0xB604, table(1, 2));
+        b.record(101, 0xB604, table(1, 3));
+        const QJsonObject model = rebuilt(40, true);
+        EXPECT_EQ(reader().repairNotes.texts().join(QLatin1Char('\n')).toStdString(),
+                  c.notes.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(tableList(model).size(), 2);
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+    placedByPreviousSave.clear();
 }
 
 // A table anchored in a cell whose record is gone is named with the cell and
