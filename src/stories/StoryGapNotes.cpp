@@ -630,7 +630,7 @@ void noteTablesOfThePreviousSave(DocumentRebuild &r, const StoryText::Written &w
             QStringLiteral("%1 of %2 was read from where the previous save left %3: a page of the document's block "
                            "table, which says where each record lies, is missing or damaged. Its cells hold what "
                            "they held at that save; what the last save changed in them is lost.")
-                .arg(tableInWords(r, written, o).replace(0, 1, QLatin1Char('T')),
+                .arg(tableWhere(r, written, o).replace(0, 1, QLatin1Char('T')),
                      TextFrameName.isEmpty() ? QStringLiteral("a story")
                                              : QStringLiteral("the story in frame %1").arg(TextFrameName),
                      tableOlder ? QStringLiteral("its record") : QStringLiteral("the story's text records"))));
