@@ -35,9 +35,17 @@ struct PendingPlace {
     quint32 lastTable = 0;
     qint64 lastCell = -1;
     QString tables;
+    QString lastNamed;   // the last table by its place, where the gap ends in another table than it begins
     bool inCell = false; // `named` names the cell, not the story's frame
 };
 QList<PendingPlace> g_pendingPlaces;
+
+// The words that name the cell where a gap begins and, where it ends in a
+// cell of a later table, that table too.
+QString throughLastTable(const PendingPlace &p)
+{
+    return p.lastNamed.isEmpty() ? p.named : p.named + QStringLiteral(" to a cell of ") + p.lastNamed;
+}
 
 // Where in the story a stored position lies, for a note, counted in the
 // characters of the rebuilt text (`written`: the story's main text as
@@ -287,6 +295,11 @@ PendingPlace placeAsked(DocumentRebuild &r, const StoryText::Written &written, c
             if (last.cell >= 0) {
                 place.lastTable = objects.at(last.object).objectId;
                 place.lastCell = objects.at(last.object).cells.at(last.cell).cellIndex;
+                // The tables between lost the texts of their cells too: the
+                // last is named by its place, so that the note spans them.
+                if (last.object != first.object)
+                    place.lastNamed = QStringLiteral("its table at character %1")
+                                          .arg(qMax<qint64>(0, written.at(objects.at(last.object).textPosition)));
             }
         }
         return place;
@@ -823,7 +836,8 @@ void DocumentRebuild::PlaceStoryNotes()
             now.replace(p.named, p.inCell || !p.tables.isEmpty()
                                      ? QStringLiteral("%1 (in the overset text of its story, beyond the last frame of "
                                                       "its thread in the rebuilt document)")
-                                           .arg(p.tables.isEmpty() ? p.named : p.named + QStringLiteral(", ") + p.tables)
+                                           .arg(p.tables.isEmpty() ? throughLastTable(p)
+                                                                   : p.named + QStringLiteral(", ") + p.tables)
                                      : QStringLiteral("the story in frame %1, in its overset text (beyond the last "
                                                       "frame of its thread in the rebuilt document)")
                                            .arg(p.frame));
@@ -840,7 +854,7 @@ void DocumentRebuild::PlaceStoryNotes()
             const PendingPlace &p = pending.at(k);
             QString now = p.note;
             now.replace(p.named, GapPlaces::rowsPlaced(p.named, p.tables, QString::fromUtf8(fields.at(1)), pages, rows,
-                                                            p.lastTable == 0 || p.lastTable == p.table));
+                                                            p.lastTable == 0 || p.lastTable == p.table, p.lastNamed));
             repairNotes.retell(p.note, now);
             continue;
         }
@@ -855,7 +869,7 @@ void DocumentRebuild::PlaceStoryNotes()
         now.replace(p.named, !p.inCell
                                  ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page)
                                  : QStringLiteral("%1 (in frame %2 on page %3 of the rebuilt document)")
-                                       .arg(p.named, frame).arg(page));
+                                       .arg(throughLastTable(p), frame).arg(page));
         repairNotes.retell(p.note, now);
     }
 }

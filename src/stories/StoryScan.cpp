@@ -131,6 +131,15 @@ void StoryScan::readWords(const Payload &p, qint64 pos, bool placeLost, Link &li
 {
     link.words = !placeLost && p.readable(pos, pos + 12);
     link.cut = link.cut || !link.words;
+    if (link.words && link.kind == Kind::Text && link.added > 0 && p.u32(pos) == 0 && p.u32(pos + 4) == 0
+        && p.u32(pos + 8) == 0) {
+        // A record that gave the story characters covers them: words that
+        // say it covers none, after no record and before none, were written
+        // over with zeros (and most likely the parts before them). The chain
+        // goes on where its list says, not nowhere.
+        link.words = false;
+        link.cut = true;
+    }
     if (link.words) {
         link.characters = p.u32(pos);
         link.next = p.u32(pos + 8);
