@@ -275,8 +275,12 @@ PendingPlace placeAsked(DocumentRebuild &r, const StoryText::Written &written, c
     if (gap.kind == Kind::Text) {
         const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
         if (first.object < 0) {
+            // Lost with the chain's last record, the characters are the end
+            // of the texts, whatever lengths were read for the cells before
+            // them: every table from where they begin to the last may have
+            // lost its cells' texts.
             const GapPlaces::TableSpan span =
-                GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.characters);
+                GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.last ? -1 : gap.characters);
             if (span.firstObject >= 0)
                 placeInTables(place, objects, written, span);
             return place;
@@ -430,10 +434,21 @@ QString furtherTables(const DocumentRebuild &r, const StoryText::Written &writte
         return QString();
     const QList<objectapplypos> &objects = r.anchoredObjects;
     const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
-    if (first.object < 0 || first.cell < 0)
-        return QString();
+    int from = first.object;
     int last = -1;
-    if (gap.characters > 0 && !gap.last) {
+    if (first.object < 0) {
+        // It begins where no text is known to hold it (the lengths of the
+        // texts there were lost too): the tables whose cells' texts it can
+        // have held, to the last where it ends the chain.
+        const GapPlaces::TableSpan span =
+            GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.last ? -1 : gap.characters);
+        from = span.firstObject;
+        last = span.lastObject;
+        if (from < 0)
+            return QString();
+    } else if (first.cell < 0) {
+        return QString();
+    } else if (gap.characters > 0 && !gap.last) {
         last = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1).object;
     } else if (gap.characters < 0 || gap.last) {
         for (int k = objects.size() - 1; k >= 0 && last < 0; --k)
@@ -441,7 +456,7 @@ QString furtherTables(const DocumentRebuild &r, const StoryText::Written &writte
                 last = k;
     }
     QList<qint64> anchors;
-    for (int k = first.object; k <= last && k < objects.size(); ++k)
+    for (int k = from; k <= last && k < objects.size(); ++k)
         if (objects.at(k).isTable)
             anchors << qMax<qint64>(0, written.at(objects.at(k).textPosition));
     if (anchors.size() < 2)
@@ -867,7 +882,10 @@ void DocumentRebuild::PlaceStoryNotes()
         const PendingPlace &p = pending.at(k);
         QString now = p.note;
         now.replace(p.named, !p.inCell
-                                 ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page)
+                                 ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document%3")
+                                       .arg(frame)
+                                       .arg(page)
+                                       .arg(p.tables.isEmpty() ? QString() : QStringLiteral(", ") + p.tables)
                                  : QStringLiteral("%1 (in frame %2 on page %3 of the rebuilt document)")
                                        .arg(throughLastTable(p), frame).arg(page));
         repairNotes.retell(p.note, now);
