@@ -2254,3 +2254,79 @@ TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
         StandIn::resetAll();
     }
 }
+
+// A text record written over from the end of a cell's text of one table to
+// the start of a cell's text of the next: the note names the cell where the
+// loss begins and, once the document is rebuilt, the rows it took from the
+// first table to the last, that last table by its place, so that every table
+// whose cells lost text is named; not "a table after it", which names none.
+// Where the rows stand in no frame (overset), the last table is named all
+// the same.
+TEST_P(TableStory, AGapRunningFromOneTablesCellsIntoTheNextNamesBothTables)
+{
+    const QByteArray main = QByteArray("Alpha.") + char(0x16) + char(0x17) + QByteArray("Mid.") + char(0x16)
+        + char(0x17) + "\r";
+    const QByteArray cells[4] = {"a one\r", "a two\r", "b one\r", "b two\r"};
+    QByteArray text = main;
+    for (const QByteArray &c : cells)
+        text += c;
+    // "two\rb o" written over: the part that holds them (the rest of the
+    // texts) does not read as text.
+    const int from = main.size() + 6 + 2, to = main.size() + 12 + 3;
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.longStoryText(30, 31, {{41, text.left(from)}, {42, text.mid(from)}});
+        // The bytes of "two\rb o" written over with zeros.
+        damage = [&](QByteArray &doc) {
+            const int at = doc.indexOf(text.mid(from, to - from));
+            ASSERT_GT(at, 0);
+            doc.replace(at, to - from, QByteArray(to - from, '\0'));
+        };
+        b.record(32, 0x27E,
+                 story(textLengths({{quint32(main.size()), 31},
+                                    {quint32(cells[0].size()), 100},
+                                    {quint32(cells[1].size()), 100},
+                                    {quint32(cells[2].size()), 101},
+                                    {quint32(cells[3].size()), 101}})));
+        b.record(33, 0xCA13,
+                 story(anchoredObjects({lengthEntry(6), objectEntry(ClassTable, 88), lengthEntry(5),
+                                        objectEntry(ClassTable, 89), lengthEntry(2)})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 1));
+        b.record(101, ClassTable, table(2, 1));
+
+        TempRoot root;
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        startStandIn();
+        readStory({33, 32, 41});
+        damage = nullptr;
+        ScriptBridge::setRecorder(nullptr);
+        QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().startsWith(QStringLiteral(
+            "%1 characters of the story in frame Spread2TxtFrame5, after character 2 of the text of a cell of its "
+            "table at character 6,").arg(text.size() - from)))
+            << notes.first().toStdString();
+        ASSERT_TRUE(StandIn::runExtendScript(
+            QStringLiteral("app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').geometricBounds=%1;")
+                .arg(fits ? QStringLiteral("[20,20,700,500]") : QStringLiteral("[20,20,21,21]"))));
+        ScriptBridge::setRecorder([](const QString &script) { return StandIn::runExtendScript(script); });
+        reader().PlaceStoryNotes();
+        ScriptBridge::setRecorder(nullptr);
+        notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.first().contains(
+            fits ? QStringLiteral("a cell of its table at character 6 (from row 2 of its table to row 2 of its table at "
+                                  "character 11, in frame Spread2TxtFrame5 on page 4 of the rebuilt document)")
+                 : QStringLiteral("a cell of its table at character 6 to a cell of its table at character 11 (in the "
+                                  "overset text of its story,")))
+            << notes.first().toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
