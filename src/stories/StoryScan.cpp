@@ -131,12 +131,14 @@ void StoryScan::readWords(const Payload &p, qint64 pos, bool placeLost, Link &li
 {
     link.words = !placeLost && p.readable(pos, pos + 12);
     link.cut = link.cut || !link.words;
-    if (link.words && link.kind == Kind::Text && link.added > 0 && p.u32(pos) == 0 && p.u32(pos + 4) == 0
+    if (link.words && link.kind == Kind::Text && link.added > 0 && pos >= 8 && p.readable(pos - 8, pos)
+        && p.u32(pos - 8) == 0 && p.u32(pos - 4) == 0 && p.u32(pos) == 0 && p.u32(pos + 4) == 0
         && p.u32(pos + 8) == 0) {
         // A record that gave the story characters covers them: words that
-        // say it covers none, after no record and before none, were written
-        // over with zeros (and most likely the parts before them). The chain
-        // goes on where its list says, not nowhere.
+        // say it covers none, after no record and before none, where the
+        // parts before them end in zeros too, were written over with zeros
+        // with the end of its parts. The chain goes on where its list says,
+        // not nowhere.
         link.words = false;
         link.cut = true;
     }
