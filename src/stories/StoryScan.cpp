@@ -10,6 +10,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "records/RecordTags.h"
 #include "stories/LostStoryStructure.h"
+#include "stories/StoryChains.h"
 
 using namespace RecordTags;
 
@@ -138,9 +139,15 @@ void StoryScan::readWords(const Payload &p, qint64 pos, bool placeLost, Link &li
         // say it covers none, after no record and before none, where the
         // parts before them end in zeros too, were written over with zeros
         // with the end of its parts. The chain goes on where its list says,
-        // not nowhere.
-        link.words = false;
-        link.cut = true;
+        // not nowhere, as long as the list holds the record with at least
+        // the characters its parts gave (counts read from damaged parts
+        // that overshoot it would move every character after them).
+        const StoryChains::List list = StoryChains::listHolding(r, m_record, link.list, Kind::Text);
+        const int at = list.indexOf(m_record);
+        if (at >= 0 && qint64(list.entries.at(at).characters) >= link.added) {
+            link.words = false;
+            link.cut = true;
+        }
     }
     if (link.words) {
         link.characters = p.u32(pos);
