@@ -485,6 +485,33 @@ QString tableInWords(const DocumentRebuild &r, const StoryText::Written &written
         .arg(grid);
 }
 
+// The tables whose cells' texts held the objects of a gap in the anchored
+// objects that lies past the main text (frames anchored in cells, tables
+// nested in them), in the words of a note: "the table at character 12
+// (record 100, 3 rows and 2 columns)", "the table at ..., ... and the table
+// at ..."; empty when none is known.
+QString tablesHoldingLostObjects(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
+{
+    if (gap.kind != Kind::Objects || !g_story.lengthsKnown || gap.at < TotalTextLen || gap.characters <= 0)
+        return QString();
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
+    const GapPlaces::Holder last =
+        GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1);
+    if (first.object < 0 || last.object < first.object)
+        return QString();
+    QStringList named;
+    for (int k = first.object; k <= last.object && k < objects.size(); ++k)
+        if (objects.at(k).isTable && !objects.at(k).continuesTable)
+            named << tableInWords(r, written, objects.at(k));
+    if (named.isEmpty())
+        return QString();
+    if (named.size() == 1)
+        return named.first();
+    const QString lastOne = named.takeLast();
+    return named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + lastOne;
+}
+
 // The cells whose texts a gap in the lengths left out can be (numbered from
 // 1 as InDesign numbers a table's cells), with their tables, for the note
 // that names them: "cells 4 to 9 of the table at character 12 (record 100,
@@ -700,6 +727,15 @@ void noteGaps(DocumentRebuild &r)
                         : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
                 + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
                 + gapRecord(r, gap, "anchored-object") + QLatin1Char('.') + objectsCameBack(r, gap);
+            {
+                const QString cells = tablesHoldingLostObjects(r, written, gap);
+                if (!cells.isEmpty())
+                    r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
+                        QStringLiteral("Objects anchored in the texts of cells of %1 of %2 lay among those that could "
+                                       "not be read (record %3): those cells come back without them.")
+                            .arg(cells, story)
+                            .arg(gap.record)));
+            }
             break;
         case Kind::Lengths:
             // The first record of a story's lengths gives the main text's

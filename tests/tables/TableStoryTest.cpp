@@ -2340,3 +2340,51 @@ TEST_P(TableStory, AGapRunningFromOneTablesCellsIntoTheNextNamesBothTables)
         StandIn::resetAll();
     }
 }
+
+// A story whose anchored objects are stored in two records, the second (which
+// holds a frame anchored in a cell's text) on a page that is gone: the note
+// on the lost objects speaks of the main text's characters, and a note of its
+// own names the table whose cells held them, by its place and grid, which
+// comes back without them.
+TEST_P(TableStory, ObjectsLostFromACellsTextNameTheirTable)
+{
+    // "ab", a 2 x 2 table, "cd". Cells: "x", "y", "p<anchor>", "q".
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    QVector<quint16> cells;
+    for (const QChar c : QStringLiteral("x\ry\rp") + QChar(0xFFFC) + QStringLiteral("\rq\r"))
+        cells.append(c.unicode());
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(9) + u32(12) + u32(0) + u32(62)));
+    b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(0x262, 70) + lengthEntry(3) + u32(4)
+                               + u32(61) + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(12) + u32(61) + u32(4) + u32(62)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{7, 40}, {2, 100}, {2, 100}, {3, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(62).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        ASSERT_TRUE(locate(id));
+        reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 1);
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("Objects anchored in the texts of cells of the table at character 2 (record "
+                                          "100, 2 rows and 2 columns) of the story in frame Spread2TxtFrame5 lay among "
+                                          "those that could not be read (record 62): those cells come back without "
+                                          "them."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
+}
