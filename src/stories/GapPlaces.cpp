@@ -179,13 +179,16 @@ TableSpan tablesOf(const QList<objectapplypos> &objects, qint64 mainLength, cons
 }
 
 QString rowsPlaced(const QString &named, const QString &tables, const QString &frame, const int pages[2],
-                   const int rows[2], bool oneTable)
+                   const int rows[2], bool oneTable, const QString &lastTable)
 {
     const QString pagesText = pages[0] == pages[1] ? QStringLiteral("page %1").arg(pages[0])
                                                    : QStringLiteral("pages %1 to %2").arg(pages[0]).arg(pages[1]);
     QString what = tables;
     if (what.isEmpty() && !oneTable)
-        what = QStringLiteral("from row %1 of its table to row %2 of a table after it").arg(rows[0]).arg(rows[1]);
+        what = QStringLiteral("from row %1 of its table to row %2 of %3")
+                   .arg(rows[0])
+                   .arg(rows[1])
+                   .arg(lastTable.isEmpty() ? QStringLiteral("a table after it") : lastTable);
     else if (what.isEmpty())
         what = rows[0] == rows[1] ? QStringLiteral("row %1").arg(rows[0])
                                   : QStringLiteral("rows %1 to %2").arg(rows[0]).arg(rows[1]);

@@ -55,8 +55,9 @@ TableSpan tablesOf(const QList<objectapplypos> &objects, qint64 mainLength, cons
 // document says where the rows stand: `named` and, between brackets, the
 // tables (`tables`, when the note names no cell), the rows (first and last,
 // counted from 1, each of its own table where the rows stand in two,
-// `oneTable` false), the frame of the first and the pages (first and last).
+// `oneTable` false, the last table then named by `lastTable` where given),
+// the frame of the first and the pages (first and last).
 QString rowsPlaced(const QString &named, const QString &tables, const QString &frame, const int pages[2],
-                   const int rows[2], bool oneTable = true);
+                   const int rows[2], bool oneTable = true, const QString &lastTable = QString());
 
 } // namespace GapPlaces

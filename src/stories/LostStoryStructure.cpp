@@ -533,7 +533,15 @@ bool LostStoryStructure::readByItsClass(DocumentRebuild &r, quint32 id)
 
 bool LostStoryStructure::readsAsZeros(DocumentRebuild &r, quint32 id)
 {
-    if (bProsStop || !structureClass(r.RecordClass(id)))
+    // So is a record of the chain of a story's anchored objects: read as
+    // zeros it gives no tag, and its story would be read as if it anchored
+    // nothing (its tables lost, their cells' texts dropped in silence), not
+    // as one that lost it. (A record of its texts' lengths read as zeros
+    // leaves every text in the story's running text, where nothing is
+    // lost.)
+    const quint32 cls = r.RecordClass(id);
+    const bool chainRecord = cls == StoryChains::recordClass(StoryChains::Kind::Objects);
+    if (bProsStop || !(structureClass(cls) || chainRecord))
         return false;
     // A record in several pieces whose first piece is lost is as lost: what
     // the pieces after it hold is no record read from its start.

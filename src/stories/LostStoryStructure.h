@@ -45,8 +45,9 @@ void noteReadByItsClass(DocumentRebuild &r, quint32 id, quint32 stored, bool ofR
 // Whether record `id`, which the frame's walk read, is a record of a story's
 // structure (a story object, one of its lists, the record that ties its
 // frames to it) whose block reads as zeros: no record is all zeros, so it was
-// written over, and it is lost as one whose page is gone. So is one stored in
-// several pieces whose first piece could not be read.
+// written over, and it is lost as one whose page is gone; so is a record of
+// the chain of a story's anchored objects. So is one stored in several
+// pieces whose first piece could not be read.
 bool readsAsZeros(DocumentRebuild &r, quint32 id);
 
 // The notes on the threads rebuilt for lost records that tie a story's frames

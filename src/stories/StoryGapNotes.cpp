@@ -36,6 +36,7 @@ struct PendingPlace {
     quint32 lastTable = 0;
     qint64 lastCell = -1;
     QString tables;
+    QString lastNamed;   // the last table by its place, where the gap ends in another table than it begins
     bool inCell = false; // `named` names the cell, not the story's frame
 };
 QList<PendingPlace> g_pendingPlaces;
@@ -46,6 +47,13 @@ constexpr qint64 kMaxLostAnchorScan = 1 << 20;
 // The tables such a note names one by one; those past them, by their
 // records alone.
 constexpr int kMaxTablesNamed = 24;
+
+// The words that name the cell where a gap begins and, where it ends in a
+// cell of a later table, that table too.
+QString throughLastTable(const PendingPlace &p)
+{
+    return p.lastNamed.isEmpty() ? p.named : p.named + QStringLiteral(" to a cell of ") + p.lastNamed;
+}
 
 // Where in the story a stored position lies, for a note, counted in the
 // characters of the rebuilt text (`written`: the story's main text as
@@ -275,8 +283,12 @@ PendingPlace placeAsked(DocumentRebuild &r, const StoryText::Written &written, c
     if (gap.kind == Kind::Text) {
         const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
         if (first.object < 0) {
+            // Lost with the chain's last record, the characters are the end
+            // of the texts, whatever lengths were read for the cells before
+            // them: every table from where they begin to the last may have
+            // lost its cells' texts.
             const GapPlaces::TableSpan span =
-                GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.characters);
+                GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.last ? -1 : gap.characters);
             if (span.firstObject >= 0)
                 placeInTables(place, objects, written, span);
             return place;
@@ -295,6 +307,11 @@ PendingPlace placeAsked(DocumentRebuild &r, const StoryText::Written &written, c
             if (last.cell >= 0) {
                 place.lastTable = objects.at(last.object).objectId;
                 place.lastCell = objects.at(last.object).cells.at(last.cell).cellIndex;
+                // The tables between lost the texts of their cells too: the
+                // last is named by its place, so that the note spans them.
+                if (last.object != first.object)
+                    place.lastNamed = QStringLiteral("its table at character %1")
+                                          .arg(qMax<qint64>(0, written.at(objects.at(last.object).textPosition)));
             }
         }
         return place;
@@ -425,10 +442,21 @@ QString furtherTables(const DocumentRebuild &r, const StoryText::Written &writte
         return QString();
     const QList<objectapplypos> &objects = r.anchoredObjects;
     const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
-    if (first.object < 0 || first.cell < 0)
-        return QString();
+    int from = first.object;
     int last = -1;
-    if (gap.characters > 0 && !gap.last) {
+    if (first.object < 0) {
+        // It begins where no text is known to hold it (the lengths of the
+        // texts there were lost too): the tables whose cells' texts it can
+        // have held, to the last where it ends the chain.
+        const GapPlaces::TableSpan span =
+            GapPlaces::tablesOf(objects, TotalTextLen, g_story.orphans, gap.at, gap.last ? -1 : gap.characters);
+        from = span.firstObject;
+        last = span.lastObject;
+        if (from < 0)
+            return QString();
+    } else if (first.cell < 0) {
+        return QString();
+    } else if (gap.characters > 0 && !gap.last) {
         last = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1).object;
     } else if (gap.characters < 0 || gap.last) {
         for (int k = objects.size() - 1; k >= 0 && last < 0; --k)
@@ -436,7 +464,7 @@ QString furtherTables(const DocumentRebuild &r, const StoryText::Written &writte
                 last = k;
     }
     QList<qint64> anchors;
-    for (int k = first.object; k <= last && k < objects.size(); ++k)
+    for (int k = from; k <= last && k < objects.size(); ++k)
         if (objects.at(k).isTable)
             anchors << qMax<qint64>(0, written.at(objects.at(k).textPosition));
     if (anchors.size() < 2)
@@ -635,6 +663,33 @@ void noteTablesOfThePreviousSave(DocumentRebuild &r, const StoryText::Written &w
                                              : QStringLiteral("the story in frame %1").arg(TextFrameName),
                      tableOlder ? QStringLiteral("its record") : QStringLiteral("the story's text records"))));
     }
+}
+
+// The tables whose cells' texts held the objects of a gap in the anchored
+// objects that lies past the main text (frames anchored in cells, tables
+// nested in them), in the words of a note: "the table at character 12
+// (record 100, 3 rows and 2 columns)", "the table at ..., ... and the table
+// at ..."; empty when none is known.
+QString tablesHoldingLostObjects(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
+{
+    if (gap.kind != Kind::Objects || !g_story.lengthsKnown || gap.at < TotalTextLen || gap.characters <= 0)
+        return QString();
+    const QList<objectapplypos> &objects = r.anchoredObjects;
+    const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
+    const GapPlaces::Holder last =
+        GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at + gap.characters - 1);
+    if (first.object < 0 || last.object < first.object)
+        return QString();
+    QStringList named;
+    for (int k = first.object; k <= last.object && k < objects.size(); ++k)
+        if (objects.at(k).isTable && !objects.at(k).continuesTable)
+            named << tableWhere(r, written, objects.at(k));
+    if (named.isEmpty())
+        return QString();
+    if (named.size() == 1)
+        return named.first();
+    const QString lastOne = named.takeLast();
+    return named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + lastOne;
 }
 
 // The cells whose texts a gap in the lengths left out can be (numbered from
@@ -864,8 +919,21 @@ void noteGaps(DocumentRebuild &r)
                               .arg(story).arg(gap.at).arg(gap.at + gap.characters)
                         : QStringLiteral("Objects anchored in %1 after character %2").arg(story).arg(gap.at))
                 + QStringLiteral(" (tables, notes, footnotes, anchored frames, bookmarks) could not be read: ")
-                + gapRecord(r, gap, "anchored-object") + QLatin1Char('.') + objectsCameBack(r, gap)
-                + cellsThatLostObjects(r, written, gap);
+                + gapRecord(r, gap, "anchored-object") + QLatin1Char('.') + objectsCameBack(r, gap);
+            {
+                // The cells that may have held the lost anchors, named cell
+                // by cell where their texts show where; otherwise the
+                // tables whose cells' texts the gap spans.
+                const QString inCells = cellsThatLostObjects(r, written, gap);
+                const QString cells = inCells.isEmpty() ? tablesHoldingLostObjects(r, written, gap) : QString();
+                note += inCells;
+                if (!cells.isEmpty())
+                    r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
+                        QStringLiteral("Objects anchored in the texts of cells of %1 of %2 lay among those that could "
+                                       "not be read (record %3): those cells come back without them.")
+                            .arg(cells, story)
+                            .arg(gap.record)));
+            }
             break;
         case Kind::Lengths:
             // The first record of a story's lengths gives the main text's
@@ -1027,7 +1095,8 @@ void DocumentRebuild::PlaceStoryNotes()
             now.replace(p.named, p.inCell || !p.tables.isEmpty()
                                      ? QStringLiteral("%1 (in the overset text of its story, beyond the last frame of "
                                                       "its thread in the rebuilt document)")
-                                           .arg(p.tables.isEmpty() ? p.named : p.named + QStringLiteral(", ") + p.tables)
+                                           .arg(p.tables.isEmpty() ? throughLastTable(p)
+                                                                   : p.named + QStringLiteral(", ") + p.tables)
                                      : QStringLiteral("the story in frame %1, in its overset text (beyond the last "
                                                       "frame of its thread in the rebuilt document)")
                                            .arg(p.frame));
@@ -1044,7 +1113,7 @@ void DocumentRebuild::PlaceStoryNotes()
             const PendingPlace &p = pending.at(k);
             QString now = p.note;
             now.replace(p.named, GapPlaces::rowsPlaced(p.named, p.tables, QString::fromUtf8(fields.at(1)), pages, rows,
-                                                            p.lastTable == 0 || p.lastTable == p.table));
+                                                            p.lastTable == 0 || p.lastTable == p.table, p.lastNamed));
             repairNotes.retell(p.note, now);
             continue;
         }
@@ -1057,9 +1126,12 @@ void DocumentRebuild::PlaceStoryNotes()
         const PendingPlace &p = pending.at(k);
         QString now = p.note;
         now.replace(p.named, !p.inCell
-                                 ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document").arg(frame).arg(page)
+                                 ? QStringLiteral("the story in frame %1 on page %2 of the rebuilt document%3")
+                                       .arg(frame)
+                                       .arg(page)
+                                       .arg(p.tables.isEmpty() ? QString() : QStringLiteral(", ") + p.tables)
                                  : QStringLiteral("%1 (in frame %2 on page %3 of the rebuilt document)")
-                                       .arg(p.named, frame).arg(page));
+                                       .arg(throughLastTable(p), frame).arg(page));
         repairNotes.retell(p.note, now);
     }
 }

@@ -10,6 +10,7 @@
 #include "rebuild/DocumentRebuild.h"
 #include "records/RecordTags.h"
 #include "stories/LostStoryStructure.h"
+#include "stories/StoryChains.h"
 
 using namespace RecordTags;
 
@@ -131,6 +132,23 @@ void StoryScan::readWords(const Payload &p, qint64 pos, bool placeLost, Link &li
 {
     link.words = !placeLost && p.readable(pos, pos + 12);
     link.cut = link.cut || !link.words;
+    if (link.words && link.kind == Kind::Text && link.added > 0 && pos >= 8 && p.readable(pos - 8, pos)
+        && p.u32(pos - 8) == 0 && p.u32(pos - 4) == 0 && p.u32(pos) == 0 && p.u32(pos + 4) == 0
+        && p.u32(pos + 8) == 0) {
+        // A record that gave the story characters covers them: words that
+        // say it covers none, after no record and before none, where the
+        // parts before them end in zeros too, were written over with zeros
+        // with the end of its parts. The chain goes on where its list says,
+        // not nowhere, as long as the list holds the record with at least
+        // the characters its parts gave (counts read from damaged parts
+        // that overshoot it would move every character after them).
+        const StoryChains::List list = StoryChains::listHolding(r, m_record, link.list, Kind::Text);
+        const int at = list.indexOf(m_record);
+        if (at >= 0 && qint64(list.entries.at(at).characters) >= link.added) {
+            link.words = false;
+            link.cut = true;
+        }
+    }
     if (link.words) {
         link.characters = p.u32(pos);
         link.next = p.u32(pos + 8);

@@ -1241,6 +1241,15 @@ TEST_P(LostStoryStructure, AStoryWhoseStructureIsLostKeepsItsTablesAndTheirCells
         {"the list of its text lengths", {}, {LengthsList}, 1},
         {"both those lists, as on one page", {}, {ObjectsList, LengthsList}, 2},
         {"both those lists, zeroed", {ObjectsList, LengthsList}, {}, 2},
+        // The record of its anchored objects written over with zeros: lost
+        // as one whose page is gone, not read as anchoring nothing (which
+        // dropped the table and its cells' texts in silence). The lengths
+        // still name the table, which goes to the one table character no
+        // object holds.
+        {"the record of its anchored objects, zeroed", {Objects}, {}, 1},
+        // The record of its text lengths written over with zeros: the
+        // anchored objects name the table, and its cells keep their texts.
+        {"the record of its text lengths, zeroed", {Lengths}, {}, 1},
         // The story object read, its lists lost: each list's chain is read
         // from the records that name it, once, and each lost list named.
         {"its lists", {}, {ObjectsList, LengthsList, TextList}, 3},

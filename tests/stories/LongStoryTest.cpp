@@ -267,6 +267,22 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          "42, text record 2 of 3, lies on a page of the document that is missing or damaged (where its data page's "
          "slot table leads there is no block of it: its block or its entry in the slot table is damaged). The rest "
          "of the story came back."},
+        // The middle record's last 312 bytes written over with zeros: the
+        // end of its text and the words after its parts, which then say it
+        // covers no character and is followed by none. Those words are not
+        // believed: the list says where the story goes on, and the last
+        // record comes back after the gap.
+        {"the middle record's end and its words zeroed",
+         {41, 42, 43}, Shape::Slotted, true,
+         [&](QByteArray &doc, const DocumentBuilder &b) {
+             const DocumentBuilder::Piece p = piece(b, 42, 0);
+             doc.replace(int(DocumentBuilder::pageStart(p.page) + p.blockOffset + p.length - 312), 312,
+                         QByteArray(312, '\0'));
+         },
+         300,
+         "300 characters of the story in frame Spread2TxtFrame5, after character 1500, right after the words "
+         "\"...b0040 b0041 b0042 b0043 b0044 b0045 b0046 b0047 b0048 b0049\", could not be read: the text of record "
+         "42 is damaged there (302 bytes that do not read as text were left out). The rest of the story came back."},
         {"a record the list names that the document does not hold",
          {41, 77, 43}, Shape::Slotted, false, nullptr, 0,
          "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record 77, "

@@ -1969,8 +1969,8 @@ TEST_P(TableStory, AGapRunningFromTheMainTextIntoTheCellsIsNamedInEach)
 }
 
 // The same gap when it takes the whole main text: the story is rebuilt
-// without a character, so no character of it, nor the table anchored in it,
-// can be asked where it stands; the cells' part names the page of the
+// without a character of its main text, so no character of it, nor the
+// table anchored in it, can be asked where it stands; the cells' part names the page of the
 // story's frame, as the main text's part does, rather than no page at all.
 TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
 {
@@ -2001,7 +2001,8 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     startStandIn();
     // The page is met as a page item's lost record is: the story is read
     // from the rest of its chain, which holds nothing of the main text, so
-    // nothing of it is written and its frame stands empty.
+    // no table has its anchor; the texts read of its cells are the frame's
+    // text, a paragraph each, and a note says so (they are never dropped).
     open();
     readRecord(33);
     readRecord(32);
@@ -2009,7 +2010,16 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     damage = nullptr;
     ScriptBridge::setRecorder(nullptr);
     QStringList notes = reader().repairNotes.texts();
-    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(notes.size(), 3) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notes.at(2), QStringLiteral("No character of the main text of the story in frame Spread2TxtFrame5 could "
+                                          "be read, and with it went where its notes, footnotes and tables stood (the "
+                                          "table of record 100): the 2 paragraphs read of their texts (20 characters) "
+                                          "are the story's text, a paragraph each in the order they are stored, not "
+                                          "in their cells."));
+    const QJsonArray stories =
+        QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("cell text\rthird one\r"));
     EXPECT_TRUE(notes.at(1).startsWith(QStringLiteral(
         "%1 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
         "at character 0, could not be read:").arg(to - main.size())))
@@ -2018,7 +2028,7 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     reader().PlaceStoryNotes();
     ScriptBridge::setRecorder(nullptr);
     notes = reader().repairNotes.texts();
-    ASSERT_EQ(notes.size(), 2);
+    ASSERT_EQ(notes.size(), 3);
     EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5 on page 4 "
                                                       "of the rebuilt document, after character 0,")
                                            .arg(main.size())))
@@ -2732,4 +2742,128 @@ TEST_P(TableStory, CellsAfterLostTextLengthsKeepTheirOwnCells)
         TotalAfterLen = 0;
         StandIn::resetAll();
     }
+}
+
+// A text record written over from the end of a cell's text of one table to
+// the start of a cell's text of the next: the note names the cell where the
+// loss begins and, once the document is rebuilt, the rows it took from the
+// first table to the last, that last table by its place, so that every table
+// whose cells lost text is named; not "a table after it", which names none.
+// Where the rows stand in no frame (overset), the last table is named all
+// the same.
+TEST_P(TableStory, AGapRunningFromOneTablesCellsIntoTheNextNamesBothTables)
+{
+    const QByteArray main = QByteArray("Alpha.") + char(0x16) + char(0x17) + QByteArray("Mid.") + char(0x16)
+        + char(0x17) + "\r";
+    const QByteArray cells[4] = {"a one\r", "a two\r", "b one\r", "b two\r"};
+    QByteArray text = main;
+    for (const QByteArray &c : cells)
+        text += c;
+    // "two\rb o" written over: the part that holds them (the rest of the
+    // texts) does not read as text.
+    const int from = main.size() + 6 + 2, to = main.size() + 12 + 3;
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.longStoryText(30, 31, {{41, text.left(from)}, {42, text.mid(from)}});
+        // The bytes of "two\rb o" written over with zeros.
+        damage = [&](QByteArray &doc) {
+            const int at = doc.indexOf(text.mid(from, to - from));
+            ASSERT_GT(at, 0);
+            doc.replace(at, to - from, QByteArray(to - from, '\0'));
+        };
+        b.record(32, 0x27E,
+                 story(textLengths({{quint32(main.size()), 31},
+                                    {quint32(cells[0].size()), 100},
+                                    {quint32(cells[1].size()), 100},
+                                    {quint32(cells[2].size()), 101},
+                                    {quint32(cells[3].size()), 101}})));
+        b.record(33, 0xCA13,
+                 story(anchoredObjects({lengthEntry(6), objectEntry(ClassTable, 88), lengthEntry(5),
+                                        objectEntry(ClassTable, 89), lengthEntry(2)})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 1));
+        b.record(101, ClassTable, table(2, 1));
+
+        TempRoot root;
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        startStandIn();
+        readStory({33, 32, 41});
+        damage = nullptr;
+        ScriptBridge::setRecorder(nullptr);
+        QStringList notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notes.first().startsWith(QStringLiteral(
+            "%1 characters of the story in frame Spread2TxtFrame5, after character 2 of the text of a cell of its "
+            "table at character 6,").arg(text.size() - from)))
+            << notes.first().toStdString();
+        ASSERT_TRUE(StandIn::runExtendScript(
+            QStringLiteral("app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').geometricBounds=%1;")
+                .arg(fits ? QStringLiteral("[20,20,700,500]") : QStringLiteral("[20,20,21,21]"))));
+        ScriptBridge::setRecorder([](const QString &script) { return StandIn::runExtendScript(script); });
+        reader().PlaceStoryNotes();
+        ScriptBridge::setRecorder(nullptr);
+        notes = reader().repairNotes.texts();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.first().contains(
+            fits ? QStringLiteral("a cell of its table at character 6 (from row 2 of its table to row 2 of its table at "
+                                  "character 11, in frame Spread2TxtFrame5 on page 4 of the rebuilt document)")
+                 : QStringLiteral("a cell of its table at character 6 to a cell of its table at character 11 (in the "
+                                  "overset text of its story,")))
+            << notes.first().toStdString();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// A story whose anchored objects are stored in two records, the second (which
+// holds a frame anchored in a cell's text) on a page that is gone: the note
+// on the lost objects speaks of the main text's characters, and a note of its
+// own names the table whose cells held them, by its place and grid, which
+// comes back without them.
+TEST_P(TableStory, ObjectsLostFromACellsTextNameTheirTable)
+{
+    // "ab", a 2 x 2 table, "cd". Cells: "x", "y", "p<anchor>", "q".
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd\r");
+    QVector<quint16> cells;
+    for (const QChar c : QStringLiteral("x\ry\rp") + QChar(0xFFFC) + QStringLiteral("\rq\r"))
+        cells.append(c.unicode());
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(9) + u32(12) + u32(0) + u32(62)));
+    b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + objectEntry(0x262, 70) + lengthEntry(3) + u32(4)
+                               + u32(61) + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(12) + u32(61) + u32(4) + u32(62)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{7, 40}, {2, 100}, {2, 100}, {3, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), utf16(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(62).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        ASSERT_TRUE(locate(id));
+        reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 1);
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(notes.filter(QStringLiteral("Objects anchored in the texts of cells of the table at character 2 (record "
+                                          "100, 2 rows and 2 columns) of the story in frame Spread2TxtFrame5 lay among "
+                                          "those that could not be read (record 62): those cells come back without "
+                                          "them."))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+    StandIn::resetAll();
 }
