@@ -1267,7 +1267,8 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
             if (c.back)
                 want << QString::fromLatin1(c.back);
             EXPECT_EQ(contentsOf(s), want);
-            EXPECT_EQ(s.notes.filter(QStringLiteral("no longer read as text")).size(), c.back && c.leftOut == 0 ? 1 : 0)
+            EXPECT_EQ(s.notes.filter(QStringLiteral("no longer read as their text")).size(),
+                      c.back && c.leftOut == 0 ? 1 : 0)
                 << s.notes.join('\n').toStdString();
             const QStringList notes = s.notes.filter(QStringLiteral("hold no text"));
             if (c.leftOut == 0) {
@@ -2248,11 +2249,56 @@ TEST_F(RawRecoveryTest, TextWrittenOverIsJudgedAsTheStoryReaderJudgesIt)
             b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(text.size())) + text);
             const Salvage s = recover(b.build());
             EXPECT_EQ(contentsOf(s).join('|').toStdString(), "Words before the damage ");
-            const QStringList written = s.notes.filter(QStringLiteral("no longer read as text"));
+            const QStringList written = s.notes.filter(QStringLiteral("no longer read as their text"));
             ASSERT_EQ(written.size(), 1) << s.notes.join('\n').toStdString();
             EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(c.junk(b).size())))
                 << written.first().toStdString();
         }
+    }
+}
+
+// Printable bytes written over a small text record from its second part's
+// length on, shaped as well-formed 8-bit runs of words up to the record's
+// end: nothing in those bytes shows they are no text. The part's own count of
+// characters does (it fits none of what reads): they are left out as the
+// story reader leaves them out, the first part's text comes back, and the
+// note names the bytes from the part's runs on.
+TEST_F(RawRecoveryTest, PrintableJunkOverASmallTextRecordIsNoText)
+{
+    const QByteArray words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor ";
+    const QByteArray first = "Words before the damage ";
+    const QByteArray second = "Our committee meets every Tuesday in the library to plan the yearbook.";
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const auto run = [&](const QByteArray &bytes) {
+            QByteArray out;
+            out.append(char(order == DocumentBuilder::Order::Big ? 0x40 : bytes.size()));
+            out.append(char(order == DocumentBuilder::Order::Big ? bytes.size() : 0x40));
+            return out + bytes;
+        };
+        const auto part = [&](const QByteArray &text) {
+            return b.u32(quint32(text.size() + 6)) + b.u32(quint32(text.size())) + run(text);
+        };
+        const QByteArray head = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(2) + part(first);
+        const QByteArray tail = part(second) + b.u32(quint32(first.size() + second.size())) + b.u32(0) + b.u32(0);
+        // The junk: a length and a count that are letters, then runs of words
+        // filling the rest of the record to its last byte.
+        QByteArray junk = "junkjunk";
+        while (junk.size() + 2 + words.size() <= tail.size())
+            junk += run(words);
+        if (tail.size() - junk.size() >= 3)
+            junk += run(words.left(tail.size() - junk.size() - 2));
+        junk += QByteArray(tail.size() - junk.size(), ' ');
+        ASSERT_EQ(junk.size(), tail.size());
+        const QByteArray text = head + junk;
+        b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(text.size())) + text);
+        const Salvage s = recover(b.build());
+        EXPECT_EQ(contentsOf(s).join('|').toStdString(), first.toStdString());
+        const QStringList written = s.notes.filter(QStringLiteral("no longer read as their text"));
+        ASSERT_EQ(written.size(), 1) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(junk.size() - 8)))
+            << written.first().toStdString();
     }
 }
 
