@@ -149,7 +149,7 @@ private:
     void salvage(const RawRecoveryChains::Story &story)
     {
         const Joined j = join(story);
-        const QString &text = j.text;
+        QString text = j.text;
         if (leftOutAsBytes(story, text))
             return;
         // A story that no table names is believed only when it holds words.
@@ -164,7 +164,11 @@ private:
         // Its text comes back: in this story, or in the one it is a copy of.
         for (const int i : story.pieces)
             m_out.piecesBack.insert(i);
-        if (!RawRecoverySalvage::putStory(m_reader, m_salvage, text, j.current && !story.copy && !leftoversOnly))
+        // One where an older copy may lie that is an earlier version of a
+        // story salvaged already gives only what that story lacks.
+        const bool current = j.current && !story.copy && !leftoversOnly;
+        if (current ? !RawRecoverySalvage::putStory(m_reader, m_salvage, text, true)
+                    : !RawRecoverySalvage::putVersion(m_reader, m_salvage, text))
             return;
         m_salvage.unknownKinds += j.anyUnnamed ? 1 : 0;
         m_salvage.storiesFound += j.anyFound ? 1 : 0;

@@ -1188,6 +1188,47 @@ TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCh
     }
 }
 
+// A story only an older copy of the record table names that is an earlier
+// version of one salvaged already (long runs of words shared with it, over
+// half its words, but fewer than nine in ten of its words: edited since)
+// comes back only with what the story lacks, a stretch of its own, and a
+// note says the version was merged: the text both hold comes back once, and
+// no word either holds is lost.
+TEST_F(RawRecoveryTest, AnEarlierVersionOfAStoryGivesOnlyWhatTheStoryLacks)
+{
+    const QByteArray shared = "The survey established a comprehensive baseline of the marine spatial plan for the "
+                              "whole coast and its islands.";
+    const QByteArray added = "It was then sent to a panel of outside experts, who asked for new maps by June.";
+    const struct {
+        const char *what;
+        QByteArray current, older;
+        QStringList back;
+    } cases[] = {
+        {"text taken out since", shared, shared + " " + added, {QString::fromLatin1(shared), QString::fromLatin1(added)}},
+        {"text added since", shared + " " + added, QByteArray("Draft. ") + shared + " Ask Ruth to check it first.",
+         {QString::fromLatin1(shared + " " + added), QStringLiteral("Draft.\\rAsk Ruth to check it first.")}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {c.current}));
+            b.record(0x21, ClassStory, storyContent(b, {c.older}));
+            QByteArray doc = b.build();
+            forgetInCurrentTable(b, doc, 0x21);
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), c.back) << s.notes.join('\n').toStdString();
+            EXPECT_EQ(s.notes.filter(QStringLiteral("An earlier version of the story \"The survey established a "
+                                                    "comprehensive baseline of the...\" was found on the pages and "
+                                                    "merged with it"))
+                          .size(),
+                      1)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
 // Text records are looked for at any byte of a story record, so the bytes of
 // another kind of sub-record can read as one whose runs hold a few
 // characters: control codes, C1 codes, halves of surrogate pairs, code
