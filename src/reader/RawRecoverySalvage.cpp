@@ -50,7 +50,7 @@ Words wordsWithSpans(const QString &text)
 QString window(const QStringList &words, int from)
 {
     QString out;
-    for (int k = from; k < from + SalvagedWindows::kWindow; ++k) {
+    for (int k = from; k < from + Versions::kWindow; ++k) {
         if (k > from)
             out += QLatin1Char(' ');
         out += words.at(k);
@@ -60,68 +60,86 @@ QString window(const QStringList &words, int from)
 
 } // namespace
 
-void SalvagedWindows::add(const QString &text, const QString &name)
+Versions versions(const QVector<QString> &texts, const QVector<bool> &mayBeCopy)
 {
-    const int story = m_names.size();
-    m_names.append(name);
-    m_texts.append(withoutSpaces(text));
-    const Words w = wordsWithSpans(text);
-    for (int k = 0; k + kWindow <= w.words.size(); ++k)
-        m_windows.insert(window(w.words, k), story);
-}
-
-SalvagedWindows::Lacking SalvagedWindows::lacking(const QString &text) const
-{
-    Lacking out;
-    const Words w = wordsWithSpans(text);
-    const int n = w.words.size();
-    if (n < kWindow || m_windows.isEmpty())
-        return out;
-    // Each word of a run the text shares with a story salvaged is that
-    // story's; the story that shares most of them names the version.
-    QVector<bool> shared(n, false);
-    QHash<int, int> sharedWith;
-    for (int k = 0; k + kWindow <= n; ++k) {
-        const auto found = m_windows.constFind(window(w.words, k));
-        if (found == m_windows.cend())
-            continue;
-        ++sharedWith[found.value()];
-        for (int i = k; i < k + kWindow; ++i)
-            shared[i] = true;
-    }
-    const int covered = int(std::count(shared.cbegin(), shared.cend(), true));
-    if (2 * covered < n)
-        return out;
-    out.version = true;
-    int most = -1;
-    for (auto s = sharedWith.cbegin(); s != sharedWith.cend(); ++s)
-        if (most < 0 || s.value() > sharedWith.value(most) || (s.value() == sharedWith.value(most) && s.key() < most))
-            most = s.key();
-    out.story = m_names.value(most);
-    // The words outside the shared runs, each stretch from its first word to
-    // the next shared word (the signs after it go with it).
-    QStringList stretches;
-    for (int i = 0; i < n;) {
-        if (shared.at(i)) {
-            ++i;
-            continue;
+    const int n = texts.size();
+    Versions out;
+    out.keptBy = QVector<int>(n, -1);
+    out.lacking = QVector<QString>(n);
+    QVector<Words> words(n);
+    QHash<QString, QVector<int>> holders; // each run of words, with the texts that hold it
+    for (int i = 0; i < n; ++i) {
+        words[i] = wordsWithSpans(texts.at(i));
+        for (int k = 0; k + Versions::kWindow <= words.at(i).words.size(); ++k) {
+            QVector<int> &h = holders[window(words.at(i).words, k)];
+            if (h.isEmpty() || h.last() != i)
+                h.append(i);
         }
-        int j = i;
-        while (j < n && !shared.at(j))
-            ++j;
-        const int from = w.spans.at(i).first;
-        const int to = j < n ? w.spans.at(j).first : text.size();
-        // A stretch a story salvaged holds, spaces aside, is no text it
-        // lacks: the end of a word that a piece's edge cut, say.
-        const QString stretch = text.mid(from, to - from).trimmed();
-        const QString held = withoutSpaces(stretch);
-        if (!std::any_of(m_texts.cbegin(), m_texts.cend(), [&](const QString &t) {
-                return t.contains(held, Qt::CaseInsensitive);
-            }))
-            stretches << stretch;
-        i = j;
     }
-    out.text = stretches.join(QLatin1Char('\r'));
+    // Which of two versions is kept whole: a total order, so that no two
+    // texts are each cut down to what the other lacks.
+    const auto keptOver = [&](int a, int b) {
+        if (mayBeCopy.at(a) != mayBeCopy.at(b))
+            return !mayBeCopy.at(a);
+        if (words.at(a).words.size() != words.at(b).words.size())
+            return words.at(a).words.size() > words.at(b).words.size();
+        return a < b;
+    };
+    // The words of text `of` that runs it shares with text `with` cover.
+    const auto sharedWords = [&](int of, int with) {
+        const QStringList &w = words.at(of).words;
+        QVector<bool> shared(w.size(), false);
+        for (int k = 0; k + Versions::kWindow <= w.size(); ++k)
+            if (holders.value(window(w, k)).contains(with))
+                std::fill(shared.begin() + k, shared.begin() + k + Versions::kWindow, true);
+        return shared;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QStringList &w = words.at(i).words;
+        if (!mayBeCopy.at(i) || w.size() < Versions::kWindow)
+            continue;
+        // The text kept over it that shares most runs with it.
+        QHash<int, int> runs;
+        for (int k = 0; k + Versions::kWindow <= w.size(); ++k)
+            for (const int j : holders.value(window(w, k)))
+                if (j != i && keptOver(j, i))
+                    ++runs[j];
+        int kept = -1;
+        for (auto r = runs.cbegin(); r != runs.cend(); ++r)
+            if (kept < 0 || r.value() > runs.value(kept) || (r.value() == runs.value(kept) && r.key() < kept))
+                kept = r.key();
+        if (kept < 0)
+            continue;
+        const QVector<bool> shared = sharedWords(i, kept);
+        const QVector<bool> theirs = sharedWords(kept, i);
+        const int covered = int(std::count(shared.cbegin(), shared.cend(), true));
+        const int coveredTheirs = int(std::count(theirs.cbegin(), theirs.cend(), true));
+        if (2 * covered < w.size() && 2 * coveredTheirs < theirs.size())
+            continue;
+        out.keptBy[i] = kept;
+        // The words outside the shared runs, each stretch from its first word
+        // to the next shared word (the signs after it go with it). A stretch
+        // the kept text holds, spaces aside, is none it lacks: the end of a
+        // word that a piece's edge cut, say.
+        const QString keptText = withoutSpaces(texts.at(kept));
+        QStringList stretches;
+        for (int a = 0; a < w.size();) {
+            if (shared.at(a)) {
+                ++a;
+                continue;
+            }
+            int b = a;
+            while (b < w.size() && !shared.at(b))
+                ++b;
+            const int from = words.at(i).spans.at(a).first;
+            const int to = b < w.size() ? words.at(i).spans.at(b).first : texts.at(i).size();
+            const QString stretch = texts.at(i).mid(from, to - from).trimmed();
+            if (!keptText.contains(withoutSpaces(stretch), Qt::CaseInsensitive))
+                stretches << stretch;
+            a = b;
+        }
+        out.lacking[i] = stretches.join(QLatin1Char('\r'));
+    }
     return out;
 }
 
@@ -178,7 +196,6 @@ bool putStory(DocumentReader &reader, Salvage &salvage, const QString &text, boo
     if (!current && salvage.words.copyOfOne(words, text))
         return false;
     salvage.words.add(words, text);
-    salvage.windows.add(text, RawRecoveryText::firstWords(text));
     bRecovered = true;
     ++salvage.stories;
     const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
@@ -195,24 +212,20 @@ bool putStory(DocumentReader &reader, Salvage &salvage, const QString &text, boo
     return true;
 }
 
-bool putVersion(DocumentReader &reader, Salvage &salvage, QString &text)
+bool putLacking(DocumentReader &reader, Salvage &salvage, const QString &text, const QString &kept)
 {
-    const SalvagedWindows::Lacking lacking = salvage.windows.lacking(text);
-    if (!lacking.version)
-        return putStory(reader, salvage, text, false);
-    // What the story salvaged lacks is put whatever the words of other
+    // What the kept version lacks is put whatever the words of other
     // stories hold: those words are not these.
-    if (!RawRecoveryText::holdsWords(lacking.text))
-        return false;
-    text = lacking.text;
-    if (!putStory(reader, salvage, text, true))
-        return false;
+    const bool put = RawRecoveryText::holdsWords(text) && putStory(reader, salvage, text, true);
     reader.repairNotes.add(RepairNote::informs("story").withText(
-        QStringLiteral("An earlier version of the story \"%1\" was found on the pages and merged with it: the text "
-                       "it shares with the story comes back once, in the story, and what only it holds comes back as "
-                       "the story \"%2\".")
-            .arg(lacking.story, RawRecoveryText::firstWords(text))));
-    return true;
+        put ? QStringLiteral("Another version of the story \"%1\" was found and merged with it: the text both hold "
+                             "comes back once, in that story, and what only the other version holds comes "
+                             "back as the story \"%2\".")
+                  .arg(kept, RawRecoveryText::firstWords(text))
+            : QStringLiteral("Another version of the story \"%1\" was found and merged with it: it holds "
+                             "no words that story lacks.")
+                  .arg(kept)));
+    return put;
 }
 
 void putImage(DocumentReader &reader, Salvage &salvage, const ImageExtraction::Extracted &image)

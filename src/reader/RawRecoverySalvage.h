@@ -32,29 +32,24 @@ private:
     QHash<QString, QVector<int>> m_storiesOf;
 };
 
-// The runs of kWindow words of the stories salvaged, to know an earlier
-// version of one among the pages: a text that shares such runs with a story
-// salvaged already, over half its words at least, is a version of that story
-// (an edit or two, text added or taken out since), not a story of its own.
-// What of it lies outside the runs it shares, and that no story salvaged
-// holds as it stands, is what that story lacks.
-class SalvagedWindows
-{
-public:
+// Versions of one story among the texts raw recovery is about to salvage:
+// the pages keep older copies of a story's blocks, and where the tables that
+// tell them apart are lost (a file cut short) every copy reads as the
+// story's. Two texts are versions of one story where the runs of kWindow
+// words they share cover half the words of either (one holds most of the
+// other, or they overlap by long stretches). Only a text that may be a copy
+// (`mayBeCopy`: one no record table names, or one found where older copies
+// lie) is taken for a version of another; of two versions the one that is
+// no copy is kept whole, else the one of more words (the earlier on a tie),
+// and of the other only what the kept one lacks: the stretches outside the
+// runs it shares with it that the kept one does not hold as they stand
+// (spaces aside), a paragraph each.
+struct Versions {
     static constexpr int kWindow = 12;
-    void add(const QString &text, const QString &name);
-    struct Lacking {
-        bool version = false; // the text is a version of a story salvaged already
-        QString story;        // that story, by its first words
-        QString text;         // the stretches of the text that story lacks, a paragraph each
-    };
-    Lacking lacking(const QString &text) const;
-
-private:
-    QHash<QString, int> m_windows; // each run of words, with a story that holds it
-    QVector<QString> m_names;
-    QVector<QString> m_texts; // each story's characters but spaces
+    QVector<int> keptBy;      // for each text, the text kept whole it is a version of; -1: none
+    QVector<QString> lacking; // for a version, what the text kept whole lacks of it
 };
+Versions versions(const QVector<QString> &texts, const QVector<bool> &mayBeCopy);
 
 // What raw recovery salvaged and how, for its notes.
 struct Salvage {
@@ -69,7 +64,6 @@ struct Salvage {
     int unknownKinds = 0;   // records the record table does not name, salvaged by their content
     int olderFound = 0;     // stories found on pages no index lists, where older copies lie
     SalvagedWords words; // the words of each salvaged story, with their counts
-    SalvagedWindows windows; // the runs of words of each salvaged story
     QSet<QByteArray> imageHeads; // digests of the first page's worth of each salvaged image's data
 };
 
@@ -77,12 +71,11 @@ struct Salvage {
 // lie (`current` false: a page no index lists) is passed over when it is
 // (nearly) the text of one salvaged already: false then.
 bool putStory(DocumentReader &reader, Salvage &salvage, const QString &text, bool current);
-// A story found where an older copy may lie that is an earlier version of one
-// salvaged already (SalvagedWindows): only what that story lacks of it is
-// put, as a story of its own, and a note says the version was merged; false
-// where it lacks nothing that holds a word (the text is that story's). Where
-// it is no version of one, it is put as putStory puts it.
-bool putVersion(DocumentReader &reader, Salvage &salvage, QString &text);
+// What a version of the story `kept` (its first words) lacks, `text`, put
+// as a story of its own, and a note that says the versions were merged;
+// where it holds no word, nothing is put but the note. False where it was
+// not put.
+bool putLacking(DocumentReader &reader, Salvage &salvage, const QString &text, const QString &kept);
 // One image file onto a page of its own; the file goes once it is placed.
 void putImage(DocumentReader &reader, Salvage &salvage, const ImageExtraction::Extracted &image);
 // The first page of an image's data, to know it again among the pages.

@@ -57,10 +57,37 @@ public:
         };
         std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
         documentScripts();
+        // Versions of one story (RawRecoverySalvage::versions): one that may
+        // be a copy, no record table naming it or found where older copies
+        // lie, gives only what the version kept whole lacks. It
+        // follows the stories kept whole, and only once the one it is a
+        // version of came back: else it comes back whole.
+        QVector<Joined> joins;
+        QVector<QString> texts;
+        QVector<bool> mayBeCopy;
         for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
-            if (bProsStop)
-                break;
-            salvage(story);
+            joins << join(story);
+            texts << joins.last().text;
+            mayBeCopy << (!putAsCurrent(story, joins.last()) || !joins.last().anyNamed);
+        }
+        const RawRecoverySalvage::Versions versions = RawRecoverySalvage::versions(texts, mayBeCopy);
+        QVector<int> back(joined.size(), -1); // per story: 1 its text came back, 0 not, -1 not yet salvaged
+        for (int i = 0; i < joined.size() && !bProsStop; ++i)
+            if (versions.keptBy.at(i) < 0)
+                back[i] = salvage(joined.at(i), joins.at(i), joins.at(i).text, QString()) ? 1 : 0;
+        for (bool more = true; more && !bProsStop;) {
+            more = false;
+            for (int i = 0; i < joined.size() && !bProsStop; ++i) {
+                const int kept = versions.keptBy.at(i);
+                if (kept < 0 || back.at(i) >= 0 || back.at(kept) < 0)
+                    continue;
+                more = true;
+                const bool merged = back.at(kept) == 1;
+                const bool again = merged ? salvage(joined.at(i), joins.at(i), versions.lacking.at(i),
+                                                    RawRecoveryText::firstWords(texts.at(kept)))
+                                          : salvage(joined.at(i), joins.at(i), joins.at(i).text, QString());
+                back[i] = again || merged ? 1 : 0;
+            }
         }
         return std::move(m_out);
     }
@@ -146,30 +173,34 @@ private:
         return true;
     }
 
-    void salvage(const RawRecoveryChains::Story &story)
+    // Whether a story is salvaged as the document's: not one where an older
+    // copy may lie. Pieces the pages hold that begin no record and that no
+    // table leads to may be the later part of a story salvaged whole (an
+    // older copy of its block, a block the tables no longer lead to): they
+    // are checked as older copies are.
+    bool putAsCurrent(const RawRecoveryChains::Story &story, const Joined &j) const
     {
-        const Joined j = join(story);
-        QString text = j.text;
-        if (leftOutAsBytes(story, text))
-            return;
-        // A story that no table names is believed only when it holds words.
-        // Pieces the pages hold that begin no record and that no table leads
-        // to may be the later part of a story salvaged whole (an older copy
-        // of its block, a block the tables no longer lead to): they are
-        // checked as older copies are.
         const bool leftoversOnly = std::all_of(story.pieces.cbegin(), story.pieces.cend(),
                                                [&](int i) { return m_pieces.headlessStories.contains(i); });
-        if (!RawRecoveryText::worthAPage(text) || (!j.anyNamed && !RawRecoveryText::holdsWords(text)))
-            return;
+        return j.current && !story.copy && !leftoversOnly;
+    }
+
+    // One story salvaged: `text`, what of its joined text comes back (all
+    // of it, or what the version `kept` names lacks of it). True where its
+    // text came back.
+    bool salvage(const RawRecoveryChains::Story &story, const Joined &j, const QString &text, const QString &kept)
+    {
+        if (leftOutAsBytes(story, j.text))
+            return false;
+        // A story that no table names is believed only when it holds words.
+        if (!RawRecoveryText::worthAPage(j.text) || (!j.anyNamed && !RawRecoveryText::holdsWords(j.text)))
+            return false;
         // Its text comes back: in this story, or in the one it is a copy of.
         for (const int i : story.pieces)
             m_out.piecesBack.insert(i);
-        // One where an older copy may lie that is an earlier version of a
-        // story salvaged already gives only what that story lacks.
-        const bool current = j.current && !story.copy && !leftoversOnly;
-        if (current ? !RawRecoverySalvage::putStory(m_reader, m_salvage, text, true)
-                    : !RawRecoverySalvage::putVersion(m_reader, m_salvage, text))
-            return;
+        if (!kept.isEmpty() ? !RawRecoverySalvage::putLacking(m_reader, m_salvage, text, kept)
+                            : !RawRecoverySalvage::putStory(m_reader, m_salvage, text, putAsCurrent(story, j)))
+            return !kept.isEmpty();
         m_salvage.unknownKinds += j.anyUnnamed ? 1 : 0;
         m_salvage.storiesFound += j.anyFound ? 1 : 0;
         m_salvage.olderFound += j.anyFound && !j.current ? 1 : 0;
@@ -184,6 +215,7 @@ private:
         for (const RawRecoveryChains::Gap &g : story.gaps)
             noteGap(story, g, first);
         m_out.salvagedNames << first;
+        return true;
     }
 
     // Each piece goes with its story; one from an older copy of a table is
