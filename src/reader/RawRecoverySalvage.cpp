@@ -104,9 +104,14 @@ Versions versions(const QVector<QString> &texts, const QVector<bool> &mayBeCopy)
             for (const int j : holders.value(window(w, k)))
                 if (j != i && keptOver(j, i))
                     ++runs[j];
+        // Two texts of the same words in the same order are no versions of
+        // one story the one edited from the other: they may be two stories
+        // of the document alike (a frame copied, placeholder text), and both
+        // come back as they are.
         int kept = -1;
         for (auto r = runs.cbegin(); r != runs.cend(); ++r)
-            if (kept < 0 || r.value() > runs.value(kept) || (r.value() == runs.value(kept) && r.key() < kept))
+            if (words.at(r.key()).words != w
+                && (kept < 0 || r.value() > runs.value(kept) || (r.value() == runs.value(kept) && r.key() < kept)))
                 kept = r.key();
         if (kept < 0)
             continue;
@@ -216,16 +221,25 @@ bool putLacking(DocumentReader &reader, Salvage &salvage, const QString &text, c
 {
     // What the kept version lacks is put whatever the words of other
     // stories hold: those words are not these.
-    const bool put = RawRecoveryText::holdsWords(text) && putStory(reader, salvage, text, true);
+    if (!RawRecoveryText::holdsWords(text) || !putStory(reader, salvage, text, true))
+        return false;
     reader.repairNotes.add(RepairNote::informs("story").withText(
-        put ? QStringLiteral("Another version of the story \"%1\" was found and merged with it: the text both hold "
-                             "comes back once, in that story, and what only the other version holds comes "
-                             "back as the story \"%2\".")
-                  .arg(kept, RawRecoveryText::firstWords(text))
-            : QStringLiteral("Another version of the story \"%1\" was found and merged with it: it holds "
-                             "no words that story lacks.")
-                  .arg(kept)));
-    return put;
+        QStringLiteral("Another version of the story \"%1\" was found and merged with it: the text both hold comes "
+                       "back once, in that story, and what only the other version holds comes back as the story "
+                       "\"%2\".")
+            .arg(kept, RawRecoveryText::firstWords(text))));
+    return true;
+}
+
+void noteMerged(DocumentReader &reader, const QString &kept, int versions)
+{
+    if (versions <= 0)
+        return;
+    reader.repairNotes.add(RepairNote::informs("story").withAmount(versions).withText(
+        QStringLiteral("%1 of the story \"%2\" %3 found and merged with it: %4 no words that story lacks.")
+            .arg(versions == 1 ? QStringLiteral("Another version") : QStringLiteral("%1 other versions").arg(versions),
+                 kept, versions == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                 versions == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"))));
 }
 
 void putImage(DocumentReader &reader, Salvage &salvage, const ImageExtraction::Extracted &image)

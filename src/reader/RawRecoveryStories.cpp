@@ -75,6 +75,7 @@ public:
         for (int i = 0; i < joined.size() && !bProsStop; ++i)
             if (versions.keptBy.at(i) < 0)
                 back[i] = salvage(joined.at(i), joins.at(i), joins.at(i).text, QString()) ? 1 : 0;
+        QHash<int, int> lackingNothing; // per story kept whole, its versions merged that lack no word of it
         for (bool more = true; more && !bProsStop;) {
             more = false;
             for (int i = 0; i < joined.size() && !bProsStop; ++i) {
@@ -86,9 +87,16 @@ public:
                 const bool again = merged ? salvage(joined.at(i), joins.at(i), versions.lacking.at(i),
                                                     RawRecoveryText::firstWords(texts.at(kept)))
                                           : salvage(joined.at(i), joins.at(i), joins.at(i).text, QString());
+                if (merged && again && !m_put)
+                    ++lackingNothing[kept];
                 back[i] = again || merged ? 1 : 0;
             }
         }
+        QList<int> keptWhole = lackingNothing.keys();
+        std::sort(keptWhole.begin(), keptWhole.end());
+        for (const int kept : qAsConst(keptWhole))
+            RawRecoverySalvage::noteMerged(m_reader, RawRecoveryText::firstWords(texts.at(kept)),
+                                           lackingNothing.value(kept));
         return std::move(m_out);
     }
 
@@ -187,9 +195,10 @@ private:
 
     // One story salvaged: `text`, what of its joined text comes back (all
     // of it, or what the version `kept` names lacks of it). True where its
-    // text came back.
+    // text came back (m_put: put as a story of its own).
     bool salvage(const RawRecoveryChains::Story &story, const Joined &j, const QString &text, const QString &kept)
     {
+        m_put = false;
         if (leftOutAsBytes(story, j.text))
             return false;
         // A story that no table names is believed only when it holds words.
@@ -198,9 +207,10 @@ private:
         // Its text comes back: in this story, or in the one it is a copy of.
         for (const int i : story.pieces)
             m_out.piecesBack.insert(i);
-        if (!kept.isEmpty() ? !RawRecoverySalvage::putLacking(m_reader, m_salvage, text, kept)
-                            : !RawRecoverySalvage::putStory(m_reader, m_salvage, text, putAsCurrent(story, j)))
-            return !kept.isEmpty();
+        m_put = !kept.isEmpty() ? RawRecoverySalvage::putLacking(m_reader, m_salvage, text, kept)
+                                : RawRecoverySalvage::putStory(m_reader, m_salvage, text, putAsCurrent(story, j));
+        if (!m_put)
+            return !kept.isEmpty(); // a version whose words the story kept whole holds
         m_salvage.unknownKinds += j.anyUnnamed ? 1 : 0;
         m_salvage.storiesFound += j.anyFound ? 1 : 0;
         m_salvage.olderFound += j.anyFound && !j.current ? 1 : 0;
@@ -307,6 +317,7 @@ private:
     RawRecoverySalvage::Salvage &m_salvage;
 
     QHash<int, int> m_documentScripts;
+    bool m_put = false; // the last story salvaged was put as a story of its own
     QVector<bool> m_scattered;
     Stories m_out;
 };
