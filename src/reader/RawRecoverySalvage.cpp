@@ -157,6 +157,12 @@ void SalvagedWords::add(const QHash<QString, int> &words, const QString &text)
         m_storiesOf[w.key()].append(story);
 }
 
+bool SalvagedWords::holds(const QString &text) const
+{
+    const QString held = withoutSpaces(text);
+    return std::any_of(m_texts.cbegin(), m_texts.cend(), [&](const QString &story) { return story.contains(held); });
+}
+
 bool SalvagedWords::copyOfOne(const QHash<QString, int> &words, const QString &text) const
 {
     qint64 total = 0;
@@ -220,8 +226,9 @@ bool putStory(DocumentReader &reader, Salvage &salvage, const QString &text, boo
 bool putLacking(DocumentReader &reader, Salvage &salvage, const QString &text, const QString &kept)
 {
     // What the kept version lacks is put whatever the words of other
-    // stories hold: those words are not these.
-    if (!RawRecoveryText::holdsWords(text) || !putStory(reader, salvage, text, true))
+    // stories hold (those words are not these), unless a story salvaged
+    // holds it as it stands: what another version lacked, put already.
+    if (!RawRecoveryText::holdsWords(text) || salvage.words.holds(text) || !putStory(reader, salvage, text, true))
         return false;
     reader.repairNotes.add(RepairNote::informs("story").withText(
         QStringLiteral("Another version of the story \"%1\" was found and merged with it: the text both hold comes "

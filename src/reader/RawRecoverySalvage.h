@@ -25,6 +25,8 @@ class SalvagedWords
 public:
     void add(const QHash<QString, int> &words, const QString &text);
     bool copyOfOne(const QHash<QString, int> &words, const QString &text) const;
+    // Whether a story salvaged holds the text as it stands, spaces aside.
+    bool holds(const QString &text) const;
 
 private:
     QVector<QHash<QString, int>> m_stories;
