@@ -243,10 +243,11 @@ void noteMerged(DocumentReader &reader, const QString &kept, int versions)
     if (versions <= 0)
         return;
     reader.repairNotes.add(RepairNote::informs("story").withAmount(versions).withText(
-        QStringLiteral("%1 of the story \"%2\" %3 found and merged with it: %4 no words that story lacks.")
+        QStringLiteral("%1 of the story \"%2\" %3 found and merged with it: the stories salvaged hold all of "
+                       "%4 text.")
             .arg(versions == 1 ? QStringLiteral("Another version") : QStringLiteral("%1 other versions").arg(versions),
                  kept, versions == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                 versions == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"))));
+                 versions == 1 ? QStringLiteral("its") : QStringLiteral("their"))));
 }
 
 void putImage(DocumentReader &reader, Salvage &salvage, const ImageExtraction::Extracted &image)

@@ -75,11 +75,12 @@ struct Salvage {
 bool putStory(DocumentReader &reader, Salvage &salvage, const QString &text, bool current);
 // What a version of the story `kept` (its first words) lacks, `text`, put
 // as a story of its own, and a note that says the versions were merged.
-// False where it holds no word: nothing is put, and noteMerged names it with
-// the other versions of that story that lack nothing.
+// False where it holds no word, or a story salvaged holds it as it stands:
+// nothing is put, and noteMerged names it with the other versions of that
+// story whose text the stories salvaged hold.
 bool putLacking(DocumentReader &reader, Salvage &salvage, const QString &text, const QString &kept);
-// One note for the `versions` of the story `kept` merged with it that hold
-// no word it lacks.
+// One note for the `versions` of the story `kept` merged with it whose text
+// the stories salvaged hold.
 void noteMerged(DocumentReader &reader, const QString &kept, int versions);
 // One image file onto a page of its own; the file goes once it is placed.
 void putImage(DocumentReader &reader, Salvage &salvage, const ImageExtraction::Extracted &image);
