@@ -75,7 +75,10 @@ public:
         for (int i = 0; i < joined.size() && !bProsStop; ++i)
             if (versions.keptBy.at(i) < 0)
                 back[i] = salvage(joined.at(i), joins.at(i), joins.at(i).text, QString()) ? 1 : 0;
-        QHash<int, int> lackingNothing; // per story kept whole, its versions merged that lack no word of it
+        // Per story kept whole (by the words a note names it by), the versions
+        // merged whose text the stories salvaged hold: one note for them all.
+        QStringList keptNames;
+        QHash<QString, int> lackingNothing;
         for (bool more = true; more && !bProsStop;) {
             more = false;
             for (int i = 0; i < joined.size() && !bProsStop; ++i) {
@@ -87,16 +90,17 @@ public:
                 const bool again = merged ? salvage(joined.at(i), joins.at(i), versions.lacking.at(i),
                                                     RawRecoveryText::firstWords(texts.at(kept)))
                                           : salvage(joined.at(i), joins.at(i), joins.at(i).text, QString());
-                if (merged && again && !m_put)
-                    ++lackingNothing[kept];
+                if (merged && again && !m_put) {
+                    const QString name = RawRecoveryText::firstWords(texts.at(kept));
+                    if (!lackingNothing.contains(name))
+                        keptNames << name;
+                    ++lackingNothing[name];
+                }
                 back[i] = again || merged ? 1 : 0;
             }
         }
-        QList<int> keptWhole = lackingNothing.keys();
-        std::sort(keptWhole.begin(), keptWhole.end());
-        for (const int kept : qAsConst(keptWhole))
-            RawRecoverySalvage::noteMerged(m_reader, RawRecoveryText::firstWords(texts.at(kept)),
-                                           lackingNothing.value(kept));
+        for (const QString &name : qAsConst(keptNames))
+            RawRecoverySalvage::noteMerged(m_reader, name, lackingNothing.value(name));
         return std::move(m_out);
     }
 
