@@ -87,10 +87,11 @@ void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salv
 
     if (noText.writtenBytes() > 0)
         repairNotes.add(RepairNote::lost("story").withAmount(noText.writtenBytes()).withText(
-            QStringLiteral("%1 of %2 of the document's story records no longer read as text and were left out: "
-                           "from a part's count or length that does not fit its record, or from runs that are no "
-                           "text, on, they were written over. What text they held there is lost (how many "
-                           "characters is not known); the text before it is salvaged.")
+            QStringLiteral("%1 of %2 of the document's story records no longer read as their text and were left "
+                           "out: from a part's count or length that does not fit its record, or from runs that are "
+                           "no text or that the part's count of characters does not agree with, on, they were "
+                           "written over. What text they held there is lost (how many characters is not known); "
+                           "the text before it is salvaged.")
                 .arg(counted(noText.writtenBytes(), "byte", "bytes"),
                      counted(noText.writtenRecords(), "text record", "text records"))));
     if (noText.bytes() > 0)

@@ -2,6 +2,7 @@
 #include "reader/StoryDamage.h"
 
 #include "reader/ByteReader.h"
+#include "reader/StoryText.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
@@ -22,6 +23,17 @@ qint64 lostPastEnd(qint64 characters, qint64 kept, qint64 damagedBytes)
     if (characters < kept || characters - kept > damagedBytes)
         return -1;
     return characters - kept;
+}
+
+bool countHolds(const QByteArray &bytes, qint64 runsAt, qint64 keptEnd, qint64 runsEnd, bool bigEndian, qint64 characters)
+{
+    runsEnd = qMin<qint64>(runsEnd, bytes.size());
+    keptEnd = qBound<qint64>(0, keptEnd, runsEnd);
+    if (runsAt < 0 || runsAt > keptEnd || characters < 0)
+        return false;
+    QString read;
+    TextRuns::decode(bytes, runsAt, quint32(keptEnd - runsAt), bigEndian, TextRuns::Units::Story, read);
+    return lostPastEnd(characters, StoryText::storedCount(read), runsEnd - keptEnd) >= 0;
 }
 
 qint64 textWrittenFrom(const QByteArray &content, bool bigEndian)
@@ -45,7 +57,15 @@ qint64 textWrittenFrom(const QByteArray &content, bool bigEndian)
         // after the parts (or the record's end) nothing of the text was.
         const quint32 length = c.u32(pos);
         if (length < 4 || qint64(length) > end - pos - 4) {
-            const qint64 textEnd = TextRuns::textRunsEnd(content, pos + 8, end, bigEndian);
+            // The bytes that wrote over the length may go on over the runs,
+            // and printable ones read as text as well as the runs did: what
+            // reads as text is the part's only where its own count of
+            // characters agrees with it (the length alone was damaged).
+            // Where it does not, the part was written over from its runs on.
+            const qint64 runsAt = pos + 8;
+            const qint64 textEnd = TextRuns::textRunsEnd(content, runsAt, end, bigEndian);
+            if (textEnd > runsAt && !countHolds(content, runsAt, textEnd, end, bigEndian, qint64(c.u32(pos + 4))))
+                return runsAt;
             return textEnd >= end - Words ? -1 : textEnd;
         }
         const qint64 runsAt = pos + 8, runsEnd = pos + 4 + qint64(length);

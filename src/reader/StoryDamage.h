@@ -24,6 +24,15 @@ PastEnd partPastEnd(const QByteArray &bytes, qint64 runsAt, qint64 runsEnd, bool
 // the characters read before them; -1 where the count cannot be believed.
 qint64 lostPastEnd(qint64 characters, qint64 kept, qint64 damagedBytes);
 
+// Whether a part's own count of characters agrees with its runs from
+// `runsAt` up to `keptEnd` that read as text, where the bytes from there up
+// to `runsEnd` were written over: the count is at least the characters
+// read, and what it leaves fits in those bytes (a character takes at least
+// one byte). Text after a length written over is proven by that alone: the
+// bytes that wrote over the length may go on over the runs, and printable
+// ones read as text as well as the runs did.
+bool countHolds(const QByteArray &bytes, qint64 runsAt, qint64 keptEnd, qint64 runsEnd, bool bigEndian, qint64 characters);
+
 // Where the text of a story record stops reading as one, judged on the
 // record's content as its block holds it (the record's tag and size, then
 // its text: the list it belongs to, a count of parts, the parts, the words

@@ -885,10 +885,14 @@ void noteGaps(DocumentRebuild &r)
                 ? QStringLiteral("%1 of %2, after %3,").arg(counted(gap.characters, "character", "characters"), story, where)
                 : QStringLiteral("Characters of %1 after %2 (how many is not known)").arg(story, where);
             if (gap.writtenBytes >= 0)
+                // The bytes left out may read as printable text all the
+                // same (bytes written over that read as runs of words): what
+                // they fail is to read as the record's own text.
                 note = lost + QStringLiteral(" could not be read: the text of %1 is damaged there (%2 that do not "
-                                             "read as text were left out).")
+                                             "read as the %3 text were left out).")
                                   .arg(writtenRecords(gap))
-                                  .arg(counted(gap.writtenBytes, "byte", "bytes"));
+                                  .arg(counted(gap.writtenBytes, "byte", "bytes"))
+                                  .arg(gap.alsoIn.isEmpty() ? QStringLiteral("record's") : QStringLiteral("records'"));
             else
                 note = (gap.last && gap.characters >= 0 ? QStringLiteral("The last ") + lost : lost)
                     + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text") + QLatin1Char('.');
@@ -1021,8 +1025,8 @@ RepairNote writtenOverNote(quint32 record, qint64 bytes, qint64 from, const QStr
     if (!frames.isEmpty())
         note.withFrame(frames.first());
     return note.withText(QStringLiteral("A story of the document (record %1) could not be read: its text record is "
-                                        "damaged from byte %2 on (%3 of its %4 bytes do not read as text), and the "
-                                        "text they held is lost.%5")
+                                        "damaged from byte %2 on (%3 of its %4 bytes do not read as the record's "
+                                        "text), and the text they held is lost.%5")
                              .arg(record)
                              .arg(from)
                              .arg(over)

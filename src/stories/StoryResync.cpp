@@ -1,7 +1,6 @@
 #include "stories/StoryResync.h"
 
 #include "reader/ByteReader.h"
-#include "reader/StoryText.h"
 #include "reader/TextRuns.h"
 #include "records/RecordTags.h"
 
@@ -264,17 +263,6 @@ qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool 
     if (first <= kWordBack)
         return chain.first();
     return first < chain.size() ? chain.at(int(first)) : damageAt;
-}
-
-bool countHolds(const QByteArray &bytes, qint64 runsAt, qint64 keptEnd, qint64 runsEnd, bool bigEndian, qint64 characters)
-{
-    runsEnd = qMin<qint64>(runsEnd, bytes.size());
-    keptEnd = qBound<qint64>(0, keptEnd, runsEnd);
-    if (runsAt < 0 || runsAt > keptEnd || characters < 0)
-        return false;
-    QString read;
-    TextRuns::decode(bytes, runsAt, quint32(keptEnd - runsAt), bigEndian, TextRuns::Units::Story, read);
-    return StoryDamage::lostPastEnd(characters, StoryText::storedCount(read), runsEnd - keptEnd) >= 0;
 }
 
 qint64 bytesWrittenFrom(const QByteArray &bytes, qint64 runAt, qint64 end, bool bigEndian)

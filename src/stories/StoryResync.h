@@ -85,15 +85,6 @@ struct DamagedRuns {
 // is taken for them.
 qint64 keptBefore(const QByteArray &bytes, qint64 runsAt, qint64 damageAt, bool bigEndian, bool damageSeen = true);
 
-// Whether a part's own count of characters agrees with its runs from
-// `runsAt` up to `keptEnd` that read as text, where the bytes from there up
-// to `runsEnd` were written over: the count is at least the characters
-// read, and what it leaves fits in those bytes (a character takes at least
-// one byte). Text after a length written over is proven by that alone: the
-// bytes that wrote over the length may go on over the runs, and printable
-// ones read as text as well as the runs did.
-bool countHolds(const QByteArray &bytes, qint64 runsAt, qint64 keptEnd, qint64 runsEnd, bool bigEndian, qint64 characters);
-
 // The first byte of the damage that begins with the run at `runAt` (up to
 // `end`) that does not read as text: in an 8-bit run whose header reads, the
 // first of its bytes that is no text (what the run held before the bytes

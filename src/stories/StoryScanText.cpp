@@ -6,6 +6,7 @@
 #include "stories/StoryScan.h"
 
 #include "reader/RawRecoveryText.h"
+#include "reader/StoryDamage.h"
 #include "reader/StoryText.h"
 #include "rebuild/DocumentRebuild.h"
 #include "records/RecordTags.h"
@@ -126,7 +127,7 @@ void StoryScan::readPastEnd(const Payload &p, qint64 runsAt, qint64 runsEnd, qin
     // or not: what reads as text there is the part's only where the part's
     // own count agrees with it (the length alone was damaged). Where nothing
     // proves it, none of it is text.
-    if (kept > runsAt && !StoryResync::countHolds(p.bytes(), runsAt, kept, runsEnd, bBigEndian, characters))
+    if (kept > runsAt && !StoryDamage::countHolds(p.bytes(), runsAt, kept, runsEnd, bBigEndian, characters))
         kept = runsAt;
     d.damagedBytes += d.textEnd - kept;
     d.textEnd = kept;

@@ -1385,13 +1385,13 @@ TEST_P(LostPageRecords, AStoryTextWrittenOverIsNamedOnceAndNeverReadAsText)
     } cases[] = {
         {"junk from the count on, no frame", FromTheCount, false,
          "A story of the document (record 1280) could not be read: its text record is damaged from byte 26 on (41 of "
-         "its 67 bytes do not read as text), and the text they held is lost."},
+         "its 67 bytes do not read as the record's text), and the text they held is lost."},
         {"a part past the record over junk, no frame", PartPastTheRecord, false,
          "A story of the document (record 1280) could not be read: its text record is damaged from byte 26 on (41 of "
-         "its 67 bytes do not read as text), and the text they held is lost."},
+         "its 67 bytes do not read as the record's text), and the text they held is lost."},
         {"runs that are not text, no frame", RunsNotText, false,
          "A story of the document (record 1280) could not be read: its text record is damaged from byte 26 on (41 of "
-         "its 67 bytes do not read as text), and the text they held is lost."},
+         "its 67 bytes do not read as the record's text), and the text they held is lost."},
         {"a part's length alone, no frame", LengthAlone, false, stands},
         {"junk from the count on, in a frame", FromTheCount, true, nullptr},
         {"a part past the record over junk, in a frame", PartPastTheRecord, true, nullptr},
@@ -1528,7 +1528,7 @@ TEST_P(LostPageRecords, AStoryTextReadShortInAFrameThatStandsIsNamedAsReadShort)
     EXPECT_EQ(r.notes.filter(QStringLiteral("read short")).size(), 1) << lines(r.notes);
     EXPECT_EQ(r.notes.filter(QStringLiteral("336 characters")).size(), 1) << lines(r.notes);
     EXPECT_EQ(r.notes.filter(QStringLiteral("500 of its 854 bytes")).size(), 1) << lines(r.notes);
-    EXPECT_EQ(r.notes.filter(QStringLiteral("do not read as text")).size(), 0) << lines(r.notes);
+    EXPECT_EQ(r.notes.filter(QStringLiteral("do not read as the record's text")).size(), 0) << lines(r.notes);
     EXPECT_EQ(r.notes.filter(QStringLiteral("damaged from byte")).size(), 0) << lines(r.notes);
     EXPECT_TRUE(r.lossNoted);
 }

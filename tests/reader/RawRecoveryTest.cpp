@@ -1188,6 +1188,60 @@ TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCh
     }
 }
 
+// A story that may be a copy (only an older copy of the record table names
+// it, or no record table does, as where a file cut short lost the table's
+// end) that is another version of one salvaged (long runs of words shared
+// with it, over half its words, but fewer than nine in ten of its words:
+// edited since) comes back only with what the story lacks, a stretch of its
+// own, and a note says the versions were merged: the text both hold comes
+// back once, and no word either holds is lost.
+TEST_F(RawRecoveryTest, AnEarlierVersionOfAStoryGivesOnlyWhatTheStoryLacks)
+{
+    const QByteArray shared = "The survey established a comprehensive baseline of the marine spatial plan for the "
+                              "whole coast and its islands.";
+    const QByteArray added = "It was then sent to a panel of outside experts, who asked for new maps by June.";
+    const struct {
+        const char *what;
+        QByteArray current, older;
+        QStringList back;
+        bool unnamed = false; // no record table names the older one (else only an older copy does)
+    } cases[] = {
+        {"text taken out since", shared, shared + " " + added, {QString::fromLatin1(shared), QString::fromLatin1(added)}},
+        {"text added since", shared + " " + added, QByteArray("Draft. ") + shared + " Ask Ruth to check it first.",
+         {QString::fromLatin1(shared + " " + added), QStringLiteral("Draft.\\rAsk Ruth to check it first.")}},
+        {"named by no record table", shared, shared + " " + added,
+         {QString::fromLatin1(shared), QString::fromLatin1(added)}, true},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {c.current}));
+            b.record(0x21, ClassStory, storyContent(b, {c.older}));
+            QByteArray doc = b.build();
+            if (c.unnamed) {
+                // The record table's last entry, 0x21's, is gone; the block
+                // table still leads to its block.
+                const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+                const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+                ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x21u);
+                DocumentBuilder::putU64(doc, ids, idCount - 1);
+            } else {
+                forgetInCurrentTable(b, doc, 0x21);
+            }
+
+            const Salvage s = recover(doc);
+            EXPECT_EQ(contentsOf(s), c.back) << s.notes.join('\n').toStdString();
+            EXPECT_EQ(s.notes.filter(QStringLiteral("Another version of the story \"The survey established a "
+                                                    "comprehensive baseline of the...\" was found and merged with "
+                                                    "it"))
+                          .size(),
+                      1)
+                << s.notes.join('\n').toStdString();
+        }
+    }
+}
+
 // Text records are looked for at any byte of a story record, so the bytes of
 // another kind of sub-record can read as one whose runs hold a few
 // characters: control codes, C1 codes, halves of surrogate pairs, code
@@ -1267,7 +1321,8 @@ TEST_F(RawRecoveryTest, BytesThatReadAsTextRunsButHoldNoTextAreLeftOut)
             if (c.back)
                 want << QString::fromLatin1(c.back);
             EXPECT_EQ(contentsOf(s), want);
-            EXPECT_EQ(s.notes.filter(QStringLiteral("no longer read as text")).size(), c.back && c.leftOut == 0 ? 1 : 0)
+            EXPECT_EQ(s.notes.filter(QStringLiteral("no longer read as their text")).size(),
+                      c.back && c.leftOut == 0 ? 1 : 0)
                 << s.notes.join('\n').toStdString();
             const QStringList notes = s.notes.filter(QStringLiteral("hold no text"));
             if (c.leftOut == 0) {
@@ -2248,11 +2303,56 @@ TEST_F(RawRecoveryTest, TextWrittenOverIsJudgedAsTheStoryReaderJudgesIt)
             b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(text.size())) + text);
             const Salvage s = recover(b.build());
             EXPECT_EQ(contentsOf(s).join('|').toStdString(), "Words before the damage ");
-            const QStringList written = s.notes.filter(QStringLiteral("no longer read as text"));
+            const QStringList written = s.notes.filter(QStringLiteral("no longer read as their text"));
             ASSERT_EQ(written.size(), 1) << s.notes.join('\n').toStdString();
             EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(c.junk(b).size())))
                 << written.first().toStdString();
         }
+    }
+}
+
+// Printable bytes written over a small text record from its second part's
+// length on, shaped as well-formed 8-bit runs of words up to the record's
+// end: nothing in those bytes shows they are no text. The part's own count of
+// characters does (it fits none of what reads): they are left out as the
+// story reader leaves them out, the first part's text comes back, and the
+// note names the bytes from the part's runs on.
+TEST_F(RawRecoveryTest, PrintableJunkOverASmallTextRecordIsNoText)
+{
+    const QByteArray words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor ";
+    const QByteArray first = "Words before the damage ";
+    const QByteArray second = "Our committee meets every Tuesday in the library to plan the yearbook.";
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+        DocumentBuilder b(order);
+        const auto run = [&](const QByteArray &bytes) {
+            QByteArray out;
+            out.append(char(order == DocumentBuilder::Order::Big ? 0x40 : bytes.size()));
+            out.append(char(order == DocumentBuilder::Order::Big ? bytes.size() : 0x40));
+            return out + bytes;
+        };
+        const auto part = [&](const QByteArray &text) {
+            return b.u32(quint32(text.size() + 6)) + b.u32(quint32(text.size())) + run(text);
+        };
+        const QByteArray head = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(2) + part(first);
+        const QByteArray tail = part(second) + b.u32(quint32(first.size() + second.size())) + b.u32(0) + b.u32(0);
+        // The junk: a length and a count that are letters, then runs of words
+        // filling the rest of the record to its last byte.
+        QByteArray junk = "junkjunk";
+        while (junk.size() + 2 + words.size() <= tail.size())
+            junk += run(words);
+        if (tail.size() - junk.size() >= 3)
+            junk += run(words.left(tail.size() - junk.size() - 2));
+        junk += QByteArray(tail.size() - junk.size(), ' ');
+        ASSERT_EQ(junk.size(), tail.size());
+        const QByteArray text = head + junk;
+        b.record(0x20, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(text.size())) + text);
+        const Salvage s = recover(b.build());
+        EXPECT_EQ(contentsOf(s).join('|').toStdString(), first.toStdString());
+        const QStringList written = s.notes.filter(QStringLiteral("no longer read as their text"));
+        ASSERT_EQ(written.size(), 1) << s.notes.join('\n').toStdString();
+        EXPECT_TRUE(written.first().startsWith(QStringLiteral("%1 bytes of 1 text record").arg(junk.size() - 8)))
+            << written.first().toStdString();
     }
 }
 

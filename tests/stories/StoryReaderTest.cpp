@@ -576,8 +576,8 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         {"inside the runs of one part", partAt(1) + 8 + 102 + 50, 150, {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
          {"155 characters of the story in frame Spread2TxtFrame5, after character 545, right after the words "
           "\"...e017 e018 e019 f000 f001 f002 f003 f004 f005 f006 f007 f008\", could not be read: the text of "
-          "record 41 is damaged there (157 bytes that do not read as text were left out). The rest of the story "
-          "came back."},
+          "record 41 is damaged there (157 bytes that do not read as the record's text were left out). The rest "
+          "of the story came back."},
          -1, -1, 0, 5, 45},
         // The end of part 0's last run and the length and count of part 1:
         // the rest of run 4 after the damage (its header written over) from
@@ -587,8 +587,8 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         {"over the length of a part", partAt(1) - 20, 60, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
          {"54 characters of the story in frame Spread2TxtFrame5, after character 380, right after the words "
           "\"...d004 d005 d006 d007 d008 d009 d010 d011 d012 d013 d014 d015\", could not be read: the text of "
-          "record 41 is damaged there (60 bytes that do not read as text were left out). The rest of the story "
-          "came back."},
+          "record 41 is damaged there (60 bytes that do not read as the record's text were left out). The rest "
+          "of the story came back."},
          -1, 4, 34, 3, 80},
         // From the length of part 1 up to the words after the parts, with
         // an 8-bit run's header where part 1's runs began: no whole part
@@ -597,8 +597,8 @@ TEST_P(StoryReader, TextWrittenOverIsNamedNeverReadAsText)
         {"over the last two parts up to the words", partAt(1), 2 * 416, {0, 1, 2, 3},
          {"800 characters of the story in frame Spread2TxtFrame5, after character 400, right after the words "
           "\"...d008 d009 d010 d011 d012 d013 d014 d015 d016 d017 d018 d019\", could not be read: the text of "
-          "record 41 is damaged there (832 bytes that do not read as text were left out). The rest of the story "
-          "came back."},
+          "record 41 is damaged there (832 bytes that do not read as the record's text were left out). The rest "
+          "of the story came back."},
          partAt(1) + 8},
     };
     for (const Case &c : cases) {
@@ -720,7 +720,8 @@ TEST_P(StoryReader, TextAfterJunkOverTheMiddleOfALongRecordComesBack)
         const QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(notes.first().startsWith(QLatin1String(c.lost))) << notes.first().toStdString();
-        EXPECT_TRUE(notes.first().contains(QLatin1String(c.bytes) + QStringLiteral(" that do not read as text were left out)")))
+        EXPECT_TRUE(notes.first().contains(QLatin1String(c.bytes)
+                                           + QStringLiteral(" that do not read as the record's text were left out)")))
             << notes.first().toStdString();
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();
@@ -759,7 +760,8 @@ TEST_P(StoryReader, PrintableJunkOverASmallRecordIsNoText)
         << contents.toStdString();
     const QString notes = reader().repairNotes.texts().join(QLatin1Char('\n'));
     EXPECT_TRUE(notes.contains(QLatin1String("record 41 is damaged there"))) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(QLatin1String("bytes that do not read as text were left out"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QLatin1String("bytes that do not read as the record's text were left out")))
+        << notes.toStdString();
 }
 
 // Bytes written over the middle of a long text record whose first or last
@@ -827,7 +829,7 @@ TEST_P(StoryReader, ABreakWrittenOverALetterLeavesNoCutWord)
         EXPECT_LE(contents.size() - head.size() - tail.size(), 1) << contents.toStdString();
         const QStringList notes = reader().repairNotes.texts();
         ASSERT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(notes.first().contains(QLatin1String("that do not read as text were left out)")))
+        EXPECT_TRUE(notes.first().contains(QLatin1String("that do not read as the record's text were left out)")))
             << notes.first().toStdString();
         reader().repairNotes = RepairNotes();
         reader().ResetStoryRunState();

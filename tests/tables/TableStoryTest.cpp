@@ -1466,8 +1466,8 @@ TEST_P(TableStory, ADamagedSizeOrRunTypeKeepsWhatTheRestHolds)
         {"a cell run's type and count, which no run type explains", false, 40, cellRun,
          bigEndian() ? QByteArray("\x00\x03", 2) : QByteArray("\x03\x00", 2), whole, 1, {},
          "4 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
-         "at character 2, could not be read: the text of record 40 is damaged there (6 bytes that do not read as text "
-         "were left out)."},
+         "at character 2, could not be read: the text of record 40 is damaged there (6 bytes that do not read as the "
+         "record's text were left out)."},
         // A record the walk cannot step over before the story: the story is
         // lost, and the note says so.
         {"the size of a record before the story", true, 40, 4, u32(0xFFFFFFF0u), QString(), 0, {},

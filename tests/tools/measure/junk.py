@@ -26,7 +26,7 @@ from losses import texts_of, words
 from supported import supported_documents
 
 JUNK = 512
-WRITTEN = re.compile(r"\(([\d,]+) bytes? that do(?:es)? not read as text")
+WRITTEN = re.compile(r"\(([\d,]+) bytes? that do(?:es)? not read as (?:the record(?:'s|s') )?text")
 
 
 def repair(report, path):
