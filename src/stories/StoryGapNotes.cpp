@@ -410,10 +410,14 @@ QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
 // fewer than two). Where how much was lost is not known and the text lengths
 // do not tell it either (placeCellsAfterUnsizedText), the texts read after
 // it went to the cells that follow in stored order, which may not be their
-// own; where nothing was read after it, nothing moved.
+// own; where nothing was read after it, nothing moved. Where those cells
+// were emptied and their texts kept instead, their tables are named with
+// them there.
 QString furtherTables(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
 {
     if (!g_story.lengthsKnown || gap.at < TotalTextLen || gap.writtenBytes >= 0)
+        return QString();
+    if (gap.characters < 0 && !gap.last && g_story.unsizedLossCellsKept)
         return QString();
     const QList<objectapplypos> &objects = r.anchoredObjects;
     const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
