@@ -667,7 +667,8 @@ void keepCellsAfterUnsizedLoss(DocumentRebuild &r, const Gap &lost)
         if (keepInStoryText(paragraphs, anchor, a.keptAt) == 0)
             a.kept.clear();
     }
-    g_story.unsizedLossCellsKept = true;
+    g_story.unsizedLossKeptAt = lost.at;
+    g_story.unsizedLossRecord = lost.record;
     nameCellsKeptAfterLoss(r, tables, lost);
 }
 

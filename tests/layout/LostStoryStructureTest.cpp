@@ -1642,6 +1642,7 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         // lost).
         int kept = -1;
         bool withNote = false; // a note anchored between the tables, its text stored between their cells' texts
+        QString alsoSaid;      // another note of the log (in part)
     } cases[] = {
         {"nothing lost", {}, 0, {}},
         // The tables are found by the table characters no object holds and
@@ -1701,7 +1702,13 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
          QStringLiteral("The table (record 1301, 47 rows and 6 columns) anchored at character 13 of the story in frame "
                         "Spread0TxtFrame0 comes back with cells 41 to 200 (rows 7 to 34) empty: characters of the "
                         "story's text before them could not be read (record 1282), how many is not known"),
-         0, 0, 40, 102},
+         0, 0, 40, 102, false,
+         // The texts of the lost lengths were read with those after the
+         // loss: they are not said to be left out.
+         QStringLiteral("could not be read: record 1305, text-length record 3 of 4, lies on a page of the document "
+                        "that is missing or damaged. What was read of those texts lay after characters of the story "
+                        "that could not be read, how many not known (record 1282): it is kept in the story's text "
+                        "with the texts read after them.")},
         // A note's text after the loss is kept as shown, not as stored: the
         // lengths do not size the stream through it. The small table's
         // cells, after it, are placed from the end; the large table's after
@@ -1849,6 +1856,8 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         }
         if (!c.note.isEmpty())
             EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+        if (!c.alsoSaid.isEmpty())
+            EXPECT_EQ(log.filter(c.alsoSaid).size(), 1) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("table")).filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("other cells' texts")), QStringList()) << lines(log);
     }
