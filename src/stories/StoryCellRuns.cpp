@@ -533,8 +533,8 @@ qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, QSet<i
         return readEnd;
     const qint64 end = stretches.last().at + stretches.last().length;
     const qint64 size = end - readEnd; // what the losses held
-    if (size <= 0)
-        return readEnd;
+    if (size <= 0 || size > qMax<qint64>(0, FileSize))
+        return readEnd; // more than the document has bytes: the lengths are not to be believed
     // What was read, from `from` to the end, handed out to cells alone.
     qint64 from = readEnd;
     for (int k = stretches.size() - 1; k >= 0; --k) {
@@ -559,16 +559,18 @@ qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, QSet<i
     int first = stretches.size();
     while (first > 0 && stretches.at(first - 1).cell >= 0 && stretches.at(first - 1).at - size >= from)
         --first;
-    QStringList texts;
-    for (int k = first; k < stretches.size(); ++k) {
-        const Slot &s = stretches.at(k);
-        const int a = StoryText::unitsOf(read, s.at - size - from);
-        texts << read.mid(a, StoryText::unitsOf(read, s.length, a));
-        if (s.length > 0 && !texts.last().endsWith(QLatin1Char('\r')))
-            return readEnd;
-    }
     if (first >= stretches.size())
         return readEnd;
+    // They follow each other: each begins where the one before it ends.
+    QStringList texts;
+    int unit = StoryText::unitsOf(read, stretches.at(first).at - size - from);
+    for (int k = first; k < stretches.size(); ++k) {
+        const int units = StoryText::unitsOf(read, stretches.at(k).length, unit);
+        texts << read.mid(unit, units);
+        unit += units;
+        if (stretches.at(k).length > 0 && !texts.last().endsWith(QLatin1Char('\r')))
+            return readEnd;
+    }
     for (int k = first; k < stretches.size(); ++k) {
         const Slot &s = stretches.at(k);
         r.anchoredObjects[s.object].cells[s.cell].text = texts.at(k - first);
