@@ -434,9 +434,11 @@ struct Slot {
 // The stretches of the story's stored characters in stored order, as the
 // reader hands out what it reads: the main text, then each object's text,
 // the stretches no object is known for among them. The stretches after one
-// of unknown length are left out: nothing was handed to them.
-QVector<Slot> stretchesOf(const DocumentRebuild &r)
+// of unknown length are left out: nothing was handed to them (`whole`
+// false; so too past the counts the run holds).
+QVector<Slot> stretchesOf(const DocumentRebuild &r, bool &whole)
 {
+    whole = false;
     QVector<Slot> out;
     Slot main;
     main.length = TotalTextLen;
@@ -486,6 +488,7 @@ QVector<Slot> stretchesOf(const DocumentRebuild &r)
             if (!add(object.cells.at(c).textLength, c))
                 return out;
     }
+    whole = orphansTo();
     return out;
 }
 
@@ -514,9 +517,11 @@ struct AfterLoss {
 // of those cells take their own texts from them. The cells placed (`placed`
 // set to their stretches), and the stored position before which the
 // characters read went to them (the end of the text read when none).
-qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, QSet<int> &placed)
+qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, bool whole, QSet<int> &placed)
 {
     const qint64 readEnd = g_story.stored;
+    if (!whole)
+        return readEnd;
     qint64 lastLoss = 0;
     for (const Gap &gap : qAsConst(g_story.gaps)) {
         if (gap.kind != Kind::Text)
@@ -529,9 +534,15 @@ qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, QSet<i
     for (const auto &span : qAsConst(g_story.orphans))
         if (span.second < 0)
             return readEnd;
-    if (stretches.isEmpty() || stretches.last().cell < 0)
+    // An object that takes no text (a bookmark, an anchored frame) takes
+    // none of them either.
+    const auto noText = [&](const Slot &s) { return s.cell < 0 && s.length == 0 && !s.main; };
+    int last = stretches.size() - 1;
+    while (last > 0 && noText(stretches.at(last)))
+        --last;
+    if (last <= 0 || stretches.at(last).cell < 0)
         return readEnd;
-    const qint64 end = stretches.last().at + stretches.last().length;
+    const qint64 end = stretches.at(last).at + stretches.at(last).length;
     const qint64 size = end - readEnd; // what the losses held
     if (size <= 0 || size > qMax<qint64>(0, FileSize))
         return readEnd; // more than the document has bytes: the lengths are not to be believed
@@ -556,23 +567,28 @@ qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, QSet<i
     if (StoryText::storedCount(read) != readEnd - from || read.contains(QChar(StoryText::Unread)))
         return readEnd;
     // The last cells whose texts all lie in it, each a whole paragraph.
-    int first = stretches.size();
-    while (first > 0 && stretches.at(first - 1).cell >= 0 && stretches.at(first - 1).at - size >= from)
+    int first = last + 1;
+    while (first > 0 && (stretches.at(first - 1).cell >= 0 || noText(stretches.at(first - 1)))
+           && stretches.at(first - 1).at - size >= from)
         --first;
-    if (first >= stretches.size())
+    while (first <= last && stretches.at(first).cell < 0)
+        ++first;
+    if (first > last)
         return readEnd;
     // They follow each other: each begins where the one before it ends.
     QStringList texts;
     int unit = StoryText::unitsOf(read, stretches.at(first).at - size - from);
-    for (int k = first; k < stretches.size(); ++k) {
+    for (int k = first; k <= last; ++k) {
         const int units = StoryText::unitsOf(read, stretches.at(k).length, unit);
         texts << read.mid(unit, units);
         unit += units;
         if (stretches.at(k).length > 0 && !texts.last().endsWith(QLatin1Char('\r')))
             return readEnd;
     }
-    for (int k = first; k < stretches.size(); ++k) {
+    for (int k = first; k <= last; ++k) {
         const Slot &s = stretches.at(k);
+        if (s.cell < 0)
+            continue;
         r.anchoredObjects[s.object].cells[s.cell].text = texts.at(k - first);
         placed.insert(k);
     }
@@ -629,9 +645,10 @@ void nameCellsKeptAfterLoss(DocumentRebuild &r, const QMap<int, AfterLoss> &tabl
 // after their table, a paragraph each, in stored order; each table named.
 void keepCellsAfterUnsizedLoss(DocumentRebuild &r, const Gap &lost)
 {
-    const QVector<Slot> stretches = stretchesOf(r);
+    bool whole = false;
+    const QVector<Slot> stretches = stretchesOf(r, whole);
     QSet<int> placed;
-    const qint64 placedFrom = placeLastCells(r, stretches, placed);
+    const qint64 placedFrom = placeLastCells(r, stretches, whole, placed);
     QMap<int, AfterLoss> tables;
     for (int k = 0; k < stretches.size(); ++k) {
         const Slot &s = stretches.at(k);
