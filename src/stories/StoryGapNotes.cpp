@@ -410,9 +410,9 @@ QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
 // fewer than two). Where how much was lost is not known and the text lengths
 // do not tell it either (placeCellsAfterUnsizedText), the texts read after
 // it went to the cells that follow in stored order, which may not be their
-// own; where nothing was read after it, nothing moved. Where those cells
-// were emptied and their texts kept instead, their tables are named with
-// them there.
+// own; where nothing was read after it, nothing moved (those cells come back
+// without their texts). Where those cells were emptied and their texts kept
+// instead, their tables are named with them there.
 QString furtherTables(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
 {
     if (!g_story.lengthsKnown || gap.at < TotalTextLen || gap.writtenBytes >= 0)
@@ -666,7 +666,7 @@ void noteGaps(DocumentRebuild &r)
             const QString tables = furtherTables(r, written, gap);
             if (!tables.isEmpty())
                 r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
-                    gap.characters < 0 && !gap.last
+                    gap.characters < 0 && !gap.last && g_story.stored > gap.at
                         ? QStringLiteral("Characters of the texts of the table cells of %1 could not be read (record "
                                          "%2), how many is not known: the texts read after them went to the cells "
                                          "that follow in stored order, in %3, and those cells may hold other cells' "
