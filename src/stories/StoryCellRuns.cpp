@@ -159,6 +159,7 @@ QList<QPair<int, int>> emptyLastCells(const DocumentRebuild &r, qint64 from, qin
 {
     QList<QPair<int, int>> cells;
     sized = 0;
+    qint64 next = -1; // where the cell after the one looked at begins
     for (int o = r.anchoredObjects.size() - 1; o >= 0; --o) {
         const objectapplypos &object = r.anchoredObjects.at(o);
         if (!object.isTable) {
@@ -168,10 +169,15 @@ QList<QPair<int, int>> emptyLastCells(const DocumentRebuild &r, qint64 from, qin
         }
         for (int c = object.cells.size() - 1; c >= 0; --c) {
             const objectapplypos::table &cell = object.cells.at(c);
-            // A cell before the lost lengths (one emptied after a loss of
-            // text) is not sized by the lengths read after them.
-            if (!cell.text.isEmpty() || cell.textLength <= 0 || storedStartOfCell(r, o, c) < from)
+            if (!cell.text.isEmpty() || cell.textLength <= 0)
                 return cells;
+            // A cell before the lost lengths (one emptied after a loss of
+            // text) is not sized by the lengths read after them. Those after
+            // them follow each other: each begins where the one before ends.
+            const qint64 start = next < 0 ? storedStartOfCell(r, o, c) : next - cell.textLength;
+            if (start < from)
+                return cells;
+            next = start;
             cells.prepend({o, c});
             sized += cell.textLength;
         }
