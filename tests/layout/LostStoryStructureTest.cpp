@@ -1725,6 +1725,14 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
          QStringLiteral("comes back with cells 42 to 282 (rows 7 to 47) empty, and cell 41 (row 7) with only the "
                         "start of its text"),
          3, 1, 40, 101, true},
+        // The loss began in the main text: every cell's text was read
+        // after it, so every cell comes back empty but the small table's,
+        // placed from the end.
+        {"the text list and the second text record, beginning in the main text, a note after the table",
+         {TextList, SecondText}, 282,
+         QStringLiteral("comes back with cells 1 to 282 (rows 1 to 47) empty: characters of the story's text before "
+                        "them could not be read (record 1282), how many is not known"),
+         -3, 0, 0, 102, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
