@@ -154,10 +154,12 @@ bool textReadFrom(qint64 from, QString &read)
 // The cells sized after the lost lengths that took no text: the last ones
 // read, in the order read, as (object, cell), and the characters they size.
 // None where a note's or footnote's text follows them: the order is in doubt.
-QList<QPair<int, int>> emptyLastCells(const DocumentRebuild &r, qint64 &sized)
+// Only those that lie from stored position `from` on.
+QList<QPair<int, int>> emptyLastCells(const DocumentRebuild &r, qint64 from, qint64 &sized)
 {
     QList<QPair<int, int>> cells;
     sized = 0;
+    qint64 next = -1; // where the cell after the one looked at begins
     for (int o = r.anchoredObjects.size() - 1; o >= 0; --o) {
         const objectapplypos &object = r.anchoredObjects.at(o);
         if (!object.isTable) {
@@ -169,6 +171,13 @@ QList<QPair<int, int>> emptyLastCells(const DocumentRebuild &r, qint64 &sized)
             const objectapplypos::table &cell = object.cells.at(c);
             if (!cell.text.isEmpty() || cell.textLength <= 0)
                 return cells;
+            // A cell before the lost lengths (one emptied after a loss of
+            // text) is not sized by the lengths read after them. Those after
+            // them follow each other: each begins where the one before ends.
+            const qint64 start = next < 0 ? storedStartOfCell(r, o, c) : next - cell.textLength;
+            if (start < from)
+                return cells;
+            next = start;
             cells.prepend({o, c});
             sized += cell.textLength;
         }
@@ -290,7 +299,7 @@ void placeCellsAfterUnsizedLengths(DocumentRebuild &r)
     if (!textReadFrom(from, read))
         return;
     qint64 sized = 0;
-    const QList<QPair<int, int>> cells = emptyLastCells(r, sized);
+    const QList<QPair<int, int>> cells = emptyLastCells(r, from, sized);
     if (cells.isEmpty() || sized > read.size())
         return;
     // Each its own whole paragraphs, the last characters read.
@@ -418,35 +427,303 @@ void nameCellsOfUnsizedLoss(DocumentRebuild &r, const QList<Touched> &touched, q
 
 } // namespace
 
-void placeCellsAfterUnsizedText(DocumentRebuild &r)
+namespace {
+
+// A stretch of the stored characters: the main text, an object's text (a
+// cell's where `cell` >= 0), or one whose object is not known (`object` -1).
+struct Slot {
+    qint64 at = 0, length = 0;
+    int object = -1, cell = -1;
+    bool main = false;
+};
+
+// The stretches of the story's stored characters in stored order, as the
+// reader hands out what it reads: the main text, then each object's text,
+// the stretches no object is known for among them. The stretches after one
+// of unknown length are left out: nothing was handed to them (`whole`
+// false; so too past the counts the run holds).
+QVector<Slot> stretchesOf(const DocumentRebuild &r, bool &whole)
 {
-    if (bProsStop || !g_story.lengthsKnown || !g_story.orphans.isEmpty() || g_story.objectsLost
-        || !g_story.cellRuns.isEmpty() || g_story.mainWithin >= 0)
-        return;
+    whole = false;
+    QVector<Slot> out;
+    Slot main;
+    main.length = TotalTextLen;
+    main.main = true;
+    out << main;
+    qint64 at = TotalTextLen;
+    int orphan = 0;
+    const auto &orphans = g_story.orphans;
+    // The stretches no object is known for that begin at or before `at`.
+    const auto orphansTo = [&]() {
+        for (; orphan < orphans.size(); ++orphan) {
+            const auto &span = orphans.at(orphan);
+            if (span.first < qint64(TotalTextLen))
+                continue;
+            if (span.first > at)
+                return true;
+            if (span.second < 0)
+                return false;
+            Slot s;
+            s.at = at;
+            s.length = span.second;
+            out << s;
+            at += span.second;
+        }
+        return true;
+    };
+    for (int o = 0; o < r.anchoredObjects.size(); ++o) {
+        const objectapplypos &object = r.anchoredObjects.at(o);
+        const auto add = [&](qint64 length, int cell) {
+            if (!orphansTo())
+                return false;
+            Slot s;
+            s.at = at;
+            s.length = qMax<qint64>(0, length);
+            s.object = o;
+            s.cell = cell;
+            out << s;
+            at += s.length;
+            return at <= kMaxCount;
+        };
+        if (!object.isTable) {
+            if (!add(object.textLength, -1))
+                return out;
+            continue;
+        }
+        for (int c = 0; c < object.cells.size(); ++c)
+            if (!add(object.cells.at(c).textLength, c))
+                return out;
+    }
+    whole = orphansTo();
+    return out;
+}
+
+// The characters a cell took of stored positions [from, to) (within its
+// stretch `s`), as stored.
+QString cellPart(const DocumentRebuild &r, const Slot &s, qint64 from, qint64 to)
+{
+    const QString &text = r.anchoredObjects.at(s.object).cells.at(s.cell).text;
+    const int a = StoryText::unitsOf(text, qMax<qint64>(0, from - s.at));
+    return text.mid(a, StoryText::unitsOf(text, qMax<qint64>(0, to - qMax(from, s.at)), a));
+}
+
+// The cells one table has after a loss of unknown size: emptied (their
+// texts read after it given to no cell), cut (the start of its text kept,
+// the rest given to no cell) and placed from the story's end.
+struct AfterLoss {
+    QList<int> emptied, cut;
+    int placed = 0;
+    qint64 keptAt = -1; // where the first of the texts kept was read
+    QString kept;       // the texts kept after the table, as read
+};
+
+// The last cells of the story placed from its end: the characters read up
+// to the end of the text are the last of the stream, so where nothing but
+// cells of known length lies between the last loss and the end, the last
+// of those cells take their own texts from them. The cells placed (`placed`
+// set to their stretches), and the stored position before which the
+// characters read went to them (the end of the text read when none).
+qint64 placeLastCells(DocumentRebuild &r, const QVector<Slot> &stretches, bool whole, QSet<int> &placed)
+{
+    const qint64 readEnd = g_story.stored;
+    if (!whole)
+        return readEnd;
+    qint64 lastLoss = 0;
+    for (const Gap &gap : qAsConst(g_story.gaps)) {
+        if (gap.kind != Kind::Text)
+            continue;
+        // Where the text did not go on to its end, its end was not read.
+        if (gap.last || !gap.restFound)
+            return readEnd;
+        lastLoss = qMax(lastLoss, gap.at + qMax<qint64>(0, gap.characters));
+    }
+    for (const auto &span : qAsConst(g_story.orphans))
+        if (span.second < 0)
+            return readEnd;
+    // An object that takes no text (a bookmark, an anchored frame) takes
+    // none of them either.
+    const auto noText = [&](const Slot &s) { return s.cell < 0 && s.length == 0 && !s.main; };
+    int last = stretches.size() - 1;
+    while (last > 0 && noText(stretches.at(last)))
+        --last;
+    if (last <= 0 || stretches.at(last).cell < 0)
+        return readEnd;
+    const qint64 end = stretches.at(last).at + stretches.at(last).length;
+    const qint64 size = end - readEnd; // what the losses held
+    if (size <= 0 || size > qMax<qint64>(0, FileSize))
+        return readEnd; // more than the document has bytes: the lengths are not to be believed
+    // What was read, from `from` to the end, handed out to cells alone.
+    qint64 from = readEnd;
+    for (int k = stretches.size() - 1; k >= 0; --k) {
+        const Slot &s = stretches.at(k);
+        if (s.at >= readEnd)
+            continue;
+        if (s.cell < 0 && s.length > 0)
+            break;
+        from = qMax(s.at, lastLoss);
+        if (s.at <= lastLoss)
+            break;
+    }
+    if (from >= readEnd)
+        return readEnd;
+    QString read;
+    for (const Slot &s : stretches)
+        if (s.cell >= 0 && s.at + s.length > from && s.at < readEnd)
+            read += cellPart(r, s, from, qMin(readEnd, s.at + s.length));
+    if (StoryText::storedCount(read) != readEnd - from || read.contains(QChar(StoryText::Unread)))
+        return readEnd;
+    // The last cells whose texts all lie in it, each a whole paragraph.
+    int first = last + 1;
+    while (first > 0 && (stretches.at(first - 1).cell >= 0 || noText(stretches.at(first - 1)))
+           && stretches.at(first - 1).at - size >= from)
+        --first;
+    while (first <= last && stretches.at(first).cell < 0)
+        ++first;
+    if (first > last)
+        return readEnd;
+    // They follow each other: each begins where the one before it ends.
+    QStringList texts;
+    int unit = StoryText::unitsOf(read, stretches.at(first).at - size - from);
+    for (int k = first; k <= last; ++k) {
+        const int units = StoryText::unitsOf(read, stretches.at(k).length, unit);
+        texts << read.mid(unit, units);
+        unit += units;
+        if (stretches.at(k).length > 0 && !texts.last().endsWith(QLatin1Char('\r')))
+            return readEnd;
+    }
+    for (int k = first; k <= last; ++k) {
+        const Slot &s = stretches.at(k);
+        if (s.cell < 0)
+            continue;
+        r.anchoredObjects[s.object].cells[s.cell].text = texts.at(k - first);
+        placed.insert(k);
+    }
+    return stretches.at(first).at - size;
+}
+
+// Each table whose cells lost their place to a loss of unknown size named
+// with its grid, exactly those cells and where their texts are.
+void nameCellsKeptAfterLoss(DocumentRebuild &r, const QMap<int, AfterLoss> &tables, const Gap &lost)
+{
+    for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
+        const objectapplypos &o = r.anchoredObjects.at(t.key());
+        const tableRowColumn *grid = gridOf(r, o.objectId);
+        if (!grid)
+            continue; // not rebuilt: its cells are named with it
+        const AfterLoss &a = t.value();
+        QStringList parts;
+        if (!a.emptied.isEmpty())
+            parts << cellsNamed(*grid, a.emptied.first(), a.emptied.last()) + QStringLiteral(" empty");
+        for (const int c : a.cut)
+            parts << cellsNamed(*grid, c, c) + QStringLiteral(" with only the start of its text");
+        if (parts.isEmpty())
+            continue;
+        const int count = a.emptied.size() + a.cut.size();
+        QString note =
+            QStringLiteral("The table (record %1, %2 and %3) anchored at character %4 of the story in frame %5 comes "
+                           "back with %6: characters of the story's text before them could not be read (record %7), "
+                           "how many is not known, so which cells the texts read after them belong to cannot be "
+                           "told, and no cell is given another cell's text.")
+                .arg(o.objectId)
+                .arg(counted(grid->totalRowCount, "row", "rows"), counted(grid->columnCount, "column", "columns"))
+                .arg(o.textPosition)
+                .arg(TextFrameName, parts.join(QStringLiteral(", and ")))
+                .arg(lost.record);
+        if (!a.kept.isEmpty())
+            note += QStringLiteral(" The texts those cells took in stored order are kept in the story's text right "
+                                   "after the table, a paragraph each.");
+        if (a.placed > 0)
+            note += QStringLiteral(" Its last %1 placed from the end of the story's text.")
+                        .arg(a.placed == 1 ? QStringLiteral("cell is") : QStringLiteral("%1 cells are").arg(a.placed));
+        note += QStringLiteral(" Its other cells keep their own texts.");
+        r.repairNotes.add(RepairNote::lost("cell text").withRecord(o.objectId).withFrame(TextFrameName)
+                              .withAmount(count).withText(note));
+    }
+}
+
+// Text lost where nothing tells how much it held, while the lengths do not
+// size the stream either (lengths lost too, a note's text after the loss,
+// a size past the document's bytes): the cells after the loss took what was
+// read after it in stored order, which may be other cells' texts. Those
+// that can be placed from the story's end take their own; the others come
+// back empty, the cell the loss began in with what was read of it before
+// the loss, and the texts they took are kept in the story's text right
+// after their table, a paragraph each, in stored order; each table named.
+void keepCellsAfterUnsizedLoss(DocumentRebuild &r, const Gap &lost)
+{
+    bool whole = false;
+    const QVector<Slot> stretches = stretchesOf(r, whole);
+    QSet<int> placed;
+    const qint64 placedFrom = placeLastCells(r, stretches, whole, placed);
+    QMap<int, AfterLoss> tables;
+    for (int k = 0; k < stretches.size(); ++k) {
+        const Slot &s = stretches.at(k);
+        if (s.cell < 0 || s.length <= 0 || s.at + s.length <= lost.at)
+            continue;
+        AfterLoss &a = tables[s.object];
+        if (placed.contains(k)) {
+            ++a.placed;
+            continue;
+        }
+        objectapplypos::table &cell = r.anchoredObjects[s.object].cells[s.cell];
+        const QString took = cellPart(r, s, qMax(s.at, lost.at), qMin(s.at + s.length, placedFrom));
+        if (!took.isEmpty() && a.keptAt < 0)
+            a.keptAt = qMax(s.at, lost.at);
+        a.kept += took;
+        if (s.at < lost.at) {
+            cell.text = cell.text.left(StoryText::unitsOf(cell.text, lost.at - s.at));
+            a.cut << s.cell;
+        } else {
+            cell.text.clear();
+            a.emptied << s.cell;
+        }
+    }
+    for (auto t = tables.begin(); t != tables.end(); ++t) {
+        AfterLoss &a = t.value();
+        QStringList paragraphs;
+        for (int p = 0; p < a.kept.size();) {
+            const int end = a.kept.indexOf(QLatin1Char('\r'), p);
+            const int to = end < 0 ? a.kept.size() : end + 1;
+            paragraphs << a.kept.mid(p, to - p);
+            p = to;
+        }
+        const objectapplypos &o = r.anchoredObjects.at(t.key());
+        const qint64 anchor = qint64(o.textPosition) < qint64(TotalTextLen) ? qint64(o.textPosition) : -1;
+        if (keepInStoryText(paragraphs, anchor, a.keptAt) == 0)
+            a.kept.clear();
+    }
+    g_story.unsizedLossKeptAt = lost.at;
+    g_story.unsizedLossRecord = lost.record;
+    nameCellsKeptAfterLoss(r, tables, lost);
+}
+
+// The whole stream sized by the lengths, the one loss of unknown size (gap
+// `lostAt`) is what they size less what was read: the main text after it and
+// every cell after it take their own texts, placed from the stream's end.
+// False where the lengths do not tell it (the cells after the loss are then
+// not placed by it).
+bool placeWholeStreamAfterLoss(DocumentRebuild &r, int lostAt)
+{
+    if (!g_story.orphans.isEmpty() || !g_story.cellRuns.isEmpty())
+        return false;
     // One loss of unknown size (lost records one after the other are one);
     // no text length lost.
-    int lostAt = -1;
     for (int g = 0; g < g_story.gaps.size(); ++g) {
         const Gap &gap = g_story.gaps.at(g);
         if (gap.kind == Kind::Lengths)
-            return;
+            return false;
         if (gap.kind != Kind::Text || gap.characters >= 0)
             continue;
         // Text written over may have been read in part as text: what was
         // read after it does not tell what it held.
-        if (gap.writtenBytes >= 0 || (lostAt >= 0 && g_story.gaps.at(lostAt).at != gap.at))
-            return;
-        lostAt = g;
+        if (gap.writtenBytes >= 0 || g_story.gaps.at(lostAt).at != gap.at)
+            return false;
     }
-    if (lostAt < 0)
-        return;
     Gap &lost = g_story.gaps[lostAt];
     // Stored positions: the main text, then each object's text in order.
     const qint64 main = TotalTextLen;
-    if (g_story.stored <= lost.at || lost.at < 0)
-        return; // nothing read after it: nothing is shifted
     if (lost.at < main && StoryText::storedCount(TotalTextString) != main)
-        return; // the main text as read is not the length its lengths give
+        return false; // the main text as read is not the length its lengths give
     QList<objectapplypos> &objects = r.anchoredObjects;
     qint64 end = main;
     QVector<qint64> startOf(objects.size());
@@ -463,9 +740,9 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
     const qint64 readAfter = g_story.stored - lost.at; // what was read after the loss, as given on
     const qint64 size = end - lost.at - readAfter;     // what the loss held
     if (size <= 0 || end > kMaxCount)
-        return; // more read than the lengths size: they do not tell it
+        return false; // more read than the lengths size: they do not tell it
     if (size > qMax<qint64>(0, FileSize))
-        return; // more than the document has bytes: the lengths are not to be believed
+        return false; // more than the document has bytes: the lengths are not to be believed
     // The characters read after the loss, as the main text and the cells
     // took them on from its start: every object whose text takes any of
     // them is a table (or takes no text).
@@ -477,7 +754,7 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
         qint64 at = startOf.at(o);
         if (!object.isTable) {
             if (object.textLength > 0 && at + object.textLength > lost.at)
-                return; // a note's or footnote's text is kept as shown, not as stored
+                return false; // a note's or footnote's text is kept as shown, not as stored
             continue;
         }
         for (const objectapplypos::table &cell : object.cells) {
@@ -488,7 +765,7 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
         }
     }
     if (StoryText::storedCount(after) != readAfter)
-        return;
+        return false;
     // What was read after the loss is the end of the stream: it belongs
     // from `resumes` on. The stored characters [from, to) of it.
     const qint64 resumes = lost.at + size;
@@ -522,6 +799,24 @@ void placeCellsAfterUnsizedText(DocumentRebuild &r)
             gap.characters = g == lostAt ? size : 0;
     }
     nameCellsOfUnsizedLoss(r, touched, size, lost.record);
+    return true;
+}
+
+} // namespace
+
+void placeCellsAfterUnsizedText(DocumentRebuild &r)
+{
+    if (bProsStop || !g_story.lengthsKnown || g_story.objectsLost || g_story.mainWithin >= 0)
+        return;
+    // The first loss of unknown size.
+    int lostAt = -1;
+    for (int g = 0; g < g_story.gaps.size() && lostAt < 0; ++g)
+        if (g_story.gaps.at(g).kind == Kind::Text && g_story.gaps.at(g).characters < 0 && g_story.gaps.at(g).at >= 0)
+            lostAt = g;
+    if (lostAt < 0 || g_story.stored <= g_story.gaps.at(lostAt).at)
+        return; // nothing read after it: nothing is shifted
+    if (!placeWholeStreamAfterLoss(r, lostAt))
+        keepCellsAfterUnsizedLoss(r, g_story.gaps.at(lostAt));
 }
 
 } // namespace StoryReading

@@ -33,6 +33,14 @@ void placeCellsAfterUnsizedLengths(DocumentRebuild &r);
 // own texts, placed from the stream's end (no cell's text stays in the
 // running text); the cells the loss covered come back empty or cut, each
 // table of them named with exactly those cells.
+// Where the lengths do not size the stream (lengths lost too, a note's text
+// after the loss, a size past the document's bytes), the texts read after
+// the loss went to the cells after it in stored order, which may be other
+// cells' texts: the last cells, where nothing but cells lies between the
+// loss and the end, are placed from the end; the others come back empty
+// (the one the loss began in with the start of its text), what they took
+// kept in the story's text right after their table, a paragraph each, in
+// stored order, and each table named with those cells.
 // Called once the story is read, before the other placings.
 void placeCellsAfterUnsizedText(DocumentRebuild &r);
 

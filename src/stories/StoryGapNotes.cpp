@@ -435,10 +435,14 @@ QString objectsCameBack(const DocumentRebuild &r, const Gap &gap)
 // fewer than two). Where how much was lost is not known and the text lengths
 // do not tell it either (placeCellsAfterUnsizedText), the texts read after
 // it went to the cells that follow in stored order, which may not be their
-// own; where nothing was read after it, nothing moved.
+// own; where nothing was read after it, nothing moved (those cells come back
+// without their texts). Where those cells were emptied and their texts kept
+// instead, their tables are named with them there.
 QString furtherTables(const DocumentRebuild &r, const StoryText::Written &written, const Gap &gap)
 {
     if (!g_story.lengthsKnown || gap.at < TotalTextLen || gap.writtenBytes >= 0)
+        return QString();
+    if (gap.characters < 0 && !gap.last && g_story.unsizedLossKeptAt >= 0)
         return QString();
     const QList<objectapplypos> &objects = r.anchoredObjects;
     const GapPlaces::Holder first = GapPlaces::holderAt(objects, TotalTextLen, g_story.orphans, gap.at);
@@ -812,11 +816,26 @@ QHash<qint64, qint64> keepLostLengthsTexts(DocumentRebuild &r)
     return keptAt;
 }
 
+// Lost lengths (`gap`) after a loss of text of unknown size whose cells'
+// texts were kept (StoryCellRuns.h).
+bool lostLengthsAfterUnsizedLoss(const Gap &gap)
+{
+    return g_story.unsizedLossKeptAt >= 0 && gap.at > g_story.unsizedLossKeptAt;
+}
+
 // Where the texts of lost lengths (`gap`) are, as the note on them ends:
 // kept in the story's text (after the table or at its end, as `kept` gives
 // the stored anchor for each gap whose texts were kept), or left out.
 QString whereLostLengthsTextsAre(const Gap &gap, const QHash<qint64, qint64> &kept, const StoryText::Written &written)
 {
+    // After text lost in an unknown number of characters, what was read of
+    // those texts went with the texts read after that loss, kept in the
+    // story's text after the tables named with them.
+    if (!kept.contains(gap.at) && lostLengthsAfterUnsizedLoss(gap))
+        return QStringLiteral(". What was read of those texts lay after characters of the story that could not be "
+                              "read, how many not known (record %1): it is kept in the story's text with the texts "
+                              "read after them.")
+            .arg(g_story.unsizedLossRecord);
     if (!kept.contains(gap.at))
         return gap.characters >= 0 ? QStringLiteral(". Those texts are left out; the others came back.")
                                    : QStringLiteral(". Those texts and the ones after them are left out.");
@@ -899,7 +918,7 @@ void noteGaps(DocumentRebuild &r)
             const QString tables = furtherTables(r, written, gap);
             if (!tables.isEmpty())
                 r.repairNotes.add(RepairNote::lost("cell text").withRecord(gap.record).withFrame(TextFrameName).withText(
-                    gap.characters < 0 && !gap.last
+                    gap.characters < 0 && !gap.last && g_story.stored > gap.at
                         ? QStringLiteral("Characters of the texts of the table cells of %1 could not be read (record "
                                          "%2), how many is not known: the texts read after them went to the cells "
                                          "that follow in stored order, in %3, and those cells may hold other cells' "
@@ -974,7 +993,8 @@ void noteGaps(DocumentRebuild &r)
                 + QStringLiteral(" could not be read: ") + gapRecord(r, gap, "text-length");
             note += whereLostLengthsTextsAre(gap, lengthsKept, written);
             note += orphanWords(gap.at, gap.characters);
-            noteCellsOfLostLengths(r, written, gap, story, lengthsKept.contains(gap.at));
+            noteCellsOfLostLengths(r, written, gap, story,
+                                   lengthsKept.contains(gap.at) || lostLengthsAfterUnsizedLoss(gap));
             break;
         }
         notes << note;

@@ -56,6 +56,13 @@ struct StoryContext {
     // places: no cell takes them, and the notes on their lost lengths quote them.
     QList<QPair<qint64, QString>> orphanTexts;
     bool objectsLost = false;       // a record of the anchored objects could not be read
+    // Where the cells after a loss of unknown size that could not be placed
+    // came back empty, their texts kept after their tables and the tables
+    // named (StoryCellRuns.h), so that no cell holds a text read after the
+    // loss that may be another's: the stored position the loss began at and
+    // its record (-1: none such).
+    qint64 unsizedLossKeptAt = -1;
+    quint32 unsizedLossRecord = 0;
     // Tables the text lengths name whose anchors were among the anchored
     // objects that could not be read: the table's record, its cells' texts
     // and their characters (left out of the story's text), in stored order,

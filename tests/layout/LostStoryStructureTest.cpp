@@ -1640,7 +1640,9 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
                       SmallAnchor = 0x516, Small = 0x517, ClassTable = 0xB651, ClassTableRecord = 0xB608;
     constexpr quint32 FirstText = 0x501, SecondText = 0x502, ThirdText = 0x503;
     constexpr quint32 Rows = 47, Columns = 6;
+    constexpr quint32 Note = 0x51B, ClassNote = 0xA429;
     const QByteArray before("Intake form.\r"), between("Signatures.\r"), after("End of form.\r");
+    const QByteArray noteText("Checked by the nurse on duty.\r");
     const QByteArray main = before + char(0x16) + QByteArray(Rows - 1, char(0x17)) + between + char(0x16)
         + QByteArray(2, char(0x17)) + after;
     QList<QByteArray> cells, smallCells;
@@ -1657,6 +1659,12 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         int offset = 0;      // characters the text records' bounds lie past the cells' bounds
         int cut = 0;         // cells of the large table that come back with part of their text
         int inFirst = 40;    // cells whose texts the first text record holds
+        // Cell texts kept in the story's text right after the large table
+        // (-1: those of the cells emptied, none where their text record was
+        // lost).
+        int kept = -1;
+        bool withNote = false; // a note anchored between the tables, its text stored between their cells' texts
+        QString alsoSaid;      // another note of the log (in part)
     } cases[] = {
         {"nothing lost", {}, 0, {}},
         // The tables are found by the table characters no object holds and
@@ -1706,26 +1714,74 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
          QStringLiteral("comes back with cells 1 to 179 (rows 1 to 30) empty, and cell 180 (row 30) with part of "
                         "its text: the texts of those cells lay in the 1920 characters"),
          -3, 1, 0},
-        // With lengths lost too the stream's size is not known: the texts
-        // read after the loss go on in stored order, the tables named.
+        // With lengths lost too the stream's size is not known: the cells
+        // after the loss are not given the texts read after it in stored
+        // order (other cells' texts) but come back empty, those texts kept
+        // right after the table; the small table's cells, after the lost
+        // lengths, take theirs from the end of the story's text.
         {"the text list, the second text record and the last lengths record", {TextList, SecondText, LastLengths},
-         -1, QStringLiteral("may hold other cells' texts")},
+         242,
+         QStringLiteral("The table (record 1301, 47 rows and 6 columns) anchored at character 13 of the story in frame "
+                        "Spread0TxtFrame0 comes back with cells 41 to 200 (rows 7 to 34) empty: characters of the "
+                        "story's text before them could not be read (record 1282), how many is not known"),
+         0, 0, 40, 102, false,
+         // The texts of the lost lengths were read with those after the
+         // loss: they are not said to be left out.
+         QStringLiteral("could not be read: record 1305, text-length record 3 of 4, lies on a page of the document "
+                        "that is missing or damaged. What was read of those texts lay after characters of the story "
+                        "that could not be read, how many not known (record 1282): it is kept in the story's text "
+                        "with the texts read after them.")},
+        // A note's text after the loss is kept as shown, not as stored: the
+        // lengths do not size the stream through it. The small table's
+        // cells, after it, are placed from the end; the large table's after
+        // the loss come back empty, the texts read after the loss kept.
+        {"the text list and the second text record, a note after the table", {TextList, SecondText}, 242,
+         QStringLiteral("comes back with cells 41 to 282 (rows 7 to 47) empty: characters of the story's text before "
+                        "them could not be read (record 1282), how many is not known, so which cells the texts read "
+                        "after them belong to cannot be told"),
+         0, 0, 40, 102, true},
+        // The same with the record's bounds inside cells: the cell the loss
+        // begins in keeps the start of its text.
+        {"the text list and the second text record, its bounds inside cells, a note after the table",
+         {TextList, SecondText}, 241,
+         QStringLiteral("comes back with cells 42 to 282 (rows 7 to 47) empty, and cell 41 (row 7) with only the "
+                        "start of its text"),
+         3, 1, 40, 101, true},
+        // The loss began in the main text: every cell's text was read
+        // after it, so every cell comes back empty but the small table's,
+        // placed from the end.
+        {"the text list and the second text record, beginning in the main text, a note after the table",
+         {TextList, SecondText}, 282,
+         QStringLiteral("comes back with cells 1 to 282 (rows 1 to 47) empty: characters of the story's text before "
+                        "them could not be read (record 1282), how many is not known"),
+         -3, 0, 0, 102, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DocumentBuilder b(GetParam());
         aFrameOfAStoryWithItsLists(b, ObjectsList, LengthsList);
         QByteArray stored = main;
-        for (const QByteArray &cell : cells + smallCells)
+        for (const QByteArray &cell : cells)
+            stored += cell;
+        if (c.withNote)
+            stored += noteText;
+        for (const QByteArray &cell : smallCells)
             stored += cell;
         const auto length = [&](quint32 n) { return b.u32(4) + b.u32(n); };
-        const auto object = [&](quint32 id) { return b.u32(14) + QByteArray(6, '\0') + b.u32(ClassTable) + b.u32(id); };
+        const auto objectOf = [&](quint32 id, quint32 kind) {
+            return b.u32(14) + QByteArray(6, '\0') + b.u32(kind) + b.u32(id);
+        };
+        const auto object = [&](quint32 id) { return objectOf(id, ClassTable); };
         const quint32 smallAt = quint32(before.size() + Rows + between.size());
+        // The note anchored at the start of the paragraph between the tables.
+        const quint32 noteAt = quint32(before.size() + Rows);
         const QByteArray entries = length(quint32(before.size())) + object(Anchor)
-            + length(smallAt - quint32(before.size()) - 1) + object(SmallAnchor)
-            + length(quint32(stored.size()) - smallAt - 1);
+            + (c.withNote ? length(noteAt - quint32(before.size()) - 1) + objectOf(Note, ClassNote)
+                          + length(smallAt - noteAt - 1)
+                      : length(smallAt - quint32(before.size()) - 1))
+            + object(SmallAnchor) + length(quint32(stored.size()) - smallAt - 1);
         b.record(Objects, 0xCA13,
-                 b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(5) + entries
+                 b.tagged(0x262, b.u32(0x209) + b.u32(ObjectsList) + b.u16(c.withNote ? 7 : 5) + entries
                                      + b.u32(quint32(stored.size())) + b.u32(0) + b.u32(0)));
         b.record(ObjectsList, 0x208,
                  b.tagged(0x20E, b.u32(Objects) + b.u32(StoryObject))
@@ -1739,6 +1795,8 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         QList<QList<DocumentBuilder::Length>> lengths{{{quint32(main.size()), StoryObject, 0}}, {}, {}, {}};
         for (int k = 0; k < cells.size(); ++k)
             lengths[k / 100].append({quint32(cells.at(k).size()), Table, quint32(k)});
+        if (c.withNote)
+            lengths[3].append({quint32(noteText.size()), Note, 0});
         for (int k = 0; k < smallCells.size(); ++k)
             lengths[3].append({quint32(smallCells.at(k).size()), Small, quint32(k)});
         b.lengthChain(LengthsList, StoryObject, {Lengths, MoreLengths, LastLengths, SmallLengths}, lengths);
@@ -1781,17 +1839,35 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         }
         // Cells emptied because their texts were lost with a text record
         // have nothing to keep.
-        const int keptWanted = c.gone.contains(SecondText) ? 0 : c.emptied;
+        const int keptWanted = c.kept >= 0 ? c.kept : c.gone.contains(SecondText) ? 0 : c.emptied;
         if (c.emptied > 0) {
             EXPECT_EQ(kept.count(QLatin1Char('\r')), keptWanted) << lines(log);
-            EXPECT_TRUE(story.contains(QString::fromLatin1(between) + kept))
-                << kept.count(QLatin1Char('\r')) << "\n" << story.toStdString();
+            // Right after it, in stored order (the first may be the end of
+            // a cell's text where the loss ended inside it).
+            if (c.offset == 0)
+                EXPECT_TRUE(story.contains(QString::fromLatin1(between) + kept))
+                    << kept.count(QLatin1Char('\r')) << "\n" << story.toStdString();
+            int from = story.indexOf(QString::fromLatin1(between)) + between.size();
+            for (const QString &paragraph : kept.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
+                const int at = story.indexOf(paragraph + QLatin1Char('\r'), from);
+                EXPECT_GE(at, from) << paragraph.toStdString() << "\n" << story.toStdString();
+                from = qMax(from, at);
+            }
         }
+        // With a note, what was read after the loss holds its text too,
+        // kept with the cells' texts (the note comes back with none), and,
+        // where the loss ended inside a cell, the end of that cell's text;
+        // the note stands in the running text before the small table too.
+        const int alsoKept = c.withNote
+            ? int(noteText.size()) + 1 + (c.offset > 0 ? int(cells.at(180).size()) - c.offset : 0)
+            : 0;
+        if (c.withNote)
+            EXPECT_TRUE(story.contains(QString::fromLatin1(noteText))) << story.toStdString();
         for (int t = 0; t < 2 && c.emptied >= 0; ++t) {
             const QList<QByteArray> &want = t == 0 ? cells : smallCells;
             const QJsonArray got = tables.at(t).toObject().value(QStringLiteral("cells")).toArray();
             EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(),
-                      t == 0 ? before.size() : before.size() + 1 + between.size() + kept.size());
+                      t == 0 ? before.size() : before.size() + 1 + between.size() + kept.size() + alsoKept);
             ASSERT_EQ(got.size(), want.size());
             int emptied = 0, cut = 0;
             for (int k = 0; k < got.size(); ++k) {
@@ -1810,7 +1886,10 @@ TEST_P(LostStoryStructure, EveryTableOfAStoryWhoseRecordsAreLostComesBackOrIsNam
         }
         if (!c.note.isEmpty())
             EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+        if (!c.alsoSaid.isEmpty())
+            EXPECT_EQ(log.filter(c.alsoSaid).size(), 1) << lines(log);
         EXPECT_EQ(log.filter(QStringLiteral("table")).filter(QStringLiteral("not rebuilt")), QStringList()) << lines(log);
+        EXPECT_EQ(log.filter(QStringLiteral("other cells' texts")), QStringList()) << lines(log);
     }
 }
 
