@@ -282,7 +282,7 @@ TEST_P(LongStory, TheTextAroundARecordThatCannotBeReadComesBackAndEverythingAfte
          300,
          "300 characters of the story in frame Spread2TxtFrame5, after character 1500, right after the words "
          "\"...b0040 b0041 b0042 b0043 b0044 b0045 b0046 b0047 b0048 b0049\", could not be read: the text of record "
-         "42 is damaged there (302 bytes that do not read as text were left out). The rest of the story came back."},
+         "42 is damaged there (302 bytes that do not read as the record's text were left out). The rest of the story came back."},
         {"a record the list names that the document does not hold",
          {41, 77, 43}, Shape::Slotted, false, nullptr, 0,
          "600 characters of the story in frame Spread2TxtFrame5, after character 1200, right after the words \"...a0190 a0191 a0192 a0193 a0194 a0195 a0196 a0197 a0198 a0199\", could not be read: record 77, "

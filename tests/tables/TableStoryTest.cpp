@@ -2855,10 +2855,12 @@ TEST_P(TableStory, ObjectsLostFromACellsTextNameTheirTable)
     const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
     ASSERT_EQ(tables.size(), 1);
     const QStringList notes = reader().repairNotes.texts();
-    EXPECT_EQ(notes.filter(QStringLiteral("Objects anchored in the texts of cells of the table at character 2 (record "
-                                          "100, 2 rows and 2 columns) of the story in frame Spread2TxtFrame5 lay among "
-                                          "those that could not be read (record 62): those cells come back without "
-                                          "them."))
+    // The cell whose text holds a space no object holds is named, with its
+    // table by its place and grid.
+    EXPECT_EQ(notes.filter(QStringLiteral("Those characters lie in the texts of cells of 1 table, where a space or "
+                                          "table character with no object (an anchor reads as one) may have held "
+                                          "their anchors: cell 3 of the table at character 2 (record 100, 2 rows and "
+                                          "2 columns)."))
                   .size(),
               1)
         << notes.join(QLatin1Char('\n')).toStdString();
