@@ -57,50 +57,11 @@ public:
         };
         std::stable_partition(joined.begin(), joined.end(), holdsCurrent);
         documentScripts();
-        // Versions of one story (RawRecoverySalvage::versions): one that may
-        // be a copy, no record table naming it or found where older copies
-        // lie, gives only what the version kept whole lacks. It
-        // follows the stories kept whole, and only once the one it is a
-        // version of came back: else it comes back whole.
-        QVector<Joined> joins;
-        QVector<QString> texts;
-        QVector<bool> mayBeCopy;
         for (const RawRecoveryChains::Story &story : qAsConst(joined)) {
-            joins << join(story);
-            texts << joins.last().text;
-            mayBeCopy << (!putAsCurrent(story, joins.last()) || !joins.last().anyNamed);
+            if (bProsStop)
+                break;
+            salvage(story);
         }
-        const RawRecoverySalvage::Versions versions = RawRecoverySalvage::versions(texts, mayBeCopy);
-        QVector<int> back(joined.size(), -1); // per story: 1 its text came back, 0 not, -1 not yet salvaged
-        for (int i = 0; i < joined.size() && !bProsStop; ++i)
-            if (versions.keptBy.at(i) < 0)
-                back[i] = salvage(joined.at(i), joins.at(i), joins.at(i).text, QString()) ? 1 : 0;
-        // Per story kept whole (by the words a note names it by), the versions
-        // merged whose text the stories salvaged hold: one note for them all.
-        QStringList keptNames;
-        QHash<QString, int> lackingNothing;
-        for (bool more = true; more && !bProsStop;) {
-            more = false;
-            for (int i = 0; i < joined.size() && !bProsStop; ++i) {
-                const int kept = versions.keptBy.at(i);
-                if (kept < 0 || back.at(i) >= 0 || back.at(kept) < 0)
-                    continue;
-                more = true;
-                const bool merged = back.at(kept) == 1;
-                const bool again = merged ? salvage(joined.at(i), joins.at(i), versions.lacking.at(i),
-                                                    RawRecoveryText::firstWords(texts.at(kept)))
-                                          : salvage(joined.at(i), joins.at(i), joins.at(i).text, QString());
-                if (merged && again && !m_put) {
-                    const QString name = RawRecoveryText::firstWords(texts.at(kept));
-                    if (!lackingNothing.contains(name))
-                        keptNames << name;
-                    ++lackingNothing[name];
-                }
-                back[i] = again || merged ? 1 : 0;
-            }
-        }
-        for (const QString &name : qAsConst(keptNames))
-            RawRecoverySalvage::noteMerged(m_reader, name, lackingNothing.value(name));
         return std::move(m_out);
     }
 
@@ -185,36 +146,26 @@ private:
         return true;
     }
 
-    // Whether a story is salvaged as the document's: not one where an older
-    // copy may lie. Pieces the pages hold that begin no record and that no
-    // table leads to may be the later part of a story salvaged whole (an
-    // older copy of its block, a block the tables no longer lead to): they
-    // are checked as older copies are.
-    bool putAsCurrent(const RawRecoveryChains::Story &story, const Joined &j) const
+    void salvage(const RawRecoveryChains::Story &story)
     {
+        const Joined j = join(story);
+        const QString &text = j.text;
+        if (leftOutAsBytes(story, text))
+            return;
+        // A story that no table names is believed only when it holds words.
+        // Pieces the pages hold that begin no record and that no table leads
+        // to may be the later part of a story salvaged whole (an older copy
+        // of its block, a block the tables no longer lead to): they are
+        // checked as older copies are.
         const bool leftoversOnly = std::all_of(story.pieces.cbegin(), story.pieces.cend(),
                                                [&](int i) { return m_pieces.headlessStories.contains(i); });
-        return j.current && !story.copy && !leftoversOnly;
-    }
-
-    // One story salvaged: `text`, what of its joined text comes back (all
-    // of it, or what the version `kept` names lacks of it). True where its
-    // text came back (m_put: put as a story of its own).
-    bool salvage(const RawRecoveryChains::Story &story, const Joined &j, const QString &text, const QString &kept)
-    {
-        m_put = false;
-        if (leftOutAsBytes(story, j.text))
-            return false;
-        // A story that no table names is believed only when it holds words.
-        if (!RawRecoveryText::worthAPage(j.text) || (!j.anyNamed && !RawRecoveryText::holdsWords(j.text)))
-            return false;
+        if (!RawRecoveryText::worthAPage(text) || (!j.anyNamed && !RawRecoveryText::holdsWords(text)))
+            return;
         // Its text comes back: in this story, or in the one it is a copy of.
         for (const int i : story.pieces)
             m_out.piecesBack.insert(i);
-        m_put = !kept.isEmpty() ? RawRecoverySalvage::putLacking(m_reader, m_salvage, text, kept)
-                                : RawRecoverySalvage::putStory(m_reader, m_salvage, text, putAsCurrent(story, j));
-        if (!m_put)
-            return !kept.isEmpty(); // a version whose words the story kept whole holds
+        if (!RawRecoverySalvage::putStory(m_reader, m_salvage, text, j.current && !story.copy && !leftoversOnly))
+            return;
         m_salvage.unknownKinds += j.anyUnnamed ? 1 : 0;
         m_salvage.storiesFound += j.anyFound ? 1 : 0;
         m_salvage.olderFound += j.anyFound && !j.current ? 1 : 0;
@@ -229,7 +180,6 @@ private:
         for (const RawRecoveryChains::Gap &g : story.gaps)
             noteGap(story, g, first);
         m_out.salvagedNames << first;
-        return true;
     }
 
     // Each piece goes with its story; one from an older copy of a table is
@@ -321,7 +271,6 @@ private:
     RawRecoverySalvage::Salvage &m_salvage;
 
     QHash<int, int> m_documentScripts;
-    bool m_put = false; // the last story salvaged was put as a story of its own
     QVector<bool> m_scattered;
     Stories m_out;
 };

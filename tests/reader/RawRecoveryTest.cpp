@@ -1188,60 +1188,6 @@ TEST_F(RawRecoveryTest, AnOlderStoryWithoutWordsIsACopyOnlyWhereAStoryHoldsItsCh
     }
 }
 
-// A story that may be a copy (only an older copy of the record table names
-// it, or no record table does, as where a file cut short lost the table's
-// end) that is another version of one salvaged (long runs of words shared
-// with it, over half its words, but fewer than nine in ten of its words:
-// edited since) comes back only with what the story lacks, a stretch of its
-// own, and a note says the versions were merged: the text both hold comes
-// back once, and no word either holds is lost.
-TEST_F(RawRecoveryTest, AnEarlierVersionOfAStoryGivesOnlyWhatTheStoryLacks)
-{
-    const QByteArray shared = "The survey established a comprehensive baseline of the marine spatial plan for the "
-                              "whole coast and its islands.";
-    const QByteArray added = "It was then sent to a panel of outside experts, who asked for new maps by June.";
-    const struct {
-        const char *what;
-        QByteArray current, older;
-        QStringList back;
-        bool unnamed = false; // no record table names the older one (else only an older copy does)
-    } cases[] = {
-        {"text taken out since", shared, shared + " " + added, {QString::fromLatin1(shared), QString::fromLatin1(added)}},
-        {"text added since", shared + " " + added, QByteArray("Draft. ") + shared + " Ask Ruth to check it first.",
-         {QString::fromLatin1(shared + " " + added), QStringLiteral("Draft.\\rAsk Ruth to check it first.")}},
-        {"named by no record table", shared, shared + " " + added,
-         {QString::fromLatin1(shared), QString::fromLatin1(added)}, true},
-    };
-    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
-            DocumentBuilder b(order);
-            b.record(0x20, ClassStory, storyContent(b, {c.current}));
-            b.record(0x21, ClassStory, storyContent(b, {c.older}));
-            QByteArray doc = b.build();
-            if (c.unnamed) {
-                // The record table's last entry, 0x21's, is gone; the block
-                // table still leads to its block.
-                const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
-                const quint32 idCount = DocumentBuilder::getU32(doc, ids);
-                ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x21u);
-                DocumentBuilder::putU64(doc, ids, idCount - 1);
-            } else {
-                forgetInCurrentTable(b, doc, 0x21);
-            }
-
-            const Salvage s = recover(doc);
-            EXPECT_EQ(contentsOf(s), c.back) << s.notes.join('\n').toStdString();
-            EXPECT_EQ(s.notes.filter(QStringLiteral("Another version of the story \"The survey established a "
-                                                    "comprehensive baseline of the...\" was found and merged with "
-                                                    "it"))
-                          .size(),
-                      1)
-                << s.notes.join('\n').toStdString();
-        }
-    }
-}
-
 // Text records are looked for at any byte of a story record, so the bytes of
 // another kind of sub-record can read as one whose runs hold a few
 // characters: control codes, C1 codes, halves of surrogate pairs, code
