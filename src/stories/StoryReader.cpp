@@ -285,16 +285,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
     // held its text are lost; what came back is the texts of its objects,
     // which have nothing to be anchored in) is written no more than one with
     // no frame.
-    // Where its frame stands, the texts read of its objects are written
-    // into it (WriteText), not left out.
-    bool objectTextRead = false;
-    for (const objectapplypos &o : qAsConst(anchoredObjects)) {
-        objectTextRead = objectTextRead || !StoryText::Written(o.text).text().isEmpty();
-        for (const objectapplypos::table &cell : o.cells)
-            objectTextRead = objectTextRead || !StoryText::Written(cell.text).text().isEmpty();
-    }
-    const bool nothingToWrite = !g_story.lost.isEmpty() && StoryText::Written(TotalTextString).text().isEmpty()
-        && (TextFrameName.isEmpty() || !objectTextRead);
+    const bool nothingToWrite = !g_story.lost.isEmpty() && StoryText::Written(TotalTextString).text().isEmpty();
     if (bTextBlock && (TextFrameName.isEmpty() || nothingToWrite)) {
         // No frame was made to hold it: it is not written, and the stories
         // no rebuilt frame holds name it with its text. Where its frame

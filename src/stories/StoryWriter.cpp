@@ -5,8 +5,6 @@
 // the anchored objects; then the clean-up.
 #include "formatting/AlternateGlyphs.h"
 #include "rebuild/DocumentRebuild.h"
-#include "reader/StoryText.h"
-#include "script/NoteWording.h"
 #include "stories/StoryKeptTexts.h"
 #include "stories/StoryScripts.h"
 
@@ -47,57 +45,6 @@ void DocumentRebuild::WriteText()
     if (!writtenStory.text().isEmpty())
         writtenStory.setFrame(FrameBeingWritten());
     if (writtenStory.text().isEmpty()) {
-        // No character of the main text could be read, and with it went
-        // every anchor: the texts read of the objects anchored there (the
-        // cells of its tables, its notes and footnotes) have no place left.
-        // They are the story's text all the same, a paragraph each in the
-        // order they are stored, never dropped.
-        QStringList texts;
-        QList<quint32> tables;
-        for (const objectapplypos &o : qAsConst(anchoredObjects)) {
-            const int before = texts.size();
-            if (!o.isTable) {
-                const QString own = StoryText::Written(o.text).text();
-                if (!own.isEmpty())
-                    texts << own;
-                continue;
-            }
-            for (const objectapplypos::table &cell : o.cells) {
-                const QString own = StoryText::Written(cell.text).text();
-                if (!own.isEmpty())
-                    texts << own;
-            }
-            if (texts.size() > before && !tables.contains(o.objectId))
-                tables << o.objectId;
-        }
-        if (!texts.isEmpty()) {
-            QString kept;
-            for (const QString &t : qAsConst(texts))
-                kept += t.endsWith(QLatin1Char('\r')) ? t : t + QLatin1Char('\r');
-            writtenStory = StoryText::Written(kept);
-            writtenStory.setFrame(FrameBeingWritten());
-            CreateJSXFile(StoryScripts::contentsScript(StoryScripts::currentFrame(), writtenStory.text()));
-            const QString story = TextFrameName.isEmpty() ? QStringLiteral("a story")
-                                                          : QStringLiteral("the story in frame %1").arg(TextFrameName);
-            repairNotes.add(
-                RepairNote::lost(tables.isEmpty() ? "story" : "cell text")
-                    .withFrame(TextFrameName)
-                    .withAmount(kept.size())
-                    .withText(QStringLiteral("No character of the main text of %1 could be read, and with it went "
-                                             "where its notes, footnotes and tables stood%2: the %3 read of their "
-                                             "texts (%4) are the story's text, a paragraph each in the order they "
-                                             "are stored, not in their cells.")
-                                  .arg(story,
-                                       tables.isEmpty()
-                                           ? QString()
-                                           : QStringLiteral(" (%1 %2)")
-                                                 .arg(tables.size() == 1 ? QStringLiteral("the table of record")
-                                                                         : QStringLiteral("the tables of records"),
-                                                      recordIdList(tables)),
-                                       counted(texts.size(), "paragraph", "paragraphs"),
-                                       counted(kept.size(), "character", "characters"))));
-            WriteFrameProperties();
-        }
         characterRuns.clear();
         tableList.clear();
         ResetStoryRunState();

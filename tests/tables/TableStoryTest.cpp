@@ -1969,8 +1969,8 @@ TEST_P(TableStory, AGapRunningFromTheMainTextIntoTheCellsIsNamedInEach)
 }
 
 // The same gap when it takes the whole main text: the story is rebuilt
-// without a character of its main text, so no character of it, nor the
-// table anchored in it, can be asked where it stands; the cells' part names the page of the
+// without a character, so no character of it, nor the table anchored in it,
+// can be asked where it stands; the cells' part names the page of the
 // story's frame, as the main text's part does, rather than no page at all.
 TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
 {
@@ -2001,8 +2001,7 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     startStandIn();
     // The page is met as a page item's lost record is: the story is read
     // from the rest of its chain, which holds nothing of the main text, so
-    // no table has its anchor; the texts read of its cells are the frame's
-    // text, a paragraph each, and a note says so (they are never dropped).
+    // nothing of it is written and its frame stands empty.
     open();
     readRecord(33);
     readRecord(32);
@@ -2010,16 +2009,7 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     damage = nullptr;
     ScriptBridge::setRecorder(nullptr);
     QStringList notes = reader().repairNotes.texts();
-    ASSERT_EQ(notes.size(), 3) << notes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(notes.at(2), QStringLiteral("No character of the main text of the story in frame Spread2TxtFrame5 could "
-                                          "be read, and with it went where its notes, footnotes and tables stood (the "
-                                          "table of record 100): the 2 paragraphs read of their texts (20 characters) "
-                                          "are the story's text, a paragraph each in the order they are stored, not "
-                                          "in their cells."));
-    const QJsonArray stories =
-        QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
-    ASSERT_EQ(stories.size(), 1);
-    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("cell text\rthird one\r"));
+    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notes.at(1).startsWith(QStringLiteral(
         "%1 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
         "at character 0, could not be read:").arg(to - main.size())))
@@ -2028,7 +2018,7 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     reader().PlaceStoryNotes();
     ScriptBridge::setRecorder(nullptr);
     notes = reader().repairNotes.texts();
-    ASSERT_EQ(notes.size(), 3);
+    ASSERT_EQ(notes.size(), 2);
     EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5 on page 4 "
                                                       "of the rebuilt document, after character 0,")
                                            .arg(main.size())))
