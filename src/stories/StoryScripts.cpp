@@ -315,25 +315,36 @@ QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &pl
     return s.text();
 }
 
-QString contentsLines(const QString &assign, const QString &assignAtEnd, const QString &text, const char *close)
+QVector<Stretch> stretchesAtLineFeeds(const QString &text)
 {
-    Script s;
-    // The text up to each line feed that follows a return, then the line
-    // break, then the next stretch; a stretch left empty writes nothing.
+    QVector<Stretch> stretches;
     int from = 0;
     for (int i = 1; i <= text.size(); ++i) {
         const bool lineFeedAfterReturn =
             i < text.size() && text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r');
         if (!lineFeedAfterReturn && i < text.size())
             continue;
-        if (from == 0 || i > from)
-            s << raw(from == 0 ? assign : assignAtEnd) << "\"" << str(text.mid(from, i - from)) << "\"" << close;
-        if (lineFeedAfterReturn)
-            s << raw(assignAtEnd) << "SpecialCharacters.FORCED_LINE_BREAK;\n";
+        stretches.append({text.mid(from, i - from), lineFeedAfterReturn});
         from = i + 1;
     }
     if (text.isEmpty())
-        s << raw(assign) << "\"\"" << close;
+        stretches.append({QString(), false});
+    return stretches;
+}
+
+QString contentsLines(const QString &assign, const QString &assignAtEnd, const QString &text, const char *close)
+{
+    Script s;
+    // The first stretch is always written (it sets the contents, empty or
+    // not); a later stretch left empty writes nothing.
+    const QVector<Stretch> stretches = stretchesAtLineFeeds(text);
+    for (int k = 0; k < stretches.size(); ++k) {
+        const Stretch &p = stretches.at(k);
+        if (k == 0 || !p.text.isEmpty())
+            s << raw(k == 0 ? assign : assignAtEnd) << "\"" << str(p.text) << "\"" << close;
+        if (p.lineBreakAfter)
+            s << raw(assignAtEnd) << "SpecialCharacters.FORCED_LINE_BREAK;\n";
+    }
     return s.text();
 }
 

@@ -12,6 +12,7 @@
 #include "records/Records.h"
 
 #include <QString>
+#include <QVector>
 #include <functional>
 
 namespace StoryScripts {
@@ -63,6 +64,16 @@ QString storyPlacesScript(const QString &answerFile, const QList<StoryPlace> &pl
 // The contents script: header, place-gun reset, frame lookup, and
 // "myTextFrame.contents =\"<text>\"\n;" (contentsLines).
 QString contentsScript(const Frame &frame, const QString &text);
+
+// A text in the stretches a script writes it in: InDesign folds a return and
+// the line feed after it ("\r\n") into one return, so the text is cut before
+// each such line feed, which goes in on its own as a forced line break
+// (`lineBreakAfter`). An empty text is one empty stretch.
+struct Stretch {
+    QString text;
+    bool lineBreakAfter = false;
+};
+QVector<Stretch> stretchesAtLineFeeds(const QString &text);
 
 // The lines that give a text its contents `text`: `assign` (a script's own
 // "<holder>.contents =" of a frame, a cell), the text quoted, and `close`.

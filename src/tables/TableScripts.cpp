@@ -468,31 +468,24 @@ QString keptTextsScript(const Frame &frame, const QString &holder, qint64 positi
           << ": the texts to keep after it were not written.\");\n";
     }
     s.endGroup();
-    // Each stretch up to a line feed that follows a return, then the line
-    // break, each where the one before it ended.
+    // Each stretch, then its line break, each where the one before it ended.
     qint64 at = position;
     const auto place = [&]() -> Script {
         Script p;
         p << "myText.insertionPoints.item(" << dec(at) << ").contents=";
         return p;
     };
-    int from = 0;
-    for (int i = 1; i <= text.size(); ++i) {
-        const bool lineFeedAfterReturn =
-            i < text.size() && text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r');
-        if (!lineFeedAfterReturn && i < text.size())
-            continue;
-        if (i > from) {
-            s << raw(place().text()) << "\"" << str(text.mid(from, i - from)) << "\";\n";
+    for (const StoryScripts::Stretch &p : StoryScripts::stretchesAtLineFeeds(text)) {
+        if (!p.text.isEmpty()) {
+            s << raw(place().text()) << "\"" << str(p.text) << "\";\n";
             if (at >= 0)
-                at += i - from;
+                at += p.text.size();
         }
-        if (lineFeedAfterReturn) {
+        if (p.lineBreakAfter) {
             s << raw(place().text()) << "SpecialCharacters.FORCED_LINE_BREAK;\n";
             if (at >= 0)
                 ++at;
         }
-        from = i + 1;
     }
     s.endGroup();
     return s.text();
