@@ -349,27 +349,32 @@ void DocumentRebuild::NoteStoriesNotRebuilt()
     }
 }
 
-void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &storyRecords)
-{
-    // A story rebuilt before it here may have taken some of these records
-    // with its own: those are standing already.
-    QList<quint32> records;
-    for (const quint32 id : storyRecords) {
-        if (!storiesWritten.contains(id))
-            records << id;
-    }
-    if (records.isEmpty())
-        return;
+// What is read of the records of a story no rebuilt frame holds: their text
+// as far as it can be read, the records it came from, and the notes on what
+// of them is lost, told once it is known whether the story reader rebuilds
+// the story (it names what it cannot read itself).
+struct UnplacedStoryRead {
     QString text;
     QList<QByteArray> readContents;
     int read = 0;
-    // What is found lost of its records is told once it is known whether the
-    // story reader rebuilds the story (it names what it cannot read itself).
     QList<RepairNote> lostParts;
     QList<quint32> readShortWithdrawn;
+    bool stopped = false; // the run was stopped while they were read
+};
+
+UnplacedStoryRead DocumentRebuild::ReadUnplacedStory(const QList<quint32> &records)
+{
+    UnplacedStoryRead out;
+    QString &text = out.text;
+    QList<QByteArray> &readContents = out.readContents;
+    int &read = out.read;
+    QList<RepairNote> &lostParts = out.lostParts;
+    QList<quint32> &readShortWithdrawn = out.readShortWithdrawn;
     for (const quint32 id : records) {
-        if (bProsStop)
-            return;
+        if (bProsStop) {
+            out.stopped = true;
+            return out;
+        }
         TakeRecordPiecesOnce(id);
         if (recordPieces.isEmpty() || storiesNamedLost.contains(id))
             continue;
@@ -453,6 +458,28 @@ void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &storyRecords)
         readContents << content;
         ++read;
     }
+    return out;
+}
+
+void DocumentRebuild::NoteStoryNotRebuilt(const QList<quint32> &storyRecords)
+{
+    // A story rebuilt before it here may have taken some of these records
+    // with its own: those are standing already.
+    QList<quint32> records;
+    for (const quint32 id : storyRecords) {
+        if (!storiesWritten.contains(id))
+            records << id;
+    }
+    if (records.isEmpty())
+        return;
+    UnplacedStoryRead got = ReadUnplacedStory(records);
+    if (got.stopped)
+        return;
+    const QString &text = got.text;
+    const QList<QByteArray> &readContents = got.readContents;
+    const int read = got.read;
+    const QList<RepairNote> &lostParts = got.lostParts;
+    const QList<quint32> &readShortWithdrawn = got.readShortWithdrawn;
     // `readBack`: the story reader rebuilt the story, and named what it
     // could not read of the records it wrote; the others are named here.
     const auto noteLostParts = [&](bool readBack = false) {

@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+struct UnplacedStoryRead;
+
 class DocumentRebuild : public DocumentReader
 {
 public:
@@ -179,6 +181,9 @@ public:
     void NoteLinksOfUnframedStories();       // names the text hyperlinks no framed story took
     // Names one story no rebuilt frame holds: its text records, in order.
     void NoteStoryNotRebuilt(const QList<quint32> &records);
+    // The text of those records as far as it can be read, with the notes on
+    // what of them is lost (UnplacedContent.cpp).
+    UnplacedStoryRead ReadUnplacedStory(const QList<quint32> &records);
     void PageFraminginfo();                  // writes the pages of framingPageCoords from PageCunt on
     void CreateLayer();                      // writes the layer of the first currentLayers entry
     // The layer a new frame goes on, by the name the target document holds
