@@ -507,7 +507,8 @@ QString DocumentRebuild::KeepCellTextsAfterTable(const QStringList &texts, const
         return QString();
     QString text;
     qint64 unit = at.unit;
-    if (at.atEnd && at.unit > 0 && writtenStory.text().at(int(at.unit - 1)) != QLatin1Char('\r')) {
+    if (at.atEnd && at.unit > 0 && at.unit <= writtenStory.text().size()
+        && writtenStory.text().at(int(at.unit - 1)) != QLatin1Char('\r')) {
         // The story's last paragraph is not closed: they begin paragraphs
         // of their own after it, and it stays the last paragraph's way.
         text = QLatin1Char('\r') + paragraphs.join(QLatin1Char('\r'));
