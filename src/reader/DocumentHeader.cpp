@@ -5,6 +5,7 @@
 #include "reader/DocumentHeader.h"
 
 #include "reader/BlockAccess.h"
+#include "reader/ChainRecordsByWords.h"
 #include "reader/DocumentReader.h"
 #include "reader/OlderBlockInfos.h"
 #include "records/RecordTags.h"
@@ -310,15 +311,14 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
                           .withText(note));
 }
 
-// Records the record-id table lists that the block-info table does not
+// The records the record-id table lists that the block-info table does not
 // locate, when a page of the index is lost (its trailer names no page kind)
-// or a block-info page could not be read: the previous save's copy of the
-// block-info table says where they lay, and each record it places where the
-// document still bears it out is located there. One note says how many were
-// found so; the records left unlocated are named where their loss shows
-// (the page items and stories that could not be found).
-static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage,
-                                   bool typedPageLost)
+// or a block-info page could not be read; none otherwise: a record with no
+// content has no block-info entry in an undamaged document either. Whether a
+// typed page lost its kind was seen when the page kinds were read: its
+// trailer is not read again, so an intact document costs no read here but
+// those of its few block-info pages.
+static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost)
 {
     QSet<quint32> located;
     for (const BlockInfo &info : qAsConst(r.blockInfoTable))
@@ -329,23 +329,58 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
         if (entry.classId != 0 && !located.contains(entry.recordId))
             missing.insert(entry.recordId);
     if (missing.isEmpty() || bProsStop)
-        return;
-    // Only where a page of the index is gone: a record with no content has
-    // no block-info entry in an undamaged document either. Whether a typed
-    // page lost its kind was seen when the page kinds were read: its trailer
-    // is not read again, so an intact document costs no read here but those
-    // of its few block-info pages.
+        return {};
     bool pageLost = typedPageLost;
-    const QSet<int> typed(r.typedPages.cbegin(), r.typedPages.cend());
     for (int i = 0; i < r.blockInfoTablePages.size() && !pageLost; ++i) {
         const quint32 count = readU32At(r.device, pageStart(quint32(r.blockInfoTablePages.at(i))));
         pageLost = count == 0 || count > kMaxBlockInfos;
     }
-    if (!pageLost)
-        return;
+    return pageLost ? missing : QSet<quint32>();
+}
+
+// The records of a story's chains (its text, its text lengths, its anchored
+// objects) that the block-info table no longer locates, found on the pages by
+// their own words: the chain's list they begin with and the characters and
+// neighbours they close with, as their list gives them. They are the records
+// the last save wrote, read as they stand; one note says how many were found
+// so. The records left unlocated are named where their loss shows.
+static bool locationsFromWords(DocumentReader &r, bool typedPageLost)
+{
+    const QSet<quint32> missing = unlocatedRecords(r, typedPageLost);
+    if (missing.isEmpty())
+        return false;
+    const BlockAccess::ChainRecordsFound found = BlockAccess::chainRecordsByTheirWords(r, missing);
+    if (found.records.isEmpty() || bProsStop)
+        return false;
+    r.blockInfoTable += found.entries;
+    r.repairNotes.add(RepairNote::informs("record").withAmount(found.records.size()).withText(
+        QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
+                       "damaged; %1 of the stories' text, text lengths or anchored objects it lacked %2 found on "
+                       "the document's pages by their own words (the list of their story that names them, with "
+                       "the characters it gives each and the records before and after it), and %3 read from "
+                       "there as the last save left them.")
+            .arg(counted(found.records.size(), "record", "records"),
+                 found.records.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                 found.records.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))));
+    return true;
+}
+
+// Records the record-id table lists that the block-info table does not
+// locate, when a page of the index is lost: the previous save's copy of the
+// block-info table says where they lay, and each record it places where the
+// document still bears it out is located there. One note says how many were
+// found so; the records left unlocated are named where their loss shows
+// (the page items and stories that could not be found).
+static bool locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage,
+                                   bool typedPageLost)
+{
+    const QSet<quint32> missing = unlocatedRecords(r, typedPageLost);
+    if (missing.isEmpty())
+        return false;
+    const QSet<int> typed(r.typedPages.cbegin(), r.typedPages.cend());
     const QList<quint32> older = previousSaveOffsetPages(r.device, index, namedRootPage);
     if (older.isEmpty())
-        return;
+        return false;
     QSet<quint64> claimed;
     for (const BlockInfo &info : qAsConst(r.blockInfoTable))
         if (const quint64 place = BlockAccess::placeOfPiece(info, r.dataPages))
@@ -354,7 +389,7 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
         BlockAccess::olderBlockInfos(r.device, older, QSet<qint32>(typed.cbegin(), typed.cend()), missing, r.dataPages,
                                      claimed);
     if (found.entries.isEmpty())
-        return;
+        return false;
     r.blockInfoTable += found.entries;
     for (const BlockInfo &info : found.entries)
         r.placedByPreviousSave.insert(info.recordId);
@@ -373,6 +408,7 @@ static void locationsFromOlderCopy(DocumentReader &r, const IndexToRead &index, 
                        "items may come back as they stood then.")
             .arg(pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pages.join(QStringLiteral(", ")),
                  counted(found.records, "record", "records"))));
+    return true;
 }
 
 // What a file cut short holds against what its header counts, as the notes
@@ -703,7 +739,14 @@ bool DocumentReader::ReadPageIndex()
     kindsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
         return false;
-    locationsFromOlderCopy(*this, index, header.rootPage, typedPageLost);
+    // The records the last save wrote are found by their words first; a list
+    // only the previous save's table places may then find the records of its
+    // chain.
+    locationsFromWords(*this, typedPageLost);
+    if (bProsStop)
+        return false;
+    if (locationsFromOlderCopy(*this, index, header.rootPage, typedPageLost))
+        locationsFromWords(*this, typedPageLost);
     if (bProsStop)
         return false;
     if (recordIdTable.isEmpty()) {

@@ -1,0 +1,312 @@
+// The records of a story's chains found on the pages by their own words
+// (ChainRecordsByWords.h).
+#include "reader/ChainRecordsByWords.h"
+
+#include "reader/BlockAccess.h"
+#include "reader/ByteReader.h"
+#include "reader/ChainRecords.h"
+#include "reader/DocumentReader.h"
+#include "reader/OlderBlockInfos.h"
+#include "reader/RawPageScan.h"
+#include "reader/RecordBytes.h"
+#include "records/RecordTags.h"
+#include "records/RunState.h"
+
+#include <QHash>
+#include <QMultiMap>
+
+namespace BlockAccess {
+
+namespace {
+
+using namespace RecordTags;
+
+// The list classes of the three kinds of chain, with the sub-record their
+// records hold.
+struct ChainKind {
+    quint32 listClass;
+    quint32 subRecord;
+};
+constexpr ChainKind kKinds[] = {{ClassTextList, TagStoryText},
+                                {ClassTextLengthsList, TagTextLengths},
+                                {ClassAnchoredObjectsList, TagAnchoredObjects}};
+
+// The most bytes of one list or one record read here: a chain keeps each of
+// its records to a few pages.
+constexpr qint64 kMaxRecord = 1024 * 1024;
+// The rests of a whole page's record tried, per whole page: a record meets
+// its rest among the first few blocks of that length.
+constexpr int kRestTries = 64;
+// The trailer kinds of a data page.
+constexpr quint32 kDataPage = 8, kDataPage2 = 9;
+
+// The words that tell one record of one chain.
+struct Key {
+    quint32 subRecord = 0, list = 0, characters = 0, previous = 0, next = 0;
+    bool operator==(const Key &o) const
+    {
+        return subRecord == o.subRecord && list == o.list && characters == o.characters && previous == o.previous
+            && next == o.next;
+    }
+};
+uint qHash(const Key &k, uint seed = 0)
+{
+    return ::qHash(k.list, seed) ^ ::qHash(k.characters, seed * 31 + 1) ^ ::qHash(k.previous, seed * 17 + 2)
+        ^ ::qHash(k.next, seed * 13 + 3) ^ k.subRecord;
+}
+
+bool beginsAChainRecord(const QByteArray &head)
+{
+    const ByteReader in(head);
+    if (head.size() < 16 || in.u32(0) != TagStory)
+        return false;
+    const quint32 sub = in.u32(8);
+    return sub == TagStoryText || sub == TagTextLengths || sub == TagAnchoredObjects;
+}
+
+// The record a chain record's content reads as, by its words; 0 when it
+// reads as none wanted.
+quint32 recordOf(const QByteArray &content, const QHash<Key, quint32> &wanted)
+{
+    const ByteReader in(content);
+    if (!beginsAChainRecord(content))
+        return 0;
+    Key key;
+    key.subRecord = in.u32(8);
+    ChainRecords::Words w;
+    if (!ChainRecords::words(in, key.subRecord, w))
+        return 0;
+    key.list = w.list;
+    key.characters = w.characters;
+    key.previous = w.previous;
+    key.next = w.next;
+    return wanted.value(key);
+}
+
+// One place that reads as a record: its pieces, as block-info entries, and
+// its bytes.
+struct Place {
+    QVector<BlockInfo> pieces;
+    QByteArray bytes;
+};
+
+class Search
+{
+public:
+    Search(DocumentReader &r, const QHash<Key, quint32> &wanted) : m_r(r), m_wanted(wanted)
+    {
+        for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+            if (const quint64 place = placeOfPiece(info, r.dataPages))
+                m_taken.insert(place);
+    }
+
+    QHash<quint32, QVector<Place>> run()
+    {
+        for (const PageTypeInfo &page : qAsConst(m_r.dataPages)) {
+            if (bProsStop)
+                break;
+            if (page.key != 0)
+                slotted(page);
+        }
+        // The index lists no page that is one block: those are the data
+        // pages of key 0 the file holds.
+        const qint64 pages = m_r.device->size() / kPageSize;
+        for (qint64 page = 10; page < pages && !bProsStop; ++page) {
+            const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
+            const quint32 kind = readU32At(m_r.device, trailer);
+            if ((kind == kDataPage || kind == kDataPage2) && readU32At(m_r.device, trailer + 4) == 0)
+                wholePage(qint32(page));
+        }
+        if (!m_longWholePages.isEmpty())
+            rests();
+        return m_found;
+    }
+
+private:
+    void add(quint32 id, const QVector<BlockInfo> &pieces, const QByteArray &bytes)
+    {
+        QVector<BlockInfo> own = pieces;
+        for (BlockInfo &piece : own)
+            piece.recordId = id;
+        m_found[id].append({own, bytes});
+    }
+
+    // A whole page no entry claims whose record begins a chain's: taken whole
+    // where it ends on the page; else its rest is looked for afterwards.
+    void wholePage(qint32 page)
+    {
+        if (m_taken.contains(RawPageScan::place(page, RawPageScan::kWholePage)))
+            return;
+        const QByteArray head = pageBytesAt(m_r.device, pageStart(quint32(page)), kMaxWholePageLength).bytes();
+
+        if (!beginsAChainRecord(head))
+            return;
+        const qint64 total = 8 + qint64(ByteReader(head).u32(4));
+        // A record of a slotted block's length would be read as one: a whole
+        // page cannot be named for it.
+        if (total <= kMaxSlottedLength)
+            return;
+        if (total > kMaxWholePageLength) {
+            if (total - kMaxWholePageLength <= kMaxSlottedLength)
+                m_longWholePages.append({page, head, total - kMaxWholePageLength});
+            return;
+        }
+        const QByteArray content = head.left(int(total));
+        if (const quint32 id = recordOf(content, m_wanted))
+            add(id, {BlockInfo{1, 0, quint16(total), 0, quint32(page)}}, content);
+    }
+
+    // The free blocks of a data page that begin a chain's record, each with
+    // the pieces that continue it.
+    void slotted(const PageTypeInfo &page)
+    {
+        for (const RawPageScan::Block &block :
+             RawPageScan::slottedBlocks(m_r.device, m_r.dataPages, page.pageNumber, kMaxRecord, m_taken,
+                                        [](const QByteArray &head) { return beginsAChainRecord(head); })) {
+            if (bProsStop)
+                return;
+            if (block.cut)
+                continue;
+            const QByteArray head = RawPageScan::content(m_r.device, block, 8);
+            const qint64 total = 8 + qint64(ByteReader(head).u32(4));
+            if (total > kMaxSlottedLength)
+                continue;
+            const QByteArray content = RawPageScan::content(m_r.device, block, total);
+            if (content.size() < total)
+                continue;
+            if (const quint32 id = recordOf(content, m_wanted))
+                add(id, {BlockInfo{1, 0, quint16(total), block.slot, page.key}}, content);
+        }
+    }
+
+    // The rests of the whole pages' records that go on: the free blocks left,
+    // known by their length; a rest is the one whose bytes close the record
+    // with the words of a record wanted.
+    void rests()
+    {
+        QMultiMap<qint64, RawPageScan::Block> byLength;
+        for (const PageTypeInfo &page : qAsConst(m_r.dataPages)) {
+            if (bProsStop)
+                return;
+            if (page.key == 0)
+                continue;
+            for (const RawPageScan::Block &block :
+                 RawPageScan::slottedBlocks(m_r.device, m_r.dataPages, page.pageNumber, kMaxRecord, m_taken,
+                                            [](const QByteArray &) { return true; })) {
+                if (block.cut)
+                    continue;
+                qint64 n = 0;
+                for (const ContentSpan &span : block.content)
+                    n += span.length;
+                byLength.insert(n, block);
+            }
+        }
+        for (const LongWholePage &whole : qAsConst(m_longWholePages)) {
+            int tries = 0;
+            // Its content is what the record lacks, and a few bytes more at
+            // most: a block's length is rounded up.
+            for (auto it = byLength.lowerBound(whole.lacking);
+                 it != byLength.end() && it.key() < whole.lacking + 8 && tries < kRestTries && !bProsStop;
+                 ++it, ++tries) {
+                const QByteArray content = whole.head + RawPageScan::content(m_r.device, it.value(), whole.lacking);
+                const quint32 id = recordOf(content, m_wanted);
+                if (id == 0)
+                    continue;
+                const PageTypeInfo *restPage = nullptr;
+                for (const PageTypeInfo &page : qAsConst(m_r.dataPages))
+                    if (page.pageNumber == it.value().page && page.key != 0)
+                        restPage = &page;
+                if (!restPage)
+                    continue;
+                add(id,
+                    {BlockInfo{1, 0, quint16(kMaxWholePageLength), 0, quint32(whole.page)},
+                     BlockInfo{2, 0, quint16(whole.lacking), it.value().slot, restPage->key}},
+                    content);
+            }
+        }
+    }
+
+    struct LongWholePage {
+        qint32 page = 0;
+        QByteArray head;
+        qint64 lacking = 0;
+    };
+
+    DocumentReader &m_r;
+    const QHash<Key, quint32> &m_wanted;
+    QSet<quint64> m_taken;
+    QVector<LongWholePage> m_longWholePages;
+    QHash<quint32, QVector<Place>> m_found;
+};
+
+} // namespace
+
+ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32> &missing)
+{
+    ChainRecordsFound out;
+    if (!r.device || missing.isEmpty() || bProsStop)
+        return out;
+    // The words each record wanted closes with, as the readable lists give
+    // them; words two records would share tell neither.
+    QHash<Key, quint32> wanted;
+    QList<quint32> order;
+    QSet<quint32> listsRead;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            return out;
+        const ChainKind *kind = nullptr;
+        for (const ChainKind &k : kKinds)
+            if (entry.classId == k.listClass)
+                kind = &k;
+        if (!kind || listsRead.contains(entry.recordId) || missing.contains(entry.recordId))
+            continue;
+        listsRead.insert(entry.recordId);
+        const RecordBytes list = RecordBytes::read(r, entry.recordId, kMaxRecord);
+        if (!list.found())
+            continue;
+        bool isList = false;
+        const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(list, &isList);
+        for (int i = 0; isList && i < entries.size(); ++i) {
+            const quint32 id = entries.at(i).id;
+            if (id == 0 || !missing.contains(id))
+                continue;
+            const Key key{kind->subRecord, entry.recordId, entries.at(i).characters, i > 0 ? entries.at(i - 1).id : 0,
+                          i + 1 < entries.size() ? entries.at(i + 1).id : 0};
+            const auto known = wanted.constFind(key);
+            if (known != wanted.constEnd() && *known != id)
+                wanted[key] = 0;
+            else if (known == wanted.constEnd())
+                wanted.insert(key, id);
+            if (!order.contains(id))
+                order.append(id);
+        }
+    }
+    if (wanted.isEmpty() || bProsStop)
+        return out;
+    const QHash<quint32, QVector<Place>> found = Search(r, wanted).run();
+    QSet<quint64> used;
+    for (const quint32 id : qAsConst(order)) {
+        const QVector<Place> places = found.value(id);
+        if (places.isEmpty())
+            continue;
+        // Two places that read as the record with bytes that differ: which
+        // one the last save wrote is not known.
+        bool alike = true;
+        for (const Place &p : places)
+            alike = alike && p.bytes == places.first().bytes;
+        if (!alike)
+            continue;
+        bool free = true;
+        for (const BlockInfo &piece : places.first().pieces)
+            free = free && !used.contains(placeOfPiece(piece, r.dataPages));
+        if (!free)
+            continue;
+        for (const BlockInfo &piece : places.first().pieces)
+            used.insert(placeOfPiece(piece, r.dataPages));
+        out.entries += places.first().pieces;
+        out.records.append(id);
+    }
+    return out;
+}
+
+} // namespace BlockAccess

@@ -1,0 +1,38 @@
+#pragma once
+// Where the records of a story's chains lie when the block-info table no
+// longer says: found on the pages by their own words. Every record of a chain
+// (a story's text, its text lengths, its anchored objects) begins with the id
+// of the chain's list and ends with the characters it covers and the records
+// before and after it; the list names its records in order with the
+// characters of each (reader/ChainRecords.h). Those words together tell one
+// record of one chain, so a block that carries them is that record, wherever
+// the table that placed it went.
+#include "records/IndexRecords.h"
+
+#include <QSet>
+#include <QVector>
+
+class DocumentReader;
+
+namespace BlockAccess {
+
+struct ChainRecordsFound {
+    QVector<BlockInfo> entries; // block-info entries for the records found, in their pieces' order
+    QList<quint32> records;     // the records found, in the order their lists name them
+};
+
+// The records of `missing` that a readable list of a chain names and no
+// block-info entry locates, found among the blocks no entry claims: a free
+// block of a data page (a split block with the pieces that continue it) or a
+// free whole page whose content begins the chain's sub-record with the list's
+// id and closes with the words the list gives the record (its characters, the
+// records before and after it); a whole page whose record goes on is joined
+// with the one free block, beginning no record, that is as long as the rest
+// and closes with those words. A record is taken only where exactly one place
+// reads as it (places of the same bytes count once): an older copy of it
+// whose words differ is not it, and two that both read as it leave it lost.
+// Bounded: each page is read once, and a block's content at most to the
+// length its record states.
+ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32> &missing);
+
+} // namespace BlockAccess
