@@ -1156,39 +1156,81 @@ TEST_P(LostPageRecords, ARecordTheBlockTableLostIsLocatedByThePreviousSavesCopy)
 }
 
 // A long story no frame holds whose last two text records the block table
-// no longer locates (their pages of the table zeroed, no older copy): the
-// record that is located is named with its words, the two that are not with
-// the characters the story's list says they held, and both notes point to
-// raw recovery.
-TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreNamedWithWhatTheyHeld)
+// no longer locates (their pages of the table zeroed, no older copy). Each
+// record of a story's chain begins with the id of the chain's list and closes
+// with the characters the list gives it and the records before and after it:
+// the free blocks that carry those words are the records, found and read
+// there, whatever shape they are stored in, and one note says so. Where two
+// free blocks read as one record with different bytes, which the last save
+// wrote is not known: that record is named as not found, with the characters
+// the story's list says it held, and the note points to raw recovery.
+TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedWithWhatTheyHeld)
 {
-    const Outcome r = run(
-        [](DocumentBuilder &b) {
-            b.blockInfosPerPage(1);
-            frameReferringTo(b, 0x5FE);
-            b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
-            b.longStoryText(0x500, 0x4FF,
-                            {{0x501, QByteArray("Harbour lights at dusk. ").repeated(50)},
-                             {0x502, QByteArray("Night boats. ").repeated(100)},
-                             {0x503, QByteArray("The end.")}});
-        },
-        [](QByteArray &document, const DocumentBuilder &b) {
-            for (int page : b.layout().blockInfoTablePages) {
-                const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
-                if (id == 0x502 || id == 0x503)
-                    zeroPage(document, page);
-            }
-        });
-    EXPECT_EQ(r.notes,
-              (QStringList{QStringLiteral("2 text records (1282, 1283) of a story of the document (its text records are "
-                                          "listed by record 1280) could not be found: the document's block table, a "
-                                          "page of which is missing or damaged, does not say where they lie; 1308 "
-                                          "characters of the story's text are not rebuilt. Raw Recovery salvages the "
-                                          "story text the document's pages still hold."),
-                           QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
-                                          "\"Harbour lights at dusk. Harbour lights at dusk. Harbour...\" (1200 "
-                                          "characters). Raw Recovery salvages it.")}))
-        << lines(r.notes);
+    using Shape = DocumentBuilder::Shape;
+    struct Case {
+        const char *what;
+        Shape shape;        // of record 0x502
+        bool otherVersion;  // a free block reads as 0x502 with other bytes
+    };
+    const Case cases[] = {
+        {"a slotted record", Shape::Slotted, false},
+        {"a whole-page record", Shape::WholePage, false},
+        {"a whole page and a slotted rest", Shape::WholePageAndRest, false},
+        {"a block split over two pages", Shape::SplitOverTwoPages, false},
+        {"a slotted record and another version of it", Shape::Slotted, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int repeats = c.shape == Shape::WholePageAndRest ? 330
+            : c.shape == Shape::WholePage                      ? 230
+            : c.shape == Shape::SplitOverTwoPages              ? 150
+                                                               : 100;
+        const QByteArray night = QByteArray("Night boats. ").repeated(repeats);
+        const Outcome r = run(
+            [&](DocumentBuilder &b) {
+                b.blockInfosPerPage(1);
+                frameReferringTo(b, 0x5FE);
+                b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+                const QList<DocumentBuilder::TextRecord> records = {
+                    {0x501, QByteArray("Harbour lights at dusk. ").repeated(50)},
+                    {0x502, night, c.shape},
+                    {0x503, QByteArray("The end.")}};
+                b.longStoryText(0x500, 0x4FF, records);
+                if (c.otherVersion)
+                    b.record(0x600, ClassHolder,
+                             b.textRecordContent(0x500, records, 1).replace("Night boats.", "Day boats!!."));
+            },
+            [](QByteArray &document, const DocumentBuilder &b) {
+                for (int page : b.layout().blockInfoTablePages) {
+                    const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
+                    if (id == 0x502 || id == 0x503 || id == 0x600)
+                        zeroPage(document, page);
+                }
+            });
+        const QString found = QStringLiteral(
+            "A page of the document's block table, which says where each record lies, is missing or damaged; %1 of "
+            "the stories' text, text lengths or anchored objects it lacked %2 found on the document's pages by their "
+            "own words (the list of their story that names them, with the characters it gives each and the records "
+            "before and after it), and %3 read from there as the last save left them.");
+        const QString unframed = QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                                "\"%1\" (%2). Raw Recovery salvages it.");
+        const QString harbour = QStringLiteral("Harbour lights at dusk. Harbour lights at dusk. Harbour...");
+        // The story is read whole (a story no frame holds is named with what
+        // it holds), or up to the record that stays lost.
+        const QStringList want = !c.otherVersion
+            ? QStringList{found.arg(QStringLiteral("2 records"), QStringLiteral("were"), QStringLiteral("are")),
+                          unframed.arg(harbour,
+                                       QStringLiteral("%1 characters in 3 text records").arg(1200 + night.size() + 8))}
+            : QStringList{found.arg(QStringLiteral("1 record"), QStringLiteral("was"), QStringLiteral("is")),
+                          QStringLiteral("Text record 1282 of a story of the document (its text records are listed by "
+                                         "record 1280) could not be found: the document's block table, a page of "
+                                         "which is missing or damaged, does not say where it lies; 1300 characters "
+                                         "of the story's text are not rebuilt. Raw Recovery salvages the story text "
+                                         "the document's pages still hold."),
+                          unframed.arg(harbour, QStringLiteral("1200 characters")),
+                          unframed.arg(QStringLiteral("The end."), QStringLiteral("8 characters"))};
+        EXPECT_EQ(r.notes, want) << lines(r.notes);
+    }
 }
 
 } // namespace
