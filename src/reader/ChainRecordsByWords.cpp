@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QMultiMap>
 
+#include <algorithm>
+
 namespace BlockAccess {
 
 namespace {
@@ -22,14 +24,43 @@ namespace {
 using namespace RecordTags;
 
 // The list classes of the three kinds of chain, with the sub-record their
-// records hold.
+// records hold and the tag beside its list that names the chain's first
+// record and its story.
 struct ChainKind {
     quint32 listClass;
     quint32 subRecord;
+    quint32 reference;
 };
-constexpr ChainKind kKinds[] = {{ClassTextList, TagStoryText},
-                                {ClassTextLengthsList, TagTextLengths},
-                                {ClassAnchoredObjectsList, TagAnchoredObjects}};
+constexpr ChainKind kKinds[] = {{ClassTextList, TagStoryText, TagRef0210},
+                                {ClassTextLengthsList, TagTextLengths, TagRefCA24},
+                                {ClassAnchoredObjectsList, TagAnchoredObjects, TagRef020E}};
+
+// The sub-record of the chain whose list `content` is, told by the tag
+// beside its list, which names the chain's first record (that of `first`);
+// 0 when it is no list of one kind.
+quint32 kindOfList(const QByteArray &content, quint32 first)
+{
+    const ByteReader in(content);
+    quint32 kind = 0;
+    for (qint64 pos = 0; pos + 8 <= in.size() && in.u32(pos) != 0;) {
+        const quint32 tag = in.u32(pos);
+        const qint64 size = qint64(in.u32(pos + 4));
+        for (const ChainKind &k : kKinds)
+            if (tag == k.reference && size >= 4 && in.u32(pos + 8) == first)
+                kind = kind == 0 || kind == k.subRecord ? k.subRecord : quint32(-1);
+        pos += 8 + size;
+    }
+    return kind == quint32(-1) ? 0 : kind;
+}
+
+bool beginsAList(const QByteArray &head)
+{
+    const ByteReader in(head);
+    if (head.size() < 8)
+        return false;
+    const quint32 tag = in.u32(0);
+    return tag == TagChainList || tag == TagRef0210 || tag == TagRefCA24 || tag == TagRef020E;
+}
 
 // The most bytes of one list or one record read here: a chain keeps each of
 // its records to a few pages.
@@ -64,23 +95,45 @@ bool beginsAChainRecord(const QByteArray &head)
     return sub == TagStoryText || sub == TagTextLengths || sub == TagAnchoredObjects;
 }
 
-// The record a chain record's content reads as, by its words; 0 when it
-// reads as none wanted.
-quint32 recordOf(const QByteArray &content, const QHash<Key, quint32> &wanted)
+// The words a chain record's content reads with; false when it reads as
+// none.
+bool keyOf(const QByteArray &content, Key &key)
 {
     const ByteReader in(content);
     if (!beginsAChainRecord(content))
-        return 0;
-    Key key;
+        return false;
     key.subRecord = in.u32(8);
     ChainRecords::Words w;
     if (!ChainRecords::words(in, key.subRecord, w))
-        return 0;
+        return false;
     key.list = w.list;
     key.characters = w.characters;
     key.previous = w.previous;
     key.next = w.next;
-    return wanted.value(key);
+    return true;
+}
+
+// The record a chain record's content reads as, by its words; 0 when it
+// reads as none wanted.
+quint32 recordOf(const QByteArray &content, const QHash<Key, quint32> &wanted)
+{
+    Key key;
+    return keyOf(content, key) ? wanted.value(key) : 0;
+}
+
+// The length of a list record's content in a block that may pad it: its
+// tagged attributes, up to the first that is no attribute.
+qint64 listLength(const QByteArray &content)
+{
+    const ByteReader in(content);
+    qint64 pos = 0;
+    while (pos + 8 <= in.size() && in.u32(pos) != 0) {
+        const qint64 next = pos + 8 + qint64(in.u32(pos + 4));
+        if (next > in.size())
+            break;
+        pos = next;
+    }
+    return pos;
 }
 
 // One place that reads as a record: its pieces, as block-info entries, and
@@ -93,7 +146,9 @@ struct Place {
 class Search
 {
 public:
-    Search(DocumentReader &r, const QHash<Key, quint32> &wanted) : m_r(r), m_wanted(wanted)
+    Search(DocumentReader &r, QHash<Key, quint32> &wanted, const QHash<quint32, quint32> &lostLists,
+           const QSet<quint32> &missing)
+        : m_r(r), m_wanted(wanted), m_lostLists(lostLists), m_missing(missing)
     {
         for (const BlockInfo &info : qAsConst(r.blockInfoTable))
             if (const quint64 place = placeOfPiece(info, r.dataPages))
@@ -117,6 +172,11 @@ public:
             if ((kind == kDataPage || kind == kDataPage2) && readU32At(m_r.device, trailer + 4) == 0)
                 wholePage(qint32(page));
         }
+        if (!m_lostLists.isEmpty())
+            lists();
+        for (const Head &head : qAsConst(m_heads))
+            if (const quint32 id = m_wanted.value(head.key))
+                add(id, head.place.pieces, head.place.bytes);
         if (!m_longWholePages.isEmpty())
             rests();
         return m_found;
@@ -152,8 +212,9 @@ private:
             return;
         }
         const QByteArray content = head.left(int(total));
-        if (const quint32 id = recordOf(content, m_wanted))
-            add(id, {BlockInfo{1, 0, quint16(total), 0, quint32(page)}}, content);
+        Key key;
+        if (keyOf(content, key))
+            m_heads.append({key, {{BlockInfo{1, 0, quint16(total), 0, quint32(page)}}, content}});
     }
 
     // The free blocks of a data page that begin a chain's record, each with
@@ -174,8 +235,9 @@ private:
             const QByteArray content = RawPageScan::content(m_r.device, block, total);
             if (content.size() < total)
                 continue;
-            if (const quint32 id = recordOf(content, m_wanted))
-                add(id, {BlockInfo{1, 0, quint16(total), block.slot, page.key}}, content);
+            Key key;
+            if (keyOf(content, key))
+                m_heads.append({key, {{BlockInfo{1, 0, quint16(total), block.slot, page.key}}, content}});
         }
     }
 
@@ -226,6 +288,98 @@ private:
         }
     }
 
+    // The chains' lists the block table lost, found among the free blocks
+    // that begin as a list: a list names its records with the characters of
+    // each, and each record's head names its list. A free list is list L
+    // where a free record whose head names L closes with the words the list
+    // gives one of its records, and no other free list does so for L. Its
+    // records are then wanted by those words.
+    void lists()
+    {
+        struct FreeList {
+            QVector<BlockInfo> pieces;
+            QVector<ChainRecords::Entry> entries;
+            quint32 subRecord = 0; // of its chain's records
+        };
+        QVector<FreeList> free;
+        QSet<quint64> seen = m_taken;
+        for (const PageTypeInfo &page : qAsConst(m_r.dataPages)) {
+            if (bProsStop)
+                return;
+            if (page.key == 0)
+                continue;
+            for (const RawPageScan::Block &block : RawPageScan::slottedBlocks(
+                     m_r.device, m_r.dataPages, page.pageNumber, kMaxSlottedLength, seen,
+                     [](const QByteArray &head) { return beginsAList(head); })) {
+                if (block.cut || block.content.size() != 1)
+                    continue;
+                const QByteArray content = RawPageScan::content(m_r.device, block, kMaxSlottedLength);
+                bool isList = false;
+                const QVector<ChainRecords::Entry> entries = ChainRecords::listEntries(ByteReader(content), &isList);
+                const qint64 length = listLength(content);
+                if (!isList || entries.isEmpty() || length <= 0)
+                    continue;
+                const quint32 sub = kindOfList(content.left(int(length)), entries.first().id);
+                if (sub != 0)
+                    free.append({{BlockInfo{1, 0, quint16(length), block.slot, page.key}}, entries, sub});
+            }
+        }
+        // The words of the free records' heads, by their list.
+        QHash<quint32, QSet<Key>> headsOfList;
+        for (const Head &head : qAsConst(m_heads))
+            if (m_lostLists.contains(head.key.list))
+                headsOfList[head.key.list].insert(head.key);
+        QHash<quint32, QVector<int>> listsOf; // lost list -> the free lists that read as it
+        for (int f = 0; f < free.size(); ++f) {
+            const QVector<ChainRecords::Entry> &entries = free.at(f).entries;
+            for (auto lost = headsOfList.cbegin(); lost != headsOfList.cend(); ++lost) {
+                const quint32 sub = m_lostLists.value(lost.key());
+                if (sub != free.at(f).subRecord)
+                    continue;
+                for (int i = 0; i < entries.size(); ++i) {
+                    const Key key{sub, lost.key(), entries.at(i).characters, i > 0 ? entries.at(i - 1).id : 0,
+                                  i + 1 < entries.size() ? entries.at(i + 1).id : 0};
+                    if (lost->contains(key)) {
+                        listsOf[lost.key()].append(f);
+                        break;
+                    }
+                }
+            }
+        }
+        for (auto it = listsOf.cbegin(); it != listsOf.cend(); ++it) {
+            if (it->size() != 1)
+                continue;
+            const quint32 list = it.key();
+            const FreeList &found = free.at(it->first());
+            add(list, found.pieces, QByteArray());
+            m_taken.insert(placeOfPiece(found.pieces.first(), m_r.dataPages));
+            const quint32 sub = m_lostLists.value(list);
+            for (int i = 0; i < found.entries.size(); ++i) {
+                const Key key{sub, list, found.entries.at(i).characters, i > 0 ? found.entries.at(i - 1).id : 0,
+                              i + 1 < found.entries.size() ? found.entries.at(i + 1).id : 0};
+                const quint32 id = found.entries.at(i).id;
+                if (id == 0 || !m_missing.contains(id))
+                    continue;
+                const auto known = m_wanted.constFind(key);
+                if (known == m_wanted.constEnd())
+                    m_wanted.insert(key, id);
+                else if (*known != id)
+                    m_wanted[key] = 0;
+                m_listed.append(id);
+            }
+        }
+    }
+
+public:
+    // The records the lists found name, in their order.
+    const QList<quint32> &listed() const { return m_listed; }
+
+private:
+    struct Head {
+        Key key;
+        Place place;
+    };
+
     struct LongWholePage {
         qint32 page = 0;
         QByteArray head;
@@ -233,8 +387,12 @@ private:
     };
 
     DocumentReader &m_r;
-    const QHash<Key, quint32> &m_wanted;
+    QHash<Key, quint32> &m_wanted;
+    const QHash<quint32, quint32> &m_lostLists; // list record -> the sub-record of its chain's records
+    const QSet<quint32> &m_missing;
     QSet<quint64> m_taken;
+    QVector<Head> m_heads; // the free records' heads that read whole, with their words
+    QList<quint32> m_listed;
     QVector<LongWholePage> m_longWholePages;
     QHash<quint32, QVector<Place>> m_found;
 };
@@ -249,6 +407,7 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
     // The words each record wanted closes with, as the readable lists give
     // them; words two records would share tell neither.
     QHash<Key, quint32> wanted;
+    QHash<quint32, quint32> lostLists; // the lists the block table lost, with their records' sub-record
     QList<quint32> order;
     QSet<quint32> listsRead;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
@@ -258,8 +417,12 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
         for (const ChainKind &k : kKinds)
             if (entry.classId == k.listClass)
                 kind = &k;
-        if (!kind || listsRead.contains(entry.recordId) || missing.contains(entry.recordId))
+        if (!kind || listsRead.contains(entry.recordId))
             continue;
+        if (missing.contains(entry.recordId)) {
+            lostLists.insert(entry.recordId, kind->subRecord);
+            continue;
+        }
         listsRead.insert(entry.recordId);
         const RecordBytes list = RecordBytes::read(r, entry.recordId, kMaxRecord);
         if (!list.found())
@@ -281,9 +444,17 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
                 order.append(id);
         }
     }
-    if (wanted.isEmpty() || bProsStop)
+    if ((wanted.isEmpty() && lostLists.isEmpty()) || bProsStop)
         return out;
-    const QHash<quint32, QVector<Place>> found = Search(r, wanted).run();
+    Search search(r, wanted, lostLists, missing);
+    const QHash<quint32, QVector<Place>> found = search.run();
+    // The lists found, then the records they name.
+    QList<quint32> lists = lostLists.keys();
+    std::sort(lists.begin(), lists.end());
+    order = lists + order;
+    for (const quint32 id : search.listed())
+        if (!order.contains(id))
+            order.append(id);
     QSet<quint64> used;
     for (const quint32 id : qAsConst(order)) {
         const QVector<Place> places = found.value(id);

@@ -339,9 +339,9 @@ static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost)
 }
 
 // The records of a story's chains (its text, its text lengths, its anchored
-// objects) that the block-info table no longer locates, found on the pages by
-// their own words: the chain's list they begin with and the characters and
-// neighbours they close with, as their list gives them. They are the records
+// objects) and their lists that the block-info table no longer locates, found
+// on the pages by their own words: the chain's list they begin with and the
+// characters and neighbours they close with, as their list gives them. They are the records
 // the last save wrote, read as they stand; one note says how many were found
 // so. The records left unlocated are named where their loss shows.
 static bool locationsFromWords(DocumentReader &r, bool typedPageLost)
@@ -355,10 +355,10 @@ static bool locationsFromWords(DocumentReader &r, bool typedPageLost)
     r.blockInfoTable += found.entries;
     r.repairNotes.add(RepairNote::informs("record").withAmount(found.records.size()).withText(
         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
-                       "damaged; %1 of the stories' text, text lengths or anchored objects it lacked %2 found on "
-                       "the document's pages by their own words (the list of their story that names them, with "
-                       "the characters it gives each and the records before and after it), and %3 read from "
-                       "there as the last save left them.")
+                       "damaged; %1 of the stories' text, text lengths and anchored objects (and of the lists that "
+                       "name them in order) it lacked %2 found on the document's pages by their own words (each "
+                       "record names its list and closes with the characters the list gives it and the records "
+                       "before and after it), and %3 read from there as the last save left them.")
             .arg(counted(found.records.size(), "record", "records"),
                  found.records.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"),
                  found.records.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))));

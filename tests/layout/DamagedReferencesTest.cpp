@@ -1171,6 +1171,7 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
         const char *what;
         Shape shape;        // of record 0x502
         bool otherVersion;  // a free block reads as 0x502 with other bytes
+        bool listLost = false; // the list's page of the table zeroed too
     };
     const Case cases[] = {
         {"a slotted record", Shape::Slotted, false},
@@ -1178,6 +1179,10 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
         {"a whole page and a slotted rest", Shape::WholePageAndRest, false},
         {"a block split over two pages", Shape::SplitOverTwoPages, false},
         {"a slotted record and another version of it", Shape::Slotted, true},
+        // The list is found too: a free block that begins as a list of
+        // text records, and names a record whose head names it with the
+        // words the list gives that record.
+        {"a whole page and a slotted rest, their list lost too", Shape::WholePageAndRest, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1200,25 +1205,27 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
                     b.record(0x600, ClassHolder,
                              b.textRecordContent(0x500, records, 1).replace("Night boats.", "Day boats!!."));
             },
-            [](QByteArray &document, const DocumentBuilder &b) {
+            [&](QByteArray &document, const DocumentBuilder &b) {
                 for (int page : b.layout().blockInfoTablePages) {
                     const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
-                    if (id == 0x502 || id == 0x503 || id == 0x600)
+                    if (id == 0x502 || id == 0x503 || id == 0x600 || (c.listLost && id == 0x500))
                         zeroPage(document, page);
                 }
             });
         const QString found = QStringLiteral(
             "A page of the document's block table, which says where each record lies, is missing or damaged; %1 of "
-            "the stories' text, text lengths or anchored objects it lacked %2 found on the document's pages by their "
-            "own words (the list of their story that names them, with the characters it gives each and the records "
-            "before and after it), and %3 read from there as the last save left them.");
+            "the stories' text, text lengths and anchored objects (and of the lists that name them in order) it "
+            "lacked %2 found on the document's pages by their own words (each record names its list and closes with "
+            "the characters the list gives it and the records before and after it), and %3 read from there as the "
+            "last save left them.");
         const QString unframed = QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
                                                 "\"%1\" (%2). Raw Recovery salvages it.");
         const QString harbour = QStringLiteral("Harbour lights at dusk. Harbour lights at dusk. Harbour...");
         // The story is read whole (a story no frame holds is named with what
         // it holds), or up to the record that stays lost.
         const QStringList want = !c.otherVersion
-            ? QStringList{found.arg(QStringLiteral("2 records"), QStringLiteral("were"), QStringLiteral("are")),
+            ? QStringList{found.arg(c.listLost ? QStringLiteral("3 records") : QStringLiteral("2 records"), QStringLiteral("were"),
+                                    QStringLiteral("are")),
                           unframed.arg(harbour,
                                        QStringLiteral("%1 characters in 3 text records").arg(1200 + night.size() + 8))}
             : QStringList{found.arg(QStringLiteral("1 record"), QStringLiteral("was"), QStringLiteral("is")),
