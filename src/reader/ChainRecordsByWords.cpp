@@ -153,6 +153,11 @@ public:
         for (const BlockInfo &info : qAsConst(r.blockInfoTable))
             if (const quint64 place = placeOfPiece(info, r.dataPages))
                 m_taken.insert(place);
+        // Only the heads of the chains asked about are kept.
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+            m_chains.insert(it.key().list);
+        for (auto it = lostLists.cbegin(); it != lostLists.cend(); ++it)
+            m_chains.insert(it.key());
     }
 
     QHash<quint32, QVector<Place>> run()
@@ -198,7 +203,6 @@ private:
         if (m_taken.contains(RawPageScan::place(page, RawPageScan::kWholePage)))
             return;
         const QByteArray head = pageBytesAt(m_r.device, pageStart(quint32(page)), kMaxWholePageLength).bytes();
-
         if (!beginsAChainRecord(head))
             return;
         const qint64 total = 8 + qint64(ByteReader(head).u32(4));
@@ -207,13 +211,13 @@ private:
         if (total <= kMaxSlottedLength)
             return;
         if (total > kMaxWholePageLength) {
-            if (total - kMaxWholePageLength <= kMaxSlottedLength)
+            if (total - kMaxWholePageLength <= kMaxSlottedLength && m_chains.contains(ByteReader(head).u32(12)))
                 m_longWholePages.append({page, head, total - kMaxWholePageLength});
             return;
         }
         const QByteArray content = head.left(int(total));
         Key key;
-        if (keyOf(content, key))
+        if (keyOf(content, key) && m_chains.contains(key.list))
             m_heads.append({key, {{BlockInfo{1, 0, quint16(total), 0, quint32(page)}}, content}});
     }
 
@@ -236,7 +240,7 @@ private:
             if (content.size() < total)
                 continue;
             Key key;
-            if (keyOf(content, key))
+            if (keyOf(content, key) && m_chains.contains(key.list))
                 m_heads.append({key, {{BlockInfo{1, 0, quint16(total), block.slot, page.key}}, content}});
         }
     }
@@ -391,7 +395,8 @@ private:
     const QHash<quint32, quint32> &m_lostLists; // list record -> the sub-record of its chain's records
     const QSet<quint32> &m_missing;
     QSet<quint64> m_taken;
-    QVector<Head> m_heads; // the free records' heads that read whole, with their words
+    QSet<quint32> m_chains; // the lists of the chains asked about
+    QVector<Head> m_heads;  // their free records' heads that read whole, with their words
     QList<quint32> m_listed;
     QVector<LongWholePage> m_longWholePages;
     QHash<quint32, QVector<Place>> m_found;

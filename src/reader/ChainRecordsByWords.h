@@ -18,11 +18,16 @@ namespace BlockAccess {
 
 struct ChainRecordsFound {
     QVector<BlockInfo> entries; // block-info entries for the records found, in their pieces' order
-    QList<quint32> records;     // the records found, in the order their lists name them
+    QList<quint32> records;     // the records found: the lists, then the records in the order their lists name them
 };
 
-// The records of `missing` that a readable list of a chain names and no
-// block-info entry locates, found among the blocks no entry claims: a free
+// The records of `missing` that a list of a chain names and no block-info
+// entry locates, found among the blocks no entry claims. A list of `missing`
+// is found first: a free block that begins as a list of its chain's kind
+// (told by the tag beside it that names the chain's first record) is the list
+// a free record's head names where that record closes with the words the
+// block gives one of its records, and no other free block reads so as that
+// list. Then each record is found: a free
 // block of a data page (a split block with the pieces that continue it) or a
 // free whole page whose content begins the chain's sub-record with the list's
 // id and closes with the words the list gives the record (its characters, the
@@ -31,8 +36,8 @@ struct ChainRecordsFound {
 // and closes with those words. A record is taken only where exactly one place
 // reads as it (places of the same bytes count once): an older copy of it
 // whose words differ is not it, and two that both read as it leave it lost.
-// Bounded: each page is read once, and a block's content at most to the
-// length its record states.
+// Bounded: the pages are gone through three times at most, and a block's
+// content is read at most to the length its record states.
 ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32> &missing);
 
 } // namespace BlockAccess
