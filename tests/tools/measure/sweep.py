@@ -211,7 +211,10 @@ def piece_spans(d, rid):
             entry = base + SLOT_TOP - 4 * slot
             off = u32(b, entry)
             blen, sid = u16(b, base + off), u16(b, base + off + 2)
-            if off < 4 or blen < 4 or off + blen > SLOT_TOP - 4 * slot:
+            # A block may begin the page (offset 0); an entry of 0 that
+            # leads to another slot's block is an unused entry.
+            if off + 4 > SLOT_TOP or 0 < off < 4 or blen < 4 or off + blen > SLOT_TOP - 4 * slot or \
+                    (off == 0 and sid != slot and b[base + 3] != 0x80):
                 break
             split = sid != slot and b[base + off + 3] == 0x80 and blen >= 12
             head = 12 if split else 4
@@ -1249,6 +1252,13 @@ def self_test(corpus):
         (at, ln), = op["zero"]
         check(u16(b, at) == ln, "the header's block length is the length zeroed")
     check(hashlib.sha256(open(path, "rb").read()).digest() == hashlib.sha256(b).digest(), "corpus unchanged")
+    # Every record is located, a block that begins its page too, and its
+    # pieces joined are its content.
+    unlocated = [r for r, sp in lay.spans.items()
+                 if not sp or b"".join(b[p["at"]:p["at"] + p["len"]] for p in sp) != lay.d.content(r)]
+    check(not unlocated, f"records located wrong or not at all: {unlocated[:10]}")
+    check(any(p["head"] is not None and p["head"] % PAGE == 0 for sp in lay.spans.values() for p in sp),
+          "a block that begins its page is located")
     held = lay.held_chars([(0, size)])
     check(held == sum(lay.text_chars.values()) and held > 0, f"every text record lies in the whole file: {held}")
     check(lay.held_chars([(size, 1)]) == 0, "no text record lies past the end")
