@@ -4,6 +4,8 @@
 // hand-over to the layout driver or to raw recovery (run/RunSequence.cpp).
 #include "reader/DocumentHeader.h"
 
+#include <algorithm>
+
 #include "reader/BlockAccess.h"
 #include "reader/DocumentReader.h"
 #include "reader/OlderBlockInfos.h"
@@ -273,7 +275,7 @@ static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, 
 // missing kinds are taken from it, while the content is still the last
 // save's. The note says so when a kind was missing and one was found; when
 // every missing kind was found it only informs.
-static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
+static bool kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
 {
     QSet<quint32> listed;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
@@ -283,14 +285,14 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
         if (!listed.contains(info.recordId))
             missing.insert(info.recordId);
     if (missing.isEmpty() || bProsStop)
-        return;
+        return false;
     const QList<quint32> older = previousSaveOffsetPages(r.device, index, namedRootPage);
     if (older.isEmpty())
-        return;
+        return false;
     const QSet<qint32> live(r.typedPages.cbegin(), r.typedPages.cend());
     const BlockAccess::OlderRecordIds found = BlockAccess::olderRecordIds(r.device, older, live, missing);
     if (found.entries.isEmpty())
-        return;
+        return false;
     r.recordIdTable.append(found.entries);
     QStringList pages;
     for (const qint32 page : found.pages)
@@ -308,6 +310,162 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
     r.repairNotes.add((unknown == 0 ? RepairNote::informs("record table") : RepairNote::lost("record table"))
                           .withAmount(missing.size())
                           .withText(note));
+    return true;
+}
+
+// The first words of a record's content, as they decide its kind: its first
+// tag, and the tag of its first sub-record where the first tag opens one
+// (text records and the records a story keeps beside them open alike, the
+// sub-record telling them apart) or the kind of record a list holds. Empty
+// where the record's first piece cannot be read or proves to be another's.
+static QVector<quint32> contentSignature(DocumentReader &r, quint32 id)
+{
+    const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(r.blockInfoTable, id);
+    if (pieces.isEmpty())
+        return {};
+    const BlockInfo &first = pieces.first();
+    qint64 at = -1;
+    qint64 room = 0;
+    if (first.length > BlockAccess::kMaxSlottedLength) {
+        at = pageStart(first.pageKey);
+        room = first.length;
+    } else {
+        const PageTypeInfo *page = BlockAccess::dataPageOfKey(r.dataPages, first.pageKey);
+        if (!page)
+            return {};
+        const qint64 base = pageStart(quint32(page->pageNumber));
+        const BlockAccess::SlotBlock block = BlockAccess::slotBlock(r.device, base, first.slot);
+        if (block.holds == BlockAccess::SlotHolds::NotTheRecords)
+            return {};
+        const int head = block.holds == BlockAccess::SlotHolds::Split ? 12 : 4;
+        at = base + block.offset + head;
+        room = qint64(block.length) - head;
+    }
+    char bytes[24] = {};
+    if (room < 4 || at + 4 > FileSize || BlockAccess::readBytesAt(r.device, at, bytes, 24) < 4)
+        return {};
+    const auto u32 = [&bytes](int pos) {
+        return bBigEndian ? qFromBigEndian<quint32>(bytes + pos) : qFromLittleEndian<quint32>(bytes + pos);
+    };
+    const auto u16 = [&bytes](int pos) {
+        return quint32(bBigEndian ? qFromBigEndian<quint16>(bytes + pos) : qFromLittleEndian<quint16>(bytes + pos));
+    };
+    // A page that reads as zeros (past the end of a file cut short) tells nothing.
+    if (std::all_of(bytes, bytes + qMin<qint64>(room, 24), [](char c) { return c == 0; }))
+        return {};
+    const quint32 tag = u32(0);
+    if (tag == 0x262 && room >= 12)
+        return {tag, u32(8)};
+    if (tag == 0x261 && room >= 20)
+        return {tag, u16(18)};
+    return {tag};
+}
+
+// Records the block-info table locates that no record table (the last
+// save's, nor the previous save's copy) gives a kind, because a page of the
+// table is missing or damaged (past the end of a file cut short, most
+// often). The story a frame names is read only through records of known
+// kinds, so those records would leave its text unread though every byte of
+// it is still in the file. A record's first words tell its kind as they
+// tell it for the records the table does list: where the records of one
+// kind of a story's structure open with words that no record of another
+// kind opens with, and at least two listed records show it, a missing
+// record opening so takes that kind. Words shared by two kinds, seen once,
+// or those of a kind that is no part of a story are left as they are. The
+// note says how many kinds were told so, and how many stay unknown.
+static void kindsFromContent(DocumentReader &r, bool kindsNoted)
+{
+    static const QSet<quint32> storyKinds = {
+        RecordTags::ClassStoryObject, RecordTags::ClassThreadFrame, RecordTags::ClassStoryThread,
+        RecordTags::ClassStoryFrames, RecordTags::ClassTextList, RecordTags::ClassCharacterRunsList,
+        RecordTags::ClassParagraphRunsList, RecordTags::ClassAnchoredObjectsList, RecordTags::ClassTextLengthsList,
+        RecordTags::ClassTextLengths, RecordTags::ClassAnchoredObjects, RecordTags::ClassStory,
+        RecordTags::ClassIdListSlotValue, 0x27F, 0xCA17, 0xCA1C, 0xA465, 0xA47D, 0x2025,
+        // the records of a table anchored in a story
+        RecordTags::ClassTable, RecordTags::ClassTableRecord, RecordTags::ClassCellFormatting, 0xB604, 0xB606, 0xB607,
+        0xB60A, 0xB617, 0xB665};
+    QSet<quint32> listed;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
+        listed.insert(entry.recordId);
+    QList<quint32> missing;
+    QSet<quint32> seen;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (!listed.contains(info.recordId) && !seen.contains(info.recordId)) {
+            seen.insert(info.recordId);
+            missing << info.recordId;
+        }
+    // With no table left at all the walk ends, and the note that proposes
+    // raw recovery says why.
+    if (missing.isEmpty() || r.recordIdTable.isEmpty() || bProsStop)
+        return;
+    // What the listed records open with, per kind: a kind of 0 marks words
+    // two kinds share.
+    struct Seen {
+        quint32 kind = 0;
+        int count = 0;
+    };
+    QHash<QVector<quint32>, Seen> kinds;
+    QSet<quint32> read;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            return;
+        if (entry.classId == 0 || read.contains(entry.recordId))
+            continue;
+        read.insert(entry.recordId);
+        const QVector<quint32> words = contentSignature(r, entry.recordId);
+        if (words.isEmpty())
+            continue;
+        auto known = kinds.find(words);
+        if (known == kinds.end())
+            kinds.insert(words, Seen{entry.classId, 1});
+        else if (known->kind != entry.classId)
+            known->kind = 0;
+        else
+            ++known->count;
+    }
+    QList<RecordIdInfo> told;
+    for (const quint32 id : qAsConst(missing)) {
+        if (bProsStop)
+            return;
+        const QVector<quint32> words = contentSignature(r, id);
+        if (words.isEmpty())
+            continue;
+        const Seen known = kinds.value(words);
+        if (known.kind == 0 || known.count < 2 || !storyKinds.contains(known.kind))
+            continue;
+        told << RecordIdInfo{id, known.kind};
+    }
+    const int unknown = missing.size() - told.size();
+    if (told.isEmpty()) {
+        // Named once: the previous save's copy of the table, where it gave
+        // some kinds, said how many stay unknown.
+        if (!kindsNoted && !bProsStop)
+            r.repairNotes.add(RepairNote::lost("record table").withAmount(unknown).withText(
+                QStringLiteral("The document's record table does not list %1 with content, as a page of the table is "
+                               "missing or damaged: what %2 is unknown, and what only %3 held is not rebuilt. Raw "
+                               "Recovery salvages the story text the document's pages still hold.")
+                    .arg(counted(unknown, "record", "records"),
+                         unknown == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                         unknown == 1 ? QStringLiteral("it") : QStringLiteral("they"))));
+        return;
+    }
+    r.recordIdTable.append(told);
+    const QString stillUnknown =
+        unknown == 0 ? QString()
+                     : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
+    const bool one = told.size() == 1;
+    r.repairNotes.add((unknown == 0 ? RepairNote::changed("record table") : RepairNote::lost("record table"))
+                          .withAmount(told.size())
+                          .withText(
+        QStringLiteral("The document's record table does not list %1 with content, as a page of the table is missing "
+                       "or damaged; %2 %3 of a story %4 known by what %5, as the records of %6 the table lists "
+                       "begin alike, and %7 read so%8.")
+            .arg(counted(missing.size(), "record", "records"),
+                 one ? QStringLiteral("the kind of") : QStringLiteral("the kinds of"),
+                 counted(told.size(), "record", "records"), one ? QStringLiteral("is") : QStringLiteral("are"),
+                 one ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                 one ? QStringLiteral("that kind") : QStringLiteral("those kinds"),
+                 one ? QStringLiteral("it is") : QStringLiteral("they are"), stillUnknown)));
 }
 
 // Records the record-id table lists that the block-info table does not
@@ -700,10 +858,13 @@ bool DocumentReader::ReadPageIndex()
     ReadDataBlockInfo();
     if (bProsStop)
         return false;
-    kindsFromOlderCopy(*this, index, header.rootPage);
+    const bool kindsNoted = kindsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
         return false;
     locationsFromOlderCopy(*this, index, header.rootPage, typedPageLost);
+    if (bProsStop)
+        return false;
+    kindsFromContent(*this, kindsNoted);
     if (bProsStop)
         return false;
     if (recordIdTable.isEmpty()) {
