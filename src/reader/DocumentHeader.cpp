@@ -275,7 +275,7 @@ static QString previousSaveNote(QIODevice *device, int namedRoot, int readRoot, 
 // missing kinds are taken from it, while the content is still the last
 // save's. The note says so when a kind was missing and one was found; when
 // every missing kind was found it only informs.
-static bool kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
+static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int namedRootPage)
 {
     QSet<quint32> listed;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
@@ -285,14 +285,14 @@ static bool kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
         if (!listed.contains(info.recordId))
             missing.insert(info.recordId);
     if (missing.isEmpty() || bProsStop)
-        return false;
+        return;
     const QList<quint32> older = previousSaveOffsetPages(r.device, index, namedRootPage);
     if (older.isEmpty())
-        return false;
+        return;
     const QSet<qint32> live(r.typedPages.cbegin(), r.typedPages.cend());
     const BlockAccess::OlderRecordIds found = BlockAccess::olderRecordIds(r.device, older, live, missing);
     if (found.entries.isEmpty())
-        return false;
+        return;
     r.recordIdTable.append(found.entries);
     QStringList pages;
     for (const qint32 page : found.pages)
@@ -310,7 +310,6 @@ static bool kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
     r.repairNotes.add((unknown == 0 ? RepairNote::informs("record table") : RepairNote::lost("record table"))
                           .withAmount(missing.size())
                           .withText(note));
-    return true;
 }
 
 // The first words of a record's content, as they decide its kind: its first
@@ -373,7 +372,7 @@ static QVector<quint32> contentSignature(DocumentReader &r, quint32 id)
 // record opening so takes that kind. Words shared by two kinds, seen once,
 // or those of a kind that is no part of a story are left as they are. The
 // note says how many kinds were told so, and how many stay unknown.
-static void kindsFromContent(DocumentReader &r, bool kindsNoted)
+static void kindsFromContent(DocumentReader &r)
 {
     static const QSet<quint32> storyKinds = {
         RecordTags::ClassStoryObject, RecordTags::ClassThreadFrame, RecordTags::ClassStoryThread,
@@ -436,27 +435,16 @@ static void kindsFromContent(DocumentReader &r, bool kindsNoted)
         told << RecordIdInfo{id, known.kind};
     }
     const int unknown = missing.size() - told.size();
-    if (told.isEmpty()) {
-        // Named once: the previous save's copy of the table, where it gave
-        // some kinds, said how many stay unknown.
-        if (!kindsNoted && !bProsStop)
-            r.repairNotes.add(RepairNote::lost("record table").withAmount(unknown).withText(
-                QStringLiteral("The document's record table does not list %1 with content, as a page of the table is "
-                               "missing or damaged: what %2 is unknown, and what only %3 held is not rebuilt. Raw "
-                               "Recovery salvages the story text the document's pages still hold.")
-                    .arg(counted(unknown, "record", "records"),
-                         unknown == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                         unknown == 1 ? QStringLiteral("it") : QStringLiteral("they"))));
+    // Records whose kind stays unknown are named where their loss shows
+    // (the frames and stories that could not be read through them).
+    if (told.isEmpty())
         return;
-    }
     r.recordIdTable.append(told);
     const QString stillUnknown =
         unknown == 0 ? QString()
                      : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
     const bool one = told.size() == 1;
-    r.repairNotes.add((unknown == 0 ? RepairNote::changed("record table") : RepairNote::lost("record table"))
-                          .withAmount(told.size())
-                          .withText(
+    r.repairNotes.add(RepairNote::changed("record table").withAmount(told.size()).withText(
         QStringLiteral("The document's record table does not list %1 with content, as a page of the table is missing "
                        "or damaged; %2 %3 of a story %4 known by what %5, as the records of %6 the table lists "
                        "begin alike, and %7 read so%8.")
@@ -858,13 +846,13 @@ bool DocumentReader::ReadPageIndex()
     ReadDataBlockInfo();
     if (bProsStop)
         return false;
-    const bool kindsNoted = kindsFromOlderCopy(*this, index, header.rootPage);
+    kindsFromOlderCopy(*this, index, header.rootPage);
     if (bProsStop)
         return false;
     locationsFromOlderCopy(*this, index, header.rootPage, typedPageLost);
     if (bProsStop)
         return false;
-    kindsFromContent(*this, kindsNoted);
+    kindsFromContent(*this);
     if (bProsStop)
         return false;
     if (recordIdTable.isEmpty()) {

@@ -265,7 +265,8 @@ TEST(DamagedCorpusHangGuard, ARecordAnItemLosesReadShortIsNamedOnce)
 
 // One 4 KiB page of a corpus document zeroed, as the damage runs found them:
 // a record-table page (CRFTemplate: anchored frames whose records lost their
-// kinds, among them one whose own record the table no longer lists), a data
+// kinds, the records of a story's structure among them told by what they
+// hold), a data
 // page holding a record of an anchored frame (Exclusion_Criteria), and one
 // holding the second piece of a group member (fullpage), one holding a
 // table's anchor and part of a story's formatting (CV_PhD), and a record-table
@@ -285,8 +286,16 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
     };
     const Case cases[] = {
         {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record", 5},
-        {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record 551) on spread 0 refers to 1 record "
-                                           "that the document's record table does not list (551)", 1},
+        // The records of a story's structure the table page named take the
+        // kind the listed records opening alike show: the anchored frame
+        // whose own record it no longer listed (551) comes back, and what
+        // is told so is said once.
+        {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record 551)", 0},
+        {"cru-dose/CRFTemplate.indd", 418, "The document's record table does not list 127 records with content, as a "
+                                           "page of the table is missing or damaged; the kinds of 89 records of a "
+                                           "story are known by what they hold, as the records of those kinds the "
+                                           "table lists begin alike, and they are read so; the kind of 38 records "
+                                           "stays unknown.", 1},
         {"cru-dose/Exclusion_Criteria_-_DOSE.indd", 228, "(record 413)", 1},
         {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 1},
         // The page held a table's anchor record and where a cell story's
@@ -807,8 +816,8 @@ TEST_P(LostPageRecords, AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed)
 // records open with the words it opens with, and no record of another kind
 // does, its kind is known by what it holds: its text comes back, and a note
 // says the record table lacked it. Where one listed record alone opens so,
-// or a record of another kind opens so too, its kind stays unknown, and a
-// note names what the table lost.
+// or a record of another kind opens so too, its kind stays unknown, as
+// before.
 TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
 {
     constexpr quint32 ClassTextLengths = 0x27E;
@@ -865,14 +874,11 @@ TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
                   .filter(QStringLiteral("\"Kept before the cut\"")).size();
         EXPECT_EQ(written, c.read ? 1 : 0) << lines(r.notes);
         const QStringList table = r.notes.filter(QStringLiteral("The document's record table does not list"));
-        const QString want = c.read
-            ? QStringLiteral("The document's record table does not list 1 record with content, as a page of the table "
-                             "is missing or damaged; the kind of 1 record of a story is known by what it holds, as "
-                             "the records of that kind the table lists begin alike, and it is read so.")
-            : QStringLiteral("The document's record table does not list 1 record with content, as a page of the table "
-                             "is missing or damaged: what it holds is unknown, and what only it held is not rebuilt. "
-                             "Raw Recovery salvages the story text the document's pages still hold.");
-        EXPECT_EQ(table, QStringList{want}) << lines(r.notes);
+        const QStringList want{QStringLiteral(
+            "The document's record table does not list 1 record with content, as a page of the table is missing or "
+            "damaged; the kind of 1 record of a story is known by what it holds, as the records of that kind the "
+            "table lists begin alike, and it is read so.")};
+        EXPECT_EQ(table, c.read ? want : QStringList{}) << lines(r.notes);
     }
 }
 
