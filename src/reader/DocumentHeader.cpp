@@ -317,7 +317,7 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
 // (text records and the records a story keeps beside them open alike, the
 // sub-record telling them apart) or the kind of record a list holds. Empty
 // where the record's first piece cannot be read or proves to be another's.
-static QVector<quint32> contentSignature(DocumentReader &r, quint32 id)
+static QVector<quint32> contentSignature(DocumentReader &r, const QHash<quint32, int> &pageOfKey, quint32 id)
 {
     const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(r.blockInfoTable, id);
     if (pieces.isEmpty())
@@ -329,10 +329,10 @@ static QVector<quint32> contentSignature(DocumentReader &r, quint32 id)
         at = pageStart(first.pageKey);
         room = first.length;
     } else {
-        const PageTypeInfo *page = BlockAccess::dataPageOfKey(r.dataPages, first.pageKey);
-        if (!page)
+        const auto page = pageOfKey.constFind(first.pageKey);
+        if (page == pageOfKey.constEnd())
             return {};
-        const qint64 base = pageStart(quint32(page->pageNumber));
+        const qint64 base = pageStart(quint32(*page));
         const BlockAccess::SlotBlock block = BlockAccess::slotBlock(r.device, base, first.slot);
         if (block.holds == BlockAccess::SlotHolds::NotTheRecords)
             return {};
@@ -371,7 +371,7 @@ static QVector<quint32> contentSignature(DocumentReader &r, quint32 id)
 // kind opens with, and at least two listed records show it, a missing
 // record opening so takes that kind. Words shared by two kinds, seen once,
 // or those of a kind that is no part of a story are left as they are. The
-// note says how many kinds were told so, and how many stay unknown.
+// note says how many records were told so, and how many stay unknown.
 static void kindsFromContent(DocumentReader &r)
 {
     static const QSet<quint32> storyKinds = {
@@ -397,6 +397,12 @@ static void kindsFromContent(DocumentReader &r)
     // raw recovery says why.
     if (missing.isEmpty() || r.recordIdTable.isEmpty() || bProsStop)
         return;
+    // The data page of each key, as dataPageOfKey finds it (the first the
+    // index lists), looked up once for every record.
+    QHash<quint32, int> pageOfKey;
+    for (const PageTypeInfo &page : qAsConst(r.dataPages))
+        if (!pageOfKey.contains(page.key))
+            pageOfKey.insert(page.key, page.pageNumber);
     // What the listed records open with, per kind: a kind of 0 marks words
     // two kinds share.
     struct Seen {
@@ -411,7 +417,7 @@ static void kindsFromContent(DocumentReader &r)
         if (entry.classId == 0 || read.contains(entry.recordId))
             continue;
         read.insert(entry.recordId);
-        const QVector<quint32> words = contentSignature(r, entry.recordId);
+        const QVector<quint32> words = contentSignature(r, pageOfKey, entry.recordId);
         if (words.isEmpty())
             continue;
         auto known = kinds.find(words);
@@ -426,7 +432,7 @@ static void kindsFromContent(DocumentReader &r)
     for (const quint32 id : qAsConst(missing)) {
         if (bProsStop)
             return;
-        const QVector<quint32> words = contentSignature(r, id);
+        const QVector<quint32> words = contentSignature(r, pageOfKey, id);
         if (words.isEmpty())
             continue;
         const Seen known = kinds.value(words);
