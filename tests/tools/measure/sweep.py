@@ -49,7 +49,9 @@ stories, table cells, nested tables, notes, footnotes):
   chars_lost   characters lost beyond what the damaged bytes held: the
                undamaged characters less the damaged run's, less the
                characters of the text records any of whose stored bytes the
-               damage covered (all of them past a cut)
+               damage covered (all of them past a cut); for a run that ends
+               proposing raw recovery, what raw recovery of the copy loses
+               (see proposed)
   moved        words of the running text (stories and cells) found only in
                a note: in the document's notes beyond the undamaged ones, or
                quoted by the run's new repair notes, while the stories and
