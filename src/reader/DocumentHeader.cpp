@@ -4,6 +4,8 @@
 // hand-over to the layout driver or to raw recovery (run/RunSequence.cpp).
 #include "reader/DocumentHeader.h"
 
+#include <algorithm>
+
 #include "reader/BlockAccess.h"
 #include "reader/ChainRecordsByWords.h"
 #include "reader/DocumentReader.h"
@@ -311,7 +313,157 @@ static void kindsFromOlderCopy(DocumentReader &r, const IndexToRead &index, int 
                           .withText(note));
 }
 
-// The records the record-id table lists that the block-info table does not
+// The first words of a record's content, as they decide its kind: its first
+// tag, and the tag of its first sub-record where the first tag opens one
+// (text records and the records a story keeps beside them open alike, the
+// sub-record telling them apart) or the kind of record a list holds. Empty
+// where the record's first piece cannot be read or proves to be another's.
+static QVector<quint32> contentSignature(DocumentReader &r, const QHash<quint32, int> &pageOfKey, quint32 id)
+{
+    const QVector<BlockInfo> pieces = BlockAccess::piecesOfRecord(r.blockInfoTable, id);
+    if (pieces.isEmpty())
+        return {};
+    const BlockInfo &first = pieces.first();
+    qint64 at = -1;
+    qint64 room = 0;
+    if (first.length > BlockAccess::kMaxSlottedLength) {
+        at = pageStart(first.pageKey);
+        room = first.length;
+    } else {
+        const auto page = pageOfKey.constFind(first.pageKey);
+        if (page == pageOfKey.constEnd())
+            return {};
+        const qint64 base = pageStart(quint32(*page));
+        const BlockAccess::SlotBlock block = BlockAccess::slotBlock(r.device, base, first.slot);
+        if (block.holds == BlockAccess::SlotHolds::NotTheRecords)
+            return {};
+        const int head = block.holds == BlockAccess::SlotHolds::Split ? 12 : 4;
+        at = base + block.offset + head;
+        room = qint64(block.length) - head;
+    }
+    char bytes[24] = {};
+    if (room < 4 || at + 4 > FileSize || BlockAccess::readBytesAt(r.device, at, bytes, 24) < 4)
+        return {};
+    const auto u32 = [&bytes](int pos) {
+        return bBigEndian ? qFromBigEndian<quint32>(bytes + pos) : qFromLittleEndian<quint32>(bytes + pos);
+    };
+    const auto u16 = [&bytes](int pos) {
+        return quint32(bBigEndian ? qFromBigEndian<quint16>(bytes + pos) : qFromLittleEndian<quint16>(bytes + pos));
+    };
+    // A page that reads as zeros (past the end of a file cut short) tells nothing.
+    if (std::all_of(bytes, bytes + qMin<qint64>(room, 24), [](char c) { return c == 0; }))
+        return {};
+    const quint32 tag = u32(0);
+    if (tag == 0x262 && room >= 12)
+        return {tag, u32(8)};
+    if (tag == 0x261 && room >= 20)
+        return {tag, u16(18)};
+    return {tag};
+}
+
+// Records the block-info table locates that no record table (the last
+// save's, nor the previous save's copy) gives a kind, because a page of the
+// table is missing or damaged (past the end of a file cut short, most
+// often). The story a frame names is read only through records of known
+// kinds, so those records would leave its text unread though every byte of
+// it is still in the file. A record's first words tell its kind as they
+// tell it for the records the table does list: where the records of one
+// kind of a story's structure open with words that no record of another
+// kind opens with, and at least two listed records show it, a missing
+// record opening so takes that kind. Words shared by two kinds, seen once,
+// or those of a kind that is no part of a story are left as they are. The
+// note says how many records were told so, and how many stay unknown.
+static void kindsFromContent(DocumentReader &r)
+{
+    static const QSet<quint32> storyKinds = {
+        RecordTags::ClassStoryObject, RecordTags::ClassThreadFrame, RecordTags::ClassStoryThread,
+        RecordTags::ClassStoryFrames, RecordTags::ClassTextList, RecordTags::ClassCharacterRunsList,
+        RecordTags::ClassParagraphRunsList, RecordTags::ClassAnchoredObjectsList, RecordTags::ClassTextLengthsList,
+        RecordTags::ClassTextLengths, RecordTags::ClassAnchoredObjects, RecordTags::ClassStory,
+        RecordTags::ClassIdListSlotValue, 0x27F, 0xCA17, 0xCA1C, 0xA465, 0xA47D, 0x2025,
+        // the records of a table anchored in a story
+        RecordTags::ClassTable, RecordTags::ClassTableRecord, RecordTags::ClassCellFormatting, 0xB604, 0xB606, 0xB607,
+        0xB60A, 0xB617, 0xB665};
+    QSet<quint32> listed;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
+        listed.insert(entry.recordId);
+    QList<quint32> missing;
+    QSet<quint32> seen;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (!listed.contains(info.recordId) && !seen.contains(info.recordId)) {
+            seen.insert(info.recordId);
+            missing << info.recordId;
+        }
+    // With no table left at all the walk ends, and the note that proposes
+    // raw recovery says why.
+    if (missing.isEmpty() || r.recordIdTable.isEmpty() || bProsStop)
+        return;
+    // The data page of each key, as dataPageOfKey finds it (the first the
+    // index lists), looked up once for every record.
+    QHash<quint32, int> pageOfKey;
+    for (const PageTypeInfo &page : qAsConst(r.dataPages))
+        if (!pageOfKey.contains(page.key))
+            pageOfKey.insert(page.key, page.pageNumber);
+    // What the listed records open with, per kind: a kind of 0 marks words
+    // two kinds share.
+    struct Seen {
+        quint32 kind = 0;
+        int count = 0;
+    };
+    QHash<QVector<quint32>, Seen> kinds;
+    QSet<quint32> read;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            return;
+        if (entry.classId == 0 || read.contains(entry.recordId))
+            continue;
+        read.insert(entry.recordId);
+        const QVector<quint32> words = contentSignature(r, pageOfKey, entry.recordId);
+        if (words.isEmpty())
+            continue;
+        auto known = kinds.find(words);
+        if (known == kinds.end())
+            kinds.insert(words, Seen{entry.classId, 1});
+        else if (known->kind != entry.classId)
+            known->kind = 0;
+        else
+            ++known->count;
+    }
+    QList<RecordIdInfo> told;
+    for (const quint32 id : qAsConst(missing)) {
+        if (bProsStop)
+            return;
+        const QVector<quint32> words = contentSignature(r, pageOfKey, id);
+        if (words.isEmpty())
+            continue;
+        const Seen known = kinds.value(words);
+        if (known.kind == 0 || known.count < 2 || !storyKinds.contains(known.kind))
+            continue;
+        told << RecordIdInfo{id, known.kind};
+    }
+    const int unknown = missing.size() - told.size();
+    // Records whose kind stays unknown are named where their loss shows
+    // (the frames and stories that could not be read through them).
+    if (told.isEmpty())
+        return;
+    r.recordIdTable.append(told);
+    const QString stillUnknown =
+        unknown == 0 ? QString()
+                     : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
+    const bool one = told.size() == 1;
+    r.repairNotes.add(RepairNote::changed("record table").withAmount(told.size()).withText(
+        QStringLiteral("The document's record table does not list %1 with content, as a page of the table is missing "
+                       "or damaged; %2 %3 of a story %4 known by what %5, as the records of %6 the table lists "
+                       "begin alike, and %7 read so%8.")
+            .arg(counted(missing.size(), "record", "records"),
+                 one ? QStringLiteral("the kind of") : QStringLiteral("the kinds of"),
+                 counted(told.size(), "record", "records"), one ? QStringLiteral("is") : QStringLiteral("are"),
+                 one ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                 one ? QStringLiteral("that kind") : QStringLiteral("those kinds"),
+                 one ? QStringLiteral("it is") : QStringLiteral("they are"), stillUnknown)));
+}
+
+// Records the record-id table lists that the block-info table does not
 // locate, when a page of the index is lost (its trailer names no page kind)
 // or a block-info page could not be read; none otherwise: a record with no
 // content has no block-info entry in an undamaged document either. Whether a
@@ -747,6 +899,9 @@ bool DocumentReader::ReadPageIndex()
         return false;
     if (locationsFromOlderCopy(*this, index, header.rootPage, typedPageLost))
         locationsFromWords(*this, typedPageLost);
+    if (bProsStop)
+        return false;
+    kindsFromContent(*this);
     if (bProsStop)
         return false;
     if (recordIdTable.isEmpty()) {

@@ -265,7 +265,8 @@ TEST(DamagedCorpusHangGuard, ARecordAnItemLosesReadShortIsNamedOnce)
 
 // One 4 KiB page of a corpus document zeroed, as the damage runs found them:
 // a record-table page (CRFTemplate: anchored frames whose records lost their
-// kinds, among them one whose own record the table no longer lists), a data
+// kinds, the records of a story's structure among them told by what they
+// hold), a data
 // page holding a record of an anchored frame (Exclusion_Criteria), and one
 // holding the second piece of a group member (fullpage), one holding a
 // table's anchor and part of a story's formatting (CV_PhD), and a record-table
@@ -285,8 +286,16 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
     };
     const Case cases[] = {
         {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record", 5},
-        {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record 551) on spread 0 refers to 1 record "
-                                           "that the document's record table does not list (551)", 1},
+        // The records of a story's structure the table page named take the
+        // kind the listed records opening alike show: the anchored frame
+        // whose own record it no longer listed (551) comes back, and what
+        // is told so is said once.
+        {"cru-dose/CRFTemplate.indd", 418, "A frame anchored in a story (record 551)", 0},
+        {"cru-dose/CRFTemplate.indd", 418, "The document's record table does not list 127 records with content, as a "
+                                           "page of the table is missing or damaged; the kinds of 89 records of a "
+                                           "story are known by what they hold, as the records of those kinds the "
+                                           "table lists begin alike, and they are read so; the kind of 38 records "
+                                           "stays unknown.", 1},
         {"cru-dose/Exclusion_Criteria_-_DOSE.indd", 228, "(record 413)", 1},
         {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 1},
         // The page held a table's anchor record and where a cell story's
@@ -797,6 +806,79 @@ TEST_P(LostPageRecords, AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed)
             "story there could not be read, and the frame comes back without text.")};
         EXPECT_EQ(r.notes, unlisted ? want : QStringList{}) << lines(r.notes);
         EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+    }
+}
+
+// A story's text record keeps its blocks, but its entry in the record-id
+// table is gone (the table page that held it lies past the end of a file cut
+// short, or reads as zeros): no frame names it, and its kind is what makes it
+// a story to rebuild. Where records the table still lists show that text
+// records open with the words it opens with, and no record of another kind
+// does, its kind is known by what it holds: its text comes back, and a note
+// says the record table lacked it. Where one listed record alone opens so,
+// or a record of another kind opens so too, its kind stays unknown, as
+// before.
+TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
+{
+    constexpr quint32 ClassTextLengths = 0x27E;
+    auto textRecord = [](DocumentBuilder &b, quint32 id, quint32 kind, const QByteArray &words) {
+        const bool big = b.order() == DocumentBuilder::Order::Big;
+        const QByteArray text = QByteArray(1, big ? 0x40 : char(words.size()))
+            + QByteArray(1, big ? char(words.size()) : 0x40) + words;
+        const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
+        b.record(id, kind,
+                 b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0)));
+    };
+    struct Case {
+        const char *name;
+        QList<quint32> others; // the kinds of the listed records that open as the story does
+        bool read;
+    };
+    const QList<Case> cases{
+        {"two listed text records open alike", {ClassStory, ClassStory}, true},
+        {"one listed text record opens alike", {ClassStory}, false},
+        {"a record of another kind opens alike too", {ClassStory, ClassStory, ClassTextLengths}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(
+            [&](DocumentBuilder &b) {
+                frameReferringTo(b, 0x5F0);
+                b.record(0x5F0, ClassHolder, b.tagged(0x20F, b.u32(0)));
+                textRecord(b, 0x500, ClassStory, "Kept before the cut");
+                quint32 id = 0x510;
+                for (const quint32 kind : c.others)
+                    textRecord(b, id++, kind, "Another");
+            },
+            [](QByteArray &document, const DocumentBuilder &b) {
+                int entries = 0;
+                for (int page : b.layout().recordIdTablePages)
+                    for (int i = 0; i < 254; ++i) {
+                        const qint64 entry = DocumentBuilder::pageStart(page) + 8 + 16 * i;
+                        if (DocumentBuilder::getU32(document, entry) == 0x500) {
+                            // The entry names no record, of no kind.
+                            DocumentBuilder::putU32(document, entry, 0x7FF);
+                            DocumentBuilder::putU32(document, entry + 4, 0);
+                            ++entries;
+                        }
+                    }
+                ASSERT_EQ(entries, 1);
+            });
+        EXPECT_EQ(r.kinds.value(0x500), c.read ? ClassStory : 0u);
+        // Read, it is a story no rebuilt frame holds: the layout's end
+        // rebuilds it in a frame of its own, or names it with its words
+        // where no page could be added (this run has no InDesign to add
+        // one). Unknown, its words are nowhere.
+        const int written = r.scripts.filter(QStringLiteral("Kept before the cut")).size()
+            + r.notes.filter(QStringLiteral("A story of the document that no rebuilt frame holds"))
+                  .filter(QStringLiteral("\"Kept before the cut\"")).size();
+        EXPECT_EQ(written, c.read ? 1 : 0) << lines(r.notes);
+        const QStringList table = r.notes.filter(QStringLiteral("The document's record table does not list"));
+        const QStringList want{QStringLiteral(
+            "The document's record table does not list 1 record with content, as a page of the table is missing or "
+            "damaged; the kind of 1 record of a story is known by what it holds, as the records of that kind the "
+            "table lists begin alike, and it is read so.")};
+        EXPECT_EQ(table, c.read ? want : QStringList{}) << lines(r.notes);
     }
 }
 

@@ -49,7 +49,9 @@ stories, table cells, nested tables, notes, footnotes):
   chars_lost   characters lost beyond what the damaged bytes held: the
                undamaged characters less the damaged run's, less the
                characters of the text records any of whose stored bytes the
-               damage covered (all of them past a cut)
+               damage covered (all of them past a cut); for a run that ends
+               proposing raw recovery, what raw recovery of the copy loses
+               (see proposed)
   moved        words of the running text (stories and cells) found only in
                a note: in the document's notes beyond the undamaged ones, or
                quoted by the run's new repair notes, while the stories and
@@ -101,6 +103,13 @@ stories, table cells, nested tables, notes, footnotes):
                the undamaged run); a run that times out runs once more after
                the others, alone on its core, before it counts
   modified     the copy's bytes changed under the run (hash before/after)
+  proposed     preview and save runs that rebuild nothing and end proposing
+               raw recovery (the run's result is the proposal, "Try Raw
+               Recovery"): the user is led to raw recovery of the same
+               copy, so such a run's chars_lost is what raw recovery of the
+               copy (by the same build) loses against the undamaged raw
+               recovery; its words stay the run's own (none), so a run that
+               rebuilt before and proposes now is worse by its words too
 
 Output: one Markdown table per family (rows: each build's totals over the
 family's runs, and the runs where --report's count is worse), then every
@@ -152,7 +161,7 @@ STRUCTURE = (0x201, 0x234, 0x235, 0x236, 0x228, 0x23C, 0x227, 0x301, 0x302, 0xCA
 FAMILIES = ("zero-page", "block", "offpage", "junk", "cut", "flip", "blocktable", "preview", "raw")
 KEYS = ("chars_lost", "moved", "cell_in_text", "tables_lost", "cells_bad", "items_lost", "images_lost",
         "links_lost", "bounds", "spreads", "twice", "garbage", "steps", "notes_twice", "crash", "hang", "modified",
-        "cells_unnamed")
+        "cells_unnamed", "proposed")
 SHINGLE = 8
 # What a repair note quotes (the quotes of 8 characters or more count).
 QUOTED = re.compile(r'"([^"]*)"|\u201c([^\u201d]*)\u201d')
@@ -204,7 +213,10 @@ def piece_spans(d, rid):
             entry = base + SLOT_TOP - 4 * slot
             off = u32(b, entry)
             blen, sid = u16(b, base + off), u16(b, base + off + 2)
-            if off < 4 or blen < 4 or off + blen > SLOT_TOP - 4 * slot:
+            # A block may begin the page (offset 0); an entry of 0 that
+            # leads to another slot's block is an unused entry.
+            if off + 4 > SLOT_TOP or 0 < off < 4 or blen < 4 or off + blen > SLOT_TOP - 4 * slot or \
+                    (off == 0 and sid != slot and b[base + 3] != 0x80):
                 break
             split = sid != slot and b[base + off + 3] == 0x80 and blen >= 12
             head = 12 if split else 4
@@ -406,8 +418,8 @@ def variants_of(name, lay, families, n, seed):
 
 # Raised whenever what trimmed() keeps changes: older cached repairs are then
 # not read.
-CACHE_FORMAT = 2
-REPAIR_KEYS = ("failed_scripts", "refused_steps", "not_run_steps", "finished", "errors", "repair_notes")
+CACHE_FORMAT = 3
+REPAIR_KEYS = ("result", "failed_scripts", "refused_steps", "not_run_steps", "finished", "errors", "repair_notes")
 DOCUMENT_KEYS = ("tables", "nested_tables", "notes", "footnotes", "items", "image_list", "anchored", "hyperlinks",
                  "cross_references", "url_destinations")
 
@@ -747,6 +759,25 @@ def counts(base, res, held):
     return out
 
 
+def proposes_raw(res):
+    """Whether a run rebuilt nothing and ended proposing raw recovery."""
+    r = res.get("repair") or {}
+    return r.get("result") == "TryRawRecovery"
+
+
+def counts_of_run(base, res, held, raw=None):
+    """counts() of a preview or save run; where the run ends proposing raw
+    recovery, its characters lost are those of raw recovery of the same copy
+    (`raw`: (the undamaged raw repair, the raw run's result)), the text the
+    proposal leads to. A raw run that failed leaves the run's own count."""
+    c = counts(base, res, held)
+    if proposes_raw(res):
+        c["proposed"] = 1
+        if raw is not None and raw[0] is not None and raw[1].get("repair") is not None:
+            c["chars_lost"] = counts(raw[0], raw[1], held)["chars_lost"]
+    return c
+
+
 def worse(new, old):
     """What makes the report's run worse than the baseline's: [(key, old, new)]."""
     out = [(k, old[k], new[k]) for k in KEYS if new[k] > old[k]]
@@ -875,6 +906,16 @@ def main(argv=None):
     def timeout(name, w):
         return max(a.min_timeout, a.timeout_factor * bases[(name, w["document"], w["mode"])]["secs"])
 
+    raw_lock = threading.Lock()
+
+    def raw_base(name, doc):
+        """The undamaged raw repair of a document by a build, made once."""
+        key = (name, doc, "raw")
+        with raw_lock:
+            if key not in bases:
+                bases[key] = undamaged(key)[1]
+            return bases[key]
+
     def one(k, names=("report", "baseline")):
         """Both builds' counts of one copy (the repairs themselves are not kept)."""
         w = work[k]
@@ -884,11 +925,21 @@ def main(argv=None):
         out = {}
         for name in names:
             res = run_report(builds[name], w["mode"], path, timeout(name, w))
-            out[name] = {"secs": res["secs"], "hang": bool(res.get("hang")),
-                         "counts": counts(bases[(name, w["document"], w["mode"])]["repair"], res, w["held"])}
-            if res["modified"]:  # the next build reads the copy as made
+            if res["modified"]:  # the next run reads the copy as made
                 with open(path, "wb") as fh:
                     fh.write(apply(open(layouts[w["document"]], "rb").read(), w["op"]))
+            raw = None
+            if w["mode"] != "raw" and proposes_raw(res):
+                # The proposal leads to raw recovery of the same copy.
+                base_raw = raw_base(name, w["document"])
+                res_raw = run_report(builds[name], "raw", path, timeout(name, w))
+                raw = (base_raw.get("repair"), res_raw)
+                if res_raw["modified"]:
+                    with open(path, "wb") as fh:
+                        fh.write(apply(open(layouts[w["document"]], "rb").read(), w["op"]))
+            out[name] = {"secs": res["secs"], "hang": bool(res.get("hang")),
+                         "counts": counts_of_run(bases[(name, w["document"], w["mode"])]["repair"], res, w["held"],
+                                                 raw)}
         os.remove(path)
         return k, out
 
@@ -1006,6 +1057,21 @@ def self_test(corpus):
     check(c["chars_lost"] == len(story) - len("the quick brown fox") - len("jumps over the lazy dog"),
           f"characters lost: {c['chars_lost']}")
     check(counts(base, {"repair": moved}, 10 ** 6)["chars_lost"] == 0, "characters the damage held are not lost")
+    # A run that rebuilds nothing and proposes raw recovery loses what raw
+    # recovery of the same copy loses; a run that rebuilt counts its own.
+    proposal = {"result": "TryRawRecovery", "document": {"stories": []}, "repair_notes": []}
+    raw_base = {"result": "FilePreview", "document": {"stories": [{"text": story + " and more"}]}}
+    raw_run = {"result": "FilePreview", "document": {"stories": [{"text": story}]}}
+    c = counts_of_run(base, {"repair": proposal}, 0, (raw_base, {"repair": raw_run}))
+    check(c["proposed"] == 1 and c["chars_lost"] == len(" and more") and c["words"] == 0,
+          f"a proposal loses what raw recovery of the copy loses: {c}")
+    c = counts_of_run(base, {"repair": proposal}, 0, (raw_base, {"hang": True}))
+    check(c["proposed"] == 1 and c["chars_lost"] == len(story) + len("alpha beta gamma delta") + 1,
+          f"a proposal whose raw recovery failed loses everything: {c}")
+    c = counts_of_run(base, {"repair": dict(base, result="FilePreview")}, 0, (raw_base, {"repair": raw_run}))
+    check(c["proposed"] == 0 and c["chars_lost"] == 0, f"a run that rebuilt counts its own text: {c}")
+    check(worse(counts_of_run(base, {"repair": proposal}, 0, (raw_base, {"repair": raw_run})),
+                counts(base, {"repair": base}, 0)) != [], "a run that proposes where it rebuilt is worse")
     quoted = json.loads(json.dumps(base))
     quoted["document"]["stories"][0]["text"] = "the quick brown fox"
     quoted["document"]["tables"][0]["cells"][0] = ""
@@ -1188,9 +1254,23 @@ def self_test(corpus):
         (at, ln), = op["zero"]
         check(u16(b, at) == ln, "the header's block length is the length zeroed")
     check(hashlib.sha256(open(path, "rb").read()).digest() == hashlib.sha256(b).digest(), "corpus unchanged")
+    # Every record is located, a block that begins its page too, and its
+    # pieces joined are its content.
+    unlocated = [r for r, sp in lay.spans.items()
+                 if not sp or b"".join(b[p["at"]:p["at"] + p["len"]] for p in sp) != lay.d.content(r)]
+    check(not unlocated, f"records located wrong or not at all: {unlocated[:10]}")
+    check(any(p["head"] is not None and p["head"] % PAGE == 0 for sp in lay.spans.values() for p in sp),
+          "a block that begins its page is located")
     held = lay.held_chars([(0, size)])
     check(held == sum(lay.text_chars.values()) and held > 0, f"every text record lies in the whole file: {held}")
     check(lay.held_chars([(size, 1)]) == 0, "no text record lies past the end")
+    # A cut holds every text record with a stored byte past it, whole, and
+    # none that lies wholly before it.
+    for fam, v, _, op in vs:
+        if fam == "cut":
+            past = sum(n for rid, n in lay.text_chars.items()
+                       if any(p["at"] + p["len"] > op["cut"] for p in lay.spans[rid]))
+            check(lay.held_chars(damaged_ranges(op, size)) == past, f"{v}: held {past}")
     print("\n".join(failures) or f"passed ({doc}: {dict(fams)})")
     return 1 if failures else 0
 
