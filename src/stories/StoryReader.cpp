@@ -284,8 +284,8 @@ namespace {
 // The texts read of the objects anchored in a story none of whose main text
 // could be read (with it went every anchor), kept for its frame: written
 // there once every read of the story is done, where the frame stands empty
-// then. A story read again into the same frame keeps what the read that got
-// the more of them found.
+// then. A story read again keeps what the read that got the more of them
+// found.
 void keepObjectTextsForTheFrame(DocumentRebuild &r)
 {
     using Kept = DocumentRebuild::ObjectTextsOfEmptyFrame;
@@ -336,8 +336,10 @@ void keepObjectTextsForTheFrame(DocumentRebuild &r)
     kept.frame.frameName = TextFrameName;
     kept.frame.onMasterSpread = bForMasterPage;
     kept.records = g_story.followed;
+    // The same story read again (into the same frame, or into the first of
+    // its thread that stands) is kept once: its texts go into one frame.
     for (Kept &known : r.objectTextsOfEmptyFrames) {
-        if (known.frame.frameName != kept.frame.frameName)
+        if (known.frame.frameName != kept.frame.frameName && !known.records.intersects(kept.records))
             continue;
         known.records.unite(kept.records);
         if (kept.characters > known.characters) {
