@@ -5,6 +5,8 @@
 // story object, and so does the list of the story's text records: the story
 // is read into the first of its frames that stands, as the walk would have
 // read it, and flows on through the rest of that frame's thread.
+#include "layout/UnframedStories.h"
+#include "layout/UnframedStoryScripts.h"
 #include "layout/UnwrittenStories.h"
 #include "rebuild/DocumentRebuild.h"
 #include "script/NoteWording.h"
@@ -144,5 +146,110 @@ void DocumentRebuild::ReadStoriesIntoEmptyFrames()
                 .arg(frames.list)
                 .arg(frames.story)
                 .arg(from, flows, leftEmpty)));
+    }
+}
+
+void DocumentRebuild::WriteObjectTextsOfEmptyFrames()
+{
+    // Every read of a story is done (the walk, the stories read into the
+    // frames left empty, the threads): a story none of whose main text could
+    // be read, whose frame no read since gave a story, keeps the texts read of
+    // its notes, footnotes and cells as its text: each table whose grid was
+    // read is made again, in a paragraph of its own, with the texts of its
+    // cells in them; the other texts are paragraphs, in the order they are
+    // stored. The frame is written only while its story holds nothing (the
+    // stand-in tells): text that reached it otherwise is not doubled.
+    const QList<ObjectTextsOfEmptyFrame> kept = objectTextsOfEmptyFrames;
+    objectTextsOfEmptyFrames.clear();
+    for (const ObjectTextsOfEmptyFrame &k : kept) {
+        if (bProsStop)
+            return;
+        if ((k.frame.refId != 0 && storyRefsPlaced.contains(k.frame.refId))
+            || std::any_of(k.records.cbegin(), k.records.cend(), [&](quint32 id) { return storiesWritten.contains(id); }))
+            continue;
+        QVector<UnframedStoryScripts::KeptPiece> pieces;
+        QList<quint32> tables, made;
+        int paragraphs = 0;
+        for (const ObjectTextsOfEmptyFrame::Piece &p : k.pieces) {
+            QString text;
+            for (const QString &t : p.texts)
+                text += t.endsWith(QLatin1Char('\r')) ? t : t + QLatin1Char('\r');
+            UnframedStoryScripts::KeptPiece piece;
+            if (p.table != 0 && !tables.contains(p.table))
+                tables << p.table;
+            if (p.table != 0 && p.rows > 0 && p.columns > 0) {
+                piece.rows = p.rows;
+                piece.columns = p.columns;
+                piece.cells = p.cells;
+                piece.asParagraphs = text;
+            } else {
+                piece.paragraph = text;
+            }
+            pieces << piece;
+        }
+        const QList<QByteArray> lines = AnswersOf(
+            QStringLiteral("ObjectTextsOfEmptyFrame.txt"),
+            [&](const QString &path) {
+                return UnframedStoryScripts::keptPiecesScript(path, k.frame.frameName, pieces);
+            },
+            1);
+        if (bProsStop)
+            return;
+        const bool written = lines.value(0).trimmed() == "written";
+        // What each table came to, in the order they were written.
+        int line = 1;
+        for (int i = 0; i < k.pieces.size(); ++i) {
+            const ObjectTextsOfEmptyFrame::Piece &p = k.pieces.at(i);
+            if (pieces.at(i).rows > 0 && lines.value(line++).trimmed() == "table") {
+                made << p.table;
+                continue;
+            }
+            paragraphs += p.texts.size();
+        }
+        const QString story = QStringLiteral("the story in frame %1").arg(k.frame.frameName);
+        const QString ofTables = tables.isEmpty()
+            ? QString()
+            : QStringLiteral(" (%1 %2)")
+                  .arg(tables.size() == 1 ? QStringLiteral("the table of record")
+                                          : QStringLiteral("the tables of records"),
+                       recordIdList(tables));
+        const QString characters = counted(k.characters, "character", "characters");
+        if (!written) {
+            repairNotes.add(RepairNote::lost(tables.isEmpty() ? "story" : "cell text")
+                                .withFrame(k.frame.frameName)
+                                .withAmount(k.characters)
+                                .withText(QStringLiteral("No character of the main text of %1 could be read, and "
+                                                         "with it went where its notes, footnotes and tables "
+                                                         "stood%2: the texts read of them (%3) could not be "
+                                                         "written into the frame and are not rebuilt.")
+                                              .arg(story, ofTables, characters)));
+            continue;
+        }
+        // The frame holds its story now: no later pass takes it for another.
+        if (k.frame.refId != 0)
+            storyRefsPlaced.insert(k.frame.refId);
+        // The tables made are taken: not named again as not rebuilt.
+        for (const quint32 t : qAsConst(made))
+            tablesTaken.insert(t);
+        QStringList parts;
+        if (!made.isEmpty())
+            parts << QStringLiteral("%1 made again, %2, with the texts read of %3 cells")
+                         .arg(made.size() == 1 ? QStringLiteral("the table of record %1 is").arg(made.first())
+                                               : QStringLiteral("the tables of records %1 are").arg(recordIdList(made)),
+                              made.size() == 1 ? QStringLiteral("in a paragraph of its own")
+                                               : QStringLiteral("each in a paragraph of its own"),
+                              made.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+        if (paragraphs > 0)
+            parts << QStringLiteral("the %1 read of %2 are paragraphs of it%3")
+                         .arg(counted(paragraphs, "text", "texts"),
+                              made.isEmpty() ? QStringLiteral("them") : QStringLiteral("the others"),
+                              tables.size() > made.size() ? QStringLiteral(", not in their cells") : QString());
+        repairNotes.add(RepairNote::changed(tables.isEmpty() ? "story" : "cell text")
+                            .withFrame(k.frame.frameName)
+                            .withText(QStringLiteral("No character of the main text of %1 could be read, and with "
+                                                     "it went where its notes, footnotes and tables stood%2: what "
+                                                     "was read of their texts (%3) is the story's text, in the order "
+                                                     "it is stored: %4.")
+                                          .arg(story, ofTables, characters, parts.join(QStringLiteral("; ")))));
     }
 }

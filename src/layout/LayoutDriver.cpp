@@ -141,6 +141,11 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         ReadStoriesIntoEmptyFrames();
     if (!textThreads.isEmpty() && !bProsStop)
         WriteTextThreads();
+    // A story none of whose main text could be read, whose frame no read
+    // gave a story: the texts read of its cells, notes and footnotes go into
+    // its frame, now that the threads say where text flows.
+    if (!objectTextsOfEmptyFrames.isEmpty() && !bProsStop)
+        WriteObjectTextsOfEmptyFrames();
     // Every story pass is done: a frame made larger for a story it never got
     // goes back on its own bounds.
     PutEnlargedFramesOnTheirBounds();

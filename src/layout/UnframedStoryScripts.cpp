@@ -90,4 +90,45 @@ QString plainTextScript(const QString &answerFile, const QStringList &frames, co
     return s.text();
 }
 
+QString keptPiecesScript(const QString &answerFile, const QString &frame, const QVector<KeptPiece> &pieces)
+{
+    if (frame.isEmpty() || pieces.isEmpty())
+        return QString();
+    Script s(header(Binding::Tight));
+    const QString atEnd = QStringLiteral("myStory.insertionPoints.item(-1).contents =");
+    s << "var myAnswers=File(\"" << str(answerFile) << "\");\n"
+      << "var myTextFrame = " << raw(frameByName(frame)) << ";\n"
+      << "if (myTextFrame.parentStory.contents == \"\")\n{\n"
+      << "var myStory = myTextFrame.parentStory;\n"
+      << "var myMade = [];\n";
+    for (const KeptPiece &p : pieces) {
+        if (p.rows == 0 || p.columns == 0) {
+            s << raw(StoryScripts::contentsLines(atEnd, atEnd, p.paragraph, ";\n"));
+            continue;
+        }
+        // A table InDesign refuses (or a cell it will not fill) goes, whole,
+        // as its texts a paragraph each: never half a table and its texts.
+        s << "var myTable = null;\n"
+          << "try\n{\n"
+          << "myTable = myStory.insertionPoints.item(-1).tables.add();\n"
+          << "myTable.columnCount = " << udec(p.columns) << ";\n"
+          << "myTable.bodyRowCount = " << udec(p.rows) << ";\n";
+        for (const QPair<qint64, QString> &cell : p.cells)
+            s << "myTable.cells.item(" << dec(cell.first) << ").contents = \"" << str(cell.second) << "\";\n";
+        s << raw(atEnd) << " \"\\r\";\n"
+          << "myMade.push(\"table\");\n"
+          << "}\ncatch(e)\n{\n"
+          << "try\n{\nif (myTable != null)\nmyTable.remove();\n}\ncatch(e2)\n{\n}\n"
+          << raw(StoryScripts::contentsLines(atEnd, atEnd, p.asParagraphs, ";\n"))
+          << "myMade.push(\"paragraphs\");\n"
+          << "}\n";
+    }
+    s << "myAnswers.open(\"w\");\n"
+      << "myAnswers.writeln(\"written\");\n"
+      << "for (var myLine = 0; myLine < myMade.length; myLine++)\n"
+      << "myAnswers.writeln(myMade[myLine]);\n"
+      << "myAnswers.close();\n}\n";
+    return s.text();
+}
+
 } // namespace UnframedStoryScripts

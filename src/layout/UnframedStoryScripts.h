@@ -6,7 +6,9 @@
 // stand empty, written into them as plain text and threaded in their order.
 // Pure builders: values in, script text out; names and text escaped here.
 #include <QString>
+#include <QPair>
 #include <QStringList>
+#include <QVector>
 
 namespace UnframedStoryScripts {
 
@@ -31,5 +33,24 @@ QString oversetScript(const QString &frameName, int pages);
 // text. A frame whose story holds text already is left as it is. Writes
 // "written" to `answerFile` when the text went in.
 QString plainTextScript(const QString &answerFile, const QStringList &frames, const QString &text);
+
+// One piece of the texts kept of a story none of whose main text could be
+// read: a paragraph (`rows` 0), or a table of `rows` body rows and
+// `columns` columns whose cells `cells` (the cell's number, its text) are
+// given, and `asParagraphs` the same texts a paragraph each, written in its
+// place where the table cannot be made.
+struct KeptPiece {
+    QString paragraph;
+    quint32 rows = 0, columns = 0;
+    QVector<QPair<qint64, QString>> cells;
+    QString asParagraphs;
+};
+
+// The pieces written into the frame named `frame`, in their order, each
+// table in a paragraph of its own, where its story holds no text yet. Writes
+// "written" to `answerFile` when they went in, then a line for each table:
+// "table" where it was made, "paragraphs" where its texts went in as
+// paragraphs.
+QString keptPiecesScript(const QString &answerFile, const QString &frame, const QVector<KeptPiece> &pieces);
 
 } // namespace UnframedStoryScripts

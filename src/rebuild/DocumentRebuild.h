@@ -59,6 +59,31 @@ public:
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0
     QSet<quint32> storyRefsPlaced;                   // records a frame's walk followed to a story it wrote
+    // A story none of whose main text could be read, where its frame stands:
+    // the texts read of the objects anchored in it (its tables' cells, its
+    // notes and footnotes), a paragraph each in the order they are stored,
+    // kept until every read of the story is done. A later read may still
+    // give the frame its story (from its story object, its thread); where the
+    // frame stands empty after them all, they are its text
+    // (WriteObjectTextsOfEmptyFrames), never dropped.
+    struct ObjectTextsOfEmptyFrame {
+        // The texts of one object: a note's or footnote's (`table` 0), or
+        // those of a table's cells, each with the cell's number, and the
+        // table's grid where it was read whole and unmerged (else 0 x 0:
+        // its texts go in as paragraphs).
+        struct Piece {
+            quint32 table = 0;
+            quint32 rows = 0, columns = 0;
+            QVector<QPair<qint64, QString>> cells;
+            QStringList texts; // the texts, a paragraph each
+        };
+        textframeinfo frame;       // the frame left empty, by its name
+        QSet<quint32> records;     // the story's records that were followed
+        QList<Piece> pieces;       // in the order they are stored
+        qint64 characters = 0;     // of their texts
+    };
+    QList<ObjectTextsOfEmptyFrame> objectTextsOfEmptyFrames;
+    void WriteObjectTextsOfEmptyFrames();
     // A text frame made larger than its stored bounds, for the story it is to
     // hold, until a script puts it on them: where it stands, its name and
     // those bounds. Kept by its place ("m|<index>|<name>"), in the order made.

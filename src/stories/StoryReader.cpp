@@ -279,6 +279,80 @@ void DocumentRebuild::ReadNestedTextBlock(quint32 size)
     g_nestedStories.removeLast();
 }
 
+namespace {
+
+// The texts read of the objects anchored in a story none of whose main text
+// could be read (with it went every anchor), kept for its frame: written
+// there once every read of the story is done, where the frame stands empty
+// then. A story read again keeps what the read that got the more of them
+// found.
+void keepObjectTextsForTheFrame(DocumentRebuild &r)
+{
+    using Kept = DocumentRebuild::ObjectTextsOfEmptyFrame;
+    Kept kept;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects)) {
+        Kept::Piece piece;
+        if (!o.isTable) {
+            const QString own = StoryText::Written(o.text).text();
+            if (own.isEmpty())
+                continue;
+            piece.texts << own;
+            kept.characters += own.size();
+            kept.pieces << piece;
+            continue;
+        }
+        piece.table = o.objectId;
+        bool placeable = true;
+        for (const objectapplypos::table &cell : o.cells) {
+            const QString own = StoryText::Written(cell.text).text();
+            if (own.isEmpty())
+                continue;
+            piece.texts << own;
+            piece.cells << qMakePair(qint64(cell.cellIndex), StoryText::cellText(cell.text));
+            placeable = placeable && cell.cellIndex >= 0;
+            kept.characters += own.size();
+        }
+        if (piece.texts.isEmpty())
+            continue;
+        // The table as read, where its grid was read whole and no cell is
+        // merged: its cells are numbered as the grid's, row after row.
+        for (const tableRowColumn &t : qAsConst(r.tableList)) {
+            if (t.tableId != o.objectId || t.rowsBeyondLimits || t.columnsBeyondLimits || t.mergeCount != 0)
+                continue;
+            const qint64 cellCount = qint64(t.totalRowCount) * t.columnCount;
+            for (const auto &cell : qAsConst(piece.cells))
+                placeable = placeable && cell.first < cellCount;
+            if (placeable && cellCount > 0) {
+                piece.rows = t.totalRowCount;
+                piece.columns = t.columnCount;
+            }
+            break;
+        }
+        kept.pieces << piece;
+    }
+    if (kept.pieces.isEmpty())
+        return;
+    kept.frame = frameInfo;
+    kept.frame.frameName = TextFrameName;
+    kept.frame.onMasterSpread = bForMasterPage;
+    kept.records = g_story.followed;
+    // The same story read again (into the same frame, or into the first of
+    // its thread that stands) is kept once: its texts go into one frame.
+    for (Kept &known : r.objectTextsOfEmptyFrames) {
+        if (known.frame.frameName != kept.frame.frameName && !known.records.intersects(kept.records))
+            continue;
+        known.records.unite(kept.records);
+        if (kept.characters > known.characters) {
+            known.pieces = kept.pieces;
+            known.characters = kept.characters;
+        }
+        return;
+    }
+    r.objectTextsOfEmptyFrames << kept;
+}
+
+} // namespace
+
 bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
 {
     // A story whose every character read could not be read (the records that
@@ -293,6 +367,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         // records may hold nothing the stories left unwritten can show
         // (text written over).
         if (nothingToWrite && !TextFrameName.isEmpty()) {
+            keepObjectTextsForTheFrame(*this);
             noteGaps(*this);
             // Its records are named with what they lost: not again as a
             // story no frame holds.

@@ -66,6 +66,46 @@ protected:
     }
     // The anchored object: a record naming its table.
     QByteArray tableAnchor(quint32 tableId) const { return rec(ChainNext, u32(tableId)); }
+    // A story whose main text fills most of a page of its own (its first
+    // text record, 41) and anchors the table 100 (`tableRecord`) of three
+    // cells, whose texts follow in record 42 from "cell text" of the second
+    // on; read as a page item's lost record is with that page zeroed, its
+    // frame standing empty in the stand-in.
+    void readStoryWithoutItsMainText(const QByteArray &tableRecord)
+    {
+        const QByteArray main = QByteArray("Alpha beta.") + char(0x16) + char(0x17) + char(0x17)
+            + QByteArray("Gamma delta. ").repeated(200) + "\r";
+        const QByteArray cells[3] = {"first cell words\r", "second cell text\r", "third one\r"};
+        const QByteArray text = main + cells[0] + cells[1] + cells[2];
+        const int to = main.size() + cells[0].size() + 7;
+        b.longStoryText(30, 31, {{41, text.left(to), DocumentBuilder::Shape::WholePage}, {42, text.mid(to)}});
+        b.record(32, 0x27E,
+                 story(textLengths({{quint32(main.size()), 31},
+                                    {quint32(cells[0].size()), 100},
+                                    {quint32(cells[1].size()), 100},
+                                    {quint32(cells[2].size()), 100}})));
+        b.record(33, 0xCA13,
+                 story(anchoredObjects(
+                     {lengthEntry(11), objectEntry(ClassTable, 88), lengthEntry(quint32(main.size() - 12))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, tableRecord);
+        damage = [&](QByteArray &doc) {
+            const int page = b.layout().pieces.value(41).first().page;
+            doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                        QByteArray(DocumentBuilder::PageSize, '\0'));
+        };
+        ASSERT_TRUE(QDir().mkpath(Platform::workFolder()));
+        startStandIn();
+        open();
+        readRecord(33);
+        readRecord(32);
+        reader().ReadStoryFromLostRecord(41);
+        damage = nullptr;
+    }
+    static QJsonArray storiesOf(const QByteArray &json)
+    {
+        return QJsonDocument::fromJson(json).object().value(QStringLiteral("stories")).toArray();
+    }
     // A form box as a member or anchored object names it: the spline 71 holds
     // the frame 73 (class 0x263 over 0x227); the story object 74 lists its
     // child 75, which names the text record 80 ("Yes"); the frame list 76
@@ -2001,15 +2041,39 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     startStandIn();
     // The page is met as a page item's lost record is: the story is read
     // from the rest of its chain, which holds nothing of the main text, so
-    // nothing of it is written and its frame stands empty.
+    // nothing of it is written at once and its frame stands empty: a later
+    // read (from its story object, its thread) may still give it its story.
     open();
     readRecord(33);
     readRecord(32);
     reader().ReadStoryFromLostRecord(41);
     damage = nullptr;
+    const auto storyText = [] {
+        const QJsonArray stories =
+            QJsonDocument::fromJson(StandIn::documentJson()).object().value(QStringLiteral("stories")).toArray();
+        return stories.size() == 1 ? stories.at(0).toObject().value(QStringLiteral("text")).toString()
+                                   : QStringLiteral("%1 stories").arg(stories.size());
+    };
+    EXPECT_EQ(storyText(), QString());
+    // None did: once every read is done, its table is made again in the
+    // frame, in a paragraph of its own, with the texts read of its cells,
+    // and a note says so (they are never dropped).
+    reader().WriteObjectTextsOfEmptyFrames();
     ScriptBridge::setRecorder(nullptr);
+    EXPECT_EQ(storyText(), QString(QChar(0x16)) + QLatin1Char('\r'));
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("rows")).toInt(), 3);
+    EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QString(), QStringLiteral("cell text"), QStringLiteral("third one")}));
     QStringList notes = reader().repairNotes.texts();
-    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(notes.size(), 3) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notes.at(2), QStringLiteral("No character of the main text of the story in frame Spread2TxtFrame5 could "
+                                          "be read, and with it went where its notes, footnotes and tables stood (the "
+                                          "table of record 100): what was read of their texts (20 characters) is the "
+                                          "story's text, in the order it is stored: the table of record 100 is made "
+                                          "again, in a paragraph of its own, with the texts read of its cells."))
+        << notes.at(2).toStdString();
     EXPECT_TRUE(notes.at(1).startsWith(QStringLiteral(
         "%1 characters of the story in frame Spread2TxtFrame5, after character 0 of the text of a cell of its table "
         "at character 0, could not be read:").arg(to - main.size())))
@@ -2018,7 +2082,7 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     reader().PlaceStoryNotes();
     ScriptBridge::setRecorder(nullptr);
     notes = reader().repairNotes.texts();
-    ASSERT_EQ(notes.size(), 2);
+    ASSERT_EQ(notes.size(), 3);
     EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral("%1 characters of the story in frame Spread2TxtFrame5 on page 4 "
                                                       "of the rebuilt document, after character 0,")
                                            .arg(main.size())))
@@ -2026,6 +2090,71 @@ TEST_P(TableStory, AGapTakingTheWholeMainTextIntoTheCellsNamesTheFramesPage)
     EXPECT_TRUE(notes.at(1).contains(QStringLiteral("after character 0 of the text of a cell of its table at character "
                                                     "0 (in frame Spread2TxtFrame5 on page 4 of the rebuilt document),")))
         << notes.at(1).toStdString();
+}
+
+// The same story where a later read did give its frame text (its story
+// object led to text the first pass could not reach): the texts read of its
+// cells are not written again, over or after that text. Where the run cannot
+// tie the frame's text to the story, a note names them as not rebuilt.
+TEST_P(TableStory, CellTextsOfAStoryWithoutMainTextWaitForEveryReadOfIt)
+{
+    const struct {
+        const char *name;
+        bool frameGotText; // the frame holds text the later read wrote
+        quint32 written;   // a record of the story a later read wrote (0: none)
+    } cases[] = {
+        {"the frame holds the text a later read wrote", true, 0},
+        {"a later read wrote the story's records", false, 42},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        b = DocumentBuilder(GetParam());
+        TempRoot root;
+        readStoryWithoutItsMainText(table(3, 1));
+        if (c.frameGotText)
+            ASSERT_TRUE(StandIn::runExtendScript(QStringLiteral(
+                "app.activeDocument.spreads.item(2).textFrames.item('Spread2TxtFrame5').contents = 'Later text\\r';")));
+        if (c.written != 0)
+            reader().storiesWritten.insert(c.written);
+        const int notesBefore = reader().repairNotes.texts().size();
+        reader().WriteObjectTextsOfEmptyFrames();
+        ScriptBridge::setRecorder(nullptr);
+        const QJsonArray stories = storiesOf(StandIn::documentJson());
+        ASSERT_EQ(stories.size(), 1);
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  c.frameGotText ? QStringLiteral("Later text\r") : QString());
+        EXPECT_TRUE(tableList(QJsonDocument::fromJson(StandIn::documentJson()).object()).isEmpty());
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(QStringLiteral("No character of the main text")).size(), c.frameGotText ? 1 : 0)
+            << notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(notes.size(), notesBefore + 1);
+        StandIn::resetAll();
+    }
+}
+
+// A table whose cells cannot be told by the grid read (a merged area: the
+// stored cell numbers are not the made table's): its cells' texts are the
+// story's text, a paragraph each, and the note says they are not in their
+// cells.
+TEST_P(TableStory, CellTextsOfAStoryWithoutMainTextAreParagraphsWhereTheirTableCannotBeMade)
+{
+    TempRoot root;
+    readStoryWithoutItsMainText(table(3, 1, 0, {{0, 0, 2, 1}}));
+    reader().WriteObjectTextsOfEmptyFrames();
+    ScriptBridge::setRecorder(nullptr);
+    const QJsonArray stories = storiesOf(StandIn::documentJson());
+    ASSERT_EQ(stories.size(), 1);
+    EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("cell text\rthird one\r"));
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("No character of the main text of the story in frame Spread2TxtFrame5 could "
+                                           "be read, and with it went where its notes, footnotes and tables stood (the "
+                                           "table of record 100): what was read of their texts (20 characters) is the "
+                                           "story's text, in the order it is stored: the 2 texts read of them are "
+                                           "paragraphs of it, not in their cells."))
+        << notes.last().toStdString();
+    StandIn::resetAll();
 }
 
 // A gap in the cells' texts where the lengths of those texts were lost too
