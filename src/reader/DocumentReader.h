@@ -124,6 +124,13 @@ public:
     QList<media> mediaOptions;                       // options of placed movies and sounds
     QList<pageproblockcord> framingPageCoords;       // page geometry relative to the spread origin
     QList<spreadshortedcoordinate> spreadOrigin;     // one entry: the origin of the current spread
+    // The document's facing pages and page size (the rebuild's ReadPageSetup):
+    // the size a page whose record is lost is given, and so where it stands.
+    pagesetup documentPageSetup;
+    // The size of the page read last (a master's or a spread's), coordinate
+    // factor applied: the likeliest size of a page whose record is lost.
+    double lastPageWidth = 0.0;
+    double lastPageHeight = 0.0;
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
     QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
     QList<int> storyRecordIds;                       // record ids of stories (raw recovery)

@@ -14,6 +14,7 @@
 #include "records/LayoutRecords.h"
 #include "records/RebuiltNames.h"
 #include "records/RecordTags.h"
+#include "script/ScriptWriting.h"
 #include "reader/DocumentReader.h"
 
 #include <QSet>
@@ -60,6 +61,57 @@ QString readLayerName(BlockWalk &walk, quint16 length)
         first = false;
     }
     return name;
+}
+
+// Where a spread's pages start, told from what survives when page records
+// are lost. InDesign stands every page of a spread centred on the spread's
+// horizontal axis (its top at minus half its height) and the pages side by
+// side, left to right in the order of the page list: single pages centred on
+// the spread's vertical axis, facing pages on either side of the spine at 0.
+// A lost page is taken to be as large as `width` by `height`: the page read
+// last (pages of a document rarely differ in size), else the document's page
+// size.
+struct SpreadOriginGuess {
+    bool hasLeft = false;
+    bool hasTop = false;
+    bool unknown = false; // a page of the spread is lost and its place is not told
+    double left = 0.0;
+    double top = 0.0;
+};
+
+SpreadOriginGuess guessSpreadOrigin(const pagesetup &setup, double width, double height, int pages, int firstReadPage,
+                                    double firstReadLeft, bool topRead, bool firstSpread)
+{
+    SpreadOriginGuess g;
+    const int lostBefore = firstReadPage < 0 ? pages : firstReadPage;
+    if (pages <= 0 || (topRead && lostBefore == 0))
+        return g;
+    if (!topRead) {
+        g.hasTop = height > 0.0;
+        g.top = -height / 2.0;
+        g.unknown = !g.hasTop;
+    }
+    if (lostBefore == 0)
+        return g;
+    if (width <= 0.0) {
+        g.unknown = true;
+    } else if (firstReadPage >= 0) {
+        g.hasLeft = true;
+        g.left = firstReadLeft - lostBefore * width;
+    } else if (setup.pagesPerSpread == 1) {
+        g.hasLeft = true;
+        g.left = -pages * width / 2.0;
+    } else if (setup.facingPages() && pages == 2) {
+        g.hasLeft = true;
+        g.left = -width;
+    } else if (setup.facingPages() && pages == 1 && firstSpread) {
+        // The first page of a facing document stands right of the spine.
+        g.hasLeft = true;
+        g.left = 0.0;
+    } else {
+        g.unknown = true;
+    }
+    return g;
 }
 
 } // namespace
@@ -123,6 +175,10 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                                .arg(n)));
                 spreadPageCoords.clear();
                 spreadPageRecords.clear();
+                // The first page of the list whose record was read: its index
+                // and left edge (the pages stand left to right in list order).
+                int firstReadPage = -1;
+                double firstReadLeft = 0.0;
                 for (quint32 i = 0; i < n && !bProsStop; ++i) {
                     PageBlockCoordRefresh();
                     const quint32 pageId = walk.readU32();
@@ -147,8 +203,15 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                                            .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
                                            .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
                                            .arg(i + 1)));
-                    if (!pageCoordsForLeft.isEmpty())
+                    if (!pageCoordsForLeft.isEmpty()) {
                         pageLefts.append(pageCoordsForLeft.first().originX);
+                        lastPageWidth = pageCoordsForLeft.first().boundsX2;
+                        lastPageHeight = pageCoordsForLeft.first().boundsY2;
+                        if (firstReadPage < 0) {
+                            firstReadPage = int(i);
+                            firstReadLeft = pageCoordsForLeft.first().originX;
+                        }
+                    }
                     if (!pageCoordsForTop.isEmpty())
                         pageTops.append(pageCoordsForTop.first().originY);
                     pageCoordsForLeft.clear();
@@ -158,9 +221,29 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
                 bTotalPageOnSpread = false;
                 std::sort(pageLefts.begin(), pageLefts.end());
                 std::sort(pageTops.begin(), pageTops.end());
+                const bool knownSize = lastPageWidth > 0.0 && lastPageHeight > 0.0;
+                const SpreadOriginGuess guess = guessSpreadOrigin(
+                    documentPageSetup, knownSize ? lastPageWidth : ScriptWriting::toCoordinate(documentPageSetup.pageWidth),
+                    knownSize ? lastPageHeight : ScriptWriting::toCoordinate(documentPageSetup.pageHeight), int(n),
+                    firstReadPage, firstReadLeft,
+                                                                  !pageTops.isEmpty(),
+                                                                  !bMasterPage && createdSpreads.size() == 1);
                 spreadshortedcoordinate origin;
                 origin.left = pageLefts.isEmpty() ? 0.0 : pageLefts.first();
                 origin.top = pageTops.isEmpty() ? 0.0 : pageTops.first();
+                if (guess.hasLeft)
+                    origin.left = pageLefts.isEmpty() ? guess.left : qMin(origin.left, guess.left);
+                if (guess.hasTop)
+                    origin.top = guess.top;
+                // The items are placed against where a page whose record is
+                // lost stood; where that cannot be told, they may stand off
+                // their place.
+                if (guess.unknown && !bProsStop)
+                    repairNotes.add(RepairNote::changed(bMasterPage ? "master spread" : "spread").withText(
+                        QStringLiteral("%1 %2: where its pages stand could not be told, their records being lost; its "
+                                       "page items may stand off their place on its pages.")
+                            .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                            .arg(bMasterPage ? Mp + 1 : createdSpreads.size())));
                 spreadOrigin.clear();
                 spreadOrigin.append(origin);
                 for (int i = 0; i < spreadPageCoords.size() && !bProsStop; ++i) {

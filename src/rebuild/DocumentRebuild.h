@@ -114,7 +114,6 @@ public:
     QHash<quint32, int> rebuiltPagePlaces;
     QList<unsigned int> spreadOrder;                 // spread ids in document order
     QList<unsigned int> layerOrder;                  // layer ids in document order
-    pagesetup documentPageSetup;                     // the document's facing pages and page size (ReadPageSetup)
 
 public:
     // The members below are called directly, never through a string-based

@@ -834,3 +834,83 @@ TEST_P(PageItems, APageItemWhoseFirstPieceIsLostIsNamedAsAPageItem)
         EXPECT_TRUE(log.filter(QStringLiteral("Part of record 1025")).isEmpty()) << log.join('\n').toStdString();
     }
 }
+
+// A page whose record is lost is made at the size of the page read last (the
+// master's here), and the items of its spread are placed against where that
+// page stood, told from how InDesign lays pages on a spread: centred on the
+// spread's horizontal axis; single pages centred on its vertical axis; facing
+// pages either side of the spine, the document's first page right of it;
+// beside the pages whose records stand. Every item keeps the bounds it has
+// in the whole document. Where the place cannot be told (facing pages not
+// known, or a lone facing page past the first spread) a note says the items
+// may stand off their place.
+TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
+{
+    struct Case {
+        const char *name;
+        int setup;                   // 0: no preferences record, 1: single pages, 2: facing pages
+        QList<Page> pages;           // the spread holding the item (the first page's record is lost)
+        bool second;                 // the spread is the document's second (a one-page spread before it)
+        bool told;                   // the place is told: no note
+    };
+    const Case cases[] = {
+        {"facing pages, the first page alone", 2, {page(0x202, 0, -396, 612, 792)}, false, true},
+        {"single pages, one page", 1, {page(0x202, -306, -396, 612, 792)}, false, true},
+        {"facing pages, the left page of two", 2, {page(0x202, -612, -396, 612, 792), page(0x203, 0, -396, 612, 792)},
+         false, true},
+        {"facing pages, both pages of two", 2, {page(0x202, -612, -396, 612, 792), page(0x203, 0, -396, 612, 792)},
+         false, true},
+        {"facing pages not known", 0, {page(0x202, 0, -396, 612, 792)}, false, false},
+        {"facing pages, a lone page past the first spread", 2, {page(0x202, -612, -396, 612, 792)}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<double>> bounds[2];
+        QStringList notes[2];
+        for (const bool lost : {false, true}) {
+            DocumentBuilder d(GetParam());
+            Item it;
+            it.id = 0x400;
+            it.t.tx = 100;
+            it.t.ty = -300;
+            addItem(d, it);
+            addItemList(d, ItemList, 0, {0x400});
+            Spread s;
+            s.id = 0x210;
+            s.holderId = 0x211;
+            s.pages = c.pages;
+            s.moreEntries = {ItemList};
+            Spread before;
+            before.id = 0x200;
+            before.holderId = 0x201;
+            before.pages = {page(0x220, 0, -396, 612, 792)};
+            add(d, masterA(c.second ? QList<quint32>{0x200, 0x210} : QList<quint32>{0x210}));
+            if (c.second)
+                add(d, before);
+            add(d, s);
+            if (c.setup)
+                pageSetup(d, 0x90, c.setup == 2, 612, 792);
+            QByteArray document = d.build();
+            if (lost) {
+                d.zeroBlockAndHeader(document, 0x202);
+                if (QByteArray(c.name).contains("both"))
+                    d.zeroBlockAndHeader(document, 0x203);
+            }
+            QStringList scripts;
+            open(
+                document,
+                [&](const QString &script) {
+                    scripts << script;
+                    return true;
+                },
+                [&](ReadRecords &r) { notes[lost] = r.repairNotes.texts().filter(QStringLiteral("may stand off")); });
+            for (const QString &script : frameScripts(scripts))
+                bounds[lost] << boundsOf(script);
+        }
+        ASSERT_EQ(bounds[0].size(), 1);
+        if (c.told)
+            EXPECT_EQ(bounds[1], bounds[0]);
+        EXPECT_EQ(notes[0].size(), 0);
+        EXPECT_EQ(notes[1].size(), c.told ? 0 : 1) << notes[1].join('\n').toStdString();
+    }
+}
