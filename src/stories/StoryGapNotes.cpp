@@ -881,12 +881,13 @@ void noteGaps(DocumentRebuild &r)
         const StoryContext::UnplacedTable &t = g_story.unplacedTables.at(k);
         r.repairNotes.add(RepairNote::lost("table").withRecord(t.id).withFrame(TextFrameName).withAmount(t.characters).withText(
             QStringLiteral("A table (record %1) of %2 was not rebuilt: its anchor lay among the objects anchored in the "
-                           "story that could not be read, so where it stood in the text is not known. The texts of its "
-                           "%3 (%4) %5.")
+                           "story that could not be read, so where it stood in the text is not known%6. The texts of "
+                           "its %3 (%4) %5.")
                 .arg(t.id)
                 .arg(story, counted(t.cells, "cell", "cells"), counted(t.characters, "character", "characters"),
                      tablesKept.at(k) ? QStringLiteral("are kept at the end of the story's text, a paragraph each")
-                                      : QStringLiteral("are left out of the story's text"))));
+                                      : QStringLiteral("are left out of the story's text"),
+                     t.recordRead ? QString() : QStringLiteral(", and its own record could not be read either"))));
     }
     QStringList notes;
     QStringList informs;        // records lost that cost nothing of the story

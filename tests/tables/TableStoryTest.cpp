@@ -2245,6 +2245,77 @@ TEST_P(TableStory, AnAnchoredObjectRecordWrittenOverCostsItsObjectsNeverTheText)
     }
 }
 
+// The record of a story's anchored objects lost with its page, and the
+// first table's own record too (class 0xB608, as the text lengths name it):
+// that table cannot be rebuilt, but the texts of its cells were read and stay
+// in the story, kept at the end of its text and named with the table; it
+// still counts among the tables, so the second table keeps the second table
+// character, by order, with its own cells.
+TEST_P(TableStory, TheCellTextsOfATableWhoseAnchorAndRecordAreLostStayInTheStory)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    for (const bool tableGone : {false, true}) {
+        SCOPED_TRACE(tableGone ? "the anchors' and the first table's pages gone" : "the anchors' page gone");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(5) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + lengthEntry(2) + objectEntry(ClassTable, 89) + lengthEntry(3) + u32(9) + u32(0)
+                                   + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(9) + u32(61)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, 0xB608, table(1, 2));
+        b.record(101, 0xB608, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            for (const quint32 id : tableGone ? QList<quint32>{61, 100} : QList<quint32>{61})
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        TempRoot root;
+        startStandIn();
+        open();
+        for (const quint32 id : {61, 40}) {
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else
+                EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QStringList notes = reader().repairNotes.texts();
+        const std::string all = notes.join(QLatin1Char('\n')).toStdString();
+        const QJsonArray tables = tableList(model);
+        const QString text =
+            model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+        if (!tableGone) {
+            ASSERT_EQ(tables.size(), 2) << all;
+            EXPECT_EQ(text, QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd") + QChar(0x16) + QStringLiteral("ef\r"));
+        } else {
+            ASSERT_EQ(tables.size(), 1) << all;
+            EXPECT_EQ(tables.first().toObject().value(QStringLiteral("position")).toInt(), 5);
+            EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+            EXPECT_EQ(text, QStringLiteral("ab cd") + QChar(0x16) + QStringLiteral("ef\ra1\ra2\r")) << all;
+            EXPECT_EQ(notes.filter(QStringLiteral("A table (record 100) of the story in frame Spread2TxtFrame5 was not "
+                                                  "rebuilt: its anchor lay among the objects anchored in the story "
+                                                  "that could not be read, so where it stood in the text is not "
+                                                  "known, and its own record could not be read either. The texts of "
+                                                  "its 2 cells (6 characters) are kept at the end of the story's "
+                                                  "text, a paragraph each."))
+                          .size(),
+                      1)
+                << all;
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // Two tables anchored in one anchored-object record, lost with its page: both
 // come back by order at the table characters no object holds, with their own
 // cells, and the note on the lost record says so, never that the text came
