@@ -204,7 +204,10 @@ def piece_spans(d, rid):
             entry = base + SLOT_TOP - 4 * slot
             off = u32(b, entry)
             blen, sid = u16(b, base + off), u16(b, base + off + 2)
-            if off < 4 or blen < 4 or off + blen > SLOT_TOP - 4 * slot:
+            # A page's first block lies at offset 0; an entry zeroed with
+            # its block leads there too, to another record's block, whose
+            # slot id then differs.
+            if (off < 4 and not (off == 0 and sid == slot)) or blen < 4 or off + blen > SLOT_TOP - 4 * slot:
                 break
             split = sid != slot and b[base + off + 3] == 0x80 and blen >= 12
             head = 12 if split else 4
