@@ -84,6 +84,14 @@ Link lostRecord(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
     return link;
 }
 
+Link recordHoldingNothing(DocumentRebuild &r, quint32 id, quint32 named, Kind kind)
+{
+    const Link link = lostRecord(r, id, named, kind);
+    if (!g_story.gaps.isEmpty() && g_story.gaps.last().record == id)
+        g_story.gaps.last().heldNothing = true;
+    return link;
+}
+
 namespace {
 
 // The next record of a chain, `id`, is one no block-info entry names, after
@@ -230,6 +238,8 @@ void walkChain(DocumentRebuild &r, quint32 record, Link link)
             if (!following.read) {
                 following = lostRecord(r, next, link.list, kind);
                 g_story.unheld += heldRecord(r, next) ? 0 : 1;
+            } else if (!following.entries) {
+                following = recordHoldingNothing(r, next, link.list, kind);
             }
         }
         record = next;
@@ -260,6 +270,8 @@ void walkLengths(DocumentRebuild &r, quint32 record, Link link)
             if (!following.read) {
                 following = lostRecord(r, next, link.list, Kind::Lengths);
                 g_story.unheld += heldRecord(r, next) ? 0 : 1;
+            } else if (!following.entries) {
+                following = recordHoldingNothing(r, next, link.list, Kind::Lengths);
             }
         }
         record = next;

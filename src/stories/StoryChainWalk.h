@@ -20,6 +20,11 @@ namespace StoryReading {
 // on from.
 Link lostRecord(DocumentRebuild &r, quint32 id, quint32 named, Kind kind);
 
+// Record `id` of a chain was read, but its payload held none of the chain's
+// entries (written over after its header): a record lost as lostRecord
+// keeps it, its note saying it is damaged where it is stored.
+Link recordHoldingNothing(DocumentRebuild &r, quint32 id, quint32 named, Kind kind);
+
 // The chain whose record `record` was just read (its text or its anchored
 // objects), followed to its end: a record that cannot be read does not end
 // it. The next record is the one the words of the record name; where they

@@ -40,6 +40,7 @@ Link textAfterLostStart(DocumentRebuild &r, quint32 id, qint64 start, qint64 len
         return link;
     link.kind = Kind::Text;
     link.read = true;
+    link.entries = true;
     link.words = true;
     link.characters = p.u32(found.wordsAt);
     link.next = p.u32(found.wordsAt + 8);

@@ -171,6 +171,9 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
             : QStringLiteral(" (where the slot tables of the data pages of records %1 lead there is no block of them: "
                              "their blocks or their entries in the slot tables are damaged)")
                   .arg(unslotted.join(QStringLiteral(", ")));
+    if (gap.heldNothing && after == 0)
+        return which + QStringLiteral(" is damaged where it is stored: what follows its header holds none of its "
+                                      "entries");
     if (after == 0 || (gap.alsoIn.isEmpty() && held == 0))
         return part + which
             + (held > 0 ? QStringLiteral(" lies on a page of the document that is missing or damaged") + shortBy
@@ -878,12 +881,13 @@ void noteGaps(DocumentRebuild &r)
         const StoryContext::UnplacedTable &t = g_story.unplacedTables.at(k);
         r.repairNotes.add(RepairNote::lost("table").withRecord(t.id).withFrame(TextFrameName).withAmount(t.characters).withText(
             QStringLiteral("A table (record %1) of %2 was not rebuilt: its anchor lay among the objects anchored in the "
-                           "story that could not be read, so where it stood in the text is not known. The texts of its "
-                           "%3 (%4) %5.")
+                           "story that could not be read, so where it stood in the text is not known%6. The texts of "
+                           "its %3 (%4) %5.")
                 .arg(t.id)
                 .arg(story, counted(t.cells, "cell", "cells"), counted(t.characters, "character", "characters"),
                      tablesKept.at(k) ? QStringLiteral("are kept at the end of the story's text, a paragraph each")
-                                      : QStringLiteral("are left out of the story's text"))));
+                                      : QStringLiteral("are left out of the story's text"),
+                     t.recordRead ? QString() : QStringLiteral(", and its own record could not be read either"))));
     }
     QStringList notes;
     QStringList informs;        // records lost that cost nothing of the story

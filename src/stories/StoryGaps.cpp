@@ -24,7 +24,8 @@ QList<Gap> mergedGaps(const QList<Gap> &gaps)
             // records of one table's cells lost with one page are one loss.
             const bool adjoining = last.kind == gap.kind && (gap.kind == Kind::Text || gap.kind == Kind::Lengths)
                 && lastEnd == gap.at
-                && (last.writtenBytes >= 0) == (gap.writtenBytes >= 0) && !last.last;
+                && (last.writtenBytes >= 0) == (gap.writtenBytes >= 0) && last.heldNothing == gap.heldNothing
+                && !last.last;
             if (adjoining) {
                 last.characters = last.characters >= 0 && gap.characters >= 0 ? last.characters + gap.characters : -1;
                 if (gap.writtenBytes >= 0)

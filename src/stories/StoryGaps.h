@@ -31,6 +31,9 @@ struct Gap {
     bool restFound = true;  // the chain went on after it, or ended with it
     qint64 writtenBytes = -1; // text written over: the bytes that do not read as text (-1: none)
     int more = 0;             // the records its list names after it that were given up with it
+    // The record was found and read, but what is stored of it after its
+    // header holds none of its chain's entries (written over in place).
+    bool heldNothing = false;
     // The further records of the chain the stretch runs on into, one after
     // the other with nothing read between them (one stretch, one note).
     QList<quint32> alsoIn;

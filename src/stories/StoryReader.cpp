@@ -254,6 +254,21 @@ void DocumentRebuild::ReadTextBlock(quint32 size)
     g_story.record = record;
     const Holes holes = joined ? holesFrom(joinedHoles, at) : Holes();
     const Link link = StoryScan(*this, false, record, holes).scan(size, size);
+    const quint32 cls = record != 0 ? RecordClass(record) : 0;
+    if (!link.entries && (cls == ClassAnchoredObjects || cls == ClassTextLengths) && !bProsStop) {
+        // A record of the story's anchored objects or lengths whose payload
+        // holds none of its entries (written over after its header) is a
+        // record lost: what it held keeps its place, named, and the chain
+        // goes on in the records its list names after it.
+        const Kind kind = cls == ClassAnchoredObjects ? Kind::Objects : Kind::Lengths;
+        const quint32 list = StoryChains::listHolding(*this, record, 0, kind).record;
+        const Link lost = recordHoldingNothing(*this, record, list, kind);
+        if (kind == Kind::Lengths)
+            walkLengths(*this, record, lost);
+        else
+            walkChain(*this, record, lost);
+        return;
+    }
     // The story goes on in further records, one after the other.
     walkChain(*this, record, link);
 }
@@ -385,6 +400,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         placeCellRuns(*this);
         anchorTablesOfLostObjects(*this);
         divideCellTextsWithoutLengths(*this);
+        anchorTablesAtTheirTableCharacter(*this);
         placeUnplacedTables(*this);
         keepUnsureCellTexts(*this);
         keepUnplaceableCellTexts(*this);

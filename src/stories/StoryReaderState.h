@@ -73,6 +73,7 @@ struct StoryContext {
         int cells = 0;
         qint64 characters = 0;
         QList<QPair<qint64, qint64>> texts;
+        bool recordRead = true; // its own record could be read (its grid is known)
     };
     QList<UnplacedTable> unplacedTables;
     // The characters of the orphans, kept while the anchored objects could

@@ -122,6 +122,7 @@ Link StoryScan::scan(quint32 length, qint64 available)
     else if (m_objectsMet)
         link = m_objects;
     link.read = true;
+    link.entries = m_textMet || m_objectsMet || m_lengthsMet;
     return link;
 }
 

@@ -70,6 +70,10 @@ struct Payload : ByteReader {
 // What one record of a chain gave when it was scanned.
 struct Link {
     bool read = false;      // the record could be read: its content began with a story record
+    // Its payload held the entries of a chain (text parts, anchored objects
+    // or text lengths): a story record that holds none of them (written over
+    // after its header) gave its chain nothing, and is a record lost.
+    bool entries = false;
     Kind kind = Kind::Text; // the chain it goes on: the text, the anchored objects or the lengths
     bool words = false;     // the words after the chain's entries could be read
     quint32 characters = 0; // what they say the record covers

@@ -337,11 +337,14 @@ void StoryScan::unplacedTableCell(quint32 id, qint64 at, quint32 length)
                 r.ReadTableInfo(qint32(id));
             read = r.TableRead(id);
         });
-        if (!read) {
+        // A record the record table says is a table, whose own record cannot
+        // be read (its page is gone too), is still the table whose cells'
+        // texts these are: they stay the story's, kept with it.
+        if (!read && r.RecordClass(id) != ClassTableRecord) {
             g_story.notTables.insert(id);
             return;
         }
-        tables.append({id, 0, 0, {}});
+        tables.append({id, 0, 0, {}, read});
         table = tables.size() - 1;
     }
     ++tables[table].cells;

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QVector>
 
 #include <algorithm>
 #include <limits>
@@ -27,6 +28,7 @@ namespace StoryReading {
 namespace {
 
 constexpr ushort TableCharacter = 0x16;
+constexpr ushort TableContinued = 0x17; // a table's further body row, after its table character
 
 QString ordinal(qint64 n)
 {
@@ -306,6 +308,37 @@ RepairNote partialCellsNote(quint32 table, const QString &rows, const QString &c
 }
 
 } // namespace
+
+void anchorTablesAtTheirTableCharacter(DocumentRebuild &r)
+{
+    if (!g_story.objectsLost || bProsStop)
+        return;
+    const QString &text = TotalTextString;
+    QSet<qint64> held;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects))
+        held.insert(o.textPosition);
+    // The text's characters by stored position (a character past U+FFFF
+    // takes two units of the text and one position).
+    QVector<ushort> stored;
+    stored.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i)
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            stored.append(text.at(i).unicode());
+    const auto characterAt = [&](qint64 at) -> ushort { return at >= 0 && at < stored.size() ? stored.at(int(at)) : 0; };
+    for (objectapplypos &o : r.anchoredObjects) {
+        if (!o.isTable || characterAt(o.textPosition) != TableContinued)
+            continue;
+        qint64 first = qint64(o.textPosition);
+        while (first > 0 && characterAt(first - 1) == TableContinued && !held.contains(first - 1))
+            --first;
+        const qint64 table = first - 1;
+        if (table < 0 || characterAt(table) != TableCharacter || held.contains(table))
+            continue;
+        held.remove(o.textPosition);
+        held.insert(table);
+        o.textPosition = quint32(table);
+    }
+}
 
 void placeUnplacedTables(DocumentRebuild &r)
 {

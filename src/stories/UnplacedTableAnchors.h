@@ -33,6 +33,18 @@ namespace StoryReading {
 // is read, before its gaps are named.
 void placeUnplacedTables(DocumentRebuild &r);
 
+// A table that breaks across threaded frames is anchored at its table
+// character and again at the continuations after it, each anchor naming the
+// same table; the first anchor read places the table. When the first ones
+// were lost with a record of the story's anchored objects, a later anchor,
+// at a continuation, would place the table there, and its own table
+// character would stand with no object (a table character more than the
+// tables left to pair). Such a table goes back to the table character its
+// continuations follow, where no object is anchored between. Called once the
+// story is read, before the tables with no anchor are paired with the table
+// characters with no object.
+void anchorTablesAtTheirTableCharacter(DocumentRebuild &r);
+
 // When the story's text lengths were lost with the record of its anchored
 // objects, no length names the tables whose anchors were lost: they are
 // found by the anchors' records instead, each of which names the record of

@@ -2279,6 +2279,172 @@ TEST_P(TableStory, TheTextsOfATableWhoseAnchorIsLostGoToNoOtherTable)
     }
 }
 
+// A story's anchored objects in two records (listed by record 60), one of
+// them written over after its header (random bytes or zeros, as a damaged
+// sector leaves it): it is a record lost, never the end of the chain. Its
+// objects are lost, named with the record, and the story's text and the
+// cells' texts all come back: the tables whose anchors it held go to the
+// table characters with no object, by order; the record after it is still
+// read. The first table breaks across frames: its first anchor, at its table
+// character, lies in the first record, a further one, at its continuation,
+// in the second; with the first record lost the table still stands at its
+// table character, not at the continuation.
+TEST_P(TableStory, AnAnchoredObjectRecordWrittenOverCostsItsObjectsNeverTheText)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("r1\rr2\rb1\rb2\r");
+    const struct {
+        const char *what;
+        quint32 damaged; // 0: none
+        char fill;       // the bytes written over it (0: random)
+    } cases[] = {
+        {"nothing", 0, 0},
+        {"the first record, random bytes", 61, 0},
+        {"the first record, zeros", 61, '\0'},
+        {"the second record, random bytes", 62, 0},
+        {"the second record, zeros", 62, '\0'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(2) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + u32(3) + u32(0) + u32(62)));
+        b.record(62, 0xCA13, story(u32(0x209) + u32(60) + u16(4) + objectEntry(ClassTable, 90) + lengthEntry(2)
+                                   + objectEntry(ClassTable, 89) + lengthEntry(3) + u32(7) + u32(61) + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(2) + u32(3) + u32(61) + u32(7) + u32(62)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(90, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, ClassTable, table(2, 1));
+        b.record(101, ClassTable, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            if (c.damaged == 0)
+                return;
+            const DocumentBuilder::Piece &piece = b.layout().pieces.value(c.damaged).first();
+            // What follows the block's length and slot and the story
+            // record's tag and size.
+            const qint64 from = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + 4 + 8;
+            const qint64 to = DocumentBuilder::pageStart(piece.page) + piece.blockOffset + piece.length;
+            quint32 seed = 0x9E3779B9u ^ c.damaged;
+            for (qint64 at = from; at < to; ++at) {
+                seed = seed * 1103515245u + 12345u;
+                doc[int(at)] = c.fill == 0 ? char(seed >> 24) : c.fill;
+            }
+        };
+        TempRoot root;
+        startStandIn();
+        open();
+        // As the page item's walk reads the records it refers to.
+        for (const quint32 id : {61, 40}) {
+            ASSERT_TRUE(locate(id));
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QStringList notes = reader().repairNotes.texts();
+        const std::string all = notes.join(QLatin1Char('\n')).toStdString();
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1) << all;
+        EXPECT_EQ(stories.at(0).toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd") + QChar(0x16) + QStringLiteral("ef\r"))
+            << all;
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 2) << all;
+        EXPECT_EQ(tables.first().toObject().value(QStringLiteral("position")).toInt(), 2);
+        EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"r1", "r2"}));
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("position")).toInt(), 5);
+        EXPECT_EQ(tables.last().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+        const QStringList named = notes.filter(QStringLiteral("record %1, anchored-object record %2 of 2, is damaged "
+                                                              "where it is stored: what follows its header holds "
+                                                              "none of its entries")
+                                                   .arg(c.damaged)
+                                                   .arg(c.damaged == 61 ? 1 : 2));
+        EXPECT_EQ(named.size(), c.damaged == 0 ? 0 : 1) << all;
+        if (c.damaged == 0)
+            EXPECT_TRUE(notes.isEmpty()) << all;
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
+// The record of a story's anchored objects lost with its page, and the
+// first table's own record too (class 0xB608, as the text lengths name it):
+// that table cannot be rebuilt, but the texts of its cells were read and stay
+// in the story, kept at the end of its text and named with the table; it
+// still counts among the tables, so the second table keeps the second table
+// character, by order, with its own cells.
+TEST_P(TableStory, TheCellTextsOfATableWhoseAnchorAndRecordAreLostStayInTheStory)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd") + char(0x16) + QByteArray("ef\r");
+    const QByteArray cells("a1\ra2\rb1\rb2\r");
+    for (const bool tableGone : {false, true}) {
+        SCOPED_TRACE(tableGone ? "the anchors' and the first table's pages gone" : "the anchors' page gone");
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(5) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                                   + lengthEntry(2) + objectEntry(ClassTable, 89) + lengthEntry(3) + u32(9) + u32(0)
+                                   + u32(0)));
+        b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(9) + u32(61)));
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}})
+                       + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(89, 0x610, tableAnchor(101));
+        b.record(100, 0xB608, table(1, 2));
+        b.record(101, 0xB608, table(1, 2));
+        damage = [&](QByteArray &doc) {
+            for (const quint32 id : tableGone ? QList<quint32>{61, 100} : QList<quint32>{61})
+                DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+        };
+        TempRoot root;
+        startStandIn();
+        open();
+        for (const quint32 id : {61, 40}) {
+            if (locate(id))
+                reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+            else
+                EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+        }
+        ScriptBridge::setRecorder(nullptr);
+        damage = nullptr;
+        const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+        const QStringList notes = reader().repairNotes.texts();
+        const std::string all = notes.join(QLatin1Char('\n')).toStdString();
+        const QJsonArray tables = tableList(model);
+        const QString text =
+            model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+        if (!tableGone) {
+            ASSERT_EQ(tables.size(), 2) << all;
+            EXPECT_EQ(text, QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd") + QChar(0x16) + QStringLiteral("ef\r"));
+        } else {
+            ASSERT_EQ(tables.size(), 1) << all;
+            EXPECT_EQ(tables.first().toObject().value(QStringLiteral("position")).toInt(), 5);
+            EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"b1", "b2"}));
+            EXPECT_EQ(text, QStringLiteral("ab cd") + QChar(0x16) + QStringLiteral("ef\ra1\ra2\r")) << all;
+            EXPECT_EQ(notes.filter(QStringLiteral("A table (record 100) of the story in frame Spread2TxtFrame5 was not "
+                                                  "rebuilt: its anchor lay among the objects anchored in the story "
+                                                  "that could not be read, so where it stood in the text is not "
+                                                  "known, and its own record could not be read either. The texts of "
+                                                  "its 2 cells (6 characters) are kept at the end of the story's "
+                                                  "text, a paragraph each."))
+                          .size(),
+                      1)
+                << all;
+        }
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+        StandIn::resetAll();
+    }
+}
+
 // Two tables anchored in one anchored-object record, lost with its page: both
 // come back by order at the table characters no object holds, with their own
 // cells, and the note on the lost record says so, never that the text came
