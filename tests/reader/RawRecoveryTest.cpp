@@ -2812,16 +2812,27 @@ TEST_F(RawRecoveryTest, ASplitStoryBlockOnAnOlderCopyOfItsPageIsReadAndNamed)
 // an older copy (ALostDataPageIsNoLostPageOfTheRecordTable).
 TEST_F(RawRecoveryTest, TextTheRecordTableCallsDeletedStaysOutWhenThePagesAreLookedAt)
 {
-    enum class Named { DeletedByTheLastSave, DeletedByAnOlderCopy };
-    for (const Named named : {Named::DeletedByTheLastSave, Named::DeletedByAnOlderCopy}) {
+    // Who names the record deleted, and whether its block is slotted or a
+    // page of its own.
+    struct Case {
+        bool byTheLastSave;
+        bool wholePage;
+    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.byTheLastSave ? "named deleted by the last save" : "named deleted by an older copy");
+        SCOPED_TRACE(c.wholePage ? "a whole page" : "slotted");
         for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
             SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
-            SCOPED_TRACE(named == Named::DeletedByTheLastSave ? "the last save" : "an older copy");
             DocumentBuilder b(order);
             b.record(0x21, ClassStory, storyContent(b, {"On a page that is lost"}) + QByteArray(2300, '\0'));
             b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
             b.record(0x20, ClassStory, storyContent(b, {"Words the document holds"}));
-            b.record(0x30, ClassStory, storyContent(b, {"Words the user deleted"}));
+            const QByteArray deleted = storyContent(b, {"Words the user deleted"});
+            if (c.wholePage)
+                b.wholePageRecord(0x30, ClassStory, deleted + QByteArray(3000, '\0'));
+            else
+                b.record(0x30, ClassStory, deleted);
             QByteArray doc = b.build();
             const int lost = b.layout().pieces[0x21].first().page;
             ASSERT_NE(lost, b.layout().pieces[0x20].first().page);
@@ -2833,7 +2844,7 @@ TEST_F(RawRecoveryTest, TextTheRecordTableCallsDeletedStaysOutWhenThePagesAreLoo
             const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
             const quint32 idCount = DocumentBuilder::getU32(doc, ids);
             ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x30u);
-            if (named == Named::DeletedByTheLastSave) {
+            if (c.byTheLastSave) {
                 DocumentBuilder::putU32(doc, ids + 8 + 16 * (idCount - 1) + 4, 0);
             } else {
                 const qint64 olderIds = doc.size();
@@ -2846,6 +2857,9 @@ TEST_F(RawRecoveryTest, TextTheRecordTableCallsDeletedStaysOutWhenThePagesAreLoo
             const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
             ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x30u);
             DocumentBuilder::putU32(doc, infos, infoCount - 1);
+            // Where the tables are whole, the deleted record stays out.
+            const Salvage whole = recover(doc);
+            EXPECT_EQ(contentsOf(whole), (QStringList{"On a page that is lost", "Words the document holds"}));
             doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
                         QByteArray(DocumentBuilder::PageSize, '\0'));
 
