@@ -30,8 +30,9 @@ class PageLook
 {
 public:
     PageLook(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, const RawRecoveryBlocks::Tables &tables,
-             const QSet<quint64> &listed, RawRecoveryTableRecords::Taken &taken)
-        : m_reader(reader), m_pages(pages), m_tables(tables), m_listed(listed), m_pieces(taken.pieces), m_noText(taken.noText),
+             const QSet<quint64> &listed, bool everyStoryListed, RawRecoveryTableRecords::Taken &taken)
+        : m_reader(reader), m_pages(pages), m_tables(tables), m_listed(listed),
+          m_liveSlotsSure(everyStoryListed && tables.currentWhole), m_pieces(taken.pieces), m_noText(taken.noText),
           m_budget(qMin<qint64>(pages.fileSize, MaxScannedStory)), m_taken(listed)
     {
     }
@@ -232,7 +233,7 @@ private:
     // for the note.
     bool deletedText(quint32 key, const RawPageScan::Block &block)
     {
-        if (block.content.isEmpty())
+        if (block.content.isEmpty() || (!m_liveSlotsSure && m_pages.livePages.contains(qint32(block.page))))
             return false;
         const quint32 id = m_tables.noStoryAt(key, block.slot, block.content.first().length, block.split);
         if (id == 0)
@@ -255,6 +256,9 @@ private:
     const RawRecoveryBlocks::Pages &m_pages;
     const RawRecoveryBlocks::Tables &m_tables;
     const QSet<quint64> &m_listed;
+    // Whether a block on a page the last save's index lists may be taken for
+    // a deleted record's (lookAtPages).
+    const bool m_liveSlotsSure;
     RawRecoveryPieces::Pieces &m_pieces;
     RawRecoveryPieces::NoTextRecords &m_noText;
     const qint64 m_budget;
@@ -267,10 +271,10 @@ private:
 } // namespace
 
 Found lookAtPages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
-                  const RawRecoveryBlocks::Tables &tables, const QSet<quint64> &listed,
+                  const RawRecoveryBlocks::Tables &tables, const QSet<quint64> &listed, bool everyStoryListed,
                   RawRecoveryTableRecords::Taken &taken)
 {
-    return PageLook(reader, pages, tables, listed, taken).run();
+    return PageLook(reader, pages, tables, listed, everyStoryListed, taken).run();
 }
 
 } // namespace RawRecoveryPageLook

@@ -38,9 +38,12 @@ struct Found {
 
 // Looks at the pages, passing over the blocks `listed` (those a table leads
 // to) and those `tables` tell are a deleted record's; takes what it finds
-// into `taken`.
+// into `taken`. A block on a page the last save's index lists is taken for a
+// deleted record's only where the block tables lead to every story the last
+// save's record table names (`everyStoryListed`) and that table is whole: a
+// story whose entry is lost may have taken the deleted record's slot.
 Found lookAtPages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
-                  const RawRecoveryBlocks::Tables &tables, const QSet<quint64> &listed,
+                  const RawRecoveryBlocks::Tables &tables, const QSet<quint64> &listed, bool everyStoryListed,
                   RawRecoveryTableRecords::Taken &taken);
 
 } // namespace RawRecoveryPageLook

@@ -2814,14 +2814,21 @@ TEST_F(RawRecoveryTest, TextTheRecordTableCallsDeletedStaysOutWhenThePagesAreLoo
 {
     // Who names the record deleted, and whether its block is slotted or a
     // page of its own.
+    // Where the block tables no longer lead to a story the record table
+    // names (its entry lost, here given to a record no table names), that
+    // story may have taken the deleted record's slot on a page the index
+    // lists: the block there is kept.
     struct Case {
         bool byTheLastSave;
         bool wholePage;
+        bool entryOfAStoryLost;
     };
-    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    const Case cases[] = {{true, false, false}, {false, false, false}, {true, true, false}, {false, true, false},
+                          {true, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.byTheLastSave ? "named deleted by the last save" : "named deleted by an older copy");
         SCOPED_TRACE(c.wholePage ? "a whole page" : "slotted");
+        SCOPED_TRACE(c.entryOfAStoryLost ? "a story's entry lost" : "every story listed");
         for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
             SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
             DocumentBuilder b(order);
@@ -2860,16 +2867,31 @@ TEST_F(RawRecoveryTest, TextTheRecordTableCallsDeletedStaysOutWhenThePagesAreLoo
             // Where the tables are whole, the deleted record stays out.
             const Salvage whole = recover(doc);
             EXPECT_EQ(contentsOf(whole), (QStringList{"On a page that is lost", "Words the document holds"}));
+            if (c.entryOfAStoryLost) {
+                bool given = false;
+                for (quint32 i = 0; i < infoCount - 1; ++i) {
+                    if (DocumentBuilder::getU32(doc, infos + 4 + 16 * i + 4) == 0x20u) {
+                        DocumentBuilder::putU32(doc, infos + 4 + 16 * i + 4, 0x99);
+                        given = true;
+                    }
+                }
+                ASSERT_TRUE(given);
+            }
             doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
                         QByteArray(DocumentBuilder::PageSize, '\0'));
 
             const Salvage s = recover(doc);
             const QString notes = s.notes.join(QLatin1Char('\n'));
-            EXPECT_EQ(contentsOf(s), QStringList{"Words the document holds"}) << notes.toStdString();
+            const QStringList kept = c.entryOfAStoryLost
+                ? QStringList{"Words the document holds", "Words the user deleted"}
+                : QStringList{"Words the document holds"};
+            QStringList got = contentsOf(s);
+            got.sort();
+            EXPECT_EQ(got, kept) << notes.toStdString();
             EXPECT_EQ(s.notes.filter(QStringLiteral("holds text of record 48, which the document as last saved no "
                                                     "longer holds as a story's text"))
                           .size(),
-                      1)
+                      c.entryOfAStoryLost ? 0 : 1)
                 << notes.toStdString();
         }
     }
