@@ -93,6 +93,7 @@ QList<Block> slottedBlocks(QIODevice *document, const QList<PageTypeInfo> &dataP
         const bool split = slotId != slot;
         if (split && ((slotId >> 8) != kSplitMark || (slotId & 0xFF) != (slot & 0xFF) || length < kSplitHeader))
             continue;
+        b.split = split;
         const qint64 header = split ? kSplitHeader : kBlockHeader;
         b.content << ContentSpan{base + offset + header, length - header};
         if (!wanted(bytes.bytes().mid(int(offset + header), int(qMin<qint64>(16, length - header)))))

@@ -30,6 +30,7 @@ struct Block {
     quint16 slot = kWholePage;
     QList<ContentSpan> content;
     bool cut = false; // a split block whose continuation could not be followed
+    bool split = false; // its first part is a split block's, whose content goes on elsewhere
 };
 
 // The blocks the slot table of data page `page` names whose content begins

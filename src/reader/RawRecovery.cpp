@@ -46,7 +46,7 @@ void DocumentReader::RawRecovery()
     const RawRecoveryTableRecords::UnnamedImages unnamedImages =
         RawRecoveryTableRecords::takeUnnamedRecords(*this, records, taken);
     RawRecoveryPageLook::Found onPages = records.lookAtPages
-        ? RawRecoveryPageLook::lookAtPages(*this, pages, records.listed, taken)
+        ? RawRecoveryPageLook::lookAtPages(*this, pages, tables, records.listed, notTaken.unlisted.isEmpty(), taken)
         : RawRecoveryPageLook::Found();
     RawRecoveryTableRecords::takeNamedStories(*this, pages, tables, records.lookAtPages, Listed::OnlyByOlder, taken);
     onPages.unreadTextBlocks += taken.unreadTextBlocks;

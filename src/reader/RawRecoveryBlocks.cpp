@@ -196,6 +196,11 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
     }
     if (!reader.recordIdTablePages.isEmpty())
         reader.ReadRecordId();
+    for (const RecordIdInfo &entry : qAsConst(reader.recordIdTable)) {
+        out.namedByACopy.insert(entry.recordId);
+        if (entry.classId == StoryRecordClass)
+            out.storyByACopy.insert(entry.recordId);
+    }
     if (!reader.blockInfoTablePages.isEmpty()) {
         // The block-info table pages the current index lists come
         // first: an older copy's entries of a record they list would
@@ -221,6 +226,12 @@ Tables siftTables(DocumentReader &reader, const Pages &pages)
             reader.blockInfoTable.clear();
             reader.blockInfoTablePages = older;
             reader.ReadDataBlockInfo();
+            for (const BlockInfo &info : qAsConst(reader.blockInfoTable)) {
+                const bool wholePage =
+                    info.length > BlockAccess::kMaxSlottedLength && info.length <= BlockAccess::kMaxWholePageLength;
+                out.olderEntries[olderPlace(info.pageKey, wholePage ? RawPageScan::kWholePage : info.slot)].append(
+                    Tables::OlderEntry{info.recordId, info.length});
+            }
             // A place whose block the last save's table names is that
             // record's: an older entry that leads there leads to no older
             // copy of its own record, which a later save wrote over. A
@@ -312,6 +323,36 @@ Records sortRecords(const DocumentReader &reader, const Pages &pages, const Tabl
     out.lookAtPages = reader.recordIdTable.isEmpty() || reader.blockInfoTable.isEmpty() || !out.unnamed.isEmpty()
         || pages.indexedPageLost || pages.cutShort;
     return out;
+}
+
+quint64 olderPlace(quint32 key, quint16 slot)
+{
+    return (quint64(key) << 16) | slot;
+}
+
+quint32 Tables::noStoryAt(quint32 key, quint16 slot, qint64 contentLength, bool split) const
+{
+    // An entry gives its block's content length (or, in some files, the
+    // block's with its 4-byte header), the content padded a few bytes at
+    // most; a split block holds the first part of that content.
+    constexpr int kSlack = 8;
+    const auto found = olderEntries.constFind(olderPlace(key, slot));
+    if (found == olderEntries.constEnd())
+        return 0;
+    for (const OlderEntry &entry : *found) {
+        const auto named = currentClass.constFind(entry.recordId);
+        const bool noStory = named != currentClass.constEnd()
+            ? *named != StoryRecordClass
+            : currentWhole && !currentClass.isEmpty() && namedByACopy.contains(entry.recordId)
+                && !storyByACopy.contains(entry.recordId);
+        if (!noStory)
+            continue;
+        const bool fits = slot == RawPageScan::kWholePage || (split ? contentLength <= qint64(entry.length)
+                                                                    : qAbs(contentLength - qint64(entry.length)) <= kSlack);
+        if (fits)
+            return entry.recordId;
+    }
+    return 0;
 }
 
 qint64 LossRoom::believed(qint64 characters)

@@ -61,6 +61,20 @@ struct Tables {
     // what they held then, at places that may hold something else now.
     QSet<quint32> olderOnly;
 
+    // What the older copies of the block table say of the blocks they lead
+    // to, every entry of theirs (of records the last save's table lists
+    // too), by the page key and slot they name (olderPlace): where a block a
+    // later save no longer leads to came from.
+    struct OlderEntry {
+        quint32 recordId = 0;
+        quint16 length = 0;
+    };
+    QHash<quint64, QVector<OlderEntry>> olderEntries;
+    // The records some copy of the record table names (the last save's or
+    // an older one), and those some copy names a story.
+    QSet<quint32> namedByACopy;
+    QSet<quint32> storyByACopy;
+
     // Whether a record is one of the document as last saved: no older copy
     // of a table alone leads to it.
     bool current(quint32 id) const
@@ -75,7 +89,24 @@ struct Tables {
     {
         return currentWhole && !currentClass.isEmpty() && currentClass.value(id) != classId;
     }
+
+    // The record an older copy of the block table places at the block in
+    // `slot` of the data page keyed `key` (for a whole-page block: `key` the
+    // page, `slot` RawPageScan::kWholePage) that the document as last saved
+    // holds as no story: one the last save's record table names as of
+    // another class (0 for a record deleted), or, where that table is
+    // whole, one it does not name (gone from the document) that a copy of
+    // the table names and none as a story. Its text is what the document
+    // deleted, which raw recovery leaves out where the tables are whole.
+    // The block must be as long as the entry says (`contentLength`: its
+    // content, or its first part where `split`), so that a slot a later
+    // record took is not taken for the entry's. 0 where no such record is
+    // known.
+    quint32 noStoryAt(quint32 key, quint16 slot, qint64 contentLength, bool split) const;
 };
+
+// The key by which Tables::olderEntries knows an entry's place.
+quint64 olderPlace(quint32 key, quint16 slot);
 
 // Reads the tables, as far as they are there, into the reader's
 // recordIdTable (every copy's entries) and blockInfoTable (the entries of

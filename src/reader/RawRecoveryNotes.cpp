@@ -5,6 +5,10 @@
 #include "reader/DocumentReader.h"
 #include "script/NoteWording.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 std::atomic<bool> bRawFileCut{false};
 
 namespace RawRecoveryNotes {
@@ -107,6 +111,27 @@ void noteSalvage(DocumentReader &reader, const RawRecoverySalvage::Salvage &salv
 void endRun(DocumentReader &reader, const RawRecoverySalvage::Salvage &salvage,
             const RawRecoveryPageLook::Found &foundOnPages)
 {
+    // Text the pages still hold that the document itself had deleted is
+    // left out as the whole tables leave it out; the note says so, so that
+    // nothing the pages hold is passed over unsaid.
+    if (foundOnPages.noLongerBlocks > 0) {
+        QList<quint32> ids = foundOnPages.noLongerStories.values();
+        std::sort(ids.begin(), ids.end());
+        QStringList named;
+        for (int i = 0; i < ids.size() && i < 6; ++i)
+            named << QString::number(ids.at(i));
+        if (ids.size() > 6)
+            named << QStringLiteral("\u2026");
+        reader.repairNotes.add(RepairNote::informs("story").withAmount(foundOnPages.noLongerBlocks).withText(
+            QStringLiteral("%1 found on the document's pages %2 text of %3 %4, which the document as last saved "
+                           "no longer holds as a story's text: an older copy of its block table leads to the blocks "
+                           "as those records', and its record table names the records as deleted or as of another "
+                           "kind. The text was not salvaged, as it is not where the document's tables are whole.")
+                .arg(counted(foundOnPages.noLongerBlocks, "text block", "text blocks"),
+                     foundOnPages.noLongerBlocks == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
+                     ids.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                     named.join(QStringLiteral(", ")))));
+    }
     if (salvage.stories == 0 && salvage.images == 0) {
         // Nothing to salvage is no proof that the pages hold no text: where
         // they hold bytes that read as text, the log says so.

@@ -29,9 +29,10 @@ bool beginsARecord(const QByteArray &head, bool big)
 class PageLook
 {
 public:
-    PageLook(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, const QSet<quint64> &listed,
-             RawRecoveryTableRecords::Taken &taken)
-        : m_reader(reader), m_pages(pages), m_listed(listed), m_pieces(taken.pieces), m_noText(taken.noText),
+    PageLook(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, const RawRecoveryBlocks::Tables &tables,
+             const QSet<quint64> &listed, bool everyStoryListed, RawRecoveryTableRecords::Taken &taken)
+        : m_reader(reader), m_pages(pages), m_tables(tables), m_listed(listed),
+          m_liveSlotsSure(everyStoryListed && tables.currentWhole), m_pieces(taken.pieces), m_noText(taken.noText),
           m_budget(qMin<qint64>(pages.fileSize, MaxScannedStory)), m_taken(listed)
     {
     }
@@ -84,6 +85,8 @@ private:
                 }
                 if (!RawPageScan::beginsAStory(head, bBigEndian))
                     continue;
+                if (deletedText(page.key, block))
+                    continue;
                 const QByteArray content = RawPageScan::content(device, block, m_budget);
                 m_pieces.take(content, m_noText.textOf(content), Origin::Page, 0,
                               m_pages.livePages.contains(page.pageNumber),
@@ -133,6 +136,8 @@ private:
                     headless << page;
                 continue;
             }
+            if (deletedText(quint32(page), block))
+                continue;
             // A story record longer than a page keeps its rest in a slotted
             // block of its own, which begins with no record.
             const QByteArray content = head + rests.restOf(head);
@@ -160,6 +165,8 @@ private:
                 unreadText(bytes);
                 continue;
             }
+            if (deletedText(quint32(page), RawPageScan::wholePageBlock(page)))
+                continue;
             if (page == lastPage + 1 && !m_pieces.storyPieces.isEmpty())
                 m_pieces.storyPieces.last().text += text;
             else
@@ -180,6 +187,10 @@ private:
                 unreadText(bytes);
                 continue;
             }
+            const quint32 key =
+                ByteReader(m_reader.RawReadAt(block.page * PageSize + 4088, 4), ByteOrder::Little).u32(0);
+            if (deletedText(key, block))
+                continue;
             m_pieces.take(bytes, text, Origin::Page, 0, m_pages.livePages.contains(qint32(block.page)), false);
             m_pieces.headlessStories << m_pieces.storyPieces.size() - 1;
         }
@@ -216,6 +227,22 @@ private:
         }
     }
 
+    // Whether `block`, on the data page keyed `key` (a whole page: the page
+    // itself), is the text of a record the document no longer holds as a
+    // story, by what the tables say of its place: passed over, and counted
+    // for the note.
+    bool deletedText(quint32 key, const RawPageScan::Block &block)
+    {
+        if (block.content.isEmpty() || (!m_liveSlotsSure && m_pages.livePages.contains(qint32(block.page))))
+            return false;
+        const quint32 id = m_tables.noStoryAt(key, block.slot, block.content.first().length, block.split);
+        if (id == 0)
+            return false;
+        m_found.noLongerStories.insert(id);
+        ++m_found.noLongerBlocks;
+        return true;
+    }
+
     // Bytes that give no text: counted where they read as text all the same.
     void unreadText(const QByteArray &bytes)
     {
@@ -227,7 +254,11 @@ private:
 
     DocumentReader &m_reader;
     const RawRecoveryBlocks::Pages &m_pages;
+    const RawRecoveryBlocks::Tables &m_tables;
     const QSet<quint64> &m_listed;
+    // Whether a block on a page the last save's index lists may be taken for
+    // a deleted record's (lookAtPages).
+    const bool m_liveSlotsSure;
     RawRecoveryPieces::Pieces &m_pieces;
     RawRecoveryPieces::NoTextRecords &m_noText;
     const qint64 m_budget;
@@ -239,10 +270,11 @@ private:
 
 } // namespace
 
-Found lookAtPages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, const QSet<quint64> &listed,
+Found lookAtPages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                  const RawRecoveryBlocks::Tables &tables, const QSet<quint64> &listed, bool everyStoryListed,
                   RawRecoveryTableRecords::Taken &taken)
 {
-    return PageLook(reader, pages, listed, taken).run();
+    return PageLook(reader, pages, tables, listed, everyStoryListed, taken).run();
 }
 
 } // namespace RawRecoveryPageLook

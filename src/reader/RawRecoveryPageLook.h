@@ -27,11 +27,23 @@ struct Found {
     // header to read it by. Named where nothing else is salvaged.
     qint64 unreadTextBlocks = 0;
     qint64 unreadTextBytes = 0;
+    // Records whose text blocks were passed over: an older copy of the
+    // block table leads to the block as that record's, and the last save's
+    // record table names the record as no story (Tables::noStoryAt). The
+    // document deleted that text; it is no more salvaged than where the
+    // tables are whole.
+    QSet<quint32> noLongerStories;
+    int noLongerBlocks = 0;
 };
 
 // Looks at the pages, passing over the blocks `listed` (those a table leads
-// to); takes what it finds into `taken`.
-Found lookAtPages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages, const QSet<quint64> &listed,
+// to) and those `tables` tell are a deleted record's; takes what it finds
+// into `taken`. A block on a page the last save's index lists is taken for a
+// deleted record's only where the block tables lead to every story the last
+// save's record table names (`everyStoryListed`) and that table is whole: a
+// story whose entry is lost may have taken the deleted record's slot.
+Found lookAtPages(DocumentReader &reader, const RawRecoveryBlocks::Pages &pages,
+                  const RawRecoveryBlocks::Tables &tables, const QSet<quint64> &listed, bool everyStoryListed,
                   RawRecoveryTableRecords::Taken &taken);
 
 } // namespace RawRecoveryPageLook

@@ -2800,3 +2800,99 @@ TEST_F(RawRecoveryTest, ASplitStoryBlockOnAnOlderCopyOfItsPageIsReadAndNamed)
             << s.notes.join('\n').toStdString();
     }
 }
+
+// A text block the pages still hold of a record the document as last saved
+// no longer holds as a story: an older copy of the block table leads to it as
+// that record's, and the record table names the record as deleted (class 0)
+// — the last save's table itself, or, where the last save's table no longer
+// names it at all, an older copy of it. Where the tables are whole raw
+// recovery leaves such a record out; where a lost page makes it look at the
+// pages, the block found there is left out too, and the note names the
+// record. A record no copy of the record table names keeps coming back, as
+// an older copy (ALostDataPageIsNoLostPageOfTheRecordTable).
+TEST_F(RawRecoveryTest, TextTheRecordTableCallsDeletedStaysOutWhenThePagesAreLookedAt)
+{
+    // Who names the record deleted, and whether its block is slotted or a
+    // page of its own.
+    // Where the block tables no longer lead to a story the record table
+    // names (its entry lost, here given to a record no table names), that
+    // story may have taken the deleted record's slot on a page the index
+    // lists: the block there is kept.
+    struct Case {
+        bool byTheLastSave;
+        bool wholePage;
+        bool entryOfAStoryLost;
+    };
+    const Case cases[] = {{true, false, false}, {false, false, false}, {true, true, false}, {false, true, false},
+                          {true, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.byTheLastSave ? "named deleted by the last save" : "named deleted by an older copy");
+        SCOPED_TRACE(c.wholePage ? "a whole page" : "slotted");
+        SCOPED_TRACE(c.entryOfAStoryLost ? "a story's entry lost" : "every story listed");
+        for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+            SCOPED_TRACE(order == DocumentBuilder::Order::Big ? "big-endian" : "little-endian");
+            DocumentBuilder b(order);
+            b.record(0x21, ClassStory, storyContent(b, {"On a page that is lost"}) + QByteArray(2300, '\0'));
+            b.record(0x22, 0x0501, DocumentBuilder::filler(2400, 'F'));
+            b.record(0x20, ClassStory, storyContent(b, {"Words the document holds"}));
+            const QByteArray deleted = storyContent(b, {"Words the user deleted"});
+            if (c.wholePage)
+                b.wholePageRecord(0x30, ClassStory, deleted + QByteArray(3000, '\0'));
+            else
+                b.record(0x30, ClassStory, deleted);
+            QByteArray doc = b.build();
+            const int lost = b.layout().pieces[0x21].first().page;
+            ASSERT_NE(lost, b.layout().pieces[0x20].first().page);
+            ASSERT_NE(lost, b.layout().pieces[0x30].first().page);
+            // Older copies of the block table (and of the record table) lie
+            // past the pages the index lists.
+            for (const int page : b.layout().blockInfoTablePages)
+                doc += doc.mid(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize);
+            const qint64 ids = DocumentBuilder::pageStart(b.layout().recordIdTablePages.last());
+            const quint32 idCount = DocumentBuilder::getU32(doc, ids);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, ids + 8 + 16 * (idCount - 1)), 0x30u);
+            if (c.byTheLastSave) {
+                DocumentBuilder::putU32(doc, ids + 8 + 16 * (idCount - 1) + 4, 0);
+            } else {
+                const qint64 olderIds = doc.size();
+                doc += doc.mid(int(ids), DocumentBuilder::PageSize);
+                DocumentBuilder::putU32(doc, olderIds + 8 + 16 * (idCount - 1) + 4, 0);
+                DocumentBuilder::putU64(doc, ids, idCount - 1);
+            }
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize));
+            const qint64 infos = DocumentBuilder::pageStart(b.layout().blockInfoTablePages.last());
+            const quint32 infoCount = DocumentBuilder::getU32(doc, infos);
+            ASSERT_EQ(DocumentBuilder::getU32(doc, infos + 4 + 16 * (infoCount - 1) + 4), 0x30u);
+            DocumentBuilder::putU32(doc, infos, infoCount - 1);
+            // Where the tables are whole, the deleted record stays out.
+            const Salvage whole = recover(doc);
+            EXPECT_EQ(contentsOf(whole), (QStringList{"On a page that is lost", "Words the document holds"}));
+            if (c.entryOfAStoryLost) {
+                bool given = false;
+                for (quint32 i = 0; i < infoCount - 1; ++i) {
+                    if (DocumentBuilder::getU32(doc, infos + 4 + 16 * i + 4) == 0x20u) {
+                        DocumentBuilder::putU32(doc, infos + 4 + 16 * i + 4, 0x99);
+                        given = true;
+                    }
+                }
+                ASSERT_TRUE(given);
+            }
+            doc.replace(int(DocumentBuilder::pageStart(lost)), DocumentBuilder::PageSize,
+                        QByteArray(DocumentBuilder::PageSize, '\0'));
+
+            const Salvage s = recover(doc);
+            const QString notes = s.notes.join(QLatin1Char('\n'));
+            const QStringList kept = c.entryOfAStoryLost
+                ? QStringList{"Words the document holds", "Words the user deleted"}
+                : QStringList{"Words the document holds"};
+            QStringList got = contentsOf(s);
+            got.sort();
+            EXPECT_EQ(got, kept) << notes.toStdString();
+            EXPECT_EQ(s.notes.filter(QStringLiteral("holds text of record 48, which the document as last saved no "
+                                                    "longer holds as a story's text"))
+                          .size(),
+                      c.entryOfAStoryLost ? 0 : 1)
+                << notes.toStdString();
+        }
+    }
+}
