@@ -1554,3 +1554,66 @@ TEST_P(LostPageRecords, AStoryTextReadShortInAFrameThatStandsIsNamedAsReadShort)
     EXPECT_EQ(r.notes.filter(QStringLiteral("damaged from byte")).size(), 0) << lines(r.notes);
     EXPECT_TRUE(r.lossNoted);
 }
+
+// A spread whose first page-list entry, the list of its pages, is lost (its
+// block zeroed with its slot header, or zeroed in place): without its pages
+// the spread has no origin to place its items against, and every item on it
+// was left out with no note. The page records that name the lost list as
+// theirs are read as its pages, and the items come back where they stood;
+// where no page names it, one note says the spread's items are left out.
+TEST_P(LostPageRecords, ASpreadWhosePageListIsLostReadsThePagesThatNameIt)
+{
+    constexpr quint32 ClassPageRecord = 0x50F, Holder = 0x201, PageId = 0x202;
+    struct Case {
+        const char *what;
+        bool pageNamesList;
+        void (DocumentBuilder::*damage)(QByteArray &, quint32) const;
+        int frames;
+        QStringList notes;
+    };
+    const QString readFromPages = QStringLiteral(
+        "Spread 1 (record 512): the list of its pages (record 513) could not be read; its page (record 514) is read "
+        "from the page record that names that list.");
+    const Case cases[] = {
+        {"zeroed with its header", true, &DocumentBuilder::zeroBlockAndHeader, 1, {readFromPages}},
+        {"zeroed in place", true, &DocumentBuilder::zeroBlockContent, 1, {readFromPages}},
+        {"no page names it", false, &DocumentBuilder::zeroBlockAndHeader, 0,
+         {QStringLiteral("Spread 1 (record 512): the list of its pages (record 513) could not be read, and no page "
+                         "record names it: the spread is rebuilt with one page of the document's size, and the page "
+                         "items on it, whose places are told against its pages, are left out."),
+          QStringLiteral("Spread 1 (record 512): entry 1 (record 513) of its page list (2 entries) could not be "
+                         "found; what it holds is left out.")}},
+        {"whole", true, nullptr, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        add(b, masterA({0x200}));
+        b.record(0x200, LayoutDocument::ClassSpread,
+                 b.tagged(0x0503, QByteArray(8, '\0') + idList(b, QList<quint32>{Holder, ItemList})));
+        b.record(Holder, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, {PageId})));
+        // The page stands left of the spread's centre, as a single page of a
+        // spread does: an item placed without it would stand off the page.
+        QByteArray page = pageContent(b, LayoutDocument::page(PageId, -306, -396, 612, 792));
+        if (c.pageNamesList)
+            page += b.tagged(0x15B, b.u32(0x200) + b.u32(Holder) + b.u32(0));
+        b.record(PageId, ClassPageRecord, page);
+        addItemList(b, ItemList, 0, {0x400});
+        Item frame;
+        frame.id = 0x400;
+        addItem(b, frame);
+        QByteArray document = b.build();
+        if (c.damage)
+            (b.*c.damage)(document, Holder);
+        QStringList scripts, notes;
+        open(
+            document,
+            [&](const QString &script) {
+                scripts << script;
+                return true;
+            },
+            [&](ReadRecords &r) { notes = r.repairNotes.texts(); });
+        EXPECT_EQ(notes, c.notes) << lines(notes);
+        EXPECT_EQ(scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(scripts);
+    }
+}
