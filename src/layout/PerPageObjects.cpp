@@ -282,15 +282,25 @@ void DocumentRebuild::ReadTextFrameData()
         dropFirst(transforms);
         itemReferences = nullptr;
 
-        // A page item whose record lost a piece and that made no frame is
-        // left out: it is named as the page item it was.
-        if (readShort && TextFrameCounter == framesBefore && !bProsStop) {
+        // A page item whose record lost a piece is named as the page item it
+        // was: left out where it made no frame, else rebuilt from what was
+        // read, which may lack its place, its size or what it holds.
+        if (readShort && !bProsStop) {
             WithdrawRecordReadShort(item);
-            repairNotes.add(RepairNote::lost("page item").withRecord(item).withText(
-                QStringLiteral("A page item (record %1) on %2 could not be read: part of its record is on a page of "
-                               "the document that is missing or damaged; it is left out.")
-                    .arg(item)
-                    .arg(spreadInNotes())));
+            if (TextFrameCounter == framesBefore)
+                repairNotes.add(RepairNote::lost("page item").withRecord(item).withText(
+                    QStringLiteral("A page item (record %1) on %2 could not be read: part of its record is on a page "
+                                   "of the document that is missing or damaged; it is left out.")
+                        .arg(item)
+                        .arg(spreadInNotes())));
+            else
+                repairNotes.add(RepairNote::changed("page item").withRecord(item).withText(
+                    QStringLiteral("A page item (record %1) on %2 is rebuilt from part of its record: the rest is on "
+                                   "a page of the document that is missing or damaged, and what it held (the item's "
+                                   "place or size, the story, graphic or members it names) is lost, so the item may "
+                                   "stand off its place, at another size or without what it held.")
+                        .arg(item)
+                        .arg(spreadInNotes())));
         }
 
         ++tf;
@@ -351,10 +361,12 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
 QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what)
 {
     const QString how = notFound ? QStringLiteral("found") : QStringLiteral("read");
-    // Only a group whose record the block table no longer places: one that
-    // was found but not read was read as far as it could be.
+    // A group whose record the block table no longer places, or whose block
+    // could not be read (its page zeroed, its slot lost): the page items
+    // whose own records name it as their group still stand. Those its record
+    // listed before its reading failed are read already.
     QList<quint32> members;
-    if (notFound && RecordClass(group) == ClassGroup) {
+    if (RecordClass(group) == ClassGroup) {
         for (const quint32 id : membersNamingGroup(group))
             if (!pageObjectIds.contains(int(id)) && !groupMemberIds.contains(int(id)))
                 members << id;

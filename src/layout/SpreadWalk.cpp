@@ -245,7 +245,8 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
         bDoneCountPageOnSpread = (i == 0);
         if (bIdPresent) {
             withDocument(*this, [this] { ReadObjectData(); });
-            const EntryBytes bytes = entryBytes(*this, quint32(id));
+            const EntryBytes bytes = pageListsReadFromPages.contains(quint32(id)) ? EntryBytes::Read
+                                                                                   : entryBytes(*this, quint32(id));
             if (bytes == EntryBytes::Zeros)
                 read.zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
             else if (bytes == EntryBytes::Unreadable)
@@ -257,7 +258,7 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
             CreateImage();
         } else if (recordPieces.size() >= 2) {
             readJoinedPageRecord();
-        } else if (!readLostItemList(quint32(id), master)) {
+        } else if (!readLostItemList(quint32(id), master) && !pageListsReadFromPages.contains(quint32(id))) {
             read.lostPages << QString::number(i + 1);
         }
         // Only while the first entry is read: left set, it would make the

@@ -385,11 +385,28 @@ public:
     // device is at the start of the data page (the block header's length counts);
     // slot 0: the device is at the content, which is `length` bytes long.
     void ReadBlockOffset(quint16 slot, quint16 length);
+    // The pages of the spread being read, in their order: each page's record
+    // gives its size and place, and the spread's origin is put where its
+    // pages begin (PageGeometryPass).
+    void ReadSpreadPages(const QList<quint32> &pageIds);
+    void noteSpreadPageCount(quint32 count, quint32 held);
+    // The pages whose own records name `list` as the page-list entry they
+    // belong to, in record order: the spread's pages where that entry, which
+    // lists them, cannot be read.
+    QList<quint32> PagesNamingList(quint32 list);
 
     // Master block (MasterBlock.cpp): the block of a master spread or spread,
     // scanned byte by byte for the master's names, the spreads that use the
     // master and the spread's page list. Arguments as for ReadBlockOffset.
     void ReadMasterBlock(quint16 slot, quint16 length);
+    // The first entry of a spread's page list that gave no pages (its block
+    // lost or damaged): the pages that name it are read in its place, and a
+    // note says so, or that none could be.
+    void readPagesOfLostList(quint32 list, quint32 spread);
+    // The lost lists whose pages were read from the page records that name
+    // them: the note on the spread names the loss, and the page list's own
+    // notes do not name them again.
+    QSet<quint32> pageListsReadFromPages;
 
     // Id chains (IdChains.cpp): reads one record of an id chain, collecting the
     // table-of-contents style record, the objects placed inside an object and the

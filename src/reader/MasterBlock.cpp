@@ -121,18 +121,23 @@ void DocumentReader::ReadMasterBlock(quint16 slot, quint16 length)
                 SpreadPageIndex = 0;
                 const qint64 afterId = walk.devicePos();
                 block.readElsewhere([&] {
+                    bool pagesRead = false;
                     bIdPresent = ReadNextBlockInfo(qint32(id));
-                    if (!bIdPresent)
-                        return;
-                    TotalPageOnSpread = 0;
-                    bSucess = ReadDataBlocks();
-                    if (bSucess) {
-                        bTotalPageOnSpread = true;
-                        ReadBlockOffset(blockinfo.slot, blockinfo.length);
-                        // An entry without a page list leaves the flag set; it
-                        // must not make the next page read as a page list.
-                        bTotalPageOnSpread = false;
+                    if (bIdPresent) {
+                        TotalPageOnSpread = 0;
+                        bSucess = ReadDataBlocks();
+                        if (bSucess) {
+                            bTotalPageOnSpread = true;
+                            ReadBlockOffset(blockinfo.slot, blockinfo.length);
+                            // The page list read clears the flag; an entry
+                            // without one leaves it set, and it must not make
+                            // the next page read as a page list.
+                            pagesRead = !bTotalPageOnSpread;
+                            bTotalPageOnSpread = false;
+                        }
                     }
+                    if (!pagesRead && !bProsStop)
+                        readPagesOfLostList(id, spreadRecord);
                 });
                 walk.returnTo(afterId);
             }
@@ -156,4 +161,44 @@ void DocumentReader::ReadMasterBlock(quint16 slot, quint16 length)
 
     block.finish();
     bRedMasBlk80Case = false;
+}
+
+void DocumentReader::readPagesOfLostList(quint32 list, quint32 spread)
+{
+    // Without its pages the spread has no origin to place its items against:
+    // they would all be left out, and the spread made with one page of the
+    // document's size. Its pages' own records name the entry that lists them.
+    const QList<quint32> pages = PagesNamingList(list);
+    const QString which = bMasterPage ? QStringLiteral("Master spread %1").arg(Mp + 1)
+                                      : QStringLiteral("Spread %1").arg(createdSpreads.size());
+    const QString where = spread != 0 ? QStringLiteral("%1 (record %2)").arg(which).arg(spread) : which;
+    if (pages.isEmpty()) {
+        repairNotes.add(RepairNote::lost(bMasterPage ? "master spread" : "spread").withRecord(list).withText(
+            QStringLiteral("%1: the list of its pages (record %2) could not be read, and no page record names it: "
+                           "the spread is rebuilt with one page of the document's size, and the page items on it, "
+                           "whose places are told against its pages, are left out.")
+                .arg(where)
+                .arg(list)));
+        return;
+    }
+    QStringList ids;
+    for (const quint32 id : pages)
+        ids << QString::number(id);
+    repairNotes.add(RepairNote::changed(bMasterPage ? "master spread" : "spread").withRecord(list).withAmount(pages.size()).withText(
+        pages.size() == 1
+            ? QStringLiteral("%1: the list of its pages (record %2) could not be read; its page (record %3) is read "
+                             "from the page record that names that list.")
+                  .arg(where)
+                  .arg(list)
+                  .arg(ids.first())
+            : QStringLiteral("%1: the list of its pages (record %2) could not be read; its %3 pages (records %4) are "
+                             "read from the page records that name that list, in the order of their records, which "
+                             "may not be the order the list gave them.")
+                  .arg(where)
+                  .arg(list)
+                  .arg(pages.size())
+                  .arg(ids.join(QStringLiteral(", ")))));
+    pageListsReadFromPages.insert(list);
+    bTotalPageOnSpread = true;
+    ReadSpreadPages(pages);
 }

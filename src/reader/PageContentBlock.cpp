@@ -16,6 +16,9 @@
 #include "records/RecordTags.h"
 #include "script/ScriptWriting.h"
 #include "reader/DocumentReader.h"
+#include "reader/InputGuard.h"
+#include "reader/RecordBytes.h"
+#include "reader/TaggedAttributes.h"
 
 #include <QSet>
 #include <algorithm>
@@ -164,100 +167,12 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
             } else {
                 // PageGeometryPass: read every page of the spread, then place
                 // the pages relative to the spread's origin.
-                TotalPageOnSpread = qint32(n);
-                // Every page it holds is read: the note only informs.
+                QList<quint32> pageIds;
+                for (quint32 i = 0; i < n && !bProsStop; ++i)
+                    pageIds << walk.readU32();
                 if (countDamaged && !bProsStop)
-                    repairNotes.add(RepairNote::informs(bMasterPage ? "master spread" : "spread").withAmount(count).withText(
-                        QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds were read.")
-                               .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
-                               .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
-                               .arg(count)
-                               .arg(n)));
-                spreadPageCoords.clear();
-                spreadPageRecords.clear();
-                // The first page of the list whose record was read: its index
-                // and left edge (the pages stand left to right in list order).
-                int firstReadPage = -1;
-                double firstReadLeft = 0.0;
-                for (quint32 i = 0; i < n && !bProsStop; ++i) {
-                    PageBlockCoordRefresh();
-                    const quint32 pageId = walk.readU32();
-                    spreadPageRecords.append(pageId);
-                    const qint64 afterId = walk.devicePos();
-                    bool pageRead = false;
-                    if (pageId != 0) {
-                        block.readElsewhere([&] {
-                            if (ReadNextBlockInfo(qint32(pageId))) {
-                                bSucess = ReadDataBlocks();
-                                if (bSucess)
-                                    pageRead = ReadInnerBlock(blockinfo.slot, blockinfo.length);
-                            }
-                        });
-                    }
-                    // The page is still made (the spread keeps its page
-                    // count), without its own size, margins and colour.
-                    if (!pageRead && !bProsStop)
-                        repairNotes.add(RepairNote::changed("page").withText(
-                            QStringLiteral("%1 %2, page %3: its record could not be read; the page keeps the "
-                                                      "default size and margins.")
-                                           .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
-                                           .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
-                                           .arg(i + 1)));
-                    if (!pageCoordsForLeft.isEmpty()) {
-                        pageLefts.append(pageCoordsForLeft.first().originX);
-                        lastPageWidth = pageCoordsForLeft.first().boundsX2;
-                        lastPageHeight = pageCoordsForLeft.first().boundsY2;
-                        if (firstReadPage < 0) {
-                            firstReadPage = int(i);
-                            firstReadLeft = pageCoordsForLeft.first().originX;
-                        }
-                    }
-                    if (!pageCoordsForTop.isEmpty())
-                        pageTops.append(pageCoordsForTop.first().originY);
-                    pageCoordsForLeft.clear();
-                    pageCoordsForTop.clear();
-                    walk.returnTo(afterId);
-                }
-                bTotalPageOnSpread = false;
-                std::sort(pageLefts.begin(), pageLefts.end());
-                std::sort(pageTops.begin(), pageTops.end());
-                const bool knownSize = lastPageWidth > 0.0 && lastPageHeight > 0.0;
-                const SpreadOriginGuess guess = guessSpreadOrigin(
-                    documentPageSetup, knownSize ? lastPageWidth : ScriptWriting::toCoordinate(documentPageSetup.pageWidth),
-                    knownSize ? lastPageHeight : ScriptWriting::toCoordinate(documentPageSetup.pageHeight), int(n),
-                    firstReadPage, firstReadLeft,
-                                                                  !pageTops.isEmpty(),
-                                                                  !bMasterPage && createdSpreads.size() == 1);
-                spreadshortedcoordinate origin;
-                origin.left = pageLefts.isEmpty() ? 0.0 : pageLefts.first();
-                origin.top = pageTops.isEmpty() ? 0.0 : pageTops.first();
-                if (guess.hasLeft)
-                    origin.left = pageLefts.isEmpty() ? guess.left : qMin(origin.left, guess.left);
-                if (guess.hasTop)
-                    origin.top = guess.top;
-                // The items are placed against where a page whose record is
-                // lost stood; where that cannot be told, they may stand off
-                // their place.
-                if (guess.unknown && !bProsStop)
-                    repairNotes.add(RepairNote::changed(bMasterPage ? "master spread" : "spread").withText(
-                        QStringLiteral("%1 %2: where its pages stand could not be told, their records being lost; its "
-                                       "page items may stand off their place on its pages.")
-                            .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
-                            .arg(bMasterPage ? Mp + 1 : createdSpreads.size())));
-                spreadOrigin.clear();
-                spreadOrigin.append(origin);
-                for (int i = 0; i < spreadPageCoords.size() && !bProsStop; ++i) {
-                    pageproblockcord &page = spreadPageCoords[i];
-                    if (page.spreadIndex != Sp && page.spreadIndex != Mp)
-                        continue;
-                    if (!pageLefts.isEmpty() && pageLefts.first() <= page.originX)
-                        page.originX -= pageLefts.first();
-                    if (!pageTops.isEmpty() && pageTops.first() <= page.originY)
-                        page.originY -= pageTops.first();
-                    framingPageCoords.append(page);
-                }
-                pageLefts.clear();
-                pageTops.clear();
+                    noteSpreadPageCount(count, n);
+                ReadSpreadPages(pageIds);
                 endOfBlock = true; // nothing after the page list is read
             }
             break;
@@ -375,4 +290,130 @@ void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
             break;
     }
     block.finish();
+}
+
+void DocumentReader::noteSpreadPageCount(quint32 count, quint32 held)
+{
+    // Every page it holds is read: the note only informs.
+    repairNotes.add(RepairNote::informs(bMasterPage ? "master spread" : "spread").withAmount(count).withText(
+        QStringLiteral("%1 %2: its list of pages counts %3 but holds %4; the %4 it holds were read.")
+            .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+            .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
+            .arg(count)
+            .arg(held)));
+}
+
+void DocumentReader::ReadSpreadPages(const QList<quint32> &pageIds)
+{
+    TotalPageOnSpread = qint32(pageIds.size());
+    spreadPageCoords.clear();
+    spreadPageRecords.clear();
+    // The first page of the list whose record was read: its index and left
+    // edge (the pages stand left to right in list order).
+    int firstReadPage = -1;
+    double firstReadLeft = 0.0;
+    for (int i = 0; i < pageIds.size() && !bProsStop; ++i) {
+        PageBlockCoordRefresh();
+        const quint32 pageId = pageIds.at(i);
+        spreadPageRecords.append(pageId);
+        bool pageRead = false;
+        if (pageId != 0) {
+            InputGuard::readFromDocument(*this, [&] {
+                if (ReadNextBlockInfo(qint32(pageId))) {
+                    bSucess = ReadDataBlocks();
+                    if (bSucess)
+                        pageRead = ReadInnerBlock(blockinfo.slot, blockinfo.length);
+                }
+            });
+        }
+        // The page is still made (the spread keeps its page count), without
+        // its own size, margins and colour.
+        if (!pageRead && !bProsStop)
+            repairNotes.add(RepairNote::changed("page").withText(
+                QStringLiteral("%1 %2, page %3: its record could not be read; the page keeps the default size and "
+                               "margins.")
+                    .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                    .arg(bMasterPage ? Mp + 1 : createdSpreads.size())
+                    .arg(i + 1)));
+        if (!pageCoordsForLeft.isEmpty()) {
+            pageLefts.append(pageCoordsForLeft.first().originX);
+            lastPageWidth = pageCoordsForLeft.first().boundsX2;
+            lastPageHeight = pageCoordsForLeft.first().boundsY2;
+            if (firstReadPage < 0) {
+                firstReadPage = i;
+                firstReadLeft = pageCoordsForLeft.first().originX;
+            }
+        }
+        if (!pageCoordsForTop.isEmpty())
+            pageTops.append(pageCoordsForTop.first().originY);
+        pageCoordsForLeft.clear();
+        pageCoordsForTop.clear();
+    }
+    bTotalPageOnSpread = false;
+    std::sort(pageLefts.begin(), pageLefts.end());
+    std::sort(pageTops.begin(), pageTops.end());
+    const bool knownSize = lastPageWidth > 0.0 && lastPageHeight > 0.0;
+    const SpreadOriginGuess guess = guessSpreadOrigin(
+        documentPageSetup, knownSize ? lastPageWidth : ScriptWriting::toCoordinate(documentPageSetup.pageWidth),
+        knownSize ? lastPageHeight : ScriptWriting::toCoordinate(documentPageSetup.pageHeight), pageIds.size(),
+        firstReadPage, firstReadLeft, !pageTops.isEmpty(), !bMasterPage && createdSpreads.size() == 1);
+    spreadshortedcoordinate origin;
+    origin.left = pageLefts.isEmpty() ? 0.0 : pageLefts.first();
+    origin.top = pageTops.isEmpty() ? 0.0 : pageTops.first();
+    if (guess.hasLeft)
+        origin.left = pageLefts.isEmpty() ? guess.left : qMin(origin.left, guess.left);
+    if (guess.hasTop)
+        origin.top = guess.top;
+    // The items are placed against where a page whose record is lost stood;
+    // where that cannot be told, they may stand off their place.
+    if (guess.unknown && !bProsStop)
+        repairNotes.add(RepairNote::changed(bMasterPage ? "master spread" : "spread").withText(
+            QStringLiteral("%1 %2: where its pages stand could not be told, their records being lost; its page items "
+                           "may stand off their place on its pages.")
+                .arg(bMasterPage ? QStringLiteral("Master spread") : QStringLiteral("Spread"))
+                .arg(bMasterPage ? Mp + 1 : createdSpreads.size())));
+    spreadOrigin.clear();
+    spreadOrigin.append(origin);
+    for (int i = 0; i < spreadPageCoords.size() && !bProsStop; ++i) {
+        pageproblockcord &page = spreadPageCoords[i];
+        if (page.spreadIndex != Sp && page.spreadIndex != Mp)
+            continue;
+        if (!pageLefts.isEmpty() && pageLefts.first() <= page.originX)
+            page.originX -= pageLefts.first();
+        if (!pageTops.isEmpty() && pageTops.first() <= page.originY)
+            page.originY -= pageTops.first();
+        framingPageCoords.append(page);
+    }
+    pageLefts.clear();
+    pageTops.clear();
+}
+
+QList<quint32> DocumentReader::PagesNamingList(quint32 list)
+{
+    QList<quint32> pages;
+    if (list == 0 || bProsStop)
+        return pages;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (bProsStop || pages.size() >= 256)
+            break;
+        if (entry.classId != ClassPageRecord || entry.recordId == 0 || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        const RecordBytes c = RecordBytes::read(*this, entry.recordId, 64 * 1024);
+        if (!c.found())
+            continue;
+        quint32 parent = 0;
+        using namespace TaggedAttributes;
+        walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute}, [&](const Attribute &a) {
+            if (a.tag != TagChildIds || a.size < 12)
+                return Step::unknown();
+            parent = c.u32(a.payload + 4);
+            return Step::stop();
+        });
+        if (parent == list)
+            pages << entry.recordId;
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
 }

@@ -32,6 +32,9 @@ constexpr quint32 ClassGroup = 0x401;
 constexpr quint32 ClassPageItemPath = 0x6201;
 constexpr quint32 ClassPageItem50F = 0x50F;
 constexpr quint32 ClassPageItem3301 = 0x3301;
+// A page of a spread, as the first entry of the spread's page list names it;
+// its own record names that entry as its parent.
+constexpr quint32 ClassPageRecord = ClassPageItem50F;
 constexpr quint32 ClassMasterSpread = 0x1401;
 constexpr quint32 ClassSpread = 0x0501;
 constexpr quint32 ClassPageItemList = 0x0301; // a layer's page items on one spread (a spread's page-list entry)

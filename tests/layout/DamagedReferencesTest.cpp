@@ -447,11 +447,12 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
 }
 
 // A group whose record the block table no longer places (its entry lost with
-// a page of the table), while its members' records stand and each names the
-// group as its own: the members are read in its place, as frames of their
-// own, and one note names the group, how many members came back, their kinds
-// and records. Where no record names the group, or the item is no group, it
-// is named as left out, as before.
+// a page of the table), or whose block is found but cannot be read (zeroed
+// with its slot header, as a zeroed page leaves it), while its members'
+// records stand and each names the group as its own: the members are read in
+// its place, as frames of their own, and one note names the group, how many
+// members came back, their kinds and records. Where no record names the
+// group, or the item is no group, it is named as left out, as before.
 TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
 {
     constexpr quint32 ClassGroup = 0x401, ClassPath = 0x6201;
@@ -459,24 +460,39 @@ TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
         const char *what;
         quint32 groupClass;
         quint32 parent; // what the members name as their group
+        bool blockZeroed; // the group has a block, zeroed with its header
         int frames;
         QString note;
     };
     const QString leftOut = QStringLiteral("A page item (record 1024) on spread 0 could not be found; it is left out.");
+    const auto rebuilt = [](const char *how) {
+        return QStringLiteral("A page item (record 1024) on spread 0, a group, could not be %1: the 2 page items whose "
+                              "own records name it as their group (2 frames or shapes: records 1040, 1041) are "
+                              "rebuilt from those records, not grouped, where those records place them within the "
+                              "group: the group's own place on the spread is lost with its record, so they may stand "
+                              "off their place; a member whose own record is lost too is left out.")
+            .arg(QLatin1String(how));
+    };
     const Case cases[] = {
-        {"members that name the group", ClassGroup, 0x400, 2,
-         QStringLiteral("A page item (record 1024) on spread 0, a group, could not be found: the 2 page items whose "
-                        "own records name it as their group (2 frames or shapes: records 1040, 1041) are rebuilt "
-                        "from those records, not grouped, where those records place them within the group: the "
-                        "group's own place on the spread is lost with its record, so they may stand off their place; "
-                        "a member whose own record is lost too is left out.")},
-        {"members that name another group", ClassGroup, 0x401, 0, leftOut},
-        {"an item that is no group", ClassPage, 0x400, 0, leftOut},
+        {"members that name the group", ClassGroup, 0x400, false, 2, rebuilt("found")},
+        {"members that name the group, its block zeroed", ClassGroup, 0x400, true, 2, rebuilt("read")},
+        {"members that name another group", ClassGroup, 0x401, false, 0, leftOut},
+        {"members that name another group, its block zeroed", ClassGroup, 0x401, true, 0,
+         QStringLiteral("A page item (record 1024) on spread 0 could not be read; it is left out.")},
+        {"an item that is no group", ClassPage, 0x400, false, 0, leftOut},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome r = run([&c](DocumentBuilder &b) {
-            b.classOnly(0x400, c.groupClass);
+        const auto records = [&c](DocumentBuilder &b) {
+            if (c.blockZeroed) {
+                Item group;
+                group.id = 0x400;
+                group.path = Path::None;
+                group.members = {0x410, 0x411};
+                b.record(group.id, c.groupClass, itemContent(b, group));
+            } else {
+                b.classOnly(0x400, c.groupClass);
+            }
             for (const quint32 id : {0x410u, 0x411u}) {
                 Item member;
                 member.id = id;
@@ -484,6 +500,10 @@ TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
                 member.x1 = id == 0x410 ? 10 : 200;
                 b.record(member.id, ClassPath, itemContent(b, member));
             }
+        };
+        const Outcome r = run(records, [&c](QByteArray &document, const DocumentBuilder &b) {
+            if (c.blockZeroed)
+                b.zeroBlockAndHeader(document, 0x400);
         });
         EXPECT_EQ(r.notes, QStringList{c.note}) << lines(r.notes);
         EXPECT_TRUE(r.lossNoted) << lines(r.notes);
@@ -753,9 +773,11 @@ TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
         const QByteArray content = itemContent(b, frame);
         b.splitRecord(0x400, ClassPage, content, b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
     };
+    // Named as the page item it is, rebuilt from what its first piece holds.
     const QString readShort = QStringLiteral(
-        "Part of record 1024 could not be read: the record continues on a page of the document that is missing or "
-        "damaged, and what that part holds (text, frames, the records it names) is left out.");
+        "A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page of the "
+        "document that is missing or damaged, and what it held (the item's place or size, the story, graphic or "
+        "members it names) is lost, so the item may stand off its place, at another size or without what it held.");
     for (const bool zeroed : {false, true}) {
         SCOPED_TRACE(zeroed ? "its second piece's page zeroed" : "whole");
         const Outcome r = run(records, [zeroed](QByteArray &document, const DocumentBuilder &b) {
@@ -1662,4 +1684,67 @@ TEST_P(LostPageRecords, AStoryTextReadShortInAFrameThatStandsIsNamedAsReadShort)
     EXPECT_EQ(r.notes.filter(QStringLiteral("do not read as the record's text")).size(), 0) << lines(r.notes);
     EXPECT_EQ(r.notes.filter(QStringLiteral("damaged from byte")).size(), 0) << lines(r.notes);
     EXPECT_TRUE(r.lossNoted);
+}
+
+// A spread whose first page-list entry, the list of its pages, is lost (its
+// block zeroed with its slot header, or zeroed in place): without its pages
+// the spread has no origin to place its items against, and every item on it
+// was left out with no note. The page records that name the lost list as
+// theirs are read as its pages, and the items come back where they stood;
+// where no page names it, one note says the spread's items are left out.
+TEST_P(LostPageRecords, ASpreadWhosePageListIsLostReadsThePagesThatNameIt)
+{
+    constexpr quint32 ClassPageRecord = 0x50F, Holder = 0x201, PageId = 0x202;
+    struct Case {
+        const char *what;
+        bool pageNamesList;
+        void (DocumentBuilder::*damage)(QByteArray &, quint32) const;
+        int frames;
+        QStringList notes;
+    };
+    const QString readFromPages = QStringLiteral(
+        "Spread 1 (record 512): the list of its pages (record 513) could not be read; its page (record 514) is read "
+        "from the page record that names that list.");
+    const Case cases[] = {
+        {"zeroed with its header", true, &DocumentBuilder::zeroBlockAndHeader, 1, {readFromPages}},
+        {"zeroed in place", true, &DocumentBuilder::zeroBlockContent, 1, {readFromPages}},
+        {"no page names it", false, &DocumentBuilder::zeroBlockAndHeader, 0,
+         {QStringLiteral("Spread 1 (record 512): the list of its pages (record 513) could not be read, and no page "
+                         "record names it: the spread is rebuilt with one page of the document's size, and the page "
+                         "items on it, whose places are told against its pages, are left out."),
+          QStringLiteral("Spread 1 (record 512): entry 1 (record 513) of its page list (2 entries) could not be "
+                         "found; what it holds is left out.")}},
+        {"whole", true, nullptr, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        add(b, masterA({0x200}));
+        b.record(0x200, LayoutDocument::ClassSpread,
+                 b.tagged(0x0503, QByteArray(8, '\0') + idList(b, QList<quint32>{Holder, ItemList})));
+        b.record(Holder, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, {PageId})));
+        // The page stands left of the spread's centre, as a single page of a
+        // spread does: an item placed without it would stand off the page.
+        QByteArray page = pageContent(b, LayoutDocument::page(PageId, -306, -396, 612, 792));
+        if (c.pageNamesList)
+            page += b.tagged(0x15B, b.u32(0x200) + b.u32(Holder) + b.u32(0));
+        b.record(PageId, ClassPageRecord, page);
+        addItemList(b, ItemList, 0, {0x400});
+        Item frame;
+        frame.id = 0x400;
+        addItem(b, frame);
+        QByteArray document = b.build();
+        if (c.damage)
+            (b.*c.damage)(document, Holder);
+        QStringList scripts, notes;
+        open(
+            document,
+            [&](const QString &script) {
+                scripts << script;
+                return true;
+            },
+            [&](ReadRecords &r) { notes = r.repairNotes.texts(); });
+        EXPECT_EQ(notes, c.notes) << lines(notes);
+        EXPECT_EQ(scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(scripts);
+    }
 }

@@ -80,7 +80,11 @@ stories, table cells, nested tables, notes, footnotes):
   items_lost   page items (master items too) lost with no note of a lost
                page item, frame, group member, anchored frame, page or
                spread (a note on a lost page, spread, document or record
-               table names them all)
+               table names them all; a note with an amount names that many,
+               as a lost group's names the members it rebuilt off their
+               place); an item rebuilt on another layer, at its bounds on
+               its spread, is not lost, nor counted apart a graphic lost
+               with its frame (one page item)
   images_lost  placed images lost with no note of an image (or a page)
   links_lost   hyperlinks, cross-references and URL destinations lost with
                no note of their kind
@@ -508,15 +512,22 @@ def new_notes(base, r):
     return out
 
 
-def silent(lost, notes, kinds):
+def silent(lost, notes, kinds, by_amount=False):
     """Of `lost` objects, those no new note names: a note on a page, spread,
-    document or record table names them all; else one note one object."""
+    document or record table names them all; else one note one object, or,
+    with `by_amount`, one note as many objects as its amount counts (a lost
+    group's note naming the members rebuilt from their own records)."""
     if not lost:
         return 0
     about = [n for n in notes if n.get("kind") in ("lost", "changed")]
     if any(n.get("what") in BROAD_NOTES for n in about):
         return 0
-    return max(0, lost - sum(1 for n in about if n.get("what") in kinds))
+
+    def named(n):
+        amount = n.get("amount")
+        return max(1, amount) if by_amount and isinstance(amount, int) else 1
+
+    return max(0, lost - sum(named(n) for n in about if n.get("what") in kinds))
 
 
 def item_key(it):
@@ -530,12 +541,15 @@ def rounded(bounds):
 def match_items(a, b):
     """Pairs (i, j) of undamaged and damaged page items, and the undamaged
     ones left: the same kind, layer, name, bounds and spread; then the same
-    bounds on the same spread, then on any spread; then by name alone."""
+    bounds on the same spread, then on any spread; then by name alone; then,
+    on another layer (its own layer lost, the item put on another one), the
+    same kind, bounds and spread."""
     used_b, pairs, left = set(), [], list(range(len(a)))
     for keyf in (lambda it: (item_key(it), it.get("name"), rounded(it.get("bounds")), it.get("spread")),
                  lambda it: (item_key(it), rounded(it.get("bounds")), it.get("spread")),
                  lambda it: (item_key(it), rounded(it.get("bounds"))),
-                 lambda it: (item_key(it), it.get("name"))):
+                 lambda it: (item_key(it), it.get("name")),
+                 lambda it: (bool(it.get("master")), it.get("kind"), rounded(it.get("bounds")), it.get("spread"))):
         index = collections.defaultdict(list)
         for j, it in enumerate(b):
             if j not in used_b:
@@ -550,6 +564,24 @@ def match_items(a, b):
                 rest.append(i)
         left = rest
     return pairs, left
+
+
+def items_on_their_own(items, lost):
+    """Of the lost items (indexes into `items`, an undamaged repair's list),
+    those that are not a graphic lost with its frame: the report lists a
+    frame's graphic right after the frame, and the page item lost is the
+    frame, which a note names as one item."""
+    gone = set(lost)
+
+    def with_its_frame(i):
+        it = items[i]
+        if it.get("kind") != "graphic" or i == 0 or (i - 1) not in gone:
+            return False
+        frame = items[i - 1]
+        return frame.get("kind") != "graphic" and frame.get("spread") == it.get("spread") and \
+            bool(frame.get("master")) == bool(it.get("master"))
+
+    return [i for i in lost if not with_its_frame(i)]
 
 
 def longest_nondecreasing(seq):
@@ -729,7 +761,7 @@ def counts(base, res, held):
     out["cells_unnamed"] = tables_unnamed(base, r, notes)
     i0, i1 = d0.get("items", []), d1.get("items", [])
     pairs, lost = match_items(i0, i1)
-    out["items_lost"] = silent(len(lost), notes, ITEM_NOTES)
+    out["items_lost"] = silent(len(items_on_their_own(i0, lost)), notes, ITEM_NOTES, by_amount=True)
     out["bounds"] = sum(1 for i, j in pairs if rounded(i0[i].get("bounds")) != rounded(i1[j].get("bounds")))
     spread_of = collections.defaultdict(collections.Counter)
     for i, j in pairs:
@@ -1133,6 +1165,27 @@ def self_test(corpus):
                              {"kind": "lost", "what": "table", "text": "t"}]
     c = counts(base, {"repair": noted}, 0)
     check(c["items_lost"] == 0 and c["images_lost"] == 0 and c["cells_bad"] == 0, f"noted losses are not silent: {c}")
+    # Items lost with their notes: a graphic goes with its frame (one page
+    # item, one note); a note's amount names that many items (a lost
+    # group's members, rebuilt off their place); an item rebuilt on another
+    # layer is not lost.
+    framed = json.loads(json.dumps(base))
+    framed["document"]["items"] = [dict(item, kind="rectangle", name="R"), dict(item, kind="graphic", name=""),
+                                   dict(item, name="T1", bounds=[20, 0, 30, 10]),
+                                   dict(item, name="T2", bounds=[40, 0, 50, 10])]
+    for kept, notes_, layer, want in (
+            ([2, 3], [{"kind": "lost", "what": "page item", "text": "R"}], "L", 0),
+            ([2, 3], [], "L", 1),
+            ([0, 1], [{"kind": "changed", "what": "group", "amount": 2, "text": "g"}], "L", 0),
+            ([0, 1], [{"kind": "changed", "what": "group", "text": "g"}], "L", 1),
+            ([0, 1, 2, 3], [], "M", 0),
+            ([0, 2, 3], [], "L", 1)):
+        one = json.loads(json.dumps(framed))
+        one["document"]["items"] = [dict(framed["document"]["items"][k], layer=layer) for k in kept]
+        one["repair_notes"] = notes_
+        c = counts(framed, {"repair": one}, 0)
+        check(c["items_lost"] == want, f"items_lost {c['items_lost']}, not {want}, keeping {kept} on {layer} "
+                                       f"with {notes_}")
     # A note of another kind speaks of the cells when its words name a cell
     # of a table; one that names only the story or a frame does not.
     for text, bad in (("A shape anchored in the text of frame F at character 10, in the text of cell 3 (row 2, "
