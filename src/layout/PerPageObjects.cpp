@@ -234,6 +234,7 @@ void DocumentRebuild::ReadTextFrameData()
 
         // The item itself.
         recId = quint32(pageObjectIds.at(tf));
+        pageItemsWalked.insert(recId);
         const quint32 item = recId;
         const qint32 framesBefore = TextFrameCounter;
         const bool shortBefore = recordsReadShort.contains(item);
