@@ -352,12 +352,14 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
 QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what)
 {
     const QString how = notFound ? QStringLiteral("found") : QStringLiteral("read");
-    // Only a group whose record the block table no longer places: one that
-    // was found but not read was read as far as it could be.
+    // A group whose record the block table no longer places, or whose record
+    // could not be read (its page gone, its block zeroed): its list of
+    // members is lost with it, and the members whose own records name it are
+    // read in its place, but never one a walk has read already.
     QList<quint32> members;
-    if (notFound && RecordClass(group) == ClassGroup) {
+    if (RecordClass(group) == ClassGroup) {
         for (const quint32 id : membersNamingGroup(group))
-            if (!pageObjectIds.contains(int(id)) && !groupMemberIds.contains(int(id)))
+            if (!pageObjectIds.contains(int(id)) && !groupMemberIds.contains(int(id)) && !pageItemsWalked.contains(id))
                 members << id;
     }
     if (members.isEmpty()) {
@@ -410,6 +412,7 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
 {
     bImageInBox = bLine = bImage = false;
     recId = quint32(groupMemberIds.at(i));
+    pageItemsWalked.insert(recId);
     // An animation belongs to the frame of the record that holds it: the
     // member's own, or else the item's (read with the item's record). One
     // the member read but did not use never reaches the next member.
