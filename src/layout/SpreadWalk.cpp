@@ -279,15 +279,17 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
             const EntryBytes bytes = entryBytes(*this, quint32(id));
             // The items its own records name came back in its place: the
             // note on them says what is lost.
-            if (!named.isEmpty() && !bProsStop)
-                noteItemsFromNaming(quint32(id), named);
-            if (bytes == EntryBytes::Zeros && named.isEmpty())
+            if (!named.isEmpty()) {
+                if (!bProsStop)
+                    noteItemsFromNaming(quint32(id), named);
+            } else if (bytes == EntryBytes::Zeros) {
                 read.zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
-            else if (bytes == EntryBytes::Unreadable)
+            } else if (bytes == EntryBytes::Unreadable) {
                 // Its block is not there (its data page gone, a header wiped,
                 // a slot that leads to another record's block): what it
                 // listed is left out as an entry's that could not be found.
                 read.lostPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
+            }
         } else if (bImageData) {
             CreateImage();
         } else if (recordPieces.size() >= 2) {
@@ -456,8 +458,9 @@ bool DocumentRebuild::itemListLostPart(quint32 list)
     // Ids zeroed in place read as record 0.
     if (pageObjectIds.contains(0))
         return true;
-    // A list that read as no items: its block may read as zeros.
-    return pageObjectIds.isEmpty() && entryBytes(*this, list) == EntryBytes::Zeros;
+    // A list that read as no items: its block may read as zeros, or not be
+    // there (its header wiped, its slot leading to another record's block).
+    return pageObjectIds.isEmpty() && entryBytes(*this, list) != EntryBytes::Read;
 }
 
 QList<quint32> DocumentRebuild::itemsOnlyNamingList(quint32 list)
@@ -473,7 +476,7 @@ void DocumentRebuild::noteItemsFromNaming(quint32 list, const QList<quint32> &na
 {
     repairNotes.add(RepairNote::changed("page item").withRecord(list).withAmount(named.size()).withText(
         QStringLiteral("On %1 the list of page items (record %2) could not be read whole (a piece of it lies on a "
-                       "page of the document that is missing or damaged, or reads as zeros): %3, %4. Where %5 "
+                       "page of the document that is missing or damaged, or was written over): %3, %4. Where %5 "
                        "stood among the list's items (above or below the others) is not known, and an item whose "
                        "own record is lost too is left out.")
             .arg(spreadInNotes())
