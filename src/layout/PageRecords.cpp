@@ -43,6 +43,8 @@ void DocumentRebuild::ReadObjectData()
     pageListEntry = 0;
     itemsFromNaming.clear();
     if (list != 0 && !bProsStop && RecordClass(list) == RecordTags::ClassPageItemList && itemListLostPart(list)) {
+        // Ids zeroed with it name no item.
+        pageObjectIds.removeAll(0);
         itemsFromNaming = itemsOnlyNamingList(list);
         for (const quint32 id : qAsConst(itemsFromNaming))
             pageObjectIds.append(int(id));

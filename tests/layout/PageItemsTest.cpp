@@ -963,6 +963,8 @@ TEST_P(PageItems, AListOfPageItemsThatLostPartOfItselfGivesWayToTheItemsThatName
             ASSERT_EQ(named.size(), 1) << log.join('\n').toStdString();
             EXPECT_TRUE(named.first().contains(c.note)) << named.first().toStdString();
         }
+        // An id zeroed with the list is no page item of its own.
+        EXPECT_TRUE(log.filter(QStringLiteral("(record 0)")).isEmpty()) << log.join('\n').toStdString();
         // A damaged run never ends on "successfully" alone.
         if (c.damage != Damage::None)
             EXPECT_GT(log.filter(QRegularExpression(QStringLiteral("lost|could not"))).size(), 0);
