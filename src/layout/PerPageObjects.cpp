@@ -247,6 +247,11 @@ void DocumentRebuild::ReadTextFrameData()
         if (!itemRead && !bProsStop)
             for (const quint32 id : membersOfLostGroup(recId, recordPieces.isEmpty(), QStringLiteral("A page item")))
                 groupMemberIds.append(int(id));
+        // A group read with a piece lost may have lost its list of members:
+        // those whose own records name it and that it no longer lists follow.
+        if (readShort && !bProsStop && RecordClass(item) == ClassGroup)
+            for (const quint32 id : membersOfLostGroup(item, false, QStringLiteral("A page item"), false))
+                groupMemberIds.append(int(id));
         bool framePending = true;
 
         // Its members; the list is counted afresh at every step, as reading
@@ -349,7 +354,8 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
     return membersByGroup.value(group);
 }
 
-QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what)
+QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what,
+                                                   bool noteWhenNone)
 {
     const QString how = notFound ? QStringLiteral("found") : QStringLiteral("read");
     // A group whose record the block table no longer places, or whose record
@@ -363,6 +369,8 @@ QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound,
                 members << id;
     }
     if (members.isEmpty()) {
+        if (!noteWhenNone)
+            return members;
         repairNotes.add(RepairNote::lost(what == QLatin1String("A page item") ? "page item" : "group member")
                             .withRecord(group)
                             .withText(QStringLiteral("%1 (record %2) on %3 could not be %4; it is left out.")
@@ -420,12 +428,20 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     animations.clear();
     const int scriptsBefore = animationScripts;
     bIdPresent = ReadNextBlockInfo(qint32(recId));
-    if (!ReadGroupFrameNumber() && !bProsStop) {
+    const quint32 member = recId;
+    const bool shortBefore = recordsReadShort.contains(member);
+    const bool memberRead = ReadGroupFrameNumber();
+    if (!memberRead && !bProsStop) {
         // A group among the members whose record is lost: its members, as
         // their own records name it, follow it.
         const QList<quint32> own = membersOfLostGroup(recId, recordPieces.isEmpty(), QStringLiteral("A group member"));
         int at = i + 1;
         for (const quint32 id : own)
+            groupMemberIds.insert(at++, int(id));
+    } else if (!shortBefore && recordsReadShort.contains(member) && !bProsStop && RecordClass(member) == ClassGroup) {
+        // Read with a piece lost: the members it no longer lists follow it.
+        int at = i + 1;
+        for (const quint32 id : membersOfLostGroup(member, false, QStringLiteral("A group member"), false))
             groupMemberIds.insert(at++, int(id));
     }
     if (animations.isEmpty())

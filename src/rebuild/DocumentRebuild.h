@@ -327,8 +327,8 @@ public:
     bool readLostItemList(quint32 id, bool master);
     // A group whose record cannot be found: its members, as their own
     // records name it, to be read in its place; the note on the group says
-    // so (or that it is left out, when none names it).
-    QList<quint32> membersOfLostGroup(quint32 group, bool found, const QString &what);
+    // so (or that it is left out, when none names it and `noteWhenNone`).
+    QList<quint32> membersOfLostGroup(quint32 group, bool found, const QString &what, bool noteWhenNone = true);
     void readReferencedRecords(bool &framePending);
     // The records storyIdLists names, and those their blocks append, read
     // into the frame TextFrameName names (one is made first when pathBounds

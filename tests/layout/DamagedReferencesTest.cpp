@@ -482,9 +482,9 @@ TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
     }
 }
 
-// A group whose record the block table places but that cannot be read (its
-// block's header wiped, or its slot table entry with it, as a zeroed page or
-// block leaves it) loses its list of members as one that cannot be found
+// A group whose record, stored in two pieces, the block table places but
+// that cannot be read (its first block's header wiped, or its slot table
+// entry with it, as a zeroed page or block leaves it) loses its list of members as one that cannot be found
 // does: the members whose own records name it are read in its place, each
 // once, said in one note; a member that the group's walk met already (listed
 // on the page too) is not made twice.
@@ -515,7 +515,9 @@ TEST_P(LostPageRecords, AGroupThatCannotBeReadGivesWayToTheMembersThatNameIt)
                 Item group;
                 group.id = 0x400;
                 group.members = {0x410, 0x411};
-                b.record(group.id, ClassGroup, itemContent(b, group));
+                // Stored in two pieces, as a long group's record is.
+                const QByteArray content = itemContent(b, group);
+                b.multiPieceRecord(group.id, ClassGroup, {content.left(content.size() / 2), content.mid(content.size() / 2)});
                 for (const quint32 id : {0x410u, 0x411u}) {
                     Item member;
                     member.id = id;
