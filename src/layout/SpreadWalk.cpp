@@ -455,12 +455,9 @@ bool DocumentRebuild::itemListLostPart(quint32 list)
 {
     if (recordsReadShort.contains(list) || (joinedRecord == list && !joinedHoles.isEmpty()))
         return true;
-    // Ids zeroed in place read as record 0.
-    if (pageObjectIds.contains(0))
-        return true;
-    // A list that read as no items: its block may read as zeros, or not be
-    // there (its header wiped, its slot leading to another record's block).
-    return pageObjectIds.isEmpty() && entryBytes(*this, list) != EntryBytes::Read;
+    // Ids zeroed in place read as record 0. (A list whose block reads as
+    // zeros whole, or is not there, is named with its spread's page list.)
+    return pageObjectIds.contains(0);
 }
 
 QList<quint32> DocumentRebuild::itemsOnlyNamingList(quint32 list)

@@ -841,7 +841,7 @@ TEST_P(PageItems, APageItemWhoseFirstPieceIsLostIsNamedAsAPageItem)
 // still names, each once, on the list's spread, and one note names the list
 // and the items that came back so. Lost are: the second piece of a split
 // block zeroed in place (its ids read as zeros) or its page gone, the first
-// of three pieces zeroed (its count and first id), the block's header wiped.
+// of three pieces zeroed (its count and first id).
 // Items that name another list are never taken for the list's.
 TEST_P(PageItems, AListOfPageItemsThatLostPartOfItselfGivesWayToTheItemsThatNameIt)
 {
@@ -873,7 +873,6 @@ TEST_P(PageItems, AListOfPageItemsThatLostPartOfItselfGivesWayToTheItemsThatName
          QStringLiteral("lost its first piece (24 bytes), with the layer it names; the 5 page items the pieces that "
                         "stand list were read (1025, 1026, 1027, 1028, 1029); the page item whose own record "
                         "names it as its list (record 1024) is rebuilt from that record")},
-        {"header wiped", Shape::Single, Damage::HeaderWiped, ItemList, 6, six},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
