@@ -3,6 +3,7 @@
 #include "layout/LayoutScripts.h"
 #include "layout/LayoutWalk.h"
 #include "rebuild/DocumentRebuild.h"
+#include "records/RecordTags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,19 @@ void DocumentRebuild::ReadObjectData()
         CreateJSXFile(LayoutScripts::spreadScript(Sp, TotalPageOnSpread, documentPageSetup));
         CountRebuiltSpread(TotalPageOnSpread);
         PageFraminginfo();
+    }
+    // A list of page items that lost part of itself: the items whose own
+    // records name it as their list, and that nothing has led to, are read
+    // after those it still lists.
+    const quint32 list = pageListEntry;
+    pageListEntry = 0;
+    itemsFromNaming.clear();
+    if (list != 0 && !bProsStop && RecordClass(list) == RecordTags::ClassPageItemList && itemListLostPart(list)) {
+        // Ids zeroed with it name no item.
+        pageObjectIds.removeAll(0);
+        itemsFromNaming = itemsOnlyNamingList(list);
+        for (const quint32 id : qAsConst(itemsFromNaming))
+            pageObjectIds.append(int(id));
     }
     ReadTextFrameData();
 }

@@ -234,6 +234,7 @@ void DocumentRebuild::ReadTextFrameData()
 
         // The item itself.
         recId = quint32(pageObjectIds.at(tf));
+        pageItemsWalked.insert(recId);
         const quint32 item = recId;
         const qint32 framesBefore = TextFrameCounter;
         const bool shortBefore = recordsReadShort.contains(item);
@@ -245,6 +246,11 @@ void DocumentRebuild::ReadTextFrameData()
         const bool readShort = itemRead && !shortBefore && recordsReadShort.contains(item);
         if (!itemRead && !bProsStop)
             for (const quint32 id : membersOfLostGroup(recId, recordPieces.isEmpty(), QStringLiteral("A page item")))
+                groupMemberIds.append(int(id));
+        // A group read with a piece lost may have lost its list of members:
+        // those whose own records name it and that it no longer lists follow.
+        if (readShort && !bProsStop && RecordClass(item) == ClassGroup)
+            for (const quint32 id : membersOfLostGroup(item, false, QStringLiteral("A page item"), false))
                 groupMemberIds.append(int(id));
         bool framePending = true;
 
@@ -358,20 +364,23 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
     return membersByGroup.value(group);
 }
 
-QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what)
+QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what,
+                                                   bool noteWhenNone)
 {
     const QString how = notFound ? QStringLiteral("found") : QStringLiteral("read");
-    // A group whose record the block table no longer places, or whose block
-    // could not be read (its page zeroed, its slot lost): the page items
-    // whose own records name it as their group still stand. Those its record
-    // listed before its reading failed are read already.
+    // A group whose record the block table no longer places, or whose record
+    // could not be read (its page gone, its block zeroed, its slot lost): its
+    // list of members is lost with it, and the members whose own records name
+    // it are read in its place, but never one a walk has read already.
     QList<quint32> members;
     if (RecordClass(group) == ClassGroup) {
         for (const quint32 id : membersNamingGroup(group))
-            if (!pageObjectIds.contains(int(id)) && !groupMemberIds.contains(int(id)))
+            if (!pageObjectIds.contains(int(id)) && !groupMemberIds.contains(int(id)) && !pageItemsWalked.contains(id))
                 members << id;
     }
     if (members.isEmpty()) {
+        if (!noteWhenNone)
+            return members;
         repairNotes.add(RepairNote::lost(what == QLatin1String("A page item") ? "page item" : "group member")
                             .withRecord(group)
                             .withText(QStringLiteral("%1 (record %2) on %3 could not be %4; it is left out.")
@@ -421,6 +430,7 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
 {
     bImageInBox = bLine = bImage = false;
     recId = quint32(groupMemberIds.at(i));
+    pageItemsWalked.insert(recId);
     // An animation belongs to the frame of the record that holds it: the
     // member's own, or else the item's (read with the item's record). One
     // the member read but did not use never reaches the next member.
@@ -428,12 +438,20 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     animations.clear();
     const int scriptsBefore = animationScripts;
     bIdPresent = ReadNextBlockInfo(qint32(recId));
-    if (!ReadGroupFrameNumber() && !bProsStop) {
+    const quint32 member = recId;
+    const bool shortBefore = recordsReadShort.contains(member);
+    const bool memberRead = ReadGroupFrameNumber();
+    if (!memberRead && !bProsStop) {
         // A group among the members whose record is lost: its members, as
         // their own records name it, follow it.
         const QList<quint32> own = membersOfLostGroup(recId, recordPieces.isEmpty(), QStringLiteral("A group member"));
         int at = i + 1;
         for (const quint32 id : own)
+            groupMemberIds.insert(at++, int(id));
+    } else if (!shortBefore && recordsReadShort.contains(member) && !bProsStop && RecordClass(member) == ClassGroup) {
+        // Read with a piece lost: the members it no longer lists follow it.
+        int at = i + 1;
+        for (const quint32 id : membersOfLostGroup(member, false, QStringLiteral("A group member"), false))
             groupMemberIds.insert(at++, int(id));
     }
     if (animations.isEmpty())

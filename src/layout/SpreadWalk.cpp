@@ -98,6 +98,33 @@ QList<quint32> itemsAfterLostStart(DocumentRebuild &reader, const QByteArray &by
     return best;
 }
 
+// The items a list of page items gave back from their own records, as a
+// note names them: "the 3 page items whose own records name it as their list
+// (records 4, 5, 6) <which> are rebuilt from those records".
+QString itemsNamingListClause(const QList<quint32> &named, const QString &which)
+{
+    QStringList ids;
+    for (const quint32 id : named)
+        ids << QString::number(id);
+    const QString also = which.isEmpty() ? QString() : QLatin1Char(' ') + which;
+    if (named.size() == 1)
+        return QStringLiteral("the page item whose own record names it as its list (record %1)%2 is rebuilt from "
+                              "that record")
+            .arg(ids.first(), also);
+    return QStringLiteral("the %1 whose own records name it as their list (records %2)%3 are rebuilt from those "
+                          "records")
+        .arg(counted(named.size(), "page item", "page items"), firstOf(ids, 12, QStringLiteral(", ")), also);
+}
+
+// The layer those items are rebuilt on: the one read last.
+QString layerOfNamedItems(const QString &layer, bool readBefore)
+{
+    if (layer.isEmpty() || isDefaultLayerName(layer))
+        return QStringLiteral("on the document's first layer");
+    return readBefore ? QStringLiteral("on layer \"%1\", the layer read before it").arg(layer)
+                      : QStringLiteral("on layer \"%1\"").arg(layer);
+}
+
 } // namespace
 
 bool DocumentRebuild::ReadMasterPageData()
@@ -244,20 +271,32 @@ DocumentRebuild::PageListRead DocumentRebuild::readPageList(bool master)
         bIdPresent = ReadNextBlockInfo(id);
         bDoneCountPageOnSpread = (i == 0);
         if (bIdPresent) {
+            pageListEntry = quint32(id);
             withDocument(*this, [this] { ReadObjectData(); });
+            pageListEntry = 0;
+            const QList<quint32> named = itemsFromNaming;
+            itemsFromNaming.clear();
             const EntryBytes bytes = pageListsReadFromPages.contains(quint32(id)) ? EntryBytes::Read
                                                                                    : entryBytes(*this, quint32(id));
-            if (bytes == EntryBytes::Zeros)
+            // The items its own records name came back in its place: the
+            // note on them says what is lost.
+            if (!named.isEmpty()) {
+                if (!bProsStop)
+                    noteItemsFromNaming(quint32(id), named);
+            } else if (bytes == EntryBytes::Zeros) {
                 read.zeroedPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
-            else if (bytes == EntryBytes::Unreadable)
+            } else if (bytes == EntryBytes::Unreadable) {
                 // Its block is not there (its data page gone, a header wiped,
                 // a slot that leads to another record's block): what it
                 // listed is left out as an entry's that could not be found.
                 read.lostPages << QStringLiteral("%1 (record %2)").arg(i + 1).arg(id);
+            }
         } else if (bImageData) {
             CreateImage();
         } else if (recordPieces.size() >= 2) {
+            pageListEntry = quint32(id);
             readJoinedPageRecord();
+            pageListEntry = 0;
         } else if (!readLostItemList(quint32(id), master) && !pageListsReadFromPages.contains(quint32(id))) {
             read.lostPages << QString::number(i + 1);
         }
@@ -280,7 +319,7 @@ bool DocumentRebuild::readLostItemList(quint32 id, bool master)
     const QList<quint32> items = membersNamingGroup(id);
     QList<quint32> standing;
     for (const quint32 item : items)
-        if (!pageObjectIds.contains(int(item)))
+        if (!pageObjectIds.contains(int(item)) && !pageItemsWalked.contains(item))
             standing << item;
     if (standing.isEmpty())
         return false;
@@ -367,8 +406,12 @@ void DocumentRebuild::readJoinedPageRecord()
             blockinfo.length = joinedLength(device);
             blockinfo.slot = 0;
             ReadObjectData();
+            const QList<quint32> named = itemsFromNaming;
+            itemsFromNaming.clear();
             if (lostBytes > 0 && !bProsStop)
-                noteListStartLost(record, pieces, lostBytes, standing);
+                noteListStartLost(record, pieces, lostBytes, standing, named);
+            else if (!named.isEmpty() && !bProsStop)
+                noteItemsFromNaming(record, named);
         }
     }
     // Back on the document, at its start.
@@ -378,17 +421,65 @@ void DocumentRebuild::readJoinedPageRecord()
     }
 }
 
-void DocumentRebuild::noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing)
+void DocumentRebuild::noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing,
+                                        const QList<quint32> &named)
 {
     const QString read = standing.isEmpty()
         ? QStringLiteral("none of the pieces that stand lists a page item that could be told")
         : QStringLiteral("the %1 the pieces that stand list %2 read (%3)")
               .arg(counted(standing.size(), "page item", "page items"),
                    standing.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), recordIdList(standing));
-    repairNotes.add(RepairNote::lost("page item").withRecord(record).withText(
-        QStringLiteral("On %1 the list of page items (record %2), stored in %3, lost its first piece (%4): the "
-                       "layer it names and the page items that piece listed are left out, how many is not known; %5.")
+    if (named.isEmpty()) {
+        repairNotes.add(RepairNote::lost("page item").withRecord(record).withText(
+            QStringLiteral("On %1 the list of page items (record %2), stored in %3, lost its first piece (%4): the "
+                           "layer it names and the page items that piece listed are left out, how many is not "
+                           "known; %5.")
+                .arg(spreadInNotes())
+                .arg(record)
+                .arg(counted(pieces, "piece", "pieces"), counted(lostBytes, "byte", "bytes"), read)));
+        return;
+    }
+    // What its own records name came back: only the layer, the items' order
+    // and an item whose own record is lost too are not known.
+    repairNotes.add(RepairNote::changed("page item").withRecord(record).withAmount(named.size()).withText(
+        QStringLiteral("On %1 the list of page items (record %2), stored in %3, lost its first piece (%4), with "
+                       "the layer it names; %5; %6, %7. Where %8 stood among the list's items (above or below "
+                       "the others) is not known, and an item whose own record is lost too is left out.")
             .arg(spreadInNotes())
             .arg(record)
-            .arg(counted(pieces, "piece", "pieces"), counted(lostBytes, "byte", "bytes"), read)));
+            .arg(counted(pieces, "piece", "pieces"), counted(lostBytes, "byte", "bytes"), read,
+                 itemsNamingListClause(named, QString()), layerOfNamedItems(ActiveLayerName, true),
+                 named.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"))));
+}
+
+bool DocumentRebuild::itemListLostPart(quint32 list)
+{
+    if (recordsReadShort.contains(list) || (joinedRecord == list && !joinedHoles.isEmpty()))
+        return true;
+    // Ids zeroed in place read as record 0. (A list whose block reads as
+    // zeros whole, or is not there, is named with its spread's page list.)
+    return pageObjectIds.contains(0);
+}
+
+QList<quint32> DocumentRebuild::itemsOnlyNamingList(quint32 list)
+{
+    QList<quint32> out;
+    for (const quint32 id : membersNamingGroup(list))
+        if (!pageObjectIds.contains(int(id)) && !pageItemsWalked.contains(id))
+            out << id;
+    return out;
+}
+
+void DocumentRebuild::noteItemsFromNaming(quint32 list, const QList<quint32> &named)
+{
+    repairNotes.add(RepairNote::changed("page item").withRecord(list).withAmount(named.size()).withText(
+        QStringLiteral("On %1 the list of page items (record %2) could not be read whole (a piece of it lies on a "
+                       "page of the document that is missing or damaged, or was written over): %3, %4. Where %5 "
+                       "stood among the list's items (above or below the others) is not known, and an item whose "
+                       "own record is lost too is left out.")
+            .arg(spreadInNotes())
+            .arg(list)
+            .arg(itemsNamingListClause(named, QStringLiteral("that it no longer lists")),
+                 layerOfNamedItems(ActiveLayerName, false),
+                 named.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"))));
 }

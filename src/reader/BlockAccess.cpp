@@ -176,6 +176,12 @@ SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot)
     return block;
 }
 
+bool BlockAccess::pieceReadsAsZeros(const DocumentReader &reader, quint32 id, const char *bytes, qint64 size)
+{
+    return size >= 8 && bytes && std::all_of(bytes, bytes + size, [](char c) { return c == 0; })
+        && !placedData(reader, id);
+}
+
 QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<PageTypeInfo> &dataPages,
                                                    quint16 nextSlot, quint32 nextKey, qint64 budget, bool *cut)
 {
@@ -362,8 +368,18 @@ bool DocumentReader::ReadInnerBlockTempFileData(quint16 length)
             && std::all_of(tempbuff, tempbuff + qBound<qint64>(0, firstLength, kTempBuffSize),
                            [](char c) { return c == 0; });
         bool cut = false;
-        for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size(), &cut))
-            held += copyPiece(device, piece.position, piece.length, joined);
+        bool pieceZeroed = false;
+        for (const ContentSpan &piece : continuationPieces(device, dataPages, nextSlot, nextKey, device->size(), &cut)) {
+            std::memset(tempbuff, 0, sizeof tempbuff);
+            const qint64 copied = copyPiece(device, piece.position, piece.length, joined);
+            pieceZeroed = pieceZeroed
+                || pieceReadsAsZeros(*this, blockinfo.recordId, tempbuff, qBound<qint64>(0, copied, kTempBuffSize));
+            held += copied;
+        }
+        // A piece that continues it zeroed in place: part of the record is
+        // lost as where its page is gone.
+        if (pieceZeroed)
+            NoteRecordReadShort(blockinfo.recordId);
         if (cut) {
             // A piece that continues it lies on a page that is gone: what the
             // lost pieces held is kept as zeros up to the length the block
@@ -606,8 +622,15 @@ void BlockAccess::joinRecordPieces(DocumentReader &r, QFile &joined, QList<Conte
         size += firstWritten;
         bool cut = false;
         for (const ContentSpan &span :
-             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut))
-            size += copyJoined(device, span.position, span.length, joined);
+             continuationPieces(device, r.dataPages, nextSlot, nextKey, qMax<qint64>(0, limit - size), &cut)) {
+            std::memset(tempbuff, 0, sizeof tempbuff);
+            const qint64 written = copyJoined(device, span.position, span.length, joined);
+            // A piece that continues it zeroed in place is lost as one whose
+            // page is gone.
+            if (readsAsZeros(written) && !zerosMayBeData)
+                lost(size, written);
+            size += written;
+        }
         if (cut) {
             // The table lists a split block by the content of all its
             // pieces: what the lost ones held is kept as zeros, so that the

@@ -144,6 +144,11 @@ struct ContentSpan {
 QList<ContentSpan> continuationPieces(QIODevice *document, const QList<PageTypeInfo> &dataPages, quint16 nextSlot,
                                       quint32 nextKey, qint64 budget, bool *cut = nullptr);
 
+// Whether a piece of record `id` of `bytes` read as zeros is lost: no piece of
+// a structure or text record is all zeros (of 8 bytes or more), while an
+// image's or a placed file's data may hold a piece of them.
+bool pieceReadsAsZeros(const DocumentReader &reader, quint32 id, const char *bytes, qint64 size);
+
 // Appends the content of every piece of reader.recordPieces to `out`, in
 // list order, reading the document through reader.device: a whole-page
 // block, a slotted block without its header, or a split block with the

@@ -143,9 +143,15 @@ void BlockContent::joinSplitBlock(qint64 blockPos, quint16 blockLength)
 
     // The pieces that continue it, on the live pages of their keys.
     bool cut = false;
-    for (const ContentSpan &piece : continuationPieces(d, m_reader.dataPages, nextSlot, nextKey, d->size(), &cut))
-        joined += bytesAt(d, piece.position, piece.length);
-    if (cut)
+    bool pieceZeroed = false;
+    for (const ContentSpan &piece : continuationPieces(d, m_reader.dataPages, nextSlot, nextKey, d->size(), &cut)) {
+        const QByteArray bytes = bytesAt(d, piece.position, piece.length);
+        // A piece that continues it zeroed in place is lost as one whose
+        // page is gone.
+        pieceZeroed = pieceZeroed || pieceReadsAsZeros(m_reader, blockinfo.recordId, bytes.constData(), bytes.size());
+        joined += bytes;
+    }
+    if (cut || pieceZeroed)
         m_reader.NoteRecordReadShort(blockinfo.recordId);
 
     m_joinedInput.emplace(m_reader, InputGuard::JoinedBytes{joined});

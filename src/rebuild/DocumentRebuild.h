@@ -101,6 +101,15 @@ public:
     // first time a group's record cannot be found (membersNamingGroup).
     QHash<quint32, QList<quint32>> membersByGroup;
     bool membersByGroupRead = false;
+    // The page-list entry whose block is being read (readPageList): a list of
+    // page items that lost part of itself gives way, for what it lost, to the
+    // items whose own records name it as their list (ReadObjectData).
+    quint32 pageListEntry = 0;
+    // The items the last such list gave back from their own records.
+    QList<quint32> itemsFromNaming;
+    // Every page item the walks of the spreads and masters have read: an item
+    // found by what its own record names is read only where no list led to it.
+    QSet<quint32> pageItemsWalked;
     bool readingIntoStandingFrame = false;           // a story is read again into a frame already rebuilt
     // How many pages the spread scripts have made so far.
     int rebuiltPageCount = 0;
@@ -285,7 +294,17 @@ public:
                           bool noteLostEntries);
     // Names a list of page items whose first piece (`lostBytes` of its
     // `pieces`) is lost, and the items the rest of it listed that were read.
-    void noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing);
+    void noteListStartLost(quint32 record, int pieces, qint64 lostBytes, const QList<quint32> &standing,
+                           const QList<quint32> &named);
+    // Whether the list of page items `list`, just read, lost part of itself:
+    // a piece of it lost or read as zeros, or ids of it read as zeros.
+    bool itemListLostPart(quint32 list);
+    // The page items whose own records name `list` as their list that neither
+    // the list as read nor any walk before led to.
+    QList<quint32> itemsOnlyNamingList(quint32 list);
+    // Names the items a list of page items that lost part of itself gave back
+    // from their own records.
+    void noteItemsFromNaming(quint32 list, const QList<quint32> &named);
     // A spread taken from a list (a master's users, or the spreads no master
     // lists): the per-spread state is cleared and the spread read, unless it was
     // started already.
@@ -332,8 +351,8 @@ public:
     bool readLostItemList(quint32 id, bool master);
     // A group whose record cannot be found: its members, as their own
     // records name it, to be read in its place; the note on the group says
-    // so (or that it is left out, when none names it).
-    QList<quint32> membersOfLostGroup(quint32 group, bool found, const QString &what);
+    // so (or that it is left out, when none names it and `noteWhenNone`).
+    QList<quint32> membersOfLostGroup(quint32 group, bool found, const QString &what, bool noteWhenNone = true);
     void readReferencedRecords(bool &framePending);
     // The records storyIdLists names, and those their blocks append, read
     // into the frame TextFrameName names (one is made first when pathBounds

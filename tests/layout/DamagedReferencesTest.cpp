@@ -511,6 +511,65 @@ TEST_P(LostPageRecords, AGroupThatCannotBeFoundGivesWayToTheMembersThatNameIt)
     }
 }
 
+// A group whose record, stored in two pieces, the block table places but
+// that cannot be read (its first block's header wiped, or its slot table
+// entry with it, as a zeroed page or block leaves it) loses its list of members as one that cannot be found
+// does: the members whose own records name it are read in its place, each
+// once, said in one note; a member that the group's walk met already (listed
+// on the page too) is not made twice.
+TEST_P(LostPageRecords, AGroupThatCannotBeReadGivesWayToTheMembersThatNameIt)
+{
+    constexpr quint32 ClassGroup = 0x401, ClassPath = 0x6201;
+    struct Case {
+        const char *what;
+        bool slotEntry;
+        QList<quint32> listed; // the page's items
+        int frames;
+        QString members; // what the note says came back
+    };
+    const Case cases[] = {
+        {"header wiped", false, {0x400}, 2, QStringLiteral("the 2 page items whose own records name it as their group "
+                                                           "(2 frames or shapes: records 1040, 1041) are rebuilt")},
+        {"with its slot entry", true, {0x400}, 2,
+         QStringLiteral("the 2 page items whose own records name it as their group (2 frames or shapes: records "
+                        "1040, 1041) are rebuilt")},
+        {"a member listed on the page too", false, {0x410, 0x400}, 2,
+         QStringLiteral("the page item whose own record names it as its group (1 frame or shape: record 1041) is "
+                        "rebuilt")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [](DocumentBuilder &b) {
+                Item group;
+                group.id = 0x400;
+                group.members = {0x410, 0x411};
+                // Stored in two pieces, as a long group's record is.
+                const QByteArray content = itemContent(b, group);
+                b.multiPieceRecord(group.id, ClassGroup, {content.left(content.size() / 2), content.mid(content.size() / 2)});
+                for (const quint32 id : {0x410u, 0x411u}) {
+                    Item member;
+                    member.id = id;
+                    member.parent = 0x400;
+                    member.x1 = id == 0x410 ? 10 : 200;
+                    b.record(member.id, ClassPath, itemContent(b, member));
+                }
+            },
+            [&c](QByteArray &document, const DocumentBuilder &b) {
+                if (c.slotEntry)
+                    b.zeroBlockAndSlotEntry(document, 0x400);
+                else
+                    b.zeroBlockAndHeader(document, 0x400);
+            },
+            c.listed);
+        const QStringList named = r.notes.filter(QStringLiteral("a group, could not be"));
+        ASSERT_EQ(named.size(), 1) << lines(r.notes);
+        EXPECT_TRUE(named.first().contains(c.members)) << named.first().toStdString();
+        EXPECT_TRUE(r.lossNoted) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.frames) << lines(r.scripts);
+    }
+}
+
 // A spread's list of page items (0x300) whose entry the block table lost, as
 // a zeroed page of the table loses it: the items whose own records name the
 // list as theirs are read in its place, said in one note; where no item

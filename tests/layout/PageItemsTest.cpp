@@ -912,5 +912,138 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
             EXPECT_EQ(bounds[1], bounds[0]);
         EXPECT_EQ(notes[0].size(), 0);
         EXPECT_EQ(notes[1].size(), c.told ? 0 : 1) << notes[1].join('\n').toStdString();
+
+// A spread's list of page items (class 0x301) that lost part of itself while
+// the records of its items stand, each naming the list as its own: the items
+// the lost part listed are read from those records after the ones the list
+// still names, each once, on the list's spread, and one note names the list
+// and the items that came back so. Lost are: the second piece of a split
+// block zeroed in place (its ids read as zeros) or its page gone, the first
+// of three pieces zeroed (its count and first id).
+// Items that name another list are never taken for the list's.
+TEST_P(PageItems, AListOfPageItemsThatLostPartOfItselfGivesWayToTheItemsThatNameIt)
+{
+    constexpr quint32 ItemList = 0x300, ClassItemList = 0x301;
+    const QList<quint32> items = {0x400, 0x401, 0x402, 0x403, 0x404, 0x405};
+    enum class Shape { Split, ThreePieces, Single };
+    enum class Damage { None, SecondZeroed, SecondPageGone, FirstZeroed, HeaderWiped };
+    struct Case {
+        const char *what;
+        Shape shape;
+        Damage damage;
+        quint32 parent; // the list the items' own records name
+        int frames;
+        QString note; // a part of the one note on the items that came back, empty for none
+    };
+    const QString three = QStringLiteral("the 3 page items whose own records name it as their list (records 1027, "
+                                         "1028, 1029) that it no longer lists are rebuilt from those records");
+    // Where the list cannot be read past its lost part, every item comes
+    // back from its own record.
+    const QString six = QStringLiteral("the 6 page items whose own records name it as their list (records 1024, "
+                                       "1025, 1026, 1027, 1028, 1029) that it no longer lists are rebuilt from those "
+                                       "records");
+    const Case cases[] = {
+        {"whole", Shape::Split, Damage::None, ItemList, 6, QString()},
+        {"second piece zeroed", Shape::Split, Damage::SecondZeroed, ItemList, 6, three},
+        {"second piece's page gone", Shape::Split, Damage::SecondPageGone, ItemList, 6, six},
+        {"second piece zeroed, items of another list", Shape::Split, Damage::SecondZeroed, 0x3FF, 3, QString()},
+        {"first of three pieces zeroed", Shape::ThreePieces, Damage::FirstZeroed, ItemList, 6,
+         QStringLiteral("lost its first piece (24 bytes), with the layer it names; the 5 page items the pieces that "
+                        "stand list were read (1025, 1026, 1027, 1028, 1029); the page item whose own record "
+                        "names it as its list (record 1024) is rebuilt from that record")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        for (int i = 0; i < items.size(); ++i) {
+            PageItemDocument::Item it;
+            it.id = items.at(i);
+            it.parent = c.parent;
+            it.y1 = 10 + 60 * i;
+            it.y2 = 50 + 60 * i;
+            b.record(it.id, 0x6201, PageItemDocument::itemContent(b, it));
+        }
+        // Its tag, size, eight bytes, the count and three ids, then three ids.
+        const QByteArray content = b.tagged(0x303, QByteArray(8, '\0') + LayoutDocument::idList(b, items));
+        switch (c.shape) {
+        case Shape::Split:
+            b.splitRecord(ItemList, ClassItemList, content.left(32), content.mid(32));
+            break;
+        case Shape::ThreePieces:
+            b.multiPieceRecord(ItemList, ClassItemList, {content.left(24), content.mid(24, 12), content.mid(36)});
+            break;
+        case Shape::Single:
+            b.record(ItemList, ClassItemList, content);
+            break;
+        }
+        LayoutDocument::Spread s;
+        s.id = 0x200;
+        s.holderId = 0x201;
+        s.pages = {LayoutDocument::page(0x202, 0, 0, 612, 792)};
+        s.moreEntries = {ItemList};
+        LayoutDocument::add(b, LayoutDocument::masterA({0x200}));
+        LayoutDocument::add(b, s);
+        QByteArray document = b.build();
+        const int second = b.layout().pieces.value(ItemList).first().continuationPage;
+        switch (c.damage) {
+        case Damage::None:
+            break;
+        case Damage::SecondZeroed: {
+            // The three ids of the second piece, where its page holds them.
+            const qint64 at = document.indexOf(content.mid(32), DocumentBuilder::pageStart(second));
+            ASSERT_GE(at, DocumentBuilder::pageStart(second));
+            ASSERT_LT(at, DocumentBuilder::pageStart(second + 1));
+            document.replace(int(at), 12, QByteArray(12, '\0'));
+            break;
+        }
+        case Damage::SecondPageGone: {
+            // The first piece names a page no data page is: the second is
+            // gone with its page.
+            const DocumentBuilder::Piece &first = b.layout().pieces.value(ItemList).first();
+            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(first.page) + first.blockOffset + 8, 0xFFFF);
+            break;
+        }
+        case Damage::FirstZeroed:
+            b.zeroBlock(document, ItemList);
+            break;
+        case Damage::HeaderWiped:
+            b.zeroBlockAndHeader(document, ItemList);
+            break;
+        }
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(r.json.value(QStringLiteral("failed_scripts")).toInt(-1), 0);
+        QStringList log;
+        for (const QJsonValue &line : r.json.value(QStringLiteral("log")).toArray())
+            log << line.toString();
+        const QJsonObject frames =
+            r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("frames")).toObject();
+        int made = 0;
+        for (const QJsonValue &n : frames)
+            made += n.toInt();
+        EXPECT_EQ(made, c.frames) << QJsonDocument(frames).toJson().toStdString() << log.join('\n').toStdString();
+        // Each item once, on the list's spread.
+        QSet<QString> bounds;
+        for (const QJsonValue &item : r.json.value(QStringLiteral("document")).toObject().value(QStringLiteral("items")).toArray()) {
+            const QJsonObject o = item.toObject();
+            if (o.value(QStringLiteral("master")).toBool())
+                continue;
+            EXPECT_EQ(o.value(QStringLiteral("spread")).toInt(-1), 0);
+            const QString key = QJsonDocument(o.value(QStringLiteral("bounds")).toArray()).toJson(QJsonDocument::Compact);
+            EXPECT_FALSE(bounds.contains(key)) << key.toStdString();
+            bounds.insert(key);
+        }
+        const QStringList named = log.filter(QStringLiteral("the list of page items (record 768)"));
+        if (c.note.isEmpty()) {
+            EXPECT_TRUE(log.filter(QStringLiteral("own records name it as their list")).isEmpty())
+                << log.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(named.size(), 1) << log.join('\n').toStdString();
+            EXPECT_TRUE(named.first().contains(c.note)) << named.first().toStdString();
+        }
+        // An id zeroed with the list is no page item of its own.
+        EXPECT_TRUE(log.filter(QStringLiteral("(record 0)")).isEmpty()) << log.join('\n').toStdString();
+        // A damaged run never ends on "successfully" alone.
+        if (c.damage != Damage::None)
+            EXPECT_GT(log.filter(QRegularExpression(QStringLiteral("lost|could not"))).size(), 0);
     }
 }
