@@ -91,6 +91,7 @@ struct StoryContext {
     QHash<quint32, QList<int>> cellRuns;
     QSet<quint32> cutAfterLastRun;
     quint32 lastLengthOwner = 0;    // the table the last length read was a cell of (0: none)
+    int lastTableHolder = -1;       // the anchored object (index) the last length of a table went to
     int unheld = 0;                 // records of its chains met that no block-info entry names
     // Texts read whose place cannot be told, kept in the story's running
     // text: runs of whole paragraphs by the stored position they go before,

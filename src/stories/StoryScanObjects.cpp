@@ -23,6 +23,24 @@ using namespace RecordTags;
 
 namespace StoryReading {
 
+namespace {
+
+// Whether the anchor `k` of the story's anchored objects stands right after
+// a table's anchor: InDesign follows a table's character with a
+// continuation character for each further body row, and each is anchored
+// where a later frame takes the table on. (The text, which tells the two
+// characters apart, is not read yet where the lengths are.)
+bool followsTable(const DocumentRebuild &r, int k)
+{
+    if (k <= 0 || k >= r.anchoredObjects.size())
+        return false;
+    const objectapplypos &before = r.anchoredObjects.at(k - 1);
+    return (before.isTable || before.continuesTable)
+        && qint64(before.textPosition) + 1 == qint64(r.anchoredObjects.at(k).textPosition);
+}
+
+} // namespace
+
 qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
 {
     m_objectsMet = true;
@@ -419,9 +437,12 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         const quint32 id = p.u32(pos + 8);
         const quint32 storedIndex = p.u32(pos + 12);
         objectapplypos *holder = nullptr;
-        for (objectapplypos &object : r.anchoredObjects) {
+        int holderIndex = -1;
+        for (int k = 0; k < r.anchoredObjects.size(); ++k) {
+            objectapplypos &object = r.anchoredObjects[k];
             if (object.objectId == id) {
                 holder = &object;
+                holderIndex = k;
                 // The lengths name the table its anchor named: it takes no
                 // other table's entries.
                 object.tableUnnamed = false;
@@ -434,18 +455,39 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         // follow the objects in order. Its cells then keep their own texts
         // (without them every later table's cells would take the wrong
         // text), and the table is read from the record they name.
+        // The texts are stored in the order of the tables' anchors, so the
+        // table it is lies after the one the last entry sized: a table
+        // anchored before that one would take texts stored after a later
+        // table's, and every cell would be cut at another table's lengths.
+        // An anchor right after a table's (a continuation character, where
+        // a later frame takes on a table whose anchor record is lost too) is
+        // no table of its own while another is left.
         if (!holder && id != 0) {
-            for (objectapplypos &object : r.anchoredObjects) {
-                if (object.isTable && object.tableUnnamed) {
-                    holder = &object;
-                    object.tableUnnamed = false;
-                    object.objectId = id;
-                    InputGuard::readFromDocument(r, [&] {
-                        if (!r.TableRead(id))
-                            r.ReadTableInfo(qint32(id));
-                    });
-                    break;
-                }
+            const int after = g_story.lastTableHolder;
+            const auto unnamedTable = [this](int k) {
+                const objectapplypos &object = r.anchoredObjects.at(k);
+                return object.isTable && object.tableUnnamed;
+            };
+            int found = -1;
+            for (int k = after + 1; k < r.anchoredObjects.size() && found < 0; ++k)
+                if (unnamedTable(k) && !followsTable(r, k))
+                    found = k;
+            for (int k = after + 1; k < r.anchoredObjects.size() && found < 0; ++k)
+                if (unnamedTable(k))
+                    found = k;
+            for (int k = 0; k <= after && k < r.anchoredObjects.size() && found < 0; ++k)
+                if (unnamedTable(k))
+                    found = k;
+            if (found >= 0) {
+                objectapplypos &object = r.anchoredObjects[found];
+                holder = &object;
+                holderIndex = found;
+                object.tableUnnamed = false;
+                object.objectId = id;
+                InputGuard::readFromDocument(r, [&] {
+                    if (!r.TableRead(id))
+                        r.ReadTableInfo(qint32(id));
+                });
             }
         }
         if (!holder) {
@@ -459,6 +501,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             continue;
         }
         if (holder->isTable) {
+            g_story.lastTableHolder = holderIndex;
             // After lengths that could not be read, the cells the table has
             // lost are counted by the cells' stored numbers, so that its
             // later cells keep their places.

@@ -1251,6 +1251,54 @@ TEST_P(TableStory, ATableNamedForAFurtherAnchorOfAnotherTableGoesToItsOwnAnchor)
     }
 }
 
+// Three tables, the first and last running into a later frame, with the
+// records of every anchor lost but the first table's further one: the
+// lengths of the cells' texts name the tables in the order of their anchors,
+// so the second and third tables take the first anchors whose records were
+// lost after the first table's (not its own table character, nor the third's
+// further anchor). Each table comes back at its own table character with its
+// own cells' texts.
+TEST_P(TableStory, TablesNamedByTheirLengthsTakeTheLostAnchorsInTheirOrder)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + char(0x17) + QByteArray("cd") + char(0x16) + QByteArray("ef")
+        + char(0x16) + char(0x17) + QByteArray("g\r");
+    const QByteArray cells = QByteArray("a1\ra2\rb1\rb2\rc1\rc2\r");
+    b.record(40, ClassStoryRecord,
+             story(anchoredObjects({lengthEntry(2), objectEntry(ClassTable, 88), objectEntry(ClassTable, 90),
+                                    lengthEntry(2), objectEntry(ClassTable, 89), lengthEntry(2),
+                                    objectEntry(ClassTable, 91), objectEntry(ClassTable, 92), lengthEntry(2)})
+                   + textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 101}, {3, 101}, {3, 102}, {3, 102}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(90, 0x610, tableAnchor(100));
+    b.record(89, 0x610, tableAnchor(101));
+    b.record(91, 0x610, tableAnchor(102));
+    b.record(92, 0x610, tableAnchor(102));
+    b.record(100, ClassTable, table(2, 1));
+    b.record(101, ClassTable, table(1, 2));
+    b.record(102, ClassTable, table(2, 1));
+    damage = [&](QByteArray &doc) {
+        for (const quint32 id : {88, 89, 91, 92})
+            DocumentBuilder::putU32(doc, b.layout().pieces.value(id).first().infoEntry + 12, 0xFFFF);
+    };
+    const QJsonObject model = rebuilt(40);
+    damage = nullptr;
+    EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd") + QChar(0x16) + QStringLiteral("ef") + QChar(0x16)
+                  + QStringLiteral("g\r"));
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 3);
+    const struct {
+        int position;
+        QJsonArray cells;
+    } expected[] = {{2, {"a1", "a2"}}, {5, {"b1", "b2"}}, {8, {"c1", "c2"}}};
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("position")).toInt(), expected[t].position);
+        EXPECT_EQ(tables.at(t).toObject().value(QStringLiteral("cells")).toArray(), expected[t].cells);
+    }
+}
+
 // Tables anchored in a stretch of the story's text that could not be read
 // (its text record lies on a page that is gone) have no placeholder there:
 // they come back where the stretch stands, one after the other in their
