@@ -912,6 +912,8 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
             EXPECT_EQ(bounds[1], bounds[0]);
         EXPECT_EQ(notes[0].size(), 0);
         EXPECT_EQ(notes[1].size(), c.told ? 0 : 1) << notes[1].join('\n').toStdString();
+    }
+}
 
 // A spread's list of page items (class 0x301) that lost part of itself while
 // the records of its items stand, each naming the list as its own: the items
