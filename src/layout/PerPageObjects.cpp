@@ -337,14 +337,7 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
             const RecordBytes c = RecordBytes::read(*this, id, 256 * 1024);
             if (!c.found())
                 continue;
-            quint32 parent = 0;
-            using namespace TaggedAttributes;
-            walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute}, [&](const Attribute &a) {
-                if (a.tag != TagChildIds || a.size < 12)
-                    return Step::unknown();
-                parent = c.u32(a.payload + 4);
-                return Step::stop();
-            });
+            const quint32 parent = TaggedAttributes::parentNamedBy(c);
             if (parent != 0 && parent != id)
                 membersByGroup[parent].append(id);
         }

@@ -20,6 +20,7 @@
 // The walk only reads the tag and size of an attribute whose 8 header bytes
 // lie in the span, never moves backwards, and ends at the span's end.
 #include "reader/ByteReader.h"
+#include "records/RecordTags.h"
 #include "records/RunState.h"
 
 #include <QtGlobal>
@@ -139,6 +140,21 @@ void walkAttributes(const ByteReader &c, Policy policy, Visit visit, qint64 from
 inline ByteReader payloadOf(const ByteReader &c, const Attribute &a)
 {
     return ByteReader(c.bytes().mid(int(a.payload), int(a.end - a.payload)), c.order());
+}
+
+// The record a page item's or page's record names as what holds it (its
+// group, list of page items or spread's list of pages): the second word of
+// its child-ids attribute; 0 where it names none.
+inline quint32 parentNamedBy(const ByteReader &c)
+{
+    quint32 parent = 0;
+    walkAttributes(c, {UnknownTag::Skip, Oversize::End, StopCheck::EachAttribute}, [&](const Attribute &a) {
+        if (a.tag != RecordTags::TagChildIds || a.size < 12)
+            return Step::unknown();
+        parent = c.u32(a.payload + 4);
+        return Step::stop();
+    });
+    return parent;
 }
 
 } // namespace TaggedAttributes
