@@ -627,6 +627,19 @@ public:
     // The anchored frames whose stories are being written, one inside the
     // other: frames anchored in frames are followed this deep only.
     int anchoredFramesUnderWay = 0;
+    // While the members of an anchored group are written, the members not
+    // rebuilt that hold no words are gathered here rather than each named
+    // on its own: the members share the group's anchor, so their notes
+    // would read word for word alike. One note then names them together.
+    struct GroupMemberNotRebuilt {
+        bool textFrame = false;
+        QString why;
+        QString inCell;
+    };
+    QList<GroupMemberNotRebuilt> *groupMembersNotRebuilt = nullptr;
+    // Names the gathered members of `group`: one note for each reason
+    // shared by two or more, the note of its own for a reason one alone has.
+    void NoteGroupMembersNotRebuilt(const objectapplypos &group, const QList<GroupMemberNotRebuilt> &members);
 
     // ---- Tables -----------------------------------------------------------------------------
     // Tables.

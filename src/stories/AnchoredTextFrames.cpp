@@ -203,9 +203,12 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
     // A group: its members side by side at its anchor, each a character of
     // the text.
     int made = 0;
+    QList<GroupMemberNotRebuilt> notRebuilt;
+    QList<GroupMemberNotRebuilt> *const outerGathered = groupMembersNotRebuilt;
+    groupMembersNotRebuilt = &notRebuilt;
     for (const objectapplypos::member &member : object.groupMembers) {
         if (bProsStop)
-            return;
+            break;
         objectapplypos item = object;
         item.groupMembers.clear();
         item.textFrameId = member.textFrameId;
@@ -218,6 +221,10 @@ void DocumentRebuild::WriteAnchoredTextFrame(const objectapplypos &object, Ancho
         if (writeAnchoredFrameItem(item, walk, cell, made))
             ++made;
     }
+    groupMembersNotRebuilt = outerGathered;
+    NoteGroupMembersNotRebuilt(object, notRebuilt);
+    if (bProsStop)
+        return;
     // In a cell, the members after the first lengthen its text.
     if (cell.inCell && made > 1)
         walk.cellInserted[cell.cell] += made - 1;
@@ -341,12 +348,17 @@ bool DocumentRebuild::writeAnchoredFrameItem(const objectapplypos &object, Ancho
     FrameId = object.textFrameId;
     storiesUnderWay.append(story);
     ++anchoredFramesUnderWay;
+    // The frames anchored in this story are not members of the group that
+    // holds this frame: they are named on their own.
+    QList<GroupMemberNotRebuilt> *const gathering = groupMembersNotRebuilt;
+    groupMembersNotRebuilt = nullptr;
     recId = story;
     bool pageFound = true;
     if (RecordClass(story) == ClassStoryObject)
         ReadListedStory(story);
     else
         pageFound = StoryReading::readRecord(*this, story, true);
+    groupMembersNotRebuilt = gathering;
     --anchoredFramesUnderWay;
     storiesUnderWay.removeLast();
     // A story that holds no text is not written and says nothing; one whose
@@ -367,6 +379,11 @@ void DocumentRebuild::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, 
     const QString words = AnchoredStoryWords(story);
     if (onlyWithText && words.isEmpty())
         return;
+    // A member of a group that holds no words is named with the group.
+    if (groupMembersNotRebuilt && words.isEmpty()) {
+        groupMembersNotRebuilt->append({object.textFrameId != 0, why, inCell});
+        return;
+    }
     const QString what = object.textFrameId != 0 ? QStringLiteral("A text frame") : QStringLiteral("A shape");
     // In a cell, the cell and its table are named: the cell comes back
     // without it.
@@ -388,4 +405,51 @@ void DocumentRebuild::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, 
     }
     repairNotes.add(RepairNote::lost(object.textFrameId != 0 ? "text frame" : "shape").withRecord(object.objectId).withFrame(TextFrameName).withText(
         note));
+}
+
+void DocumentRebuild::NoteGroupMembersNotRebuilt(const objectapplypos &group,
+                                                 const QList<GroupMemberNotRebuilt> &members)
+{
+    QList<int> done;
+    for (int i = 0; i < members.size(); ++i) {
+        if (done.contains(i))
+            continue;
+        int frames = 0;
+        int shapes = 0;
+        for (int j = i; j < members.size(); ++j) {
+            if (members.at(j).why != members.at(i).why || members.at(j).inCell != members.at(i).inCell)
+                continue;
+            done.append(j);
+            (members.at(j).textFrame ? frames : shapes) += 1;
+        }
+        const GroupMemberNotRebuilt &first = members.at(i);
+        const QString where = first.inCell.isEmpty()
+            ? QString()
+            : QStringLiteral(", in the text of %1, which comes back without it,").arg(first.inCell);
+        if (frames + shapes == 1) {
+            repairNotes.add(RepairNote::lost(first.textFrame ? "text frame" : "shape").withRecord(group.objectId).withFrame(TextFrameName).withText(
+                QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
+                    .arg(first.textFrame ? QStringLiteral("A text frame") : QStringLiteral("A shape"), TextFrameName)
+                    .arg(group.textPosition)
+                    .arg(where, first.why)));
+            continue;
+        }
+        QStringList kinds;
+        if (frames > 0)
+            kinds << counted(frames, "text frame", "text frames");
+        if (shapes > 0)
+            kinds << counted(shapes, "shape", "shapes");
+        const int count = frames + shapes;
+        const QString which = count == group.groupMembers.size()
+            ? QStringLiteral("A group of %1 (%2)").arg(counted(count, "item", "items"), kinds.join(QStringLiteral(", ")))
+            : QStringLiteral("%1 of the %2 items (%3) of a group")
+                  .arg(count)
+                  .arg(group.groupMembers.size())
+                  .arg(kinds.join(QStringLiteral(", ")));
+        repairNotes.add(RepairNote::lost("group").withRecord(group.objectId).withFrame(TextFrameName).withAmount(count).withText(
+            QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
+                .arg(which, TextFrameName)
+                .arg(group.textPosition)
+                .arg(where, first.why)));
+    }
 }

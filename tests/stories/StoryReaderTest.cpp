@@ -497,6 +497,56 @@ TEST_P(AnchoredStory, AGroupComesBackAsItsMembersAtItsAnchor)
         &error)) << error.toStdString();
 }
 
+// A group whose members are text frames no story names: every member shares
+// the group's anchor and the reason it was not rebuilt, so one note names
+// the group with how many members of which kinds, never one note per member
+// word for word alike. A member that comes back (an empty spline, a shape)
+// is not among them.
+TEST_P(AnchoredStory, GroupMembersNotRebuiltAlikeAreNamedOnce)
+{
+    struct Case {
+        bool thirdHoldsFrame;
+        int notes;
+        const char *note;
+    };
+    const Case cases[] = {
+        {true, 1, "A group of 3 items (3 text frames) anchored in the text of frame Spread2TxtFrame5 at character 2 "
+                  "was not rebuilt: no story names its frame."},
+        {false, 2, "2 of the 3 items (2 text frames) of a group anchored in the text of frame Spread2TxtFrame5 at "
+                   "character 2 was not rebuilt: no story names its frame."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.thirdHoldsFrame);
+        b = DocumentBuilder(GetParam());
+        ScriptWriting::clearAnchoredFrames();
+        b.record(70, 0x262, rec(0x2C8, zeros(8) + u32(1) + u32(75)));
+        b.record(75, 0x401, rec(0x15B, zeros(8) + u32(3) + u32(71) + u32(76) + u32(77)));
+        b.record(71, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(72)));
+        b.record(72, 0x1F11, rec(0x999, zeros(8)));
+        b.record(76, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(73)));
+        b.record(73, 0x1F11, rec(0x999, zeros(8)));
+        if (c.thirdHoldsFrame) {
+            b.record(77, 0x6201, rec(0x15B, zeros(8) + u32(1) + u32(78)));
+            b.record(78, 0x1F11, rec(0x999, zeros(8)));
+        } else {
+            b.record(77, 0x6201, rec(0x999, zeros(8)));
+        }
+        b.record(40, ClassStoryRecord,
+                 story(textLengths({{6, 40}}) + anchoredObjects({lengthEntry(2), objectEntry(0x262, 70)})
+                       + storyText({part(6, latin1("outer!"))})));
+        readStory({40});
+        const QStringList notes = reader().repairNotes.texts();
+        const QString all = notes.join(QLatin1Char('\n'));
+        EXPECT_EQ(notes.size(), c.notes) << all.toStdString();
+        EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1String("A text frame anchored"))) << all.toStdString();
+        reader().repairNotes.clear();
+        reader().anchoredObjects.clear();
+        reader().ResetStoryRunState();
+        TotalAfterLen = 0;
+    }
+}
+
 // The same group, a record on a page that is gone (its block-info entry names
 // a page the document lacks, as a zeroed page leaves it): the second member's
 // spline, or the story that names the first member's frame. The member comes
