@@ -487,6 +487,13 @@ static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost)
         const quint32 count = readU32At(r.device, pageStart(quint32(r.blockInfoTablePages.at(i))));
         pageLost = count == 0 || count > kMaxBlockInfos;
     }
+    // A table page whose head reads as neither table (its first words
+    // zeroed or overwritten) was sorted into neither: where it was a page of
+    // the block table, what it located is lost with it.
+    for (int i = 0; i < r.orderedTablePages.size() && !pageLost; ++i) {
+        const int page = r.orderedTablePages.at(i).pageNumber;
+        pageLost = !r.blockInfoTablePages.contains(page) && !r.recordIdTablePages.contains(page);
+    }
     return pageLost ? missing : QSet<quint32>();
 }
 

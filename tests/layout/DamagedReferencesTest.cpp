@@ -1335,6 +1335,7 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
         Shape shape;        // of record 0x502
         bool otherVersion;  // a free block reads as 0x502 with other bytes
         bool listLost = false; // the list's page of the table zeroed too
+        bool headOnly = false; // only the first half of each page zeroed: its trailer still names it a table page
     };
     const Case cases[] = {
         {"a slotted record", Shape::Slotted, false},
@@ -1346,6 +1347,10 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
         // text records, and names a record whose head names it with the
         // words the list gives that record.
         {"a whole page and a slotted rest, their list lost too", Shape::WholePageAndRest, false, true},
+        // A table page whose head is zeroed but whose trailer stands is
+        // sorted as neither table: what it located is lost all the same.
+        {"a slotted record, only the head of its table page zeroed", Shape::Slotted, false, false, true},
+        {"a whole-page record, only the head of its table page zeroed", Shape::WholePage, false, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1371,7 +1376,12 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
             [&](QByteArray &document, const DocumentBuilder &b) {
                 for (int page : b.layout().blockInfoTablePages) {
                     const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
-                    if (id == 0x502 || id == 0x503 || id == 0x600 || (c.listLost && id == 0x500))
+                    if (id != 0x502 && id != 0x503 && id != 0x600 && !(c.listLost && id == 0x500))
+                        continue;
+                    if (c.headOnly)
+                        document.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize / 2,
+                                         QByteArray(DocumentBuilder::PageSize / 2, '\0'));
+                    else
                         zeroPage(document, page);
                 }
             });
