@@ -414,6 +414,7 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
     QHash<Key, quint32> wanted;
     QHash<quint32, quint32> lostLists; // the lists the block table lost, with their records' sub-record
     QList<quint32> order;
+    QSet<quint32> ordered; // the records in `order`, looked up once each
     QSet<quint32> listsRead;
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
         if (bProsStop)
@@ -445,8 +446,10 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
                 wanted[key] = 0;
             else if (known == wanted.constEnd())
                 wanted.insert(key, id);
-            if (!order.contains(id))
+            if (!ordered.contains(id)) {
+                ordered.insert(id);
                 order.append(id);
+            }
         }
     }
     if ((wanted.isEmpty() && lostLists.isEmpty()) || bProsStop)
@@ -457,9 +460,13 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
     QList<quint32> lists = lostLists.keys();
     std::sort(lists.begin(), lists.end());
     order = lists + order;
+    for (const quint32 id : lists)
+        ordered.insert(id);
     for (const quint32 id : search.listed())
-        if (!order.contains(id))
+        if (!ordered.contains(id)) {
+            ordered.insert(id);
             order.append(id);
+        }
     QSet<quint64> used;
     for (const quint32 id : qAsConst(order)) {
         const QVector<Place> places = found.value(id);

@@ -36,6 +36,21 @@ using namespace RecordTags;
 
 namespace {
 
+// What a note says of an item anchored at `position` in the text of `frame`
+// that was not rebuilt: what it is, where it stood (in a cell, which comes
+// back without it) and why.
+QString notRebuiltText(const QString &what, const QString &frame, qint64 position, const QString &inCell,
+                       const QString &why)
+{
+    const QString where = inCell.isEmpty()
+        ? QString()
+        : QStringLiteral(", in the text of %1, which comes back without it,").arg(inCell);
+    return QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
+        .arg(what, frame)
+        .arg(position)
+        .arg(where, why);
+}
+
 // Frames anchored in frames anchored in a story, at most. Each level reads
 // its story with a walk of the record dispatcher inside the walk of the
 // level above (a few kilobytes of stack, about 2.5 measured), and the
@@ -387,13 +402,7 @@ void DocumentRebuild::NoteAnchoredFrameNotRebuilt(const objectapplypos &object, 
     const QString what = object.textFrameId != 0 ? QStringLiteral("A text frame") : QStringLiteral("A shape");
     // In a cell, the cell and its table are named: the cell comes back
     // without it.
-    const QString where = inCell.isEmpty()
-        ? QString()
-        : QStringLiteral(", in the text of %1, which comes back without it,").arg(inCell);
-    QString note = QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
-                       .arg(what, TextFrameName)
-                       .arg(object.textPosition)
-                       .arg(where, why);
+    QString note = notRebuiltText(what, TextFrameName, object.textPosition, inCell, why);
     if (!words.isEmpty()) {
         note += QStringLiteral(" Its text: \"%1\" (%2).")
                     .arg(RawRecoveryText::firstWords(words), counted(words.size(), "character", "characters"));
@@ -423,15 +432,10 @@ void DocumentRebuild::NoteGroupMembersNotRebuilt(const objectapplypos &group,
             (members.at(j).textFrame ? frames : shapes) += 1;
         }
         const GroupMemberNotRebuilt &first = members.at(i);
-        const QString where = first.inCell.isEmpty()
-            ? QString()
-            : QStringLiteral(", in the text of %1, which comes back without it,").arg(first.inCell);
         if (frames + shapes == 1) {
             repairNotes.add(RepairNote::lost(first.textFrame ? "text frame" : "shape").withRecord(group.objectId).withFrame(TextFrameName).withText(
-                QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
-                    .arg(first.textFrame ? QStringLiteral("A text frame") : QStringLiteral("A shape"), TextFrameName)
-                    .arg(group.textPosition)
-                    .arg(where, first.why)));
+                notRebuiltText(first.textFrame ? QStringLiteral("A text frame") : QStringLiteral("A shape"),
+                               TextFrameName, group.textPosition, first.inCell, first.why)));
             continue;
         }
         QStringList kinds;
@@ -447,9 +451,6 @@ void DocumentRebuild::NoteGroupMembersNotRebuilt(const objectapplypos &group,
                   .arg(group.groupMembers.size())
                   .arg(kinds.join(QStringLiteral(", ")));
         repairNotes.add(RepairNote::lost("group").withRecord(group.objectId).withFrame(TextFrameName).withAmount(count).withText(
-            QStringLiteral("%1 anchored in the text of frame %2 at character %3%4 was not rebuilt: %5.")
-                .arg(which, TextFrameName)
-                .arg(group.textPosition)
-                .arg(where, first.why)));
+            notRebuiltText(which, TextFrameName, group.textPosition, first.inCell, first.why)));
     }
 }
