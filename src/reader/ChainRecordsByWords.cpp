@@ -36,9 +36,10 @@ constexpr ChainKind kKinds[] = {{ClassTextList, TagStoryText, TagRef0210},
                                 {ClassAnchoredObjectsList, TagAnchoredObjects, TagRef020E}};
 
 // The sub-record of the chain whose list `content` is, told by the tag
-// beside its list, which names the chain's first record (that of `first`);
+// beside its list, which names the chain's first record (that of `first`)
+// and then its story object (set in `story`, 0 where the tag names none);
 // 0 when it is no list of one kind.
-quint32 kindOfList(const QByteArray &content, quint32 first)
+quint32 kindOfList(const QByteArray &content, quint32 first, quint32 *story = nullptr)
 {
     const ByteReader in(content);
     quint32 kind = 0;
@@ -46,8 +47,11 @@ quint32 kindOfList(const QByteArray &content, quint32 first)
         const quint32 tag = in.u32(pos);
         const qint64 size = qint64(in.u32(pos + 4));
         for (const ChainKind &k : kKinds)
-            if (tag == k.reference && size >= 4 && in.u32(pos + 8) == first)
+            if (tag == k.reference && size >= 4 && in.u32(pos + 8) == first) {
                 kind = kind == 0 || kind == k.subRecord ? k.subRecord : quint32(-1);
+                if (story)
+                    *story = size >= 8 && pos + 16 <= in.size() ? in.u32(pos + 12) : 0;
+            }
         pos += 8 + size;
     }
     return kind == quint32(-1) ? 0 : kind;
@@ -147,8 +151,8 @@ class Search
 {
 public:
     Search(DocumentReader &r, QHash<Key, quint32> &wanted, const QHash<quint32, quint32> &lostLists,
-           const QSet<quint32> &missing)
-        : m_r(r), m_wanted(wanted), m_lostLists(lostLists), m_missing(missing)
+           const QHash<quint32, quint32> &storyOfList, const QSet<quint32> &missing)
+        : m_r(r), m_wanted(wanted), m_lostLists(lostLists), m_storyOfList(storyOfList), m_missing(missing)
     {
         for (const BlockInfo &info : qAsConst(r.blockInfoTable))
             if (const quint64 place = placeOfPiece(info, r.dataPages))
@@ -296,14 +300,17 @@ private:
     // that begin as a list: a list names its records with the characters of
     // each, and each record's head names its list. A free list is list L
     // where a free record whose head names L closes with the words the list
-    // gives one of its records, and no other free list does so for L. Its
-    // records are then wanted by those words.
+    // gives one of its records, the tag beside it names no other story object
+    // than L's, and no other free list does so for L (a free list that is
+    // already another lost list's one reading is not L's). Its records are
+    // then wanted by those words.
     void lists()
     {
         struct FreeList {
             QVector<BlockInfo> pieces;
             QVector<ChainRecords::Entry> entries;
             quint32 subRecord = 0; // of its chain's records
+            quint32 story = 0;     // the story object the tag beside it names (0: none)
         };
         QVector<FreeList> free;
         QSet<quint64> seen = m_taken;
@@ -323,9 +330,10 @@ private:
                 const qint64 length = listLength(content);
                 if (!isList || entries.isEmpty() || length <= 0)
                     continue;
-                const quint32 sub = kindOfList(content.left(int(length)), entries.first().id);
+                quint32 story = 0;
+                const quint32 sub = kindOfList(content.left(int(length)), entries.first().id, &story);
                 if (sub != 0)
-                    free.append({{BlockInfo{1, 0, quint16(length), block.slot, page.key}}, entries, sub});
+                    free.append({{BlockInfo{1, 0, quint16(length), block.slot, page.key}}, entries, sub, story});
             }
         }
         // The words of the free records' heads, by their list.
@@ -340,6 +348,12 @@ private:
                 const quint32 sub = m_lostLists.value(lost.key());
                 if (sub != free.at(f).subRecord)
                     continue;
+                // Two stories' lists may give their records the same words
+                // (one record each, of as many characters): the story
+                // object each list names tells them apart.
+                const quint32 story = m_storyOfList.value(lost.key());
+                if (story != 0 && free.at(f).story != 0 && free.at(f).story != story)
+                    continue;
                 for (int i = 0; i < entries.size(); ++i) {
                     const Key key{sub, lost.key(), entries.at(i).characters, i > 0 ? entries.at(i - 1).id : 0,
                                   i + 1 < entries.size() ? entries.at(i + 1).id : 0};
@@ -348,6 +362,22 @@ private:
                         break;
                     }
                 }
+            }
+        }
+        // A free list that is the one reading of one lost list is no other's.
+        for (bool again = true; again && !bProsStop;) {
+            again = false;
+            QHash<int, int> soleOf; // free list -> how many lost lists it is the one reading of
+            for (auto it = listsOf.cbegin(); it != listsOf.cend(); ++it)
+                if (it->size() == 1)
+                    ++soleOf[it->first()];
+            for (auto it = listsOf.begin(); it != listsOf.end(); ++it) {
+                if (it->size() < 2)
+                    continue;
+                const int before = it->size();
+                it->erase(std::remove_if(it->begin(), it->end(), [&](int f) { return soleOf.value(f) == 1; }),
+                          it->end());
+                again = again || it->size() != before;
             }
         }
         for (auto it = listsOf.cbegin(); it != listsOf.cend(); ++it) {
@@ -393,6 +423,7 @@ private:
     DocumentReader &m_r;
     QHash<Key, quint32> &m_wanted;
     const QHash<quint32, quint32> &m_lostLists; // list record -> the sub-record of its chain's records
+    const QHash<quint32, quint32> &m_storyOfList; // lost list record -> its story object (by record-id order)
     const QSet<quint32> &m_missing;
     QSet<quint64> m_taken;
     QSet<quint32> m_chains; // the lists of the chains asked about
@@ -403,6 +434,45 @@ private:
 };
 
 } // namespace
+
+// The story object of each of `lists` (of the list classes of kKinds), by
+// the order in which the document makes them: a story's lists right after
+// its object, so a list's story is the story object before it in record-id
+// order where no list of its class stands between them (none is known
+// otherwise).
+static QHash<quint32, quint32> storiesOfLists(const DocumentReader &r, const QHash<quint32, quint32> &lists)
+{
+    QHash<quint32, quint32> out;
+    if (lists.isEmpty())
+        return out;
+    QVector<quint32> stories;
+    QHash<quint32, QVector<quint32>> ofClass; // list class -> its records
+    QHash<quint32, quint32> classOf;
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (entry.classId == ClassStoryObject)
+            stories << entry.recordId;
+        for (const ChainKind &k : kKinds)
+            if (entry.classId == k.listClass) {
+                ofClass[k.listClass] << entry.recordId;
+                classOf.insert(entry.recordId, k.listClass);
+            }
+    }
+    std::sort(stories.begin(), stories.end());
+    for (auto it = ofClass.begin(); it != ofClass.end(); ++it)
+        std::sort(it->begin(), it->end());
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        const quint32 list = it.key();
+        const auto after = std::lower_bound(stories.cbegin(), stories.cend(), list);
+        if (after == stories.cbegin() || !classOf.contains(list))
+            continue;
+        const quint32 story = *(after - 1);
+        const QVector<quint32> &same = ofClass.value(classOf.value(list));
+        const auto first = std::upper_bound(same.cbegin(), same.cend(), story);
+        if (first != same.cend() && *first == list)
+            out.insert(list, story);
+    }
+    return out;
+}
 
 ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32> &missing)
 {
@@ -454,7 +524,8 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
     }
     if ((wanted.isEmpty() && lostLists.isEmpty()) || bProsStop)
         return out;
-    Search search(r, wanted, lostLists, missing);
+    const QHash<quint32, quint32> storyOfList = storiesOfLists(r, lostLists);
+    Search search(r, wanted, lostLists, storyOfList, missing);
     const QHash<quint32, QVector<Place>> found = search.run();
     // The lists found, then the records they name.
     QList<quint32> lists = lostLists.keys();

@@ -26,8 +26,11 @@ struct ChainRecordsFound {
 // is found first: a free block that begins as a list of its chain's kind
 // (told by the tag beside it that names the chain's first record) is the list
 // a free record's head names where that record closes with the words the
-// block gives one of its records, and no other free block reads so as that
-// list. Then each record is found: a free
+// block gives one of its records, the story object the tag names is that
+// list's (the one before it in record-id order: a story's lists follow its
+// object), and no other free block reads so as that list (a block that is
+// another lost list's one reading counts for that list alone). Then each
+// record is found: a free
 // block of a data page (a split block with the pieces that continue it) or a
 // free whole page whose content begins the chain's sub-record with the list's
 // id and closes with the words the list gives the record (its characters, the

@@ -8,6 +8,7 @@
 #include "PageItemDocument.h"
 #include "support/CorpusTest.h"
 #include "support/HeadlessRepair.h"
+#include "records/RecordTags.h"
 
 #include <QRegularExpression>
 #include <QFile>
@@ -1410,6 +1411,62 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
                           unframed.arg(harbour, QStringLiteral("1200 characters")),
                           unframed.arg(QStringLiteral("The end."), QStringLiteral("8 characters"))};
         EXPECT_EQ(r.notes, want) << lines(r.notes);
+    }
+}
+
+// Two stories of one text record each, of as many characters, whose lists
+// and records the block table lost together: each free list gives its record
+// the words of either story's record (the characters, no record before or
+// after it). The story object each list names beside its entries tells them
+// apart: a story's lists follow its object in record-id order, so a lost
+// list is the one that names the story object before it; where that object
+// is not listed, the list is the one free list left once the other story's
+// is known. Both stories come back, each with its own text.
+TEST_P(LostPageRecords, TwoStoriesWhoseListsGiveTheSameWordsAreToldApartByTheStoryEachNames)
+{
+    struct Case {
+        const char *what;
+        bool secondObjectListed; // the second story's object is in the record table
+    };
+    const Case cases[] = {
+        {"both story objects listed", true},
+        {"only the first story object listed", false},
+    };
+    const QByteArray harbour = QByteArray("Harbour lights at dusk. ").repeated(20);
+    const QByteArray night = QByteArray("Night boats on the bay. ").repeated(20);
+    ASSERT_EQ(harbour.size(), night.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [&](DocumentBuilder &b) {
+                b.blockInfosPerPage(1);
+                frameReferringTo(b, 0x5FE);
+                b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+                b.record(0x4F0, RecordTags::ClassStoryObject, QByteArray(8, '\0'));
+                b.longStoryText(0x4F1, 0x4F0, {{0x4F2, harbour}});
+                if (c.secondObjectListed)
+                    b.record(0x510, RecordTags::ClassStoryObject, QByteArray(8, '\0'));
+                b.longStoryText(0x511, 0x510, {{0x512, night}});
+            },
+            [&](QByteArray &document, const DocumentBuilder &b) {
+                for (int page : b.layout().blockInfoTablePages) {
+                    const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
+                    if (id == 0x4F1 || id == 0x4F2 || id == 0x511 || id == 0x512)
+                        zeroPage(document, page);
+                }
+            });
+        const QString unframed = QStringLiteral("A story of the document that no rebuilt frame holds was not rebuilt: "
+                                                "\"%1\" (480 characters). Raw Recovery salvages it.");
+        EXPECT_EQ(r.notes.filter(QStringLiteral("4 records of the stories' text")).size(), 1) << lines(r.notes);
+        EXPECT_EQ(r.notes.filter(unframed.arg(QStringLiteral("Harbour lights at dusk. Harbour lights at dusk. "
+                                                             "Harbour..."))).size(),
+                  1)
+            << lines(r.notes);
+        EXPECT_EQ(r.notes.filter(unframed.arg(QStringLiteral("Night boats on the bay. Night boats on the bay. "
+                                                             "Night boats..."))).size(),
+                  1)
+            << lines(r.notes);
+        EXPECT_TRUE(r.notes.filter(QStringLiteral("could not be found")).isEmpty()) << lines(r.notes);
     }
 }
 
