@@ -23,9 +23,10 @@ namespace {
 
 using namespace RecordTags;
 
-// The list classes of the three kinds of chain, with the sub-record their
-// records hold and the tag beside its list that names the chain's first
-// record and its story.
+// The list classes of the kinds of chain (a story's text, its text lengths,
+// its anchored objects and its character and paragraph formatting runs),
+// with the sub-record their records hold and the tag beside its list that
+// names the chain's first record and its story.
 struct ChainKind {
     quint32 listClass;
     quint32 subRecord;
@@ -33,7 +34,9 @@ struct ChainKind {
 };
 constexpr ChainKind kKinds[] = {{ClassTextList, TagStoryText, TagRef0210},
                                 {ClassTextLengthsList, TagTextLengths, TagRefCA24},
-                                {ClassAnchoredObjectsList, TagAnchoredObjects, TagRef020E}};
+                                {ClassAnchoredObjectsList, TagAnchoredObjects, TagRef020E},
+                                {ClassCharacterRunsList, TagCharacterRuns, TagRef020F},
+                                {ClassParagraphRunsList, TagParagraphRuns, TagRef0211}};
 
 // The sub-record of the chain whose list `content` is, told by the tag
 // beside its list, which names the chain's first record (that of `first`)
@@ -63,7 +66,12 @@ bool beginsAList(const QByteArray &head)
     if (head.size() < 8)
         return false;
     const quint32 tag = in.u32(0);
-    return tag == TagChainList || tag == TagRef0210 || tag == TagRefCA24 || tag == TagRef020E;
+    if (tag == TagChainList)
+        return true;
+    for (const ChainKind &k : kKinds)
+        if (tag == k.reference)
+            return true;
+    return false;
 }
 
 // The most bytes of one list or one record read here: a chain keeps each of
@@ -96,7 +104,10 @@ bool beginsAChainRecord(const QByteArray &head)
     if (head.size() < 16 || in.u32(0) != TagStory)
         return false;
     const quint32 sub = in.u32(8);
-    return sub == TagStoryText || sub == TagTextLengths || sub == TagAnchoredObjects;
+    for (const ChainKind &k : kKinds)
+        if (sub == k.subRecord)
+            return true;
+    return false;
 }
 
 // The words a chain record's content reads with; false when it reads as

@@ -1,7 +1,8 @@
 #pragma once
 // Where the records of a story's chains lie when the block-info table no
 // longer says: found on the pages by their own words. Every record of a chain
-// (a story's text, its text lengths, its anchored objects) begins with the id
+// (a story's text, its formatting runs, its text lengths, its anchored
+// objects) begins with the id
 // of the chain's list and ends with the characters it covers and the records
 // before and after it; the list names its records in order with the
 // characters of each (reader/ChainRecords.h). Those words together tell one

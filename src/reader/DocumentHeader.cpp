@@ -514,8 +514,9 @@ static bool locationsFromWords(DocumentReader &r, bool typedPageLost)
     r.blockInfoTable += found.entries;
     r.repairNotes.add(RepairNote::informs("record").withAmount(found.records.size()).withText(
         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "
-                       "damaged; %1 of the stories' text, text lengths and anchored objects (and of the lists that "
-                       "name them in order) it lacked %2 found on the document's pages by their own words (each "
+                       "damaged; %1 of the stories' text, formatting runs, text lengths and anchored objects (and "
+                       "of the lists that name them in order) it lacked %2 found on the document's pages by their "
+                       "own words (each "
                        "record names its list and closes with the characters the list gives it and the records "
                        "before and after it), and %3 read from there as the last save left them.")
             .arg(counted(found.records.size(), "record", "records"),

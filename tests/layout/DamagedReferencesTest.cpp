@@ -1388,7 +1388,8 @@ TEST_P(LostPageRecords, TextRecordsTheBlockTableLostAreFoundByTheirWordsOrNamedW
             });
         const QString found = QStringLiteral(
             "A page of the document's block table, which says where each record lies, is missing or damaged; %1 of "
-            "the stories' text, text lengths and anchored objects (and of the lists that name them in order) it "
+            "the stories' text, formatting runs, text lengths and anchored objects (and of the lists that name them "
+            "in order) it "
             "lacked %2 found on the document's pages by their own words (each record names its list and closes with "
             "the characters the list gives it and the records before and after it), and %3 read from there as the "
             "last save left them.");
