@@ -1471,6 +1471,49 @@ TEST_P(LostPageRecords, TwoStoriesWhoseListsGiveTheSameWordsAreToldApartByTheSto
     }
 }
 
+// A story's character and paragraph formatting runs are chains like its
+// text: a list (naming its first record and the story object) and records
+// that close with their characters and neighbours. Lost with their pages of
+// the block table, they are found by those words.
+TEST_P(LostPageRecords, FormattingRunsTheBlockTableLostAreFoundByTheirWords)
+{
+    const QByteArray harbour = QByteArray("Harbour lights at dusk. ").repeated(20);
+    const Outcome r = run(
+        [&](DocumentBuilder &b) {
+            b.blockInfosPerPage(1);
+            frameReferringTo(b, 0x5FE);
+            b.record(0x5FE, ClassHolder, QByteArray(8, '\0'));
+            b.record(0x4F0, RecordTags::ClassStoryObject, QByteArray(8, '\0'));
+            b.longStoryText(0x4F1, 0x4F0, {{0x4F2, harbour}});
+            // Each runs list names one record of one run over the whole text.
+            const struct {
+                quint32 list, listClass, reference, record, subRecord;
+            } chains[] = {{0x4F3, RecordTags::ClassCharacterRunsList, RecordTags::TagRef020F, 0x4F4,
+                           RecordTags::TagCharacterRuns},
+                          {0x4F5, RecordTags::ClassParagraphRunsList, RecordTags::TagRef0211, 0x4F6,
+                           RecordTags::TagParagraphRuns}};
+            for (const auto &c : chains) {
+                b.record(c.list, c.listClass,
+                         b.tagged(c.reference, b.u32(c.record) + b.u32(0x4F0))
+                             + b.tagged(RecordTags::TagChainList,
+                                        b.u16(1) + b.u32(quint32(harbour.size())) + b.u32(c.record)));
+                const QByteArray run = b.u32(8) + b.u32(quint32(harbour.size())) + b.u32(0);
+                b.record(c.record, 0xCA17,
+                         b.tagged(RecordTags::TagStory, b.u32(c.subRecord) + b.u32(c.list) + b.u16(1) + run
+                                                            + b.u32(quint32(harbour.size())) + b.u32(0) + b.u32(0)));
+            }
+        },
+        [&](QByteArray &document, const DocumentBuilder &b) {
+            for (int page : b.layout().blockInfoTablePages) {
+                const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
+                if (id >= 0x4F3 && id <= 0x4F6)
+                    zeroPage(document, page);
+            }
+        });
+    EXPECT_EQ(r.notes.filter(QStringLiteral("4 records of the stories' text, formatting runs")).size(), 1)
+        << lines(r.notes);
+}
+
 } // namespace
 
 // A long story whose first text record cannot be read (its page gone, or its
