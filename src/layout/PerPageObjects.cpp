@@ -216,6 +216,29 @@ static void resetPageItem(DocumentRebuild &r)
     r.ResetStoryRunState();
 }
 
+// A page item or group member whose record lost a piece is named as what it
+// was, in place of the note that named the piece: left out where it made no
+// frame, else rebuilt from what was read, which may lack its place, its size
+// or what it holds.
+static void noteItemReadShort(DocumentRebuild &r, quint32 item, const char *what, bool madeFrame)
+{
+    r.WithdrawRecordReadShort(item);
+    const QString which = QString::fromLatin1(what);
+    const QString named = QStringLiteral("A %1 (record %2) on %3").arg(which).arg(item).arg(r.spreadInNotes());
+    if (!madeFrame)
+        r.repairNotes.add(RepairNote::lost(what).withRecord(item).withText(
+            QStringLiteral("%1 could not be read: part of its record is on a page of the document that is missing or "
+                           "damaged; it is left out.")
+                .arg(named)));
+    else
+        r.repairNotes.add(RepairNote::changed(what).withRecord(item).withText(
+            QStringLiteral("%1 is rebuilt from part of its record: the rest is on a page of the document that is "
+                           "missing or damaged, and what it held (the item's place or size, the story, graphic or "
+                           "members it names) is lost, so the item may stand off its place, at another size or "
+                           "without what it held.")
+                .arg(named)));
+}
+
 void DocumentRebuild::ReadTextFrameData()
 {
     tf = 0;
@@ -289,25 +312,9 @@ void DocumentRebuild::ReadTextFrameData()
         itemReferences = nullptr;
 
         // A page item whose record lost a piece is named as the page item it
-        // was: left out where it made no frame, else rebuilt from what was
-        // read, which may lack its place, its size or what it holds.
-        if (readShort && !bProsStop) {
-            WithdrawRecordReadShort(item);
-            if (TextFrameCounter == framesBefore)
-                repairNotes.add(RepairNote::lost("page item").withRecord(item).withText(
-                    QStringLiteral("A page item (record %1) on %2 could not be read: part of its record is on a page "
-                                   "of the document that is missing or damaged; it is left out.")
-                        .arg(item)
-                        .arg(spreadInNotes())));
-            else
-                repairNotes.add(RepairNote::changed("page item").withRecord(item).withText(
-                    QStringLiteral("A page item (record %1) on %2 is rebuilt from part of its record: the rest is on "
-                                   "a page of the document that is missing or damaged, and what it held (the item's "
-                                   "place or size, the story, graphic or members it names) is lost, so the item may "
-                                   "stand off its place, at another size or without what it held.")
-                        .arg(item)
-                        .arg(spreadInNotes())));
-        }
+        // was.
+        if (readShort && !bProsStop)
+            noteItemReadShort(*this, item, "page item", TextFrameCounter != framesBefore);
 
         ++tf;
     } while (tf < pageObjectIds.size() && !bProsStop);
@@ -434,6 +441,7 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     const quint32 member = recId;
     const bool shortBefore = recordsReadShort.contains(member);
     const bool memberRead = ReadGroupFrameNumber();
+    const qint32 framesBefore = TextFrameCounter;
     if (!memberRead && !bProsStop) {
         // A group among the members whose record is lost: its members, as
         // their own records name it, follow it.
@@ -476,6 +484,13 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     }
 
     animations = animationScripts == scriptsBefore ? itemAnimations : QList<animation>();
+
+    // A member whose record lost a piece (a group's members follow it, and
+    // a group that lost its list is named with them above) is named as the
+    // member it was.
+    if (memberRead && !shortBefore && recordsReadShort.contains(member) && RecordClass(member) != ClassGroup
+        && !bProsStop)
+        noteItemReadShort(*this, member, "group member", TextFrameCounter != framesBefore);
 
     // Every member but the last hands the first geometry entries on.
     if (i < groupMemberIds.size() - 1) {

@@ -298,7 +298,11 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
                                            "table lists begin alike, and they are read so; the kind of 38 records "
                                            "stays unknown.", 1},
         {"cru-dose/Exclusion_Criteria_-_DOSE.indd", 228, "(record 413)", 1},
-        {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 1},
+        // A group member whose record lost its second piece is named as the
+        // member it is, not only as a part of a record.
+        {"jorisros-IDMLlib/fullpage.indd", 58, "A group member (record 228) on spread 0 is rebuilt from part of its "
+                                               "record", 1},
+        {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 0},
         // The page held a table's anchor record and where a cell story's
         // paragraph runs go on: the table comes back by its cells' text
         // lengths, and the runs are named.
@@ -853,6 +857,70 @@ TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
         EXPECT_EQ(r.notes, zeroed ? QStringList{readShort} : QStringList{}) << lines(r.notes);
         // The frame is made all the same, from the bounds in its first piece.
         EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+    }
+}
+
+// A group member stored in two pieces, the second on a data page of its own
+// that reads as zeros: where the reference to its story sat in that piece,
+// the member comes back from its first piece, named as rebuilt from part of
+// its record; where its place and shape sat there, no frame can be made, and
+// the member is named as left out. Either way the note names the member, not
+// only a part of a record.
+TEST_P(LostPageRecords, AMemberWhosePieceLiesOnAZeroedPageIsNamedAsTheMemberItWas)
+{
+    struct Case {
+        const char *what;
+        bool geometryInLostPiece;
+        int framesWhenZeroed;
+        QString note;
+    };
+    const Case cases[] = {
+        {"its story reference in the lost piece", false, 2,
+         QStringLiteral("A group member (record 1041) on spread 0 is rebuilt from part of its record: the rest is on a "
+                        "page of the document that is missing or damaged, and what it held (the item's place or size, "
+                        "the story, graphic or members it names) is lost, so the item may stand off its place, at "
+                        "another size or without what it held.")},
+        {"its place and shape in the lost piece", true, 1,
+         QStringLiteral("A group member (record 1041) on spread 0 could not be read: part of its record is on a page "
+                        "of the document that is missing or damaged; it is left out.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = [&c](DocumentBuilder &b) {
+            Item group;
+            group.id = 0x400;
+            group.path = Path::None;
+            group.members = {0x410, 0x411};
+            addItem(b, group);
+            Item kept;
+            kept.id = 0x410;
+            addItem(b, kept);
+            b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+            // Last, so that its second piece has its data page to itself.
+            Item member;
+            member.id = 0x411;
+            member.x1 = 200;
+            const QByteArray reference = b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500));
+            if (c.geometryInLostPiece)
+                b.splitRecord(member.id, ClassPage, b.tagged(0x20F, b.u32(0)), itemContent(b, member) + reference);
+            else
+                b.splitRecord(member.id, ClassPage, itemContent(b, member), reference);
+        };
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(zeroed ? "its second piece's page zeroed" : "whole");
+            const Outcome r = run(records, [zeroed](QByteArray &document, const DocumentBuilder &b) {
+                const DocumentBuilder::Piece member = b.layout().pieces.value(0x411).value(0);
+                ASSERT_GE(member.continuationPage, 0);
+                for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                    for (const DocumentBuilder::Piece &other : it.value())
+                        ASSERT_NE(other.page, member.continuationPage) << "record " << it.key() << " shares the page";
+                if (zeroed)
+                    zeroPage(document, member.continuationPage);
+            });
+            EXPECT_EQ(r.notes, zeroed ? QStringList{c.note} : QStringList{}) << lines(r.notes);
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), zeroed ? c.framesWhenZeroed : 2)
+                << lines(r.scripts);
+        }
     }
 }
 
