@@ -566,12 +566,20 @@ def match_items(a, b):
     return pairs, left
 
 
-def items_on_their_own(items, lost):
+UNFRAMED_FRAME = re.compile(r"UnframedStory\d+$")
+
+
+def items_on_their_own(items, lost, notes=()):
     """Of the lost items (indexes into `items`, an undamaged repair's list),
     those that are not a graphic lost with its frame: the report lists a
     frame's graphic right after the frame, and the page item lost is the
-    frame, which a note names as one item."""
+    frame, which a note names as one item. Nor a frame the repair itself
+    adds for a story no frame of the document holds ("UnframedStory3")
+    where a new note names a lost story: that loss is the story's, and its
+    characters count in chars_lost."""
     gone = set(lost)
+    story_lost = any(n.get("kind") == "lost" and n.get("what") == "story" for n in notes)
+    lost = [i for i in lost if not (story_lost and UNFRAMED_FRAME.match(str(items[i].get("name") or "")))]
 
     def with_its_frame(i):
         it = items[i]
@@ -761,7 +769,7 @@ def counts(base, res, held):
     out["cells_unnamed"] = tables_unnamed(base, r, notes)
     i0, i1 = d0.get("items", []), d1.get("items", [])
     pairs, lost = match_items(i0, i1)
-    out["items_lost"] = silent(len(items_on_their_own(i0, lost)), notes, ITEM_NOTES, by_amount=True)
+    out["items_lost"] = silent(len(items_on_their_own(i0, lost, notes)), notes, ITEM_NOTES, by_amount=True)
     out["bounds"] = sum(1 for i, j in pairs if rounded(i0[i].get("bounds")) != rounded(i1[j].get("bounds")))
     spread_of = collections.defaultdict(collections.Counter)
     for i, j in pairs:
@@ -1172,14 +1180,18 @@ def self_test(corpus):
     framed = json.loads(json.dumps(base))
     framed["document"]["items"] = [dict(item, kind="rectangle", name="R"), dict(item, kind="graphic", name=""),
                                    dict(item, name="T1", bounds=[20, 0, 30, 10]),
-                                   dict(item, name="T2", bounds=[40, 0, 50, 10])]
+                                   dict(item, name="UnframedStory2", bounds=[40, 0, 50, 10])]
     for kept, notes_, layer, want in (
             ([2, 3], [{"kind": "lost", "what": "page item", "text": "R"}], "L", 0),
             ([2, 3], [], "L", 1),
             ([0, 1], [{"kind": "changed", "what": "group", "amount": 2, "text": "g"}], "L", 0),
             ([0, 1], [{"kind": "changed", "what": "group", "text": "g"}], "L", 1),
             ([0, 1, 2, 3], [], "M", 0),
-            ([0, 2, 3], [], "L", 1)):
+            ([0, 2, 3], [], "L", 1),
+            # The repair's own frame of an unframed story goes with the story
+            # a note names as lost; with no such note it is an item lost.
+            ([0, 1, 2], [{"kind": "lost", "what": "story", "text": "s"}], "L", 0),
+            ([0, 1, 2], [], "L", 1)):
         one = json.loads(json.dumps(framed))
         one["document"]["items"] = [dict(framed["document"]["items"][k], layer=layer) for k in kept]
         one["repair_notes"] = notes_
