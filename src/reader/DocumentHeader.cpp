@@ -361,6 +361,54 @@ static QVector<quint32> contentSignature(DocumentReader &r, const QHash<quint32,
     return {tag};
 }
 
+// The records of a story's structure open with words that are the format's
+// own, the same in every document: a chain record (TagStory) names its kind
+// by the one sub-record it holds (the text, its character and paragraph
+// runs, its anchored objects, its frames, its text lengths), and a list of a
+// story opens (alone, or inside a chain list, TagChainList) with the tag of
+// what it lists. Those words tell the kind even where the table lists too
+// few records of it to show it. 0 for any other opening.
+static quint32 structureRecordKind(const QVector<quint32> &words)
+{
+    if (words.size() == 2 && words.at(0) == RecordTags::TagStory) {
+        switch (words.at(1)) {
+        case RecordTags::TagStoryText:
+            return RecordTags::ClassStory;
+        case RecordTags::TagCharacterRuns:
+            return 0xCA17;
+        case RecordTags::TagParagraphRuns:
+            return 0x27F;
+        case RecordTags::TagAnchoredObjects:
+            return RecordTags::ClassAnchoredObjects;
+        case RecordTags::TagFixed024E:
+            return RecordTags::ClassStoryFrames;
+        case RecordTags::TagTextLengths:
+            return RecordTags::ClassTextLengths;
+        default:
+            return 0;
+        }
+    }
+    const bool list = words.size() == 1 || (words.size() == 2 && words.at(0) == RecordTags::TagChainList);
+    if (!list)
+        return 0;
+    switch (words.last()) {
+    case RecordTags::TagRef0210:
+        return RecordTags::ClassTextList;
+    case RecordTags::TagRef020F:
+        return RecordTags::ClassCharacterRunsList;
+    case RecordTags::TagRef0211:
+        return RecordTags::ClassParagraphRunsList;
+    case RecordTags::TagRef020E:
+        return RecordTags::ClassAnchoredObjectsList;
+    case RecordTags::TagRefCA24:
+        return RecordTags::ClassTextLengthsList;
+    case RecordTags::TagRef02AB:
+        return RecordTags::ClassStoryThread;
+    default:
+        return 0;
+    }
+}
+
 // Records the block-info table locates that no record table (the last
 // save's, nor the previous save's copy) gives a kind, because a page of the
 // table is missing or damaged (past the end of a file cut short, most
@@ -430,6 +478,8 @@ static void kindsFromContent(DocumentReader &r)
             ++known->count;
     }
     QList<RecordIdInfo> told;
+    // Of those, the records told by the format's words alone.
+    int byFormat = 0;
     for (const quint32 id : qAsConst(missing)) {
         if (bProsStop)
             return;
@@ -437,8 +487,14 @@ static void kindsFromContent(DocumentReader &r)
         if (words.isEmpty())
             continue;
         const Seen known = kinds.value(words);
-        if (known.kind == 0 || known.count < 2 || !storyKinds.contains(known.kind))
+        if (known.kind == 0 || known.count < 2 || !storyKinds.contains(known.kind)) {
+            const quint32 kind = structureRecordKind(words);
+            if (kind == 0 || (kinds.contains(words) && known.kind != kind))
+                continue;
+            told << RecordIdInfo{id, kind};
+            ++byFormat;
             continue;
+        }
         told << RecordIdInfo{id, known.kind};
     }
     const int unknown = missing.size() - told.size();
@@ -451,15 +507,25 @@ static void kindsFromContent(DocumentReader &r)
         unknown == 0 ? QString()
                      : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
     const bool one = told.size() == 1;
+    // Why the kinds are known: the listed records that open alike, the words
+    // every record of the kind opens with, or some of each.
+    const QString why = byFormat == 0
+        ? QStringLiteral("as the records of %1 the table lists begin alike")
+              .arg(one ? QStringLiteral("that kind") : QStringLiteral("those kinds"))
+        : byFormat == told.size()
+        ? QStringLiteral("as every record of %1 begins so").arg(one ? QStringLiteral("that kind")
+                                                                   : QStringLiteral("those kinds"))
+        : QStringLiteral("as the records of those kinds the table lists begin alike (%1) or as every record of "
+                         "its kind begins so (%2)")
+              .arg(told.size() - byFormat)
+              .arg(byFormat);
     r.repairNotes.add(RepairNote::changed("record table").withAmount(told.size()).withText(
         QStringLiteral("The document's record table does not list %1 with content, as a page of the table is missing "
-                       "or damaged; %2 %3 of a story %4 known by what %5, as the records of %6 the table lists "
-                       "begin alike, and %7 read so%8.")
+                       "or damaged; %2 %3 of a story %4 known by what %5, %6, and %7 read so%8.")
             .arg(counted(missing.size(), "record", "records"),
                  one ? QStringLiteral("the kind of") : QStringLiteral("the kinds of"),
                  counted(told.size(), "record", "records"), one ? QStringLiteral("is") : QStringLiteral("are"),
-                 one ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                 one ? QStringLiteral("that kind") : QStringLiteral("those kinds"),
+                 one ? QStringLiteral("it holds") : QStringLiteral("they hold"), why,
                  one ? QStringLiteral("it is") : QStringLiteral("they are"), stillUnknown)));
 }
 
@@ -779,6 +845,23 @@ DocumentReader::OpenStage DocumentReader::OpenDocument(const QString &path)
     return OpenStage::Indexed;
 }
 
+// Whether the tables left lead to no page the layout can rebuild: the record
+// table lists master spreads, but the block table (a page of which is lost,
+// past the end of a file cut short most often) locates none of them, nor a
+// spread. As where no master spread is listed at all, the layout would
+// rebuild no page; raw recovery salvages the text the pages hold.
+static bool nothingToRebuild(const DocumentReader &r)
+{
+    const auto located = [&r](quint32 id) { return !BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty(); };
+    for (const master &spread : r.masterSpreads)
+        if (located(spread.recordId))
+            return false;
+    for (const int spread : r.spreadIds)
+        if (located(quint32(spread)))
+            return false;
+    return true;
+}
+
 bool DocumentReader::ReadPageIndex()
 {
     const IndexToRead &index = openedIndex;
@@ -930,6 +1013,12 @@ bool DocumentReader::ReadPageIndex()
     indexDone();
     if (masterSpreads.isEmpty()) {
         proposeRawRecovery("no master spread of the document could be found");
+        pageOffsetPages.clear();
+        return false;
+    }
+    if (nothingToRebuild(*this)) {
+        proposeRawRecovery("the block table, a page of which is missing or damaged, locates none of its master "
+                           "spreads and spreads");
         pageOffsetPages.clear();
         return false;
     }
