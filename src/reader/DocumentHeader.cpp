@@ -365,9 +365,9 @@ static QVector<quint32> contentSignature(DocumentReader &r, const QHash<quint32,
 // own, the same in every document: a chain record (TagStory) names its kind
 // by the one sub-record it holds (the text, its character and paragraph
 // runs, its anchored objects, its frames, its text lengths), and a list of a
-// story opens (alone, or inside a chain list, TagChainList) with the tag of
-// what it lists. Those words tell the kind even where the table lists too
-// few records of it to show it. 0 for any other opening.
+// story kept as a chain list (TagChainList) names the tag of what it lists.
+// Those words tell the kind even where the table lists too few records of it
+// to show it. 0 for any other opening.
 static quint32 structureRecordKind(const QVector<quint32> &words)
 {
     if (words.size() == 2 && words.at(0) == RecordTags::TagStory) {
@@ -388,8 +388,9 @@ static quint32 structureRecordKind(const QVector<quint32> &words)
             return 0;
         }
     }
-    const bool list = words.size() == 1 || (words.size() == 2 && words.at(0) == RecordTags::TagChainList);
-    if (!list)
+    // (A list that opens with its tag alone is not told so: one tag is the
+    // first attribute of records of other kinds too.)
+    if (words.size() != 2 || words.at(0) != RecordTags::TagChainList)
         return 0;
     switch (words.last()) {
     case RecordTags::TagRef0210:
@@ -845,23 +846,6 @@ DocumentReader::OpenStage DocumentReader::OpenDocument(const QString &path)
     return OpenStage::Indexed;
 }
 
-// Whether the tables left lead to no page the layout can rebuild: the record
-// table lists master spreads, but the block table (a page of which is lost,
-// past the end of a file cut short most often) locates none of them, nor a
-// spread. As where no master spread is listed at all, the layout would
-// rebuild no page; raw recovery salvages the text the pages hold.
-static bool nothingToRebuild(const DocumentReader &r)
-{
-    const auto located = [&r](quint32 id) { return !BlockAccess::piecesOfRecord(r.blockInfoTable, id).isEmpty(); };
-    for (const master &spread : r.masterSpreads)
-        if (located(spread.recordId))
-            return false;
-    for (const int spread : r.spreadIds)
-        if (located(quint32(spread)))
-            return false;
-    return true;
-}
-
 bool DocumentReader::ReadPageIndex()
 {
     const IndexToRead &index = openedIndex;
@@ -1013,12 +997,6 @@ bool DocumentReader::ReadPageIndex()
     indexDone();
     if (masterSpreads.isEmpty()) {
         proposeRawRecovery("no master spread of the document could be found");
-        pageOffsetPages.clear();
-        return false;
-    }
-    if (nothingToRebuild(*this)) {
-        proposeRawRecovery("the block table, a page of which is missing or damaged, locates none of its master "
-                           "spreads and spreads");
         pageOffsetPages.clear();
         return false;
     }

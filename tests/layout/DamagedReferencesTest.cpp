@@ -974,50 +974,6 @@ TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
     }
 }
 
-// A page of the block table is lost (past the end of a file cut short), and
-// with it where the master spread and the spread lie, while the record table
-// still lists them: no page can be rebuilt, and raw recovery is proposed with
-// a note that says why, as where no master spread is listed at all. With the
-// spread still located, its page is rebuilt without its master, as before.
-TEST_P(LostPageRecords, NoMasterSpreadNorSpreadLocatedProposesRawRecovery)
-{
-    struct Case {
-        const char *what;
-        QList<quint32> unlocated; // the records whose block-info entries are gone
-        bool proposed;
-    };
-    const Case cases[] = {
-        {"master spread and spread unlocated", {0x100, 0x200}, true},
-        {"master spread alone unlocated", {0x100}, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Outcome r = run(
-            [](DocumentBuilder &b) {
-                frameReferringTo(b, 0x500);
-                helloStory(b);
-            },
-            [&c](QByteArray &document, const DocumentBuilder &b) {
-                quint32 unused = 0x7F00;
-                for (const quint32 id : c.unlocated) {
-                    ASSERT_FALSE(b.layout().pieces.value(id).isEmpty());
-                    // The entry now names a record no table lists.
-                    for (const auto &piece : b.layout().pieces.value(id))
-                        DocumentBuilder::putU32(document, piece.infoEntry + 4, unused++);
-                }
-            });
-        const QStringList proposal = r.notes.filter(QStringLiteral("could not be read far enough"));
-        const QStringList want{QStringLiteral(
-            "The document's index could not be read far enough to rebuild its pages: the block table, a page of "
-            "which is missing or damaged, locates none of its master spreads and spreads. Raw Recovery salvages the "
-            "text and images the document's pages still hold.")};
-        EXPECT_EQ(proposal, c.proposed ? want : QStringList{}) << lines(r.notes);
-        EXPECT_EQ(bool(bTryRawRecovery), c.proposed);
-        EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).isEmpty(), c.proposed) << lines(r.notes);
-        EXPECT_TRUE(r.lossNoted);
-    }
-}
-
 // The index is kept twice, the last save's and the previous save's: a root
 // page and a page-offset page each (6 and 8, 7 and 9). Here the previous save
 // did not yet hold the story's data page. With the last save's root zeroed,
@@ -1211,10 +1167,10 @@ TEST_P(LostPageRecords, ACutFileWhosePreviousSaveEndsTheWalkEarlySaysItIsCutShor
 // elsewhere in the file: the kind is read from it, said in one note, and the
 // story comes back. An older page that is not whole (its trailer names no
 // table page, its count runs past the page), and a previous save that lists
-// the zeroed page itself, give nothing: the record stays of no known kind
-// (this story is still met by its content; one that is reached through its
-// kind is then named, as AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed
-// shows).
+// the zeroed page itself, give nothing: the text record's kind is then known
+// by the words every text record opens with, and a note says so (a record
+// whose words tell no kind stays of none and is named where it is reached, as
+// AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed shows).
 TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
 {
     enum class Older { None, Whole, WholeTable, NotATablePage, CountPastThePage, TheZeroedPageItself };
@@ -1223,7 +1179,12 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
         Older older;
         QString note; // %1: the older page
         bool kindKnown;
+        bool byItsWords = false; // the kind is known by the words the record opens with
     };
+    const QString byWords = QStringLiteral(
+        "The document's record table does not list 1 record with content, as a page of the table is missing or "
+        "damaged; the kind of 1 record of a story is known by what it holds, as every record of that kind begins "
+        "so, and it is read so.");
     const Case cases[] = {
         {"undamaged", Older::None, QString(), true},
         {"an older copy, whole", Older::Whole,
@@ -1238,9 +1199,9 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
                         "is missing or damaged; the previous save's copy of the table (page %1) gives the kind of "
                         "%2 records."),
          true},
-        {"an older copy whose trailer names no table page", Older::NotATablePage, QString(), false},
-        {"an older copy whose count runs past the page", Older::CountPastThePage, QString(), false},
-        {"the previous save lists the zeroed page itself", Older::TheZeroedPageItself, QString(), false},
+        {"an older copy whose trailer names no table page", Older::NotATablePage, byWords, true, true},
+        {"an older copy whose count runs past the page", Older::CountPastThePage, byWords, true, true},
+        {"the previous save lists the zeroed page itself", Older::TheZeroedPageItself, byWords, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1280,8 +1241,8 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             note = note.contains(QLatin1String("%2")) ? note.arg(olderPage).arg(withBlocks) : note.arg(olderPage);
         const QStringList want = note.isEmpty() ? QStringList{} : QStringList{note};
         EXPECT_EQ(r.notes, want) << lines(r.notes);
-        // Every missing kind found: the note only informs.
-        EXPECT_FALSE(r.lossNoted) << lines(r.notes);
+        // Every missing kind found in the older copy: the note only informs.
+        EXPECT_EQ(r.lossNoted, c.byItsWords) << lines(r.notes);
         EXPECT_EQ(r.kinds.contains(0x500), c.kindKnown);
         if (c.kindKnown) {
             EXPECT_EQ(r.kinds.value(0x500), ClassStory);
