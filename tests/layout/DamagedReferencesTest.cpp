@@ -974,6 +974,68 @@ TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
     }
 }
 
+// The pages of the tables that located the master spread, the spread and the
+// story, and that listed the spread, are lost (past the end of a file cut
+// short), while the record table still lists the master spread: the layout
+// rebuilds no page and no story, and raw recovery is proposed with a note
+// that says why, as where the index ends the walk. With the spread and the
+// story still there, the spread is rebuilt without its master, as before.
+TEST_P(LostPageRecords, ALayoutThatRebuildsNothingProposesRawRecovery)
+{
+    struct Case {
+        const char *what;
+        QList<quint32> unlocated; // the records whose block-info entries are gone
+        bool spreadUnlisted;      // the spread's record-table entry gone too
+        bool proposed;
+    };
+    const Case cases[] = {
+        {"master spread, spread and story lost", {0x100, 0x200, 0x500}, true, true},
+        {"master spread alone unlocated", {0x100}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [](DocumentBuilder &b) {
+                frameReferringTo(b, 0x500);
+                helloStory(b);
+            },
+            [&c](QByteArray &document, const DocumentBuilder &b) {
+                quint32 unused = 0x7F00;
+                for (const quint32 id : c.unlocated) {
+                    ASSERT_FALSE(b.layout().pieces.value(id).isEmpty());
+                    // The entry now names a record of no content.
+                    for (const auto &piece : b.layout().pieces.value(id)) {
+                        DocumentBuilder::putU32(document, piece.infoEntry + 4, unused);
+                        DocumentBuilder::putU32(document, piece.infoEntry + 12, 0xFFFF);
+                        ++unused;
+                    }
+                }
+                if (!c.spreadUnlisted)
+                    return;
+                int entries = 0;
+                for (int page : b.layout().recordIdTablePages)
+                    for (int i = 0; i < 254; ++i) {
+                        const qint64 entry = DocumentBuilder::pageStart(page) + 8 + 16 * i;
+                        if (DocumentBuilder::getU32(document, entry) == 0x200) {
+                            DocumentBuilder::putU32(document, entry, 0x7FF);
+                            DocumentBuilder::putU32(document, entry + 4, 0);
+                            ++entries;
+                        }
+                    }
+                ASSERT_EQ(entries, 1);
+            });
+        const QStringList proposal = r.notes.filter(QStringLiteral("could not be read far enough"));
+        const QStringList want{QStringLiteral(
+            "The document's index could not be read far enough to rebuild its pages: none of its master spreads, "
+            "spreads and stories could be rebuilt. Raw Recovery salvages the text and images the document's pages "
+            "still hold.")};
+        EXPECT_EQ(proposal, c.proposed ? want : QStringList{}) << lines(r.notes);
+        EXPECT_EQ(bool(bTryRawRecovery), c.proposed);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).isEmpty(), c.proposed) << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted);
+    }
+}
+
 // The index is kept twice, the last save's and the previous save's: a root
 // page and a page-offset page each (6 and 8, 7 and 9). Here the previous save
 // did not yet hold the story's data page. With the last save's root zeroed,
