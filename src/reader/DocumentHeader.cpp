@@ -420,8 +420,11 @@ static quint32 structureRecordKind(const QVector<quint32> &words)
 // kind of a story's structure open with words that no record of another
 // kind opens with, and at least two listed records show it, a missing
 // record opening so takes that kind. Words shared by two kinds, seen once,
-// or those of a kind that is no part of a story are left as they are. The
-// note says how many records were told so, and how many stay unknown.
+// or those of a kind that is no part of a story are left as they are, but
+// for the words every chain record and chain list of a story opens with
+// (structureRecordKind), which tell the kind however few records the table
+// still lists, unless a listed record of another kind opens so. The note
+// says how many records were told so, and how many stay unknown.
 static void kindsFromContent(DocumentReader &r)
 {
     static const QSet<quint32> storyKinds = {
