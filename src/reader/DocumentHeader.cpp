@@ -361,6 +361,55 @@ static QVector<quint32> contentSignature(DocumentReader &r, const QHash<quint32,
     return {tag};
 }
 
+// The records of a story's structure open with words that are the format's
+// own, the same in every document: a chain record (TagStory) names its kind
+// by the one sub-record it holds (the text, its character and paragraph
+// runs, its anchored objects, its frames, its text lengths), and a list of a
+// story kept as a chain list (TagChainList) names the tag of what it lists.
+// Those words tell the kind even where the table lists too few records of it
+// to show it. 0 for any other opening.
+static quint32 structureRecordKind(const QVector<quint32> &words)
+{
+    if (words.size() == 2 && words.at(0) == RecordTags::TagStory) {
+        switch (words.at(1)) {
+        case RecordTags::TagStoryText:
+            return RecordTags::ClassStory;
+        case RecordTags::TagCharacterRuns:
+            return 0xCA17;
+        case RecordTags::TagParagraphRuns:
+            return 0x27F;
+        case RecordTags::TagAnchoredObjects:
+            return RecordTags::ClassAnchoredObjects;
+        case RecordTags::TagFixed024E:
+            return RecordTags::ClassStoryFrames;
+        case RecordTags::TagTextLengths:
+            return RecordTags::ClassTextLengths;
+        default:
+            return 0;
+        }
+    }
+    // (A list that opens with its tag alone is not told so: one tag is the
+    // first attribute of records of other kinds too.)
+    if (words.size() != 2 || words.at(0) != RecordTags::TagChainList)
+        return 0;
+    switch (words.last()) {
+    case RecordTags::TagRef0210:
+        return RecordTags::ClassTextList;
+    case RecordTags::TagRef020F:
+        return RecordTags::ClassCharacterRunsList;
+    case RecordTags::TagRef0211:
+        return RecordTags::ClassParagraphRunsList;
+    case RecordTags::TagRef020E:
+        return RecordTags::ClassAnchoredObjectsList;
+    case RecordTags::TagRefCA24:
+        return RecordTags::ClassTextLengthsList;
+    case RecordTags::TagRef02AB:
+        return RecordTags::ClassStoryThread;
+    default:
+        return 0;
+    }
+}
+
 // Records the block-info table locates that no record table (the last
 // save's, nor the previous save's copy) gives a kind, because a page of the
 // table is missing or damaged (past the end of a file cut short, most
@@ -371,8 +420,11 @@ static QVector<quint32> contentSignature(DocumentReader &r, const QHash<quint32,
 // kind of a story's structure open with words that no record of another
 // kind opens with, and at least two listed records show it, a missing
 // record opening so takes that kind. Words shared by two kinds, seen once,
-// or those of a kind that is no part of a story are left as they are. The
-// note says how many records were told so, and how many stay unknown.
+// or those of a kind that is no part of a story are left as they are, but
+// for the words every chain record and chain list of a story opens with
+// (structureRecordKind), which tell the kind however few records the table
+// still lists, unless a listed record of another kind opens so. The note
+// says how many records were told so, and how many stay unknown.
 static void kindsFromContent(DocumentReader &r)
 {
     static const QSet<quint32> storyKinds = {
@@ -430,6 +482,8 @@ static void kindsFromContent(DocumentReader &r)
             ++known->count;
     }
     QList<RecordIdInfo> told;
+    // Of those, the records told by the format's words alone.
+    int byFormat = 0;
     for (const quint32 id : qAsConst(missing)) {
         if (bProsStop)
             return;
@@ -437,8 +491,14 @@ static void kindsFromContent(DocumentReader &r)
         if (words.isEmpty())
             continue;
         const Seen known = kinds.value(words);
-        if (known.kind == 0 || known.count < 2 || !storyKinds.contains(known.kind))
+        if (known.kind == 0 || known.count < 2 || !storyKinds.contains(known.kind)) {
+            const quint32 kind = structureRecordKind(words);
+            if (kind == 0 || (kinds.contains(words) && known.kind != kind))
+                continue;
+            told << RecordIdInfo{id, kind};
+            ++byFormat;
             continue;
+        }
         told << RecordIdInfo{id, known.kind};
     }
     const int unknown = missing.size() - told.size();
@@ -451,15 +511,25 @@ static void kindsFromContent(DocumentReader &r)
         unknown == 0 ? QString()
                      : QStringLiteral("; the kind of %1 stays unknown").arg(counted(unknown, "record", "records"));
     const bool one = told.size() == 1;
+    // Why the kinds are known: the listed records that open alike, the words
+    // every record of the kind opens with, or some of each.
+    const QString why = byFormat == 0
+        ? QStringLiteral("as the records of %1 the table lists begin alike")
+              .arg(one ? QStringLiteral("that kind") : QStringLiteral("those kinds"))
+        : byFormat == told.size()
+        ? QStringLiteral("as every record of %1 begins so").arg(one ? QStringLiteral("that kind")
+                                                                   : QStringLiteral("those kinds"))
+        : QStringLiteral("as the records of those kinds the table lists begin alike (%1) or as every record of "
+                         "its kind begins so (%2)")
+              .arg(told.size() - byFormat)
+              .arg(byFormat);
     r.repairNotes.add(RepairNote::changed("record table").withAmount(told.size()).withText(
         QStringLiteral("The document's record table does not list %1 with content, as a page of the table is missing "
-                       "or damaged; %2 %3 of a story %4 known by what %5, as the records of %6 the table lists "
-                       "begin alike, and %7 read so%8.")
+                       "or damaged; %2 %3 of a story %4 known by what %5, %6, and %7 read so%8.")
             .arg(counted(missing.size(), "record", "records"),
                  one ? QStringLiteral("the kind of") : QStringLiteral("the kinds of"),
                  counted(told.size(), "record", "records"), one ? QStringLiteral("is") : QStringLiteral("are"),
-                 one ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                 one ? QStringLiteral("that kind") : QStringLiteral("those kinds"),
+                 one ? QStringLiteral("it holds") : QStringLiteral("they hold"), why,
                  one ? QStringLiteral("it is") : QStringLiteral("they are"), stillUnknown)));
 }
 

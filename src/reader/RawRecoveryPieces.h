@@ -42,6 +42,7 @@ struct StoryPiece {
     bool cut = false;    // its record is cut short
     bool atFileEnd = false; // cut short by the end of the file
     bool headless = false;  // the later pieces of a record whose first is lost: its text lacks its start
+    bool opensStory = false; // a record the block table locates that opens as a story's text record
 };
 
 // The text records taken for salvage, in the order they were found; they are

@@ -23,6 +23,7 @@ struct Joined {
     bool current = false;      // a piece is not on a page only older copies lie on
     bool anyNamed = false;     // a table names a piece
     bool anyUnnamed = false;   // a piece is a record no record table names
+    bool anyUnnamedStory = false; // such a piece is a located record that opens as a story's text
     bool anyFound = false;     // a piece was found by what the pages hold
     bool cut = false;          // a piece found on the pages is cut short, not by the end of the file
     bool atEnd = false;        // a piece is cut short by the end of the file
@@ -113,6 +114,7 @@ private:
             j.current = j.current || piece.current;
             j.anyNamed = j.anyNamed || RawRecoveryPieces::namedByATable(piece.origin);
             j.anyUnnamed = j.anyUnnamed || piece.origin == Origin::Unnamed;
+            j.anyUnnamedStory = j.anyUnnamedStory || (piece.origin == Origin::Unnamed && piece.opensStory);
             j.anyFound = j.anyFound || piece.origin == Origin::Page;
             j.cut = j.cut || (piece.origin == Origin::Page && piece.cut && !piece.atFileEnd);
             j.headlessPart = j.headlessPart || m_pieces.headlessStories.contains(story.pieces.at(k));
@@ -152,14 +154,18 @@ private:
         const QString &text = j.text;
         if (leftOutAsBytes(story, text))
             return;
-        // A story that no table names is believed only when it holds words.
-        // Pieces the pages hold that begin no record and that no table leads
+        // A story that no table names is believed only when it holds words,
+        // unless a record of it the block table locates opens as a story's
+        // text record does (its kind's page of the record table is lost):
+        // such a record is a story however few letters it holds (a row of
+        // signs and tabs). Pieces the pages hold that begin no record and that no table leads
         // to may be the later part of a story salvaged whole (an older copy
         // of its block, a block the tables no longer lead to): they are
         // checked as older copies are.
         const bool leftoversOnly = std::all_of(story.pieces.cbegin(), story.pieces.cend(),
                                                [&](int i) { return m_pieces.headlessStories.contains(i); });
-        if (!RawRecoveryText::worthAPage(text) || (!j.anyNamed && !RawRecoveryText::holdsWords(text)))
+        if (!RawRecoveryText::worthAPage(text)
+            || (!j.anyNamed && !j.anyUnnamedStory && !RawRecoveryText::holdsWords(text)))
             return;
         // Its text comes back: in this story, or in the one it is a copy of.
         for (const int i : story.pieces)

@@ -174,6 +174,7 @@ UnnamedImages takeUnnamedRecords(DocumentReader &reader, const RawRecoveryBlocks
         const Origin origin = isDeleted ? Origin::OlderUnnamed : Origin::Unnamed;
         if (RawPageScan::beginsAStory(first, bBigEndian)) {
             taken.pieces.take(content, taken.noText.textOf(content), origin, id, !isDeleted, false);
+            taken.pieces.storyPieces.last().opensStory = true;
             continue;
         }
         // The later pieces of a story record whose first is lost.

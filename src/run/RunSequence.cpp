@@ -29,10 +29,21 @@ void ReadRecords::OpenFile(QString path)
         MakeTargetDocument();
         if (!ReadPageIndex())
             return;
-        if (g_layoutHandOver)
+        if (g_layoutHandOver) {
             g_layoutHandOver(*this);
-        else
+        } else {
             ReadMasterPageBlockInfo();
+            // A layout that rebuilt no master spread, no spread and no story
+            // (the records that lead to them lay where the tables that
+            // locate them were lost, past the end of a file cut short most
+            // often) leaves an empty document: raw recovery is proposed, as
+            // where the index ends the walk, and salvages the text the pages
+            // still hold.
+            if (!bProsStop && !bTryRawRecovery && nTotalMasterPage == 0 && nTotalSpread == 0 && nTotalImage == 0
+                && storiesWritten.isEmpty())
+                noteIndexEndedEarly(QStringLiteral("none of its master spreads, spreads and stories could be rebuilt"),
+                                    openedIndex.source == DocumentContainer::IndexSource::PreviousSave, true);
+        }
         // The document stays open on device.
         if (!bProsStop)
             pageOffsetPages.clear();

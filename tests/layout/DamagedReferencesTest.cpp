@@ -962,32 +962,43 @@ TEST_P(LostPageRecords, AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed)
 // A story's text record keeps its blocks, but its entry in the record-id
 // table is gone (the table page that held it lies past the end of a file cut
 // short, or reads as zeros): no frame names it, and its kind is what makes it
-// a story to rebuild. Where records the table still lists show that text
-// records open with the words it opens with, and no record of another kind
-// does, its kind is known by what it holds: its text comes back, and a note
-// says the record table lacked it. Where one listed record alone opens so,
-// or a record of another kind opens so too, its kind stays unknown, as
-// before.
+// a story to rebuild. A text record opens with the words every text record
+// opens with (the story record's tag and its text sub-record's), so its kind
+// is known by what it holds, however few records the table still lists: its
+// text comes back, and a note says the record table lacked it and why the
+// kind is known. Where a record of another kind the table lists opens so
+// too, its kind stays unknown; a record whose words are no kind's of a
+// story's structure takes no kind from one listed record opening so.
 TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
 {
     constexpr quint32 ClassTextLengths = 0x27E;
-    auto textRecord = [](DocumentBuilder &b, quint32 id, quint32 kind, const QByteArray &words) {
+    constexpr quint32 TextSubRecord = 0x202;
+    constexpr quint32 NoKindsSubRecord = 0x299;
+    auto textRecord = [](DocumentBuilder &b, quint32 id, quint32 kind, quint32 sub, const QByteArray &words) {
         const bool big = b.order() == DocumentBuilder::Order::Big;
         const QByteArray text = QByteArray(1, big ? 0x40 : char(words.size()))
             + QByteArray(1, big ? char(words.size()) : 0x40) + words;
         const QByteArray part = b.u32(quint32(text.size() + 4)) + b.u32(quint32(words.size())) + text;
         b.record(id, kind,
-                 b.tagged(0x262, b.u32(0x202) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0)));
+                 b.tagged(0x262, b.u32(sub) + QByteArray(4, '\0') + b.u16(1) + part + QByteArray(8, '\0') + b.u32(0)));
     };
+    const QString byListed = QStringLiteral("as the records of that kind the table lists begin alike");
+    const QString byFormat = QStringLiteral("as every record of that kind begins so");
     struct Case {
         const char *name;
-        QList<quint32> others; // the kinds of the listed records that open as the story does
+        quint32 sub;            // the sub-record every record here opens with
+        QList<quint32> others;  // the kinds of the listed records that open as the story does
         bool read;
+        QString why;            // why the note says the kind is known
     };
     const QList<Case> cases{
-        {"two listed text records open alike", {ClassStory, ClassStory}, true},
-        {"one listed text record opens alike", {ClassStory}, false},
-        {"a record of another kind opens alike too", {ClassStory, ClassStory, ClassTextLengths}, false},
+        {"two listed text records open alike", TextSubRecord, {ClassStory, ClassStory}, true, byListed},
+        {"one listed text record opens alike", TextSubRecord, {ClassStory}, true, byFormat},
+        {"no listed record opens alike", TextSubRecord, {}, true, byFormat},
+        {"a record of another kind opens alike too", TextSubRecord, {ClassStory, ClassStory, ClassTextLengths},
+         false, {}},
+        {"a listed record of another kind alone opens alike", TextSubRecord, {ClassTextLengths}, false, {}},
+        {"words of no kind, one listed record opens alike", NoKindsSubRecord, {ClassStory}, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -995,10 +1006,10 @@ TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
             [&](DocumentBuilder &b) {
                 frameReferringTo(b, 0x5F0);
                 b.record(0x5F0, ClassHolder, b.tagged(0x20F, b.u32(0)));
-                textRecord(b, 0x500, ClassStory, "Kept before the cut");
+                textRecord(b, 0x500, ClassStory, c.sub, "Kept before the cut");
                 quint32 id = 0x510;
                 for (const quint32 kind : c.others)
-                    textRecord(b, id++, kind, "Another");
+                    textRecord(b, id++, kind, c.sub, "Another");
             },
             [](QByteArray &document, const DocumentBuilder &b) {
                 int entries = 0;
@@ -1026,9 +1037,71 @@ TEST_P(LostPageRecords, AStoryTheRecordTableNoLongerListsIsKnownByWhatItHolds)
         const QStringList table = r.notes.filter(QStringLiteral("The document's record table does not list"));
         const QStringList want{QStringLiteral(
             "The document's record table does not list 1 record with content, as a page of the table is missing or "
-            "damaged; the kind of 1 record of a story is known by what it holds, as the records of that kind the "
-            "table lists begin alike, and it is read so.")};
+            "damaged; the kind of 1 record of a story is known by what it holds, %1, and it is read so.")
+                                   .arg(c.why)};
         EXPECT_EQ(table, c.read ? want : QStringList{}) << lines(r.notes);
+    }
+}
+
+// The pages of the tables that located the master spread, the spread and the
+// story, and that listed the spread, are lost (past the end of a file cut
+// short), while the record table still lists the master spread: the layout
+// rebuilds no page and no story, and raw recovery is proposed with a note
+// that says why, as where the index ends the walk. With the spread and the
+// story still there, the spread is rebuilt without its master, as before.
+TEST_P(LostPageRecords, ALayoutThatRebuildsNothingProposesRawRecovery)
+{
+    struct Case {
+        const char *what;
+        QList<quint32> unlocated; // the records whose block-info entries are gone
+        bool spreadUnlisted;      // the spread's record-table entry gone too
+        bool proposed;
+    };
+    const Case cases[] = {
+        {"master spread, spread and story lost", {0x100, 0x200, 0x500}, true, true},
+        {"master spread alone unlocated", {0x100}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(
+            [](DocumentBuilder &b) {
+                frameReferringTo(b, 0x500);
+                helloStory(b);
+            },
+            [&c](QByteArray &document, const DocumentBuilder &b) {
+                quint32 unused = 0x7F00;
+                for (const quint32 id : c.unlocated) {
+                    ASSERT_FALSE(b.layout().pieces.value(id).isEmpty());
+                    // The entry now names a record of no content.
+                    for (const auto &piece : b.layout().pieces.value(id)) {
+                        DocumentBuilder::putU32(document, piece.infoEntry + 4, unused);
+                        DocumentBuilder::putU32(document, piece.infoEntry + 12, 0xFFFF);
+                        ++unused;
+                    }
+                }
+                if (!c.spreadUnlisted)
+                    return;
+                int entries = 0;
+                for (int page : b.layout().recordIdTablePages)
+                    for (int i = 0; i < 254; ++i) {
+                        const qint64 entry = DocumentBuilder::pageStart(page) + 8 + 16 * i;
+                        if (DocumentBuilder::getU32(document, entry) == 0x200) {
+                            DocumentBuilder::putU32(document, entry, 0x7FF);
+                            DocumentBuilder::putU32(document, entry + 4, 0);
+                            ++entries;
+                        }
+                    }
+                ASSERT_EQ(entries, 1);
+            });
+        const QStringList proposal = r.notes.filter(QStringLiteral("could not be read far enough"));
+        const QStringList want{QStringLiteral(
+            "The document's index could not be read far enough to rebuild its pages: none of its master spreads, "
+            "spreads and stories could be rebuilt. Raw Recovery salvages the text and images the document's pages "
+            "still hold.")};
+        EXPECT_EQ(proposal, c.proposed ? want : QStringList{}) << lines(r.notes);
+        EXPECT_EQ(bool(bTryRawRecovery), c.proposed);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("Hello")).isEmpty(), c.proposed) << lines(r.notes);
+        EXPECT_TRUE(r.lossNoted);
     }
 }
 
@@ -1225,10 +1298,10 @@ TEST_P(LostPageRecords, ACutFileWhosePreviousSaveEndsTheWalkEarlySaysItIsCutShor
 // elsewhere in the file: the kind is read from it, said in one note, and the
 // story comes back. An older page that is not whole (its trailer names no
 // table page, its count runs past the page), and a previous save that lists
-// the zeroed page itself, give nothing: the record stays of no known kind
-// (this story is still met by its content; one that is reached through its
-// kind is then named, as AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed
-// shows).
+// the zeroed page itself, give nothing: the text record's kind is then known
+// by the words every text record opens with, and a note says so (a record
+// whose words tell no kind stays of none and is named where it is reached, as
+// AFrameWhoseRecordsTheRecordTableNoLongerListsIsNamed shows).
 TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
 {
     enum class Older { None, Whole, WholeTable, NotATablePage, CountPastThePage, TheZeroedPageItself };
@@ -1237,7 +1310,12 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
         Older older;
         QString note; // %1: the older page
         bool kindKnown;
+        bool byItsWords = false; // the kind is known by the words the record opens with
     };
+    const QString byWords = QStringLiteral(
+        "The document's record table does not list 1 record with content, as a page of the table is missing or "
+        "damaged; the kind of 1 record of a story is known by what it holds, as every record of that kind begins "
+        "so, and it is read so.");
     const Case cases[] = {
         {"undamaged", Older::None, QString(), true},
         {"an older copy, whole", Older::Whole,
@@ -1252,9 +1330,9 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
                         "is missing or damaged; the previous save's copy of the table (page %1) gives the kind of "
                         "%2 records."),
          true},
-        {"an older copy whose trailer names no table page", Older::NotATablePage, QString(), false},
-        {"an older copy whose count runs past the page", Older::CountPastThePage, QString(), false},
-        {"the previous save lists the zeroed page itself", Older::TheZeroedPageItself, QString(), false},
+        {"an older copy whose trailer names no table page", Older::NotATablePage, byWords, true, true},
+        {"an older copy whose count runs past the page", Older::CountPastThePage, byWords, true, true},
+        {"the previous save lists the zeroed page itself", Older::TheZeroedPageItself, byWords, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1294,8 +1372,8 @@ TEST_P(LostPageRecords, AKindTheRecordTableLostIsReadFromThePreviousSavesCopy)
             note = note.contains(QLatin1String("%2")) ? note.arg(olderPage).arg(withBlocks) : note.arg(olderPage);
         const QStringList want = note.isEmpty() ? QStringList{} : QStringList{note};
         EXPECT_EQ(r.notes, want) << lines(r.notes);
-        // Every missing kind found: the note only informs.
-        EXPECT_FALSE(r.lossNoted) << lines(r.notes);
+        // Every missing kind found in the older copy: the note only informs.
+        EXPECT_EQ(r.lossNoted, c.byItsWords) << lines(r.notes);
         EXPECT_EQ(r.kinds.contains(0x500), c.kindKnown);
         if (c.kindKnown) {
             EXPECT_EQ(r.kinds.value(0x500), ClassStory);

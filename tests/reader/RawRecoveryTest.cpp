@@ -657,6 +657,46 @@ TEST_F(RawRecoveryTest, ACutFileGivesBackWhatItsKeptPagesHold)
     }
 }
 
+// A page of the record table lost (past the end of a file cut short) leaves
+// records the block table still locates with no kind. One that opens as a
+// story's text record is a story's whatever its text: a row of signs and
+// tabs (a calendar's header row) comes back with the story of words beside
+// it. Found only by what the pages hold (the block table lost too), text
+// with no letter or digit is not believed, as bytes may read so.
+TEST_F(RawRecoveryTest, ARecordNoTableNamesThatOpensAsAStoryComesBackWithoutLetters)
+{
+    const struct {
+        const char *what;
+        bool blockInfos; // the block-info table lost with the record table
+        QStringList back;
+    } cases[] = {
+        // (The script spells a tab as \t.)
+        {"the record table lost", false, {QStringLiteral("!\\t@\\t#\\t$"), QStringLiteral("Words of a story")}},
+        {"both tables lost", true, {QStringLiteral("Words of a story")}},
+    };
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == DocumentBuilder::Order::Big ? ", big-endian" : ""));
+            DocumentBuilder b(order);
+            b.record(0x20, ClassStory, storyContent(b, {"Words of a story"}));
+            b.record(0x21, ClassStory, storyContent(b, {"!\t@\t#\t$"}));
+            QByteArray doc = b.build();
+            QList<int> lost = b.layout().recordIdTablePages;
+            if (c.blockInfos)
+                lost += b.layout().blockInfoTablePages;
+            for (const int page : lost)
+                doc.replace(int(DocumentBuilder::pageStart(page)), DocumentBuilder::PageSize,
+                            QByteArray(DocumentBuilder::PageSize, '\0'));
+            DocumentBuilder::putU32(doc, 280, quint32(doc.size() / DocumentBuilder::PageSize + 40));
+
+            const Salvage s = recover(doc);
+            QStringList got = contentsOf(s);
+            got.sort();
+            EXPECT_EQ(got, c.back) << s.notes.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 // A damaged document is hostile: whatever its tables, slots, block headers
 // and story records say, raw recovery reads inside the file and ends.
 TEST_F(RawRecoveryTest, DamagedDocumentsEndWithoutReadingOutside)
