@@ -806,15 +806,26 @@ TEST_P(TableStory, ACharacterPastTheBasicPlaneInACellOfATablePlacedByTheReaderCo
         const char *what;
         bool entryLost; // else: the text lengths are lost
         QString note;
+        int split; // the cells' characters stored in two parts, the second from this one (0: one part)
     } cases[] = {
-        {"its anchored-object entry lost", true, placed},
-        {"the story's text lengths lost", false, toldApart},
+        {"its anchored-object entry lost", true, placed, 0},
+        {"the story's text lengths lost", false, toldApart, 0},
+        // The cell "y\r" runs from one part into the next, after the
+        // character past U+FFFF: the texts read of the two parts join by
+        // stored characters, not by units, or "y" is left out.
+        {"its anchored-object entry lost, the cells in two parts", true, placed, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         scripts.clear();
-        const QByteArray text = storyText({part(quint32(main.size()), utf16(main)), part(quint32(cells.size()), utf16(cells))});
+        QList<QByteArray> parts = {part(quint32(main.size()), utf16(main))};
+        if (c.split > 0)
+            parts << part(quint32(c.split), utf16(cells.mid(0, c.split)))
+                  << part(quint32(cells.size() - c.split), utf16(cells.mid(c.split)));
+        else
+            parts << part(quint32(cells.size()), utf16(cells));
+        const QByteArray text = storyText(parts);
         if (c.entryLost) {
             // The story's anchored objects in a record of their own, the
             // table's entry damaged: its lengths name the table, its text
