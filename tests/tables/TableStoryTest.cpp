@@ -806,26 +806,15 @@ TEST_P(TableStory, ACharacterPastTheBasicPlaneInACellOfATablePlacedByTheReaderCo
         const char *what;
         bool entryLost; // else: the text lengths are lost
         QString note;
-        int split; // the cells' characters stored in two parts, the second from this one (0: one part)
     } cases[] = {
-        {"its anchored-object entry lost", true, placed, 0},
-        {"the story's text lengths lost", false, toldApart, 0},
-        // The cell "y\r" runs from one part into the next, after the
-        // character past U+FFFF: the texts read of the two parts join by
-        // stored characters, not by units, or "y" is left out.
-        {"its anchored-object entry lost, the cells in two parts", true, placed, 4},
+        {"its anchored-object entry lost", true, placed},
+        {"the story's text lengths lost", false, toldApart},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         b = DocumentBuilder(GetParam());
         scripts.clear();
-        QList<QByteArray> parts = {part(quint32(main.size()), utf16(main))};
-        if (c.split > 0)
-            parts << part(quint32(c.split), utf16(cells.mid(0, c.split)))
-                  << part(quint32(cells.size() - c.split), utf16(cells.mid(c.split)));
-        else
-            parts << part(quint32(cells.size()), utf16(cells));
-        const QByteArray text = storyText(parts);
+        const QByteArray text = storyText({part(quint32(main.size()), utf16(main)), part(quint32(cells.size()), utf16(cells))});
         if (c.entryLost) {
             // The story's anchored objects in a record of their own, the
             // table's entry damaged: its lengths name the table, its text
@@ -2546,6 +2535,48 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
                   .size(),
               1)
         << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+}
+
+// The record of a story's anchored objects lost, the table's cells stored in
+// two parts of the text with a character past U+FFFF in the first and a cell
+// running from it into the second: the texts read of the two parts join by
+// stored characters (that character is one, but two units), so the cell
+// that runs across keeps its text and the table is placed whole.
+TEST_P(TableStory, CellTextsAcrossTwoPartsAfterACharacterPastTheBasicPlaneAllComeBack)
+{
+    const QString wide = QString::fromUcs4(U"\U0001D516");
+    const QVector<quint16> main = {'a', 'b', 0x16, 'c', 'd', '\r'};
+    const QVector<quint16> first = {'x', 0xD835, 0xDD16, '\r', 'y'}; // four stored characters
+    const QVector<quint16> second = {'\r', 'p', '\r', 'q', '\r'};
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(3) + u32(6) + u32(0) + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(6) + u32(61)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{6, 40}, {3, 100}, {2, 100}, {2, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), utf16(main)), part(4, utf16(first)),
+                                part(quint32(second.size()), utf16(second))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(tables.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x") + wide, QStringLiteral("y"), QStringLiteral("p"), QStringLiteral("q")}));
     reader().anchoredObjects.clear();
     reader().ResetStoryRunState();
     TotalAfterLen = 0;
