@@ -779,8 +779,10 @@ TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
                     for (const DocumentBuilder::Piece &other : it.value())
                         ASSERT_NE(other.page, story.page) << "record " << it.key() << " shares the story's page";
                 }
-            // The story's page no longer says it is a data page.
+            // The story's page no longer says it is a data page, nor holds
+            // its block.
             DocumentBuilder::setTrailer(document, story.page, 0, 0);
+            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(story.page) + story.blockOffset, 0);
         });
     EXPECT_TRUE(r.notes.contains(
         QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is lost.")))
@@ -808,7 +810,9 @@ TEST_P(LostPageRecords, AStoryThatCannotBeReadIsNamedOnce)
             b.record(0x500, ClassStory, QByteArray(2400, '\0'));
         },
         [](QByteArray &document, const DocumentBuilder &b) {
-            DocumentBuilder::setTrailer(document, b.layout().pieces.value(0x500).value(0).page, 0, 0);
+            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
+            DocumentBuilder::setTrailer(document, story.page, 0, 0);
+            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(story.page) + story.blockOffset, 0);
         },
         {0x400, 0x401});
     EXPECT_EQ(r.notes.filter(QStringLiteral("The story (record 1280)")),

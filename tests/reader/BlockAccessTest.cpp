@@ -604,8 +604,10 @@ TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
     struct Case { const char *name; std::function<void(QByteArray &)> damage; quint16 slot; int parsed; quint32 maxLength; };
     const Case cases[] = {
         {"slot beyond the slot table", [](QByteArray &) {}, 2000, 0, 0},
-        {"slot entry pointing past the page", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 5000); }, p.slot, 0, 0},
-        {"slot entry pointing into the trailer", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 4082); }, p.slot, 0, 0},
+        // An entry that leads out of the page's blocks leads nowhere: the
+        // block is found where it stands, by walking the page's blocks.
+        {"slot entry pointing past the page", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 5000); }, p.slot, 1, 16},
+        {"slot entry pointing into the trailer", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 4082); }, p.slot, 1, 16},
         {"length 65535", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 0xFFFF); }, p.slot, 1,
          quint32(4084 - p.blockOffset - 4)},
         // A length below its own header's is no block of the record.
