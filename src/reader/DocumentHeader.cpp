@@ -472,14 +472,16 @@ static void dataPageOfLostTrailer(DocumentReader &r, const QList<int> &kindLost)
 {
     if (kindLost.size() != 1)
         return;
-    QHash<quint32, quint16> keyless; // key -> a slot the table places on it
+    QSet<quint32> keys;
+    for (const PageTypeInfo &page : qAsConst(r.dataPages))
+        keys.insert(page.key);
+    QSet<quint32> keyless; // keys of slotted pieces no data page has
     for (const BlockInfo &info : qAsConst(r.blockInfoTable))
-        if (info.length >= 1 && info.length <= BlockAccess::kMaxSlottedLength
-            && !BlockAccess::dataPageOfKey(r.dataPages, info.pageKey))
-            keyless.insert(info.pageKey, info.slot);
+        if (info.length >= 1 && info.length <= BlockAccess::kMaxSlottedLength && !keys.contains(info.pageKey))
+            keyless.insert(info.pageKey);
     if (keyless.size() != 1 || bProsStop)
         return;
-    const quint32 key = keyless.constBegin().key();
+    const quint32 key = *keyless.constBegin();
     const qint64 base = pageStart(quint32(kindLost.first()));
     bool holds = false;
     for (const BlockInfo &info : qAsConst(r.blockInfoTable))

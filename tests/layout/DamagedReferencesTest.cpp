@@ -821,6 +821,36 @@ TEST_P(LostPageRecords, AStoryThatCannotBeReadIsNamedOnce)
         << lines(r.notes);
 }
 
+// A story whose block is read but holds no text record (it reads as zeros)
+// is named once too, however many frames lead to it: here its data page
+// lost only its trailer and is read again as the page of its key.
+TEST_P(LostPageRecords, AStoryThatHoldsNoTextIsNamedOnce)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            Item frame;
+            frame.id = 0x400;
+            frame.refersTo = 0x500;
+            addItem(b, frame);
+            Item second;
+            second.id = 0x401;
+            second.refersTo = 0x500;
+            second.x1 = 200;
+            second.x2 = 300;
+            addItem(b, second);
+            b.record(0x5F0, ClassHolder, QByteArray(2000, '\0'));
+            b.record(0x500, ClassStory, QByteArray(2400, '\0'));
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            DocumentBuilder::setTrailer(document, b.layout().pieces.value(0x500).value(0).page, 0, 0);
+        },
+        {0x400, 0x401});
+    EXPECT_EQ(r.notes.filter(QStringLiteral("The story (record 1280) of a frame")),
+              QStringList{QStringLiteral("The story (record 1280) of a frame on spread 0 holds no text record that could "
+                                         "be read; its text is lost.")})
+        << lines(r.notes);
+}
+
 // A page item stored in two pieces, the second on a data page of its own
 // that reads as zeros (a page with no page kind, so no data page): the
 // reference to its story sat in that piece. The item comes back from what its
