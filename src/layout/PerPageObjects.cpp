@@ -578,8 +578,9 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
                 // (a damaged tag, or a whole page that reads as zeros), and
                 // nothing of the story after it could be read: the frame
                 // stays empty. Where the story's reading named what it lost
-                // (its frame stands empty), that note tells it.
-                repairNotes.add(RepairNote::lost("story").withRecord(recId).withFrame(TextFrameName).withText(
+                // (its frame stands empty), that note tells it; once,
+                // however many references lead to it.
+                repairNotes.addOnce(RepairNote::lost("story").withRecord(recId).withFrame(TextFrameName).withText(
                     QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
                                               "could be read; its text is lost.")
                                    .arg(recId)

@@ -158,22 +158,67 @@ void BlockAccess::putInRecordOrder(QVector<BlockInfo> &pieces)
                      [](const BlockInfo &a, const BlockInfo &b) { return a.ordinal < b.ordinal; });
 }
 
+namespace {
+
+// What a block with this header is to `slot`.
+SlotHolds holdsOf(quint16 length, quint16 slotId, quint32 slot)
+{
+    if (slotId == slot)
+        return length >= 4 ? SlotHolds::Own : SlotHolds::NotTheRecords;
+    if ((slotId >> 8) == 0x80 && (slotId & 0xFF) == (slot & 0xFF) && length >= 12)
+        return SlotHolds::Split;
+    return SlotHolds::NotTheRecords;
+}
+
+// The block of `slot` found by walking the page's blocks from its start,
+// each header's length leading to the next (the blocks of a data page lie
+// one after the other, unused ones with slot id 0): for a slot table entry
+// written over while the blocks before the damage are whole. Believed only
+// when the walk reaches it through sound headers, it ends before the slot's
+// own entry, and no other block of the walk carries the slot too.
+SlotBlock walkedSlotBlock(QIODevice *d, qint64 pageBase, quint32 slot)
+{
+    SlotBlock found;
+    if (slot == 0 || slot > quint32(kMaxSlot))
+        return found;
+    const ByteReader page = pageBytesAt(d, pageBase, kTrailerOffset);
+    const qint64 entry = kSlotTableTop - 4 * qint64(slot);
+    qint64 offset = 0;
+    while (offset + 4 <= entry) {
+        const quint16 length = page.u16(offset), slotId = page.u16(offset + 2);
+        if (length < 4 || offset + length > kTrailerOffset)
+            break;
+        const SlotHolds holds = holdsOf(length, slotId, slot);
+        if (holds != SlotHolds::NotTheRecords) {
+            if (found.offset >= 0 || offset + length > entry)
+                return SlotBlock();
+            found.holds = holds;
+            found.offset = offset;
+            found.length = length;
+            found.slotId = slotId;
+        }
+        offset += length;
+    }
+    return found;
+}
+
+} // namespace
+
 SlotBlock BlockAccess::slotBlock(QIODevice *d, qint64 pageBase, quint32 slot)
 {
     SlotBlock block;
     block.offset = blockOffset(d, pageBase, slot);
-    if (block.offset < 0)
-        return block;
-    block.length = readU16At(d, pageBase + block.offset);
-    block.slotId = pageReader(d).readU16();
-    if (block.slotId == slot) {
-        if (block.length >= 4)
-            block.holds = SlotHolds::Own;
-        return block;
+    if (block.offset >= 0) {
+        block.length = readU16At(d, pageBase + block.offset);
+        block.slotId = pageReader(d).readU16();
+        block.holds = holdsOf(block.length, block.slotId, slot);
+        if (block.holds != SlotHolds::NotTheRecords)
+            return block;
     }
-    if ((block.slotId >> 8) == 0x80 && (block.slotId & 0xFF) == (slot & 0xFF) && block.length >= 12)
-        block.holds = SlotHolds::Split;
-    return block;
+    // The entry leads to no block of the slot: the page's blocks, walked
+    // from its start, may still lead to it.
+    const SlotBlock walked = walkedSlotBlock(d, pageBase, slot);
+    return walked.offset >= 0 ? walked : block;
 }
 
 bool BlockAccess::pieceReadsAsZeros(const DocumentReader &reader, quint32 id, const char *bytes, qint64 size)
@@ -197,11 +242,14 @@ QList<ContentSpan> BlockAccess::continuationPieces(QIODevice *d, const QList<Pag
         if (!page)
             break;
         const qint64 base = pageStart(quint32(page->pageNumber));
-        const qint64 offset = blockOffset(d, base, nextSlot);
+        // Through the slot table, or the page's blocks walked where its
+        // entry was written over.
+        const SlotBlock block = slotBlock(d, base, nextSlot);
+        const qint64 offset = block.offset;
         if (offset < 0)
             break;
-        const quint16 length = readU16At(d, base + offset);
-        const quint16 slotId = pageReader(d).readU16();
+        const quint16 length = block.length;
+        const quint16 slotId = block.slotId;
         if (slotId == nextSlot) {
             const qint64 n = qMin(qMin<qint64>(length >= 4 ? length - 4 : 0, roomInPage(offset, 4)), budget);
             pieces << ContentSpan{base + offset + 4, n};

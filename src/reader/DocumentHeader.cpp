@@ -533,6 +533,44 @@ static void kindsFromContent(DocumentReader &r)
                  one ? QStringLiteral("it is") : QStringLiteral("they are"), stillUnknown)));
 }
 
+// A data page whose trailer (its kind and key) was written over is found by
+// no key, and every record on it is lost though its blocks may still stand.
+// Where one such page is in the file and one key of the block table's
+// slotted pieces names no data page, that page is the key's when its blocks,
+// walked from its start, hold a piece the table places there.
+static void dataPageOfLostTrailer(DocumentReader &r, const QList<int> &kindLost)
+{
+    if (kindLost.size() != 1)
+        return;
+    QSet<quint32> keys;
+    for (const PageTypeInfo &page : qAsConst(r.dataPages))
+        keys.insert(page.key);
+    QSet<quint32> keyless; // keys of slotted pieces no data page has
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (info.length >= 1 && info.length <= BlockAccess::kMaxSlottedLength && !keys.contains(info.pageKey))
+            keyless.insert(info.pageKey);
+    if (keyless.size() != 1 || bProsStop)
+        return;
+    const quint32 key = *keyless.constBegin();
+    const qint64 base = pageStart(quint32(kindLost.first()));
+    bool holds = false;
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (!holds && info.pageKey == key && info.length >= 1 && info.length <= BlockAccess::kMaxSlottedLength)
+            holds = BlockAccess::slotBlock(r.device, base, info.slot).holds != BlockAccess::SlotHolds::NotTheRecords;
+    if (!holds)
+        return;
+    PageTypeInfo info;
+    info.pageNumber = kindLost.first();
+    info.key = key;
+    r.dataPages.append(info);
+    r.repairNotes.add(RepairNote::informs("record").withText(
+        QStringLiteral("Page %1 of the document, whose last bytes (which say what kind of page it is) are damaged, "
+                       "is read as the data page the block table names by key %2, the one no page names: the "
+                       "records whose blocks still stand on it are read from there.")
+            .arg(info.pageNumber)
+            .arg(key)));
+}
+
 // Records the record-id table lists that the block-info table does not
 // locate, when a page of the index is lost (its trailer names no page kind)
 // or a block-info page could not be read; none otherwise: a record with no
@@ -897,6 +935,7 @@ bool DocumentReader::ReadPageIndex()
     // A typed page whose trailer names no kind (0, or past the kinds there
     // are) is a page of the index that is gone.
     bool typedPageLost = false;
+    QList<int> kindLost; // those pages, in the file
     for (int page : qAsConst(typedPages)) {
         if (bProsStop)
             break;
@@ -915,8 +954,11 @@ bool DocumentReader::ReadPageIndex()
         info.pageNumber = page;
         info.key = known->second;
         const quint32 kind = known->first;
-        if (kind == 0 || kind > 9)
+        if (kind == 0 || kind > 9) {
             typedPageLost = true;
+            if (pageStart(quint32(page)) + kTrailerOffset + 8 <= FileSize && !kindLost.contains(page))
+                kindLost.append(page);
+        }
         if (kind == 6)
             tablePages.append(info);
         else if (kind == 7)
@@ -967,6 +1009,9 @@ bool DocumentReader::ReadPageIndex()
     if (bProsStop)
         return false;
     kindsFromOlderCopy(*this, index, header.rootPage);
+    if (bProsStop)
+        return false;
+    dataPageOfLostTrailer(*this, kindLost);
     if (bProsStop)
         return false;
     // The records the last save wrote are found by their words first; a list

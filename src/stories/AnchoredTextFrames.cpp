@@ -148,6 +148,14 @@ void DocumentRebuild::ReadListedStory(quint32 storyObject)
         recId = id;
         const bool pageFound = StoryReading::readRecord(*this, id, true);
         const quint32 cls = RecordClass(id);
+        // A record of the story's anchored objects whose block reads as
+        // zeros gives no tag: read as a story that anchors nothing, its
+        // objects would go in silence. It is lost as one that could not be
+        // read, as a page frame's story takes it.
+        if (!bProsStop && cls == ClassAnchoredObjects && pageFound && LostStoryStructure::readsAsZeros(*this, id)) {
+            ReadStoryFromLostRecord(id);
+            return;
+        }
         if (bProsStop
             || (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread
                 && cls != ClassAnchoredObjectsList && cls != ClassTextLengthsList))

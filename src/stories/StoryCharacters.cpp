@@ -31,14 +31,17 @@ namespace {
 // those kept right before them.
 void keepOrphan(qint64 at, const QString &chars)
 {
+    // Joined by stored positions: a character past U+FFFF is one stored
+    // character but two units of the kept text.
     QMap<qint64, QString> &kept = g_story.orphanCharacters;
-    if (!kept.isEmpty()) {
-        auto last = std::prev(kept.end());
-        if (last.key() + last.value().size() == at) {
-            last.value() += chars;
-            return;
-        }
+    const qint64 end = at + StoryText::storedCount(chars);
+    if (!kept.isEmpty() && g_story.orphanCharactersEnd == at) {
+        std::prev(kept.end()).value() += chars;
+        g_story.orphanCharactersEnd = end;
+        return;
     }
+    if (kept.isEmpty() || at > std::prev(kept.end()).key())
+        g_story.orphanCharactersEnd = end;
     kept.insert(at, chars);
 }
 

@@ -80,6 +80,7 @@ struct StoryContext {
     // not all be read (objectsLost), by their first stored position: a table
     // whose anchor is found again after all takes its cells' texts from them.
     QMap<qint64, QString> orphanCharacters;
+    qint64 orphanCharactersEnd = -1; // the stored position right after the last of them
     QSet<quint32> notTables;        // records those lengths name that are no table
     QSet<quint32> lost;             // the chains' records that could not be read
     QHash<quint32, quint32> lastCell; // per table, the stored index of its last cell length read

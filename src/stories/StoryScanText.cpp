@@ -404,14 +404,15 @@ bool StoryScan::wholePart(const Payload &p, qint64 pos, qint64 end)
 void StoryScan::noteDamagedRuns(const TextRuns::Damage &damage)
 {
     const quint32 id = g_story.record;
+    // A record read again (its frame's walk and another) tells its damage once.
     if (damage.repairedRuns > 0)
-        r.repairNotes.add(RepairNote::changed("story").withRecord(id).withAmount(damage.repairedRuns).withText(
+        r.repairNotes.addOnce(RepairNote::changed("story").withRecord(id).withAmount(damage.repairedRuns).withText(
             QStringLiteral("The text of the story (record %1) is damaged: %2 of an unknown type %3 read "
                                         "as the run that fits its part.")
                              .arg(QString::number(id), counted(damage.repairedRuns, "text run", "text runs"),
                                   QLatin1String(damage.repairedRuns == 1 ? "was" : "were"))));
     if (damage.unreadableRuns > 0)
-        r.repairNotes.add(RepairNote::lost("story").withRecord(id).withAmount(damage.unreadableRuns).withText(
+        r.repairNotes.addOnce(RepairNote::lost("story").withRecord(id).withAmount(damage.unreadableRuns).withText(
             QStringLiteral("The text of the story (record %1) is damaged: %2 could not be read; the "
                                         "text after %3 may be lost.")
                              .arg(QString::number(id), counted(damage.unreadableRuns, "text run", "text runs"),

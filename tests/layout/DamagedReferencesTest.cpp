@@ -784,8 +784,10 @@ TEST_P(LostPageRecords, AStoryWhoseDataPageIsGoneIsNamedAsNotRead)
                     for (const DocumentBuilder::Piece &other : it.value())
                         ASSERT_NE(other.page, story.page) << "record " << it.key() << " shares the story's page";
                 }
-            // The story's page no longer says it is a data page.
+            // The story's page no longer says it is a data page, nor holds
+            // its block.
             DocumentBuilder::setTrailer(document, story.page, 0, 0);
+            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(story.page) + story.blockOffset, 0);
         });
     EXPECT_TRUE(r.notes.contains(
         QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is lost.")))
@@ -813,12 +815,44 @@ TEST_P(LostPageRecords, AStoryThatCannotBeReadIsNamedOnce)
             b.record(0x500, ClassStory, QByteArray(2400, '\0'));
         },
         [](QByteArray &document, const DocumentBuilder &b) {
-            DocumentBuilder::setTrailer(document, b.layout().pieces.value(0x500).value(0).page, 0, 0);
+            const DocumentBuilder::Piece story = b.layout().pieces.value(0x500).value(0);
+            DocumentBuilder::setTrailer(document, story.page, 0, 0);
+            DocumentBuilder::putU32(document, DocumentBuilder::pageStart(story.page) + story.blockOffset, 0);
         },
         {0x400, 0x401});
     EXPECT_EQ(r.notes.filter(QStringLiteral("The story (record 1280)")),
               QStringList{QStringLiteral("The story (record 1280) of a frame on spread 0 could not be read; its text is "
                                          "lost.")})
+        << lines(r.notes);
+}
+
+// A story whose block is read but holds no text record (it reads as zeros)
+// is named once too, however many frames lead to it: here its data page
+// lost only its trailer and is read again as the page of its key.
+TEST_P(LostPageRecords, AStoryThatHoldsNoTextIsNamedOnce)
+{
+    const Outcome r = run(
+        [](DocumentBuilder &b) {
+            Item frame;
+            frame.id = 0x400;
+            frame.refersTo = 0x500;
+            addItem(b, frame);
+            Item second;
+            second.id = 0x401;
+            second.refersTo = 0x500;
+            second.x1 = 200;
+            second.x2 = 300;
+            addItem(b, second);
+            b.record(0x5F0, ClassHolder, QByteArray(2000, '\0'));
+            b.record(0x500, ClassStory, QByteArray(2400, '\0'));
+        },
+        [](QByteArray &document, const DocumentBuilder &b) {
+            DocumentBuilder::setTrailer(document, b.layout().pieces.value(0x500).value(0).page, 0, 0);
+        },
+        {0x400, 0x401});
+    EXPECT_EQ(r.notes.filter(QStringLiteral("The story (record 1280) of a frame")),
+              QStringList{QStringLiteral("The story (record 1280) of a frame on spread 0 holds no text record that could "
+                                         "be read; its text is lost.")})
         << lines(r.notes);
 }
 

@@ -604,8 +604,10 @@ TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
     struct Case { const char *name; std::function<void(QByteArray &)> damage; quint16 slot; int parsed; quint32 maxLength; };
     const Case cases[] = {
         {"slot beyond the slot table", [](QByteArray &) {}, 2000, 0, 0},
-        {"slot entry pointing past the page", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 5000); }, p.slot, 0, 0},
-        {"slot entry pointing into the trailer", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 4082); }, p.slot, 0, 0},
+        // An entry that leads out of the page's blocks leads nowhere: the
+        // block is found where it stands, by walking the page's blocks.
+        {"slot entry pointing past the page", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 5000); }, p.slot, 1, 16},
+        {"slot entry pointing into the trailer", [&](QByteArray &d) { B::putU32(d, page + 4060 - 4 * p.slot, 4082); }, p.slot, 1, 16},
         {"length 65535", [&](QByteArray &d) { B::putU16(d, page + p.blockOffset, 0xFFFF); }, p.slot, 1,
          quint32(4084 - p.blockOffset - 4)},
         // A length below its own header's is no block of the record.
@@ -622,6 +624,77 @@ TEST(BlockAccess, BlocksThatLieAboutTheirPlaceStayInTheirPage)
         ASSERT_EQ(watch.seen.size(), c.parsed);
         if (c.parsed) {
             EXPECT_EQ(watch.seen[0].length, c.maxLength);
+        }
+    }
+}
+
+// A data page whose slot table was written over (zeros: every entry leads
+// to the page's first block) still holds its blocks one after the other:
+// each record's block is found by walking them from the page's start, a
+// split block's further piece too. A walk broken by a wiped header, or a
+// slot two blocks carry, finds nothing rather than another record's bytes.
+TEST(BlockAccess, ABlockWhoseSlotEntryWasWrittenOverIsFoundByWalkingItsPage)
+{
+    const QByteArray a = bytesOf(40, 'a'), c = bytesOf(24, 'c');
+    const QByteArray first = bytesOf(300, 's'), second = bytesOf(500, 'S');
+    const auto wipeSlotTable = [](QByteArray &d, int page) {
+        for (int at = 3400; at < B::SlotTableTop + 4; at += 4)
+            B::putU32(d, B::pageStart(page) + at, 0);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(QByteArray &, const B &)> damage;
+        QList<QByteArray> expected; // records 0x20, 0x21 and 0x22 (empty: not read)
+        QByteArray split;           // record 0x23, whose first piece shares their page (empty: not read)
+    };
+    const Case cases[] = {
+        {"slot table zeroed", [&](QByteArray &d, const B &b) { wipeSlotTable(d, b.layout().pieces[0x20][0].page); },
+         {a, bytesOf(60, 'b'), c}, first + second},
+        // (Its second piece is the first block of its page: an entry of
+        // zeros would still lead to it, one of another offset does not.)
+        {"the entry of the split block's second piece written over", [&](QByteArray &d, const B &b) {
+             const B::Piece p = b.layout().pieces[0x23][0];
+             B::putU32(d, B::pageStart(p.continuationPage) + B::SlotTableTop - 4 * p.continuationSlot, 16);
+         }, {a, bytesOf(60, 'b'), c}, first + second},
+        {"the first block's header wiped too", [&](QByteArray &d, const B &b) {
+             const B::Piece p = b.layout().pieces[0x20][0];
+             wipeSlotTable(d, p.page);
+             B::putU32(d, B::pageStart(p.page) + p.blockOffset, 0);
+         }, {{}, {}, {}}, {}},
+        // (The entry of 0x20 written over still leads to its block, the
+        // page's first.)
+        {"a second block carrying the slot of record 0x22", [&](QByteArray &d, const B &b) {
+             const B::Piece p = b.layout().pieces[0x21][0], q = b.layout().pieces[0x22][0];
+             wipeSlotTable(d, p.page);
+             B::putU16(d, B::pageStart(p.page) + p.blockOffset + 2, q.slot);
+         }, {a, {}, {}}, first + second},
+    };
+    for (const auto order : {B::Order::Little, B::Order::Big}) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (order == B::Order::Big ? ", big-endian" : ", little-endian"));
+            B b(order);
+            b.record(0x20, 0x0301, a).record(0x21, 0x0301, bytesOf(60, 'b')).record(0x22, 0x0301, c)
+                .splitRecord(0x23, 0x0301, first, second);
+            QByteArray doc = b.build();
+            ASSERT_EQ(b.layout().pieces[0x20][0].page, b.layout().pieces[0x22][0].page);
+            k.damage(doc, b);
+            ReaderOnBytes on(doc);
+            loadIndex(on, b);
+            ParserWatch watch;
+            QList<QByteArray> read;
+            for (const quint32 id : {0x20u, 0x21u, 0x22u}) {
+                watch.seen.clear();
+                ASSERT_TRUE(on.reader.ReadNextBlockInfo(qint32(id)));
+                ASSERT_TRUE(on.reader.ReadDataBlocks());
+                on.reader.ReadInnerBlock(blockinfo.slot, 7);
+                read << (watch.seen.isEmpty() ? QByteArray() : watch.seen.first().content);
+            }
+            EXPECT_EQ(read, k.expected);
+            watch.seen.clear();
+            ASSERT_TRUE(on.reader.ReadNextBlockInfo(0x23));
+            ASSERT_TRUE(on.reader.ReadDataBlocks());
+            on.reader.ReadInnerBlock(blockinfo.slot, 7);
+            EXPECT_EQ(watch.seen.isEmpty() ? QByteArray() : watch.seen.first().content, k.split);
         }
     }
 }

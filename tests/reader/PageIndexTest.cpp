@@ -284,3 +284,57 @@ TEST(RecordIndex, GetMasterPageIdResetsTheWorkObjectAndHonoursStop)
 }
 
 } // namespace
+
+namespace {
+
+// A data page whose trailer (its kind and key) was written over is found by
+// no key. The one such page is the data page of the one key the block table
+// names that no page has, when its blocks, walked from its start (its slot
+// table may be gone too), hold a piece placed there; never a guess among
+// two such pages, nor a page that holds no such piece.
+TEST(PageIndex, ADataPageWhoseTrailerWasWrittenOverIsTheOneKeyNoPageNames)
+{
+    struct Case {
+        const char *name;
+        QList<quint32> trailersLost; // records whose data page loses its trailer
+        bool blocksWiped;            // the page of 0x31 loses its first block's header as well
+        bool taken;                  // that page is read as the data page of its key
+    };
+    const Case cases[] = {
+        {"one trailer lost", {0x31}, false, true},
+        {"two trailers lost", {0x30, 0x31}, false, false},
+        {"the page's blocks wiped too", {0x31}, true, false},
+    };
+    for (const auto order : {B::Order::Little, B::Order::Big}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (order == B::Order::Big ? ", big-endian" : ", little-endian"));
+            B b(order);
+            b.record(1, 0x1401, QByteArray(10, 'x')).record(2, 0x0501, QByteArray(10, 'y'))
+                .record(0x30, 0x0301, B::filler(2400, 'a')).record(0x31, 0x0301, B::filler(2400, 'b'));
+            QByteArray doc = b.build();
+            const B::Piece p = b.layout().pieces[0x31][0];
+            ASSERT_NE(b.layout().pieces[0x30][0].page, p.page);
+            for (const quint32 id : c.trailersLost) {
+                const qint64 page = B::pageStart(b.layout().pieces[id][0].page);
+                B::putU32(doc, page + B::TrailerOffset, 0);
+                B::putU32(doc, page + B::TrailerOffset + 4, 0);
+                for (int at = 3400; at < B::SlotTableTop + 4; at += 4)
+                    B::putU32(doc, page + at, 0);
+            }
+            if (c.blocksWiped)
+                B::putU32(doc, B::pageStart(p.page) + p.blockOffset, 0);
+            const ContainerRun r = openContainer(doc);
+            bool taken = false;
+            for (const PageTypeInfo &info : r.dataPages)
+                taken = taken || (info.pageNumber == p.page && info.key == p.key);
+            EXPECT_EQ(taken, c.taken);
+            EXPECT_EQ(r.repairNotes.filter(QStringLiteral("is read as the data page the block table names by key %1")
+                                               .arg(p.key))
+                          .size(),
+                      c.taken ? 1 : 0)
+                << r.repairNotes.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -775,6 +775,51 @@ TEST_P(DocumentStories, AnAnchoredFramesStoryWhoseStructureIsLostComesBackInItsF
     }
 }
 
+// The story of a text frame anchored in a story, read from its story
+// object's lists, whose record of anchored objects (0xCA13) reads as zeros:
+// it gives no tag, yet the story anchored a rectangle. The rectangle is lost
+// with the record, and a note says so; never a story read as one that
+// anchors nothing, its object gone in silence.
+TEST_P(DocumentStories, AnAnchoredFramesStoryWhoseAnchoredObjectsReadAsZerosNamesThem)
+{
+    constexpr quint32 StoryObject = 0x800, TextList = 0x801, TextRecord = 0x802, FrameList = 0x810,
+                      ObjectsList = 0x820, Objects = 0x821;
+    const QString caption = QStringLiteral("A") + QChar(0xFFFC) + QStringLiteral(" mark\r");
+    for (const bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "its anchored objects zeroed" : "nothing lost");
+        b = DocumentBuilder(GetParam());
+        textFrame(0x400, 0x600, 0);
+        storyRecord(0x600, "Outer\r", {lengthEntry(2), objectEntry(0x262, 0x700)});
+        anchoredTextFrame(0x700);
+        b.record(StoryObject, 0x201, b.tagged(0x20E, b.u32(ObjectsList)) + b.tagged(0x210, b.u32(TextList)));
+        DocumentBuilder::TextRecord text;
+        text.id = TextRecord;
+        text.unicode = caption;
+        b.longStoryText(TextList, StoryObject, {text});
+        b.record(ObjectsList, 0x208, rec(0x20E, u32(Objects) + u32(StoryObject)) + rec(0x261, u16(1) + u32(8) + u32(Objects)));
+        b.record(Objects, 0xCA13, story(u32(0x209) + u32(ObjectsList) + u16(3) + lengthEntry(1)
+                                        + objectEntry(0x262, 0x730) + lengthEntry(6) + u32(8) + u32(0) + u32(0)));
+        anchoredRectangle(0x730);
+        b.record(FrameList, 0x23C, story(u32(0x29F) + u32(0x38) + u32(StoryObject) + u32(0x702) + zeros(0x30)));
+        PageItemDocument::onePageSpread(b, ItemList, {0x400});
+        QByteArray bytes = b.build();
+        if (zeroed)
+            b.zeroBlock(bytes, Objects);
+        const HeadlessRepair::Report r = HeadlessRepair::repair(RepairRun::Mode::Preview, bytes);
+        expectNoRefusal(r);
+        QStringList texts;
+        for (const QString &t : r.storyTexts)
+            texts << QString(t).remove(QChar(0xFFFC)).remove(QLatin1Char(' '));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Amark\r"))) << texts.join(QLatin1Char('|')).toStdString();
+        const QJsonArray anchored = document(r).value(QStringLiteral("anchored")).toArray();
+        EXPECT_EQ(anchored.size(), zeroed ? 1 : 2) << QJsonDocument(anchored).toJson().toStdString() << log(r);
+        const QString notes = QString::fromStdString(log(r));
+        EXPECT_EQ(notes.contains(QStringLiteral("could not be read: record %1, anchored-object record 1 of 1").arg(Objects)),
+                  zeroed)
+            << log(r);
+    }
+}
+
 // A table whose story no rebuilt frame reads (its frame's record is lost,
 // or the spread's list does not name the frame) is named by its record and
 // its size, once; a table rebuilt is named by no note. The anchor and the

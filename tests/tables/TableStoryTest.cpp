@@ -2540,6 +2540,48 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
     TotalAfterLen = 0;
 }
 
+// The record of a story's anchored objects lost, the table's cells stored in
+// two parts of the text with a character past U+FFFF in the first and a cell
+// running from it into the second: the texts read of the two parts join by
+// stored characters (that character is one, but two units), so the cell
+// that runs across keeps its text and the table is placed whole.
+TEST_P(TableStory, CellTextsAcrossTwoPartsAfterACharacterPastTheBasicPlaneAllComeBack)
+{
+    const QString wide = QString::fromUcs4(U"\U0001D516");
+    const QVector<quint16> main = {'a', 'b', 0x16, 'c', 'd', '\r'};
+    const QVector<quint16> first = {'x', 0xD835, 0xDD16, '\r', 'y'}; // four stored characters
+    const QVector<quint16> second = {'\r', 'p', '\r', 'q', '\r'};
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(3) + u32(6) + u32(0) + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(6) + u32(61)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{6, 40}, {3, 100}, {2, 100}, {2, 100}, {2, 100}})
+                   + storyText({part(quint32(main.size()), utf16(main)), part(4, utf16(first)),
+                                part(quint32(second.size()), utf16(second))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+    damage = [&](QByteArray &doc) { DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF); };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonArray tables = tableList(QJsonDocument::fromJson(StandIn::documentJson()).object());
+    const QStringList notes = reader().repairNotes.texts();
+    ASSERT_EQ(tables.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(),
+              QJsonArray({QStringLiteral("x") + wide, QStringLiteral("y"), QStringLiteral("p"), QStringLiteral("q")}));
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+}
+
 // The record of a story's anchored objects lost with its page, its text
 // lengths read: a table nested in a cell has its anchor, a table character,
 // in that cell's text, past the main text. The table characters of the main
