@@ -389,7 +389,8 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         link.characters = p.u32(end);
         link.next = p.u32(end + 8);
     }
-    // The entries add up to the characters the words say the record covers.
+    // The entries add up to the characters the words say the record covers
+    // (where the words give them: a story's own record may leave them 0).
     // Where all of them were read and they do not, a length was changed
     // where the record is stored: the entries that may hold the change are
     // damaged, read as lost (their texts kept, no cell given another's
@@ -398,7 +399,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
     // and after the last keep their places.
     qint64 damagedFrom = -1;
     qint64 damagedTo = -1;
-    if (link.words && entries > 0 && (end - first) / 20 == entries && !p.inHole(first, end)) {
+    if (link.words && link.characters != 0 && entries > 0 && (end - first) / 20 == entries && !p.inHole(first, end)) {
         qint64 sum = 0;
         for (qint64 pos = first; pos < end; pos += 20)
             sum += p.u32(pos + 4);
