@@ -521,9 +521,28 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         }
         if (!holder && !g_story.objectsLost) {
             // Every anchor was read and none is the object this entry names:
-            // its id was changed where the record is stored. Its text is
-            // kept as a text whose cell is not known, and the cells after it
-            // keep their places by their stored numbers.
+            // its id was changed where the record is stored. A table's cells
+            // have their entries one after the other: between two entries of
+            // one table it is that table's cell.
+            const auto idOf = [&](qint64 j) -> quint32 {
+                const qint64 entryAt = first + 20 * j;
+                return j >= 0 && j < entries && p.readable(entryAt, entryAt + 20) && !damagedEntry(j)
+                    ? p.u32(entryAt + 8)
+                    : 0;
+            };
+            const quint32 before = idOf(qint64(k) - 1);
+            for (int j = 0; before != 0 && before == idOf(qint64(k) + 1) && j < r.anchoredObjects.size(); ++j) {
+                if (r.anchoredObjects.at(j).objectId == before && r.anchoredObjects.at(j).isTable) {
+                    holder = &r.anchoredObjects[j];
+                    holderIndex = j;
+                    break;
+                }
+            }
+        }
+        if (!holder && !g_story.objectsLost) {
+            // Otherwise its text is kept as a text whose cell is not known,
+            // and the cells after it keep their places by their stored
+            // numbers.
             link.cut = true;
             Gap gap;
             gap.kind = Kind::Lengths;
