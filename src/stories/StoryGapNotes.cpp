@@ -171,6 +171,8 @@ QString gapRecord(DocumentRebuild &r, const Gap &gap, const char *records)
             : QStringLiteral(" (where the slot tables of the data pages of records %1 lead there is no block of them: "
                              "their blocks or their entries in the slot tables are damaged)")
                   .arg(unslotted.join(QStringLiteral(", ")));
+    if (!gap.damage.isEmpty() && after == 0)
+        return which + QStringLiteral(" is damaged where it is stored: ") + gap.damage;
     if (gap.heldNothing && after == 0)
         return which + QStringLiteral(" is damaged where it is stored: what follows its header holds none of its "
                                       "entries");

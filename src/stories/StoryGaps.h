@@ -10,6 +10,7 @@
 #include "stories/StoryChains.h"
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 namespace StoryDamage {
@@ -37,6 +38,9 @@ struct Gap {
     // The further records of the chain the stretch runs on into, one after
     // the other with nothing read between them (one stretch, one note).
     QList<quint32> alsoIn;
+    // The record was read whole, but what it holds is damaged in place (its
+    // entries disagree with each other): how, for its note.
+    QString damage;
 };
 
 // The gaps of a story as its notes name them: text gaps that follow each

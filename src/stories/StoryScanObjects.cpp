@@ -389,9 +389,36 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         link.characters = p.u32(end);
         link.next = p.u32(end + 8);
     }
+    // The entries add up to the characters the words say the record covers
+    // (where the words give them: a story's own record may leave them 0).
+    // Where all of them were read and they do not, a length was changed
+    // where the record is stored: the entries that may hold the change are
+    // damaged, read as lost (their texts kept, no cell given another's
+    // text). A change of one bit marks the lengths it may be in: those with
+    // that bit as the change left it; the entries before the first of them
+    // and after the last keep their places.
+    qint64 damagedFrom = -1;
+    qint64 damagedTo = -1;
+    if (link.words && link.characters != 0 && entries > 0 && (end - first) / 20 == entries && !p.inHole(first, end)) {
+        qint64 sum = 0;
+        for (qint64 pos = first; pos < end; pos += 20)
+            sum += p.u32(pos + 4);
+        const qint64 change = sum - qint64(link.characters);
+        const qint64 bit = change < 0 ? -change : change;
+        const bool oneBit = bit > 0 && bit <= 0x80000000LL && (bit & (bit - 1)) == 0;
+        for (quint16 k = 0; change != 0 && k < entries; ++k) {
+            const quint32 length = p.u32(first + 20 * qint64(k) + 4);
+            if (!oneBit || ((length & quint32(bit)) != 0) == (change > 0)) {
+                if (damagedFrom < 0)
+                    damagedFrom = k;
+                damagedTo = k;
+            }
+        }
+    }
+    const auto damagedEntry = [&](qint64 k) { return k >= damagedFrom && k <= damagedTo; };
     qint64 readLengths = 0;
     for (qint64 pos = first; pos < end; pos += 20) {
-        if (p.readable(pos, pos + 20))
+        if (p.readable(pos, pos + 20) && !damagedEntry((pos - first) / 20))
             readLengths += p.u32(pos + 4);
     }
     bool holeMet = false;
@@ -399,7 +426,7 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         const qint64 pos = first + 20 * qint64(k);
         if (pos + 20 > p.bytes().size())
             break;
-        if (!p.readable(pos, pos + 20)) {
+        if (!p.readable(pos, pos + 20) || damagedEntry(k)) {
             link.cut = true;
             if (holeMet)
                 continue;
@@ -411,6 +438,8 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
             gap.record = m_record;
             gap.at = g_story.lengthsAt;
             gap.partly = true;
+            if (damagedEntry(k))
+                gap.damage = QStringLiteral("its text lengths do not add up to the characters it says it covers");
             const qint64 covered = qint64(link.characters) - readLengths;
             gap.characters = link.words && covered > 0 ? covered : -1;
             addOrphan(gap.at, gap.characters);
@@ -489,6 +518,43 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
                         r.ReadTableInfo(qint32(id));
                 });
             }
+        }
+        if (!holder && !g_story.objectsLost) {
+            // Every anchor was read and none is the object this entry names:
+            // its id was changed where the record is stored. A table's cells
+            // have their entries one after the other: between two entries of
+            // one table it is that table's cell.
+            const auto idOf = [&](qint64 j) -> quint32 {
+                const qint64 entryAt = first + 20 * j;
+                return j >= 0 && j < entries && p.readable(entryAt, entryAt + 20) && !damagedEntry(j)
+                    ? p.u32(entryAt + 8)
+                    : 0;
+            };
+            const quint32 before = idOf(qint64(k) - 1);
+            for (int j = 0; before != 0 && before == idOf(qint64(k) + 1) && j < r.anchoredObjects.size(); ++j) {
+                if (r.anchoredObjects.at(j).objectId == before && r.anchoredObjects.at(j).isTable) {
+                    holder = &r.anchoredObjects[j];
+                    holderIndex = j;
+                    break;
+                }
+            }
+        }
+        if (!holder && !g_story.objectsLost) {
+            // Otherwise its text is kept as a text whose cell is not known,
+            // and the cells after it keep their places by their stored
+            // numbers.
+            link.cut = true;
+            Gap gap;
+            gap.kind = Kind::Lengths;
+            gap.record = m_record;
+            gap.at = at;
+            gap.partly = true;
+            gap.characters = qint64(length);
+            gap.damage = QStringLiteral("one of its text lengths names an object the story does not hold");
+            addOrphan(at, qint64(length));
+            g_story.lengthsGap = true;
+            g_story.gaps.append(gap);
+            continue;
         }
         if (!holder) {
             // An object whose anchor could not be read: its text goes to no

@@ -696,6 +696,70 @@ TEST_P(TableStory, ATableRecordReadShortNamesItsLostMergesAndPlacesNoCellTextInA
     }
 }
 
+// A text-lengths record that reads whole but whose entries were changed where
+// it is stored (one bit of a cell's length, or of the object id an entry
+// names): the entries add up to other than the characters its words say it
+// covers, or one names an object the story does not hold. An entry between
+// two of one table's is that table's cell; otherwise the record is damaged
+// there: the cells the change may be in come back empty, their texts kept in
+// the story after the table, the other cells keep their own texts, and a
+// note says so. (Read as they stood, every cell after the change took
+// another's text, with no note.)
+TEST_P(TableStory, ALengthsRecordChangedInPlaceShiftsNoCellText)
+{
+    const QString damaged = QStringLiteral("record 40 is damaged where it is stored");
+    struct Case {
+        const char *name;
+        int cell;       // the cell whose entry was changed
+        quint32 length; // its length as stored
+        quint32 id;     // the object it names (100 whole)
+        QStringList cells;
+        QString kept; // the text kept in the story after the table ("": none, no note)
+    };
+    const Case cases[] = {
+        {"a length with a bit set", 1, 3 | 4, 100, {"x", "", "z", "w"}, "yy"},
+        {"an id with a bit set between two of the table's cells", 1, 3, 100 | 0x20000000, {"x", "yy", "z", "w"}, ""},
+        {"an id with a bit set in the table's last cell", 3, 2, 100 | 0x800, {"x", "yy", "z", ""}, "w"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        b = DocumentBuilder(GetParam());
+        scripts.clear();
+        // "abc", a 2 x 2 table of two body rows, "de"; its cells "x", "yy",
+        // "z", "w". The main text is 8 characters and the cells' lengths 2
+        // but the second's: none of the others holds the bit 4.
+        const QByteArray main = QByteArray("abc") + char(0x16) + char(0x17) + QByteArray("de\r");
+        const QByteArray cells = QByteArray("x\ryy\rz\rw\r");
+        QList<std::pair<quint32, quint32>> entries = {{8, 40}, {2, 100}, {3, 100}, {2, 100}, {2, 100}};
+        entries[c.cell + 1] = {c.length, c.id};
+        QByteArray lengths = u32(0x2A4) + zeros(4) + u16(quint16(entries.size()));
+        for (const auto &e : entries)
+            lengths += u32(16) + u32(e.first) + u32(e.second) + zeros(8);
+        // The words after the entries: the characters the record covers.
+        lengths += u32(quint32(main.size() + cells.size())) + u32(0) + u32(0);
+        b.record(40, ClassStoryRecord,
+                 story(anchoredObjects({lengthEntry(3), objectEntry(ClassTable, 88), lengthEntry(4)}) + lengths
+                       + storyText({part(quint32(main.size()), latin1(main)),
+                                    part(quint32(cells.size()), latin1(cells))})));
+        b.record(88, 0x610, tableAnchor(100));
+        b.record(100, ClassTable, table(2, 2));
+
+        const QJsonObject model = rebuilt(40, true);
+        const QJsonArray tables = tableList(model);
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tables.at(0).toObject().value(QStringLiteral("cells")).toArray(), QJsonArray::fromStringList(c.cells));
+        const QJsonArray stories = model.value(QStringLiteral("stories")).toArray();
+        ASSERT_EQ(stories.size(), 1);
+        const QString text = stories.at(0).toObject().value(QStringLiteral("text")).toString();
+        EXPECT_EQ(text, QStringLiteral("abc") + QChar(0x16) + QStringLiteral("de\r")
+                      + (c.kept.isEmpty() ? QString() : c.kept + QStringLiteral("\r")))
+            << text.toStdString();
+        const QStringList notes = reader().repairNotes.texts();
+        EXPECT_EQ(notes.filter(damaged).size(), c.kept.isEmpty() ? 0 : 1) << notes.join(QLatin1Char('\n')).toStdString();
+        StandIn::resetAll();
+    }
+}
+
 // A text hyperlink whose range lies in a cell's text (its range counts the
 // story's stored characters, cells after the main text) is made on that
 // cell's characters: on the story's, it named characters the story does not
