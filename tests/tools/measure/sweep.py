@@ -175,7 +175,9 @@ QUOTED = re.compile(r'"([^"]*)"|\u201c([^\u201d]*)\u201d')
 NAMED_BY = re.compile(r"\b(?:hyperlink|cross-reference|anchor|format|bookmark|destination|page|layer|label|named|"
                       r"style)\s*$", re.IGNORECASE)
 # A quote right after one of these words names a story or a place in one.
-PLACE_BY = re.compile(r"\b(?:story|after|words)\s*$", re.IGNORECASE)
+# A story rebuilt in a frame of its own on a page added "at the end of the
+# document: "its first words..."" is a story the repair holds.
+PLACE_BY = re.compile(r"\b(?:story|after|words|end of the document:)\s*$", re.IGNORECASE)
 # How a note marks a quote cut short at its start or its end.
 ELLIPSES = ("...", "\u2026")
 # The notes that name what a lost item was: by what the note is about.
@@ -1142,6 +1144,17 @@ def self_test(corpus):
     one["repair_notes"] = [{"kind": "lost", "what": "story", "text": 'A story was not rebuilt: "the quick brown fox..."'}]
     c = counts(twin, {"repair": one}, 0)
     check(c["moved"] == 4, f"a lost story's first words that another story holds too count as moved: {c['moved']}")
+    # Two stories alike, one lost with its note, the other rebuilt on an
+    # added page, its note quoting its first words: nothing moved.
+    twin["document"]["stories"].append({"text": "the quick brown fox sleeps"})
+    one = json.loads(json.dumps(twin))
+    del one["document"]["stories"][1]
+    one["repair_notes"] = [{"kind": "lost", "what": "story", "text": "A story of the document could not be read."},
+                           {"kind": "changed", "what": "story", "text": "A story of the document that no rebuilt "
+                            "frame holds is rebuilt in a frame of its own, UnframedStory5 on page 3, a page added at "
+                            'the end of the document: "the quick brown fox sleeps" (26 characters).'}]
+    c = counts(twin, {"repair": one}, 0)
+    check(c["moved"] == 0, f"a rebuilt story's first words that a lost twin held too move nothing: {c['moved']}")
     # A gap in text that repeats itself: the words before it, which the
     # lost text repeats, are its place, not text moved.
     twin = json.loads(json.dumps(base))
