@@ -433,6 +433,7 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     bIdPresent = ReadNextBlockInfo(qint32(recId));
     const quint32 member = recId;
     const bool shortBefore = recordsReadShort.contains(member);
+    const qint32 framesBefore = TextFrameCounter;
     const bool memberRead = ReadGroupFrameNumber();
     if (!memberRead && !bProsStop) {
         // A group among the members whose record is lost: its members, as
@@ -476,6 +477,27 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     }
 
     animations = animationScripts == scriptsBefore ? itemAnimations : QList<animation>();
+
+    // A member (not a group: its members follow it) whose record lost a
+    // piece is named as the member it was, as a page item of the walk is:
+    // left out where it made no frame, else rebuilt from what was read.
+    if (memberRead && !shortBefore && recordsReadShort.contains(member) && !bProsStop
+        && RecordClass(member) != ClassGroup && WithdrawRecordReadShort(member)) {
+        if (TextFrameCounter == framesBefore)
+            repairNotes.add(RepairNote::lost("group member").withRecord(member).withText(
+                QStringLiteral("A group member (record %1) on %2 could not be read: part of its record is on a page "
+                               "of the document that is missing or damaged; it is left out.")
+                    .arg(member)
+                    .arg(spreadInNotes())));
+        else
+            repairNotes.add(RepairNote::changed("group member").withRecord(member).withText(
+                QStringLiteral("A group member (record %1) on %2 is rebuilt from part of its record: the rest is on a "
+                               "page of the document that is missing or damaged, and what it held (the member's place "
+                               "or size, the story or graphic it names) is lost, so it may stand off its place, at "
+                               "another size or without what it held.")
+                    .arg(member)
+                    .arg(spreadInNotes())));
+    }
 
     // Every member but the last hands the first geometry entries on.
     if (i < groupMemberIds.size() - 1) {

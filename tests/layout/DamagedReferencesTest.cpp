@@ -297,7 +297,7 @@ TEST(DamagedCorpusHangGuard, OneZeroedPage)
                                            "table lists begin alike, and they are read so; the kind of 38 records "
                                            "stays unknown.", 1},
         {"cru-dose/Exclusion_Criteria_-_DOSE.indd", 228, "(record 413)", 1},
-        {"jorisros-IDMLlib/fullpage.indd", 58, "Part of record 228 could not be read", 1},
+        {"jorisros-IDMLlib/fullpage.indd", 58, "A group member (record 228) on spread 0 is rebuilt from part of its record", 1},
         // The page held a table's anchor record and where a cell story's
         // paragraph runs go on: the table comes back by its cells' text
         // lengths, and the runs are named.
@@ -821,37 +821,60 @@ TEST_P(LostPageRecords, AStoryThatCannotBeReadIsNamedOnce)
 // that reads as zeros (a page with no page kind, so no data page): the
 // reference to its story sat in that piece. The item comes back from what its
 // first piece holds, and the notes name the item as read short; the whole
-// document gives no note.
+// document gives no note. A group's member so stored is named alike as the
+// member it is (the note on the record alone named no page item, though the
+// member came back without what it held: a text frame made a plain shape).
 TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
 {
-    auto records = [](DocumentBuilder &b) {
-        b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
-        // Last, so that its second piece has its data page to itself.
-        Item frame;
-        frame.id = 0x400;
-        const QByteArray content = itemContent(b, frame);
-        b.splitRecord(0x400, ClassPage, content, b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+    struct Case {
+        const char *what;
+        quint32 split; // the record stored in two pieces
+        QString note;
     };
-    // Named as the page item it is, rebuilt from what its first piece holds.
-    const QString readShort = QStringLiteral(
-        "A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page of the "
-        "document that is missing or damaged, and what it held (the item's place or size, the story, graphic or "
-        "members it names) is lost, so the item may stand off its place, at another size or without what it held.");
-    for (const bool zeroed : {false, true}) {
-        SCOPED_TRACE(zeroed ? "its second piece's page zeroed" : "whole");
-        const Outcome r = run(records, [zeroed](QByteArray &document, const DocumentBuilder &b) {
-            const DocumentBuilder::Piece item = b.layout().pieces.value(0x400).value(0);
-            ASSERT_GE(item.continuationPage, 0);
-            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
-                for (const DocumentBuilder::Piece &other : it.value())
-                    ASSERT_NE(other.page, item.continuationPage) << "record " << it.key() << " shares the page";
-            if (zeroed)
-                document.replace(int(DocumentBuilder::pageStart(item.continuationPage)), DocumentBuilder::PageSize,
-                                 QByteArray(DocumentBuilder::PageSize, '\0'));
-        });
-        EXPECT_EQ(r.notes, zeroed ? QStringList{readShort} : QStringList{}) << lines(r.notes);
-        // The frame is made all the same, from the bounds in its first piece.
-        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+    const QList<Case> cases = {
+        {"a page item", 0x400,
+         QStringLiteral("A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page "
+                        "of the document that is missing or damaged, and what it held (the item's place or size, the "
+                        "story, graphic or members it names) is lost, so the item may stand off its place, at another "
+                        "size or without what it held.")},
+        {"a group member", 0x410,
+         QStringLiteral("A group member (record 1040) on spread 0 is rebuilt from part of its record: the rest is on a "
+                        "page of the document that is missing or damaged, and what it held (the member's place or "
+                        "size, the story or graphic it names) is lost, so it may stand off its place, at another size "
+                        "or without what it held.")},
+    };
+    for (const Case &c : cases) {
+        auto records = [&c](DocumentBuilder &b) {
+            b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+            if (c.split != 0x400) {
+                Item group;
+                group.id = 0x400;
+                group.path = Path::None;
+                group.members = {c.split};
+                addItem(b, group);
+            }
+            // Last, so that its second piece has its data page to itself.
+            Item frame;
+            frame.id = c.split;
+            const QByteArray content = itemContent(b, frame);
+            b.splitRecord(c.split, ClassPage, content, b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+        };
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (zeroed ? ", its second piece's page zeroed" : ", whole"));
+            const Outcome r = run(records, [zeroed, &c](QByteArray &document, const DocumentBuilder &b) {
+                const DocumentBuilder::Piece item = b.layout().pieces.value(c.split).value(0);
+                ASSERT_GE(item.continuationPage, 0);
+                for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                    for (const DocumentBuilder::Piece &other : it.value())
+                        ASSERT_NE(other.page, item.continuationPage) << "record " << it.key() << " shares the page";
+                if (zeroed)
+                    document.replace(int(DocumentBuilder::pageStart(item.continuationPage)), DocumentBuilder::PageSize,
+                                     QByteArray(DocumentBuilder::PageSize, '\0'));
+            });
+            EXPECT_EQ(r.notes, zeroed ? QStringList{c.note} : QStringList{}) << lines(r.notes);
+            // The frame is made all the same, from the bounds in its first piece.
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+        }
     }
 }
 
