@@ -878,6 +878,61 @@ TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
     }
 }
 
+// A page item, or a group's member, stored as one whole-page block whose page
+// reads as zeros (its kind and key zeroed with it): no record is read from a
+// page of zeros, and the item is named as lost where it was read as an item
+// that made no frame and was named nowhere. The whole document says nothing.
+TEST_P(LostPageRecords, AnItemWhoseWholePageReadsAsZerosIsNamed)
+{
+    struct Case {
+        const char *what;
+        quint32 whole; // the record stored as a whole page
+        QString note;
+    };
+    const QList<Case> cases = {
+        {"a page item", 0x400, QStringLiteral("A page item (record 1024) on spread 0 could not be read; it is left out.")},
+        {"a group member", 0x411,
+         QStringLiteral("A group member (record 1041) on spread 0 could not be read; it is left out.")},
+    };
+    for (const Case &c : cases) {
+        auto records = [&c](DocumentBuilder &b) {
+            if (c.whole != 0x400) {
+                Item group;
+                group.id = 0x400;
+                group.path = Path::None;
+                group.members = {0x410, c.whole};
+                addItem(b, group);
+                Item kept;
+                kept.id = 0x410;
+                addItem(b, kept);
+            }
+            Item frame;
+            frame.id = c.whole;
+            frame.x1 = 200;
+            frame.x2 = 300;
+            const QByteArray content = itemContent(b, frame);
+            b.wholePageRecord(c.whole, ClassPage, content + b.tagged(0x7A7A, QByteArray(3000 - content.size(), 'x')));
+        };
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (zeroed ? ", its page zeroed" : ", whole"));
+            const Outcome r = run(records, [zeroed, &c](QByteArray &document, const DocumentBuilder &b) {
+                const DocumentBuilder::Piece item = b.layout().pieces.value(c.whole).value(0);
+                for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                    if (it.key() != c.whole)
+                        for (const DocumentBuilder::Piece &other : it.value())
+                            ASSERT_NE(other.page, item.page) << "record " << it.key() << " shares the page";
+                if (zeroed)
+                    document.replace(int(DocumentBuilder::pageStart(item.page)), DocumentBuilder::PageSize,
+                                     QByteArray(DocumentBuilder::PageSize, '\0'));
+            });
+            EXPECT_EQ(r.notes, zeroed ? QStringList{c.note} : QStringList{}) << lines(r.notes);
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(),
+                      (zeroed ? 0 : 1) + (c.whole == 0x400 ? 0 : 1))
+                << lines(r.scripts);
+        }
+    }
+}
+
 // The record a frame refers to keeps its block, but its entry in the
 // record-id table is gone (the table page that held it read as zeros): what
 // it is cannot be told, no story is met, and the frame is named as coming
