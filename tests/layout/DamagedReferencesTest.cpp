@@ -424,6 +424,22 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
              addItem(b, kept);
          },
          "A group member (record 1041) on spread 0 could not be found; it is left out."},
+        // The record table still says the member is a placed graphic: what
+        // is lost is an image, and the note names it so.
+        {"a group member with no block that the record table names a graphic",
+         [](DocumentBuilder &b) {
+             Item group;
+             group.id = 0x400;
+             group.path = Path::None;
+             group.members = {0x410, 0x411};
+             addItem(b, group);
+             Item kept;
+             kept.id = 0x410;
+             addItem(b, kept);
+             b.classOnly(0x411, 0x1702);
+         },
+         "A group member (record 1041) on spread 0, a placed graphic, could not be found; the placed image is left "
+         "out."},
         {"the story of a frame with no block",
          [](DocumentBuilder &b) {
              frameReferringTo(b, 0x500);
