@@ -949,6 +949,56 @@ TEST_P(LostPageRecords, AnItemWhoseWholePageReadsAsZerosIsNamed)
     }
 }
 
+// A group on the spread whose record, and the records of its members, the
+// block table no longer locates (a page of it lost), while a member of the
+// inner group can still be read: nothing that could be read lists the lost
+// members, and the one read names as its group a record that cannot be
+// found, so no walk reaches them. One note names them all, the group on the
+// spread in its own; the whole document says nothing.
+TEST_P(LostPageRecords, PageItemsNoListThatCouldBeReadNamesAreNamed)
+{
+    static constexpr quint32 ClassPath = 0x6201, ClassGroup = 0x401;
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the records unlocated" : "whole");
+        const Outcome r = run([lost](DocumentBuilder &b) {
+            Item outer;
+            outer.id = 0x400;
+            outer.path = Path::None;
+            outer.members = {0x410, 0x420};
+            Item path;
+            path.id = 0x410;
+            path.parent = 0x400;
+            Item inner;
+            inner.id = 0x420;
+            inner.path = Path::None;
+            inner.parent = 0x400;
+            inner.members = {0x430};
+            Item read;
+            read.id = 0x430;
+            read.parent = 0x420;
+            read.x1 = 200;
+            read.x2 = 300;
+            const QList<QPair<Item, quint32>> unlocated = {{outer, ClassGroup}, {path, ClassPath}, {inner, ClassGroup}};
+            for (const auto &entry : unlocated) {
+                if (lost)
+                    b.classOnly(entry.first.id, entry.second);
+                else
+                    b.record(entry.first.id, entry.second, itemContent(b, entry.first));
+            }
+            b.record(read.id, ClassPath, itemContent(b, read));
+        });
+        const QStringList want{
+            QStringLiteral("A page item (record 1024) on spread 0 could not be found; it is left out."),
+            QStringLiteral("2 page items that no list or group that could be read names are left out: 1 (record 1040) "
+                           "could not be found, as the document's block table, a page of which is missing or "
+                           "damaged, does not say where it lies; 1 group (record 1056) could not be found either; 1 "
+                           "(record 1072) names as its group one that could not be found, so which spread it stood "
+                           "on cannot be told.")};
+        EXPECT_EQ(r.notes, lost ? want : QStringList{}) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), lost ? 0 : 2) << lines(r.scripts);
+    }
+}
+
 // The record a frame refers to keeps its block, but its entry in the
 // record-id table is gone (the table page that held it read as zeros): what
 // it is cannot be told, no story is met, and the frame is named as coming
